@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QSettings;
+class Viewer;
+
+// The one top-level window. Owns the per-user settings object and offers the
+// typed accessors every subsystem reads and writes settings through.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    bool getSettingBool(QString key) const;
+    int getSettingInt(QString key) const;
+    double getSettingDouble(QString key) const;
+    QString getSettingString(QString key) const;
+    bool hasSetting(QString key) const;
+
+    // Each typed setter writes the file at once.
+    void updateSettingBool(QString key, bool value);
+    void updateSettingInt(QString key, int value);
+    void updateSettingDouble(QString key, double value);
+    void updateSettingString(QString key, QString value);
+    void setSettingValue(QString key, const QVariant& value);
+    void syncSettings();
+
+    Viewer* viewer() const { return m_viewer; }
+
+    // Deferred start-up: warns when the canvas lacks OpenGL 3.2.
+    void checkOpenGLRequirement();
+    // Deferred start-up: the start-up dialog flow; shows nothing yet.
+    void runStartupPopup();
+
+private:
+    void writeDefaultSettings();
+    int migratedEraserMode() const;
+
+    std::unique_ptr<QSettings> m_settings;
+    Viewer* m_viewer = nullptr;
+};

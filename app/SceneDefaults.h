@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// Built-in defaults for new scenes and the settings keys that override them.
+QColor fallbackCanvasColor();
+int defaultInterpolationPreset();
+QString defaultCanvasGradientKey();
+QString defaultCanvasColorKey();
+QString defaultInterpolationKey();
+
+// The BackgroundGradient fragment of the fallback canvas background (one
+// stop of fallbackCanvasColor, linear at 90 degrees).
+QString fallbackCanvasBackgroundXml();

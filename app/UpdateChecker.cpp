@@ -1,0 +1,6 @@
+#include "app/UpdateChecker.h"
+
+void startUpdateChecker()
+{
+    // No feed backend yet: the package manager delivers updates.
+}

@@ -1,0 +1,93 @@
+#include "app/MainWindow.h"
+#include "app/QuitWatcher.h"
+#include "app/Translations.h"
+#include "app/UpdateChecker.h"
+#include "tools/Utilities.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QSettings>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+void chooseLanguage(QApplication& app, QTranslator& translator)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
+                       QStringLiteral("Vexlora"));
+    const QString language = settings.value(QStringLiteral("ui/language")).toString();
+    if (loadInterfaceTranslation(translator, language, QLocale::system().uiLanguages()))
+        app.installTranslator(&translator);
+}
+
+QFont loadInterFont()
+{
+    for (const char* weight : {"Thin", "Regular", "Medium", "SemiBold", "Bold"})
+        QFontDatabase::addApplicationFont(QStringLiteral(":/Resources/fonts/Inter-%1.ttf")
+                                              .arg(QLatin1String(weight)));
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QString readStyleSheet()
+{
+    QFile file(QStringLiteral(":/Resources/Dark.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vexlora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.2.5"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Vexlora"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("vexlora.org"));
+
+    auto translator = std::make_unique<QTranslator>();
+    chooseLanguage(*app, *translator);
+
+    auto font = std::make_unique<QFont>(loadInterFont());
+    QApplication::setFont(*font);
+    QApplication::setStyle(QStringLiteral("windows"));
+    auto styleSheet = std::make_unique<QString>(readStyleSheet());
+    app->setStyleSheet(*styleSheet);
+
+    auto* quitWatcher = new QuitWatcher(app.get());
+    app->installEventFilter(quitWatcher);
+
+    auto window = std::make_unique<MainWindow>();
+    window->setWindowTitle(QStringLiteral("Vexlora"));
+    window->resize(1280, 800);
+    window->showMaximized();
+    QCoreApplication::processEvents();
+
+    QTimer::singleShot(0, window.get(), [w = window.get()] {
+        startUpdateChecker();
+        w->checkOpenGLRequirement();
+        if (!isApplicationQuitting())
+            w->runStartupPopup();
+    });
+
+    const int result = app->exec();
+
+    // Teardown in the reverse order of creation; the window goes first.
+    window.reset();
+    styleSheet.reset();
+    font.reset();
+    translator.reset();
+    app.reset();
+    return result;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. Tests run inside one Xvfb server so
+# that those needing OpenGL or real windows get Mesa's software renderer.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VEXLORA_BUILD_DIR:-$root/build}"
+bash "$root/scripts/setup.sh"
+
+start=$(date +%s)
+bash "$root/scripts/build.sh"
+built=$(date +%s)
+echo "build took $((built - start)) s"
+
+status=0
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 || status=$?
+echo "tests took $(($(date +%s) - built)) s"
+exit $status

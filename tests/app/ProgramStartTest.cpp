@@ -1,0 +1,90 @@
+#include "TestEnvironment.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Finds a viewable top-level window with the given title.
+Window findWindow(Display* display, Window root, const char* title)
+{
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attributes;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (qstrcmp(name, title) == 0
+                && XGetWindowAttributes(display, children[i], &attributes)
+                && attributes.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = findWindow(display, children[i], title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user clicks the close button.
+void requestClose(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+TEST(ProgramStart, ShowsVexloraWindowAndExitsCleanlyWhenClosed)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), testHomeFolder());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), testHomeFolder() + QStringLiteral("/config"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(VEXLORA_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    Window window = 0;
+    QDeadlineTimer deadline(30000);
+    while (!window && !deadline.hasExpired() && program.state() == QProcess::Running) {
+        window = findWindow(display, DefaultRootWindow(display), "Vexlora");
+        if (!window)
+            QThread::msleep(100);
+    }
+    ASSERT_NE(window, Window(0)) << "no window titled Vexlora appeared";
+
+    // The settings file was written during construction.
+    EXPECT_TRUE(QFile::exists(testHomeFolder() + QStringLiteral("/config/Vexlora/Vexlora.ini")));
+
+    requestClose(display, window);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    XCloseDisplay(display);
+}
+
+} // namespace

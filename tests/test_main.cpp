@@ -1,0 +1,38 @@
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+QTemporaryDir* homeDir = nullptr;
+}
+
+QString testHomeFolder()
+{
+    return homeDir->path();
+}
+
+int main(int argc, char** argv)
+{
+    // Redirect every per-user location before Qt reads any of them.
+    QTemporaryDir home;
+    homeDir = &home;
+    const QByteArray path = home.path().toLocal8Bit();
+    qputenv("HOME", path);
+    qputenv("XDG_CONFIG_HOME", path + "/config");
+    qputenv("XDG_DATA_HOME", path + "/data");
+    qputenv("XDG_CACHE_HOME", path + "/cache");
+    qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Vexlora");
+    QCoreApplication::setApplicationName("Vexlora");
+    return RUN_ALL_TESTS();
+}
