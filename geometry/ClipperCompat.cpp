@@ -110,7 +110,8 @@ public:
     Path out;
     std::vector<Normal> normals;
 
-    void offsetPoint(int j, int& k) {
+    // Offsets vertex j, reached from k; next is the vertex after j.
+    void offsetPoint(int j, int& k, int next) {
         const double delta = m_deltas[j];
         const Normal& nk = normals[k];
         const Normal& nj = normals[j];
@@ -119,6 +120,7 @@ public:
             const double cosA = nk.x * nj.x + nj.y * nk.y;
             if (cosA > 0) {
                 push(j, nk, delta);
+                m_cutVertex = -1;
                 return;
             }
         } else if (sinA > 1.0) {
@@ -127,11 +129,16 @@ public:
             sinA = -1.0;
         }
         if (sinA * delta < 0) {
-            // Inner side: the loop through the vertex is removed by the union.
-            push(j, nk, delta);
-            out.push_back(m_points[j]);
-            push(j, nj, delta);
+            // Inner side. Where the two offset edges cross, the crossing is the
+            // outline; otherwise a loop through the vertex is left to the union.
+            if (!cutInnerCorner(j, k, next)) {
+                push(j, nk, delta);
+                out.push_back(m_points[j]);
+                push(j, nj, delta);
+                m_cutVertex = -1;
+            }
         } else {
+            m_cutVertex = -1;
             switch (m_join) {
             case OutlineJoin::Miter: {
                 const double r = 1.0 + (nj.x * nk.x + nj.y * nk.y);
@@ -214,7 +221,80 @@ public:
         }
     }
 
+    void startPass() { m_cutVertex = -1; }
+
 private:
+    // Resolves the inner corner at j, reached from k, without the loop through
+    // the vertex when the offset edges of k-j and j-next meet plainly: where
+    // they cross, or where one crosses the other's end side (from the vertex to
+    // its offset point). Only parts of edges not yet used by an earlier cut
+    // count. Saves the union from resolving one small loop per inner corner.
+    bool cutInnerCorner(int j, int k, int next) {
+        const Normal& nk = normals[k];
+        const Normal& nj = normals[j];
+        const IntPoint& pk = m_points[k];
+        const IntPoint& pj = m_points[j];
+        const IntPoint& pn = m_points[next];
+        const Point2 vertex{double(pj.X), double(pj.Y)};
+        const Point2 a0{double(pk.X) + nk.x * m_deltas[k], double(pk.Y) + nk.y * m_deltas[k]};
+        const Point2 a1{vertex.x + nk.x * m_deltas[j], vertex.y + nk.y * m_deltas[j]};
+        const Point2 b0{vertex.x + nj.x * m_deltas[j], vertex.y + nj.y * m_deltas[j]};
+        const Point2 b1{double(pn.X) + nj.x * m_deltas[next], double(pn.Y) + nj.y * m_deltas[next]};
+        const double sMin = m_cutVertex == k ? m_cutFrom : 0.0;
+        double s = 0.0, u = 0.0;
+        if (!crossing(a0, a1, b0, b1, s, u))
+            return false;
+        if (s >= sMin && s <= 1.0 && u >= 0.0 && u <= 1.0) {
+            pushAt(a0, a1, s);
+            return cutAt(j, u);
+        }
+        double e = 0.0;
+        if (u < 0.0 && crossing(a0, a1, vertex, b0, s, e) && s >= sMin && s <= 1.0 && e >= 0.0 &&
+            e <= 1.0) {
+            // The incoming edge meets the outgoing edge's end side first.
+            pushAt(a0, a1, s);
+            out.push_back(roundPoint(b0.x, b0.y));
+            return cutAt(j, 0.0);
+        }
+        if (s > 1.0 && crossing(a1, vertex, b0, b1, e, u) && e >= 0.0 && e <= 1.0 && u >= 0.0 &&
+            u <= 1.0) {
+            // The incoming edge's end side meets the outgoing edge.
+            out.push_back(roundPoint(a1.x, a1.y));
+            pushAt(b0, b1, u);
+            return cutAt(j, u);
+        }
+        return false;
+    }
+
+    struct Point2 {
+        double x;
+        double y;
+    };
+
+    // Parameters of the crossing of the lines a0-a1 and b0-b1; false when parallel.
+    static bool crossing(const Point2& a0, const Point2& a1, const Point2& b0, const Point2& b1,
+                         double& s, double& u) {
+        const double rx = a1.x - a0.x, ry = a1.y - a0.y;
+        const double sx = b1.x - b0.x, sy = b1.y - b0.y;
+        const double denom = rx * sy - ry * sx;
+        if (denom == 0.0)
+            return false;
+        const double qx = b0.x - a0.x, qy = b0.y - a0.y;
+        s = (qx * sy - qy * sx) / denom;
+        u = (qx * ry - qy * rx) / denom;
+        return true;
+    }
+
+    void pushAt(const Point2& a, const Point2& b, double t) {
+        out.push_back(roundPoint(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)));
+    }
+
+    bool cutAt(int j, double u) {
+        m_cutVertex = j;
+        m_cutFrom = u;
+        return true;
+    }
+
     void push(int j, const Normal& n, double delta) {
         const IntPoint& p = m_points[j];
         out.push_back(roundPoint(double(p.X) + n.x * delta, double(p.Y) + n.y * delta));
@@ -242,6 +322,9 @@ private:
     OutlineJoin m_join;
     double m_miterLim;
     double m_arcTolerance;
+    // The vertex whose inner corner was cut last, and where on its outgoing edge.
+    int m_cutVertex = -1;
+    double m_cutFrom = 0.0;
 };
 
 double signedAreaOf(const Path& path) {
@@ -395,8 +478,9 @@ Paths variableWidthOutline(const Path& path, const std::vector<double>& halfWidt
 
     if (closed) {
         int k = len - 1;
+        b.startPass();
         for (int j = 0; j < len; ++j)
-            b.offsetPoint(j, k);
+            b.offsetPoint(j, k, (j + 1) % len);
         result.push_back(std::move(b.out));
         b.out.clear();
         const Normal last = b.normals[len - 1];
@@ -404,15 +488,17 @@ Paths variableWidthOutline(const Path& path, const std::vector<double>& halfWidt
             b.normals[j] = {-b.normals[j - 1].x, -b.normals[j - 1].y};
         b.normals[0] = {-last.x, -last.y};
         k = 0;
+        b.startPass();
         for (int j = len - 1; j >= 0; --j)
-            b.offsetPoint(j, k);
+            b.offsetPoint(j, k, (j + len - 1) % len);
         result.push_back(std::move(b.out));
         return result;
     }
 
     int k = 0;
+    b.startPass();
     for (int j = 1; j < len - 1; ++j)
-        b.offsetPoint(j, k);
+        b.offsetPoint(j, k, j + 1);
     // Round cap at the last point: half a turn from one side to the other.
     b.normals[len - 1] = {-b.normals[len - 1].x, -b.normals[len - 1].y};
     b.doRound(len - 1, len - 2, 0.0);
@@ -420,8 +506,9 @@ Paths variableWidthOutline(const Path& path, const std::vector<double>& halfWidt
         b.normals[j] = {-b.normals[j - 1].x, -b.normals[j - 1].y};
     b.normals[0] = {-b.normals[1].x, -b.normals[1].y};
     k = len - 1;
+    b.startPass();
     for (int j = k - 1; j > 0; --j)
-        b.offsetPoint(j, k);
+        b.offsetPoint(j, k, j - 1);
     b.doRound(0, 1, 0.0);
     result.push_back(std::move(b.out));
     return result;

@@ -261,17 +261,11 @@ std::vector<BlobContourSet> strokeSilhouetteFromSampleChain(const Contour& chain
     if (path.size() < 2)
         return {};
 
-    ClipperLib::JoinType joinType = ClipperLib::jtRound;
     ClipperCompat::OutlineJoin outlineJoin = ClipperCompat::OutlineJoin::Round;
-    if (join == 1) {
-        joinType = ClipperLib::jtMiter;
+    if (join == 1)
         outlineJoin = ClipperCompat::OutlineJoin::Miter;
-    } else if (join == 2) {
-        // A bevelled stroke is cut square at the full half width, not at the vertex.
-        joinType = ClipperLib::jtSquare;
+    else if (join == 2) // a bevelled stroke is cut square at the full half width, not at the vertex
         outlineJoin = ClipperCompat::OutlineJoin::Square;
-    }
-    const ClipperLib::EndType endType = closed ? ClipperLib::etClosedLine : ClipperLib::etOpenRound;
 
     double sum = 0.0;
     for (double w : widths)
@@ -284,22 +278,21 @@ std::vector<BlobContourSet> strokeSilhouetteFromSampleChain(const Contour& chain
     const bool uniform = std::all_of(widths.begin() + 1, widths.end(),
                                      [&](double w) { return std::fabs(w - widths[0]) <= 0.05; });
 
+    // Uniform widths use the mean half width everywhere; otherwise each vertex
+    // keeps its own half width on both sides of the stroke. The outline is
+    // built here rather than by Clipper's offsetter, which cuts no inner
+    // corners and is several times slower on long live strokes.
+    if (uniform)
+        std::fill(halfWidths.begin(), halfWidths.end(), halfWidth * kUnitsPerPixel);
     PolyTree tree;
     try {
-        if (uniform) {
-            ClipperOffset offsetter(miterLimit, arcTolerance);
-            offsetter.AddPath(path, joinType, endType);
-            offsetter.Execute(tree, halfWidth * kUnitsPerPixel);
-        } else {
-            // Each vertex keeps its own half width on both sides of the stroke.
-            const Paths outline = ClipperCompat::variableWidthOutline(
-                path, halfWidths, outlineJoin, closed, miterLimit, arcTolerance);
-            ClipperLib::Clipper clipper;
-            clipper.AddPaths(outline, ClipperLib::ptSubject, true);
-            if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive,
-                                 ClipperLib::pftPositive))
-                return {};
-        }
+        const Paths outline = ClipperCompat::variableWidthOutline(path, halfWidths, outlineJoin,
+                                                                  closed, miterLimit, arcTolerance);
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(outline, ClipperLib::ptSubject, true);
+        if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive,
+                             ClipperLib::pftPositive))
+            return {};
     } catch (const ClipperLib::clipperException&) {
         return {};
     }
