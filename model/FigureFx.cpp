@@ -1,5 +1,7 @@
 #include "model/FigureFx.h"
 
+#include "model/GlobalConstants.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -27,23 +29,23 @@ constexpr KindName kindNames[FigureFx::KindCount] = {
 
 struct ChargeSprite {
     const char* title;
-    const char* spriteId;
+    const QString* spriteId;
 };
 
-constexpr ChargeSprite chargeSprites[FigureFx::ChargeSpriteCount] = {
-    {QT_TRANSLATE_NOOP("FigureFx", "Soft"), "builtin:softcircle"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Glow"), "builtin:glow"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Spark"), "builtin:spark"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Star"), "builtin:star"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Circle"), "builtin:circle"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Square"), "builtin:square"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Diamond"), "builtin:diamond"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Streak"), "builtin:line"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Rain"), "builtin:rainstreak"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Dot"), "builtin:snowdot"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Snowflake"), "builtin:snowflake"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Smoke"), "builtin:smokepuff"},
-    {QT_TRANSLATE_NOOP("FigureFx", "Puff"), "builtin:cartoonpuff"},
+const ChargeSprite chargeSprites[FigureFx::ChargeSpriteCount] = {
+    {QT_TRANSLATE_NOOP("FigureFx", "Soft"), &BuiltinSpriteId::SoftCircle},
+    {QT_TRANSLATE_NOOP("FigureFx", "Glow"), &BuiltinSpriteId::Glow},
+    {QT_TRANSLATE_NOOP("FigureFx", "Spark"), &BuiltinSpriteId::Spark},
+    {QT_TRANSLATE_NOOP("FigureFx", "Star"), &BuiltinSpriteId::Star},
+    {QT_TRANSLATE_NOOP("FigureFx", "Circle"), &BuiltinSpriteId::Circle},
+    {QT_TRANSLATE_NOOP("FigureFx", "Square"), &BuiltinSpriteId::Square},
+    {QT_TRANSLATE_NOOP("FigureFx", "Diamond"), &BuiltinSpriteId::Diamond},
+    {QT_TRANSLATE_NOOP("FigureFx", "Streak"), &BuiltinSpriteId::Line},
+    {QT_TRANSLATE_NOOP("FigureFx", "Rain"), &BuiltinSpriteId::RainStreak},
+    {QT_TRANSLATE_NOOP("FigureFx", "Dot"), &BuiltinSpriteId::SnowDot},
+    {QT_TRANSLATE_NOOP("FigureFx", "Snowflake"), &BuiltinSpriteId::Snowflake},
+    {QT_TRANSLATE_NOOP("FigureFx", "Smoke"), &BuiltinSpriteId::SmokePuff},
+    {QT_TRANSLATE_NOOP("FigureFx", "Puff"), &BuiltinSpriteId::CartoonPuff},
 };
 
 bool validKind(int kind) {
@@ -82,8 +84,7 @@ QString FigureFx::title(int kind) {
 }
 
 QString FigureFx::chargeSpriteId(int index) {
-    return validChargeSprite(index) ? QString::fromLatin1(chargeSprites[index].spriteId)
-                                    : QString();
+    return validChargeSprite(index) ? *chargeSprites[index].spriteId : QString();
 }
 
 QString FigureFx::chargeSpriteTitle(int index) {
@@ -94,7 +95,7 @@ QString FigureFx::chargeSpriteTitle(int index) {
 
 int FigureFx::chargeSpriteIndex(const QString& spriteId) {
     for (int i = 0; i < ChargeSpriteCount; ++i) {
-        if (spriteId == QLatin1String(chargeSprites[i].spriteId))
+        if (spriteId == *chargeSprites[i].spriteId)
             return i;
     }
     return 0;
