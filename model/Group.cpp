@@ -45,37 +45,39 @@ const std::vector<Layer>* clipContent(int clipId, const ClipLayerOverrides& over
 class SegmentKeys {
 public:
     SegmentKeys(int figureId, int segmentId)
-        : figureId(figureId)
-        , segmentId(segmentId) {}
+        : m_figureId(figureId)
+        , m_segmentId(segmentId) {}
 
     bool mentions(const Frame& key) const {
         if (key.clipOnlyChange)
-            return key.clipChangeFor(figureId, segmentId) != nullptr;
-        return segmentOf(key, figureId, segmentId) != nullptr;
+            return key.clipChangeFor(m_figureId, m_segmentId) != nullptr;
+        return segmentOf(key, m_figureId, m_segmentId) != nullptr;
     }
 
     // A clip-only key that records no clip frame for the segment.
     bool silent(const Frame& key) const {
         if (!key.clipOnlyChange)
             return false;
-        const ClipChange* change = key.clipChangeFor(figureId, segmentId);
+        const ClipChange* change = key.clipChangeFor(m_figureId, m_segmentId);
         return !change || change->groupFrame == ClipChange::NotRecorded;
     }
 
     int recordedFrame(const Frame& key) const {
         if (key.clipOnlyChange) {
-            const ClipChange* change = key.clipChangeFor(figureId, segmentId);
+            const ClipChange* change = key.clipChangeFor(m_figureId, m_segmentId);
             return change ? change->groupFrameOrPlayOn() : -1;
         }
-        const Segment* segment = segmentOf(key, figureId, segmentId);
+        const Segment* segment = segmentOf(key, m_figureId, m_segmentId);
         return segment ? segment->segGroupFrame : kMissing;
     }
 
-    const Segment* segment(const Frame& key) const { return segmentOf(key, figureId, segmentId); }
+    const Segment* segment(const Frame& key) const {
+        return segmentOf(key, m_figureId, m_segmentId);
+    }
 
 private:
-    int figureId;
-    int segmentId;
+    int m_figureId;
+    int m_segmentId;
 };
 
 } // namespace
