@@ -65,6 +65,18 @@ const ClipChange* Frame::clipChangeFor(int figureId, int segmentId) const {
     return it == clipChanges.end() ? nullptr : &*it;
 }
 
+void Frame::remapFigureIds(const std::map<int, int>& oldToNew) {
+    auto remap = [&oldToNew](int& id) {
+        auto it = oldToNew.find(id);
+        if (it != oldToNew.end())
+            id = it->second;
+    };
+    for (ClipChange& change : clipChanges)
+        remap(change.figureId);
+    for (MorphChannel& channel : morphChannels)
+        remap(channel.driver.fig);
+}
+
 QByteArray pixmapToBase64(const QPixmap& pixmap) {
     if (pixmap.isNull())
         return {};

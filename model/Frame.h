@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 // One entry of a clip-only-change key: what one clip or image segment shows
@@ -65,6 +66,10 @@ public:
 
     // The first clip change for the pair, or null.
     const ClipChange* clipChangeFor(int figureId, int segmentId) const;
+
+    // Renumbers the figure ids that clip changes and morph drivers refer to;
+    // ids the map does not hold stay. The figures' own ids are the caller's.
+    void remapFigureIds(const std::map<int, int>& oldToNew);
 };
 
 // Thumbnails as Base64 PNG text, as project and library files keep them.

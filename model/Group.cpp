@@ -285,6 +285,25 @@ bool Group::usesClip(int clipId) const {
     return used;
 }
 
+void Group::applyMorphLinks(const QMap<QString, double>& weights, Frame& frame) const {
+    if (morphLinks.empty() || weights.isEmpty())
+        return;
+    for (Figure& figure : frame.figures) {
+        for (Segment& segment : figure.segments) {
+            if (segment.segGroupId < 0)
+                continue;
+            for (const MorphLink& link : morphLinks) {
+                if (link.figureId != figure.id || link.segmentId != segment.id ||
+                    link.child.isEmpty())
+                    continue;
+                auto weight = weights.constFind(link.parent);
+                if (weight != weights.constEnd())
+                    segment.morphWeights[link.child] = weight.value();
+            }
+        }
+    }
+}
+
 bool clipContainsClip(const std::vector<Group>& clips, int innerClipId, int outerClipId,
                       const ClipLayerOverrides& overrides) {
     if (innerClipId < 0 || outerClipId < 0)

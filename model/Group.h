@@ -79,6 +79,10 @@ public:
                         int startOffset) const;
     // Whether some segment of the clip shows the clip `clipId`.
     bool usesClip(int clipId) const;
+
+    // Passes the clip's morph weights on to the nested clips that the clip
+    // segments of `frame` show, as the clip's morph links say.
+    void applyMorphLinks(const QMap<QString, double>& weights, Frame& frame) const;
 };
 
 // Whether the outer clip is the inner clip or contains it, directly or

@@ -105,3 +105,22 @@ TEST(FrameTest, PixmapTextRoundTrip) {
     ASSERT_EQ(back.size(), QSize(3, 2));
     EXPECT_EQ(back.toImage().pixelColor(2, 1), QColor(200, 100, 50, 255));
 }
+
+TEST(FrameTest, RemapFigureIdsRenumbersReferences) {
+    Frame frame;
+    frame.figures.push_back(figureWithId(1));
+    ClipChange mapped;
+    mapped.figureId = 1;
+    ClipChange kept;
+    kept.figureId = 8;
+    frame.clipChanges = {mapped, kept};
+    MorphChannel driven;
+    driven.driver.fig = 1;
+    frame.morphChannels = {driven};
+
+    frame.remapFigureIds({{1, 21}, {2, 22}});
+    EXPECT_EQ(frame.clipChanges[0].figureId, 21);
+    EXPECT_EQ(frame.clipChanges[1].figureId, 8);
+    EXPECT_EQ(frame.morphChannels[0].driver.fig, 21);
+    EXPECT_EQ(frame.figures[0].id, 1);
+}

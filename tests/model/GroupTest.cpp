@@ -303,3 +303,20 @@ TEST(GroupTest, ContainmentTerminatesOnCycles) {
     EXPECT_EQ(visited, (std::set<int>{4, 5}));
     EXPECT_FALSE(clipReachesClip(4, 5, visited, {}, clips));
 }
+
+TEST(GroupTest, MorphLinksForwardWeightsToNestedClips) {
+    Group clip;
+    clip.morphLinks = {{"smile", 1, 2, "grin"}, {"smile", 1, 3, "grin"}, {"blink", 1, 2, ""}};
+    Frame frame = keyWith({figureWith(1, {segmentShowing(2, 7), segmentShowing(3, -1)})});
+
+    clip.applyMorphLinks({{"smile", 0.75}, {"blink", 1.0}}, frame);
+    const Segment& nested = frame.figures[0].segments[0];
+    EXPECT_EQ(nested.morphWeights.value("grin"), 0.75);
+    EXPECT_EQ(nested.morphWeights.size(), 1);
+    // A segment that shows no clip gets nothing.
+    EXPECT_TRUE(frame.figures[0].segments[1].morphWeights.isEmpty());
+
+    Frame untouched = keyWith({figureWith(1, {segmentShowing(2, 7)})});
+    clip.applyMorphLinks({}, untouched);
+    EXPECT_TRUE(untouched.figures[0].segments[0].morphWeights.isEmpty());
+}
