@@ -1,8 +1,11 @@
 #include "tools/Utilities.h"
 
-#include <QLineF>
+#include "geometry/SegmentGeometry.h"
+#include "model/Figure.h"
 
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 namespace {
 bool applicationQuitting = false;
@@ -46,6 +49,125 @@ Utilities& Utilities::instance() {
 }
 
 Utilities::~Utilities() = default;
+
+QPointF Utilities::segmentPosition(const Figure& figure, const Segment& segment,
+                                   bool ownChord) const {
+    const double s = figure.scale;
+    auto contribution = [&](const Segment& seg, bool straight) {
+        if (seg.bendy && !straight)
+            return bendySegmentVector(figure, seg).first;
+        return QPointF(seg.dx * s, seg.dy * s);
+    };
+    QPointF sum = contribution(segment, ownChord);
+    // A parent chain from a file may be cyclic or dangling: it ends there.
+    const Segment* current = &segment;
+    for (size_t steps = 0; current->parent >= 0 && steps < figure.segments.size(); ++steps) {
+        const int index = figure.segmentIndex(current->parent);
+        if (index < 0)
+            break;
+        current = &figure.segments[size_t(index)];
+        sum += contribution(*current, false);
+    }
+    return figure.location + sum;
+}
+
+std::pair<QPointF, QPointF> Utilities::bendySegmentVector(const Figure& figure,
+                                                          const Segment& segment) const {
+    const QPointF c(segment.dx * figure.scale, segment.dy * figure.scale);
+    const double b = segment.curve;
+    if (b == 0.0)
+        return {c, c / 2};
+    const double length = std::hypot(c.x(), c.y());
+    const double beta = b * 2 * std::numbers::pi / 360;
+    const double flipped = c.x() < 0 ? -b : b;
+    const double r = length / (flipped / 360) / 6.283185307179586;
+    const double m = pointSlope(QPointF(0, 0), c);
+    const QPointF centre = pointAlongSlope(QPointF(0, 0), 1 / m, r);
+    const double phi = std::atan2(-centre.y(), -centre.x());
+    const double radius = std::fabs(r);
+    const QPointF end = centre + radius * QPointF(std::cos(phi - beta), std::sin(phi - beta));
+    const QPointF mid =
+        centre + radius * QPointF(std::cos(phi - beta / 2), std::sin(phi - beta / 2));
+    return {end, mid};
+}
+
+BendyArc Utilities::bendyArc(const Figure& figure, const Segment& segment) const {
+    const QPointF start = segmentBasePoint(figure, segment, this);
+    const QPointF chordEnd = segmentPosition(figure, segment, true);
+    const double length = distance(start, chordEnd);
+    const bool leftward = start.x() > chordEnd.x();
+    const double k = leftward ? -1.0 : 1.0;
+    const double r = length / ((k * segment.curve) / 360) / 6.283185307179586;
+    const double m = pointSlope(start, chordEnd);
+    const QPointF centre = pointAlongSlope(start, 1 / m, r);
+    double startAngle =
+        360 - std::atan2(start.y() - centre.y(), start.x() - centre.x()) * 57.295779513;
+    if (leftward)
+        startAngle -= 180;
+    if (segment.curve < 0)
+        startAngle -= 180;
+    BendyArc arc;
+    arc.x = centre.x() - r;
+    arc.y = centre.y() - r;
+    arc.width = 2 * r;
+    arc.height = 2 * r;
+    arc.startAngle = startAngle;
+    arc.sweep = segment.curve;
+    arc.radius = r;
+    arc.centerX = centre.x();
+    arc.centerY = centre.y();
+    return arc;
+}
+
+double Utilities::pointSlope(const QPointF& a, const QPointF& b) {
+    double dx = b.x() - a.x();
+    if (dx == 0.0)
+        dx = 1e-7;
+    const double slope = -(b.y() - a.y()) / dx;
+    return slope == 0.0 ? 1e-7 : slope;
+}
+
+QPointF Utilities::pointAlongSlope(const QPointF& p, double m, double d) {
+    double ex = d, ey = 0.0;
+    if (m == 0.0) {
+        ex = d;
+        ey = 0.0;
+    } else if (m == double(std::numeric_limits<float>::max())) {
+        ex = 0.0;
+        ey = d;
+    } else {
+        ex = double(float(d / std::sqrt(m * m + 1)));
+        ey = double(float(ex * m));
+    }
+    return m < 0 ? QPointF(p.x() + ex, p.y() + ey) : QPointF(p.x() - ex, p.y() - ey);
+}
+
+double Utilities::distance(const QPointF& a, const QPointF& b) {
+    return std::sqrt((a.x() - b.x()) * (a.x() - b.x()) + (a.y() - b.y()) * (a.y() - b.y()));
+}
+
+QPointF Utilities::midpoint(const QPointF& a, const QPointF& b) {
+    return (a + b) / 2;
+}
+
+QPointF Utilities::rotateVector(double radians, const QPointF& v) {
+    const double c = std::cos(radians), s = std::sin(radians);
+    return {v.x() * c - v.y() * s, v.x() * s + v.y() * c};
+}
+
+bool Utilities::isAncestorSegment(const Figure& figure, const Segment& ancestor,
+                                  const Segment& segment) const {
+    int parent = segment.parent;
+    for (size_t steps = 0; parent >= 0 && steps < figure.segments.size(); ++steps) {
+        if (parent == ancestor.id)
+            return true;
+        const int index = figure.segmentIndex(parent);
+        if (index < 0)
+            return false;
+        parent = figure.segments[size_t(index)].parent;
+    }
+    return false;
+}
 
 std::vector<std::int64_t> simplifyPolylineIndices(const std::vector<QPointF>& points,
                                                   double tolerance) {
