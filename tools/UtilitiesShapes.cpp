@@ -3,6 +3,7 @@
 #include "tools/Utilities.h"
 
 #include "geometry/HashCombine.h"
+#include "geometry/LimbPath.h"
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
 
@@ -20,21 +21,6 @@ QPointF normalOf(const QPointF& d) {
 
 double lengthOf(const QPointF& v) {
     return std::hypot(v.x(), v.y());
-}
-
-// The arc of a bendy limb, or the 52-point polyline that stands in for it
-// under a translucent line colour or a non-round cap.
-void addBendyArc(QPainterPath& path, const BendyArc& arc, const QPointF& start,
-                 const QPointF& chordEnd, bool asPolyline) {
-    QPainterPath arcPath(start);
-    arcPath.arcTo(QRectF(arc.x, arc.y, arc.width, arc.height), arc.startAngle, arc.sweep);
-    if (!asPolyline) {
-        path.connectPath(arcPath);
-        return;
-    }
-    for (int i = 0; i < 50; ++i)
-        path.lineTo(arcPath.pointAtPercent(i * 0.02));
-    path.lineTo(chordEnd);
 }
 
 // Outline of a tapered straight or bowed limb, with its cap style.
@@ -139,36 +125,12 @@ SegmentShape Utilities::limbSegmentPath(const Figure& figure, const Segment& seg
         }
     }
 
-    QPainterPath line(s);
-    QPointF bow;
-    bool bowed = false;
-    if (segment.curveGeometry == 2) {
-        const double rest = std::hypot(segment.dx, segment.dy);
-        const double chord = distance(s, e);
-        auto control = [&](const QPointF& cp) {
-            if (rest <= 1e-8 || chord <= 1e-8)
-                return s + cp;
-            const QPointF u = (e - s) / chord;
-            return s + (chord / rest) * (cp.x() * u + cp.y() * normalOf(u));
-        };
-        line.cubicTo(control(segment.bezierCp1), control(segment.bezierCp2), e);
+    const QPainterPath line = limbCentreLine(figure, segment, s, e, *this);
+    const bool bowed = segment.curveGeometry != 2 && segment.curve != 0.0 && !segment.bendy;
+    if (segment.curveGeometry == 2 || segment.curve != 0.0)
         shape.midPoint = line.pointAtPercent(0.5);
-    } else if (segment.curve == 0.0) {
-        line.lineTo(e);
-    } else if (segment.bendy) {
-        const bool polyline = figure.effectiveColor().alpha() < 255 || segment.capStyle != 0;
-        addBendyArc(line, bendyArc(figure, segment), s, e, polyline);
-        shape.midPoint = line.pointAtPercent(0.5);
+    if (segment.curveGeometry != 2 && segment.curve != 0.0 && segment.bendy)
         shape.end = line.pointAtPercent(1.0);
-    } else {
-        double bend = figure.scale * segment.curve;
-        if (s.x() > e.x())
-            bend = -bend;
-        bow = pointAlongSlope(midpoint(s, e), 1 / pointSlope(s, e), bend);
-        bowed = true;
-        line.quadTo(bow, e);
-        shape.midPoint = line.pointAtPercent(0.5);
-    }
 
     if (tapersAllOne(segment)) {
         shape.path = line;
@@ -179,7 +141,9 @@ SegmentShape Utilities::limbSegmentPath(const Figure& figure, const Segment& seg
     if (segment.bendy || segment.curveGeometry == 2)
         shape.path = taperedSpineOutline(sampleSpinePath(line), figure, segment);
     else
-        shape.path = taperedLimbOutline(figure, segment, s, e, bowed ? bow : midpoint(s, e), bowed);
+        shape.path = taperedLimbOutline(
+            figure, segment, s, e, bowed ? limbBowControl(figure, segment, s, e) : midpoint(s, e),
+            bowed);
     return shape;
 }
 
