@@ -1,8 +1,11 @@
 #include "geometry/PressureProfile.h"
 
+#include "model/DrawingStroke.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -80,4 +83,44 @@ std::pair<double, double> fitPressureControlsOnPolyline(double p0, double p3, do
     return fitControls(p0, p3, [&](double t) {
         return polylinePressureAt(totalLength, cumulative, pressures, s0 + t * span);
     });
+}
+
+void DrawingStroke::refitPressuresFromPolyline(const std::vector<QPointF>& points,
+                                               const std::vector<double>& pressures) {
+    if (cubics.empty() || points.size() < 2 || pressures.size() != points.size())
+        return;
+    std::vector<double> cumulative{0.0};
+    for (size_t i = 1; i < points.size(); ++i) {
+        const QPointF d = points[i] - points[i - 1];
+        cumulative.push_back(cumulative.back() + std::hypot(d.x(), d.y()));
+    }
+    const double total = cumulative.back();
+    if (total <= 1e-9) {
+        const double h = std::clamp(pressures.back(), 0.0, 1.0);
+        for (ThickCubic& c : cubics)
+            c.pressure0 = c.pressureCp1 = c.pressureCp2 = c.pressure1 = h;
+        return;
+    }
+    std::vector<double> chords{0.0};
+    for (const ThickCubic& c : cubics) {
+        const QPointF d = c.p3 - c.p0;
+        chords.push_back(chords.back() + std::hypot(d.x(), d.y()));
+    }
+    const double chordTotal = chords.back();
+    if (chordTotal <= 1e-9)
+        return;
+    for (size_t j = 0; j < cubics.size(); ++j) {
+        ThickCubic& c = cubics[j];
+        const double s0 = std::clamp(chords[j] / chordTotal * total, 0.0, total);
+        const double s1 = std::clamp(chords[j + 1] / chordTotal * total, 0.0, total);
+        c.pressure0 = polylinePressureAt(total, cumulative, pressures, s0);
+        c.pressure1 = polylinePressureAt(total, cumulative, pressures, s1);
+        if (s1 - s0 <= 1e-9) {
+            c.pressureCp1 = c.pressure0 + (c.pressure1 - c.pressure0) / 3;
+            c.pressureCp2 = c.pressure0 + 2 * (c.pressure1 - c.pressure0) / 3;
+        } else {
+            std::tie(c.pressureCp1, c.pressureCp2) = fitPressureControlsOnPolyline(
+                c.pressure0, c.pressure1, total, cumulative, pressures, s0, s1 - s0);
+        }
+    }
 }

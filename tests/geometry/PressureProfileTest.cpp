@@ -1,4 +1,5 @@
 #include "geometry/PressureProfile.h"
+#include "model/DrawingStroke.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,52 @@ TEST(FitPressureControlsSpan, FitsTheSpanOfTheProfile) {
     for (double t : {0.25, 0.5, 0.75})
         EXPECT_NEAR(bernstein(0.2, d1, d2, 0.2, t),
                     polylinePressureAt(100, cumulative, pressures, t * 100), 0.08);
+}
+
+} // namespace
+
+namespace {
+
+ThickCubic piece(QPointF a, QPointF b) {
+    ThickCubic c;
+    c.p0 = a;
+    c.cp1 = a + (b - a) / 3;
+    c.cp2 = a + (b - a) * 2 / 3;
+    c.p3 = b;
+    return c;
+}
+
+TEST(RefitPressuresFromPolyline, FollowsThePolylineAlongThePieces) {
+    DrawingStroke stroke;
+    stroke.cubics = {piece({0, 0}, {50, 0}), piece({50, 0}, {100, 0})};
+    stroke.refitPressuresFromPolyline({{0, 0}, {100, 0}}, {0.0, 0.9});
+    EXPECT_NEAR(stroke.cubics[0].pressure0, 0.0, 1e-12);
+    EXPECT_NEAR(stroke.cubics[0].pressure1, 0.45, 1e-12);
+    EXPECT_NEAR(stroke.cubics[0].pressureCp1, 0.15, 1e-9);
+    EXPECT_NEAR(stroke.cubics[1].pressure0, 0.45, 1e-12);
+    EXPECT_NEAR(stroke.cubics[1].pressure1, 0.9, 1e-12);
+    EXPECT_NEAR(stroke.cubics[1].pressureCp2, 0.75, 1e-9);
+}
+
+TEST(RefitPressuresFromPolyline, DegenerateInput) {
+    DrawingStroke stroke;
+    stroke.cubics = {piece({0, 0}, {50, 0})};
+    const DrawingStroke before = stroke;
+    stroke.refitPressuresFromPolyline({{0, 0}, {10, 0}}, {0.5});
+    EXPECT_EQ(stroke, before); // one pressure short
+    stroke.refitPressuresFromPolyline({{0, 0}}, {0.5});
+    EXPECT_EQ(stroke, before);
+    // Two coincident points: every pressure becomes the last one, clamped.
+    stroke.refitPressuresFromPolyline({{3, 3}, {3, 3}}, {0.2, 1.7});
+    for (double p : {stroke.cubics[0].pressure0, stroke.cubics[0].pressureCp1,
+                     stroke.cubics[0].pressureCp2, stroke.cubics[0].pressure1})
+        EXPECT_DOUBLE_EQ(p, 1.0);
+    // Pieces of no length keep their pressures.
+    DrawingStroke point;
+    point.cubics = {piece({5, 5}, {5, 5})};
+    const DrawingStroke samePoint = point;
+    point.refitPressuresFromPolyline({{0, 0}, {10, 0}}, {0.2, 0.4});
+    EXPECT_EQ(point, samePoint);
 }
 
 } // namespace
