@@ -1,0 +1,24 @@
+#include "assets/UserStampStore.h"
+
+bool UserStampStore::containsBrushIndex(int brushIndex) const {
+    for (const UserStamp& stamp : stamps)
+        if (stamp.brushIndex == brushIndex)
+            return true;
+    return false;
+}
+
+QString UserStampStore::stampIdForBrushIndex(int brushIndex) const {
+    for (const UserStamp& stamp : stamps)
+        if (stamp.brushIndex == brushIndex)
+            return stamp.id;
+    return {};
+}
+
+int UserStampStore::brushIndexForStampRef(const QString& kind, const QString& id) const {
+    if (kind != QLatin1String("user-stamp") || id.isEmpty())
+        return -1;
+    for (const UserStamp& stamp : stamps)
+        if (stamp.id == id)
+            return stamp.brushIndex;
+    return -1;
+}
