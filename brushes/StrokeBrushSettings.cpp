@@ -277,18 +277,20 @@ QTransform StrokeBrushSettings::tileBrushTransform() const {
     return transform;
 }
 
+bool StrokeBrushSettings::overrideDiffers(BrushSetting setting, int index) const {
+    if (!isSet(setting))
+        return false;
+    const double fallback = fallbackValue(setting, index);
+    const BrushSettingInfo& info = brushSettingInfo(setting);
+    if (isIntegerSetting(info))
+        return double(this->*info.intValue) != fallback;
+    // A NaN override differs from everything.
+    return !(std::abs(this->*info.doubleValue - fallback) <= kDefaultTolerance);
+}
+
 bool StrokeBrushSettings::differsFromDefaults(int index) const {
-    for (const BrushSettingInfo& info : brushSettingInfos()) {
-        if (!(this->*info.isSet))
-            continue;
-        const double fallback = fallbackValue(info.setting, index);
-        if (isIntegerSetting(info)) {
-            if (double(this->*info.intValue) != fallback)
-                return true;
-        } else if (!(std::abs(this->*info.doubleValue - fallback) <= kDefaultTolerance)) {
-            // A NaN override differs from everything.
+    for (const BrushSettingInfo& info : brushSettingInfos())
+        if (overrideDiffers(info.setting, index))
             return true;
-        }
-    }
     return false;
 }

@@ -78,6 +78,8 @@ struct StrokeBrushSettings {
     // it (doubles beyond 1e-6, integers when unequal). Dropping the overrides
     // for which this is false never changes an effective value.
     bool differsFromDefaults(int brushIndex) const;
+    // The same test for one setting: false while the override is not set.
+    bool overrideDiffers(BrushSetting setting, int brushIndex) const;
     bool differsFromDefaults() const { return differsFromDefaults(brushIndex); }
 
     // The per-draw style of the stamp renderer with this brush's effective values.
