@@ -1,5 +1,14 @@
 #include "assets/UserStampStore.h"
 
+#include <QFileInfo>
+#include <QSettings>
+
+QString settingsFolderPath() {
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
+                             QStringLiteral("Vexlora"));
+    return QFileInfo(settings.fileName()).absolutePath();
+}
+
 bool UserStampStore::containsBrushIndex(int brushIndex) const {
     for (const UserStamp& stamp : stamps)
         if (stamp.brushIndex == brushIndex)

@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 
+// The folder of the per-user settings file, beside which the per-user JSON
+// stores and asset folders live.
+QString settingsFolderPath();
+
 // One of the user's own stamp brushes.
 struct UserStamp {
     QString id; // stable identity, never empty in the store
