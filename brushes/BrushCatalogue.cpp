@@ -426,3 +426,14 @@ bool findPackBrushPreset(int index, StrokeBrushSettings& out) {
     out.brushIndex = index;
     return true;
 }
+
+bool findPackFillPreset(int id, FillTextureSettings& out) {
+    if (id < kFirstTextureId || !state().packFillTextures.contains(id))
+        return false;
+    const auto it = state().packFillPresets.constFind(id);
+    if (it == state().packFillPresets.constEnd())
+        return false;
+    out = it.value();
+    out.textureId = id;
+    return true;
+}

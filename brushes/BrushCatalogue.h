@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QString>
 
+struct FillTextureSettings;
 struct StrokeBrushSettings;
 
 // The brush catalogue: one integer id space for every brush, texture and stamp.
@@ -85,6 +86,7 @@ int brushTextureTileSizePx(int id);
 
 // Presets that shipped packs registered for their entries.
 bool findPackBrushPreset(int index, StrokeBrushSettings& out);
+bool findPackFillPreset(int id, FillTextureSettings& out);
 
 // Registration of pack, user and project images. Stamps take their variant
 // list over (the first image is the tip).
@@ -108,4 +110,5 @@ void clearProjectTextures();
 QPixmap stampVariantStrip(const QList<QPixmap>& variants);
 void setStampVariants(int slot, QList<QPixmap> variants);
 void storePackBrushPreset(const StrokeBrushSettings& settings);
+void storePackFillPreset(const FillTextureSettings& settings);
 int stampCellSizeFor(int width, int height);

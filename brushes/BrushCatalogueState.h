@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brushes/StrokeBrushSettings.h"
+#include "model/FillTextureSettings.h"
 
 #include <QHash>
 #include <QList>
@@ -59,6 +60,7 @@ struct BrushCatalogueState {
     CatalogueList projectStamps;
     CatalogueList projectTextures;
     QHash<int, StrokeBrushSettings> packBrushPresets;
+    QHash<int, FillTextureSettings> packFillPresets;
     std::unordered_map<std::uint64_t, QPixmap> tintedTextureCache;
 };
 

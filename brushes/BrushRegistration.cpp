@@ -304,6 +304,11 @@ void storePackBrushPreset(const StrokeBrushSettings& settings) {
         state().packBrushPresets.insert(settings.brushIndex, settings);
 }
 
+void storePackFillPreset(const FillTextureSettings& settings) {
+    if (isPackFillTexture(settings.textureId))
+        state().packFillPresets.insert(settings.textureId, settings);
+}
+
 int stampCellSizeFor(int width, int height) {
     const int side = std::max(width, height);
     if (side <= 64)

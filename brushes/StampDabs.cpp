@@ -4,6 +4,8 @@
 #include "brushes/BrushDefaults.h"
 #include "brushes/StrokeBrushSettings.h"
 
+#include <QLineF>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -30,6 +32,58 @@ double smoothFade(double arcFrac, double endFade) {
 }
 
 } // namespace
+
+void placeDabsAlongChains(std::vector<Dab>& out, const std::vector<SampleChain>& chains,
+                          const StrokeBrushSettings& brush) {
+    out.clear();
+    const double spacing = brush.effectiveSpacing();
+    const double sizeMul = brush.effectiveSizeMultiplier();
+    const int perStep = std::max(1, int(brush.effectiveCountPerStep()));
+    std::vector<double> lengths;
+    for (const SampleChain& chain : chains) {
+        if (chain.size() < 2)
+            continue;
+        lengths.assign(chain.size(), 0.0);
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            lengths[i] = lengths[i - 1] +
+                         std::hypot(chain[i].x - chain[i - 1].x, chain[i].y - chain[i - 1].y);
+        const double total = lengths.back();
+        if (!(total > 1e-6))
+            continue;
+        const auto angleOf = [&chain](std::size_t from, std::size_t to) {
+            return QLineF(chain[from].x, chain[from].y, chain[to].x, chain[to].y).angle();
+        };
+        std::size_t j = 1;
+        int step = 0;
+        for (double s = 0.0; s <= total + 1e-6; ++step) {
+            const double g = std::clamp(s, 0.0, total);
+            // The arc position only grows, so the segment search moves forward.
+            while (j + 1 < chain.size() && lengths[j] < g - 1e-9)
+                ++j;
+            const double h = lengths[j - 1];
+            const double d = lengths[j] - h;
+            const double l = d > 1e-9 ? (g - h) / d : 0.0;
+            const StrokeSample& a = chain[j - 1];
+            const StrokeSample& b = chain[j];
+            Dab dab;
+            dab.x = float(a.x + (b.x - a.x) * l);
+            dab.y = float(a.y + (b.y - a.y) * l);
+            const double diameter = a.width + (b.width - a.width) * l;
+            dab.tipDiameter = float(diameter);
+            dab.tangentDeg = float(d > 1e-9 || j == 1 ? angleOf(j - 1, j) : angleOf(j - 2, j - 1));
+            dab.stampIndex = float(step);
+            dab.arcFrac = float(std::clamp(s / total, 0.0, 1.0));
+            for (int k = 0; k < perStep; ++k) {
+                dab.subIdx = float(step * perStep + k);
+                out.push_back(dab);
+            }
+            // The floor keeps tiny or zero widths (and odd settings) from
+            // producing endless dabs.
+            const double advance = std::max(std::max(diameter * sizeMul, 0.25) * spacing, 0.25);
+            s += std::isfinite(advance) ? advance : total + 1.0;
+        }
+    }
+}
 
 double stampRandArc(int index, int figId, int brushIndex, std::uint32_t salt, int stampRngSeed) {
     std::uint32_t v = std::uint32_t(index) * 374761393u ^ std::uint32_t(figId) * 1274126177u ^

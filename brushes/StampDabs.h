@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry/StrokeSample.h"
+
 #include <QColor>
 
 #include <array>
@@ -82,6 +84,13 @@ struct StampInstance {
     std::uint8_t flipY = 0;
     std::uint8_t variant = 0;
 };
+
+struct StrokeBrushSettings;
+
+// Empties out and appends the dabs of all chains in order: one step every
+// spacing x dab size along each chain, from its start, countPerStep dabs a step.
+void placeDabsAlongChains(std::vector<Dab>& out, const std::vector<SampleChain>& chains,
+                          const StrokeBrushSettings& brush);
 
 // The style a brush index gives by itself (its per-brush defaults).
 void dabStyleForBrush(int brushIndex, int figId, const QColor& baseColour, DabStyle& out);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 std::vector<Dab> rowOfDabs(int count, float diameter = 10.0f) {
@@ -177,4 +179,77 @@ TEST(StampDabs, RandomNumbersStayInRange) {
         EXPECT_LT(r, 1.0);
     }
     EXPECT_NE(stampRandArc(1, 0, 0, 0, 0), stampRandArc(2, 0, 0, 0, 0));
+}
+
+namespace {
+
+StrokeBrushSettings spacedBrush(double spacing, double sizeMul, int count = 1) {
+    StrokeBrushSettings brush(110);
+    brush.setOverride(BrushSetting::Spacing, spacing);
+    brush.setOverride(BrushSetting::SizeMultiplier, sizeMul);
+    brush.setOverride(BrushSetting::CountPerStep, count);
+    return brush;
+}
+
+SampleChain line(double length, double width) {
+    return {{0.0, 0.0, width}, {length / 2.0, 0.0, width}, {length, 0.0, width}};
+}
+
+} // namespace
+
+TEST(DabPlacement, StepsBySpacingTimesDabSize) {
+    std::vector<Dab> dabs(4);
+    placeDabsAlongChains(dabs, {line(10.0, 2.0)}, spacedBrush(0.5, 1.0));
+    ASSERT_EQ(dabs.size(), 11u);
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_NEAR(dabs[i].x, i, 1e-5);
+        EXPECT_NEAR(dabs[i].arcFrac, i / 10.0, 1e-6);
+        EXPECT_EQ(dabs[i].stampIndex, float(i));
+        EXPECT_EQ(dabs[i].subIdx, float(i));
+        EXPECT_EQ(dabs[i].tipDiameter, 2.0f);
+        EXPECT_EQ(dabs[i].tangentDeg, 0.0f);
+        EXPECT_EQ(dabs[i].zero, 0);
+    }
+}
+
+TEST(DabPlacement, DegenerateChains) {
+    std::vector<Dab> dabs;
+    placeDabsAlongChains(dabs, {{{1.0, 1.0, 4.0}}, {{2.0, 2.0, 4.0}, {2.0, 2.0, 4.0}}},
+                         spacedBrush(0.5, 1.0));
+    EXPECT_TRUE(dabs.empty());
+    // A width of 0 still steps by a quarter pixel.
+    placeDabsAlongChains(dabs, {line(1.0, 0.0)}, spacedBrush(0.5, 1.0));
+    EXPECT_EQ(dabs.size(), 5u);
+    StrokeBrushSettings odd = spacedBrush(0.5, 1.0);
+    odd.setOverride(BrushSetting::Spacing, std::numeric_limits<double>::quiet_NaN());
+    placeDabsAlongChains(dabs, {line(100.0, 2.0)}, odd);
+    EXPECT_EQ(dabs.size(), 1u);
+}
+
+TEST(DabPlacement, SeveralDabsPerStepShareTheirStep) {
+    std::vector<Dab> dabs;
+    placeDabsAlongChains(dabs, {line(2.0, 2.0)}, spacedBrush(1.0, 1.0, 3));
+    ASSERT_EQ(dabs.size(), 6u);
+    for (std::size_t i = 0; i < dabs.size(); ++i) {
+        EXPECT_EQ(dabs[i].subIdx, float(i));
+        EXPECT_EQ(dabs[i].stampIndex, float(i / 3));
+        EXPECT_EQ(dabs[i].x, dabs[i / 3 * 3].x);
+    }
+}
+
+TEST(DabPlacement, DirectionsAndCoincidentSamples) {
+    // Down the screen, then a repeated sample, then right.
+    const SampleChain chain = {{0, 0, 1}, {0, 4, 1}, {0, 4, 1}, {4, 4, 1}};
+    std::vector<Dab> dabs;
+    placeDabsAlongChains(dabs, {chain}, spacedBrush(1.0, 1.0));
+    ASSERT_EQ(dabs.size(), 9u);
+    EXPECT_EQ(dabs[0].tangentDeg, 270.0f);
+    EXPECT_EQ(dabs[4].y, 4.0f);
+    EXPECT_EQ(dabs[4].tangentDeg, 270.0f); // the coincident pair takes the segment before
+    EXPECT_EQ(dabs[5].tangentDeg, 0.0f);
+    EXPECT_NEAR(dabs[8].x, 4.0f, 1e-5);
+    // Two chains: steps count per chain.
+    placeDabsAlongChains(dabs, {line(1.0, 1.0), line(1.0, 1.0)}, spacedBrush(1.0, 1.0));
+    ASSERT_EQ(dabs.size(), 4u);
+    EXPECT_EQ(dabs[2].stampIndex, 0.0f);
 }
