@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -22,6 +21,4 @@ public:
     QString embeddedAssetId(int index) const;
 
     QList<EmbeddedAsset> assets;
-    // Index stored in the file being opened -> index used in this run.
-    QHash<int, int> indexRemap;
 };

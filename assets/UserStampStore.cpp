@@ -9,13 +9,6 @@ QString settingsFolderPath() {
     return QFileInfo(settings.fileName()).absolutePath();
 }
 
-bool UserStampStore::containsBrushIndex(int brushIndex) const {
-    for (const UserStamp& stamp : stamps)
-        if (stamp.brushIndex == brushIndex)
-            return true;
-    return false;
-}
-
 QString UserStampStore::stampIdForBrushIndex(int brushIndex) const {
     for (const UserStamp& stamp : stamps)
         if (stamp.brushIndex == brushIndex)

@@ -19,7 +19,6 @@ struct UserStamp {
 // The user's stamp brushes ("user-stamps.json"), held by the Director.
 class UserStampStore {
 public:
-    bool containsBrushIndex(int brushIndex) const;
     // The id of the record with this brush index; empty when there is none.
     QString stampIdForBrushIndex(int brushIndex) const;
     // The brush index of a "user-stamp" reference by id (exact); -1 otherwise.

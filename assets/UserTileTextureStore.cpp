@@ -1,12 +1,5 @@
 #include "assets/UserTileTextureStore.h"
 
-bool UserTileTextureStore::containsBrushIndex(int brushIndex) const {
-    for (const UserTileTexture& texture : textures)
-        if (texture.brushIndex == brushIndex)
-            return true;
-    return false;
-}
-
 QString UserTileTextureStore::textureIdForBrushIndex(int brushIndex) const {
     for (const UserTileTexture& texture : textures)
         if (texture.brushIndex == brushIndex)

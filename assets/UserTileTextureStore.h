@@ -16,7 +16,6 @@ struct UserTileTexture {
 // The user's tile textures ("user-tile-textures.json"), held by the Director.
 class UserTileTextureStore {
 public:
-    bool containsBrushIndex(int brushIndex) const;
     // The id of the first entry with this brush index; empty when there is none.
     QString textureIdForBrushIndex(int brushIndex) const;
     // The brush index of a "user-tile" reference by id (exact); -1 otherwise.

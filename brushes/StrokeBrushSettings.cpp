@@ -127,10 +127,6 @@ void StrokeBrushSettings::setOverride(BrushSetting setting, double value) {
         this->*info.doubleValue = value;
 }
 
-void StrokeBrushSettings::clearOverride(BrushSetting setting) {
-    this->*brushSettingInfo(setting).isSet = false;
-}
-
 bool StrokeBrushSettings::setStoredOverride(BrushSetting setting, double value) {
     if (!std::isfinite(value)) {
         const BrushSettingInfo& info = brushSettingInfo(setting);

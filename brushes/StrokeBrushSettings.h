@@ -89,7 +89,6 @@ struct StrokeBrushSettings {
     // The stored value (integers widened); meaningless while the flag is clear.
     double storedValue(BrushSetting setting) const;
     void setOverride(BrushSetting setting, double value);
-    void clearOverride(BrushSetting setting);
     // Sets an override from a stored file: a value that is not finite clears
     // the override and gives false; others are clamped to the editor's range
     // (so a hostile count or scale cannot exhaust memory).
