@@ -1,5 +1,7 @@
 #include "geometry/ChainWidths.h"
 
+#include "canvas/LivelyInk.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,30 +60,10 @@ void applyTaperBrushProfile(SampleChain& chain, double endFactor, double rampFra
     }
 }
 
-namespace {
-
-// Block value in 32-bit unsigned arithmetic, wrapping by design.
-double jitterBlockValue(std::uint32_t block, double amount, std::uint32_t seed) {
-    std::uint32_t x = (seed ^ block) * 0x9E3779B9u;
-    x ^= x >> 16;
-    x *= 0x85EBCA6Bu;
-    const double v = double((x ^ (x >> 13)) & 0xFFFFu) / 65535.0;
-    return (v - 0.5) * 2 * amount + 1;
-}
-
-} // namespace
-
 void jitterChainWidths(SampleChain& chain, double amount, std::uint32_t spacing,
                        std::uint32_t seed) {
     if (chain.size() < 2 || !(amount > 0))
         return;
-    const std::uint32_t block = spacing < 3 ? 2 : spacing;
-    for (size_t i = 0; i < chain.size(); ++i) {
-        const std::uint32_t b = std::uint32_t(i / block);
-        const double f = double(i % block) / double(block);
-        const double a = jitterBlockValue(b, amount, seed);
-        const double c = jitterBlockValue(b + 1, amount, seed);
-        const double factor = a + (c - a) * (3 - 2 * f) * f * f;
-        chain[i].width = std::max(chain[i].width * factor, 0.25);
-    }
+    for (size_t i = 0; i < chain.size(); ++i)
+        chain[i].width = std::max(chain[i].width * livelyInkFactor(i, amount, spacing, seed), 0.25);
 }
