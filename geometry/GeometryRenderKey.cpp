@@ -36,7 +36,7 @@ bool isPlainLimbSegment(const Figure& figure, const Segment& segment, const Util
     return !u.isRubberFollower(figure, segment);
 }
 
-std::uint64_t Figure::geometryRenderHash(Utilities* utilities) const {
+std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
     const Utilities& u = utilities ? *utilities : Utilities::instance();
     std::uint64_t h = HashCombine::kSeed;
     HashCombine::add(h, brush.brushIndex);

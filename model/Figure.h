@@ -170,7 +170,7 @@ public:
 
     // Figure geometry; defined with it.
     // Content key of everything that shapes the figure's geometry (render caches).
-    std::uint64_t geometryRenderHash(Utilities* utilities = nullptr) const;
+    std::uint64_t geometryRenderHash(const Utilities* utilities = nullptr) const;
     // Samples with widths along a segment's limb path or ellipse.
     void sampleSegmentPath(const Segment& segment, double smoothingPercent, Utilities* utilities,
                            std::vector<StrokeSample>& out) const;
