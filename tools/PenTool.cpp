@@ -7,7 +7,10 @@ void PenTool::activate() {
 }
 
 void PenTool::deactivate() {
+    const bool discarded = !nodes.isEmpty();
     clearPath();
+    if (discarded && director)
+        director->updateViewer(false);
 }
 
 void PenTool::clearPath() {

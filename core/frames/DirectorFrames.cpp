@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SceneDefaults.h"
+#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Undo.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -258,65 +260,58 @@ void Director::moveSelectedKeysTo(int targetIndex, bool record) {
     if (currentLayer < 0 || currentLayer >= int(layers.size()))
         return;
     auto& frames = layers[std::size_t(currentLayer)].frames;
-    if (frames.empty())
-        return;
 
-    // The keys as a sequence of (key, span) cells; the selected cells move as
-    // one block to the target index and every cell keeps its span.
-    struct Cell {
-        int key;
-        int span;
-        bool selected;
-    };
-    std::vector<Cell> cells;
-    for (auto it = frames.begin(); it != frames.end(); ++it) {
-        const auto next = std::next(it);
-        const int span = next == frames.end() ? 0 : std::max(next->first - it->first - 1, 0);
-        const bool selected = std::find(selectedFrames.begin(), selectedFrames.end(), it->first) !=
-                              selectedFrames.end();
-        cells.push_back({it->first, span, selected});
+    // The layer's keys stay where they are; their frames change places as in
+    // the frame strip: the selected cells move as one block so that they start
+    // at the target index, and the cells between shift over.
+    std::vector<int> keys;
+    std::vector<int> order;
+    std::vector<int> block;
+    for (const auto& [key, frame] : frames) {
+        const bool selected =
+            std::find(selectedFrames.begin(), selectedFrames.end(), key) != selectedFrames.end();
+        (selected ? block : order).push_back(int(keys.size()));
+        keys.push_back(key);
     }
-    const int count = int(
-        std::count_if(cells.begin(), cells.end(), [](const Cell& cell) { return cell.selected; }));
-    if (count == 0)
+    if (block.empty())
         return;
-    const int source = int(
-        std::find_if(cells.begin(), cells.end(), [](const Cell& cell) { return cell.selected; }) -
-        cells.begin());
-    const int target = std::clamp(targetIndex, 0, int(cells.size()));
-    const int before = int(std::count_if(cells.begin(), cells.begin() + target,
-                                         [](const Cell& cell) { return cell.selected; }));
+    const int source = block.front();
+    const int count = int(block.size());
+    const int target = std::clamp(targetIndex, 0, int(keys.size()));
+    const int before =
+        int(std::count_if(block.begin(), block.end(), [target](int i) { return i < target; }));
+    order.insert(order.begin() + (target - before), block.begin(), block.end());
 
-    std::vector<Cell> moved;
-    std::vector<Cell> rest;
-    for (const Cell& cell : cells)
-        (cell.selected ? moved : rest).push_back(cell);
-    rest.insert(rest.begin() + (target - before), moved.begin(), moved.end());
-
-    decltype(layers.front().frames) reordered;
-    std::map<int, QPixmap> movedThumbnails;
-    std::vector<int> newSelection;
-    int position = frames.begin()->first;
-    for (const Cell& cell : rest) {
-        reordered[position] = frames.at(cell.key);
-        const auto thumbnail = thumbnails.find(cell.key);
-        if (thumbnail != thumbnails.end())
-            movedThumbnails[position] = thumbnail->second;
-        if (cell.selected)
-            newSelection.push_back(position);
-        if (cell.key == currentKey && cell.selected)
-            currentKey = position;
-        position += cell.span + 1;
+    std::vector<Frame> moved;
+    std::vector<std::optional<QPixmap>> movedThumbnails;
+    for (const int index : order) {
+        moved.push_back(frames.at(keys[std::size_t(index)]));
+        const auto thumbnail = thumbnails.find(keys[std::size_t(index)]);
+        movedThumbnails.push_back(thumbnail == thumbnails.end()
+                                      ? std::nullopt
+                                      : std::optional<QPixmap>(thumbnail->second));
     }
-    for (const Cell& cell : cells)
-        thumbnails.erase(cell.key);
-    thumbnails.merge(movedThumbnails);
-    frames = std::move(reordered);
-    selectedFrames = newSelection;
+    selectedFrames.clear();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int key = keys[i];
+        frames[key] = std::move(moved[i]);
+        if (movedThumbnails[i])
+            thumbnails[key] = *movedThumbnails[i];
+        else
+            thumbnails.erase(key);
+        if (std::find(block.begin(), block.end(), order[i]) != block.end())
+            selectedFrames.push_back(key);
+    }
     invalidateCaches();
+    if (viewer)
+        viewer->invalidateOnionSkins();
+    updateViewer(false);
 
-    if (record)
+    if (record) {
         Undo::instance()->addKeyMove(source, target, count, currentLayer);
+        markModified();
+        updateProperties();
+    }
 }
 
 void Director::updateLayerButtons() {
