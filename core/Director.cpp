@@ -150,6 +150,7 @@ void Director::resetScene(int width, int height) {
     selectedSegment = -1;
     selectedPolyfill = -1;
     pendingPolyfillPoints.clear();
+    inkStrokePreview = InkStrokeMesh();
     timelineRowKind = -1;
     timelineSelection.clear();
 
@@ -196,7 +197,7 @@ void Director::resetScene(int width, int height) {
     updateThumbnail(currentKey);
     updateViewer(false);
 
-    fps = rememberFps ? qMax(lastFps, 1) : 12;
+    fps = rememberFps ? validFrameRate(lastFps) : 12;
     StopMotionHost::instance()->frameRate = fps;
     emit updateFps(fps);
     modified = false;

@@ -3,6 +3,7 @@
 #include "core/ClipEditContext.h"
 #include "core/OptionalWarning.h"
 #include "core/TimelineCellSelection.h"
+#include "core/canvasedit/InkStrokeMesh.h"
 #include "core/ToolColorSlot.h"
 #include "core/frames/KeyLookup.h"
 #include "model/Frame.h"
@@ -72,6 +73,9 @@ public:
     // Back to an empty scene of the given size, with an empty undo history.
     void resetScene(int width, int height);
     void resetProjectPalette();
+    // A frame rate from the settings or a file; anything below 1 becomes the
+    // fallback of 12, so no time computation divides by zero.
+    static int validFrameRate(int rate) { return rate >= 1 ? rate : 12; }
     // Runs every optional warning; a null runner restores the real box.
     void setWarningRunner(OptionalWarningRunner runner);
 
@@ -342,6 +346,8 @@ public:
     // rebuilt when marked stale.
     bool captureImagesStale = true;
     bool linkedImagesStale = true;
+    // Drawing: the live preview of the stroke being drawn.
+    InkStrokeMesh inkStrokePreview;
     // Canvas gestures.
     bool canvasDragActive = false;
     bool canvasGestureActive = false;

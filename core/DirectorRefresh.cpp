@@ -398,8 +398,7 @@ void Director::warnTweenActionBlocked() {
 void Director::updateFrameText() {
     const int total = std::max(getMaxFrameCount(), 0);
     const int shown = total == 0 ? 0 : std::clamp(playhead, 0, total - 1) + 1;
-    // A frame rate from a file or the settings may be out of range.
-    const int rate = std::max(fps, 1);
+    const int rate = validFrameRate(fps);
     const int seconds = shown / rate;
     const QString timeCode = twoDigits(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60) +
                              QLatin1Char(':') + twoDigits(shown % rate);

@@ -187,7 +187,7 @@ TEST_F(DirectorTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
 
 TEST_F(DirectorTest, ResetSceneClampsARememberedFrameRate) {
     director->rememberFps = true;
-    for (const auto& [remembered, expected] : {std::pair{24, 24}, {0, 1}, {-5, 1}}) {
+    for (const auto& [remembered, expected] : {std::pair{24, 24}, {1, 1}, {0, 12}, {-5, 12}}) {
         director->lastFps = remembered;
         director->resetScene(1920, 1080);
         EXPECT_EQ(director->fps, expected) << remembered;

@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {1, 2},
                       "Multiple Figures Selected   |  Layer:  1  |  Frame: 10 of 10  |  00:00:10"},
         // A frame rate of 0 from a file must not divide by zero.
-        FrameTextCase{4, 2, 0, {}, "Layer:  1  |  Frame: 3 of 5  |  00:03:00"}));
+        FrameTextCase{4, 2, 0, {}, "Layer:  1  |  Frame: 3 of 5  |  00:00:03"}));
 
 namespace {
 
