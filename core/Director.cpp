@@ -8,8 +8,6 @@
 #include "core/CacheFolder.h"
 #include "core/Commands.h"
 #include "core/Undo.h"
-#include "panels/Properties.h"
-#include "panels/TopBar.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
