@@ -18,10 +18,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class Utilities;
+struct DrawingPlacementSnapshot;
 struct DrawingStroke;
+struct SegmentGeometrySnapshot;
 struct RubberChain;
 struct StrokeSample;
 
@@ -180,6 +183,48 @@ public:
     bool hasTranslucentStrokeColor() const;
     // Some stroke is drawn with a stamp brush.
     bool usesStampBrushes() const;
+
+    // Drawing space of a segment of this figure. Nothing happens without
+    // utilities where one is taken.
+    // Anchor fractions of a world-space drawing from the bounds of its strokes.
+    void initDrawingAnchorFractions(Segment& segment, const Utilities* utilities);
+    // Moves the drawing space onto new rest bounds (both in drawing space),
+    // keeping the anchors where they are; false while the stroke edit guard
+    // is active or for unusable rectangles.
+    bool rebaseDrawingRestBounds(Segment& segment, const QRectF& newRect, const QRectF& oldRect);
+    // Grows the rest bounds when the drawing or its anchors leave them.
+    bool resyncDrawingRestBounds(Segment& segment);
+    // The local anchors, after the rest bounds are brought up to date; true
+    // when they are more than 1e-6 apart.
+    bool drawingAnchorsLocal(Segment& segment, QPointF& start, QPointF& end);
+    bool drawingAnchorsWorld(Segment& segment, const Utilities* utilities, QPointF& start,
+                             QPointF& end);
+    bool refreshDrawingSegment(Segment& segment, const Utilities* utilities);
+    void refreshAllDrawingSegments(const Utilities* utilities);
+    // Puts a new world-space drawing into ink local space along the line from
+    // start to end (x across, y along), then restores the segment's geometry.
+    void initInkLocalSpaceAlongAxis(Segment& segment, const Utilities* utilities,
+                                    const QPointF& start, const QPointF& end,
+                                    const SegmentGeometrySnapshot& snapshot);
+    void initInkLocalSpaceOnLoad(const Utilities* utilities);
+    void updateDrawingSegmentAnchors(Segment& segment, const Utilities* utilities);
+    // Points the segment's vector at its drawing's end anchor.
+    void alignSegmentToDrawing(Segment& segment, const Utilities* utilities);
+    void alignSegmentsToDrawings(const Utilities* utilities);
+    // After the segment tree was rebuilt: anchors and rest bounds back, each
+    // drawing segment aimed at its old end. idMap maps old segment ids to new.
+    void restoreDrawingPlacements(const Utilities* utilities,
+                                  const std::vector<DrawingPlacementSnapshot>& snapshots,
+                                  const std::map<int, int>& idMap);
+    // Turns the free drawings of the segment's descendants about its start.
+    void rotateChildDrawings(int segmentId, double angle, Utilities* utilities);
+    void offsetUnanchoredDrawings(const QPointF& offset);
+    // The segment with that id unless it is a placeholder, else the first
+    // drawing segment; null when there is none.
+    const Segment* drawingTargetSegment(int segmentId) const;
+    Segment* drawingTargetSegment(int segmentId);
+    bool hasBareSegment() const;
+    bool hasOnlyBareSegments() const;
 
     // Rubber chains (see Utilities::segmentSpine).
     // The one plain child a rubber segment drives, -1 for none.

@@ -17,6 +17,7 @@
 class Figure;
 class Utilities;
 struct DrawingAnchorMapping;
+struct SegmentGeometrySnapshot;
 
 // One bone of a segment's skin; the pose of `segmentId` drives it.
 struct SegmentSkinBone {
@@ -86,6 +87,17 @@ struct Segment {
     double taperFactorAtPoint(const DrawingAnchorMapping* mapping, const Figure* figure,
                               const Utilities* utilities, const QPointF& point,
                               bool drawingSpace) const;
+    // The anchors as fractions of a rectangle in drawing space; the defaults
+    // (0.5, 0) and (0.5, 1) when either falls outside it, the stored
+    // fractions when the rectangle or the rest bounds are unusable.
+    void anchorFractionsInRect(const QRectF& rect, QPointF& start, QPointF& end) const;
+    void restoreGeometrySnapshot(const SegmentGeometrySnapshot& snapshot);
+    // Drawing predicates; a polyfill placeholder takes no strokes.
+    bool acceptsDrawingStrokes() const;
+    bool isEmptyDrawingTarget() const;
+    // No strokes, no image or segment group, a line or an ellipse.
+    bool isBareLimb() const;
+    bool hasNoDrawingStrokes() const;
     // Carries content (strokes, an image group or a segment group) and is
     // shaped (bendy, curved or tapered), so it has a spine of its own.
     bool needsSpine() const;

@@ -101,6 +101,13 @@ public:
     bool isAncestorSegment(const Figure& figure, const Segment& ancestor,
                            const Segment& segment) const;
 
+    // Whether the segment's drawing is laid along its limb's spine (a shaped
+    // segment or the end of a rubber chain carrying strokes) instead of being
+    // moved as a free or mapped drawing.
+    bool hasInkPlacement(const Figure& figure, const Segment& segment);
+    // 1 + the largest segment id of the figure; 1 without segments.
+    static int nextSegmentId(const Figure& figure);
+
     // A dense closed polygon thinned to the vertices that matter at the
     // tolerance; never fewer than 3 points when 3 distinct ones came in.
     std::vector<QPointF> simplifyClosedPolygon(const std::vector<QPointF>& points,
