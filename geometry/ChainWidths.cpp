@@ -5,11 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
-void smoothChainWidthsAndEnds(SampleChain& chain, double smoothing) {
+namespace {
+
+long smoothingRadius(double smoothing) {
+    return std::max(std::min(std::lround(7 * smoothing + 1), 8L), 1L);
+}
+
+} // namespace
+
+void smoothChainWidths(SampleChain& chain, double smoothing) {
     const long n = long(chain.size());
     if (n < 3 || smoothing <= 0.001)
         return;
-    const long radius = std::max(std::min(std::lround(7 * smoothing + 1), 8L), 1L);
+    const long radius = smoothingRadius(smoothing);
     const long passes = std::max(std::min(std::lround(5 * smoothing + 1), 6L), 1L);
     std::vector<double> widths(static_cast<size_t>(n));
     for (long pass = 0; pass < passes; ++pass) {
@@ -25,7 +33,14 @@ void smoothChainWidthsAndEnds(SampleChain& chain, double smoothing) {
         for (long j = 0; j < n; ++j)
             chain[size_t(j)].width = widths[size_t(j)];
     }
-    long f = std::min(2 * radius, n / 4);
+}
+
+void smoothChainWidthsAndEnds(SampleChain& chain, double smoothing) {
+    const long n = long(chain.size());
+    if (n < 3 || smoothing <= 0.001)
+        return;
+    smoothChainWidths(chain, smoothing);
+    long f = std::min(2 * smoothingRadius(smoothing), n / 4);
     if (f < 3)
         f = 2;
     for (long i = 0; i < f; ++i) {
@@ -58,6 +73,10 @@ void applyTaperBrushProfile(SampleChain& chain, double endFactor, double rampFra
         StrokeSample& s = chain[size_t(i)];
         s.width = (0.4 * s.width + base) * m;
     }
+}
+
+std::uint32_t jitterSpacingSamples(double spacing) {
+    return spacing > 0 && spacing < 4e9 ? std::uint32_t(spacing) : 0u;
 }
 
 void jitterChainWidths(SampleChain& chain, double amount, std::uint32_t spacing,

@@ -6,14 +6,22 @@
 
 // Width profiles applied to sample chains before they are outlined.
 
-// Smooths the widths with a weighted running mean and blends the ends toward
-// their neighbours; smoothing is 0..1 (nothing below 0.001).
+// Smooths the widths with a weighted running mean (radius and passes grow
+// with smoothing, 0..1; nothing below 0.001 or for fewer than 3 samples).
+// Positions stay.
+void smoothChainWidths(SampleChain& chain, double smoothing);
+
+// smoothChainWidths, then the ends blended toward their neighbours.
 void smoothChainWidthsAndEnds(SampleChain& chain, double smoothing);
 
 // The taper brushes' profile: widths pulled toward the chain's mean and ramped
 // smoothly from endFactor times that value at both ends to the full value over
 // rampFraction of the samples.
 void applyTaperBrushProfile(SampleChain& chain, double endFactor, double rampFraction);
+
+// A jitter spacing as a whole count of samples (truncated; 0 for a negative or
+// unusable value).
+std::uint32_t jitterSpacingSamples(double spacing);
 
 // The width jitter of the jitter brush: deterministic blocks of spacing samples
 // (2 below 3) eased into each other; no width falls below 0.25.

@@ -34,10 +34,8 @@ void applyBrushWidthProfile(SampleChain& chain, const StrokeBrushSettings& brush
                             const Segment& segment, bool closed) {
     const int index = brush.brushIndex;
     if (index == kLivelyInk) {
-        const double spacing = brush.effectiveWidthJitterSpacing();
-        // Truncated to an unsigned count; a negative or unusable spacing counts as 0.
-        const auto samples = spacing > 0 && spacing < 4e9 ? std::uint32_t(spacing) : 0u;
-        jitterChainWidths(chain, brush.effectiveWidthJitterAmount(), samples,
+        jitterChainWidths(chain, brush.effectiveWidthJitterAmount(),
+                          jitterSpacingSamples(brush.effectiveWidthJitterSpacing()),
                           std::uint32_t(segment.id));
         return;
     }

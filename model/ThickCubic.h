@@ -2,10 +2,14 @@
 
 #include <QPointF>
 
+#include <vector>
+
 class Figure;
 class QPainterPath;
 class Utilities;
+struct CubicSampling;
 struct EraserCircle;
+struct StrokeSample;
 struct StrokeWidthContext;
 
 // One cubic Bézier piece of a stroke's centre line, with a pen pressure at each
@@ -28,6 +32,17 @@ struct ThickCubic {
     // widths, never less than 0.5 px; a context with a tapered segment shapes
     // them by the taper at each point.
     QPointF pointAt(double t) const;
+    // Bernstein blend of the four pressures at t clamped to 0..1, at least 0.
+    double pressureAt(double t) const;
+    // De Casteljau halves at t, pressures split alike; the outer corner flags
+    // stay on their halves, the new joint has none.
+    void splitAt(double t, ThickCubic& first, ThickCubic& second) const;
+    // Every coordinate and pressure within epsilon.
+    bool nearlyEqual(const ThickCubic& other, double epsilon = 1e-5) const;
+    // Appends the piece's samples to a chain (see CubicSampling); ts receives
+    // the fraction of each appended sample.
+    void appendSamples(double baseWidth, double smoothing, std::vector<StrokeSample>& chain,
+                       const CubicSampling& sampling, std::vector<double>* ts = nullptr) const;
     double widthAt(double baseWidth, double t, const StrokeWidthContext* context,
                    const Utilities* utilities) const;
     // The largest of the pressures at t = 0, 1/8, ..., 1 (each at least 0).

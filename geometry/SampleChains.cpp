@@ -1,0 +1,388 @@
+// Sample chains of drawing strokes.
+#include "geometry/SampleChains.h"
+
+#include "brushes/BrushDefaults.h"
+#include "brushes/StrokeBrushSettings.h"
+#include "geometry/ChainWidths.h"
+#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/ThickCubicGeometry.h"
+#include "model/Figure.h"
+#include "tools/Utilities.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLivelyInk = 52;
+
+double distanceOf(const StrokeSample& s, const QPointF& p) {
+    return std::hypot(s.x - p.x(), s.y - p.y());
+}
+
+double squaredDistance(const QPointF& a, const QPointF& b) {
+    const QPointF d = a - b;
+    return d.x() * d.x() + d.y() * d.y();
+}
+
+// The width profile a brush gives each chain of a stroke.
+struct BrushWidthProfile {
+    bool taper = false;
+    double endFactor = 1.0;
+    bool jitter = false;
+    double amount = 0.0;
+    std::uint32_t spacing = 0;
+    std::uint32_t seed = 0;
+
+    BrushWidthProfile(const StrokeBrushSettings& brush, const QString& strokeId)
+        : seed(std::uint32_t(qHash(strokeId, 0))) {
+        const int index = brush.brushIndex;
+        if (index == kLivelyInk) {
+            jitter = true;
+            amount = brush.effectiveWidthJitterAmount();
+            spacing = jitterSpacingSamples(brush.effectiveWidthJitterSpacing());
+        } else if (index >= 50 && index <= 99) {
+            taper = true;
+            endFactor = taperEndWidth(index);
+        }
+    }
+
+    void apply(SampleChain& chain) const {
+        if (taper) {
+            const double last = double(chain.size() - 1);
+            for (size_t i = 0; i < chain.size(); ++i) {
+                const double q = double(i) / last;
+                chain[i].width *= 1 + (endFactor - 1) * std::fabs(1 - 2 * q);
+            }
+        } else if (jitter) {
+            jitterChainWidths(chain, amount, spacing, seed);
+        }
+    }
+};
+
+// The working chain of a sampler and what flushing it does.
+struct ChainCollector {
+    ChainCollector(std::vector<SampleChain>& out, double smoothing,
+                   const BrushWidthProfile& profile)
+        : out(out)
+        , smoothing(smoothing)
+        , profile(profile) {}
+
+    std::vector<SampleChain>& out;
+    double smoothing;
+    BrushWidthProfile profile;
+    bool minWidthEnabled = false;
+    double minWidth = 0.5;
+    bool strokeClosed = false;
+    std::vector<bool>* closedFlags = nullptr;
+    std::vector<std::vector<SampleOrigin>>* origins = nullptr;
+
+    SampleChain chain;
+    std::vector<SampleOrigin> chainOrigins;
+    std::vector<double> ts;
+
+    // Whether the start point lies beyond the gap limit from the chain's end.
+    bool gapBefore(const QPointF& start, double startWidth) const {
+        return !chain.empty() && distanceOf(chain.back(), start) >
+                                     std::max((0.3 * smoothing + 0.22) * startWidth, 1.5);
+    }
+
+    void append(const ThickCubic& cubic, int index, double width, const CubicSampling& how) {
+        ts.clear();
+        cubic.appendSamples(width, smoothing, chain, how, origins ? &ts : nullptr);
+        if (origins)
+            for (double t : ts)
+                chainOrigins.push_back({index, t});
+    }
+
+    void flush() {
+        if (chain.size() >= 2) {
+            smoothChainWidths(chain, smoothing);
+            profile.apply(chain);
+            if (minWidthEnabled)
+                for (StrokeSample& s : chain)
+                    s.width = std::max(s.width, minWidth);
+            if (closedFlags) {
+                bool closed = strokeClosed;
+                if (!closed && chain.size() >= 3) {
+                    const StrokeSample& a = chain.front();
+                    const StrokeSample& b = chain.back();
+                    closed = std::hypot(a.x - b.x, a.y - b.y) <=
+                             std::max(0.5 * std::max(a.width, b.width), 1.5);
+                }
+                closedFlags->push_back(closed);
+            }
+            out.push_back(chain);
+            if (origins)
+                origins->push_back(chainOrigins);
+        }
+        chain.clear();
+        chainOrigins.clear();
+    }
+};
+
+// Flat samples of one piece every quarter pixel of its length (at least 8 steps).
+template <typename Visit> void sampleFlat(const ThickCubic& cubic, Visit&& visit) {
+    const QPainterPath path = cubicPath(cubic);
+    const int n = std::max(int(std::ceil(0.25 * path.length())), 8);
+    for (int i = 0; i <= n; ++i) {
+        const double u = double(i) / n;
+        visit(path.pointAtPercent(u), cubic.pressureAt(u));
+    }
+}
+
+} // namespace
+
+void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<StrokeSample>& chain,
+                               const CubicSampling& how, std::vector<double>* ts) const {
+    bool straight = false;
+    if (how.fastStraight) {
+        const QPointF chord = p3 - p0;
+        const double r = std::max(1e-8 * squaredDistance(p3, p0), 1e-8);
+        straight = squaredDistance(cp1, p0 + chord / 3) <= r &&
+                   squaredDistance(cp2, p0 + 2 * chord / 3) <= r;
+    }
+    QPainterPath path;
+    int count = 1;
+    // Positions by Bezier evaluation for a straight piece and for a point,
+    // which has no length to measure along.
+    bool evaluate = straight;
+    if (!straight) {
+        path = cubicPath(*this);
+        if (path.isEmpty())
+            return;
+        const double length = path.length();
+        if (length > 0) {
+            const double spacing = std::max(3.2 - 2 * smoothing, 0.8);
+            count = int(std::clamp(std::ceil(length / spacing), 8.0, 196.0));
+        } else {
+            count = 16;
+            evaluate = true;
+        }
+    }
+    const Segment* segment = how.segment;
+    const bool placed = how.inkPlaced || how.mapped || how.rawWidths;
+    const bool spread =
+        segment && !placed && (how.localSpace || !segment->hasDrawingReferenceRect());
+    const bool tapered = segment && !how.ignoreTaper && segment->hasTaper();
+    for (int i = 0; i <= count; ++i) {
+        const double u = double(i) / count;
+        QPointF position = evaluate ? pointAt(u) : path.pointAtPercent(u);
+        if (i == 0 && !chain.empty() && distanceOf(chain.back(), position) < 0.001)
+            continue;
+        double width = std::max(pressureAt(u) * baseWidth, 0.25);
+        if (spread)
+            position = scalePointAcrossAxis(position, *segment, how.mapping, how.figure,
+                                            how.utilities, how.localSpace);
+        if (tapered) {
+            if (!placed)
+                width *= segment->taperFactorAtPoint(how.mapping, how.figure, how.utilities,
+                                                     position, how.localSpace);
+            if (how.bendByTaper)
+                position = taperPointAcrossAxis(position, *segment, how.mapping, how.figure,
+                                                how.utilities, how.localSpace);
+        }
+        chain.push_back({position.x(), position.y(), width});
+        if (ts)
+            ts->push_back(u);
+    }
+}
+
+std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const DrawingStroke& stroke,
+                                             double smoothingPercent, const Segment* segment,
+                                             const DrawingRenderOptions& options,
+                                             std::vector<bool>* closedFlags,
+                                             std::vector<std::vector<SampleOrigin>>* origins) {
+    std::vector<SampleChain> out;
+    if (stroke.cubics.empty())
+        return out;
+    const double s = std::clamp(smoothingPercent / 100, 0.0, 1.0);
+    double base = stroke.effectiveThickness(figure.thickness);
+    if (!options.inkPlaced && !options.mapped && !options.rawWidths) {
+        base *= figure.scale;
+        if (segment)
+            base *= segment->drawingThicknessFactor();
+    }
+    const double width = std::max(options.widthScale, 0.0) * base;
+
+    CubicSampling how;
+    how.segment = segment;
+    how.mapping = options.mapping;
+    how.localSpace = options.localSpace;
+    how.bendByTaper = options.bendByTaper;
+    how.inkPlaced = options.inkPlaced;
+    how.mapped = options.mapped;
+    how.rawWidths = options.rawWidths;
+    how.ignoreTaper = options.ignoreTaper;
+    how.fastStraight = options.fastStraight;
+    // Without a mapping, bending finds the axis from the segment's joints.
+    const bool bending = options.bendByTaper && segment && segment->hasTaper();
+    if (bending && !options.localSpace) {
+        how.figure = &figure;
+        how.utilities = &Utilities::instance();
+    }
+
+    ChainCollector collector(
+        out, s, BrushWidthProfile(stroke.effectiveBrushSettings(figure.brush), stroke.strokeId));
+    collector.minWidthEnabled = options.minWidthEnabled;
+    collector.minWidth = options.minWidth;
+    collector.strokeClosed = stroke.closed;
+    collector.closedFlags = closedFlags;
+    collector.origins = origins;
+    for (size_t k = 0; k < stroke.cubics.size(); ++k) {
+        const ThickCubic& cubic = stroke.cubics[k];
+        const double startWidth = std::max(cubic.pressure0, 0.0) * width;
+        if (startWidth <= 0 && !options.minWidthEnabled)
+            continue;
+        if (collector.gapBefore(cubic.p0, startWidth))
+            collector.flush();
+        collector.append(cubic, int(k), width, how);
+    }
+    collector.flush();
+    return out;
+}
+
+std::vector<SampleChain> sampleFigureDrawing(const Figure& figure, double smoothingPercent,
+                                             Utilities* utilities) {
+    std::vector<SampleChain> out;
+    if (!figureHasDrawingStrokes(figure))
+        return out;
+    Utilities& u = utilities ? *utilities : Utilities::instance();
+    const double s = std::clamp(smoothingPercent / 100, 0.0, 1.0);
+    for (const Segment& segment : figure.segments) {
+        if (segment.drawingStrokes.empty())
+            continue;
+        bool inkPlaced = false;
+        bool mapped = false;
+        double widthFactor = 1.0;
+        std::vector<DrawingStroke> worldStrokes;
+        if (segment.hasDrawingReferenceRect()) {
+            if (u.hasInkPlacement(figure, segment)) {
+                inkPlaced = true;
+            } else if (const DrawingAnchorMapping m =
+                           computeDrawingAnchorMapping(figure, segment, &u);
+                       m.valid) {
+                worldStrokes = drawingStrokesInWorld(figure, segment, &u);
+                widthFactor = segment.drawingThicknessFactor() * m.scale;
+                mapped = true;
+            }
+        }
+        const std::vector<DrawingStroke>& strokes = mapped ? worldStrokes : segment.drawingStrokes;
+        CubicSampling how;
+        how.segment = &segment;
+        how.localSpace = inkPlaced;
+        how.inkPlaced = inkPlaced;
+        for (const DrawingStroke& stroke : strokes) {
+            double width = stroke.effectiveThickness(figure.thickness);
+            if (!inkPlaced && !mapped)
+                width *= figure.scale * segment.drawingThicknessFactor();
+            width *= widthFactor;
+            if (width <= 0)
+                continue;
+            ChainCollector collector(out, s, BrushWidthProfile(figure.brush, stroke.strokeId));
+            for (size_t k = 0; k < stroke.cubics.size(); ++k) {
+                const ThickCubic& cubic = stroke.cubics[k];
+                const double startWidth = width * std::max(cubic.pressure0, 0.0);
+                if (startWidth <= 0)
+                    continue;
+                if (collector.gapBefore(cubic.p0, startWidth))
+                    collector.flush();
+                collector.append(cubic, int(k), width, how);
+            }
+            collector.flush();
+        }
+    }
+    return out;
+}
+
+std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
+                                                      const DrawingStroke& stroke, double,
+                                                      const Segment* segment, Utilities* utilities,
+                                                      const DrawingRenderOptions& options) {
+    std::vector<StrokeSample> out;
+    if (stroke.cubics.empty())
+        return out;
+    Utilities& u = utilities ? *utilities : Utilities::instance();
+    DrawingRenderOptions o = options;
+    bool bending = options.bendByTaper;
+    DrawingPlacement placement;
+    DrawingStroke worldStroke;
+    const DrawingStroke* source = &stroke;
+    if (segment && segment->hasDrawingReferenceRect()) {
+        placement = drawingSegmentPlacement(figure, *segment, &u);
+        if (placement.options.inkPlaced) {
+            o.localSpace = true;
+            o.inkPlaced = true;
+            bending = false;
+        } else if (placement.options.mapped && placement.mapping.valid) {
+            worldStroke = mapDrawingStrokeToWorld(placement.mapping, stroke, segment);
+            source = &worldStroke;
+            o.mapping = &placement.mapping;
+            o.mapped = true;
+            o.localSpace = false;
+            o.widthScale = 1.0;
+            bending = false;
+        }
+    }
+    double base = stroke.effectiveThickness(figure.thickness);
+    if (!o.rawWidths && !o.mapped && !o.inkPlaced)
+        base *= figure.scale * (segment ? segment->drawingThicknessFactor() : 1.0);
+    const double width = std::max(o.widthScale, 0.0) * base;
+    if (width <= 0)
+        return out;
+    const bool tapered = segment && segment->hasTaper();
+    bending = bending && tapered;
+    const Figure* axisFigure = bending && !o.localSpace ? &figure : nullptr;
+    const bool placed = o.mapped || o.rawWidths || o.inkPlaced;
+    for (const ThickCubic& cubic : source->cubics) {
+        sampleFlat(cubic, [&](QPointF position, double pressure) {
+            double w = pressure * width;
+            if (!o.ignoreTaper && tapered) {
+                if (!placed)
+                    w *= segment->taperFactorAtPoint(o.mapping, axisFigure, &u, position,
+                                                     o.localSpace);
+                if (bending)
+                    position = taperPointAcrossAxis(position, *segment, o.mapping, axisFigure, &u,
+                                                    o.localSpace);
+            }
+            out.push_back({position.x(), position.y(), w});
+        });
+    }
+    return out;
+}
+
+std::vector<StrokeSample> figureStrokeSamples(const Figure& figure, Utilities* utilities) {
+    std::vector<StrokeSample> out;
+    if (!(figure.scale > 0))
+        return out;
+    Utilities& u = utilities ? *utilities : Utilities::instance();
+    for (const Segment& segment : figure.segments) {
+        if (segment.drawingStrokes.empty())
+            continue;
+        const DrawingPlacement placement = drawingSegmentPlacement(figure, segment, &u);
+        const bool inkPlaced = placement.options.inkPlaced;
+        const bool mapped = placement.options.mapped;
+        const std::vector<DrawingStroke> strokes = segment.hasDrawingReferenceRect() && !inkPlaced
+                                                       ? drawingStrokesInWorld(figure, segment, &u)
+                                                       : segment.drawingStrokes;
+        const double mappedFactor = mapped && placement.mapping.valid && !inkPlaced
+                                        ? placement.mapping.scale * segment.drawingThicknessFactor()
+                                        : 1.0;
+        for (const DrawingStroke& stroke : strokes) {
+            double base = stroke.effectiveThickness(figure.thickness);
+            if (!inkPlaced && !mapped)
+                base *= figure.scale * segment.drawingThicknessFactor();
+            const double width = std::max(placement.options.widthScale, 0.0) * base;
+            if (width <= 0)
+                continue;
+            for (const ThickCubic& cubic : stroke.cubics)
+                sampleFlat(cubic, [&](const QPointF& p, double pressure) {
+                    out.push_back({p.x(), p.y(), pressure * width * mappedFactor});
+                });
+        }
+    }
+    return out;
+}

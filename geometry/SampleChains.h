@@ -1,0 +1,59 @@
+#pragma once
+
+#include "geometry/DrawingRenderOptions.h"
+#include "geometry/SampleOrigin.h"
+#include "geometry/StrokeSample.h"
+
+#include <vector>
+
+class Figure;
+class Utilities;
+struct DrawingAnchorMapping;
+struct DrawingStroke;
+struct Segment;
+
+// Drawing strokes as ink: chains of samples with full widths, split where the
+// pieces leave a gap, with the widths smoothed and shaped by the brush. The
+// jitter of the jitter brush is seeded from the stroke id, so a scene samples
+// the same in every run.
+
+// How one piece is sampled: where it lives (any may be absent) and the
+// placement flags of DrawingRenderOptions.
+struct CubicSampling {
+    const Segment* segment = nullptr;
+    const DrawingAnchorMapping* mapping = nullptr;
+    const Figure* figure = nullptr;
+    const Utilities* utilities = nullptr;
+    bool localSpace = false;
+    bool bendByTaper = false;
+    bool inkPlaced = false;
+    bool mapped = false;
+    bool rawWidths = false;
+    bool ignoreTaper = false;
+    bool fastStraight = false;
+};
+
+// The stroke's chains in the space of its pieces. closedFlags receives one flag
+// per chain (the stroke's closed flag, or ends that meet); origins one list of
+// (piece, fraction) per chain. smoothingPercent is 0..100.
+std::vector<SampleChain>
+sampleDrawingStroke(const Figure& figure, const DrawingStroke& stroke, double smoothingPercent,
+                    const Segment* segment, const DrawingRenderOptions& options,
+                    std::vector<bool>* closedFlags = nullptr,
+                    std::vector<std::vector<SampleOrigin>>* origins = nullptr);
+
+// Every drawing stroke of the figure in world space, with the figure's brush.
+// Without utilities the shared instance is used.
+std::vector<SampleChain> sampleFigureDrawing(const Figure& figure, double smoothingPercent,
+                                             Utilities* utilities = nullptr);
+
+// Flat samples for dab rendering: every sample of every piece, duplicates
+// included, placed as the segment's drawing is placed.
+std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
+                                                      const DrawingStroke& stroke,
+                                                      double smoothingPercent,
+                                                      const Segment* segment, Utilities* utilities,
+                                                      const DrawingRenderOptions& options);
+
+// Flat width samples over every drawing stroke of the figure, in world space.
+std::vector<StrokeSample> figureStrokeSamples(const Figure& figure, Utilities* utilities = nullptr);
