@@ -6,6 +6,16 @@
 
 namespace {
 
+// Without a Director the panel still remembers its edits per brush index for
+// the session.
+class StandAloneServices : public BrushPanelServices {
+public:
+    ProjectBrushPresets* projectBrushPresets() override { return &m_table; }
+
+private:
+    ProjectBrushPresets m_table;
+};
+
 BrushPanelServices*& installed() {
     static BrushPanelServices* services = nullptr;
     return services;
@@ -51,7 +61,7 @@ bool BrushPanelServices::saveUserStamps() {
 }
 
 BrushPanelServices& brushPanelServices() {
-    static BrushPanelServices standAlone;
+    static StandAloneServices standAlone;
     BrushPanelServices* services = installed();
     return services ? *services : standAlone;
 }

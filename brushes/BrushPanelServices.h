@@ -12,8 +12,9 @@ class UserStampStore;
 // What the stroke brush panel needs of the document controller: the open
 // project's brush settings per index, the user's preset library and stamp
 // store, and the canvas's brush caches and GPU previews. The Director installs
-// its own subclass with setBrushPanelServices; until then (and in tests
-// without one) no project, library, store or canvas exists. GUI thread only.
+// its own subclass with setBrushPanelServices; until then the panel keeps its
+// edits in a table of its own, and no library, store or canvas exists. GUI
+// thread only.
 class BrushPanelServices {
 public:
     virtual ~BrushPanelServices() = default;

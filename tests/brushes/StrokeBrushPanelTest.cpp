@@ -156,8 +156,8 @@ TEST_F(PanelTest, LivelyInkShowsItsDefaults) {
     EXPECT_EQ(valueText(*panel, "widthJitterAmount"), QStringLiteral("18%"));
     EXPECT_EQ(valueText(*panel, "widthJitterSpacing"), QStringLiteral("8"));
     EXPECT_TRUE(emitted.isEmpty()) << "showing a brush announces nothing";
-    for (const char* name : {"Reset", "Save preset", "Image stamp", "Import", "Export",
-                             "Adjust brush"}) {
+    for (const char* name :
+         {"Reset", "Save preset", "Image stamp", "Import", "Export", "Adjust brush"}) {
         const QIcon icon = tool(*panel, name)->icon();
         EXPECT_FALSE(icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).isNull()) << name;
     }
@@ -257,6 +257,18 @@ TEST_F(PanelTest, GivenSettingsWithoutOverridesShowTheProjectsPreset) {
     panel->setBrushSettings(StrokeBrushSettings(104));
     EXPECT_EQ(panel->brushSettings().countPerStep, 5);
     EXPECT_EQ(slider(*panel, "countPerStep")->value(), 5);
+}
+
+TEST(StandAlonePanel, KeepsItsEditsPerBrushWithoutADirector) {
+    clearPanelSettings();
+    StrokeBrushPanelWidget panel;
+    StrokeBrushSettings given(104);
+    given.setOverride(BrushSetting::CountPerStep, 4);
+    panel.setBrushSettings(given);
+    EXPECT_EQ(panel.brushSettings(), given);
+    panel.setBrushSettings(StrokeBrushSettings(100));
+    panel.setBrushSettings(StrokeBrushSettings(104));
+    EXPECT_EQ(panel.brushSettings().countPerStep, 4);
 }
 
 // --- Categories and what is remembered -----------------------------------------
