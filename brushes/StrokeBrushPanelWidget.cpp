@@ -9,7 +9,6 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/BrushPanelServices.h"
-#include "brushes/BrushStripRowWidget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -21,10 +20,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
