@@ -12,7 +12,7 @@
 using fixtures::drawingLimb;
 using fixtures::figureAt;
 using fixtures::limb;
-using fixtures::straight;
+using fixtures::straightPiece;
 using fixtures::strokeThrough;
 
 namespace {
@@ -35,7 +35,7 @@ std::vector<double> widthsOf(const SampleChain& chain) {
 }
 
 TEST(AppendSamples, StraightShortcutGivesTwoSamples) {
-    const ThickCubic line = straight({0, 0}, {90, 0});
+    const ThickCubic line = straightPiece({0, 0}, {90, 0});
     CubicSampling fast;
     fast.fastStraight = true;
     SampleChain chain;
@@ -54,12 +54,12 @@ TEST(AppendSamples, StraightShortcutGivesTwoSamples) {
     bent.appendSamples(4, 0.5, chain, fast);
     EXPECT_GT(chain.size(), 2u);
     chain.clear();
-    straight({0, 0}, {1, 0}).appendSamples(4, 0.5, chain, CubicSampling{});
+    straightPiece({0, 0}, {1, 0}).appendSamples(4, 0.5, chain, CubicSampling{});
     EXPECT_EQ(chain.size(), 9u);
 }
 
 TEST(AppendSamples, WidthsFollowPressureWithAFloor) {
-    ThickCubic c = straight({0, 0}, {20, 0});
+    ThickCubic c = straightPiece({0, 0}, {20, 0});
     c.pressure0 = 0;
     c.pressureCp1 = c.pressureCp2 = -1;
     c.pressure1 = 0.5;
@@ -96,7 +96,7 @@ TEST(SampleDrawingStroke, GapsSplitChainsBeyondTheLimit) {
     for (const Case c : {Case{10, 3.2, 1}, Case{10, 3.3, 2}, Case{1, 1.4, 1}, Case{1, 1.6, 2}}) {
         const Figure f = plainFigure(c.thickness);
         DrawingStroke stroke;
-        stroke.cubics = {straight({0, 0}, {20, 0}), straight({20 + c.gap, 0}, {40, 0})};
+        stroke.cubics = {straightPiece({0, 0}, {20, 0}), straightPiece({20 + c.gap, 0}, {40, 0})};
         std::vector<bool> closed;
         std::vector<std::vector<SampleOrigin>> origins;
         const auto chains =

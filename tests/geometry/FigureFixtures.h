@@ -40,23 +40,12 @@ inline Figure figureAt(QPointF location, std::vector<Segment> segments, double s
     return f;
 }
 
-// A straight piece from a to b, controls on the thirds, one pressure throughout.
-inline ThickCubic straight(QPointF a, QPointF b, double pressure = 1.0) {
-    ThickCubic c;
-    c.p0 = a;
-    c.cp1 = a + (b - a) / 3;
-    c.cp2 = a + (b - a) * 2 / 3;
-    c.p3 = b;
-    c.pressure0 = c.pressureCp1 = c.pressureCp2 = c.pressure1 = pressure;
-    return c;
-}
-
 // A stroke of straight pieces through the points; its own thickness when given.
 inline DrawingStroke strokeThrough(const std::vector<QPointF>& points, double thickness = -1,
                                    const QString& id = QString()) {
     DrawingStroke stroke;
     for (size_t i = 1; i < points.size(); ++i)
-        stroke.cubics.push_back(straight(points[i - 1], points[i]));
+        stroke.cubics.push_back(straightPiece(points[i - 1], points[i]));
     if (thickness >= 0) {
         stroke.thickness = thickness;
         stroke.hasThickness = true;
