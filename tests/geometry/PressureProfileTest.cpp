@@ -83,8 +83,7 @@ namespace {
 
 TEST(RefitPressuresFromPolyline, FollowsThePolylineAlongThePieces) {
     DrawingStroke stroke;
-    stroke.cubics = {fixtures::straightPiece({0, 0}, {50, 0}),
-                     fixtures::straightPiece({50, 0}, {100, 0})};
+    stroke.cubics = {fixtures::straightPiece({0, 0}, {50, 0}), fixtures::straightPiece({50, 0}, {100, 0})};
     stroke.refitPressuresFromPolyline({{0, 0}, {100, 0}}, {0.0, 0.9});
     EXPECT_NEAR(stroke.cubics[0].pressure0, 0.0, 1e-12);
     EXPECT_NEAR(stroke.cubics[0].pressure1, 0.45, 1e-12);

@@ -15,8 +15,7 @@ namespace {
 Figure drawnFigure() {
     Segment s = limb(1, -1, 100, 0);
     DrawingStroke stroke;
-    stroke.cubics = {fixtures::straightPiece({0, 0}, {50, 0}),
-                     fixtures::straightPiece({50, 0}, {60, 40})};
+    stroke.cubics = {fixtures::straightPiece({0, 0}, {50, 0}), fixtures::straightPiece({50, 0}, {60, 40})};
     s.drawingStrokes.push_back(stroke);
     return figureAt({0, 0}, {s});
 }
