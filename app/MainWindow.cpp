@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/SceneDefaults.h"
+#include "app/UpdateChecker.h"
 #include "canvas/Viewer.h"
+#include "tools/Utilities.h"
 
 #include <QMessageBox>
 #include <QSettings>
@@ -131,6 +133,14 @@ void MainWindow::syncSettings()
     m_settings->sync();
 }
 
+void MainWindow::runDeferredStartup()
+{
+    startUpdateChecker();
+    checkOpenGLRequirement();
+    if (!isApplicationQuitting())
+        runStartupPopup();
+}
+
 void MainWindow::checkOpenGLRequirement()
 {
     if (!m_viewer)
@@ -147,6 +157,7 @@ void MainWindow::checkOpenGLRequirement()
 
 void MainWindow::runStartupPopup()
 {
+    m_startupFlowRan = true;
     // The start-up dialog, workspace restore and timeline height join here
     // once those parts of the window exist.
 }

@@ -33,10 +33,14 @@ public:
 
     Viewer* viewer() const { return m_viewer; }
 
-    // Deferred start-up: warns when the canvas lacks OpenGL 3.2.
+    // Runs once on the first turn of the event loop: update check, OpenGL
+    // check and, unless the application is already quitting, the start-up flow.
+    void runDeferredStartup();
+    // Warns when the canvas lacks OpenGL 3.2.
     void checkOpenGLRequirement();
-    // Deferred start-up: the start-up dialog flow; shows nothing yet.
+    // The start-up dialog flow; shows nothing yet.
     void runStartupPopup();
+    bool startupFlowRan() const { return m_startupFlowRan; }
 
 private:
     void writeDefaultSettings();
@@ -44,4 +48,5 @@ private:
 
     std::unique_ptr<QSettings> m_settings;
     Viewer* m_viewer = nullptr;
+    bool m_startupFlowRan = false;
 };

@@ -1,32 +1,30 @@
 #include "app/SceneDefaults.h"
 
-QColor fallbackCanvasColor()
-{
+QColor fallbackCanvasColor() {
     return QColor(242, 242, 240, 255);
 }
 
-int defaultInterpolationPreset()
-{
+GradientData fallbackCanvasBackground() {
+    return GradientData::fromColor(fallbackCanvasColor());
+}
+
+int defaultInterpolationPreset() {
     return 1;
 }
 
-QString defaultCanvasGradientKey()
-{
+QString defaultCanvasGradientKey() {
     return QStringLiteral("scene/defaultcanvasgradient");
 }
 
-QString defaultCanvasColorKey()
-{
+QString defaultCanvasColorKey() {
     return QStringLiteral("scene/defaultcanvascolor");
 }
 
-QString defaultInterpolationKey()
-{
+QString defaultInterpolationKey() {
     return QStringLiteral("scene/defaultinterpolation");
 }
 
-QString fallbackCanvasBackgroundXml()
-{
+QString fallbackCanvasBackgroundXml() {
     return QStringLiteral("<BackgroundGradient type=\"0\" angle=\"90.000\" direction=\"0\">"
                           "<Stop position=\"0.000\" color=\"%1\"/></BackgroundGradient>")
         .arg(fallbackCanvasColor().name(QColor::HexArgb));

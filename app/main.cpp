@@ -1,8 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
-#include "app/UpdateChecker.h"
-#include "tools/Utilities.h"
 
 #include <QApplication>
 #include <QFile>
@@ -74,12 +72,7 @@ int main(int argc, char** argv)
     window->showMaximized();
     QCoreApplication::processEvents();
 
-    QTimer::singleShot(0, window.get(), [w = window.get()] {
-        startUpdateChecker();
-        w->checkOpenGLRequirement();
-        if (!isApplicationQuitting())
-            w->runStartupPopup();
-    });
+    QTimer::singleShot(0, window.get(), &MainWindow::runDeferredStartup);
 
     const int result = app->exec();
 

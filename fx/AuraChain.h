@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointF>
+
+#include <vector>
+
+// One sampled, measured segment outline that the energy effect walks along.
+struct AuraChain {
+    std::vector<QPointF> points;
+    std::vector<double> cumulativeLengths; // the first is 0
+    // Includes the closing edge of a closed chain.
+    double totalLength = 0.0;
+    bool closed = false;
+    int segmentId = -1;
+};
+
+// The lighter copy of a chain handed to the canvas handles and effect cards.
+struct AuraTarget {
+    // The point at an arc length along the chain rebuilt from `points`, and the
+    // unit direction there. An unusable chain gives its first point ((0, 0)
+    // without points) and the direction (1, 0).
+    void pointAndDirectionAt(double distance, QPointF& point, QPointF& direction) const;
+
+    int segmentId = -1;
+    double totalLength = 0.0;
+    bool closed = false;
+    std::vector<QPointF> points;
+};
+
+// Builds `chain` from the points, dropping each closer than 0.45 to the last
+// one kept. False when fewer than two points stay or the chain is shorter
+// than 3.
+bool buildAuraChain(std::vector<QPointF> points, bool closed, int segmentId, AuraChain& chain);
+
+// The point and unit direction at an arc length: a closed chain wraps the
+// length around, an open one clamps it to its ends.
+void auraChainPointAt(const AuraChain& chain, double distance, QPointF& point, QPointF& direction);

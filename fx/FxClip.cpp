@@ -1,0 +1,62 @@
+#include "fx/FxClip.h"
+
+#include <algorithm>
+
+bool FxPropertyValue::operator==(const FxPropertyValue& o) const {
+    if (kind != o.kind)
+        return false;
+    switch (kind) {
+    case Number:
+        return number == o.number;
+    case Integer:
+        return integer == o.integer;
+    case Bool:
+        return flag == o.flag;
+    case Color:
+        return color == o.color;
+    case Point:
+        return number == o.number && y == o.y;
+    default:
+        return true;
+    }
+}
+
+namespace {
+
+int shifted(int frame, int at, int delta) {
+    return frame >= at ? std::max(frame + delta, 0) : frame;
+}
+
+} // namespace
+
+void FxClip::shiftFrames(int at, int delta) {
+    if (delta == 0)
+        return;
+    // `out` is compared with `at` itself, not with the shifted `in`.
+    if (out >= 0 && out >= at)
+        out = std::max(out + delta, 0);
+    if (in >= at)
+        in = std::max(in + delta, 0);
+    for (FxProperty& prop : props) {
+        if (prop.keys.empty())
+            continue;
+        std::vector<FxPropertyKey> old;
+        old.swap(prop.keys);
+        prop.animated = true;
+        for (FxPropertyKey key : old) {
+            key.frame = shifted(key.frame, at, delta);
+            auto same = std::find_if(prop.keys.begin(), prop.keys.end(),
+                                     [&](const FxPropertyKey& k) { return k.frame == key.frame; });
+            if (same != prop.keys.end()) {
+                same->value = key.value;
+                same->tween = key.tween;
+            } else {
+                prop.keys.push_back(key);
+                std::stable_sort(prop.keys.begin(), prop.keys.end(),
+                                 [](const FxPropertyKey& a, const FxPropertyKey& b) {
+                                     return a.frame < b.frame;
+                                 });
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+// Whose effect a clip drives.
+enum FxClipScope {
+    FigureScope = 0,
+    LayerScope = 1,
+    SceneScope = 2,
+};
+
+// A tagged value of one animatable effect setting; only the field of its kind
+// means anything.
+struct FxPropertyValue {
+    enum Kind {
+        Number = 0,
+        Integer = 1,
+        Bool = 2,
+        Color = 3,
+        Point = 4,
+    };
+
+    bool operator==(const FxPropertyValue& other) const;
+
+    int kind = Number;
+    double number = 0.0; // also the x of a Point
+    double y = 0.0;
+    int integer = 0;
+    bool flag = false;
+    QColor color = QColor(0, 0, 0);
+};
+
+struct FxPropertyKey {
+    int frame = 0;
+    FxPropertyValue value;
+    int tween = 0; // easing of the span from this key to the next
+
+    friend bool operator==(const FxPropertyKey&, const FxPropertyKey&) = default;
+};
+
+// One track of a clip: a static value, or keys ascending by frame.
+struct FxProperty {
+    QString id;
+    FxPropertyValue staticValue;
+    bool animated = false;
+    std::vector<FxPropertyKey> keys;
+
+    friend bool operator==(const FxProperty&, const FxProperty&) = default;
+};
+
+// A timed effect clip: drives one entry of an effect stack between two frames
+// with one property track per animated setting.
+struct FxClip {
+    // Moves the range and the keys at or after `at` by `delta` frames, never
+    // below frame 0; keys that land on one frame merge, the later one winning.
+    void shiftFrames(int at, int delta);
+
+    friend bool operator==(const FxClip&, const FxClip&) = default;
+
+    int id = -1;
+    int scope = SceneScope;
+    int type = 0;
+    bool enabled = true;
+    int layer = -1;
+    int figure = -1;
+    int in = 0;
+    int out = -1; // below `in`: open at the end
+    int stack = 0;
+    std::vector<FxProperty> props;
+};

@@ -1,0 +1,381 @@
+#include "model/Figure.h"
+
+#include "color/ProjectPalette.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kTextStrokeColor(1, 200, 200, 255);
+
+// The paint a setter stores: the given one, or a solid fallback for a paint
+// without stops.
+GradientData paintOrSolid(const GradientData& paint, const QColor& fallback) {
+    return paint.stops.empty() ? GradientData::fromColor(fallback) : paint;
+}
+
+// The first stop takes the colour; a paint without stops becomes solid in it.
+void setFirstColor(GradientData& paint, const QColor& color) {
+    if (paint.stops.empty())
+        paint = GradientData::fromColor(color);
+    else
+        paint.setColor(color);
+}
+
+GradientData normalized(GradientData paint) {
+    paint.normalize();
+    return paint;
+}
+
+} // namespace
+
+FigureFields::FigureFields()
+    : textStrokePaint(GradientData::fromColor(kTextStrokeColor))
+    , gradient(GradientData::fromColor(kBlack))
+    , color(kBlack)
+    , fillGradient(GradientData::fromColor(kBlack)) {}
+
+Figure::Figure(const Figure& other)
+    : QObject()
+    , FigureFields(other) {}
+
+Figure::Figure(Figure&& other) noexcept
+    : QObject()
+    , FigureFields(std::move(other)) {}
+
+Figure& Figure::operator=(const Figure& other) {
+    if (this != &other)
+        FigureFields::operator=(other);
+    return *this;
+}
+
+Figure& Figure::operator=(Figure&& other) noexcept {
+    if (this != &other)
+        FigureFields::operator=(std::move(other));
+    return *this;
+}
+
+Figure::~Figure() = default;
+
+int Figure::segmentIndex(int segmentId) const {
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].id == segmentId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Segment Figure::segmentById(int segmentId) const {
+    const int index = segmentIndex(segmentId);
+    return index < 0 ? Segment() : segments[index];
+}
+
+std::vector<Segment> Figure::segmentsWithoutPlaceholders() const {
+    std::vector<Segment> real;
+    real.reserve(segments.size());
+    std::copy_if(segments.begin(), segments.end(), std::back_inserter(real),
+                 [](const Segment& s) { return !s.polyfillPlaceholder; });
+    return real;
+}
+
+int Figure::polyfillIndex(int polyfillId) const {
+    for (size_t i = 0; i < polyfills.size(); ++i) {
+        if (polyfills[i].id == polyfillId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Figure::appendSegment(Segment segment) {
+    segments.push_back(std::move(segment));
+}
+
+void Figure::setText(QString newText) {
+    text = std::move(newText);
+}
+
+void Figure::setLocation(const QPointF& newLocation) {
+    location = newLocation;
+}
+
+void Figure::invalidateRenderCache() {
+    cachedOutline = QPainterPath();
+    cachedOutlineValid = false;
+    cachedPixmap = QPixmap();
+    cachedPixmapOrigin = QPoint();
+    cachedPixmapValid = false;
+}
+
+// Colours ---------------------------------------------------------------------
+
+QColor Figure::effectiveColor() const {
+    return resolveLinkedColor(colorLink, color);
+}
+
+const GradientData& Figure::effectiveGradient() const {
+    return gradientLink.resolve(gradient);
+}
+
+const GradientData& Figure::effectiveFillGradient() const {
+    return fillLink.resolve(fillGradient);
+}
+
+QColor Figure::effectiveFillColor() const {
+    return effectiveFillGradient().firstColor();
+}
+
+const GradientData& Figure::effectiveTextStrokeGradient() const {
+    return textStrokeLink.resolve(textStrokePaint);
+}
+
+FillPaintData Figure::fillPaint() const {
+    FillPaintData fill;
+    fill.paint = effectiveFillGradient();
+    fill.paintMode = fillPaintMode;
+    fill.texture = fillTexture;
+    fill.normalizeMode();
+    return fill;
+}
+
+void Figure::setColor(const QColor& newColor) {
+    colorLink.unlink();
+    color = newColor;
+    setFirstColor(gradient, newColor);
+}
+
+void Figure::setFillColor(const QColor& newColor) {
+    if (!newColor.isValid())
+        return;
+    fillLink.unlink();
+    setFirstColor(fillGradient, newColor);
+}
+
+void Figure::setTextStrokeColor(const QColor& newColor) {
+    if (!newColor.isValid())
+        return;
+    textStrokeLink.unlink();
+    setFirstColor(textStrokePaint, newColor);
+}
+
+void Figure::setGradient(const GradientData& paint) {
+    gradientLink.unlink();
+    gradient = paintOrSolid(paint, color);
+    color = gradient.firstColor();
+}
+
+void Figure::setFillGradient(const GradientData& paint) {
+    fillLink.unlink();
+    fillGradient = paintOrSolid(paint, kBlack);
+}
+
+void Figure::setTextStrokeGradient(const GradientData& paint) {
+    textStrokeLink.unlink();
+    textStrokePaint = paintOrSolid(paint, kTextStrokeColor);
+}
+
+void Figure::setColorFromPaint(const GradientData& paint) {
+    colorLink.unlink();
+    const GradientData copy = normalized(paint);
+    color = copy.firstColor();
+    if (gradient.stops.empty())
+        gradient = copy;
+    else
+        gradient.setColor(color);
+}
+
+void Figure::setGradientNormalized(const GradientData& paint) {
+    gradientLink.unlink();
+    gradient = normalized(paintOrSolid(paint, color));
+    color = gradient.firstColor();
+}
+
+void Figure::setFillGradientNormalized(const GradientData& paint) {
+    fillLink.unlink();
+    fillGradient = normalized(paintOrSolid(paint, kBlack));
+}
+
+void Figure::setTextStrokeGradientNormalized(const GradientData& paint) {
+    textStrokeLink.unlink();
+    textStrokePaint = normalized(paintOrSolid(paint, kTextStrokeColor));
+}
+
+void Figure::setLinkedColor(const QString& swatchId, const GradientData& paint) {
+    setColorFromPaint(paint);
+    colorLink.link(swatchId);
+}
+
+void Figure::setLinkedGradient(const QString& swatchId, const GradientData& paint) {
+    setGradientNormalized(paint);
+    gradientLink.link(swatchId);
+}
+
+void Figure::setLinkedFillGradient(const QString& swatchId, const GradientData& paint) {
+    setFillGradientNormalized(paint);
+    fillLink.link(swatchId);
+}
+
+void Figure::setLinkedTextStrokeGradient(const QString& swatchId, const GradientData& paint) {
+    setTextStrokeGradientNormalized(paint);
+    textStrokeLink.link(swatchId);
+}
+
+// Linked segments -------------------------------------------------------------
+
+namespace {
+bool contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void sortUnique(std::vector<int>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+} // namespace
+
+const std::vector<int>* Figure::coMoveGroupOf(int segmentId) const {
+    for (const std::vector<int>& group : coMoveGroups) {
+        if (contains(group, segmentId))
+            return &group;
+    }
+    return nullptr;
+}
+
+std::vector<int>* Figure::coMoveGroupOf(int segmentId) {
+    return const_cast<std::vector<int>*>(std::as_const(*this).coMoveGroupOf(segmentId));
+}
+
+void Figure::addCoMoveGroup(std::vector<int> segmentIds) {
+    sortUnique(segmentIds);
+    if (segmentIds.size() < 2)
+        return;
+    if (std::find(coMoveGroups.begin(), coMoveGroups.end(), segmentIds) != coMoveGroups.end())
+        return;
+    for (std::vector<int>& group : coMoveGroups) {
+        std::erase_if(group, [&](int id) { return contains(segmentIds, id); });
+    }
+    std::erase_if(coMoveGroups, [](const std::vector<int>& group) { return group.size() < 2; });
+    coMoveGroups.push_back(std::move(segmentIds));
+}
+
+bool Figure::removeCoMoveGroupsContaining(const std::vector<int>& segmentIds) {
+    if (segmentIds.empty() || coMoveGroups.empty())
+        return false;
+    const auto removed = std::erase_if(coMoveGroups, [&](const std::vector<int>& group) {
+        return std::any_of(segmentIds.begin(), segmentIds.end(),
+                           [&](int id) { return contains(group, id); });
+    });
+    return removed > 0;
+}
+
+void Figure::normalizeCoMoveGroups() {
+    std::set<int> used;
+    std::vector<std::vector<int>> kept;
+    for (std::vector<int> group : coMoveGroups) {
+        sortUnique(group);
+        std::erase_if(group, [&](int id) { return used.count(id) > 0; });
+        if (group.size() < 2)
+            continue;
+        used.insert(group.begin(), group.end());
+        kept.push_back(std::move(group));
+    }
+    coMoveGroups = std::move(kept);
+}
+
+// Polyfill placeholders -------------------------------------------------------
+
+int Figure::polyfillPlaceholderIndex(int polyfillId) const {
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].polyfillPlaceholder && segments[i].polyfillId == polyfillId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int Figure::polyfillDrawOrder(int polyfillId) const {
+    const int index = polyfillPlaceholderIndex(polyfillId);
+    if (index < 0)
+        return 1;
+    const auto isReal = [](const Segment& s) { return !s.polyfillPlaceholder; };
+    const auto below = std::count_if(segments.begin(), segments.begin() + index, isReal);
+    const auto total = std::count_if(segments.begin(), segments.end(), isReal);
+    if (below == 0)
+        return 0;
+    if (below >= total)
+        return 1;
+    return static_cast<int>(below) + 2;
+}
+
+std::vector<int> Figure::polyfillsInDrawOrder() const {
+    std::vector<int> order(polyfills.size());
+    std::vector<int> places(polyfills.size());
+    for (size_t i = 0; i < polyfills.size(); ++i) {
+        order[i] = static_cast<int>(i);
+        places[i] = polyfillPlaceholderIndex(polyfills[i].id);
+    }
+    // Polyfills without a placeholder go last.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int pa = places[a];
+        const int pb = places[b];
+        if ((pa < 0) != (pb < 0))
+            return pb < 0;
+        return pa < pb;
+    });
+    return order;
+}
+
+void Figure::insertPolyfillPlaceholder(int polyfillId, int position) {
+    // The complement of an id below 1 would be -1 ("none") or a real segment id.
+    if (polyfillId < Polyfill::FirstId) {
+        qWarning() << "[model] polyfill id" << polyfillId << "cannot have a placeholder";
+        return;
+    }
+    removePolyfillPlaceholders(polyfillId);
+    Segment placeholder;
+    placeholder.id = placeholderId(polyfillId);
+    placeholder.parent = -1;
+    placeholder.length = 0.0;
+    placeholder.thickness = 0.0;
+    placeholder.type = Segment::Line;
+    placeholder.polyfillPlaceholder = true;
+    placeholder.polyfillId = polyfillId;
+    const int place = std::clamp(position, 0, static_cast<int>(segments.size()));
+    segments.insert(segments.begin() + place, std::move(placeholder));
+}
+
+void Figure::removePolyfillPlaceholders(int polyfillId) {
+    std::erase_if(segments, [polyfillId](const Segment& s) {
+        return s.polyfillPlaceholder && s.polyfillId == polyfillId;
+    });
+}
+
+void Figure::rebuildPolyfillPlaceholders() {
+    // Files may hold polyfill ids below 1 or repeated ids; give them usable
+    // ones before placing their placeholders.
+    renumberPolyfillIds(polyfills);
+    segments = segmentsWithoutPlaceholders();
+    const int realCount = static_cast<int>(segments.size());
+    for (const Polyfill& polyfill : polyfills) {
+        const int code = polyfill.drawOrder;
+        int realBelow = 0;
+        if (code == 1)
+            realBelow = realCount;
+        else if (code >= 2)
+            realBelow = std::clamp(code - 2, 0, realCount);
+        int place = static_cast<int>(segments.size());
+        int passed = 0;
+        for (size_t i = 0; i < segments.size(); ++i) {
+            if (segments[i].polyfillPlaceholder)
+                continue;
+            if (passed == realBelow) {
+                place = static_cast<int>(i);
+                break;
+            }
+            ++passed;
+        }
+        insertPolyfillPlaceholder(polyfill.id, place);
+    }
+}

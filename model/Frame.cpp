@@ -1,0 +1,99 @@
+#include "model/Frame.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <algorithm>
+
+Frame::Frame(const Frame& other)
+    : QObject()
+    , FrameFields(other) {}
+
+Frame::Frame(Frame&& other) noexcept
+    : QObject()
+    , FrameFields(std::move(other)) {}
+
+Frame& Frame::operator=(const Frame& other) {
+    if (this != &other)
+        FrameFields::operator=(other);
+    return *this;
+}
+
+Frame& Frame::operator=(Frame&& other) noexcept {
+    if (this != &other)
+        FrameFields::operator=(std::move(other));
+    return *this;
+}
+
+Frame::~Frame() = default;
+
+Figure* Frame::findFigure(int figureId) {
+    const int index = figureIndex(figureId);
+    return index < 0 ? nullptr : &figures[index];
+}
+
+const Figure* Frame::findFigure(int figureId) const {
+    const int index = figureIndex(figureId);
+    return index < 0 ? nullptr : &figures[index];
+}
+
+Figure Frame::figureById(int figureId) const {
+    const Figure* figure = findFigure(figureId);
+    return figure ? *figure : Figure();
+}
+
+int Frame::figureIndex(int figureId) const {
+    for (size_t i = 0; i < figures.size(); ++i) {
+        if (figures[i].id == figureId)
+            return int(i);
+    }
+    return -1;
+}
+
+std::vector<int> Frame::figureIds() const {
+    std::vector<int> ids;
+    ids.reserve(figures.size());
+    for (const Figure& figure : figures)
+        ids.push_back(figure.id);
+    return ids;
+}
+
+const ClipChange* Frame::clipChangeFor(int figureId, int segmentId) const {
+    auto it = std::find_if(clipChanges.begin(), clipChanges.end(), [&](const ClipChange& c) {
+        return c.figureId == figureId && c.segmentId == segmentId;
+    });
+    return it == clipChanges.end() ? nullptr : &*it;
+}
+
+void Frame::remapFigureIds(const std::map<int, int>& oldToNew) {
+    auto remap = [&oldToNew](int& id) {
+        auto it = oldToNew.find(id);
+        if (it != oldToNew.end())
+            id = it->second;
+    };
+    for (ClipChange& change : clipChanges)
+        remap(change.figureId);
+    for (MorphChannel& channel : morphChannels)
+        remap(channel.driver.fig);
+}
+
+QByteArray pixmapToBase64(const QPixmap& pixmap) {
+    if (pixmap.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixmap.toImage().save(&buffer, "PNG");
+    return png.toBase64();
+}
+
+QPixmap pixmapFromBase64(const QByteArray& base64) {
+    if (base64.isEmpty())
+        return {};
+    // Decoding goes through Qt's image readers, whose allocation limit
+    // guards against hostile sizes.
+    const QImage image = QImage::fromData(QByteArray::fromBase64(base64));
+    if (image.width() <= 0)
+        return {};
+    return QPixmap::fromImage(image);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/Figure.h"
+#include "morphs/MorphChannel.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+// One entry of a clip-only-change key: what one clip or image segment shows
+// from that key on, without posing the figures anew.
+struct ClipChange {
+    // -2 in `groupFrame` or `imageIndex` means nothing was recorded.
+    static constexpr int NotRecorded = -2;
+
+    // The value a lookup reads: -1 (play on, or no image) when not recorded.
+    int groupFrameOrPlayOn() const { return groupFrame == NotRecorded ? -1 : groupFrame; }
+    int imageIndexOrNone() const { return imageIndex == NotRecorded ? -1 : imageIndex; }
+
+    friend bool operator==(const ClipChange&, const ClipChange&) = default;
+
+    int figureId = -1;
+    int segmentId = -1;
+    int groupFrame = NotRecorded; // -1 lets the clip play on
+    int imageIndex = NotRecorded;
+    QMap<QString, double> morphWeights;
+    bool hasLook = false;
+    double lookX = 0.0;
+    double lookY = 0.0;
+};
+
+struct FrameFields {
+    std::vector<Figure> figures;
+    int tweenType = 0;
+    int tweenStepAmount = 1; // 1 to 10
+    bool clipOnlyChange = false;
+    std::vector<ClipChange> clipChanges;
+    std::vector<MorphChannel> morphChannels;
+};
+
+// One key of a layer: the figures posed at it and how the layer tweens to the
+// next key. Held, copied and assigned by value; the QObject base is only a
+// common base (no parent, no signals). The tween span is not stored: it runs
+// to the frame before the next key.
+class Frame : public QObject, public FrameFields {
+public:
+    Frame() = default;
+    Frame(const Frame& other);
+    Frame(Frame&& other) noexcept;
+    Frame& operator=(const Frame& other);
+    Frame& operator=(Frame&& other) noexcept;
+    ~Frame() override;
+
+    // Lookups by figure id: linear scans, the first match wins.
+    Figure* findFigure(int figureId);
+    const Figure* findFigure(int figureId) const;
+    // A default figure (id -1) when there is none.
+    Figure figureById(int figureId) const;
+    int figureIndex(int figureId) const;
+    std::vector<int> figureIds() const;
+
+    // The first clip change for the pair, or null.
+    const ClipChange* clipChangeFor(int figureId, int segmentId) const;
+
+    // Renumbers the figure ids that clip changes and morph drivers refer to;
+    // ids the map does not hold stay. The figures' own ids are the caller's.
+    void remapFigureIds(const std::map<int, int>& oldToNew);
+};
+
+// Thumbnails as Base64 PNG text, as project and library files keep them.
+// Empty text stands for a null pixmap, and text no image reader accepts
+// reads as one.
+QByteArray pixmapToBase64(const QPixmap& pixmap);
+QPixmap pixmapFromBase64(const QByteArray& base64);

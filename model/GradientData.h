@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QRectF>
+
+#include <vector>
+
+struct GradientStop {
+    double position = 0.0;
+    QColor color;
+};
+
+// A paint: a solid colour (one stop) or a linear or radial gradient (two stops
+// or more). Setters that say so normalise; plain field writes do not.
+class GradientData {
+public:
+    // Direction codes offered by the user interface.
+    enum Direction {
+        TopToBottom = 0,
+        BottomToTop = 1,
+        LeftToRight = 2,
+        RightToLeft = 3,
+        Radial = 4,
+        RadialLegacy = 5, // accepted on input; normalisation turns it into Radial
+    };
+
+    GradientData();
+
+    static GradientData fromColor(const QColor& color);
+    static GradientData fromColors(const QColor& start, const QColor& end, int directionCode);
+
+    // The direction code that `type` and `angle` stand for.
+    static int directionOf(int type, double angle);
+    // An angle brought into [0, 360); anything not finite becomes 0.
+    static double wrapAngle(double angle);
+
+    QColor firstColor() const;
+    QColor lastColor() const;
+    bool isGradient() const { return stops.size() > 1; }
+    QColor colorAt(double position) const;
+    int derivedDirection() const { return directionOf(type, angle); }
+
+    void normalize();
+    void setColor(const QColor& color);
+    void setEndColor(const QColor& color);
+    void setStops(std::vector<GradientStop> newStops);
+    void setType(int newType);
+    void setAngle(double newAngle);
+    void setDirection(int code);
+
+    QBrush toBrush(const QRectF& rect) const;
+
+    // Compares type, angle and stops with a tolerance of 1e-6; the stored
+    // direction code takes no part.
+    bool operator==(const GradientData& other) const;
+
+    std::vector<GradientStop> stops;
+    int type = 0;
+    double angle = 90.0;
+    int direction = TopToBottom;
+};
+
+// The colour a fraction t of the way from one colour to another, channel by
+// channel (alpha included), rounded half away from zero.
+QColor mixColors(const QColor& from, const QColor& to, double t);

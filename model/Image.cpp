@@ -1,0 +1,359 @@
+#include "model/Image.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QString sha1Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+// Project files may name anything; a FIFO or a device would block the reader.
+bool isRegularFile(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QImage argb32(const QImage& image) {
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage argb32Unless32Bit(const QImage& image) {
+    if (image.format() == QImage::Format_ARGB32 ||
+        image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    return argb32(image);
+}
+
+// Three passes; in each, a half-transparent pixel takes the alpha-weighted
+// colour of its more opaque neighbours, so filtering never pulls in the
+// colour hidden under transparent pixels.
+QImage bleedEdges(QImage image) {
+    const int w = image.width();
+    const int h = image.height();
+    for (int pass = 0; pass < 3; ++pass) {
+        QImage out = image.copy();
+        for (int y = 0; y < h; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            QRgb* outRow = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int alpha = qAlpha(row[x]);
+                if (alpha < 1 || alpha >= 200)
+                    continue;
+                long long r = 0, g = 0, b = 0, total = 0;
+                for (int ny = std::max(0, y - 3); ny <= std::min(h - 1, y + 3); ++ny) {
+                    const QRgb* nrow = reinterpret_cast<const QRgb*>(image.constScanLine(ny));
+                    for (int nx = std::max(0, x - 3); nx <= std::min(w - 1, x + 3); ++nx) {
+                        const int na = qAlpha(nrow[nx]);
+                        if (na <= alpha)
+                            continue;
+                        r += qRed(nrow[nx]) * na;
+                        g += qGreen(nrow[nx]) * na;
+                        b += qBlue(nrow[nx]) * na;
+                        total += na;
+                    }
+                }
+                if (total > 0)
+                    outRow[x] = qRgba(int(r / total), int(g / total), int(b / total), alpha);
+            }
+        }
+        image = out;
+    }
+    return image;
+}
+
+void bleedPixmapEdges(QPixmap& pixmap) {
+    if (pixmap.isNull())
+        return;
+    pixmap = QPixmap::fromImage(bleedEdges(argb32(pixmap.toImage())));
+}
+
+// Clears the background connected to the top-left pixel. Blue is not compared
+// and top-row pixels matching the seed exactly are cleared even when they are
+// not connected; files made so far look the way this rule draws them.
+QImage clearBackground(QImage image) {
+    const int w = image.width();
+    const int h = image.height();
+    if (w <= 0 || h <= 0)
+        return image;
+    auto pixel = [&image](int x, int y) -> QRgb& {
+        return reinterpret_cast<QRgb*>(image.scanLine(y))[x];
+    };
+    const QRgb seed = pixel(0, 0);
+    auto near = [](int a, int b) { return std::abs(a - b) <= 14; };
+    std::vector<bool> filled(size_t(w) * size_t(h), false);
+    auto like = [&](int x, int y) {
+        if (filled[size_t(y) * w + x])
+            return false;
+        const QRgb p = pixel(x, y);
+        return near(qAlpha(p), qAlpha(seed)) && near(qRed(p), qRed(seed)) &&
+               near(qGreen(p), qGreen(seed));
+    };
+
+    // Column scan-line fill: walk up a run, then fill it downwards, queueing
+    // the runs that start in the neighbouring columns.
+    std::vector<std::pair<int, int>> pending{{0, 0}};
+    while (!pending.empty()) {
+        auto [x, y] = pending.back();
+        pending.pop_back();
+        if (!like(x, y))
+            continue;
+        while (y > 0 && like(x, y - 1))
+            --y;
+        bool runLeft = false;
+        bool runRight = false;
+        for (; y < h && like(x, y); ++y) {
+            pixel(x, y) = 0;
+            filled[size_t(y) * w + x] = true;
+            if (x > 0) {
+                const bool l = like(x - 1, y);
+                if (l && !runLeft)
+                    pending.emplace_back(x - 1, y);
+                runLeft = l;
+            }
+            if (x + 1 < w) {
+                const bool r = like(x + 1, y);
+                if (r && !runRight)
+                    pending.emplace_back(x + 1, y);
+                runRight = r;
+            }
+        }
+    }
+
+    QRgb* top = reinterpret_cast<QRgb*>(image.scanLine(0));
+    for (int x = 0; x < w; ++x) {
+        if (qAlpha(top[x]) == qAlpha(seed) && qRed(top[x]) == qRed(seed) &&
+            qGreen(top[x]) == qGreen(seed))
+            top[x] = 0;
+    }
+    return image;
+}
+
+} // namespace
+
+Image::Image(const Image& other)
+    : QObject()
+    , ImageFields(other) {}
+
+Image& Image::operator=(const Image& other) {
+    if (this != &other) {
+        ImageFields::operator=(other);
+        invalidateCaches();
+    }
+    return *this;
+}
+
+Image::~Image() = default;
+
+void Image::setEncodedText(const QString& text) {
+    encodedData = text.toUtf8();
+    hash.clear();
+}
+
+bool Image::decodePixmap() {
+    const QImage image = QImage::fromData(QByteArray::fromBase64(encodedData));
+    if (image.width() <= 0)
+        return false;
+    pixmap = QPixmap::fromImage(image);
+    resetDerived();
+    return true;
+}
+
+bool Image::setFromPixmap(const QPixmap& source) {
+    const QImage image = argb32(source.toImage());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    encodedData = png.toBase64();
+    hash = sha1Hex(png);
+    pixmap = QPixmap::fromImage(image);
+    resetDerived();
+    return true;
+}
+
+bool Image::loadFromFile(const QString& path) {
+    if (!isRegularFile(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return false;
+    encodedData = bytes.toBase64();
+    hash = sha1Hex(bytes);
+    pixmap = QPixmap::fromImage(argb32(image));
+    sourcePath = path;
+    resetDerived();
+    return true;
+}
+
+bool Image::linkToFile(const QString& path, bool loadNow) {
+    if (!isRegularFile(path))
+        return false;
+    sourcePath = QFileInfo(path).absoluteFilePath();
+    linkedExternal = true;
+    clearEncodedData();
+    if (loadNow)
+        return loadLinkedFile();
+    clearPixmaps();
+    return true;
+}
+
+bool Image::hasLinkedFile() const {
+    return linkedExternal && isRegularFile(sourcePath);
+}
+
+bool Image::loadLinkedFile() {
+    if (!hasLinkedFile())
+        return false;
+    QImageReader reader(sourcePath);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    pixmap = QPixmap::fromImage(argb32(image));
+    resetDerived();
+    return true;
+}
+
+const QString& Image::contentHash() {
+    if (hash.isEmpty())
+        hash = sha1Hex(QByteArray::fromBase64(encodedData));
+    return hash;
+}
+
+void Image::clearEncodedData() {
+    encodedData.clear();
+    hash.clear();
+}
+
+bool Image::isBareFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
+}
+
+bool Image::setCaptureFileName(const QString& name) {
+    if (!name.isEmpty() && !isBareFileName(name)) {
+        qWarning() << "[model] capture file name is not a bare name:" << name;
+        captureFileName.clear();
+        return false;
+    }
+    captureFileName = name;
+    return true;
+}
+
+void Image::resetDerived() {
+    edgeBleedState = 0;
+    clearedPixmap = QPixmap();
+    invalidateCaches();
+}
+
+void Image::clearPixmaps() {
+    pixmap = QPixmap();
+    resetDerived();
+}
+
+bool Image::ensureClearPixmap() {
+    if (clearedPixmap.width() > 0)
+        return true;
+    if (pixmap.isNull())
+        return false;
+    clearedPixmap = QPixmap::fromImage(clearBackground(argb32(pixmap.toImage())));
+    edgeBleedState = 0;
+    ensureEdgeBleed();
+    return clearedPixmap.width() > 0;
+}
+
+void Image::ensureEdgeBleed() {
+    if (edgeBleedState > 1)
+        return;
+    bleedPixmapEdges(pixmap);
+    bleedPixmapEdges(clearedPixmap);
+    edgeBleedState = 2;
+}
+
+QRectF Image::opaqueBounds() const {
+    if (m_boundsValid && m_boundsCleared == clearImage)
+        return m_boundsCache;
+    const QImage image = argb32Unless32Bit((clearImage ? clearedPixmap : pixmap).toImage());
+    const int w = image.width();
+    const int h = image.height();
+    if (w <= 0 || h <= 0)
+        return QRectF();
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(row[x]) > 10) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    m_boundsCache =
+        right < 0 ? QRectF(0, 0, w, h) : QRectF(left, top, right - left + 1, bottom - top + 1);
+    m_boundsValid = true;
+    m_boundsCleared = clearImage;
+    return m_boundsCache;
+}
+
+QPainterPath Image::opaqueOutline() const {
+    if (m_outlineValid && m_outlineCleared == clearImage)
+        return m_outlineCache;
+    m_outlineValid = true;
+    m_outlineCleared = clearImage;
+    m_outlineCache = QPainterPath();
+
+    QImage image = (clearImage ? clearedPixmap : pixmap).toImage();
+    if (image.isNull())
+        return m_outlineCache;
+    image = argb32Unless32Bit(image);
+    const int w = image.width();
+    const int h = image.height();
+    if (w <= 0 || h <= 0)
+        return m_outlineCache;
+
+    // Large images are outlined on a copy at most 256 pixels across.
+    double s = 1.0;
+    const int larger = std::max(w, h);
+    if (larger >= 257) {
+        s = 256.0 / larger;
+        image = image.scaled(std::max(1, int(w * s)), std::max(1, int(h * s)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width()) {
+            if (qAlpha(row[x]) < 96) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < image.width() && qAlpha(row[x]) >= 96)
+                ++x;
+            m_outlineCache.addRect(QRectF(x0 / s, y / s, (x - x0) / s, 1.0 / s));
+        }
+    }
+    return m_outlineCache;
+}
+
+void Image::invalidateCaches() {
+    m_boundsCache = QRectF();
+    m_boundsValid = false;
+    m_outlineCache = QPainterPath();
+    m_outlineValid = false;
+}

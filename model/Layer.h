@@ -1,0 +1,56 @@
+#pragma once
+
+#include "fx/FxClip.h"
+#include "model/FigureFx.h"
+#include "model/Frame.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+// A keyed effect stack of a layer, in force from its frame to the next key.
+struct LayerFxKey {
+    std::vector<FigureFx> stack;
+    int stackTweenType = 0;
+    double stackOpacity = 1.0;
+
+    friend bool operator==(const LayerFxKey&, const LayerFxKey&) = default;
+};
+
+struct LayerFields {
+    std::map<int, Frame> frames; // keys by 0-based frame number
+    std::map<int, LayerFxKey> fxKeys;
+    std::vector<FxClip> fxClips;
+    int nextFxClipId = 1;
+    QString name;
+    bool visible = true;
+    QColor color = QColor(53, 208, 239, 255);
+    bool locked = false;
+    int role = 0;
+};
+
+// One track of keys of the scene or of a clip. Held, copied and assigned by
+// value; the QObject base is only a common base (no parent, no signals).
+class Layer : public QObject, public LayerFields {
+public:
+    enum Role {
+        Ordinary = 0,
+        StopMotion = 1,
+    };
+
+    Layer() = default;
+    Layer(const Layer& other);
+    Layer(Layer&& other) noexcept;
+    Layer& operator=(const Layer& other);
+    Layer& operator=(Layer&& other) noexcept;
+    ~Layer() override;
+
+    // The last key at or before the frame, or null.
+    Frame* frameAtOrBefore(int frame);
+    const Frame* frameAtOrBefore(int frame) const;
+    // The last effect key at or before the frame, or null.
+    const LayerFxKey* fxKeyAtOrBefore(int frame) const;
+};

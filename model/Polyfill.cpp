@@ -1,0 +1,177 @@
+#include "model/Polyfill.h"
+
+#include <limits>
+#include <set>
+
+Polyfill::Polyfill() = default;
+
+Polyfill::Polyfill(const Polyfill& other)
+    : QObject() {
+    copyFields(other);
+}
+
+Polyfill& Polyfill::operator=(const Polyfill& other) {
+    if (this != &other)
+        copyFields(other);
+    return *this;
+}
+
+Polyfill::~Polyfill() = default;
+
+void Polyfill::copyFields(const Polyfill& o) {
+    segmentIds = o.segmentIds;
+    points = o.points;
+    handlePoint = o.handlePoint;
+    outline = o.outline;
+    id = o.id;
+    color = o.color;
+    strokeColor = o.strokeColor;
+    strokePaint = o.strokePaint;
+    strokeLink = o.strokeLink;
+    strokeWidth = o.strokeWidth;
+    drawOrder = o.drawOrder;
+    strokePath = o.strokePath;
+    fillPaint = o.fillPaint;
+    gradientEndColor = o.gradientEndColor;
+    fillLink = o.fillLink;
+}
+
+const GradientData& Polyfill::effectiveGradient() const {
+    return fillLink.resolve(fillPaint);
+}
+
+const GradientData& Polyfill::effectiveStrokeGradient() const {
+    return strokeLink.resolve(strokePaint);
+}
+
+QColor Polyfill::effectiveColor() const {
+    return effectiveGradient().firstColor();
+}
+
+bool Polyfill::isGradient() const {
+    return effectiveGradient().isGradient();
+}
+
+QColor Polyfill::effectiveGradientEndColor() const {
+    const GradientData& paint = effectiveGradient();
+    return paint.isGradient() ? paint.lastColor() : gradientEndColor;
+}
+
+int Polyfill::gradientDirection() const {
+    return effectiveGradient().derivedDirection();
+}
+
+void Polyfill::setColor(const QColor& newColor) {
+    fillLink.unlink();
+    color = newColor;
+}
+
+void Polyfill::setGradient(const GradientData& paint) {
+    fillLink.unlink();
+    fillPaint = paint;
+    fillPaint.normalize();
+    color = fillPaint.firstColor();
+    if (fillPaint.isGradient())
+        gradientEndColor = fillPaint.lastColor();
+}
+
+void Polyfill::materializeFill(const GradientData& paint) {
+    setGradient(paint);
+}
+
+void Polyfill::setGradientEndColor(const QColor& endColor) {
+    fillLink.unlink();
+    if (fillPaint.isGradient())
+        fillPaint.setEndColor(endColor);
+    else
+        gradientEndColor = endColor;
+}
+
+void Polyfill::setGradientDirection(int code) {
+    fillLink.unlink();
+    fillPaint.setDirection(code);
+}
+
+void Polyfill::setGradientEnabled(bool on) {
+    fillLink.unlink();
+    // Type and angle survive a gradient switched off and on again.
+    const int oldType = fillPaint.type;
+    const double oldAngle = fillPaint.angle;
+    if (on) {
+        if (fillPaint.isGradient())
+            return;
+        fillPaint = GradientData::fromColors(color, gradientEndColor, fillPaint.derivedDirection());
+    } else {
+        if (fillPaint.isGradient())
+            gradientEndColor = fillPaint.lastColor();
+        fillPaint = GradientData::fromColor(color);
+    }
+    fillPaint.setType(oldType);
+    fillPaint.setAngle(oldAngle);
+}
+
+void Polyfill::setStrokeGradient(const GradientData& paint) {
+    strokeLink.unlink();
+    strokePaint = paint;
+    strokePaint.normalize();
+    strokeColor = strokePaint.firstColor();
+}
+
+void Polyfill::materializeStroke(const GradientData& paint) {
+    setStrokeGradient(paint);
+}
+
+void Polyfill::setLinkedFillGradient(const QString& swatchId, const GradientData& paint) {
+    fillLink.link(swatchId);
+    fillPaint = paint.stops.empty() ? GradientData::fromColor(color) : paint;
+    fillPaint.normalize();
+    color = fillPaint.firstColor();
+}
+
+void Polyfill::setLinkedStrokeGradient(const QString& swatchId, const GradientData& paint) {
+    strokeLink.link(swatchId);
+    strokePaint = paint.stops.empty() ? GradientData::fromColor(strokeColor) : paint;
+    strokePaint.normalize();
+    strokeColor = strokePaint.firstColor();
+}
+
+namespace {
+
+// The lowest id from `from` on that `used` does not hold.
+int lowestFreeId(const std::set<int>& used, int from) {
+    int id = from;
+    while (used.count(id))
+        ++id;
+    return id;
+}
+
+} // namespace
+
+int nextPolyfillId(const std::vector<Polyfill>& polyfills) {
+    std::set<int> used;
+    for (const Polyfill& p : polyfills)
+        used.insert(p.id);
+    // Above every id in use, unless that would overflow: then the lowest gap.
+    const int highest = used.empty() ? 0 : *used.rbegin();
+    if (highest < Polyfill::FirstId)
+        return Polyfill::FirstId;
+    if (highest < std::numeric_limits<int>::max())
+        return highest + 1;
+    return lowestFreeId(used, Polyfill::FirstId);
+}
+
+bool renumberPolyfillIds(std::vector<Polyfill>& polyfills) {
+    std::set<int> kept;
+    std::vector<Polyfill*> renumbered;
+    for (Polyfill& p : polyfills) {
+        if (p.id < Polyfill::FirstId || !kept.insert(p.id).second)
+            renumbered.push_back(&p);
+    }
+    int next = Polyfill::FirstId;
+    for (Polyfill* p : renumbered) {
+        next = lowestFreeId(kept, next);
+        p->id = next;
+        kept.insert(next);
+    }
+    return !renumbered.empty();
+}

@@ -1,0 +1,173 @@
+#include "model/Segment.h"
+
+#include "color/ProjectPalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kDegreesPerRadian = 57.295779513;
+const QColor kBlack(0, 0, 0);
+} // namespace
+
+Segment::Segment()
+    : color(kBlack)
+    , fillColor(kBlack)
+    , gradient(GradientData::fromColor(kBlack))
+    , gradientEndColor(kBlack) {}
+
+void Segment::setVector(const QPointF& vector) {
+    dx = vector.x();
+    dy = vector.y();
+}
+
+double Segment::updateAngleAndLength() {
+    angle = std::atan2(dy, dx);
+    length = std::sqrt(dx * dx + dy * dy);
+    return length;
+}
+
+double Segment::updateAngle() {
+    angle = std::atan2(dy, dx);
+    return angle;
+}
+
+double Segment::angleDegrees() {
+    return updateAngle() * kDegreesPerRadian;
+}
+
+double Segment::updateVector() {
+    dx = std::cos(angle) * length;
+    dy = std::sin(angle) * length;
+    return dy;
+}
+
+void Segment::rotatePicture(double radians) {
+    if (!hasPicture)
+        return;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    const auto rotate = [c, s](const QPointF& p) {
+        return QPointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c);
+    };
+    pictureVector = rotate(pictureVector);
+    pictureOrigin = rotate(pictureOrigin);
+}
+
+void Segment::setCurveGeometry(int value) {
+    curveGeometry = std::clamp(value, 0, 2);
+}
+
+void Segment::setBezierHandleMode(int value) {
+    bezierHandleMode = std::clamp(value, 0, 2);
+}
+
+void Segment::clearImage() {
+    imageGroupId = -1;
+    imageIndex = 0;
+    flippedV = false;
+    flippedH = false;
+}
+
+bool Segment::hasRigidity() const {
+    return rigidity.size() == RigiditySize &&
+           std::any_of(rigidity.begin(), rigidity.end(), [](std::uint8_t b) { return b != 0; });
+}
+
+QColor Segment::effectiveColor() const {
+    return resolveLinkedColor(colorLink, color);
+}
+
+QColor Segment::effectiveFillColor() const {
+    return resolveLinkedColor(fillLink, fillColor);
+}
+
+const GradientData& Segment::effectiveGradient() const {
+    return gradientLink.resolve(gradient);
+}
+
+QColor Segment::effectiveGradientEndColor() const {
+    const GradientData& paint = effectiveGradient();
+    return paint.isGradient() ? paint.lastColor() : gradientEndColor;
+}
+
+void Segment::setColor(const QColor& newColor) {
+    colorLink.unlink();
+    color = newColor;
+    gradient.setColor(newColor);
+}
+
+void Segment::setColorFromPaint(const GradientData& paint) {
+    colorLink.unlink();
+    GradientData normalized = paint;
+    normalized.normalize();
+    color = normalized.firstColor();
+    gradient.setColor(color);
+}
+
+void Segment::setLinkedColor(const QString& swatchId, const GradientData& paint) {
+    setColorFromPaint(paint);
+    colorLink.link(swatchId);
+}
+
+void Segment::setFillColor(const QColor& newColor) {
+    fillLink.unlink();
+    fillColor = newColor;
+}
+
+void Segment::setFillColorFromPaint(const GradientData& paint) {
+    fillLink.unlink();
+    fillColor = paint.firstColor();
+}
+
+void Segment::setLinkedFillColor(const QString& swatchId, const GradientData& paint) {
+    fillLink.link(swatchId);
+    fillColor = paint.firstColor();
+}
+
+namespace {
+// Shared tail of the gradient setters: the colour follows the first stop, and a
+// real gradient's end colour is remembered for when it is switched off.
+void takeGradient(Segment& segment, GradientData paint) {
+    paint.normalize();
+    segment.gradient = std::move(paint);
+    segment.color = segment.gradient.firstColor();
+    segment.useSegmentColor = true;
+    if (segment.gradient.isGradient())
+        segment.gradientEndColor = segment.gradient.lastColor();
+}
+} // namespace
+
+void Segment::setGradient(const GradientData& paint) {
+    gradientLink.unlink();
+    takeGradient(*this, paint);
+}
+
+void Segment::setLinkedGradient(const QString& swatchId, const GradientData& paint) {
+    gradientLink.link(swatchId);
+    takeGradient(*this, paint.stops.empty() ? GradientData::fromColor(color) : paint);
+}
+
+void Segment::setGradientEndColor(const QColor& endColor) {
+    gradientLink.unlink();
+    if (gradient.isGradient())
+        gradient.setEndColor(endColor);
+    else
+        gradientEndColor = endColor;
+}
+
+void Segment::setGradientEnabled(bool on) {
+    const int oldType = gradient.type;
+    const double oldAngle = gradient.angle;
+    if (on) {
+        if (gradient.isGradient())
+            return;
+        gradient = GradientData::fromColors(color, gradientEndColor, gradient.derivedDirection());
+    } else {
+        if (gradient.isGradient())
+            gradientEndColor = gradient.lastColor();
+        gradient = GradientData::fromColor(color);
+    }
+    gradient.setType(oldType);
+    gradient.setAngle(oldAngle);
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "model/DrawingStroke.h"
+#include "model/GradientData.h"
+#include "model/SegmentShape.h"
+#include "model/SwatchLink.h"
+
+#include <QColor>
+#include <QMap>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// One bone of a segment's skin; the pose of `segmentId` drives it.
+struct SegmentSkinBone {
+    int segmentId = -1;
+    QPointF start;
+    QPointF end;
+    bool included = true;
+    double strength = 1.0;
+
+    friend bool operator==(const SegmentSkinBone&, const SegmentSkinBone&) = default;
+};
+
+// One limb of a figure: a vector from its start (its parent's end, or the
+// figure's location) to its end, drawn as a line or an ellipse, or carrying an
+// image, a clip, a skin or drawing strokes. Segments refer to each other by id.
+//
+// `dx`/`dy` and `angle`/`length` describe the same vector twice; setters do not
+// keep them in step: write one form, then call `updateAngleAndLength` or
+// `updateVector`.
+struct Segment {
+    enum Type {
+        Line = 0,
+        Ellipse = 1,
+    };
+    enum CapStyle {
+        RoundCap = 0,
+        SquareCap = 1,
+        FlatCap = 2,
+    };
+    // `rigidity` is in use only at exactly this size with a non-zero byte.
+    static constexpr int RigiditySize = 2304;
+
+    Segment();
+
+    bool operator==(const Segment& other) const = default;
+
+    // Geometry.
+    void setVector(const QPointF& vector);
+    double updateAngleAndLength();
+    double updateAngle();
+    // Refreshes `angle` from the vector and returns it in degrees.
+    double angleDegrees();
+    // Refreshes the vector from `angle` and `length`; returns `dy`.
+    double updateVector();
+    void rotatePicture(double radians);
+
+    void setCurveGeometry(int value);
+    void setBezierHandleMode(int value);
+    void setStatic(bool value) { isStatic = value; }
+    void setParentSideDistance(double value) { parentSideDistance = value; }
+    void clearImage();
+    bool hasRigidity() const;
+
+    // Readers resolve the links through the project palette.
+    QColor effectiveColor() const;
+    QColor effectiveFillColor() const;
+    const GradientData& effectiveGradient() const;
+    // The effective gradient's last colour while it has more than one stop,
+    // else the remembered `gradientEndColor`.
+    QColor effectiveGradientEndColor() const;
+
+    // Plain setters unlink; linking setters keep the given paint (the swatch's
+    // paint at the time) as the fallback.
+    void setColor(const QColor& newColor);
+    void setColorFromPaint(const GradientData& paint);
+    void setLinkedColor(const QString& swatchId, const GradientData& paint);
+    void setFillColor(const QColor& newColor);
+    void setFillColorFromPaint(const GradientData& paint);
+    void setLinkedFillColor(const QString& swatchId, const GradientData& paint);
+    void setGradient(const GradientData& paint);
+    void setLinkedGradient(const QString& swatchId, const GradientData& paint);
+    void setGradientEndColor(const QColor& endColor);
+    void setGradientEnabled(bool on);
+
+    double dx = 0.0;
+    double dy = 0.0;
+    double angle = 0.0;
+    bool useSegmentColor = false;
+    bool bendy = false;
+    QColor color;
+    SwatchLink colorLink;
+    QColor fillColor;
+    SwatchLink fillLink;
+    GradientData gradient;
+    QColor gradientEndColor;
+    SwatchLink gradientLink;
+    double length = -1.0;
+    double thickness = 1.0;
+    double ratio = 1.0;
+    double curve = 0.0;
+    bool filled = false;
+    int parent = -1;
+    int type = Line;
+    int curveGeometry = 0;
+    int bezierHandleMode = 0;
+    QPointF bezierCp1;
+    QPointF bezierCp2;
+    int id = -1;
+    double taperStart = 1.0;
+    double taperEnd = 1.0;
+    double taperMiddle = 1.0;
+    bool isStatic = false;
+    bool anchor = false;
+    bool fixedAngle = false;
+    bool clipToParent = false;
+    int clipTargetId = -1;
+    bool clipsChildren = false;
+    bool clipMaskOnly = false;
+    int clipMaskMode = 0;
+    bool drawOver = false;
+    bool ignoreFillOnly = false;
+    int imageGroupId = -1;
+    int imageIndex = 0;
+    int segGroupId = -1;
+    int segGroupFrame = -1;
+    bool blendGroupFrames = false;
+    QPointF lookOffset;
+    SegmentShape shape;
+    bool flippedV = false;
+    bool flippedH = false;
+    int capStyle = RoundCap;
+    bool smart = false;
+    double parentSideDistance = 0.0;
+    double parentRatio = 0.0;
+    bool stretch = false;
+    bool dontRotateChildren = false;
+    bool rubber = false;
+    double rubberBend = 3.0;
+    bool dynamics = false;
+    double dynamicsWeight = 8.0;
+    double dynamicsTension = 4.0;
+    double dynamicsDamping = 5.0;
+    bool polyfillPlaceholder = false;
+    int polyfillId = -1;
+    QPointF imageStart{0.5, 0.0};
+    QPointF imageEnd{0.5, 1.0};
+    std::vector<SegmentSkinBone> skinBones;
+    bool curvedChain = false;
+    bool flexiSolver = false;
+    bool hasPicture = false;
+    QPointF pictureVector;
+    QPointF pictureOrigin;
+    std::vector<std::uint8_t> rigidity;
+    double meshEdge = 24.0;
+    QMap<QString, double> morphWeights;
+    std::vector<DrawingStroke> drawingStrokes;
+    QRectF inkRestBounds;
+    bool inkLocalSpace = false;
+};

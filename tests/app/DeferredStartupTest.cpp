@@ -1,0 +1,44 @@
+#include "app/MainWindow.h"
+#include "canvas/Viewer.h"
+#include "tools/Utilities.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DeferredStartup, CanvasHasOpenGL32UnderMesa)
+{
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QString reason;
+    EXPECT_TRUE(window.viewer()->checkOpenGLSupport(reason)) << reason.toStdString();
+}
+
+TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    setApplicationQuitting(true);
+    window.runDeferredStartup();
+    EXPECT_FALSE(window.startupFlowRan());
+
+    setApplicationQuitting(false);
+    window.runDeferredStartup();
+    EXPECT_TRUE(window.startupFlowRan());
+}
+
+TEST(DeferredStartup, ViewerWithoutContextReportsWhy)
+{
+    Viewer viewer; // never shown: no context yet
+    QString reason;
+    EXPECT_FALSE(viewer.checkOpenGLSupport(reason));
+    EXPECT_EQ(reason, QStringLiteral("No OpenGL context is available."));
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "model/DrawingStroke.h"
+
+#include <gtest/gtest.h>
+
+TEST(DrawingStrokeTest, Defaults) {
+    const DrawingStroke s;
+    EXPECT_TRUE(s.cubics.empty());
+    EXPECT_FALSE(s.color.isValid());
+    EXPECT_FALSE(s.hasColor);
+    EXPECT_EQ(s.colorLink, SwatchLink{});
+    EXPECT_EQ(s.brush, StrokeBrushSettings{});
+    EXPECT_FALSE(s.hasBrush);
+    EXPECT_EQ(s.thickness, 0.0);
+    EXPECT_FALSE(s.hasThickness);
+    EXPECT_TRUE(s.strokeId.isEmpty());
+    EXPECT_FALSE(s.filled);
+    EXPECT_FALSE(s.closed);
+    EXPECT_EQ(s.joinStyle, StrokeJoinRound);
+    EXPECT_EQ(s.fillGradient, GradientData::fromColor(QColor(0, 0, 0)));
+    EXPECT_EQ(s.fillLink, SwatchLink{});
+    EXPECT_FALSE(s.hasFill);
+    EXPECT_EQ(s.fillTexture, FillTextureSettings{});
+    EXPECT_FALSE(s.hasFillTexture);
+    EXPECT_EQ(s.fillPaintMode, 0);
+    EXPECT_FALSE(s.hasFillPaintMode);
+    EXPECT_TRUE(s.holes.empty());
+
+    const ThickCubic c;
+    EXPECT_EQ(c.p0, QPointF());
+    EXPECT_EQ(c.p3, QPointF());
+    EXPECT_EQ(c.pressure0, 1.0);
+    EXPECT_EQ(c.pressureCp1, 1.0);
+    EXPECT_EQ(c.pressureCp2, 1.0);
+    EXPECT_EQ(c.pressure1, 1.0);
+    EXPECT_FALSE(c.cornerP0 || c.cornerP3);
+}
+
+TEST(DrawingStrokeTest, CopyAndMove) {
+    DrawingStroke s;
+    s.cubics = {ThickCubic{{0, 0}, {1, 0}, {2, 0}, {3, 0}, 0.2, 0.4, 0.6, 0.8, true, false}};
+    s.holes = {{ThickCubic{{1, 1}, {2, 1}, {2, 2}, {1, 1}}}};
+    s.strokeId = "0b3c";
+    s.color = Qt::red;
+    s.hasColor = true;
+    s.brush.brushIndex = 100;
+    s.brush.hasSpacing = true;
+    s.brush.spacing = 0.3;
+    s.hasBrush = true;
+    s.joinStyle = StrokeJoinBevel;
+    s.fillLink.link("f");
+
+    DrawingStroke copy = s;
+    EXPECT_EQ(copy, s);
+    copy.holes[0][0].pressure1 = 0.5;
+    EXPECT_NE(copy, s); // holes take part in the comparison
+
+    const DrawingStroke moved = std::move(s);
+    EXPECT_EQ(moved.cubics.size(), 1u);
+    EXPECT_EQ(moved.holes.size(), 1u);
+    EXPECT_TRUE(s.cubics.empty()); // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(s.holes.empty());
+}
