@@ -19,6 +19,8 @@
 
 #include <vector>
 
+struct WobbleKey;
+
 // Everything a figure copy carries: the saved fields, and the runtime state
 // that travels with them (the outline cache and the union path).
 struct FigureFields {
@@ -161,6 +163,13 @@ public:
     void insertPolyfillPlaceholder(int polyfillId, int position);
     void removePolyfillPlaceholders(int polyfillId);
     void rebuildPolyfillPlaceholders();
+
+    // Wobble (line boil) for a frame; defined with the stroke engine's wobble.
+    // The figure's wobble identity: 0 when wobble is off.
+    int wobbleSeed(int frame) const;
+    // The zero key when wobble is off; with boil on the phase steps every
+    // wobbleBoilHoldFrames frames.
+    WobbleKey wobbleKey(int frame, int salt) const;
 
     // The canvas's rendering of the figure; never copied.
     QPixmap cachedPixmap;

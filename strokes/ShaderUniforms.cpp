@@ -1,5 +1,7 @@
 #include "strokes/ShaderUniforms.h"
 
+#include "model/GradientData.h"
+
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
 
@@ -96,18 +98,18 @@ void setInkPlacementUniforms(QOpenGLShaderProgram* program, const InkPlacementUn
     program->setUniformValue("uInkTaperEnd", GLfloat(uniforms.taperEnd));
 }
 
-bool gradientUniformsForPaint(const QGradientStops& stops, int type, double angle,
-                              int directionCode, const QRectF& rect, GradientUniforms& out) {
+bool GradientData::toGradientUniforms(const QRectF& rect, GradientUniforms& out) const {
     out = GradientUniforms();
-    if (stops.isEmpty() || rect.isEmpty())
+    if (stops.empty() || rect.isEmpty())
         return false;
     out.stopCount = std::min<int>(int(stops.size()), gradientStopCapacity);
     for (int i = 0; i < out.stopCount; ++i) {
-        out.stopPositions[i] = float(stops[i].first);
-        out.stopColors[i] = colorVector(stops[i].second);
+        out.stopPositions[i] = float(stops[i].position);
+        out.stopColors[i] = colorVector(stops[i].color);
     }
     out.type = type;
-    out.radialFlipped = directionCode == 5 ? 1 : 0;
+    // The derived code is never 5; only a stored code set without normalising is.
+    out.radialFlipped = direction == RadialLegacy ? 1 : 0;
     const QPointF centre = rect.center();
     if (type == 1) {
         out.radialCenter = QVector2D(centre);
@@ -115,10 +117,7 @@ bool gradientUniformsForPaint(const QGradientStops& stops, int type, double angl
         out.linearStart = {0.0f, 0.0f};
         out.linearEnd = {1.0f, 0.0f};
     } else {
-        double wrapped = std::fmod(angle, 360.0);
-        if (wrapped < 0)
-            wrapped += 360.0;
-        const double radians = wrapped * M_PI / 180.0;
+        const double radians = wrapAngle(angle) * M_PI / 180.0;
         const double half = std::hypot(rect.width(), rect.height()) / 2.0;
         const QPointF reach(std::cos(radians) * half, std::sin(radians) * half);
         out.linearStart = QVector2D(centre - reach);
@@ -127,12 +126,11 @@ bool gradientUniformsForPaint(const QGradientStops& stops, int type, double angl
         out.radialRadius = 1.0f;
     }
     if (stops.size() >= 2) {
-        const QColor& first = stops.front().second;
-        out.active =
-            std::any_of(stops.begin(), stops.end(),
-                        [&first](const QGradientStop& stop) { return stop.second != first; })
-                ? 1
-                : 0;
+        const QColor& first = stops.front().color;
+        out.active = std::any_of(stops.begin(), stops.end(),
+                                 [&first](const GradientStop& stop) { return stop.color != first; })
+                         ? 1
+                         : 0;
     }
     return true;
 }

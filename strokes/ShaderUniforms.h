@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QGradient>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -63,7 +62,8 @@ static_assert(sizeof(WarpSpineTexel) == 32, "two RGBA32F texels per spine sample
 
 constexpr int gradientStopCapacity = 16;
 
-// A gradient fill of up to 16 stops, sampled per fragment.
+// A gradient fill of up to 16 stops, sampled per fragment; filled by
+// GradientData::toGradientUniforms.
 struct GradientUniforms {
     int active = 0;
     int stopCount = 0;
@@ -104,12 +104,6 @@ void setGroupWarpUniforms(QOpenGLShaderProgram* program, const GroupWarpUniforms
                           int textureUnit);
 void setGradientUniforms(QOpenGLShaderProgram* program, const GradientUniforms& uniforms);
 void setInkPlacementUniforms(QOpenGLShaderProgram* program, const InkPlacementUniforms& uniforms);
-
-// Fills the record for a paint (its stops, type 0 linear / 1 radial, angle in
-// degrees and stored direction code, 5 meaning a flipped radial) drawn over rect.
-// False, with the default record, for a paint without stops or an empty rect.
-bool gradientUniformsForPaint(const QGradientStops& stops, int type, double angle,
-                              int directionCode, const QRectF& rect, GradientUniforms& out);
 
 // Writes min(list lengths, capacity) samples to out and returns that count.
 int packWarpSpineSamples(const std::vector<QPointF>& points, const std::vector<QPointF>& tangents,

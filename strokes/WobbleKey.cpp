@@ -1,5 +1,7 @@
 #include "strokes/WobbleKey.h"
 
+#include "model/Figure.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -37,9 +39,9 @@ double unit(std::uint32_t x) {
     return double(x ^ shiftedDown16(x)) / 4294967295.0;
 }
 
-int holdFramesOf(const FigureWobble& figure) {
+int holdFramesOf(const Figure& figure) {
     // A file may store 0 or less; the phase divides by it.
-    return std::max(figure.holdFrames, 1);
+    return std::max(figure.wobbleBoilHoldFrames, 1);
 }
 
 } // namespace
@@ -63,22 +65,22 @@ WobbleKey WobbleKey::closedVariant() const {
     return key;
 }
 
-int figureWobbleSeed(const FigureWobble& figure, int frame) {
-    if (!figure.wobble)
+int Figure::wobbleSeed(int frame) const {
+    if (!wobble)
         return 0;
-    std::uint32_t seed = std::uint32_t(figure.figureId) * 1000u + 911u;
-    if (figure.boil)
-        seed ^= std::uint32_t(frame / holdFramesOf(figure)) * 31337u;
+    std::uint32_t seed = std::uint32_t(id) * 1000u + 911u;
+    if (wobbleBoil)
+        seed ^= std::uint32_t(frame / holdFramesOf(*this)) * 31337u;
     return std::int32_t(seed);
 }
 
-WobbleKey figureWobbleKey(const FigureWobble& figure, int frame, int salt) {
-    if (!figure.wobble)
+WobbleKey Figure::wobbleKey(int frame, int salt) const {
+    if (!wobble)
         return {};
     WobbleKey key;
-    key.amplitude = figure.amplitude;
-    key.seed = std::int32_t(std::uint32_t(salt) + std::uint32_t(figure.figureId) * 1000u);
-    key.phase = figure.boil ? frame / holdFramesOf(figure) : 0;
+    key.amplitude = wobbleAmplitude;
+    key.seed = std::int32_t(std::uint32_t(salt) + std::uint32_t(id) * 1000u);
+    key.phase = wobbleBoil ? frame / holdFramesOf(*this) : 0;
     return key;
 }
 

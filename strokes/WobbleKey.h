@@ -22,20 +22,6 @@ struct WobbleKey {
     friend bool operator==(const WobbleKey&, const WobbleKey&) = default;
 };
 
-// The wobble fields of a figure that decide its key.
-struct FigureWobble {
-    bool wobble = false;
-    double amplitude = 0.0;
-    bool boil = false;
-    int holdFrames = 1;
-    int figureId = 0;
-};
-
-// The figure's wobble identity for a frame; 0 when wobble is off.
-int figureWobbleSeed(const FigureWobble& figure, int frame);
-// The zero key when wobble is off. With boil on the phase steps every hold frames.
-WobbleKey figureWobbleKey(const FigureWobble& figure, int frame, int salt);
-
 // Signed sideways offset at t (0..1) along a polyline of arc length `length`;
 // it fades to 0 at both ends.
 double wobbleDisplacement(double t, const WobbleKey& key, double length);

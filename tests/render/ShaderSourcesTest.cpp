@@ -1,4 +1,5 @@
 #include "strokes/ShaderSources.h"
+#include "model/GradientData.h"
 #include "strokes/ShaderUniforms.h"
 
 #include <QOffscreenSurface>
@@ -15,6 +16,15 @@
 #include <memory>
 
 namespace {
+
+GradientData paint(std::vector<GradientStop> stops, int type, double angle, int direction) {
+    GradientData data;
+    data.stops = std::move(stops);
+    data.type = type;
+    data.angle = angle;
+    data.direction = direction;
+    return data;
+}
 
 // One GLSL dialect: the context it needs and the lines that differ.
 struct Dialect {
@@ -209,8 +219,8 @@ vec4 evaluate(int i)
     ASSERT_TRUE(evaluator.program()->bind());
 
     GradientUniforms uniforms;
-    const QGradientStops stops{{0.2, QColor(255, 0, 0)}, {0.8, QColor(0, 0, 255, 0)}};
-    ASSERT_TRUE(gradientUniformsForPaint(stops, 0, 0.0, 2, QRectF(0, 0, 200, 100), uniforms));
+    const std::vector<GradientStop> stops{{0.2, QColor(255, 0, 0)}, {0.8, QColor(0, 0, 255, 0)}};
+    ASSERT_TRUE(paint(stops, 0, 0.0, 2).toGradientUniforms(QRectF(0, 0, 200, 100), uniforms));
     setGradientUniforms(evaluator.program(), uniforms);
     std::vector<QVector4D> out = evaluator.run(context.functions(), 5);
     expectNear(out[0], {1, 0, 0, 1}, "before the first stop");
@@ -221,8 +231,8 @@ vec4 evaluate(int i)
                "linear parameter");
 
     // Both stops at one position: the first colour up to it, the second after it.
-    const QGradientStops same{{0.5, QColor(255, 0, 0)}, {0.5, QColor(0, 255, 0)}};
-    ASSERT_TRUE(gradientUniformsForPaint(same, 0, 0.0, 2, QRectF(0, 0, 200, 100), uniforms));
+    const std::vector<GradientStop> same{{0.5, QColor(255, 0, 0)}, {0.5, QColor(0, 255, 0)}};
+    ASSERT_TRUE(paint(same, 0, 0.0, 2).toGradientUniforms(QRectF(0, 0, 200, 100), uniforms));
     setGradientUniforms(evaluator.program(), uniforms);
     out = evaluator.run(context.functions(), 5);
     expectNear(out[2], {1, 0, 0, 1}, "at the shared position");

@@ -235,8 +235,7 @@ TEST(CubicFitting, ParametersFollowChordLength) {
 
 namespace {
 
-TEST(CubicFitting, MergingShortensNoisyChains)
-{
+TEST(CubicFitting, MergingShortensNoisyChains) {
     // Noise close to the tolerance makes the fit split often; merging joins back
     // what one cubic can carry.
     const std::vector<QPointF> points = lShape(50, 80, 0.6);

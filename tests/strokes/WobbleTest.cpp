@@ -1,3 +1,4 @@
+#include "model/Figure.h"
 #include "strokes/WobbleKey.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,26 @@ struct PhaseCase {
     int phase;
 };
 
+void setWobble(Figure& figure, bool wobble, double amplitude, bool boil, int holdFrames, int id) {
+    figure.wobble = wobble;
+    figure.wobbleAmplitude = amplitude;
+    figure.wobbleBoil = boil;
+    figure.wobbleBoilHoldFrames = holdFrames;
+    figure.id = id;
+}
+
 class FigureWobbleTable : public ::testing::TestWithParam<PhaseCase> {};
 
 TEST_P(FigureWobbleTable, PhaseStepsEveryHoldFrames) {
     const PhaseCase c = GetParam();
-    const FigureWobble figure{true, 3.0, c.boil, c.holdFrames, 7};
-    const WobbleKey key = figureWobbleKey(figure, c.frame, 911);
+    Figure figure;
+    setWobble(figure, true, 3.0, c.boil, c.holdFrames, 7);
+    const WobbleKey key = figure.wobbleKey(c.frame, 911);
     EXPECT_EQ(key.phase, c.phase);
     EXPECT_EQ(key.seed, 7911);
     EXPECT_EQ(key.amplitude, 3.0);
     const int base = 7911;
-    EXPECT_EQ(figureWobbleSeed(figure, c.frame), c.boil ? base ^ (c.phase * 31337) : base);
+    EXPECT_EQ(figure.wobbleSeed(c.frame), c.boil ? base ^ (c.phase * 31337) : base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FigureWobbleTable,
@@ -61,18 +71,19 @@ INSTANTIATE_TEST_SUITE_P(Frames, FigureWobbleTable,
                                            // Hold frames below 1 from a file count as 1.
                                            PhaseCase{true, 0, 4, 4}, PhaseCase{true, -5, 4, 4}));
 
-TEST(FigureWobble, OffGivesTheZeroKey) {
-    const FigureWobble figure{false, 3.0, true, 2, 9};
-    EXPECT_EQ(figureWobbleKey(figure, 10, 911), WobbleKey{});
-    EXPECT_EQ(figureWobbleSeed(figure, 10), 0);
+TEST(FigureWobbleKey, OffGivesTheZeroKey) {
+    Figure figure;
+    setWobble(figure, false, 3.0, true, 2, 9);
+    EXPECT_EQ(figure.wobbleKey(10, 911), WobbleKey{});
+    EXPECT_EQ(figure.wobbleSeed(10), 0);
 }
 
-TEST(FigureWobble, LargeIdsWrapWithoutOverflow) {
-    const FigureWobble figure{true, 1.0, true, 1, std::numeric_limits<int>::max()};
+TEST(FigureWobbleKey, LargeIdsWrapWithoutOverflow) {
+    Figure figure;
+    setWobble(figure, true, 1.0, true, 1, std::numeric_limits<int>::max());
     const std::uint32_t base = std::uint32_t(std::numeric_limits<int>::max()) * 1000u + 911u;
-    EXPECT_EQ(figureWobbleSeed(figure, 70000),
-              std::int32_t(base ^ (std::uint32_t(70000) * 31337u)));
-    EXPECT_EQ(figureWobbleKey(figure, 0, 911).seed, std::int32_t(base));
+    EXPECT_EQ(figure.wobbleSeed(70000), std::int32_t(base ^ (std::uint32_t(70000) * 31337u)));
+    EXPECT_EQ(figure.wobbleKey(0, 911).seed, std::int32_t(base));
 }
 
 TEST(WobbleDisplacement, FadesAtBothEnds) {
