@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", path + "/data");
     qputenv("XDG_CACHE_HOME", path + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
+    qputenv("XDG_RUNTIME_DIR", path); // QTemporaryDir is private (0700), as Qt wants
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -12,8 +12,27 @@
 
 namespace {
 
-// Finds a viewable top-level window with the given title.
-Window findWindow(Display* display, Window root, const char* title)
+long windowPid(Display* display, Window window)
+{
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1,
+                           False, XA_CARDINAL, &type, &format, &count, &remaining, &data)
+            == Success
+        && data) {
+        if (count == 1 && format == 32)
+            pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
+// Finds a viewable window of process `pid` with the given title; other tests
+// may show windows of the same title on the same display.
+Window findWindow(Display* display, Window root, const char* title, long pid)
 {
     Window rootReturn, parent;
     Window* children = nullptr;
@@ -25,14 +44,14 @@ Window findWindow(Display* display, Window root, const char* title)
         char* name = nullptr;
         XWindowAttributes attributes;
         if (XFetchName(display, children[i], &name) && name) {
-            if (qstrcmp(name, title) == 0
+            if (qstrcmp(name, title) == 0 && windowPid(display, children[i]) == pid
                 && XGetWindowAttributes(display, children[i], &attributes)
                 && attributes.map_state == IsViewable)
                 found = children[i];
             XFree(name);
         }
         if (!found)
-            found = findWindow(display, children[i], title);
+            found = findWindow(display, children[i], title, pid);
     }
     if (children)
         XFree(children);
@@ -71,7 +90,7 @@ TEST(ProgramStart, ShowsVexloraWindowAndExitsCleanlyWhenClosed)
     Window window = 0;
     QDeadlineTimer deadline(30000);
     while (!window && !deadline.hasExpired() && program.state() == QProcess::Running) {
-        window = findWindow(display, DefaultRootWindow(display), "Vexlora");
+        window = findWindow(display, DefaultRootWindow(display), "Vexlora", program.processId());
         if (!window)
             QThread::msleep(100);
     }

@@ -1,0 +1,6 @@
+#include "brushes/BrushAssetSources.h"
+
+BrushAssetSources& brushAssetSources() {
+    static BrushAssetSources sources;
+    return sources;
+}

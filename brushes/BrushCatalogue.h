@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+struct FillTextureSettings;
+struct StrokeBrushSettings;
+
+// The brush catalogue: one integer id space for every brush, texture and stamp.
+//   0 no texture; 1-8 built-in textures (1-49 reserved for textures);
+//   50-52 stroke brushes; 100-112 built-in stamps, 113 up further stamp slots
+//   (pack, user, project); 5000 up texture slots (pack brush and fill
+//   textures, user tile textures, project textures).
+// Free functions over process-wide state, GUI thread only. Built-in images are
+// generated on first use; unlisted ids resolve to fixed fallbacks.
+
+constexpr int kFirstStampId = 100;
+constexpr int kBuiltinStampCount = 13;
+constexpr int kLastStampId = 4999;
+constexpr int kFirstTextureId = 5000;
+// Texture slots are bounded so that an id read from a file cannot make the
+// catalogue grow without limit.
+constexpr int kMaxTextureSlots = 65536;
+
+// Built-in image generation; each runs its body once per process.
+void ensureBuiltinTextures();
+void ensureBuiltinStampTips();
+
+// Id tests.
+bool isPackStampBrush(int id);
+bool isUserStampBrush(int id);
+bool isProjectStampBrush(int id);
+bool isPackBrushTexture(int id);
+bool isPackFillTexture(int id);
+bool isUserTileTexture(int id);
+bool isProjectTexture(int id);
+bool texturePreservesColor(int id);
+bool isTintableFillTexture(int id);
+bool isPanelBrushId(int id);
+
+// Names (translated in the context "QObject").
+QString brushTextureName(int id);
+QString packStampName(int id);
+QString packBrushTextureName(int id);
+QString stampDisplayName(int id);
+QString projectStampName(int id);
+QString userTileTextureName(int id);
+QString packStampCategory(int id);
+QString packBrushTextureCategory(int id);
+QString packFillTextureCategory(int id);
+QString packStampKey(int id);
+QString packBrushTextureKey(int id);
+QString packFillTextureKey(int id);
+int findPackStampByKey(const QString& key);
+int findPackBrushTextureByKey(const QString& key);
+int findPackFillTextureByKey(const QString& key);
+
+// Lists and counts.
+QList<int> builtinFillTextureIds();
+QList<int> fillTextureIds();
+QList<int> packFillTextureIds();
+QList<int> packBrushTextureIds();
+QList<int> userStampIds();
+QList<int> userTileTextureIds();
+QList<int> projectStampIds();
+constexpr int builtinTextureCount() {
+    return 9;
+}
+constexpr int strokeBrushCount() {
+    return 3;
+}
+int stampSlotCount();
+int nextStampBrushId();
+int nextTextureId();
+
+// Images and sizes. Pixmaps are returned by value (implicitly shared), so a
+// caller never holds a reference into storage that later registrations grow.
+QPixmap brushTexturePixmap(int id);
+QPixmap stampTipPixmap(int id);
+QPixmap stampVariantPixmap(int id, int variant);
+int stampVariantCount(int id);
+int stampCellSize(int id);
+double brushTextureTileSize(int id);
+int brushTextureTileSizePx(int id);
+
+// Presets that shipped packs registered for their entries.
+bool findPackBrushPreset(int index, StrokeBrushSettings& out);
+bool findPackFillPreset(int id, FillTextureSettings& out);
+
+// Registration of pack, user and project images. Stamps take their variant
+// list over (the first image is the tip).
+int registerPackStamp(QList<QPixmap> variants, const QString& name, const QString& category,
+                      const QString& key);
+int registerPackBrushTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                             int width, int height, bool preserveColor, const QString& key);
+int registerPackFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                            int width, int height, bool preserveColor, const QString& key);
+int registerUserStamp(QList<QPixmap> variants, int requestedId, const QString& name);
+int registerUserTileTexture(const QPixmap& pixmap, int requestedId, const QString& name, int width,
+                            int height, bool preserveColor);
+bool removeUserStamp(int id);
+bool removeUserTileTexture(int id);
+int registerProjectStamp(QList<QPixmap> variants, int id, const QString& name);
+int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, int width,
+                           int height, bool preserveColor);
+void clearProjectStamps();
+void clearProjectTextures();
+
+QPixmap stampVariantStrip(const QList<QPixmap>& variants);
+void setStampVariants(int slot, QList<QPixmap> variants);
+void storePackBrushPreset(const StrokeBrushSettings& settings);
+void storePackFillPreset(const FillTextureSettings& settings);
+int stampCellSizeFor(int width, int height);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "brushes/StrokeBrushSettings.h"
+#include "model/FillTextureSettings.h"
+
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// Process-wide state of the brush catalogue; only the catalogue's own sources
+// include this header.
+
+struct CatalogueEntry {
+    int id = -1;
+    QString name;
+    QString category;
+    QString key;
+};
+
+// An ordered id list with the strings kept at each id's position.
+class CatalogueList {
+public:
+    const CatalogueEntry* find(int id) const;
+    CatalogueEntry* find(int id);
+    bool contains(int id) const { return find(id) != nullptr; }
+    QList<int> ids() const;
+    void append(CatalogueEntry entry) { m_entries.append(std::move(entry)); }
+    bool remove(int id);
+    void clear() { m_entries.clear(); }
+    const QList<CatalogueEntry>& entries() const { return m_entries; }
+
+private:
+    QList<CatalogueEntry> m_entries;
+};
+
+struct TextureSlot {
+    QPixmap pixmap;
+    int width = 0;
+    int height = 0;
+    bool preserveColor = false;
+};
+
+struct BrushCatalogueState {
+    bool texturesGenerated = false;
+    bool stampTipsGenerated = false;
+    std::vector<QPixmap> builtinTextureTiles;
+    std::vector<QPixmap> stampTips;
+    std::vector<QList<QPixmap>> stampVariants;
+    std::vector<TextureSlot> textureSlots;
+    CatalogueList packStamps;
+    CatalogueList packBrushTextures;
+    CatalogueList packFillTextures;
+    CatalogueList userStamps;
+    CatalogueList userTileTextures;
+    CatalogueList projectStamps;
+    CatalogueList projectTextures;
+    QHash<int, StrokeBrushSettings> packBrushPresets;
+    QHash<int, FillTextureSettings> packFillPresets;
+    std::unordered_map<std::uint64_t, QPixmap> tintedTextureCache;
+};
+
+BrushCatalogueState& brushCatalogueState();

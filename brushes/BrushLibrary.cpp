@@ -1,0 +1,301 @@
+#include "brushes/BrushLibrary.h"
+
+#include "assets/BrushCategories.h"
+#include "assets/UserStampStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSet>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+QString newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// The integer in a JSON value, or fallback when it holds no whole number.
+double wholeNumber(const QJsonValue& value, double fallback) {
+    if (!value.isDouble())
+        return fallback;
+    const double number = value.toDouble();
+    return std::isfinite(number) && std::trunc(number) == number ? number : fallback;
+}
+
+// Moves an unreadable library aside under a name that no earlier backup has.
+QString moveAside(const QString& path) {
+    const QFileInfo info(path);
+    const QString stem = info.absolutePath() + QStringLiteral("/brush-library.corrupt-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString backup =
+            stem + (attempt ? QStringLiteral("-%1").arg(attempt) : QString()) + ".json";
+        if (QFileInfo::exists(backup))
+            continue;
+        if (QFile::rename(path, backup))
+            return backup;
+        if (QFile::copy(path, backup))
+            return backup;
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+StrokeBrushSettings stripDefaultOverrides(const StrokeBrushSettings& settings) {
+    StrokeBrushSettings stripped(settings.brushIndex);
+    for (const BrushSettingInfo& info : brushSettingInfos())
+        if (settings.overrideDiffers(info.setting, settings.brushIndex))
+            stripped.setOverride(info.setting, settings.storedValue(info.setting));
+    return stripped;
+}
+
+QString defaultPresetName(const StrokeBrushSettings& settings) {
+    QString name = brushDisplayName(settings.brushIndex);
+    if (settings.differsFromDefaults())
+        name += QStringLiteral(" (custom)");
+    return name;
+}
+
+QJsonObject brushSettingsToJson(const StrokeBrushSettings& settings) {
+    QJsonObject object;
+    object.insert(QStringLiteral("index"), settings.brushIndex);
+    for (const BrushSettingInfo& info : brushSettingInfos()) {
+        if (!(settings.*info.isSet))
+            continue;
+        if (info.intValue)
+            object.insert(QLatin1String(info.jsonKey), settings.*info.intValue);
+        else
+            object.insert(QLatin1String(info.jsonKey), settings.*info.doubleValue);
+    }
+    return object;
+}
+
+bool brushSettingsFromJson(const QJsonObject& object, StrokeBrushSettings& settings) {
+    const auto index = object.constFind(QStringLiteral("index"));
+    if (index == object.constEnd())
+        return false;
+    const double number = wholeNumber(*index, -1.0);
+    if (number < 0.0 || number > 2147483647.0)
+        return false;
+    StrokeBrushSettings read{int(number)};
+    for (const BrushSettingInfo& info : brushSettingInfos()) {
+        const auto value = object.constFind(QLatin1String(info.jsonKey));
+        if (value == object.constEnd())
+            continue;
+        read.setStoredOverride(info.setting,
+                               info.intValue ? wholeNumber(*value, 0.0) : value->toDouble(0.0));
+    }
+    settings = read;
+    return true;
+}
+
+QString brushLibraryPath() {
+    return settingsFolderPath() + QStringLiteral("/brush-library.json");
+}
+
+bool BrushLibrary::load() {
+    m_entries.clear();
+    m_lastError.clear();
+    m_keepExistingFile = false;
+    const QString path = brushLibraryPath();
+    if (!QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    QJsonDocument document;
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        QJsonParseError error;
+        document = QJsonDocument::fromJson(file.readAll(), &error);
+        file.close();
+        if (error.error != QJsonParseError::NoError)
+            problem = error.errorString();
+        else if (!document.isObject())
+            problem = QStringLiteral("not a JSON object");
+    }
+    if (!problem.isEmpty()) {
+        // The user's presets may still be recoverable from the file: keep it.
+        const QString backup = moveAside(path);
+        m_keepExistingFile = backup.isEmpty();
+        m_lastError = backup.isEmpty()
+                          ? QObject::tr("The brush library %1 could not be read (%2).")
+                                .arg(QDir::toNativeSeparators(path), problem)
+                          : QObject::tr("The brush library could not be read (%1); it was kept as "
+                                        "%2.")
+                                .arg(problem, QDir::toNativeSeparators(backup));
+        qWarning() << "[brushes]" << m_lastError;
+        return false;
+    }
+    const QJsonArray array = document.object().value(QStringLiteral("entries")).toArray();
+    for (const QJsonValue& value : array) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject object = value.toObject();
+        BrushLibraryEntry entry;
+        entry.id = object.value(QStringLiteral("id")).toString();
+        entry.name = object.value(QStringLiteral("name")).toString();
+        if (!brushSettingsFromJson(object.value(QStringLiteral("settings")).toObject(),
+                                   entry.settings))
+            continue;
+        if (entry.name.isEmpty())
+            entry.name = defaultPresetName(entry.settings);
+        if (!entry.id.isEmpty())
+            m_entries.append(entry);
+    }
+    return true;
+}
+
+bool BrushLibrary::save() {
+    m_lastError.clear();
+    const QString path = brushLibraryPath();
+    if (m_keepExistingFile && QFileInfo::exists(path)) {
+        m_lastError = QObject::tr("The brush library %1 could not be read earlier and is not "
+                                  "overwritten.")
+                          .arg(QDir::toNativeSeparators(path));
+        qWarning() << "[brushes]" << m_lastError;
+        return false;
+    }
+    QJsonArray array;
+    for (const BrushLibraryEntry& entry : m_entries)
+        array.append(
+            QJsonObject{{QStringLiteral("id"), entry.id},
+                        {QStringLiteral("name"), entry.name},
+                        {QStringLiteral("settings"), brushSettingsToJson(entry.settings)}});
+    const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), array}};
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        m_lastError = QObject::tr("The brush library could not be saved to %1 (%2).")
+                          .arg(QDir::toNativeSeparators(path), file.errorString());
+        qWarning() << "[brushes]" << m_lastError;
+        return false;
+    }
+    m_keepExistingFile = false;
+    return true;
+}
+
+qsizetype BrushLibrary::indexOf(const QString& id) const {
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].id == id)
+            return i;
+    return -1;
+}
+
+QString BrushLibrary::uniqueName(const QString& wanted, const QString& ignoreId) const {
+    QString base = wanted.trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("Preset");
+    // Names compare without regard to letter case.
+    QSet<QString> taken;
+    for (const BrushLibraryEntry& entry : m_entries)
+        if (entry.id != ignoreId)
+            taken.insert(entry.name.toCaseFolded());
+    if (!taken.contains(base.toCaseFolded()))
+        return base;
+    for (int n = 2; n <= 999; ++n) {
+        const QString candidate = QStringLiteral("%1 %2").arg(base).arg(n).trimmed();
+        if (!taken.contains(candidate.toCaseFolded()))
+            return candidate;
+    }
+    return base + newId().left(6);
+}
+
+QString BrushLibrary::addPreset(const StrokeBrushSettings& settings, const QString& name) {
+    if (settings.brushIndex < 0)
+        return {};
+    BrushLibraryEntry entry;
+    entry.id = newId();
+    entry.settings = stripDefaultOverrides(settings);
+    const QString trimmed = name.trimmed();
+    entry.name = uniqueName(trimmed.isEmpty() ? defaultPresetName(entry.settings) : trimmed, {});
+    m_entries.append(entry);
+    return entry.id;
+}
+
+QString BrushLibrary::duplicatePreset(const QString& id) {
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return {};
+    BrushLibraryEntry copy = m_entries[i];
+    copy.id = newId();
+    copy.name = uniqueName(QStringLiteral("Copy of %1").arg(m_entries[i].name), {});
+    m_entries.append(copy);
+    return copy.id;
+}
+
+std::optional<BrushLibraryEntry> BrushLibrary::findById(const QString& id) const {
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return std::nullopt;
+    return m_entries[i];
+}
+
+bool BrushLibrary::contains(const QString& id) const {
+    return indexOf(id) >= 0;
+}
+
+QString BrushLibrary::findMatching(const StrokeBrushSettings& settings) const {
+    const StrokeBrushSettings wanted = stripDefaultOverrides(settings);
+    for (const BrushLibraryEntry& entry : m_entries)
+        if (entry.settings.brushIndex == settings.brushIndex &&
+            stripDefaultOverrides(entry.settings) == wanted)
+            return entry.id;
+    return {};
+}
+
+bool BrushLibrary::movePreset(const QString& id, int position) {
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return false;
+    const qsizetype target = std::clamp<qsizetype>(position, 0, m_entries.size() - 1);
+    if (target != i)
+        m_entries.move(i, target);
+    return true;
+}
+
+bool BrushLibrary::removePreset(const QString& id) {
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return false;
+    m_entries.removeAt(i);
+    return true;
+}
+
+int BrushLibrary::removePresetsOfBrush(int brushIndex) {
+    int removed = 0;
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        if (m_entries[i].settings.brushIndex == brushIndex) {
+            m_entries.removeAt(i);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool BrushLibrary::renamePreset(const QString& id, const QString& name) {
+    const QString trimmed = name.trimmed();
+    const qsizetype i = indexOf(id);
+    if (trimmed.isEmpty() || i < 0)
+        return false;
+    m_entries[i].name = uniqueName(trimmed, id);
+    return true;
+}
+
+bool BrushLibrary::updatePreset(const QString& id, const StrokeBrushSettings& settings) {
+    const qsizetype i = indexOf(id);
+    if (settings.brushIndex < 0 || i < 0)
+        return false;
+    m_entries[i].settings = stripDefaultOverrides(settings);
+    return true;
+}

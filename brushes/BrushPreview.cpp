@@ -1,0 +1,256 @@
+#include "brushes/BrushPreview.h"
+
+#include "brushes/BrushCatalogue.h"
+#include "brushes/BrushDefaults.h"
+#include "brushes/BrushTexturePixmaps.h"
+#include "canvas/BrushIdKinds.h"
+#include "canvas/LivelyInk.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kReferenceWidth = 18.0;
+constexpr double kTexturedWidth = 15.84; // 0.88 x 18
+constexpr std::uint32_t kLivelyInkSeed = 4988675;
+constexpr double kPi = std::numbers::pi;
+
+enum class PreviewKind { Plain, Textured, LivelyInk, Taper, Stamp };
+
+PreviewKind previewKind(int index) {
+    if (index == 0)
+        return PreviewKind::Plain;
+    if (isTextureBrushId(index))
+        return PreviewKind::Textured;
+    if (index == 52)
+        return PreviewKind::LivelyInk;
+    if (index >= 50 && index <= 99)
+        return PreviewKind::Taper;
+    if (isStampBrushId(index))
+        return PreviewKind::Stamp;
+    return PreviewKind::Plain;
+}
+
+QColor previewColour(const QColor& colour) {
+    return colour.isValid() ? colour : QColor(30, 30, 30);
+}
+
+QPainterPath strokedSegment(const QPointF& from, const QPointF& to, double width, bool first) {
+    QPainterPath segment(from);
+    segment.lineTo(to);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(first ? Qt::RoundCap : Qt::FlatCap);
+    return stroker.createStroke(segment);
+}
+
+// Fills each segment of the curve by itself, with the width the function gives.
+template <typename Width>
+void paintSegments(QPainter& painter, const QColor& colour, const QList<QPointF>& points,
+                   Width width) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const qsizetype segments = points.size() - 1;
+    for (qsizetype k = 0; k < segments; ++k)
+        painter.drawPath(strokedSegment(points[k], points[k + 1], width(k, segments), k == 0));
+}
+
+double sineAt(qsizetype k, qsizetype segments) {
+    return std::sin(kPi * (double(k) + 0.5) / double(segments));
+}
+
+std::uint64_t jitterPeriod(double spacing) {
+    return spacing > 0.0 && std::isfinite(spacing) ? std::uint64_t(spacing) : 0;
+}
+
+} // namespace
+
+QList<QPointF> previewSampleCurve(const QSize& size, int count) {
+    const double w = size.width();
+    const double h = size.height();
+    const double mx = 0.06 * w;
+    QList<QPointF> points;
+    points.reserve(std::max(count, 0));
+    for (int k = 0; k < count; ++k) {
+        const double a = count < 2 ? 0.0 : double(k) / double(count - 1);
+        points.append(QPointF(mx + (w - 2.0 * mx) * a,
+                              h / 2.0 - std::sin(2.0 * kPi * a) * (h - 2.0 * 0.22 * h) / 2.0));
+    }
+    return points;
+}
+
+QPainterPath previewStrokeOutline(const QList<QPointF>& points, double halfWidth) {
+    if (points.size() < 2)
+        return {};
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    const qsizetype segments = points.size() - 1;
+    for (qsizetype k = 0; k < segments; ++k)
+        outline.addPath(strokedSegment(points[k], points[k + 1],
+                                       2.0 * halfWidth * sineAt(k, segments), k == 0));
+    return outline.simplified();
+}
+
+void paintPlainBrushPreview(QPainter& painter, const QColor& colour, const QSize& size) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(previewStrokeOutline(previewSampleCurve(size, 48), kReferenceWidth / 2.0));
+}
+
+void paintTexturedBrushPreview(QPainter& painter, const StrokeBrushSettings& settings,
+                               const QColor& colour, const QSize& size) {
+    QBrush brush(tintedBrushTexture(settings.brushIndex, colour));
+    brush.setTransform(settings.tileBrushTransform());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawPath(previewStrokeOutline(previewSampleCurve(size, 48), kTexturedWidth / 2.0));
+}
+
+void paintTaperBrushPreview(QPainter& painter, int brushIndex, const QColor& colour,
+                            const QSize& size) {
+    const double e = taperEndWidth(brushIndex);
+    paintSegments(painter, colour, previewSampleCurve(size, 40),
+                  [e](qsizetype k, qsizetype segments) {
+                      return (sineAt(k, segments) * (1.0 - e) + e) * kReferenceWidth;
+                  });
+}
+
+void paintLivelyInkPreview(QPainter& painter, const StrokeBrushSettings& settings,
+                           const QColor& colour, const QSize& size) {
+    const double amount = settings.effectiveWidthJitterAmount();
+    const std::uint64_t period = jitterPeriod(settings.effectiveWidthJitterSpacing());
+    paintSegments(painter, colour, previewSampleCurve(size, 40),
+                  [amount, period](qsizetype k, qsizetype segments) {
+                      return sineAt(k, segments) *
+                             livelyInkFactor(std::uint64_t(k), amount, period, kLivelyInkSeed) *
+                             kReferenceWidth;
+                  });
+}
+
+void paintStampBrushPreview(QPainter& painter, const StrokeBrushSettings& settings,
+                            const QColor& colour, const QSize& size) {
+    const int index = settings.brushIndex;
+    const QPixmap tip = fillMaskWithColour(stampTipPixmap(index), colour);
+    const QList<QPointF> points = previewSampleCurve(size, 32);
+    if (points.size() < 2)
+        return;
+    const double spacing = settings.effectiveSpacing();
+    const double sizeMultiplier = settings.effectiveSizeMultiplier();
+    const double angleOffset = settings.effectiveAngleOffset();
+    const int h = std::max(1, tip.height());
+    const double dabSize = sizeMultiplier * kReferenceWidth;
+    // A floor on the step keeps a zero or negative size from looping forever.
+    const double step = std::max(std::max(spacing, 0.05) * dabSize, 0.5);
+    const bool followsPath = stampPreviewFollowsPath(index);
+    // A multi-image stamp's tip is a strip of square cells; each dab shows one.
+    const int variants = stampVariantCount(index);
+    const bool strip = variants > 1 && tip.width() >= variants * h;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    const double last = double(points.size() - 1);
+    int dabCount = 0;
+    const auto placeDab = [&](int k, const QPointF& start, double dx, double dy, double length,
+                              double d) {
+        const double u = length > 0.0 ? d / length : 0.0;
+        const double f = (double(k - 1) + u) / last;
+        const double v = 0.45 + 0.55 * std::sin(kPi * f);
+        double angle = angleOffset;
+        if (followsPath)
+            angle += std::atan2(dy, dx) * 180.0 / kPi;
+        painter.save();
+        painter.translate(start + QPointF(dx, dy) * u);
+        painter.rotate(angle);
+        painter.scale(v * dabSize / h, v * dabSize / h);
+        const QPointF corner(-h / 2.0, -h / 2.0);
+        if (strip)
+            painter.drawPixmap(corner, tip, QRectF((dabCount % variants) * h, 0, h, h));
+        else
+            painter.drawPixmap(corner, tip);
+        painter.restore();
+        ++dabCount;
+    };
+
+    double carried = 0.0;
+    for (qsizetype k = 1; k < points.size(); ++k) {
+        const QPointF start = points[k - 1];
+        const double dx = points[k].x() - start.x();
+        const double dy = points[k].y() - start.y();
+        const double length = std::hypot(dx, dy);
+        if (!(carried + length >= step)) {
+            carried += length;
+            continue;
+        }
+        double d = step - carried;
+        placeDab(int(k), start, dx, dy, length, d);
+        while (length - d >= step) {
+            d += step;
+            placeDab(int(k), start, dx, dy, length, d);
+        }
+        carried = length - d;
+    }
+}
+
+QPixmap strokeBrushPreviewPixmap(const StrokeBrushSettings& settings, const QColor& colour,
+                                 const QSize& size) {
+    QPixmap pixmap(size);
+    if (pixmap.isNull())
+        return pixmap;
+    pixmap.fill(Qt::transparent);
+    const QColor c = previewColour(colour);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (previewKind(settings.brushIndex)) {
+    case PreviewKind::Plain:
+        paintPlainBrushPreview(painter, c, size);
+        break;
+    case PreviewKind::Textured:
+        paintTexturedBrushPreview(painter, settings, c, size);
+        break;
+    case PreviewKind::Taper:
+        paintTaperBrushPreview(painter, settings.brushIndex, c, size);
+        break;
+    case PreviewKind::LivelyInk:
+        paintLivelyInkPreview(painter, settings, c, size);
+        break;
+    case PreviewKind::Stamp:
+        paintStampBrushPreview(painter, settings, c, size);
+        break;
+    }
+    painter.end();
+    return pixmap;
+}
+
+PreviewStrokeSamples previewStrokeSamples(const StrokeBrushSettings& settings, const QSize& size) {
+    const int index = settings.brushIndex;
+    const bool stamp = isStampBrushId(index);
+    const int n = index >= 50 && index <= 99 ? 40 : stamp ? 32 : 48;
+    PreviewStrokeSamples samples;
+    samples.points = previewSampleCurve(size, n);
+    samples.widths.reserve(n);
+    const double e = taperEndWidth(index);
+    const double amount = settings.effectiveWidthJitterAmount();
+    const std::uint64_t period = jitterPeriod(settings.effectiveWidthJitterSpacing());
+    for (int k = 0; k < n; ++k) {
+        const double t = n > 1 ? double(k) / double(n - 1) : 0.0;
+        const double sine = std::sin(kPi * t);
+        double width = sine * kReferenceWidth;
+        if (stamp)
+            width = (0.55 * sine + 0.45) * kReferenceWidth;
+        else if (index == 52)
+            width = livelyInkFactor(std::uint64_t(k), amount, period, kLivelyInkSeed) * sine *
+                    kReferenceWidth;
+        else if (index >= 50 && index <= 99)
+            width = (sine * (1.0 - e) + e) * kReferenceWidth;
+        else if (isTextureBrushId(index))
+            width = sine * kTexturedWidth;
+        samples.widths.append(width);
+    }
+    return samples;
+}

@@ -1,0 +1,319 @@
+// Registration of pack, user and project textures and stamps in the brush
+// catalogue.
+
+#include "brushes/BrushCatalogue.h"
+
+#include "brushes/BrushCatalogueState.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <algorithm>
+
+namespace {
+
+BrushCatalogueState& state() {
+    return brushCatalogueState();
+}
+
+constexpr int kFirstFreeStampSlot = kBuiltinStampCount;
+constexpr int kLastStampSlot = kLastStampId - kFirstStampId;
+
+QString trimmedOr(const QString& text, const char* fallback) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QObject::tr(fallback) : trimmed;
+}
+
+QPixmap transparentTip() {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// Tinted copies of a texture that is replaced or blanked are stale.
+void forgetTintedTextures(int id) {
+    auto& cache = state().tintedTextureCache;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (std::int64_t(it->first) >> 32 == id)
+            it = cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+// A stamp slot that a listed entry or a built-in tip holds.
+bool stampSlotTaken(int id, const CatalogueList* ownList) {
+    if (id < kFirstStampId + kBuiltinStampCount)
+        return true;
+    for (const CatalogueList* list :
+         {&state().packStamps, &state().userStamps, &state().projectStamps})
+        if (list != ownList && list->contains(id))
+            return true;
+    return false;
+}
+
+bool textureSlotTaken(int id, const CatalogueList* ownList) {
+    for (const CatalogueList* list : {&state().packBrushTextures, &state().packFillTextures,
+                                      &state().userTileTextures, &state().projectTextures})
+        if (list != ownList && list->contains(id))
+            return true;
+    return false;
+}
+
+// The stamp slot for a requested id: the id's own slot when it lies in the
+// free stamp range and no other kind of entry holds it, else a fresh slot at
+// the end; -1 when the stamp range is exhausted.
+int stampSlotFor(int requestedId, const CatalogueList& ownList) {
+    const int requestedSlot = requestedId - kFirstStampId;
+    if (requestedSlot >= kFirstFreeStampSlot && requestedSlot <= kLastStampSlot &&
+        !stampSlotTaken(requestedId, &ownList))
+        return requestedSlot;
+    const int fresh = int(state().stampTips.size());
+    return fresh <= kLastStampSlot ? fresh : -1;
+}
+
+int textureSlotFor(int requestedId, const CatalogueList& ownList) {
+    const long long requestedSlot = (long long)requestedId - kFirstTextureId;
+    if (requestedSlot >= 0 && requestedSlot < kMaxTextureSlots &&
+        !textureSlotTaken(requestedId, &ownList))
+        return int(requestedSlot);
+    const int fresh = int(state().textureSlots.size());
+    return fresh < kMaxTextureSlots ? fresh : -1;
+}
+
+void placeStamp(int slot, QList<QPixmap> variants) {
+    BrushCatalogueState& s = state();
+    const auto index = std::size_t(slot);
+    if (s.stampTips.size() <= index)
+        s.stampTips.resize(index + 1);
+    if (s.stampVariants.size() <= index)
+        s.stampVariants.resize(index + 1);
+    s.stampTips[index] = variants.front();
+    if (variants.size() > 1)
+        setStampVariants(slot, std::move(variants));
+    else
+        s.stampVariants[index].clear();
+}
+
+void placeTexture(int slot, const QPixmap& pixmap, int width, int height, bool preserveColor) {
+    BrushCatalogueState& s = state();
+    const auto index = std::size_t(slot);
+    if (s.textureSlots.size() <= index)
+        s.textureSlots.resize(index + 1);
+    s.textureSlots[index] = {pixmap, width < 2 ? 1 : width, height < 2 ? 1 : height, preserveColor};
+    forgetTintedTextures(kFirstTextureId + slot);
+}
+
+// Lists the id under its name, or renames it when it is listed already.
+void listEntry(CatalogueList& list, int id, const QString& name) {
+    if (CatalogueEntry* entry = list.find(id))
+        entry->name = name;
+    else
+        list.append({id, name, {}, {}});
+}
+
+int registerPackTexture(CatalogueList& list, const QPixmap& pixmap, const QString& name,
+                        const QString& category, int width, int height, bool preserveColor,
+                        const QString& key) {
+    if (pixmap.isNull())
+        return -1;
+    const int slot = int(state().textureSlots.size());
+    if (slot >= kMaxTextureSlots)
+        return -1;
+    placeTexture(slot, pixmap, width, height, preserveColor);
+    const int id = kFirstTextureId + slot;
+    list.append({id, trimmedOr(name, QT_TRANSLATE_NOOP("QObject", "Texture")), category.trimmed(),
+                 key.trimmed()});
+    return id;
+}
+
+} // namespace
+
+int registerPackStamp(QList<QPixmap> variants, const QString& name, const QString& category,
+                      const QString& key) {
+    ensureBuiltinStampTips();
+    if (variants.isEmpty())
+        return -1;
+    const int slot = int(state().stampTips.size());
+    if (slot > kLastStampSlot)
+        return -1;
+    placeStamp(slot, std::move(variants));
+    const int id = kFirstStampId + slot;
+    state().packStamps.append({id, trimmedOr(name, QT_TRANSLATE_NOOP("QObject", "Brush")),
+                               category.trimmed(), key.trimmed()});
+    return id;
+}
+
+int registerPackBrushTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                             int width, int height, bool preserveColor, const QString& key) {
+    return registerPackTexture(state().packBrushTextures, pixmap, name, category, width, height,
+                               preserveColor, key);
+}
+
+int registerPackFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                            int width, int height, bool preserveColor, const QString& key) {
+    return registerPackTexture(state().packFillTextures, pixmap, name, category, width, height,
+                               preserveColor, key);
+}
+
+int registerUserStamp(QList<QPixmap> variants, int requestedId, const QString& name) {
+    ensureBuiltinStampTips();
+    if (variants.isEmpty())
+        return -1;
+    const int slot = stampSlotFor(requestedId, state().userStamps);
+    if (slot < 0)
+        return -1;
+    placeStamp(slot, std::move(variants));
+    const int id = kFirstStampId + slot;
+    listEntry(state().userStamps, id,
+              trimmedOr(name, QT_TRANSLATE_NOOP("QObject", "Custom Stamp")));
+    return id;
+}
+
+int registerUserTileTexture(const QPixmap& pixmap, int requestedId, const QString& name, int width,
+                            int height, bool preserveColor) {
+    if (pixmap.isNull())
+        return -1;
+    const int slot = textureSlotFor(requestedId, state().userTileTextures);
+    if (slot < 0)
+        return -1;
+    placeTexture(slot, pixmap, width, height, preserveColor);
+    const int id = kFirstTextureId + slot;
+    listEntry(state().userTileTextures, id,
+              trimmedOr(name, QT_TRANSLATE_NOOP("QObject", "Custom Texture")));
+    return id;
+}
+
+bool removeUserStamp(int id) {
+    if (!isUserStampBrush(id))
+        return false;
+    BrushCatalogueState& s = state();
+    s.userStamps.remove(id);
+    const auto slot = std::size_t(id - kFirstStampId);
+    if (slot < s.stampTips.size())
+        s.stampTips[slot] = transparentTip();
+    if (slot < s.stampVariants.size())
+        s.stampVariants[slot].clear();
+    return true;
+}
+
+bool removeUserTileTexture(int id) {
+    if (!isUserTileTexture(id))
+        return false;
+    BrushCatalogueState& s = state();
+    s.userTileTextures.remove(id);
+    const auto slot = std::size_t(id - kFirstTextureId);
+    if (slot < s.textureSlots.size())
+        s.textureSlots[slot] = TextureSlot();
+    forgetTintedTextures(id);
+    return true;
+}
+
+int registerProjectStamp(QList<QPixmap> variants, int id, const QString& name) {
+    if (variants.isEmpty() || id < kFirstStampId)
+        return -1;
+    ensureBuiltinStampTips();
+    const int slot = stampSlotFor(id, state().projectStamps);
+    if (slot < 0)
+        return -1;
+    placeStamp(slot, std::move(variants));
+    const int usedId = kFirstStampId + slot;
+    listEntry(state().projectStamps, usedId,
+              trimmedOr(name, QT_TRANSLATE_NOOP("QObject", "Custom Stamp")));
+    return usedId;
+}
+
+int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, int width,
+                           int height, bool preserveColor) {
+    if (pixmap.isNull() || id < kFirstTextureId)
+        return -1;
+    const int slot = textureSlotFor(id, state().projectTextures);
+    if (slot < 0)
+        return -1;
+    placeTexture(slot, pixmap, width, height, preserveColor);
+    const int usedId = kFirstTextureId + slot;
+    listEntry(state().projectTextures, usedId,
+              trimmedOr(name, QT_TRANSLATE_NOOP("QObject", "Custom Texture")));
+    return usedId;
+}
+
+void clearProjectStamps() {
+    ensureBuiltinStampTips();
+    BrushCatalogueState& s = state();
+    for (int id : s.projectStamps.ids()) {
+        const int slot = id - kFirstStampId;
+        if (slot < 0)
+            continue;
+        if (std::size_t(slot) < s.stampTips.size())
+            s.stampTips[std::size_t(slot)] = transparentTip();
+        if (std::size_t(slot) < s.stampVariants.size())
+            s.stampVariants[std::size_t(slot)].clear();
+    }
+    s.projectStamps.clear();
+}
+
+void clearProjectTextures() {
+    BrushCatalogueState& s = state();
+    for (int id : s.projectTextures.ids()) {
+        const int slot = id - kFirstTextureId;
+        if (slot >= 0 && std::size_t(slot) < s.textureSlots.size()) {
+            s.textureSlots[std::size_t(slot)] = TextureSlot();
+            forgetTintedTextures(id);
+        }
+    }
+    s.projectTextures.clear();
+}
+
+QPixmap stampVariantStrip(const QList<QPixmap>& variants) {
+    if (variants.isEmpty())
+        return {};
+    if (variants.size() == 1)
+        return variants.front();
+    const int cell = std::max(1, variants.front().height());
+    QImage strip(cell * int(variants.size()), cell, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    for (qsizetype i = 0; i < variants.size(); ++i) {
+        QImage image = variants[i].toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            continue;
+        if (image.width() != cell || image.height() != cell)
+            image = image.scaled(cell, cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int left = int(i) * cell;
+        for (int y = 0; y < cell; ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(image.constScanLine(y)), cell,
+                        reinterpret_cast<QRgb*>(strip.scanLine(y)) + left);
+    }
+    return QPixmap::fromImage(strip);
+}
+
+void setStampVariants(int slot, QList<QPixmap> variants) {
+    BrushCatalogueState& s = state();
+    // Only an existing stamp slot can take variants; its tip becomes the strip.
+    if (slot < 0 || std::size_t(slot) >= s.stampTips.size())
+        return;
+    const auto index = std::size_t(slot);
+    if (s.stampVariants.size() <= index)
+        s.stampVariants.resize(index + 1);
+    s.stampVariants[index] = std::move(variants);
+    if (!s.stampVariants[index].isEmpty())
+        s.stampTips[index] = stampVariantStrip(s.stampVariants[index]);
+}
+
+void storePackBrushPreset(const StrokeBrushSettings& settings) {
+    if (isPackStampBrush(settings.brushIndex) || isPackBrushTexture(settings.brushIndex))
+        state().packBrushPresets.insert(settings.brushIndex, settings);
+}
+
+void storePackFillPreset(const FillTextureSettings& settings) {
+    if (isPackFillTexture(settings.textureId))
+        state().packFillPresets.insert(settings.textureId, settings);
+}
+
+int stampCellSizeFor(int width, int height) {
+    const int side = std::max(width, height);
+    if (side <= 64)
+        return 64;
+    if (side <= 128)
+        return 128;
+    return 256;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class QXmlStreamAttributes;
+class QXmlStreamWriter;
+
+// Stable references to brush indices. Pack, user and project ids depend on the
+// order of registration, so every stored brush index carries a {kind, id}
+// reference that names the same texture or stamp in any run; on reading, a
+// resolvable reference wins over the stored number.
+
+QString brushTextureReferenceKind(int index);
+QString brushTextureReferenceId(int index);
+
+// The brush index a reference names; when nothing matches, fallbackIndex if it
+// is a user or project asset or a built-in index, else -1 (a pack index in a
+// file may name another pack entry today).
+int resolveBrushTextureReference(const QString& kind, const QString& id, int fallbackIndex);
+
+// {"kind", "id"} when both are known, and always "index".
+QJsonObject brushTextureReferenceJson(int index);
+// As brushTextureReferenceJson, with pack references turned into the user
+// references under which an exported pack carries its assets.
+QJsonObject portableBrushTextureReferenceJson(int index);
+bool readBrushTextureReferenceJson(const QJsonObject& object, int& index, QString* error);
+// As readBrushTextureReferenceJson, restricted to fill textures.
+bool readFillTextureReferenceJson(const QJsonObject& object, int& index, QString* error);
+
+// <elementName kind=".." id="..">index</elementName>
+void writeBrushTextureReferenceXml(QXmlStreamWriter& writer, const QString& elementName, int index);
+// The kind and id attributes alone, into an element the caller has opened.
+void writeBrushTextureReferenceAttributes(QXmlStreamWriter& writer, int index);
+// The brush index of a reference element: a resolvable kind/id pair wins; the
+// element's number counts only when no pair is given or when it names an
+// index that is safe to fall back to; else -1.
+int readBrushTextureReferenceXml(const QXmlStreamAttributes& attributes,
+                                 const QString& elementText);
+
+// An asset key usable as one file or folder name: trimmed, with slashes,
+// control characters and leading dots turned into "_", and "", "." and ".."
+// replaced by "_".
+QString fileSafeAssetKey(const QString& key);
+// folder + "/" + the file-safe key, or an empty text when the result would
+// not lie inside the folder.
+QString assetPathInFolder(const QString& folder, const QString& key);
+
+// Every catalogue brush: 0; 50-52; 1-8; pack brush textures; every stamp slot.
+QList<int> catalogueBrushIds();

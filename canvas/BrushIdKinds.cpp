@@ -1,0 +1,17 @@
+#include "canvas/BrushIdKinds.h"
+
+#include "brushes/BrushCatalogue.h"
+
+bool isTextureBrushId(int id) {
+    return (id >= 1 && id <= 49) || isPackBrushTexture(id) || isUserTileTexture(id) ||
+           isProjectTexture(id);
+}
+
+bool isFillTextureId(int id) {
+    return (id >= 0 && id <= 49) || isPackFillTexture(id) || isUserTileTexture(id) ||
+           isProjectTexture(id);
+}
+
+bool isStampBrushId(int id) {
+    return id >= kFirstStampId && !isTextureBrushId(id);
+}
