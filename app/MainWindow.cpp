@@ -5,6 +5,7 @@
 #include "canvas/Viewer.h"
 #include "tools/Utilities.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -135,6 +136,12 @@ void MainWindow::syncSettings()
 
 void MainWindow::runDeferredStartup()
 {
+    // Qt does not quit on the last window closing before the event loop runs,
+    // so a window closed during start-up would leave the process running.
+    if (!isVisible()) {
+        QCoreApplication::quit();
+        return;
+    }
     startUpdateChecker();
     checkOpenGLRequirement();
     if (!isApplicationQuitting())

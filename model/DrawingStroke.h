@@ -8,9 +8,15 @@
 #include "model/ThickCubic.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QString>
 
 #include <vector>
+
+class Figure;
+struct DrawingRenderOptions;
+struct FillPaintData;
+struct Segment;
 
 // One freehand stroke of a drawing segment. Every attribute it does not set
 // (the has-flags) comes from its figure; read them through the attribute
@@ -19,6 +25,43 @@ struct DrawingStroke {
     DrawingStroke();
 
     bool operator==(const DrawingStroke& other) const = default;
+
+    // Attribute resolution against the owning figure and segment, setters, ids
+    // and pressures; defined with the figure geometry.
+    double effectiveThickness(double fallback) const;
+    // Own or figure thickness, times the segment's drawing thickness factor
+    // (1 without a segment) and the factor.
+    double worldThickness(const Figure& figure, const Segment* segment, double factor) const;
+    double renderThickness(const Figure& figure, const Segment* segment, double figureScale,
+                           const DrawingRenderOptions& options) const;
+    StrokeBrushSettings effectiveBrushSettings(const StrokeBrushSettings& figureBrush) const;
+    int effectiveBrushIndex(const StrokeBrushSettings& figureBrush) const;
+    // A linked colour resolves through the palette (to the stored colour when
+    // its swatch is gone); else the own colour when set, else the fallback.
+    QColor effectiveColor(const QColor& fallback) const;
+    GradientData effectiveFillGradient(const GradientData& figureFill) const;
+    FillPaintData effectiveFillPaint(const Figure& figure) const;
+
+    // Each setter changes only what it names; none clears a has-flag.
+    void setColor(const QColor& newColor);
+    void setColorFromPaint(const GradientData& paint);
+    void setFillGradient(const GradientData& paint);
+    void setFillGradientUnlinked(const GradientData& paint);
+    void setFillTexture(const FillTextureSettings& texture);
+    void setFillPaintMode(int mode);
+    void setBrushSettings(const StrokeBrushSettings& settings);
+    void setThickness(double value);
+    void setFilled(bool on);
+    void setClosed(bool on);
+    void setJoinStyle(int style);
+
+    bool hasStrokeId() const { return !strokeId.isEmpty(); }
+    void ensureStrokeId();
+
+    // Re-fits the pressures of the outline's pieces to a polyline with one
+    // pressure per point; mismatched or too short input changes nothing.
+    void refitPressuresFromPolyline(const std::vector<QPointF>& points,
+                                    const std::vector<double>& pressures);
 
     std::vector<ThickCubic> cubics;
     QColor color;

@@ -17,8 +17,13 @@
 #include <QPointF>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
+class Utilities;
+struct DrawingStroke;
+struct RubberChain;
+struct StrokeSample;
 struct WobbleKey;
 
 // Everything a figure copy carries: the saved fields, and the runtime state
@@ -163,6 +168,29 @@ public:
     void insertPolyfillPlaceholder(int polyfillId, int position);
     void removePolyfillPlaceholders(int polyfillId);
     void rebuildPolyfillPlaceholders();
+
+    // Figure geometry; defined with it.
+    // Content key of everything that shapes the figure's geometry (render caches).
+    std::uint64_t geometryRenderHash(const Utilities* utilities = nullptr) const;
+    // Samples with widths along a segment's limb path or ellipse.
+    void sampleSegmentPath(const Segment& segment, double smoothingPercent, Utilities* utilities,
+                           std::vector<StrokeSample>& out) const;
+    // Render-cache key of one segment's list of drawing strokes.
+    std::uint64_t drawingRenderHash(const std::vector<DrawingStroke>& strokes) const;
+    // Some stroke has its own colour with an alpha below 255.
+    bool hasTranslucentStrokeColor() const;
+    // Some stroke is drawn with a stamp brush.
+    bool usesStampBrushes() const;
+
+    // Rubber chains (see Utilities::segmentSpine).
+    // The one plain child a rubber segment drives, -1 for none.
+    int rubberTarget(const Segment& segment) const;
+    // Following rubber targets from the segment reaches a non-static plain limb.
+    bool rubberChainEndsInLimb(const Segment& segment) const;
+    // The chain that the segment ends; false (and an empty chain) when it ends none.
+    bool rubberChain(const Segment& segment, RubberChain& chain) const;
+    // Validity hash of a shaped segment's own spine.
+    std::uint64_t segmentSpineHash(const Segment& segment) const;
 
     // Wobble (line boil) for a frame; defined with the stroke engine's wobble.
     // The figure's wobble identity: 0 when wobble is off.

@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <vector>
 
+class Figure;
+class Utilities;
+struct DrawingAnchorMapping;
+
 // One bone of a segment's skin; the pose of `segmentId` drives it.
 struct SegmentSkinBone {
     int segmentId = -1;
@@ -65,6 +69,26 @@ struct Segment {
     void setParentSideDistance(double value) { parentSideDistance = value; }
     void clearImage();
     bool hasRigidity() const;
+
+    // Taper and drawing space; defined with the figure geometry.
+    // Any of the three taper factors differs from 1.
+    bool hasTaper() const;
+    // Width factor at fraction t (clamped to 0..1): the quartic through the
+    // start, middle and end tapers at 0, 0.5 and 1, flat at both ends.
+    double taperProfileAt(double t) const;
+    // Ink local space with valid rest bounds.
+    bool hasDrawingReferenceRect() const;
+    // `thickness` for a segment holding strokes (above 1e-6), else 1.
+    double drawingThicknessFactor() const;
+    // Taper factor at a point projected onto the segment's axis: the
+    // mapping's anchors when valid (local or world by drawingSpace), else the
+    // segment's joints; 1 without a taper or without figure and utilities.
+    double taperFactorAtPoint(const DrawingAnchorMapping* mapping, const Figure* figure,
+                              const Utilities* utilities, const QPointF& point,
+                              bool drawingSpace) const;
+    // Carries content (strokes, an image group or a segment group) and is
+    // shaped (bendy, curved or tapered), so it has a spine of its own.
+    bool needsSpine() const;
 
     // Readers resolve the links through the project palette.
     QColor effectiveColor() const;

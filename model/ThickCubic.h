@@ -2,6 +2,12 @@
 
 #include <QPointF>
 
+class Figure;
+class QPainterPath;
+class Utilities;
+struct EraserCircle;
+struct StrokeWidthContext;
+
 // One cubic Bézier piece of a stroke's centre line, with a pen pressure at each
 // of its four points and sharp-corner flags at both ends.
 struct ThickCubic {
@@ -17,4 +23,21 @@ struct ThickCubic {
     bool cornerP3 = false;
 
     friend bool operator==(const ThickCubic&, const ThickCubic&) = default;
+
+    // Widths and hit tests; defined with the figure geometry. Widths are full
+    // widths, never less than 0.5 px; a context with a tapered segment shapes
+    // them by the taper at each point.
+    QPointF pointAt(double t) const;
+    double widthAt(double baseWidth, double t, const StrokeWidthContext* context,
+                   const Utilities* utilities) const;
+    // The largest of the pressures at t = 0, 1/8, ..., 1 (each at least 0).
+    double maxPressure() const;
+    double maxWidth(double baseWidth, const StrokeWidthContext* context, const Figure* figure,
+                    const Utilities* utilities) const;
+    // Steps for sampling the piece: its length over the step, within 8..96.
+    int sampleCount(double step) const;
+    bool hitsCircle(const EraserCircle& circle, double baseWidth, const StrokeWidthContext* context,
+                    const Figure* figure, const Utilities* utilities) const;
+    bool hitsPath(const QPainterPath& region, double baseWidth, const StrokeWidthContext* context,
+                  const Figure* figure, const Utilities* utilities) const;
 };

@@ -1,6 +1,141 @@
 #pragma once
 
+#include "model/SegmentShape.h"
+
+#include <QObject>
+#include <QPainterPath>
+#include <QPointF>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class Figure;
+struct Segment;
+
 // Process-wide quitting flag: set when the application receives Close or Quit,
 // cleared when the user cancels closing the main window. GUI thread only.
 void setApplicationQuitting(bool quitting);
 bool isApplicationQuitting();
+
+// The circular arc of a bendy segment in the form QPainterPath::arcTo takes it.
+// Width and height are negative when the radius is.
+struct BendyArc {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    double startAngle = 0.0; // degrees
+    double sweep = 0.0;      // degrees
+    double radius = 0.0;     // signed
+    double centerX = 0.0;
+    double centerY = 0.0;
+};
+
+// A sampled centre line; usable with at least 2 samples.
+struct SpineSamples {
+    QPainterPath smoothPath;
+    QPainterPath polylinePath;
+    std::vector<QPointF> points;
+    std::vector<QPointF> tangents;  // unit
+    std::vector<QPointF> normals;   // unit
+    std::vector<double> parameters; // normalised arc length, 0..1
+};
+
+struct SpineCacheEntry {
+    std::uint64_t validityHash = 0;
+    SpineSamples samples;
+    double totalLength = 0.0;
+};
+
+// A run of rubber segments ending in a plain limb: joints from the base to the
+// end, a bend weight per joint and the segment id of each piece between joints.
+struct RubberChain {
+    std::vector<QPointF> joints;
+    std::vector<double> weights;
+    std::vector<int> segmentIds;
+};
+
+// The process-wide service object behind the canvas tools and the editing
+// commands: where segments are, their shapes and spines. GUI thread only.
+class Utilities : public QObject {
+public:
+    static Utilities& instance();
+    ~Utilities() override;
+
+    // Scene position of the segment's end, accumulated along its parent chain
+    // (figure scale applied, bendy segments following their arc); ownChord
+    // straightens this segment only.
+    QPointF segmentPosition(const Figure& figure, const Segment& segment,
+                            bool ownChord = false) const;
+    // End and arc midpoint of a bendy segment, as offsets from its start.
+    std::pair<QPointF, QPointF> bendySegmentVector(const Figure& figure,
+                                                   const Segment& segment) const;
+    BendyArc bendyArc(const Figure& figure, const Segment& segment) const;
+
+    // Slope of a to b in a y-up frame; never 0 and never infinite.
+    static double pointSlope(const QPointF& a, const QPointF& b);
+    // From p by a signed distance along a line of screen slope m.
+    static QPointF pointAlongSlope(const QPointF& p, double m, double d);
+    static double distance(const QPointF& a, const QPointF& b);
+    static QPointF midpoint(const QPointF& a, const QPointF& b);
+    static QPointF rotateVector(double radians, const QPointF& v);
+
+    // The segment's geometry in its current pose: a limb for type 0, an
+    // ellipse for any other type.
+    SegmentShape segmentPath(const Figure& figure, const Segment& segment);
+    SegmentShape shapeSegmentPath(const Figure& figure, const Segment& segment) const;
+    SegmentShape limbSegmentPath(const Figure& figure, const Segment& segment);
+
+    // The cached spine of a rubber chain's end segment or of a shaped segment
+    // carrying content; null when the segment has none. Built on first request
+    // and rebuilt when its inputs change.
+    const SpineCacheEntry* segmentSpine(const Figure& figure, const Segment& segment);
+    void storeSpine(std::uint64_t key, std::uint64_t validityHash, SpineSamples samples);
+    // A rubber segment drawn by the end of its chain.
+    bool isRubberFollower(const Figure& figure, const Segment& segment) const;
+    // Whether ancestor lies on segment's parent chain. Ends on cyclic or
+    // dangling parents.
+    bool isAncestorSegment(const Figure& figure, const Segment& ancestor,
+                           const Segment& segment) const;
+
+    // A dense closed polygon thinned to the vertices that matter at the
+    // tolerance; never fewer than 3 points when 3 distinct ones came in.
+    std::vector<QPointF> simplifyClosedPolygon(const std::vector<QPointF>& points,
+                                               double tolerance) const;
+
+private:
+    Utilities() = default;
+
+    std::unordered_map<std::uint64_t, SpineCacheEntry> m_spineCache;
+};
+
+// Ramer-Douglas-Peucker over an open polyline: the ascending indices of the kept points.
+std::vector<std::int64_t> simplifyPolylineIndices(const std::vector<QPointF>& points,
+                                                  double tolerance);
+
+// The polyline resampled at evenly spaced arc lengths: its first point, then a
+// point every spacing along it, and its last point when that lies beyond the
+// last sample. A spacing that is not positive returns the points unchanged.
+std::vector<QPointF> resamplePolylineByArcLength(const std::vector<QPointF>& points,
+                                                 double spacing);
+
+// 41 samples along a centre line by arc length, with consistently oriented
+// tangents and normals.
+SpineSamples sampleSpinePath(const QPainterPath& path);
+// Closed outline of samples widened by the segment's tapered half width, with
+// its cap style.
+QPainterPath taperedSpineOutline(const SpineSamples& samples, const Figure& figure,
+                                 const Segment& segment);
+// Point at a normalised arc-length parameter.
+QPointF spinePointAt(const SpineSamples& samples, double parameter);
+// Unit vector, or (0, 0) when the length is at most 1e-6.
+QPointF normalizedOrZero(const QPointF& v);
+
+// Tangent at a chain joint, weighted by the joint's bend.
+QPointF rubberChainTangent(const RubberChain& chain, int joint);
+// The spline through a chain's joints, one cubic (four points) per piece.
+std::vector<std::array<QPointF, 4>> rubberChainCubics(const RubberChain& chain);
+SpineSamples buildChainSpine(const RubberChain& chain);

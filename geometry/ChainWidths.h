@@ -1,0 +1,21 @@
+#pragma once
+
+#include "geometry/StrokeSample.h"
+
+#include <cstdint>
+
+// Width profiles applied to sample chains before they are outlined.
+
+// Smooths the widths with a weighted running mean and blends the ends toward
+// their neighbours; smoothing is 0..1 (nothing below 0.001).
+void smoothChainWidthsAndEnds(SampleChain& chain, double smoothing);
+
+// The taper brushes' profile: widths pulled toward the chain's mean and ramped
+// smoothly from endFactor times that value at both ends to the full value over
+// rampFraction of the samples.
+void applyTaperBrushProfile(SampleChain& chain, double endFactor, double rampFraction);
+
+// The width jitter of the jitter brush: deterministic blocks of spacing samples
+// (2 below 3) eased into each other; no width falls below 0.25.
+void jitterChainWidths(SampleChain& chain, double amount, std::uint32_t spacing,
+                       std::uint32_t seed);

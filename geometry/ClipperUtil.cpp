@@ -1,0 +1,613 @@
+#include "geometry/ClipperUtil.h"
+
+#include "core/canvasedit/BucketBarriers.h"
+#include "geometry/ClipperCompat.h"
+#include "geometry/ClipperUnits.h"
+#include "tools/Utilities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+using ClipperLib::ClipperOffset;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+using ClipperLib::PolyNode;
+using ClipperLib::PolyTree;
+
+namespace ClipperUtil {
+
+namespace detail {
+
+namespace {
+// Far inside Clipper's full range (about 4.6e18), where its arithmetic stays exact.
+constexpr double kMaxUnits = 1e15;
+} // namespace
+
+ClipperLib::Path scaledPath(const std::vector<QPointF>& contour, double scale) {
+    Path path;
+    path.reserve(contour.size());
+    for (const QPointF& p : contour) {
+        const double x = p.x() * scale;
+        const double y = p.y() * scale;
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxUnits ||
+            std::fabs(y) > kMaxUnits)
+            return {};
+        path.emplace_back(ClipperLib::cInt(std::llround(x)), ClipperLib::cInt(std::llround(y)));
+    }
+    return path;
+}
+
+std::vector<QPointF> unscaledContour(const ClipperLib::Path& path, double scale) {
+    std::vector<QPointF> contour;
+    contour.reserve(path.size());
+    for (const IntPoint& p : path)
+        contour.emplace_back(double(p.X) / scale, double(p.Y) / scale);
+    return contour;
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::kUnitsPerPixel;
+
+Path toPath64(const Contour& contour) {
+    return detail::scaledPath(contour, kUnitsPerPixel);
+}
+
+Contour toContour(const Path& path) {
+    return detail::unscaledContour(path, kUnitsPerPixel);
+}
+
+Paths toPaths64(const std::vector<Contour>& contours) {
+    Paths paths;
+    for (const Contour& c : contours) {
+        if (c.size() < 3)
+            continue;
+        Path p = toPath64(c);
+        if (!p.empty())
+            paths.push_back(std::move(p));
+    }
+    return paths;
+}
+
+// Sub-path polygons of a painter path; Qt's repeated closing point stays.
+Paths painterPathToPaths64(const QPainterPath& path) {
+    Paths paths;
+    for (const QPolygonF& polygon : path.toSubpathPolygons(QTransform())) {
+        if (polygon.size() < 3)
+            continue;
+        Path p = toPath64(Contour(polygon.begin(), polygon.end()));
+        if (!p.empty())
+            paths.push_back(std::move(p));
+    }
+    return paths;
+}
+
+QPointF vertexMean(const Contour& contour) {
+    QPointF sum;
+    for (const QPointF& p : contour)
+        sum += p;
+    return contour.empty() ? sum : sum / double(contour.size());
+}
+
+bool isHole(const PolyNode& node) {
+    return node.IsHole();
+}
+
+// One tree polygon as a cleaned scene contour; empty when it does not qualify.
+Contour contourFromTreePath(const Path& path, const Utilities* utilities, double minArea,
+                            double refHalfWidth, double simplifyLimit) {
+    if (path.size() < 3)
+        return {};
+    Path trimmed = ClipperCompat::trimCollinear(path);
+    Contour contour = toContour(trimmed.size() >= 3 ? trimmed : path);
+    if (contour.size() < 3 || std::fabs(signedArea(contour)) < minArea)
+        return {};
+    contour = dropNearDuplicates(contour);
+    if (contour.size() < 3 || std::fabs(signedArea(contour)) < minArea)
+        return {};
+    if (utilities && simplifyLimit > 0 && contour.size() > 128) {
+        const double tolerance = std::min(std::max(0.08 * refHalfWidth, 0.35), simplifyLimit);
+        contour = utilities->simplifyClosedPolygon(contour, tolerance);
+    }
+    if (contour.size() < 3)
+        return {};
+    return contour;
+}
+
+struct TreeCleanup {
+    const Utilities* utilities = nullptr;
+    double minArea = 0.0;
+    double refHalfWidth = 0.0;
+    double simplifyLimit = 0.0;
+
+    Contour contour(const PolyNode& node) const {
+        return contourFromTreePath(node.Contour, utilities, minArea, refHalfWidth, simplifyLimit);
+    }
+};
+
+// One top-level node to one region with its direct holes.
+void appendOuterNodeSet(const PolyNode& node, const TreeCleanup& cleanup,
+                        std::vector<BlobContourSet>& out) {
+    if (isHole(node))
+        return;
+    BlobContourSet region;
+    region.outer = cleanup.contour(node);
+    if (region.outer.empty())
+        return;
+    for (const PolyNode* child : node.Childs) {
+        if (!isHole(*child))
+            continue;
+        Contour hole = cleanup.contour(*child);
+        if (hole.size() < 3)
+            continue;
+        orientAgainst(hole, region.outer);
+        region.holes.push_back(std::move(hole));
+    }
+    orderAndPruneHoles(region.holes);
+    out.push_back(std::move(region));
+}
+
+std::vector<BlobContourSet> contourSetsFromTree(const PolyTree& tree, const TreeCleanup& cleanup) {
+    std::vector<BlobContourSet> out;
+    for (const PolyNode* node : tree.Childs)
+        appendOuterNodeSet(*node, cleanup, out);
+    mergeContainedSets(out);
+    return out;
+}
+
+std::vector<BlobContourSet> contourSetsFromTree(const PolyTree& tree, double minArea,
+                                                double refHalfWidth, double simplifyLimit) {
+    return contourSetsFromTree(
+        tree, TreeCleanup{&Utilities::instance(), minArea, refHalfWidth, simplifyLimit});
+}
+
+// Regions of a node and of everything nested in its holes; the regions inside
+// come before the region around them.
+void appendNestedNodeSets(const PolyNode& node, const TreeCleanup& cleanup,
+                          std::vector<BlobContourSet>& out) {
+    BlobContourSet region;
+    region.outer = cleanup.contour(node);
+    const bool yields = region.outer.size() >= 3;
+    for (const PolyNode* child : node.Childs) {
+        if (isHole(*child)) {
+            if (yields) {
+                Contour hole = cleanup.contour(*child);
+                if (hole.size() >= 3) {
+                    orientAgainst(hole, region.outer);
+                    region.holes.push_back(std::move(hole));
+                }
+            }
+            for (const PolyNode* island : child->Childs)
+                if (!isHole(*island))
+                    appendNestedNodeSets(*island, cleanup, out);
+        } else {
+            appendNestedNodeSets(*child, cleanup, out);
+        }
+    }
+    if (yields) {
+        orderAndPruneHoles(region.holes);
+        out.push_back(std::move(region));
+    }
+}
+
+std::vector<BlobContourSet> nestedContourSetsFromTree(const PolyTree& tree,
+                                                      const TreeCleanup& cleanup) {
+    std::vector<BlobContourSet> out;
+    for (const PolyNode* node : tree.Childs)
+        if (!isHole(*node))
+            appendNestedNodeSets(*node, cleanup, out);
+    return out;
+}
+
+// A Clipper exception (a coordinate out of range) is a failed operation.
+bool runBoolean(const Paths& subjects, const Paths& clips, ClipperLib::ClipType type,
+                PolyTree& tree) {
+    try {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(subjects, ClipperLib::ptSubject, true);
+        if (!clips.empty())
+            clipper.AddPaths(clips, ClipperLib::ptClip, true);
+        return clipper.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    } catch (const ClipperLib::clipperException&) {
+        return false;
+    }
+}
+
+// Clean-up of one fill contour: near duplicates, then simplification, then collinear points.
+Path cleanContour(const Contour& contour, double epsilon) {
+    const Contour thinned = dropNearDuplicates(contour);
+    if (thinned.size() < 3)
+        return {};
+    Path path = toPath64(thinned);
+    if (path.empty())
+        return {};
+    if (epsilon > 0)
+        path = ClipperCompat::simplifyPath(path, epsilon * kUnitsPerPixel, true);
+    path = ClipperCompat::trimCollinear(path);
+    if (path.size() < 3)
+        return {};
+    return path;
+}
+
+double absOuterArea(const BlobContourSet& region) {
+    return std::fabs(signedArea(region.outer));
+}
+
+bool allFinite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+// --- Silhouette ---------------------------------------------------------------
+
+std::vector<BlobContourSet> strokeSilhouetteFromSampleChain(const Contour& chain,
+                                                            const std::vector<double>& widths,
+                                                            bool closed, int join) {
+    if (chain.size() < 2 || widths.size() != chain.size() || !allFinite(widths))
+        return {};
+    Path path = toPath64(chain);
+    std::vector<double> halfWidths(widths.size());
+    for (size_t i = 0; i < widths.size(); ++i)
+        halfWidths[i] = std::max(0.5 * widths[i], 0.5) * kUnitsPerPixel;
+    if (closed && path.size() >= 2 && path.back() == path.front()) {
+        path.pop_back();
+        halfWidths.pop_back();
+    }
+    if (path.size() < 2)
+        return {};
+
+    ClipperCompat::OutlineJoin outlineJoin = ClipperCompat::OutlineJoin::Round;
+    if (join == 1)
+        outlineJoin = ClipperCompat::OutlineJoin::Miter;
+    else if (join == 2) // a bevelled stroke is cut square at the full half width, not at the vertex
+        outlineJoin = ClipperCompat::OutlineJoin::Square;
+
+    double sum = 0.0;
+    for (double w : widths)
+        sum += std::max(w, 0.5);
+    const double meanWidth = sum / double(widths.size());
+    const double halfWidth = std::max(0.5 * meanWidth, 0.5);
+    constexpr double miterLimit = 6.0;
+    const double arcTolerance = std::max(0.002 * halfWidth, 0.08) * kUnitsPerPixel;
+
+    const bool uniform = std::all_of(widths.begin() + 1, widths.end(),
+                                     [&](double w) { return std::fabs(w - widths[0]) <= 0.05; });
+
+    // Uniform widths use the mean half width everywhere; otherwise each vertex
+    // keeps its own half width on both sides of the stroke. The outline is
+    // built here rather than by Clipper's offsetter, which cuts no inner
+    // corners and is several times slower on long live strokes.
+    if (uniform)
+        std::fill(halfWidths.begin(), halfWidths.end(), halfWidth * kUnitsPerPixel);
+    PolyTree tree;
+    try {
+        const Paths outline = ClipperCompat::variableWidthOutline(path, halfWidths, outlineJoin,
+                                                                  closed, miterLimit, arcTolerance);
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(outline, ClipperLib::ptSubject, true);
+        if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive,
+                             ClipperLib::pftPositive))
+            return {};
+    } catch (const ClipperLib::clipperException&) {
+        return {};
+    }
+    if (tree.ChildCount() == 0)
+        return {};
+    return contourSetsFromTree(tree, std::max(0.001 * meanWidth * meanWidth, 0.01), halfWidth, 0.0);
+}
+
+// --- Shared clean-up steps ----------------------------------------------------
+
+bool pointInContour(const QPointF& p, const Contour& contour) {
+    const size_t n = contour.size();
+    if (n < 3)
+        return false;
+    bool inside = false;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const QPointF& b = contour[i];
+        const QPointF& a = contour[j];
+        if ((p.y() < b.y()) != (p.y() < a.y()) &&
+            p.x() < b.x() + (a.x() - b.x()) * (p.y() - b.y()) / (a.y() - b.y() + 1e-12))
+            inside = !inside;
+    }
+    return inside;
+}
+
+void orientAgainst(Contour& contour, const Contour& reference) {
+    const double ref = signedArea(reference);
+    if (ref != 0.0 && ref * signedArea(contour) > 0)
+        std::reverse(contour.begin(), contour.end());
+}
+
+Contour dropNearDuplicates(const Contour& contour) {
+    constexpr double limit2 = 0.25 * 0.25;
+    auto dist2 = [](const QPointF& a, const QPointF& b) {
+        const QPointF d = a - b;
+        return d.x() * d.x() + d.y() * d.y();
+    };
+    Contour out;
+    out.reserve(contour.size());
+    for (const QPointF& p : contour)
+        if (out.empty() || dist2(p, out.back()) > limit2)
+            out.push_back(p);
+    if (out.size() >= 2 && dist2(out.back(), out.front()) <= limit2)
+        out.pop_back();
+    return out;
+}
+
+void orderAndPruneHoles(std::vector<Contour>& holes) {
+    if (holes.size() < 2)
+        return;
+    std::vector<double> areas(holes.size());
+    for (size_t i = 0; i < holes.size(); ++i)
+        areas[i] = std::fabs(signedArea(holes[i]));
+    std::vector<size_t> order(holes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return areas[a] > areas[b]; });
+    std::vector<Contour> retained;
+    for (size_t index : order) {
+        Contour& hole = holes[index];
+        if (hole.size() < 3)
+            continue;
+        const QPointF mean = vertexMean(hole);
+        const bool nested = std::any_of(retained.begin(), retained.end(),
+                                        [&](const Contour& r) { return pointInContour(mean, r); });
+        if (!nested)
+            retained.push_back(std::move(hole));
+    }
+    holes = std::move(retained);
+}
+
+void mergeContainedSets(std::vector<BlobContourSet>& regions) {
+    if (regions.size() < 2)
+        return;
+    size_t largest = 0;
+    double largestArea = -1.0;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const double a = absOuterArea(regions[i]);
+        if (a > largestArea) {
+            largestArea = a;
+            largest = i;
+        }
+    }
+    std::vector<BlobContourSet> merged;
+    merged.reserve(regions.size());
+    merged.push_back(std::move(regions[largest]));
+    BlobContourSet& host = merged.front(); // stays valid: no reallocation below
+    for (size_t i = 0; i < regions.size(); ++i) {
+        if (i == largest)
+            continue;
+        BlobContourSet& region = regions[i];
+        if (region.outer.size() < 3)
+            continue;
+        // Only a region wholly inside the largest one becomes its hole; one
+        // that merely has its vertex mean there stays a region of its own.
+        const bool inside =
+            std::all_of(region.outer.begin(), region.outer.end(),
+                        [&](const QPointF& p) { return pointInContour(p, host.outer); });
+        if (inside) {
+            orientAgainst(region.outer, host.outer);
+            host.holes.push_back(std::move(region.outer));
+            for (Contour& hole : region.holes)
+                host.holes.push_back(std::move(hole));
+        } else {
+            merged.push_back(std::move(region));
+        }
+    }
+    orderAndPruneHoles(host.holes);
+    regions = std::move(merged);
+}
+
+// --- Booleans and offsets -----------------------------------------------------
+
+std::vector<BlobContourSet> fillContoursWithHoles(const Contour& outer,
+                                                  const std::vector<Contour>& holes, double epsilon,
+                                                  double minArea) {
+    const Path subject = cleanContour(outer, epsilon);
+    if (subject.empty())
+        return {};
+    Paths clips;
+    for (const Contour& hole : holes) {
+        Path cleaned = cleanContour(hole, epsilon);
+        if (!cleaned.empty())
+            clips.push_back(std::move(cleaned));
+    }
+    PolyTree tree;
+    const auto type = clips.empty() ? ClipperLib::ctUnion : ClipperLib::ctDifference;
+    if (!runBoolean(Paths{subject}, clips, type, tree))
+        return {};
+    return contourSetsFromTree(tree, minArea, 0.0, 0.0);
+}
+
+std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& regions,
+                                             double epsilon, double minArea) {
+    if (regions.empty())
+        return {};
+    if (regions.size() == 1)
+        return regions;
+
+    // The regions enter with their holes, outers wound positively and holes
+    // negatively, so a hole stays open wherever no other region covers it.
+    std::vector<BlobContourSet> cleaned;
+    for (const BlobContourSet& region : regions)
+        for (BlobContourSet& piece :
+             fillContoursWithHoles(region.outer, region.holes, epsilon, minArea))
+            if (piece.outer.size() >= 3)
+                cleaned.push_back(std::move(piece));
+    if (cleaned.empty())
+        return {};
+    if (cleaned.size() == 1)
+        return cleaned;
+
+    Paths subjects;
+    for (BlobContourSet& piece : cleaned) {
+        if (signedArea(piece.outer) < 0)
+            std::reverse(piece.outer.begin(), piece.outer.end());
+        for (Contour& hole : piece.holes)
+            if (signedArea(hole) > 0)
+                std::reverse(hole.begin(), hole.end());
+        std::vector<Contour> contours{piece.outer};
+        contours.insert(contours.end(), piece.holes.begin(), piece.holes.end());
+        for (Path& p : toPaths64(contours))
+            subjects.push_back(std::move(p));
+    }
+    PolyTree tree;
+    if (!runBoolean(subjects, {}, ClipperLib::ctUnion, tree))
+        return regions;
+    return nestedContourSetsFromTree(tree,
+                                     TreeCleanup{&Utilities::instance(), minArea, 0.0, epsilon});
+}
+
+bool contoursOverlap(const Contour& a, const Contour& b, double minArea) {
+    if (a.size() < 3 || b.size() < 3)
+        return false;
+    const Path pa = toPath64(a);
+    const Path pb = toPath64(b);
+    if (pa.empty() || pb.empty())
+        return false;
+    PolyTree tree;
+    if (!runBoolean(Paths{pa}, Paths{pb}, ClipperLib::ctIntersection, tree))
+        return false;
+    double total = 0.0;
+    for (const BlobContourSet& region : contourSetsFromTree(tree, minArea, 0.0, 0.0))
+        total += absOuterArea(region);
+    return total >= minArea;
+}
+
+std::vector<BlobContourSet> eraseContours(const std::vector<Contour>& contours,
+                                          const QPainterPath& eraser, double minArea) {
+    const Paths subjects = toPaths64(contours);
+    if (subjects.empty())
+        return {};
+    const Paths clips = painterPathToPaths64(eraser);
+    if (clips.empty()) {
+        BlobContourSet unchanged;
+        unchanged.outer = contours.front();
+        for (size_t i = 1; i < contours.size(); ++i)
+            if (contours[i].size() >= 3)
+                unchanged.holes.push_back(contours[i]);
+        return {unchanged};
+    }
+    PolyTree tree;
+    if (!runBoolean(subjects, clips, ClipperLib::ctDifference, tree))
+        return {};
+    // Pieces left inside holes (the centre of a ring cut out of a disk) are kept.
+    return nestedContourSetsFromTree(tree, TreeCleanup{&Utilities::instance(), minArea, 0.0, 0.0});
+}
+
+bool contourSelfIntersects(const Contour& contour) {
+    const Contour c = dropNearDuplicates(contour);
+    const size_t n = c.size();
+    if (n < 4)
+        return false;
+    constexpr double tol = 1e-9;
+    auto cross = [](const QPointF& o, const QPointF& a, const QPointF& b) {
+        return (b.y() - o.y()) * (a.x() - o.x()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    auto inBox = [](const QPointF& p, const QPointF& a, const QPointF& b) {
+        return p.x() >= std::min(a.x(), b.x()) - tol && p.x() <= std::max(a.x(), b.x()) + tol &&
+               p.y() >= std::min(a.y(), b.y()) - tol && p.y() <= std::max(a.y(), b.y()) + tol;
+    };
+    auto opposite = [](double u, double v) { return (u > 0 && v < 0) || (u < 0 && v > 0); };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const QPointF& q = c[i];
+        const QPointF& r = c[i + 1];
+        for (size_t k = i + 2; k < n; ++k) {
+            if (i == 0 && k == n - 1)
+                continue; // both edges end at point 0
+            const QPointF& s = c[k];
+            const QPointF& t = c[(k + 1) % n];
+            const double d1 = cross(s, t, q);
+            const double d2 = cross(s, t, r);
+            const double d3 = cross(q, r, s);
+            const double d4 = cross(q, r, t);
+            if (opposite(d1, d2) && opposite(d3, d4))
+                return true;
+            if ((std::fabs(d1) <= tol && inBox(q, s, t)) ||
+                (std::fabs(d2) <= tol && inBox(r, s, t)) ||
+                (std::fabs(d3) <= tol && inBox(s, q, r)) ||
+                (std::fabs(d4) <= tol && inBox(t, q, r)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool contourSplitsIntoRegions(const Contour& contour) {
+    const Path path = cleanContour(contour, 0.0);
+    if (path.size() < 4)
+        return false;
+    PolyTree tree;
+    if (!runBoolean(Paths{path}, {}, ClipperLib::ctUnion, tree))
+        return false;
+    return tree.ChildCount() > 1;
+}
+
+std::vector<BlobContourSet> offsetContourSets(const std::vector<BlobContourSet>& regions,
+                                              double distance) {
+    if (distance == 0.0)
+        return regions;
+    if (!std::isfinite(distance))
+        return {};
+    const double delta = distance * kUnitsPerPixel;
+    // Clipper 1 has no automatic tolerance: this is the one that keeps vertex
+    // counts as the offsetter's default would.
+    const double arcTolerance = 0.25 * std::log10(2.0 + std::fabs(delta));
+    std::vector<BlobContourSet> result;
+    for (const BlobContourSet& region : regions) {
+        if (region.outer.size() < 3)
+            continue;
+        std::vector<Contour> contours{region.outer};
+        for (Contour hole : region.holes) {
+            orientAgainst(hole, region.outer);
+            contours.push_back(std::move(hole));
+        }
+        const Paths paths = toPaths64(contours);
+        if (paths.empty()) {
+            result.push_back(region);
+            continue;
+        }
+        PolyTree tree;
+        try {
+            ClipperOffset offsetter(2.0, arcTolerance);
+            offsetter.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+            offsetter.Execute(tree, delta);
+        } catch (const ClipperLib::clipperException&) {
+            result.push_back(region);
+            continue;
+        }
+        std::vector<BlobContourSet> candidates = contourSetsFromTree(tree, 0.0, 0.0, 0.0);
+        if (candidates.empty()) {
+            result.push_back(region);
+            continue;
+        }
+        auto best = std::max_element(candidates.begin(), candidates.end(),
+                                     [](const BlobContourSet& a, const BlobContourSet& b) {
+                                         return absOuterArea(a) < absOuterArea(b);
+                                     });
+        result.push_back(std::move(*best));
+    }
+    return result;
+}
+
+std::vector<BlobContourSet> regionsOfRectOutsidePath(const QRectF& rect, const QPainterPath& path,
+                                                     double minArea) {
+    const Contour corners{rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+    const Paths subjects = toPaths64({corners});
+    if (subjects.empty())
+        return {};
+    const Paths clips = painterPathToPaths64(path);
+    if (clips.empty())
+        return {BlobContourSet{corners, {}}};
+    PolyTree tree;
+    if (!runBoolean(subjects, clips, ClipperLib::ctDifference, tree))
+        return {};
+    return nestedContourSetsFromTree(tree, TreeCleanup{&Utilities::instance(), minArea, 0.0, 0.0});
+}
+
+} // namespace ClipperUtil

@@ -1,0 +1,143 @@
+// Drawing-stroke attributes resolved against their figure and segment, and the setters.
+#include "geometry/DrawingStrokeAttributes.h"
+
+#include "color/ProjectPalette.h"
+#include "geometry/DrawingRenderOptions.h"
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+QString newStrokeId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+double DrawingStroke::effectiveThickness(double fallback) const {
+    return hasThickness ? thickness : fallback;
+}
+
+double DrawingStroke::worldThickness(const Figure& figure, const Segment* segment,
+                                     double factor) const {
+    const double segmentFactor = segment ? segment->drawingThicknessFactor() : 1.0;
+    return effectiveThickness(figure.thickness) * segmentFactor * factor;
+}
+
+double DrawingStroke::renderThickness(const Figure& figure, const Segment* segment,
+                                      double figureScale,
+                                      const DrawingRenderOptions& options) const {
+    double base = effectiveThickness(figure.thickness);
+    if (!options.inkPlaced && !options.mapped && !options.rawWidths) {
+        base *= figureScale;
+        if (segment)
+            base *= segment->drawingThicknessFactor();
+    }
+    return std::max(options.widthScale, 0.0) * base;
+}
+
+StrokeBrushSettings
+DrawingStroke::effectiveBrushSettings(const StrokeBrushSettings& figureBrush) const {
+    return hasBrush ? brush : figureBrush;
+}
+
+int DrawingStroke::effectiveBrushIndex(const StrokeBrushSettings& figureBrush) const {
+    return hasBrush ? brush.brushIndex : figureBrush.brushIndex;
+}
+
+QColor DrawingStroke::effectiveColor(const QColor& fallback) const {
+    if (colorLink.linked)
+        return resolveLinkedColor(colorLink, color);
+    return hasColor ? color : fallback;
+}
+
+GradientData DrawingStroke::effectiveFillGradient(const GradientData& figureFill) const {
+    if (fillLink.linked || hasFill)
+        return resolveLinkedPaint(fillLink, fillGradient);
+    if (filled && figureFill.isGradient())
+        return figureFill;
+    return GradientData::fromColor(QColor(0, 0, 0, 255));
+}
+
+FillPaintData DrawingStroke::effectiveFillPaint(const Figure& figure) const {
+    FillPaintData fill;
+    fill.paintMode = hasFillPaintMode ? fillPaintMode : figure.fillPaintMode;
+    fill.texture = hasFillTexture ? fillTexture : figure.fillTexture;
+    const GradientData& figureFill = figure.effectiveFillGradient();
+    fill.paint = effectiveFillGradient(figureFill);
+    if (filled && !hasFill && !figureFill.isGradient())
+        fill.paint = GradientData::fromColor(figure.effectiveFillColor());
+    fill.normalizeMode();
+    return fill;
+}
+
+void DrawingStroke::setColor(const QColor& newColor) {
+    colorLink.unlink();
+    color = newColor;
+    hasColor = true;
+}
+
+void DrawingStroke::setColorFromPaint(const GradientData& paint) {
+    setColor(paint.firstColor());
+}
+
+void DrawingStroke::setFillGradient(const GradientData& paint) {
+    fillLink.unlink();
+    const GradientData source =
+        paint.stops.empty() ? GradientData::fromColor(QColor(0, 0, 0)) : paint;
+    fillGradient.stops = source.stops;
+    fillGradient.type = source.type;
+    fillGradient.angle = source.angle;
+    fillGradient.direction = source.direction;
+    fillGradient.normalize();
+    hasFill = true;
+}
+
+void DrawingStroke::setFillGradientUnlinked(const GradientData& paint) {
+    setFillGradient(paint);
+}
+
+void DrawingStroke::setFillTexture(const FillTextureSettings& texture) {
+    fillTexture = texture;
+    hasFillTexture = true;
+}
+
+void DrawingStroke::setFillPaintMode(int mode) {
+    fillPaintMode = mode;
+    hasFillPaintMode = true;
+}
+
+void DrawingStroke::setBrushSettings(const StrokeBrushSettings& settings) {
+    brush = settings;
+    hasBrush = true;
+}
+
+void DrawingStroke::setThickness(double value) {
+    thickness = std::max(value, 0.0);
+    hasThickness = true;
+}
+
+void DrawingStroke::setFilled(bool on) {
+    filled = on;
+}
+
+void DrawingStroke::setClosed(bool on) {
+    closed = on;
+}
+
+void DrawingStroke::setJoinStyle(int style) {
+    joinStyle = style;
+}
+
+void DrawingStroke::ensureStrokeId() {
+    if (strokeId.isEmpty())
+        strokeId = newStrokeId();
+}
+
+bool Figure::hasTranslucentStrokeColor() const {
+    for (const Segment& segment : segments)
+        for (const DrawingStroke& stroke : segment.drawingStrokes)
+            if (stroke.hasColor && stroke.color.alpha() < 255)
+                return true;
+    return false;
+}

@@ -1,0 +1,118 @@
+// Content keys of the figure's geometry and of its drawing strokes, for render caches.
+#include "geometry/GeometryRenderKey.h"
+
+#include "canvas/BrushIdKinds.h"
+#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/HashCombine.h"
+#include "model/Figure.h"
+#include "tools/Utilities.h"
+
+namespace {
+
+void addCubic(std::uint64_t& h, const ThickCubic& c) {
+    for (double v : {c.p0.x(), c.p0.y(), c.cp1.x(), c.cp1.y(), c.cp2.x(), c.cp2.y(), c.p3.x(),
+                     c.p3.y(), c.pressure0, c.pressureCp1, c.pressureCp2, c.pressure1})
+        HashCombine::add(h, v);
+}
+
+// What the stroke setters change about the drawn result besides the chain: the
+// join style, the fill flag and the whole effective brush (overrides too), so
+// that a setter's change misses every cache keyed on the stroke.
+void addDrawnAttributes(std::uint64_t& h, const DrawingStroke& stroke,
+                        const StrokeBrushSettings& figureBrush) {
+    HashCombine::add(h, stroke.effectiveBrushSettings(figureBrush).cacheHash());
+    HashCombine::add(h, stroke.joinStyle);
+    HashCombine::add(h, stroke.filled);
+}
+
+} // namespace
+
+bool isPlainLimbSegment(const Figure& figure, const Segment& segment, const Utilities* utilities) {
+    if (segment.polyfillPlaceholder || segment.imageGroupId != -1 || segment.segGroupId != -1 ||
+        segment.type >= 2)
+        return false;
+    const Utilities& u = utilities ? *utilities : Utilities::instance();
+    return !u.isRubberFollower(figure, segment);
+}
+
+std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
+    const Utilities& u = utilities ? *utilities : Utilities::instance();
+    std::uint64_t h = HashCombine::kSeed;
+    HashCombine::add(h, brush.brushIndex);
+    for (double v : {thickness, scale, drawingStrokeSmoothing, location.x(), location.y()})
+        HashCombine::add(h, v);
+
+    if (figureHasDrawingStrokes(*this)) {
+        for (const Segment& segment : segments) {
+            if (segment.hasDrawingReferenceRect()) {
+                const DrawingAnchorMapping m = computeDrawingAnchorMapping(*this, segment, &u);
+                HashCombine::add(h, segment.id);
+                for (double v : {segment.thickness, m.worldStart.x(), m.worldStart.y(),
+                                 m.worldEnd.x(), m.worldEnd.y(), m.scale})
+                    HashCombine::add(h, v);
+                HashCombine::add(h, segment.flippedH);
+                HashCombine::add(h, segment.flippedV);
+            }
+            for (const DrawingStroke& stroke : segment.drawingStrokes) {
+                for (double v :
+                     {segment.thickness, segment.taperStart, segment.taperMiddle, segment.taperEnd})
+                    HashCombine::add(h, v);
+                HashCombine::add(h, stroke.effectiveBrushIndex(brush));
+                HashCombine::add(h, stroke.effectiveThickness(thickness));
+                addDrawnAttributes(h, stroke, brush);
+                for (const ThickCubic& c : stroke.cubics)
+                    addCubic(h, c);
+            }
+        }
+        return h;
+    }
+
+    for (const Segment& segment : segments) {
+        if (!isPlainLimbSegment(*this, segment, &u))
+            continue;
+        HashCombine::add(h, segment.id);
+        HashCombine::add(h, segment.type);
+        for (double v : {segment.dx, segment.dy, segment.angle, segment.length, segment.thickness,
+                         segment.curve, segment.ratio, segment.taperStart, segment.taperMiddle,
+                         segment.taperEnd})
+            HashCombine::add(h, v);
+        HashCombine::add(h, segment.rubber);
+        HashCombine::add(h, segment.rubberBend);
+        HashCombine::add(h, segment.parent);
+        HashCombine::add(h, segment.curveGeometry);
+        for (double v : {segment.bezierCp1.x(), segment.bezierCp1.y(), segment.bezierCp2.x(),
+                         segment.bezierCp2.y()})
+            HashCombine::add(h, v);
+    }
+    return h;
+}
+
+std::uint64_t Figure::drawingRenderHash(const std::vector<DrawingStroke>& strokes) const {
+    std::uint64_t h = HashCombine::kSeed;
+    HashCombine::add(h, thickness);
+    HashCombine::add(h, drawingStrokeSmoothing);
+    for (const DrawingStroke& stroke : strokes) {
+        HashCombine::add(h, std::uint64_t(stroke.cubics.size()));
+        HashCombine::add(h, std::uint64_t(stroke.holes.size()));
+        HashCombine::add(h, stroke.closed);
+        addDrawnAttributes(h, stroke, brush);
+        HashCombine::add(h, stroke.effectiveThickness(thickness));
+        for (const ThickCubic& c : stroke.cubics)
+            addCubic(h, c);
+        for (const auto& hole : stroke.holes) {
+            HashCombine::add(h, std::uint64_t(hole.size()));
+            for (const ThickCubic& c : hole)
+                addCubic(h, c);
+        }
+    }
+    return h;
+}
+
+bool Figure::usesStampBrushes() const {
+    for (const Segment& segment : segments)
+        for (const DrawingStroke& stroke : segment.drawingStrokes)
+            if (isStampBrushId(stroke.effectiveBrushIndex(brush)))
+                return true;
+    return false;
+}

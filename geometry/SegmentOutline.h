@@ -1,0 +1,24 @@
+#pragma once
+
+#include "geometry/StrokeSample.h"
+
+#include <QPainterPath>
+
+class Figure;
+class Utilities;
+struct Segment;
+struct StrokeBrushSettings;
+
+// The filled outline of a limb or ellipse segment (winding fill): its centre
+// path sampled at the figure's ink width, smoothed, shaped by the brush's width
+// profile or the segment's taper, and outlined with round joins. Empty when
+// there is nothing to draw; a zero width uses fallbackWidth when that is
+// positive (0.5 gives the hairline that hit tests use).
+QPainterPath segmentOutlinePath(const Figure& figure, const Segment& segment,
+                                const StrokeBrushSettings& brush, double smoothingPercent,
+                                Utilities* utilities, double fallbackWidth);
+
+// The brush's width profile: the jitter of "Lively Ink" (52), the end ramps of
+// the taper brushes (50 to 99), or else the segment's own taper.
+void applyBrushWidthProfile(SampleChain& chain, const StrokeBrushSettings& brush,
+                            const Segment& segment, bool closed);

@@ -1,0 +1,309 @@
+#include "geometry/ClipperUtil.h"
+
+#include "GeometryTestShapes.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace shapes;
+using namespace ClipperUtil;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// --- Shared clean-up steps -------------------------------------------------------------
+
+TEST(ContourHelpers, PointInContourUsesEvenOddCrossings) {
+    const Contour square = rect(0, 0, 10, 10);
+    EXPECT_TRUE(pointInContour({5, 5}, square));
+    EXPECT_FALSE(pointInContour({15, 5}, square));
+    EXPECT_FALSE(pointInContour({5, 5}, {{0, 0}, {10, 0}}));
+    // The centre of a bow-tie's crossing lies in neither lobe.
+    const Contour bowTie{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+    EXPECT_TRUE(pointInContour({9, 5}, bowTie));
+    EXPECT_FALSE(pointInContour({5, 9}, bowTie));
+}
+
+TEST(ContourHelpers, DropNearDuplicatesCollapsesCloseAndClosingPoints) {
+    const Contour c{{0, 0}, {0.1, 0}, {10, 0}, {10, 0.2}, {10, 10}, {0, 10}, {0.1, 0.1}};
+    EXPECT_EQ(dropNearDuplicates(c), (Contour{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+}
+
+TEST(ContourHelpers, OrientAgainstTurnsContoursOppositeToTheReference) {
+    const Contour outer = rect(0, 0, 10, 10);
+    Contour same = rect(2, 2, 2, 2);
+    orientAgainst(same, outer);
+    EXPECT_LT(signedArea(same) * signedArea(outer), 0);
+    Contour already = reversed(rect(2, 2, 2, 2));
+    orientAgainst(already, outer);
+    EXPECT_EQ(already, reversed(rect(2, 2, 2, 2)));
+    Contour untouched = rect(2, 2, 2, 2);
+    orientAgainst(untouched, {{0, 0}, {1, 1}, {2, 2}});
+    EXPECT_EQ(untouched, rect(2, 2, 2, 2));
+}
+
+TEST(ContourHelpers, HolesAreOrderedByAreaAndNestedOnesDropped) {
+    std::vector<Contour> holes{rect(50, 50, 5, 5),
+                               rect(0, 0, 20, 20),
+                               rect(5, 5, 4, 4),
+                               {{1, 1}, {2, 2}},
+                               rect(30, 0, 10, 10)};
+    orderAndPruneHoles(holes);
+    EXPECT_EQ(holes,
+              (std::vector<Contour>{rect(0, 0, 20, 20), rect(30, 0, 10, 10), rect(50, 50, 5, 5)}));
+}
+
+TEST(ContourHelpers, RegionInsideTheLargestBecomesItsHole) {
+    std::vector<BlobContourSet> regions{{rect(20, 20, 10, 10), {rect(22, 22, 2, 2)}},
+                                        {rect(0, 0, 100, 100), {}},
+                                        {rect(200, 0, 10, 10), {}}};
+    mergeContainedSets(regions);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0].outer, rect(0, 0, 100, 100));
+    ASSERT_EQ(regions[0].holes.size(), 1u); // the inner region's hole lies in it and is pruned
+    EXPECT_EQ(regions[0].holes[0], reversed(rect(20, 20, 10, 10)));
+    EXPECT_EQ(regions[1].outer, rect(200, 0, 10, 10));
+}
+
+TEST(ContourHelpers, RegionOutsideTheLargestIsNeverMadeItsHole) {
+    // A U around the square: its vertex mean lies inside the square, the U does not.
+    const Contour u{{-20, -20}, {120, -20}, {120, 120}, {110, 120},
+                    {110, -10}, {-10, -10}, {-10, 120}, {-20, 120}};
+    std::vector<BlobContourSet> regions{{rect(0, 0, 100, 100), {}}, {u, {}}};
+    mergeContainedSets(regions);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_TRUE(regions[0].holes.empty());
+    EXPECT_EQ(regions[1].outer, u);
+}
+
+// --- Fill clean-up ---------------------------------------------------------------------
+
+TEST(FillContours, FigureEightSplitsIntoTwoRegions) {
+    const Contour eight{{0, 0}, {40, 40}, {40, 0}, {0, 40}};
+    const auto regions = fillContoursWithHoles(eight, {}, 0.35, 1.0);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_NEAR(area(regions), 800, 1);
+}
+
+TEST(FillContours, HolesAreSubtractedAndDegenerateOnesIgnored) {
+    const auto regions = fillContoursWithHoles(
+        rect(0, 0, 100, 100), {rect(10, 10, 20, 20), {{50, 50}, {50.1, 50}, {50, 50.1}}}, 0.35,
+        1.0);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].holes.size(), 1u);
+    EXPECT_NEAR(area(regions), 10000 - 400, 1e-6);
+    EXPECT_LT(signedArea(regions[0].holes[0]) * signedArea(regions[0].outer), 0);
+}
+
+TEST(FillContours, TooSmallOrTooFewPointsGiveNothing) {
+    EXPECT_TRUE(fillContoursWithHoles({{0, 0}, {10, 0}}, {}, 0.35, 1.0).empty());
+    // A triangle of 0.009 square pixels is below a floor of 0.01.
+    const Contour tiny{{0, 0}, {1, 0}, {0.5, 0.018}};
+    EXPECT_TRUE(fillContoursWithHoles(tiny, {}, 0.0, 0.01).empty());
+    EXPECT_EQ(fillContoursWithHoles(tiny, {}, 0.0, 0.008).size(), 1u);
+    EXPECT_TRUE(fillContoursWithHoles(rect(0, 0, 10, std::numeric_limits<double>::quiet_NaN()), {},
+                                      0.35, 1.0)
+                    .empty());
+}
+
+// --- Union -------------------------------------------------------------------------------
+
+TEST(UnionContourSets, SingleRegionComesBackUnchanged) {
+    const BlobContourSet donut{rect(0, 0, 100, 100), {reversed(rect(30, 30, 40, 40))}};
+    EXPECT_EQ(unionContourSets({donut}, 0.75, 4.0), std::vector<BlobContourSet>{donut});
+    EXPECT_TRUE(unionContourSets({}, 0.75, 4.0).empty());
+}
+
+TEST(UnionContourSets, UncoveredHolesSurviveTheUnion) {
+    const BlobContourSet a{rect(0, 0, 100, 100), {reversed(rect(10, 10, 20, 20))}};
+    const BlobContourSet b{rect(80, 0, 100, 100), {reversed(rect(150, 10, 20, 20))}};
+    const auto merged = unionContourSets({a, b}, 0.75, 4.0);
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(merged[0].holes.size(), 2u);
+    EXPECT_NEAR(area(merged), 180 * 100 - 2 * 400, 1e-6);
+}
+
+TEST(UnionContourSets, CoveredHoleIsFilled) {
+    const BlobContourSet donut{rect(0, 0, 100, 100), {reversed(rect(30, 30, 40, 40))}};
+    const BlobContourSet patch{rect(20, 20, 60, 60), {}};
+    const auto merged = unionContourSets({donut, patch}, 0.75, 4.0);
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_TRUE(merged[0].holes.empty());
+    EXPECT_NEAR(area(merged), 10000, 1e-6);
+}
+
+TEST(UnionContourSets, IslandInsideAHoleIsKept) {
+    const BlobContourSet donut{rect(0, 0, 100, 100), {reversed(rect(30, 30, 40, 40))}};
+    const BlobContourSet island{rect(45, 45, 10, 10), {}};
+    const auto merged = unionContourSets({donut, island}, 0.75, 4.0);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_NEAR(area(merged), 10000 - 1600 + 100, 1e-6);
+}
+
+// --- Overlap -------------------------------------------------------------------------------
+
+struct OverlapCase {
+    double offset; // x of the second 10 x 10 square
+    bool overlaps; // with a minimum of 4 square pixels
+};
+
+class ContoursOverlap : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(ContoursOverlap, NeedsTheMinimumSharedArea) {
+    EXPECT_EQ(contoursOverlap(rect(0, 0, 10, 10), rect(GetParam().offset, 0, 10, 10), 4.0),
+              GetParam().overlaps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContoursOverlap,
+                         ::testing::Values(OverlapCase{10.0, false}, // edge shared only
+                                           OverlapCase{9.61, false}, // 3.9 square pixels
+                                           OverlapCase{9.6, true},   // 4.0
+                                           OverlapCase{0.0, true}, OverlapCase{30.0, false}));
+
+TEST(ContoursOverlapEdges, TooFewPointsNeverOverlap) {
+    EXPECT_FALSE(contoursOverlap({{0, 0}, {10, 10}}, rect(0, 0, 10, 10), 0.0));
+}
+
+// --- Erasing -------------------------------------------------------------------------------
+
+QPainterPath ringPath(QPointF centre, double inner, double outer) {
+    QPainterPath path;
+    Contour o = circle(centre, outer, 128);
+    Contour i = reversed(circle(centre, inner, 128));
+    path.addPolygon(QPolygonF(o.begin(), o.end()));
+    path.closeSubpath();
+    path.addPolygon(QPolygonF(i.begin(), i.end()));
+    path.closeSubpath();
+    return path;
+}
+
+TEST(EraseContours, EmptyEraserLeavesTheFillAsItWas) {
+    const std::vector<Contour> fill{
+        rect(0, 0, 100, 100), reversed(rect(10, 10, 10, 10)), {{50, 50}, {60, 60}}};
+    const auto regions = eraseContours(fill, QPainterPath(), 1.0);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].outer, fill[0]);
+    EXPECT_EQ(regions[0].holes, std::vector<Contour>{fill[1]});
+}
+
+TEST(EraseContours, ErasingARingKeepsTheIslandInTheMiddle) {
+    const auto regions = eraseContours({rect(0, 0, 100, 100)}, ringPath({50, 50}, 20, 30), 1.0);
+    ASSERT_EQ(regions.size(), 2u);
+    // The centre comes first, then the square with the ring's outline as its hole.
+    EXPECT_TRUE(regions[0].holes.empty());
+    EXPECT_NEAR(area(regions[0].outer), pi * 400, 5);
+    EXPECT_EQ(regions[1].holes.size(), 1u);
+    EXPECT_NEAR(area(regions), 10000 - pi * (900 - 400), 10);
+}
+
+TEST(EraseContours, EraserCoveringEverythingLeavesNothing) {
+    QPainterPath eraser;
+    eraser.addRect(-10, -10, 200, 200);
+    EXPECT_TRUE(eraseContours({rect(0, 0, 100, 100)}, eraser, 1.0).empty());
+    EXPECT_TRUE(eraseContours({{{0, 0}, {1, 1}}}, eraser, 1.0).empty());
+}
+
+TEST(EraseContours, HoleOfTheFillStaysAHole) {
+    QPainterPath eraser;
+    eraser.addRect(90, -10, 50, 200);
+    const auto regions =
+        eraseContours({rect(0, 0, 100, 100), reversed(rect(20, 20, 20, 20))}, eraser, 1.0);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_NEAR(area(regions), 9000 - 400, 1e-6);
+}
+
+// --- Self-intersection and splitting -----------------------------------------------------------
+
+struct CrossingCase {
+    const char* name;
+    Contour contour;
+    bool selfIntersects;
+    bool splits;
+};
+
+class ContourCrossing : public ::testing::TestWithParam<CrossingCase> {};
+
+TEST_P(ContourCrossing, DetectsCrossingsAndSplits) {
+    EXPECT_EQ(contourSelfIntersects(GetParam().contour), GetParam().selfIntersects);
+    EXPECT_EQ(contourSplitsIntoRegions(GetParam().contour), GetParam().splits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContourCrossing,
+    ::testing::Values(CrossingCase{"square", rect(0, 0, 10, 10), false, false},
+                      CrossingCase{"bow_tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true, true},
+                      CrossingCase{"triangle", {{0, 0}, {10, 0}, {0, 10}}, false, false},
+                      CrossingCase{"two points", {{0, 0}, {10, 0}}, false, false}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST(ContourCrossingEdges, VertexOnANonAdjacentEdgeCounts) {
+    // Vertex 4 touches edge 1-2 without crossing it.
+    EXPECT_TRUE(contourSelfIntersects({{0, 0}, {20, 0}, {20, 20}, {10, 20}, {20, 10}, {0, 20}}));
+    // Within 1e-9 of the edge counts as on it.
+    EXPECT_TRUE(
+        contourSelfIntersects({{0, 0}, {20, 0}, {20, 20}, {10, 20}, {20 - 1e-11, 10}, {0, 20}}));
+    EXPECT_FALSE(contourSelfIntersects({{0, 0}, {20, 0}, {20, 20}, {10, 20}, {19.9, 10}, {0, 20}}));
+}
+
+// --- Offsets ------------------------------------------------------------------------------------
+
+TEST(OffsetContourSets, ZeroDistanceReturnsTheInput) {
+    const std::vector<BlobContourSet> input{{rect(0, 0, 10, 10), {}}, {{{0, 0}, {1, 1}}, {}}};
+    EXPECT_EQ(offsetContourSets(input, 0.0), input);
+}
+
+TEST(OffsetContourSets, GrowsWithRoundCornersAndSensibleVertexCount) {
+    const auto grown = offsetContourSets({{rect(0, 0, 10, 10), {}}}, 2.0);
+    ASSERT_EQ(grown.size(), 1u);
+    // Within what dropping points closer than 0.25 px takes off the corners.
+    EXPECT_NEAR(area(grown), 100 + 4 * 10 * 2 + pi * 4, 0.5);
+    // The explicit arc tolerance keeps the corners from being cut into
+    // thousands of vertices at this integer scale.
+    EXPECT_LT(grown[0].outer.size(), 600u);
+}
+
+TEST(OffsetContourSets, ShrinkingKeepsTheLargestPieceOnly) {
+    // A dumbbell: two bulbs joined by a 4 px neck.
+    const Contour dumbbell{{0, 0},   {40, 0},  {40, 18}, {60, 18}, {60, 5},  {90, 5},
+                           {90, 35}, {60, 35}, {60, 22}, {40, 22}, {40, 40}, {0, 40}};
+    const auto shrunk = offsetContourSets({{dumbbell, {}}}, -3.0);
+    ASSERT_EQ(shrunk.size(), 1u);
+    EXPECT_NEAR(area(shrunk), 34 * 34, 3);
+}
+
+TEST(OffsetContourSets, RegionWithHoleShrinksAroundTheHole) {
+    const auto shrunk = offsetContourSets({{rect(0, 0, 100, 100), {rect(40, 40, 20, 20)}}}, -5.0);
+    ASSERT_EQ(shrunk.size(), 1u);
+    ASSERT_EQ(shrunk[0].holes.size(), 1u);
+    EXPECT_NEAR(area(shrunk[0].outer), 90 * 90, 1);
+    EXPECT_NEAR(area(shrunk[0].holes[0]), 30 * 30 - (4 - pi) * 25, 1);
+}
+
+TEST(OffsetContourSets, TwoPointOuterDisappears) {
+    EXPECT_TRUE(offsetContourSets({{{{0, 0}, {10, 0}}, {}}}, 1.0).empty());
+}
+
+// --- Free regions of a rectangle ----------------------------------------------------------------
+
+TEST(RegionsOfRectOutsidePath, EmptyPathLeavesTheRectangle) {
+    const auto regions = regionsOfRectOutsidePath(QRectF(0, 0, 50, 30), QPainterPath(), 1.0);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].outer, (Contour{{0, 0}, {50, 0}, {50, 30}, {0, 30}}));
+}
+
+TEST(RegionsOfRectOutsidePath, RingGivesTheDiskFirstThenTheRectangleWithItsHole) {
+    const auto regions =
+        regionsOfRectOutsidePath(QRectF(0, 0, 100, 100), ringPath({50, 50}, 20, 25), 1.0);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_TRUE(regions[0].holes.empty());
+    EXPECT_NEAR(area(regions[0].outer), pi * 400, 5);
+    EXPECT_EQ(regions[1].holes.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "geometry/EraserCircle.h"
+#include "geometry/StrokeWidthContext.h"
+#include "geometry/ThickCubicGeometry.h"
+#include "tools/Utilities.h"
+
+#include "FigureFixtures.h"
+
+#include <gtest/gtest.h>
+
+using fixtures::figureAt;
+using fixtures::limb;
+
+namespace {
+
+ThickCubic straightCubic(QPointF a, QPointF b) {
+    ThickCubic c;
+    c.p0 = a;
+    c.cp1 = a + (b - a) / 3;
+    c.cp2 = a + (b - a) * 2 / 3;
+    c.p3 = b;
+    return c;
+}
+
+ThickCubic arch() {
+    ThickCubic c;
+    c.p0 = {0, 0};
+    c.cp1 = {0, 100};
+    c.cp2 = {100, 100};
+    c.p3 = {100, 0};
+    return c;
+}
+
+TEST(ThickCubicWidth, PressureBlendAndFloor) {
+    ThickCubic c = straightCubic({0, 0}, {100, 0});
+    c.pressure0 = 0;
+    c.pressureCp1 = 0;
+    c.pressureCp2 = 1;
+    c.pressure1 = 1;
+    EXPECT_DOUBLE_EQ(c.widthAt(10, 0, nullptr, nullptr), 0.5);
+    EXPECT_DOUBLE_EQ(c.widthAt(10, 0.5, nullptr, nullptr), 5);
+    EXPECT_DOUBLE_EQ(c.widthAt(10, 3, nullptr, nullptr), 10); // t clamped
+    EXPECT_DOUBLE_EQ(c.maxPressure(), 1);
+    c.pressure1 = -4;
+    c.pressureCp2 = -4;
+    EXPECT_DOUBLE_EQ(c.widthAt(10, 1, nullptr, nullptr), 0.5); // pressure floored at 0
+}
+
+TEST(ThickCubicWidth, TaperedSegmentShapesTheWidth) {
+    Segment s = limb(1, -1, 100, 0);
+    s.taperMiddle = 0.5;
+    const Figure f = figureAt({0, 0}, {s});
+    const StrokeWidthContext context{&f.segments[0], nullptr, &f, false};
+    const Utilities* u = &Utilities::instance();
+    const ThickCubic c = straightCubic({0, 0}, {100, 0});
+    EXPECT_NEAR(c.widthAt(10, 0.5, &context, u), 5, 1e-9);
+    EXPECT_NEAR(c.widthAt(10, 0, &context, u), 10, 1e-9);
+    EXPECT_NEAR(c.maxWidth(10, &context, &f, u), 10, 1e-9);
+    // The figure may come separately from the context.
+    const StrokeWidthContext noFigure{&f.segments[0], nullptr, nullptr, false};
+    EXPECT_NEAR(c.maxWidth(4, &noFigure, &f, u), 4, 1e-9);
+    EXPECT_DOUBLE_EQ(c.maxWidth(0, nullptr, nullptr, nullptr), 0.5);
+}
+
+TEST(ThickCubicSampling, StepCountWithinLimits) {
+    EXPECT_EQ(straightCubic({0, 0}, {1000, 0}).sampleCount(2), 96);
+    EXPECT_EQ(straightCubic({0, 0}, {10, 0}).sampleCount(2), 8);
+    EXPECT_EQ(straightCubic({0, 0}, {300, 0}).sampleCount(5), 60);
+    EXPECT_EQ(straightCubic({0, 0}, {300, 0}).sampleCount(0.1), 96); // step at least 1
+    EXPECT_EQ(ThickCubic().sampleCount(2), 8);
+    const QPainterPath path = cubicPath(arch());
+    EXPECT_EQ(path.elementCount(), 4);
+    EXPECT_EQ(path.elementAt(0), QPointF(0, 0));
+}
+
+struct CircleCase {
+    const char* name;
+    QPointF centre;
+    double radius;
+    double width;
+    bool hits;
+};
+
+class ThickCubicHitsCircle : public ::testing::TestWithParam<CircleCase> {};
+
+TEST_P(ThickCubicHitsCircle, ReachesTheInk) {
+    const CircleCase& c = GetParam();
+    const ThickCubic cubic = c.name[0] == 's' ? straightCubic({0, 0}, {100, 0}) : arch();
+    EXPECT_EQ(
+        cubic.hitsCircle(EraserCircle(c.centre, c.radius), c.width, nullptr, nullptr, nullptr),
+        c.hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ThickCubicHitsCircle,
+    ::testing::Values(CircleCase{"s_zero_radius_at_p0", {0, 0}, 0, 0, true},
+                      CircleCase{"s_half_pixel_reach", {0, 0.5}, 0, 0, true},
+                      CircleCase{"s_beyond_reach", {0, 0.51}, 0, 0, false},
+                      CircleCase{"s_middle", {50, 6}, 2, 8, true},
+                      CircleCase{"s_near_miss", {50, 6.1}, 2, 8, false},
+                      // Off the chord but on the arch's bulge: found by the samples.
+                      CircleCase{"a_bulge", {50, 75}, 1, 2, true},
+                      CircleCase{"a_inside_the_arch", {50, 40}, 3, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ThickCubicHitsPath, RegionAgainstTheStrokedPiece) {
+    const ThickCubic c = straightCubic({0, 0}, {100, 0});
+    QPainterPath touching;
+    touching.addRect(40, 4, 10, 10);
+    QPainterPath apart;
+    apart.addRect(40, 6, 10, 10);
+    EXPECT_TRUE(c.hitsPath(touching, 10, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(c.hitsPath(apart, 10, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(c.hitsPath(QPainterPath(), 10, nullptr, nullptr, nullptr));
+    QPainterPath beyondTheEnd;
+    beyondTheEnd.addRect(103, -1, 2, 2);
+    EXPECT_TRUE(c.hitsPath(beyondTheEnd, 10, nullptr, nullptr, nullptr)); // round cap
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/Figure.h"
+
+// Small figures for the geometry tests.
+namespace fixtures {
+
+inline Segment limb(int id, int parent, double dx, double dy) {
+    Segment s;
+    s.id = id;
+    s.parent = parent;
+    s.dx = dx;
+    s.dy = dy;
+    return s;
+}
+
+inline Figure figureAt(QPointF location, std::vector<Segment> segments, double scale = 1.0,
+                       double thickness = 10.0) {
+    Figure f;
+    f.id = 7;
+    f.location = location;
+    f.scale = scale;
+    f.thickness = thickness;
+    f.segments = std::move(segments);
+    return f;
+}
+
+} // namespace fixtures

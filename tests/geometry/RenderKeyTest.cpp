@@ -1,0 +1,162 @@
+#include "geometry/DrawingAnchors.h"
+#include "geometry/GeometryRenderKey.h"
+#include "model/Figure.h"
+#include "tools/Utilities.h"
+
+#include "FigureFixtures.h"
+
+#include <gtest/gtest.h>
+
+using fixtures::figureAt;
+using fixtures::limb;
+
+namespace {
+
+ThickCubic piece(QPointF a, QPointF b) {
+    ThickCubic c;
+    c.p0 = a;
+    c.cp1 = a + (b - a) / 3;
+    c.cp2 = a + (b - a) * 2 / 3;
+    c.p3 = b;
+    return c;
+}
+
+Figure drawnFigure() {
+    Segment s = limb(1, -1, 100, 0);
+    DrawingStroke stroke;
+    stroke.cubics = {piece({0, 0}, {50, 0}), piece({50, 0}, {60, 40})};
+    s.drawingStrokes.push_back(stroke);
+    return figureAt({0, 0}, {s});
+}
+
+TEST(GeometryRenderHash, FigureWithoutSegmentsFollowsLocationNotColour) {
+    Figure f;
+    const std::uint64_t key = f.geometryRenderHash();
+    f.setColor(QColor(200, 10, 10));
+    EXPECT_EQ(f.geometryRenderHash(), key);
+    f.setLocation(QPointF(1, 0));
+    EXPECT_NE(f.geometryRenderHash(), key);
+}
+
+// Each edit either changes the drawn figure's key or must leave it alone.
+struct KeyEdit {
+    const char* name;
+    std::function<void(Figure&)> edit;
+    bool changesKey;
+};
+
+class DrawnFigureKey : public ::testing::TestWithParam<KeyEdit> {};
+
+TEST_P(DrawnFigureKey, ChangesWithGeometryNotWithColour) {
+    Figure f = drawnFigure();
+    const std::uint64_t geometry = f.geometryRenderHash();
+    const std::uint64_t strokes = f.drawingRenderHash(f.segments[0].drawingStrokes);
+    GetParam().edit(f);
+    EXPECT_EQ(f.geometryRenderHash() != geometry, GetParam().changesKey);
+    EXPECT_EQ(f.drawingRenderHash(f.segments[0].drawingStrokes) != strokes, GetParam().changesKey);
+}
+
+DrawingStroke& firstStroke(Figure& f) {
+    return f.segments[0].drawingStrokes[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DrawnFigureKey,
+    ::testing::Values(
+        KeyEdit{"control_point", [](Figure& f) { firstStroke(f).cubics[1].cp2.rx() += 0.5; }, true},
+        KeyEdit{"pressure", [](Figure& f) { firstStroke(f).cubics[0].pressure1 = 0.5; }, true},
+        KeyEdit{"thickness", [](Figure& f) { firstStroke(f).setThickness(3); }, true},
+        KeyEdit{"colour", [](Figure& f) { firstStroke(f).setColor(Qt::red); }, false},
+        KeyEdit{"fill_paint",
+                [](Figure& f) { firstStroke(f).setFillGradient(GradientData::fromColor(Qt::red)); },
+                false},
+        KeyEdit{"stroke_id", [](Figure& f) { firstStroke(f).ensureStrokeId(); }, false},
+        // Attributes that change the drawn outline or fill reach the caches too.
+        KeyEdit{"join_style", [](Figure& f) { firstStroke(f).setJoinStyle(1); }, true},
+        KeyEdit{"filled", [](Figure& f) { firstStroke(f).setFilled(true); }, true},
+        KeyEdit{"brush_override",
+                [](Figure& f) {
+                    StrokeBrushSettings brush(52);
+                    brush.hasWidthJitterAmount = true;
+                    brush.widthJitterAmount = 0.4;
+                    f.brush = StrokeBrushSettings(52);
+                    firstStroke(f).setBrushSettings(brush);
+                },
+                true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GeometryRenderHash, PlainLimbsContributeInOrder) {
+    Figure f = figureAt({0, 0}, {limb(1, -1, 10, 0), limb(2, 1, 0, 10)});
+    const Figure alone = figureAt({0, 0}, {limb(1, -1, 10, 0)});
+    const std::uint64_t key = f.geometryRenderHash();
+    f.segments[1].imageGroupId = 3;
+    EXPECT_EQ(f.geometryRenderHash(), alone.geometryRenderHash());
+    f.segments[1].imageGroupId = -1;
+    EXPECT_EQ(f.geometryRenderHash(), key);
+    std::swap(f.segments[0], f.segments[1]);
+    EXPECT_NE(f.geometryRenderHash(), key);
+}
+
+TEST(GeometryRenderHash, DrawingSpaceFollowsThePosedAnchors) {
+    Figure f = drawnFigure();
+    Segment& s = f.segments[0];
+    s.inkLocalSpace = true;
+    s.inkRestBounds = QRectF(0, 0, 20, 50);
+    const DrawingAnchorMapping m = computeDrawingAnchorMapping(f, s, &Utilities::instance());
+    ASSERT_TRUE(m.valid);
+    EXPECT_EQ(m.localStart, QPointF(10, 0));
+    EXPECT_EQ(m.localEnd, QPointF(10, 50));
+    EXPECT_EQ(m.worldEnd, QPointF(100, 0));
+    EXPECT_DOUBLE_EQ(m.scale, 2.0);
+    EXPECT_FALSE(computeDrawingAnchorMapping(f, s, nullptr).valid);
+
+    // Posing the segment moves the drawing: the key follows the world anchors.
+    const std::uint64_t key = f.geometryRenderHash();
+    s.dx = 80;
+    EXPECT_NE(f.geometryRenderHash(), key);
+}
+
+TEST(IsPlainLimbSegment, ExcludesPlaceholdersGroupsShapesAndFollowers) {
+    Segment rubber = limb(1, -1, 0, 100);
+    rubber.rubber = true;
+    Figure f = figureAt({0, 0}, {rubber, limb(2, 1, 0, 100)});
+    EXPECT_FALSE(isPlainLimbSegment(f, f.segments[0], nullptr));
+    EXPECT_TRUE(isPlainLimbSegment(f, f.segments[1], nullptr));
+    Segment s = limb(3, -1, 1, 1);
+    s.type = Segment::Ellipse;
+    EXPECT_TRUE(isPlainLimbSegment(f, s, nullptr));
+    s.type = 2;
+    EXPECT_FALSE(isPlainLimbSegment(f, s, nullptr));
+    s.type = 0;
+    s.segGroupId = 4;
+    EXPECT_FALSE(isPlainLimbSegment(f, s, nullptr));
+    s.segGroupId = -1;
+    s.polyfillPlaceholder = true;
+    EXPECT_FALSE(isPlainLimbSegment(f, s, nullptr));
+}
+
+TEST(DrawingRenderHash, EmptyListDependsOnThicknessAndSmoothingOnly) {
+    Figure a = drawnFigure();
+    Figure b;
+    EXPECT_EQ(a.drawingRenderHash({}), b.drawingRenderHash({}));
+    b.location = QPointF(40, 40);
+    b.setColor(Qt::blue);
+    EXPECT_EQ(a.drawingRenderHash({}), b.drawingRenderHash({}));
+    b.drawingStrokeSmoothing = 80;
+    EXPECT_NE(a.drawingRenderHash({}), b.drawingRenderHash({}));
+    DrawingStroke withHole = a.segments[0].drawingStrokes[0];
+    const std::uint64_t key = a.drawingRenderHash({withHole});
+    withHole.holes.push_back({piece({1, 1}, {2, 2})});
+    EXPECT_NE(a.drawingRenderHash({withHole}), key);
+}
+
+TEST(UsesStampBrushes, EffectiveBrushOfAnyStroke) {
+    Figure f = drawnFigure();
+    EXPECT_FALSE(f.usesStampBrushes());
+    f.brush = StrokeBrushSettings(104);
+    EXPECT_TRUE(f.usesStampBrushes());
+    firstStroke(f).setBrushSettings(StrokeBrushSettings(51));
+    EXPECT_FALSE(f.usesStampBrushes());
+}
+
+} // namespace
