@@ -3,6 +3,7 @@
 #include "brushes/BrushDefaults.h"
 #include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ChainWidths.h"
+#include "model/DrawingStroke.h"
 #include "strokes/FillMesh.h"
 #include "strokes/StrokeMesh.h"
 
@@ -39,6 +40,21 @@ std::uint32_t blockLength(double spacing) {
 }
 
 } // namespace
+
+void DrawingStroke::configureAsPreview(const LiveStrokeStyle& style,
+                                       const LiveDrawSettings& settings, double thicknessValue,
+                                       bool previewFilled, const QString& previewId) {
+    strokeId = previewId.isEmpty() ? QString::fromLatin1(livePreviewStrokeId) : previewId;
+    setColor(style.color);
+    setBrushSettings(settings.brush);
+    setThickness(thicknessValue);
+    if (!previewFilled)
+        return;
+    setFilled(true);
+    setFillGradient(style.fillPaint.paint);
+    setFillTexture(style.fillPaint.texture);
+    setFillPaintMode(style.fillPaint.paintMode);
+}
 
 SampleChain liveStrokeSamples(const std::vector<QPointF>& points,
                               const std::vector<double>& pressures, double width,

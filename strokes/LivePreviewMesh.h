@@ -2,11 +2,30 @@
 
 #include "brushes/StrokeBrushSettings.h"
 #include "geometry/StrokeSample.h"
+#include "model/FillPaintData.h"
 #include "strokes/InkMesh.h"
 
+#include <QColor>
 #include <QPointF>
 
 #include <vector>
+
+// How the canvas draws the stroke being drawn: its base thickness, colour and
+// fill paint.
+struct LiveStrokeStyle {
+    double thickness = 0.0;
+    QColor color;
+    FillPaintData fillPaint;
+};
+
+// The drawing settings of the canvas: smoothing percent and brush.
+struct LiveDrawSettings {
+    double smoothing = 0.0;
+    StrokeBrushSettings brush;
+};
+
+// The id of the preview stroke when the caller gives none.
+inline constexpr char livePreviewStrokeId[] = "live-draw-preview";
 
 // Meshes of the stroke being drawn, built straight from the captured points.
 // Pressures count only when asked for and when there is one per point; a

@@ -1,5 +1,7 @@
 #include "strokes/LivePreviewMesh.h"
 
+#include "model/DrawingStroke.h"
+
 #include "MeshTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,46 @@ TEST(LiveMeshes, RibbonAndInsetFromCapturedPoints) {
         buildLiveLoopInsetMesh(loop, {}, 10.0, StrokeBrushSettings(0), false, 1.0);
     // Inset by half the width: roughly a disc of radius 35.
     EXPECT_NEAR(meshTriangleArea(inset), M_PI * 35 * 35, M_PI * 35 * 35 * 0.02);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConfigureAsPreview, TakesTheLiveStyle) {
+    LiveStrokeStyle style;
+    style.color = QColor(10, 20, 30, 128);
+    style.fillPaint.paint = GradientData::fromColors(Qt::red, Qt::blue, GradientData::LeftToRight);
+    style.fillPaint.paintMode = FillPaintData::Gradient;
+    style.fillPaint.texture.textureId = 3;
+    LiveDrawSettings settings;
+    settings.brush = StrokeBrushSettings(51);
+
+    DrawingStroke stroke;
+    stroke.colorLink.link("swatch");
+    stroke.configureAsPreview(style, settings, -2.0, false, QString());
+    EXPECT_EQ(stroke.strokeId, "live-draw-preview");
+    EXPECT_EQ(stroke.color, style.color);
+    EXPECT_TRUE(stroke.hasColor);
+    EXPECT_FALSE(stroke.colorLink.inForce());
+    EXPECT_TRUE(stroke.hasBrush);
+    EXPECT_EQ(stroke.brush.brushIndex, 51);
+    EXPECT_TRUE(stroke.hasThickness);
+    EXPECT_EQ(stroke.thickness, 0.0);
+    EXPECT_FALSE(stroke.filled);
+    EXPECT_FALSE(stroke.hasFill);
+
+    DrawingStroke filled;
+    filled.configureAsPreview(style, settings, 4.5, true, "lasso");
+    EXPECT_EQ(filled.strokeId, "lasso");
+    EXPECT_EQ(filled.thickness, 4.5);
+    EXPECT_TRUE(filled.filled);
+    EXPECT_TRUE(filled.hasFill);
+    EXPECT_EQ(filled.fillGradient.stops.size(), 2u);
+    EXPECT_TRUE(filled.hasFillTexture);
+    EXPECT_EQ(filled.fillTexture.textureId, 3);
+    EXPECT_TRUE(filled.hasFillPaintMode);
+    EXPECT_EQ(filled.fillPaintMode, FillPaintData::Gradient);
 }
 
 } // namespace
