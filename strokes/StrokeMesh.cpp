@@ -107,6 +107,10 @@ void ribbonMeshFromSamples(const SampleChain& chain, InkMesh& mesh,
     if (!closed && c > 2)
         stabilizeChainEndDirections(chain, d);
     const std::size_t segments = d.size();
+    // Quads, joins of a few arc steps and two caps: grow once for a long chain
+    // instead of copying the buffers over and over.
+    mesh.vertices.reserve(mesh.vertices.size() + 2 * (segments * 6 + c * 6 + 40));
+    mesh.indices.reserve(mesh.indices.size() + 3 * (segments * 4 + c * 2 + 36));
     for (std::size_t i = 0; i < segments; ++i) {
         const std::size_t j = (i + 1) % c;
         const QPointF pi = pointOf(chain[i]);
