@@ -3,8 +3,12 @@
 #include "app/SceneDefaults.h"
 #include "app/UpdateChecker.h"
 #include "canvas/Viewer.h"
+#include "core/CommandCatalogue.h"
+#include "core/Commands.h"
+#include "core/Director.h"
 #include "tools/Utilities.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QSettings>
@@ -21,12 +25,26 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_viewer = new Viewer(this);
     setCentralWidget(m_viewer);
+    createActions();
+
+    Director* director = Director::instance();
+    director->viewer = m_viewer;
+    director->setMainWindow(this);
     setWindowTitle(QStringLiteral("Vexlora"));
 }
 
 MainWindow::~MainWindow()
 {
     m_settings->sync();
+}
+
+void MainWindow::createActions()
+{
+    for (const CommandEntry& entry : commandCatalogue()) {
+        auto* action = new QAction(this);
+        Commands::instance()->registerAction(action, entry.id, entry.category);
+        addAction(action);
+    }
 }
 
 void MainWindow::writeDefaultSettings()

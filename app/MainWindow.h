@@ -43,6 +43,8 @@ public:
     bool startupFlowRan() const { return m_startupFlowRan; }
 
 private:
+    // One action per command id, registered with the command registry.
+    void createActions();
     void writeDefaultSettings();
     int migratedEraserMode() const;
 

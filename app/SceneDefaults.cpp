@@ -1,5 +1,7 @@
 #include "app/SceneDefaults.h"
 
+#include "app/MainWindow.h"
+
 QColor fallbackCanvasColor() {
     return QColor(242, 242, 240, 255);
 }
@@ -28,4 +30,23 @@ QString fallbackCanvasBackgroundXml() {
     return QStringLiteral("<BackgroundGradient type=\"0\" angle=\"90.000\" direction=\"0\">"
                           "<Stop position=\"0.000\" color=\"%1\"/></BackgroundGradient>")
         .arg(fallbackCanvasColor().name(QColor::HexArgb));
+}
+
+int defaultNewSceneTweenType() {
+    return 1;
+}
+
+int readDefaultInterpolation(const MainWindow* window) {
+    if (!window || !window->hasSetting(defaultInterpolationKey()))
+        return defaultInterpolationPreset();
+    bool ok = false;
+    const int value = window->getSettingString(defaultInterpolationKey()).toInt(&ok);
+    return ok ? qBound(0, value, 16) : defaultInterpolationPreset();
+}
+
+GradientData readDefaultCanvasBackground(const MainWindow* window) {
+    if (!window)
+        return fallbackCanvasBackground();
+    const QColor color(window->getSettingString(defaultCanvasColorKey()));
+    return color.isValid() ? GradientData::fromColor(color) : fallbackCanvasBackground();
 }

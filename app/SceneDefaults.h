@@ -17,3 +17,14 @@ QString defaultInterpolationKey();
 // The BackgroundGradient fragment of the fallback canvas background (one
 // stop of fallbackCanvasColor, linear at 90 degrees).
 QString fallbackCanvasBackgroundXml();
+
+class MainWindow;
+
+// Tween type of the first key of a new scene.
+int defaultNewSceneTweenType();
+// The user's default interpolation of new keys (0..16); the built-in preset
+// without a window or a valid setting.
+int readDefaultInterpolation(const MainWindow* window);
+// The user's default canvas background; the built-in one without a window or
+// a readable setting.
+GradientData readDefaultCanvasBackground(const MainWindow* window);

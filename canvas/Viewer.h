@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QOpenGLWidget>
+#include <QPainterPath>
+#include <QTimer>
 
-// The canvas. For now only the OpenGL context and its capability check.
-class Viewer : public QOpenGLWidget
-{
+// The canvas. The Director drives it through the virtual services below,
+// which a headless test can replace.
+class Viewer : public QOpenGLWidget {
     Q_OBJECT
 
 public:
@@ -14,4 +18,35 @@ public:
     bool ensureGLInitialized();
     // False with a reason when OpenGL 3.2 with framebuffer blit is missing.
     bool checkOpenGLSupport(QString& reason);
+
+    // Lays out the floating Add Strokes, Finish and End Live Dynamics buttons.
+    virtual void updateFloatingButtons();
+    // Drops the cached onion-skin render; the next paint renders it again.
+    virtual void invalidateOnionSkins();
+    // Drops the onion-skin render and renders it again once stepping pauses.
+    virtual void scheduleOnionSkinRender();
+    // Drops the onion-skin render and renders it on the next paint.
+    virtual void renderOnionSkinsNow();
+    // Empties the cache of figure outlines.
+    virtual void clearFigurePathCache();
+    // True while the canvas renders offscreen.
+    virtual bool isBusy() const;
+    // Renders one frame (a frame number when absolute, else a key index of the
+    // current layer) into exportImage; a failure leaves a null image.
+    virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera);
+
+    bool onionSkinsValid() const { return m_onionSkinsValid; }
+    bool onionRenderPending() const { return m_onionTimer.isActive(); }
+
+    int sceneWidth = 1920;
+    int sceneHeight = 1080;
+    // Set by the Director around a thumbnail render.
+    bool thumbnailMode = false;
+    // The result of the last renderExportFrame.
+    QImage exportImage;
+
+private:
+    QTimer m_onionTimer;
+    bool m_onionSkinsValid = false;
+    QHash<int, QPainterPath> m_figurePathCache;
 };

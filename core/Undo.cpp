@@ -1,0 +1,516 @@
+#include "core/Undo.h"
+
+#include "core/Director.h"
+
+Undo* Undo::instance() {
+    static Undo undo;
+    return &undo;
+}
+
+Undo::Undo()
+    : QObject(nullptr)
+    , m_director(Director::instance()) {}
+
+void Undo::pushUndo(UndoItem item) {
+    m_undoStack.push_back(std::move(item));
+    while (m_undoStack.size() > maxUndoEntries)
+        m_undoStack.pop_front();
+}
+
+void Undo::record(UndoItem item) {
+    m_redoStack.clear();
+    pushUndo(std::move(item));
+}
+
+void Undo::clear() {
+    m_undoStack.clear();
+    m_redoStack.clear();
+    m_pending = false;
+    m_pendingItem = UndoItem();
+}
+
+// ---- Complete recordings ----------------------------------------------------
+
+void Undo::addFrames(std::vector<int> keys, std::vector<Frame> framesBefore,
+                     std::vector<Frame> framesAfter) {
+    UndoItem item;
+    item.kind = FramesEditUndo;
+    item.keys = std::move(keys);
+    item.framesBefore = std::move(framesBefore);
+    item.framesAfter = std::move(framesAfter);
+    item.layerIndex = m_director->currentLayer;
+    record(std::move(item));
+}
+
+void Undo::addFramesWithState(std::vector<int> keys, std::vector<Frame> framesBefore,
+                              std::vector<Frame> framesAfter, int layerIndex, int partIndex,
+                              QPointF partOffsetBefore, QPointF partOffsetAfter) {
+    m_director->invalidateFramesCaches(keys);
+    UndoItem item;
+    item.kind = FramesEditUndo;
+    item.keys = std::move(keys);
+    item.framesBefore = std::move(framesBefore);
+    item.framesAfter = std::move(framesAfter);
+    item.layerIndex = layerIndex;
+    item.partIndex = partIndex;
+    item.partOffsetBefore = partOffsetBefore;
+    item.partOffsetAfter = partOffsetAfter;
+    record(std::move(item));
+}
+
+void Undo::addFrameInsert(Frame frame, int key, int layerIndex) {
+    UndoItem item;
+    item.kind = FrameInsertUndo;
+    item.frameAfter = std::move(frame);
+    item.frameKey = key;
+    item.layerIndex = layerIndex;
+    record(std::move(item));
+}
+
+void Undo::addKeyMove(int sourceIndex, int targetIndex, int count, int layerIndex) {
+    UndoItem item;
+    item.kind = KeyMoveUndo;
+    item.posA = sourceIndex;
+    item.posB = targetIndex;
+    item.count = count;
+    item.layerIndex = layerIndex;
+    record(std::move(item));
+}
+
+void Undo::addFrameRange(int firstKey, std::vector<Frame> frames, int layerIndex) {
+    UndoItem item;
+    item.kind = FrameRangeUndo;
+    item.frameKey = firstKey;
+    item.layerIndex = layerIndex;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        item.extraKeys.push_back(firstKey + int(i));
+    item.extraFrames = std::move(frames);
+    record(std::move(item));
+}
+
+void Undo::addPropKeyMove(PropKeyframeFrameSnapshot aBefore, PropKeyframeFrameSnapshot bBefore,
+                          PropKeyframeFrameSnapshot aAfter, PropKeyframeFrameSnapshot bAfter,
+                          int frameA, int frameB) {
+    UndoItem item;
+    item.kind = PropKeyMoveUndo;
+    item.snapshotABefore = std::move(aBefore);
+    item.snapshotBBefore = std::move(bBefore);
+    item.snapshotAAfter = std::move(aAfter);
+    item.snapshotBAfter = std::move(bAfter);
+    item.posA = frameA;
+    item.posB = frameB;
+    record(std::move(item));
+}
+
+void Undo::addPropKeyframes(std::vector<int> frames, std::vector<PropKeyframeFrameSnapshot> before,
+                            std::vector<PropKeyframeFrameSnapshot> after) {
+    UndoItem item;
+    item.kind = PropKeyframesUndo;
+    item.propKeys = std::move(frames);
+    item.propSnapshotsBefore = std::move(before);
+    item.propSnapshotsAfter = std::move(after);
+    record(std::move(item));
+}
+
+void Undo::addPropKeyframesWithFx(std::vector<int> frames,
+                                  std::vector<PropKeyframeFrameSnapshot> before,
+                                  std::vector<PropKeyframeFrameSnapshot> after,
+                                  std::vector<FxClip> clipsBefore, int nextClipIdBefore,
+                                  std::vector<FxClip> clipsAfter, int nextClipIdAfter) {
+    UndoItem item;
+    item.kind = PropKeyframesUndo;
+    item.propKeys = std::move(frames);
+    item.propSnapshotsBefore = std::move(before);
+    item.propSnapshotsAfter = std::move(after);
+    item.sceneFxClipsIncluded = true;
+    item.sceneFxClipsBefore = std::move(clipsBefore);
+    item.nextSceneFxClipIdBefore = nextClipIdBefore;
+    item.sceneFxClipsAfter = std::move(clipsAfter);
+    item.nextSceneFxClipIdAfter = nextClipIdAfter;
+    record(std::move(item));
+}
+
+void Undo::addMarkers(std::vector<int> frames, std::vector<std::optional<QColor>> colorsBefore,
+                      std::vector<std::optional<QColor>> colorsAfter) {
+    UndoItem item;
+    item.kind = MarkersUndo;
+    item.markerFrames = std::move(frames);
+    item.markerColorsBefore = std::move(colorsBefore);
+    item.markerColorsAfter = std::move(colorsAfter);
+    record(std::move(item));
+}
+
+void Undo::addTimelineEdit(std::vector<int> keysBefore, std::vector<Frame> framesBefore,
+                           std::vector<int> keysAfter, std::vector<Frame> framesAfter,
+                           int layerIndex, PropKeyframes tracksBefore, PropKeyframes tracksAfter,
+                           bool tracksIncluded, std::map<int, QColor> markersBefore,
+                           std::map<int, QColor> markersAfter,
+                           std::map<int, QPixmap> thumbnailsBefore,
+                           std::map<int, QPixmap> thumbnailsAfter, SoundClips soundBefore,
+                           SoundClips soundAfter, bool soundIncluded) {
+    UndoItem item;
+    item.kind = TimelineEditUndo;
+    item.extraKeys = std::move(keysBefore);
+    item.extraFrames = std::move(framesBefore);
+    item.keys = std::move(keysAfter);
+    item.framesAfter = std::move(framesAfter);
+    item.layerIndex = layerIndex;
+    item.tracksIncluded = tracksIncluded;
+    if (tracksIncluded) {
+        item.tracksBefore = std::move(tracksBefore);
+        item.tracksAfter = std::move(tracksAfter);
+        item.markersBefore = std::move(markersBefore);
+        item.markersAfter = std::move(markersAfter);
+        item.thumbnailsBefore = std::move(thumbnailsBefore);
+        item.thumbnailsAfter = std::move(thumbnailsAfter);
+    }
+    item.soundIncluded = soundIncluded;
+    if (soundIncluded) {
+        item.soundClipsBefore = std::move(soundBefore);
+        item.soundClipsAfter = std::move(soundAfter);
+    }
+    record(std::move(item));
+}
+
+void Undo::addLayerDelete(Layer layer, int layerIndex, int restoreLayerIndex) {
+    UndoItem item;
+    item.kind = LayerDeleteUndo;
+    item.layer = std::move(layer);
+    item.layerIndex = layerIndex;
+    item.restoreLayerIndex = restoreLayerIndex;
+    record(std::move(item));
+}
+
+void Undo::addLayerMove(int fromIndex, int toIndex, int restoreLayerIndex) {
+    UndoItem item;
+    item.kind = LayerMoveUndo;
+    item.layerIndex = fromIndex;
+    item.posA = toIndex;
+    item.restoreLayerIndex = restoreLayerIndex;
+    record(std::move(item));
+}
+
+void Undo::addLayerInsert(Layer layer, int layerIndex) {
+    UndoItem item;
+    item.kind = LayerInsertUndo;
+    item.layer = std::move(layer);
+    item.layerIndex = layerIndex;
+    record(std::move(item));
+}
+
+void Undo::addLayerFxKeys(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
+    m_director->invalidateCaches();
+    UndoItem item;
+    item.kind = LayerFxUndo;
+    item.layerIndex = layerIndex;
+    item.layerFxKeysBefore = std::move(before);
+    item.layerFxKeysAfter = std::move(after);
+    record(std::move(item));
+}
+
+void Undo::addLayerFxKeysWithClips(int layerIndex, LayerFxKeys before, LayerFxKeys after,
+                                   std::vector<FxClip> clipsBefore, int nextClipIdBefore,
+                                   std::vector<FxClip> clipsAfter, int nextClipIdAfter) {
+    m_director->invalidateCaches();
+    UndoItem item;
+    item.kind = LayerFxUndo;
+    item.layerIndex = layerIndex;
+    item.layerFxKeysBefore = std::move(before);
+    item.layerFxKeysAfter = std::move(after);
+    item.layerFxClipsIncluded = true;
+    item.layerFxClipsBefore = std::move(clipsBefore);
+    item.nextLayerFxClipIdBefore = nextClipIdBefore;
+    item.layerFxClipsAfter = std::move(clipsAfter);
+    item.nextLayerFxClipIdAfter = nextClipIdAfter;
+    record(std::move(item));
+}
+
+void Undo::addMorphRename(QString oldName, QString newName) {
+    UndoItem item;
+    item.kind = MorphRenameUndo;
+    item.morphNameOld = std::move(oldName);
+    item.morphNameNew = std::move(newName);
+    record(std::move(item));
+}
+
+void Undo::addClipHandles(int clipId, QPointF startBefore, QPointF endBefore, QPointF startAfter,
+                          QPointF endAfter) {
+    const auto same = [](QPointF a, QPointF b) {
+        return qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y());
+    };
+    if (clipId < 0 || (same(startBefore, startAfter) && same(endBefore, endAfter)))
+        return;
+    UndoItem item;
+    item.kind = ClipHandlesUndo;
+    item.clipId = clipId;
+    item.handleStartBefore = startBefore;
+    item.handleEndBefore = endBefore;
+    item.handleStartAfter = startAfter;
+    item.handleEndAfter = endAfter;
+    record(std::move(item));
+}
+
+void Undo::addSoundClips(SoundClips before, SoundClips after) {
+    if (before == after)
+        return;
+    UndoItem item;
+    item.kind = SoundClipsUndo;
+    item.soundClipsBefore = std::move(before);
+    item.soundClipsAfter = std::move(after);
+    record(std::move(item));
+}
+
+// ---- Begin and commit pairs -------------------------------------------------
+
+bool Undo::begin(int kind) {
+    if (m_pending)
+        return false;
+    m_pendingItem = UndoItem();
+    m_pendingItem.kind = kind;
+    m_pending = true;
+    return true;
+}
+
+void Undo::commitPending() {
+    m_pending = false;
+    UndoItem item = std::move(m_pendingItem);
+    m_pendingItem = UndoItem();
+    record(std::move(item));
+}
+
+void Undo::beginFrameEdit(Frame frame, int key, int layerIndex) {
+    if (!begin(FrameEditUndo))
+        return;
+    m_pendingItem.frameBefore = std::move(frame);
+    m_pendingItem.frameKey = key;
+    m_pendingItem.layerIndex = layerIndex;
+}
+
+void Undo::commitFrameEdit(Frame frame) {
+    if (pendingKind() != FrameEditUndo)
+        return;
+    m_pendingItem.frameAfter = std::move(frame);
+    m_director->invalidateFrameCaches(m_pendingItem.frameKey);
+    commitPending();
+}
+
+void Undo::beginFramesEdit(std::vector<int> keys, std::vector<Frame> framesBefore, int layerIndex) {
+    if (!begin(FramesEditUndo))
+        return;
+    m_pendingItem.keys = std::move(keys);
+    m_pendingItem.framesBefore = std::move(framesBefore);
+    m_pendingItem.layerIndex = layerIndex;
+}
+
+void Undo::commitFramesEdit(std::vector<Frame> framesAfter) {
+    if (pendingKind() != FramesEditUndo)
+        return;
+    m_pendingItem.framesAfter = std::move(framesAfter);
+    m_director->invalidateFramesCaches(m_pendingItem.keys);
+    commitPending();
+}
+
+void Undo::beginLayerFxEdit(int layerIndex, LayerFxKeys before) {
+    if (!begin(LayerFxUndo))
+        return;
+    m_pendingItem.layerIndex = layerIndex;
+    m_pendingItem.layerFxKeysBefore = std::move(before);
+    if (layerIndex >= 0 && layerIndex < int(m_director->layers.size())) {
+        const Layer& layer = m_director->layers[std::size_t(layerIndex)];
+        m_pendingItem.layerFxClipsIncluded = true;
+        m_pendingItem.layerFxClipsBefore = layer.fxClips;
+        m_pendingItem.nextLayerFxClipIdBefore = layer.nextFxClipId;
+    }
+}
+
+void Undo::commitLayerFxEdit(LayerFxKeys after) {
+    if (pendingKind() != LayerFxUndo)
+        return;
+    m_pendingItem.layerFxKeysAfter = std::move(after);
+    const int index = m_pendingItem.layerIndex;
+    if (m_pendingItem.layerFxClipsIncluded && index >= 0 &&
+        index < int(m_director->layers.size())) {
+        const Layer& layer = m_director->layers[std::size_t(index)];
+        m_pendingItem.layerFxClipsAfter = layer.fxClips;
+        m_pendingItem.nextLayerFxClipIdAfter = layer.nextFxClipId;
+    }
+    m_director->invalidateCaches();
+    commitPending();
+}
+
+void Undo::beginPropKeyframesEdit(std::vector<int> frames,
+                                  std::vector<PropKeyframeFrameSnapshot> before) {
+    if (!begin(PropKeyframesUndo))
+        return;
+    m_pendingItem.propKeys = std::move(frames);
+    m_pendingItem.propSnapshotsBefore = std::move(before);
+}
+
+void Undo::commitPropKeyframesEdit(std::vector<PropKeyframeFrameSnapshot> after) {
+    if (pendingKind() != PropKeyframesUndo)
+        return;
+    m_pendingItem.propSnapshotsAfter = std::move(after);
+    commitPending();
+}
+
+void Undo::beginSoundClipsEdit(SoundClips before) {
+    if (!begin(SoundClipsUndo))
+        return;
+    m_pendingItem.soundClipsBefore = std::move(before);
+}
+
+void Undo::commitSoundClipsEdit(SoundClips after) {
+    // Only its own entry: closing another kind's open entry would lose that
+    // edit's undo step.
+    if (pendingKind() != SoundClipsUndo)
+        return;
+    if (m_pendingItem.soundClipsBefore == after) {
+        abandonPending(SoundClipsUndo);
+        return;
+    }
+    m_pendingItem.soundClipsAfter = std::move(after);
+    commitPending();
+}
+
+void Undo::abandonPending(int kind) {
+    if (pendingKind() != kind)
+        return;
+    m_pending = false;
+    m_pendingItem = UndoItem();
+}
+
+void Undo::appendPendingFrames(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
+                               const std::vector<Frame>& framesAfter) {
+    const int kind = pendingKind();
+    if (kind != FrameEditUndo && kind != FramesEditUndo)
+        return;
+    const std::size_t n = std::min({keys.size(), framesBefore.size(), framesAfter.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        m_pendingItem.keys.push_back(keys[i]);
+        m_pendingItem.framesBefore.push_back(framesBefore[i]);
+        m_pendingItem.framesAfter.push_back(framesAfter[i]);
+    }
+}
+
+// ---- Amendments of the newest entry -----------------------------------------
+
+void Undo::attachImages(std::vector<Image> before, std::vector<Image> after) {
+    if (m_undoStack.empty())
+        return;
+    m_undoStack.back().imagesBefore = std::move(before);
+    m_undoStack.back().imagesAfter = std::move(after);
+}
+
+void Undo::attachGroups(std::vector<Group> before, std::vector<Group> after) {
+    if (m_undoStack.empty())
+        return;
+    m_undoStack.back().groupsBefore = std::move(before);
+    m_undoStack.back().groupsAfter = std::move(after);
+}
+
+void Undo::patchTopEntry(int cameraAtBefore, int cameraAtAfter) {
+    if (m_undoStack.empty())
+        return;
+    m_undoStack.back().posA = cameraAtBefore;
+    m_undoStack.back().posB = cameraAtAfter;
+}
+
+void Undo::setTopEntryMode(int mode) {
+    if (m_undoStack.empty())
+        return;
+    m_undoStack.back().linkMode = mode;
+}
+
+void Undo::attachRecordedFrames(int playheadFrame, std::vector<int> keys,
+                                std::vector<Frame> frames) {
+    if (m_undoStack.empty() || m_undoStack.back().kind != FramesEditUndo)
+        return;
+    UndoItem& item = m_undoStack.back();
+    item.playheadFlag = true;
+    item.frameKey = playheadFrame;
+    item.extraKeys = std::move(keys);
+    item.extraFrames = std::move(frames);
+}
+
+void Undo::replaceTopFrameEdit(Frame frameBefore, Frame frameAfter) {
+    if (m_undoStack.empty() || m_undoStack.back().kind != FrameEditUndo)
+        return;
+    m_undoStack.back().frameBefore = std::move(frameBefore);
+    m_undoStack.back().frameAfter = std::move(frameAfter);
+}
+
+bool Undo::topFrameEdit(int key, int layerIndex, Frame* frame) const {
+    if (m_undoStack.empty())
+        return false;
+    const UndoItem& item = m_undoStack.back();
+    if (item.kind != FrameEditUndo || item.frameKey != key || item.layerIndex != layerIndex)
+        return false;
+    if (frame)
+        *frame = item.frameAfter;
+    return true;
+}
+
+void Undo::moveLayer(int fromIndex, int toIndex) {
+    std::vector<Layer>& layers = m_director->layers;
+    const int size = int(layers.size());
+    if (fromIndex < 0 || fromIndex >= size || toIndex < 0 || toIndex >= size ||
+        fromIndex == toIndex)
+        return;
+    Layer moved = layers[std::size_t(fromIndex)];
+    layers.erase(layers.begin() + fromIndex);
+    layers.insert(layers.begin() + toIndex, std::move(moved));
+}
+
+// ---- Undo and redo ----------------------------------------------------------
+
+void Undo::refreshAfterRestore() {
+    m_director->validateSelection();
+    m_director->updateProperties();
+    m_director->updateTopBar();
+    m_director->updateCaptureImageCache();
+    m_director->refreshLinkedImageCache();
+}
+
+void Undo::undoIt() {
+    for (;;) {
+        Director& director = *m_director;
+        if (director.morphSessionOpen && int(m_undoStack.size()) <= director.morphSessionUndoMark)
+            director.commitMorphSession();
+        // While the fill tool collects a new polyfill, undo takes back points.
+        if (director.activeTool == 5 && director.selectedPolyfill == -1 &&
+            !director.pendingPolyfillPoints.empty()) {
+            director.deleteLastFillPoint(true);
+            m_redoStack.clear();
+            return;
+        }
+        if (m_undoStack.empty())
+            return;
+        UndoItem item = m_undoStack.back();
+        m_undoStack.pop_back();
+        item.restore(director, true);
+        const int mode = item.linkMode;
+        m_redoStack.push_back(std::move(item));
+        refreshAfterRestore();
+        if (mode != LinkLast && mode != LinkInside) {
+            director.refreshMorphSession();
+            return;
+        }
+    }
+}
+
+void Undo::redo() {
+    for (;;) {
+        if (m_redoStack.empty())
+            return;
+        UndoItem item = m_redoStack.back();
+        m_redoStack.pop_back();
+        item.restore(*m_director, false);
+        const int mode = item.linkMode;
+        pushUndo(std::move(item));
+        refreshAfterRestore();
+        if (mode != LinkInside && mode != LinkFirst) {
+            m_director->refreshMorphSession();
+            return;
+        }
+    }
+}

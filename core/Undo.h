@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/UndoItem.h"
+
+#include <QObject>
+
+#include <deque>
+
+// The single undo history. Recordings push a complete entry after a change;
+// a drag opens an entry with a begin before its first change and completes it
+// with the matching commit after its last. Every recording empties the redo
+// stack; the undo stack keeps the newest entries only.
+class Undo : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t maxUndoEntries = 100;
+
+    static Undo* instance();
+
+    // ---- Complete recordings ------------------------------------------------
+    void addFrames(std::vector<int> keys, std::vector<Frame> framesBefore,
+                   std::vector<Frame> framesAfter);
+    void addFramesWithState(std::vector<int> keys, std::vector<Frame> framesBefore,
+                            std::vector<Frame> framesAfter, int layerIndex, int partIndex,
+                            QPointF partOffsetBefore, QPointF partOffsetAfter);
+    void addFrameInsert(Frame frame, int key, int layerIndex);
+    void addKeyMove(int sourceIndex, int targetIndex, int count, int layerIndex);
+    void addFrameRange(int firstKey, std::vector<Frame> frames, int layerIndex);
+    void addPropKeyMove(PropKeyframeFrameSnapshot aBefore, PropKeyframeFrameSnapshot bBefore,
+                        PropKeyframeFrameSnapshot aAfter, PropKeyframeFrameSnapshot bAfter,
+                        int frameA, int frameB);
+    void addPropKeyframes(std::vector<int> frames, std::vector<PropKeyframeFrameSnapshot> before,
+                          std::vector<PropKeyframeFrameSnapshot> after);
+    void addPropKeyframesWithFx(std::vector<int> frames,
+                                std::vector<PropKeyframeFrameSnapshot> before,
+                                std::vector<PropKeyframeFrameSnapshot> after,
+                                std::vector<FxClip> clipsBefore, int nextClipIdBefore,
+                                std::vector<FxClip> clipsAfter, int nextClipIdAfter);
+    void addMarkers(std::vector<int> frames, std::vector<std::optional<QColor>> colorsBefore,
+                    std::vector<std::optional<QColor>> colorsAfter);
+    void addTimelineEdit(std::vector<int> keysBefore, std::vector<Frame> framesBefore,
+                         std::vector<int> keysAfter, std::vector<Frame> framesAfter, int layerIndex,
+                         PropKeyframes tracksBefore, PropKeyframes tracksAfter, bool tracksIncluded,
+                         std::map<int, QColor> markersBefore, std::map<int, QColor> markersAfter,
+                         std::map<int, QPixmap> thumbnailsBefore,
+                         std::map<int, QPixmap> thumbnailsAfter, SoundClips soundBefore,
+                         SoundClips soundAfter, bool soundIncluded);
+    void addLayerDelete(Layer layer, int layerIndex, int restoreLayerIndex);
+    void addLayerMove(int fromIndex, int toIndex, int restoreLayerIndex);
+    void addLayerInsert(Layer layer, int layerIndex);
+    void addLayerFxKeys(int layerIndex, LayerFxKeys before, LayerFxKeys after);
+    void addLayerFxKeysWithClips(int layerIndex, LayerFxKeys before, LayerFxKeys after,
+                                 std::vector<FxClip> clipsBefore, int nextClipIdBefore,
+                                 std::vector<FxClip> clipsAfter, int nextClipIdAfter);
+    void addMorphRename(QString oldName, QString newName);
+    // Records nothing for a negative clip id or unchanged handles.
+    void addClipHandles(int clipId, QPointF startBefore, QPointF endBefore, QPointF startAfter,
+                        QPointF endAfter);
+    // Records nothing when the lists are equal.
+    void addSoundClips(SoundClips before, SoundClips after);
+
+    // ---- Begin and commit pairs ---------------------------------------------
+    // A begin while another entry is open is ignored, so the first begin of a
+    // drag keeps its before-state. A commit acts only on an open entry of its
+    // own kind.
+    void beginFrameEdit(Frame frame, int key, int layerIndex);
+    void commitFrameEdit(Frame frame);
+    void beginFramesEdit(std::vector<int> keys, std::vector<Frame> framesBefore, int layerIndex);
+    void commitFramesEdit(std::vector<Frame> framesAfter);
+    void beginLayerFxEdit(int layerIndex, LayerFxKeys before);
+    void commitLayerFxEdit(LayerFxKeys after);
+    void beginPropKeyframesEdit(std::vector<int> frames,
+                                std::vector<PropKeyframeFrameSnapshot> before);
+    void commitPropKeyframesEdit(std::vector<PropKeyframeFrameSnapshot> after);
+    void beginSoundClipsEdit(SoundClips before);
+    // Pushes only when the lists changed; either way the open entry is closed.
+    void commitSoundClipsEdit(SoundClips after);
+    // Drops an open entry of that kind whose edit was given up.
+    void abandonPending(int kind);
+    // Adds frames to an open frame or frames edit.
+    void appendPendingFrames(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
+                             const std::vector<Frame>& framesAfter);
+    bool isPending() const { return m_pending; }
+    int pendingKind() const { return m_pending ? m_pendingItem.kind : NoUndoKind; }
+
+    // ---- Amendments of the newest entry (nothing on an empty stack) ----------
+    void attachImages(std::vector<Image> before, std::vector<Image> after);
+    void attachGroups(std::vector<Group> before, std::vector<Group> after);
+    void patchTopEntry(int cameraAtBefore, int cameraAtAfter);
+    void setTopEntryMode(int mode);
+    void attachRecordedFrames(int playheadFrame, std::vector<int> keys, std::vector<Frame> frames);
+    void replaceTopFrameEdit(Frame frameBefore, Frame frameAfter);
+    // True when the newest entry is a frame edit of that key and layer; its
+    // after-frame is then copied into `frame` when one is given.
+    bool topFrameEdit(int key, int layerIndex, Frame* frame = nullptr) const;
+
+    // Empty stacks, no open entry.
+    void clear();
+    // Moves a layer of the Director; nothing for invalid or equal indexes.
+    void moveLayer(int fromIndex, int toIndex);
+
+    const std::deque<UndoItem>& undoEntries() const { return m_undoStack; }
+    const std::deque<UndoItem>& redoEntries() const { return m_redoStack; }
+
+public slots:
+    void undoIt();
+    void redo();
+
+private:
+    Undo();
+
+    // A complete entry: empties the redo stack and pushes.
+    void record(UndoItem item);
+    void pushUndo(UndoItem item);
+    void refreshAfterRestore();
+    // Opens an entry unless one is open already.
+    bool begin(int kind);
+    // Closes the open entry and records it.
+    void commitPending();
+
+    Director* const m_director;
+    bool m_pending = false;
+    std::deque<UndoItem> m_undoStack;
+    std::deque<UndoItem> m_redoStack;
+    UndoItem m_pendingItem;
+};

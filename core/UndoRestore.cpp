@@ -1,0 +1,401 @@
+#include "core/UndoItem.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionSession.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameViewer.h"
+
+#include <algorithm>
+
+namespace {
+
+bool layerExists(const Director& director, int layerIndex) {
+    return layerIndex >= 0 && layerIndex < int(director.layers.size());
+}
+
+// Puts a frame at a key of a layer, creating the key when it is absent.
+void putFrame(Director& director, int layerIndex, int key, const Frame& frame) {
+    if (layerExists(director, layerIndex))
+        director.layers[std::size_t(layerIndex)].frames[key] = frame;
+}
+
+void dropKey(Director& director, int layerIndex, int key) {
+    if (layerExists(director, layerIndex))
+        director.layers[std::size_t(layerIndex)].frames.erase(key);
+    director.thumbnails.erase(key);
+}
+
+void dropOnionSkins(Director& director) {
+    if (director.viewer)
+        director.viewer->invalidateOnionSkins();
+}
+
+// After the layer list changed: no selection, fresh caches and views.
+void refreshLayers(Director& director) {
+    director.selectedFigureIds.clear();
+    director.selectedSegmentPairs.clear();
+    director.selectedPolyfill = -1;
+    director.selectedSegment = -1;
+    director.primaryFigureId = -1;
+    director.updateLayerButtons();
+    director.invalidateCaches();
+    dropOnionSkins(director);
+    if (director.advancedTimeline)
+        director.advancedTimeline->refresh();
+    director.updateViewer(false);
+}
+
+void moveStopMotionCamera(Director& director, int frame) {
+    StopMotionSession::instance()->setCameraAt(frame);
+    StopMotionHost::instance()->cameraAt = frame;
+    director.setPlayheadFrame(frame, true, false);
+}
+
+void resizeFrameStrip(Director& director) {
+    if (director.frameViewer)
+        director.frameViewer->updateStripWidth();
+}
+
+void scrollFrameStrip(Director& director, int layerIndex, int key) {
+    if (director.frameViewer)
+        director.frameViewer->scrollToFrame(director.keyIndexOf(layerIndex, key));
+}
+
+// Keeps the figure and segment selection only while it exists in the frame.
+void dropStaleSelection(Director& director, int layerIndex, int key) {
+    const Frame* frame = nullptr;
+    if (layerExists(director, layerIndex)) {
+        const auto& frames = director.layers[std::size_t(layerIndex)].frames;
+        const auto it = frames.find(key);
+        if (it != frames.end())
+            frame = &it->second;
+    }
+    bool valid = frame != nullptr;
+    for (std::size_t i = 0; valid && i < director.selectedFigureIds.size(); ++i) {
+        const Figure* figure = frame->findFigure(director.selectedFigureIds[i]);
+        valid = figure && (i > 0 || director.selectedSegment < 0 ||
+                           figure->segmentIndex(director.selectedSegment) >= 0);
+    }
+    if (!valid) {
+        director.selectedFigureIds.clear();
+        director.selectedSegment = -1;
+    }
+}
+
+void putFrames(Director& director, int layerIndex, const std::vector<int>& keys,
+               const std::vector<Frame>& frames) {
+    const std::size_t n = std::min(keys.size(), frames.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        putFrame(director, layerIndex, keys[i], frames[i]);
+        director.updateThumbnail(keys[i]);
+        director.invalidateFrameCaches(keys[i]);
+    }
+}
+
+void restoreImagesAndClips(Director& director, const UndoItem& item, bool undo) {
+    const std::vector<Image>& images = undo ? item.imagesBefore : item.imagesAfter;
+    if (!images.empty()) {
+        director.images = images;
+        director.invalidateCaptureImages();
+        director.updateCaptureImageCache();
+        director.markLinkedImagesDirty();
+        director.refreshLinkedImageCache();
+    }
+    if (!item.groupsBefore.empty() || !item.groupsAfter.empty()) {
+        director.groups = undo ? item.groupsBefore : item.groupsAfter;
+        director.clearGroupCache();
+    }
+}
+
+void restoreFrameEdit(Director& director, const UndoItem& item, bool undo) {
+    putFrame(director, item.layerIndex, item.frameKey, undo ? item.frameBefore : item.frameAfter);
+    director.invalidateFrameCaches(item.frameKey);
+    putFrames(director, item.layerIndex, item.keys, undo ? item.framesBefore : item.framesAfter);
+    director.currentKey = item.frameKey;
+    dropStaleSelection(director, item.layerIndex, item.frameKey);
+    // The edited key's thumbnail follows both ways, not only on redo.
+    director.updateThumbnail(item.frameKey);
+    director.updateViewer(false);
+    const int cameraAt = undo ? item.posA : item.posB;
+    if (cameraAt >= 0)
+        moveStopMotionCamera(director, cameraAt);
+}
+
+void restoreFrameInsert(Director& director, const UndoItem& item, bool undo) {
+    director.invalidateCaches();
+    if (undo) {
+        dropKey(director, item.layerIndex, item.frameKey);
+        int key = 0;
+        if (layerExists(director, item.layerIndex)) {
+            const auto& frames = director.layers[std::size_t(item.layerIndex)].frames;
+            const auto after = frames.lower_bound(item.frameKey);
+            if (after != frames.begin())
+                key = std::prev(after)->first;
+            else if (!frames.empty())
+                key = frames.begin()->first;
+        }
+        director.currentKey = key;
+        director.selectedFrames = {key};
+        if (item.posA < 0) {
+            resizeFrameStrip(director);
+            scrollFrameStrip(director, director.currentLayer, key);
+        } else {
+            moveStopMotionCamera(director, item.posA);
+        }
+    } else {
+        putFrame(director, item.layerIndex, item.frameKey, item.frameAfter);
+        director.currentKey = item.frameKey;
+        director.selectedFrames = {item.frameKey};
+        resizeFrameStrip(director);
+        scrollFrameStrip(director, item.layerIndex, item.frameKey);
+        if (item.posB >= 0)
+            moveStopMotionCamera(director, item.posB);
+    }
+    resizeFrameStrip(director);
+    director.updateViewer(false);
+}
+
+void restoreKeyMove(Director& director, const UndoItem& item, bool undo) {
+    if (!layerExists(director, item.layerIndex))
+        return;
+    director.currentLayer = item.layerIndex;
+    director.selectedFrames.clear();
+    int from = item.posA;
+    int to = item.posB;
+    if (undo) {
+        // The keys now sit where the move left them and go back.
+        from = item.posA < item.posB ? std::max(item.posB - item.count, 0) : item.posB;
+        to = item.posA < item.posB ? item.posA : item.posA + item.count;
+    }
+    for (int i = 0; i < item.count; ++i)
+        director.selectedFrames.push_back(director.keyAtIndex(item.layerIndex, from + i));
+    director.moveSelectedKeysTo(to, false);
+}
+
+void restoreFrameRange(Director& director, const UndoItem& item, bool undo) {
+    director.invalidateCaches();
+    if (undo) {
+        for (const int key : item.extraKeys)
+            dropKey(director, item.layerIndex, key);
+        director.currentKey = item.frameKey;
+    } else {
+        const std::size_t n = std::min(item.extraKeys.size(), item.extraFrames.size());
+        for (std::size_t i = 0; i < n; ++i)
+            putFrame(director, item.layerIndex, item.extraKeys[i], item.extraFrames[i]);
+    }
+    director.updateViewer(false);
+}
+
+void restorePropKeyMove(Director& director, const UndoItem& item, bool undo) {
+    director.propKeyframes.setKeysAt(item.posA, undo ? item.snapshotABefore : item.snapshotAAfter);
+    director.propKeyframes.setKeysAt(item.posB, undo ? item.snapshotBBefore : item.snapshotBAfter);
+    director.invalidateFrameCaches(item.posA);
+    director.invalidateFrameCaches(item.posB);
+    director.invalidateSoundCache();
+    director.updateViewer(false);
+}
+
+void restoreFramesEdit(Director& director, const UndoItem& item, bool undo) {
+    putFrames(director, item.layerIndex, item.keys, undo ? item.framesBefore : item.framesAfter);
+    if (item.partIndex >= 0)
+        director.setCharacterPartOffset(item.partIndex,
+                                        undo ? item.partOffsetBefore : item.partOffsetAfter);
+    if (undo) {
+        for (const int key : item.extraKeys) {
+            dropKey(director, item.layerIndex, key);
+            director.invalidateFrameCaches(key);
+        }
+    } else {
+        putFrames(director, item.layerIndex, item.extraKeys, item.extraFrames);
+    }
+    if (item.playheadFlag) {
+        director.playhead = item.frameKey;
+        director.currentKey = item.frameKey;
+        director.displayedFrame = item.frameKey;
+    }
+    dropOnionSkins(director);
+    director.updateViewer(false);
+}
+
+void restorePropKeyframes(Director& director, const UndoItem& item, bool undo) {
+    const auto& snapshots = undo ? item.propSnapshotsBefore : item.propSnapshotsAfter;
+    const std::size_t n = std::min(item.propKeys.size(), snapshots.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        director.propKeyframes.setKeysAt(item.propKeys[i], snapshots[i]);
+        director.invalidateFrameCaches(item.propKeys[i]);
+    }
+    if (item.sceneFxClipsIncluded) {
+        director.propKeyframes.sceneFxClips =
+            undo ? item.sceneFxClipsBefore : item.sceneFxClipsAfter;
+        director.propKeyframes.nextSceneFxClipId =
+            undo ? item.nextSceneFxClipIdBefore : item.nextSceneFxClipIdAfter;
+        director.invalidateCaches();
+    }
+    director.invalidateSoundCache();
+    director.updateViewer(false);
+}
+
+void restoreMarkers(Director& director, const UndoItem& item, bool undo) {
+    const auto& colors = undo ? item.markerColorsBefore : item.markerColorsAfter;
+    for (std::size_t i = 0; i < item.markerFrames.size(); ++i) {
+        const int frame = item.markerFrames[i];
+        if (i < colors.size() && colors[i])
+            director.markers[frame] = *colors[i];
+        else
+            director.markers.erase(frame);
+    }
+    director.hasMarkers = !director.markers.empty();
+    director.updateViewer(false);
+}
+
+void restoreTimelineEdit(Director& director, const UndoItem& item, bool undo) {
+    director.invalidateCaches();
+    const std::vector<int>& keys = undo ? item.extraKeys : item.keys;
+    const std::vector<Frame>& frames = undo ? item.extraFrames : item.framesAfter;
+    if (layerExists(director, item.layerIndex)) {
+        director.layers[std::size_t(item.layerIndex)].frames.clear();
+        const std::size_t n = std::min(keys.size(), frames.size());
+        for (std::size_t i = 0; i < n; ++i)
+            putFrame(director, item.layerIndex, keys[i], frames[i]);
+    }
+    if (item.tracksIncluded) {
+        director.propKeyframes = undo ? item.tracksBefore : item.tracksAfter;
+        director.markers = undo ? item.markersBefore : item.markersAfter;
+        director.thumbnails = undo ? item.thumbnailsBefore : item.thumbnailsAfter;
+        director.hasMarkers = !director.markers.empty();
+    }
+    if (item.soundIncluded) {
+        director.soundClips = undo ? item.soundClipsBefore : item.soundClipsAfter;
+        director.invalidateSoundCache();
+    }
+    if (!item.tracksIncluded) {
+        for (const int key : keys)
+            director.updateThumbnail(key);
+    }
+    resizeFrameStrip(director);
+    const int cameraAt = undo ? item.posA : item.posB;
+    if (cameraAt >= 0)
+        moveStopMotionCamera(director, cameraAt);
+    director.updateViewer(false);
+}
+
+void insertLayer(Director& director, const Layer& layer, int layerIndex) {
+    const int index = std::clamp(layerIndex, 0, int(director.layers.size()));
+    director.layers.insert(director.layers.begin() + index, layer);
+}
+
+// Erases a layer and keeps the current layer inside the list.
+void eraseLayer(Director& director, int layerIndex) {
+    if (!layerExists(director, layerIndex))
+        return;
+    director.layers.erase(director.layers.begin() + layerIndex);
+    director.currentLayer =
+        std::clamp(director.currentLayer, 0, std::max(int(director.layers.size()) - 1, 0));
+    refreshLayers(director);
+}
+
+void restoreCurrentLayer(Director& director, int layerIndex) {
+    director.currentLayer = std::clamp(layerIndex, 0, std::max(int(director.layers.size()) - 1, 0));
+}
+
+void restoreLayerFx(Director& director, const UndoItem& item, bool undo) {
+    if (!layerExists(director, item.layerIndex))
+        return;
+    Layer& layer = director.layers[std::size_t(item.layerIndex)];
+    layer.fxKeys = undo ? item.layerFxKeysBefore : item.layerFxKeysAfter;
+    if (item.layerFxClipsIncluded) {
+        layer.fxClips = undo ? item.layerFxClipsBefore : item.layerFxClipsAfter;
+        layer.nextFxClipId = undo ? item.nextLayerFxClipIdBefore : item.nextLayerFxClipIdAfter;
+    }
+    director.invalidateCaches();
+    dropOnionSkins(director);
+    director.updateViewer(false);
+}
+
+} // namespace
+
+void UndoItem::restore(Director& director, bool undo) const {
+    restoreImagesAndClips(director, *this, undo);
+    switch (kind) {
+    case FrameEditUndo:
+        restoreFrameEdit(director, *this, undo);
+        break;
+    case FrameInsertUndo:
+        restoreFrameInsert(director, *this, undo);
+        break;
+    case KeyMoveUndo:
+        restoreKeyMove(director, *this, undo);
+        break;
+    case FrameRangeUndo:
+        restoreFrameRange(director, *this, undo);
+        break;
+    case PropKeyMoveUndo:
+        restorePropKeyMove(director, *this, undo);
+        break;
+    case FramesEditUndo:
+        restoreFramesEdit(director, *this, undo);
+        break;
+    case PropKeyframesUndo:
+        restorePropKeyframes(director, *this, undo);
+        break;
+    case MarkersUndo:
+        restoreMarkers(director, *this, undo);
+        break;
+    case TimelineEditUndo:
+        restoreTimelineEdit(director, *this, undo);
+        break;
+    case LayerDeleteUndo:
+        if (undo) {
+            insertLayer(director, layer, layerIndex);
+            restoreCurrentLayer(director, restoreLayerIndex);
+            refreshLayers(director);
+        } else {
+            eraseLayer(director, layerIndex);
+        }
+        break;
+    case LayerMoveUndo:
+        if (undo) {
+            Undo::instance()->moveLayer(posA, layerIndex);
+            restoreCurrentLayer(director, restoreLayerIndex);
+        } else {
+            Undo::instance()->moveLayer(layerIndex, posA);
+        }
+        refreshLayers(director);
+        break;
+    case LayerInsertUndo:
+        if (undo) {
+            eraseLayer(director, layerIndex);
+        } else {
+            insertLayer(director, layer, layerIndex);
+            restoreCurrentLayer(director, layerIndex);
+            refreshLayers(director);
+        }
+        break;
+    case LayerFxUndo:
+        restoreLayerFx(director, *this, undo);
+        break;
+    case MorphRenameUndo:
+        if (undo)
+            director.revertMorphRename(morphNameOld, morphNameNew);
+        else
+            director.applyMorphRename(morphNameOld, morphNameNew);
+        director.invalidateCaches();
+        dropOnionSkins(director);
+        director.updateViewer(false);
+        break;
+    case ClipHandlesUndo:
+        director.setGroupHandles(clipId, undo ? handleStartBefore : handleStartAfter,
+                                 undo ? handleEndBefore : handleEndAfter);
+        break;
+    case SoundClipsUndo:
+        director.soundClips = undo ? soundClipsBefore : soundClipsAfter;
+        director.invalidateSoundCache();
+        director.updateViewer(false);
+        break;
+    default:
+        break;
+    }
+}

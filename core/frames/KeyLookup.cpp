@@ -1,0 +1,33 @@
+#include "core/frames/KeyLookup.h"
+
+#include "model/Layer.h"
+
+KeyPosition findKeyInLayer(const Layer& layer, int totalFrame, bool skipClipOnly) {
+    const auto& frames = layer.frames;
+    if (frames.empty() || totalFrame > frames.rbegin()->first || frames.begin()->first != 0)
+        return {};
+    if (totalFrame == 0)
+        return {0, 0};
+    int candidate = -1;
+    for (auto it = frames.begin(); it != frames.end(); ++it) {
+        const int key = it->first;
+        const auto next = std::next(it);
+        const int span = next == frames.end() ? 0 : std::max(next->first - key - 1, 0);
+        if (totalFrame >= key && totalFrame <= key + span) {
+            if (skipClipOnly && it->second.clipOnlyChange && candidate >= 0)
+                return {candidate, totalFrame - candidate};
+            return {key, totalFrame - key};
+        }
+        if (!skipClipOnly || !it->second.clipOnlyChange)
+            candidate = key;
+    }
+    return {};
+}
+
+int tweenFrameCount(const Layer& layer, int key) {
+    const auto it = layer.frames.find(key);
+    if (it == layer.frames.end())
+        return 0;
+    const auto next = std::next(it);
+    return next == layer.frames.end() ? 0 : std::max(next->first - key - 1, 0);
+}

@@ -1,0 +1,23 @@
+#include "core/Director.h"
+
+#include <QTimer>
+
+void Director::invalidateLivePhysicsCache() {
+    livePhysicsPreview.clear();
+}
+
+bool Director::livePhysicsFrameChanged(int frame) {
+    Q_UNUSED(frame);
+    // The preview's frames change only once the live simulation runs.
+    return false;
+}
+
+void Director::liveDynamicsTick() {
+    if (!liveDynamicsOn || playing || liveDynamicsTickRunning)
+        return;
+    liveDynamicsTickRunning = true;
+    // The bodies of the live dynamics step here once physics is built; the
+    // clock still measures the time between ticks.
+    liveDynamicsClock.restart();
+    liveDynamicsTickRunning = false;
+}

@@ -1,0 +1,6 @@
+#include "stopmotion/StopMotionHost.h"
+
+StopMotionHost* StopMotionHost::instance() {
+    static StopMotionHost host;
+    return &host;
+}

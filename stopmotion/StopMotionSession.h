@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+// The stop-motion capture session: where the next capture goes, the live view
+// and its pauses, and whether the Stop Motion workspace is open.
+class StopMotionSession : public QObject {
+    Q_OBJECT
+
+public:
+    static StopMotionSession* instance();
+
+    // Pauses nest: the first pause stops the live view, the last release
+    // restarts it. A release without a pause does nothing.
+    void pauseLiveView(bool pause);
+    int liveViewPauseDepth() const { return m_pauseDepth; }
+    bool isLiveViewActive() const { return m_liveViewOn && m_pauseDepth == 0; }
+
+    int cameraAt() const { return m_cameraAt; }
+    // Clamped at 0 and mirrored into the host.
+    void setCameraAt(int frame);
+    void resetForNewScene();
+
+    bool isWorkspaceActive() const { return m_workspaceActive; }
+    void setWorkspaceActive(bool active);
+
+signals:
+    void cameraAtChanged(int frame);
+    void workspaceActiveChanged(bool active);
+
+private:
+    StopMotionSession() = default;
+
+    int m_cameraAt = 0;
+    int m_pauseDepth = 0;
+    bool m_liveViewOn = false;
+    bool m_workspaceActive = false;
+};

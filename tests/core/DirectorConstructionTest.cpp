@@ -1,0 +1,215 @@
+#include "DirectorTestSupport.h"
+
+#include "app/MainWindow.h"
+#include "color/ColorPalette.h"
+#include "color/ProjectPalette.h"
+#include "core/CacheFolder.h"
+#include "core/Clipboard.h"
+#include "core/Commands.h"
+#include "project/Backups.h"
+#include "tools/IKTool.h"
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+// Each check of a fresh process reports on stderr, which the parent shows.
+bool freshOk = true;
+void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "fresh state: %s\n", what);
+        freshOk = false;
+    }
+}
+
+void writeFile(const QString& path, const QDateTime& modified) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write("x");
+    file.flush();
+    file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// Runs in a process of its own, where nothing has touched the singletons yet.
+[[noreturn]] void checkFreshDirectorAndExit() {
+    // What construction must clean up, put there before it runs.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(cache);
+    writeFile(cache + QStringLiteral("/stale.png"), QDateTime::currentDateTime());
+    const QString backups = backupFolderPath();
+    QDir().mkpath(backups);
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    for (int i = 0; i < 27; ++i)
+        writeFile(backups + QStringLiteral("/Scene_%1.vxproj").arg(i, 2, 10, QLatin1Char('0')),
+                  base.addSecs(60 * i));
+
+    const Director* d = Director::instance();
+    check(d->layers.size() == 1, "one layer");
+    check(d->layers.front().name == QStringLiteral("Layer 1"), "layer named Layer 1");
+    check(d->layers.front().frames.size() == 1 && d->layers.front().frames.contains(0),
+          "one key at frame 0");
+    check(d->layers.front().frames.at(0).figures.empty(), "key 0 without figures");
+    check(d->layers.front().frames.at(0).tweenType == 1, "key 0 tween type 1");
+    check(d->currentLayer == 0 && d->playhead == 0 && d->currentKey == 0, "at frame 0");
+    check(d->selectedFrames == std::vector<int>{0}, "frame 0 selected");
+    check(d->selectedFigureIds.empty() && d->selectedSegment == -1, "nothing else selected");
+    check(d->activeTool == 0 && d->activeToolObject == nullptr, "move tool without object");
+    check(d->sceneWidth == 1920 && d->sceneHeight == 1080, "1920 by 1080");
+    check(d->fps == 12 && d->projectFps == 12 && d->lastFps == 12, "12 fps");
+    check(d->projectPath == QStringLiteral("Untitled") && !d->modified, "untitled, unmodified");
+    check(d->playRangeStart == -1 && d->playRangeEnd == -1 && !d->playing, "no play range");
+    check(d->prevOnionCount == 1 && d->nextOnionCount == 1 && d->showPrevOnions &&
+              !d->showNextOnions && d->onionSourceMode == 1 && d->linkOnionCounts,
+          "onion defaults");
+    check(d->prevOnionColor == QColor(214, 69, 65) && d->nextOnionColor == QColor(80, 196, 73),
+          "onion colours");
+    check(d->highQuality && d->drawMiddleDots && d->showDots && !d->ruleOfThirds,
+          "display defaults");
+    check(d->polyfillColor == QColor(0, 100, 200), "polyfill colour");
+    check(d->toolColorSlots[0].thickness == 10.0 && d->toolColorSlots[6].stabilization == 20,
+          "tool slots");
+    check(d->timelineSelection.kind == 0 && d->timelineRowKind == -1, "no timeline cell");
+    check(d->nextExplosionId == 1 && d->simulateEntireScene && d->physicsRangeStart == 1,
+          "physics defaults");
+    check(d->gravityAngle == 90.0 && d->gravityStrength == 1.0, "gravity defaults");
+    check(d->soundClips.isEmpty() && d->soundClips.nextId == 1, "no sound clips");
+    check(d->propKeyframes.isEmpty(), "empty tracks without a window");
+    check(projectPalette().id == QStringLiteral("project") && projectPalette().swatches.isEmpty(),
+          "project palette");
+    check(d->ikTool != nullptr && d->toolRegistry.size() == 10, "tools built");
+
+    check(d->autosaveTimer->isActive() && d->autosaveTimer->interval() == 300000 &&
+              !d->autosaveTimer->isSingleShot(),
+          "autosave every five minutes");
+    check(!d->liveDynamicsRedrawTimer->isActive() && !d->liveDynamicsTimer->isActive() &&
+              !d->soundPreviewTimer->isActive(),
+          "other timers stopped");
+    check(d->mediaPlayer->audioOutput() == d->audioOutput, "player output");
+
+    check(!QFile::exists(cache + QStringLiteral("/stale.png")), "cache emptied");
+    const QStringList left = QDir(backups).entryList({QStringLiteral("*.vxproj")}, QDir::Files);
+    check(left.size() == 25 && !left.contains(QStringLiteral("Scene_00.vxproj")) &&
+              !left.contains(QStringLiteral("Scene_01.vxproj")),
+          "25 newest backups kept");
+
+    check(Undo::instance()->undoEntries().empty() && !Undo::instance()->isPending(),
+          "empty history");
+    check(Clipboard::instance()->contentKind == Clipboard::Nothing &&
+              Clipboard::instance()->frames.empty(),
+          "empty clipboard");
+    std::exit(freshOk ? 0 : 1);
+}
+
+// A marker file named after the test's main process.
+QString saveMarker(qint64 mainProcess) {
+    return QDir::temp().filePath(QStringLiteral("vexlora-save-%1").arg(mainProcess));
+}
+
+// Exits while a background save still runs; the marker file shows whether the
+// Director waited for it. Runs in a child of the test's main process.
+[[noreturn]] void exitDuringSave() {
+    const QString marker = saveMarker(getppid());
+    Director* director = Director::instance();
+    director->saveThread = std::thread([marker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QFile file(marker);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("saved");
+    });
+    std::exit(0);
+}
+
+} // namespace
+
+TEST(DirectorConstruction, FreshProcessStartsWithTheDefaultScene) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(checkFreshDirectorAndExit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(DirectorConstruction, ExitWaitsForARunningSave) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString marker = saveMarker(QCoreApplication::applicationPid());
+    QFile::remove(marker);
+    EXPECT_EXIT(exitDuringSave(), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(QFile::exists(marker));
+    QFile::remove(marker);
+}
+
+TEST_F(DirectorTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
+    director->layers.push_back(Layer());
+    setKeys(director->layers.back(), {0, 4});
+    director->layers.front().frames[0].figures.push_back(makeFigure(3, {{1, -1}}));
+    director->playhead = 7;
+    director->currentLayer = 1;
+    director->selectedFigureIds = {3};
+    director->markers[2] = Qt::red;
+    director->hasMarkers = true;
+    director->groups.resize(1);
+    director->propKeyframes.cameraKeyAt(3);
+    director->soundClips.addClip(2, SoundKey());
+    director->modified = true;
+    undo->addMarkers({2}, {std::nullopt}, {QColor(Qt::red)});
+    undo->beginFrameEdit(Frame(), 0, 0);
+
+    director->resetScene(640, 480);
+
+    EXPECT_EQ(director->layers.size(), 1u);
+    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
+    EXPECT_EQ(director->playhead, 0);
+    EXPECT_EQ(director->currentLayer, 0);
+    EXPECT_TRUE(director->selectedFigureIds.empty());
+    EXPECT_TRUE(director->markers.empty());
+    EXPECT_FALSE(director->hasMarkers);
+    EXPECT_TRUE(director->groups.empty());
+    EXPECT_TRUE(director->soundClips.isEmpty());
+    EXPECT_FALSE(director->propKeyframes.hasCameraKey(3));
+    EXPECT_FALSE(director->modified);
+    EXPECT_EQ(director->sceneWidth, 640);
+    EXPECT_EQ(director->sceneHeight, 480);
+    EXPECT_TRUE(undo->undoEntries().empty());
+    EXPECT_FALSE(undo->isPending());
+}
+
+TEST_F(DirectorTest, ResetSceneClampsARememberedFrameRate) {
+    director->rememberFps = true;
+    for (const auto& [remembered, expected] : {std::pair{24, 24}, {1, 1}, {0, 12}, {-5, 12}}) {
+        director->lastFps = remembered;
+        director->resetScene(1920, 1080);
+        EXPECT_EQ(director->fps, expected) << remembered;
+    }
+    director->rememberFps = false;
+    director->resetScene(1920, 1080);
+    EXPECT_EQ(director->fps, 12);
+}
+
+TEST_F(DirectorTest, MainWindowBindsCanvasActionsAndBackground) {
+    {
+        MainWindow window;
+        EXPECT_EQ(director->mainWindow, &window);
+        EXPECT_EQ(director->viewer, window.viewer());
+        EXPECT_TRUE(director->propKeyframes.hasBackgroundKey(0));
+        EXPECT_NE(Commands::instance()->find(QStringLiteral("undo")), nullptr);
+    }
+    // The window is gone: every pointer to it reads null, nothing dangles.
+    EXPECT_EQ(director->mainWindow, nullptr);
+    EXPECT_EQ(director->viewer, nullptr);
+    EXPECT_EQ(Commands::instance()->find(QStringLiteral("undo")), nullptr);
+    director->markModified();
+    director->updateViewer(false);
+    director->warnTweenActionBlocked();
+}

@@ -1,0 +1,550 @@
+#include "DirectorTestSupport.h"
+
+#include "app/MainWindow.h"
+#include "panels/Properties.h"
+#include "panels/TopBar.h"
+#include "stopmotion/StopMotionSession.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+// A Director wired to recording fakes of the canvas, the frame strip and the
+// advanced timeline; the panels' signals go into the same log.
+class RefreshTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        viewer = std::make_unique<FakeViewer>(log);
+        strip = std::make_unique<FakeFrameViewer>(log);
+        timeline = std::make_unique<FakeTimeline>(log);
+        director->viewer = viewer.get();
+        director->frameViewer = strip.get();
+        director->advancedTimeline = timeline.get();
+        connections.push_back(QObject::connect(director, &Director::tweenStateUpdated, [this] {
+            log.add(QStringLiteral("properties.tweenState"));
+        }));
+        connections.push_back(QObject::connect(director, &Director::updateTitle,
+                                               [this] { log.add(QStringLiteral("title")); }));
+        log.calls.clear();
+    }
+
+    void TearDown() override {
+        for (const QMetaObject::Connection& connection : connections)
+            QObject::disconnect(connection);
+        DirectorTest::TearDown();
+    }
+
+    CallLog log;
+    std::unique_ptr<FakeViewer> viewer;
+    std::unique_ptr<FakeFrameViewer> strip;
+    std::unique_ptr<FakeTimeline> timeline;
+    std::vector<QMetaObject::Connection> connections;
+};
+
+} // namespace
+
+TEST_F(RefreshTest, EditEpilogueRunsInItsFixedOrder) {
+    director->layers.front().frames[0].figures.push_back(makeFigure(1));
+    director->refreshAfterEdit(0);
+
+    EXPECT_EQ(log.calls,
+              (QStringList{"canvas.clearPathCache", "title",
+                           "canvas.render 0 absolute=1 hq=0 thumbnail=1", "canvas.invalidateOnions",
+                           "canvas.floatingButtons", "strip.scrollTo 0", "timeline.refresh",
+                           "properties.tweenState"}))
+        << log.calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(director->highQuality);
+    EXPECT_FALSE(viewer->thumbnailMode);
+    ASSERT_TRUE(director->thumbnails.contains(0));
+    EXPECT_EQ(director->thumbnails.at(0).size(), QSize(128, 72));
+    // The idle pre-build has the playhead's frame ready.
+    EXPECT_TRUE(director->inBetweenCache.contains({0, 0}));
+}
+
+TEST_F(RefreshTest, DraggingOnlyMarksAndRedrawsFast) {
+    setKeys(director->layers.front(), {0, 10});
+    director->refreshWhileDragging();
+    director->refreshWhileDragging();
+    EXPECT_EQ(log.calls, (QStringList{"canvas.clearPathCache", "title", "canvas.floatingButtons",
+                                      "strip.scrollTo 0", "canvas.clearPathCache",
+                                      "canvas.floatingButtons", "strip.scrollTo 0"}))
+        << log.calls.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(director->inBetweenCache.empty());
+}
+
+TEST_F(RefreshTest, TitleChangesOncePerModificationStreak) {
+    QSignalSpy title(director, &Director::updateTitle);
+    director->markModified();
+    director->markModified();
+    EXPECT_EQ(title.count(), 1);
+    director->modified = false;
+    director->markModified();
+    EXPECT_EQ(title.count(), 2);
+}
+
+TEST_F(RefreshTest, LivePhysicsInvalidationWaitsForTheDragToEnd) {
+    director->livePhysicsEnabled = true;
+    director->livePhysicsPreview.valid = true;
+    director->canvasDragActive = true;
+    director->livePhysicsPendingReset = true;
+    director->markModified();
+    EXPECT_TRUE(director->livePhysicsPendingInvalidate);
+    EXPECT_FALSE(director->livePhysicsSession.dirty());
+    EXPECT_TRUE(director->livePhysicsPreview.valid);
+
+    director->canvasDragActive = false;
+    director->markModified();
+    EXPECT_FALSE(director->livePhysicsPendingInvalidate);
+    EXPECT_FALSE(director->livePhysicsPendingReset);
+    EXPECT_TRUE(director->livePhysicsSession.dirty());
+    EXPECT_TRUE(director->livePhysicsSession.resetRequested());
+    EXPECT_FALSE(director->livePhysicsPreview.valid);
+}
+
+struct PrebuildCase {
+    int fps;
+    int playhead;
+    int firstBuilt;
+    int lastBuilt;
+};
+
+class PrebuildRange : public RefreshTest, public ::testing::WithParamInterface<PrebuildCase> {};
+
+TEST_P(PrebuildRange, CoversHalfASecondAfterThePlayhead) {
+    const PrebuildCase c = GetParam();
+    setKeys(director->layers.front(), {0, 30});
+    director->layers.push_back(Layer());
+    setKeys(director->layers.back(), {0, 39});
+    director->fps = c.fps;
+    director->playhead = c.playhead;
+    director->invalidateCaches();
+    director->updateViewer(false);
+    std::vector<int> built;
+    for (const auto& [key, frame] : director->inBetweenCache) {
+        if (key.second == 1)
+            built.push_back(key.first);
+    }
+    std::vector<int> expected;
+    for (int f = c.firstBuilt; f <= c.lastBuilt; ++f)
+        expected.push_back(f);
+    EXPECT_EQ(built, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrebuildRange,
+                         ::testing::Values(PrebuildCase{1, 5, 5, 5}, PrebuildCase{25, 5, 5, 16},
+                                           PrebuildCase{12, 0, 0, 5}, PrebuildCase{24, 35, 35, 39},
+                                           PrebuildCase{12, 80, 39, 39}));
+
+TEST_F(RefreshTest, ThumbnailReadsANonKeyAsAKeyIndex) {
+    setKeys(director->layers.front(), {0, 10, 20});
+    for (const auto& [asked, rendered] : {std::pair{3, 20}, {10, 10}, {1, 10}, {-2, 0}}) {
+        log.calls.clear();
+        director->updateThumbnail(asked);
+        EXPECT_EQ(log.calls.value(0),
+                  QStringLiteral("canvas.render %1 absolute=1 hq=0 thumbnail=1").arg(rendered))
+            << asked;
+        EXPECT_TRUE(director->thumbnails.contains(rendered));
+    }
+}
+
+TEST_F(RefreshTest, FailedThumbnailRenderStoresAnEmptyPixmap) {
+    viewer->renderSize = QSize();
+    director->updateThumbnail(0);
+    ASSERT_TRUE(director->thumbnails.contains(0));
+    EXPECT_TRUE(director->thumbnails.at(0).isNull());
+}
+
+TEST_F(RefreshTest, UpdateViewerResolvesTheCurrentKey) {
+    setKeys(director->layers.front(), {0, 10, 20});
+    director->currentKey = 15;
+    director->playhead = 13;
+    director->updateViewer(false);
+    EXPECT_EQ(director->currentKey, 10);
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("strip.scrollTo 1")));
+
+    director->playhead = 99;
+    director->currentKey = 7;
+    director->updateViewer(false);
+    EXPECT_EQ(director->currentKey, 20);
+
+    director->currentLayer = 5;
+    director->updateViewer(false);
+    EXPECT_EQ(director->currentKey, 0);
+}
+
+TEST_F(RefreshTest, PlayheadMovesClampAndAreIgnoredWhilePlaying) {
+    director->setPlayheadFrame(-5, true, false);
+    EXPECT_EQ(director->playhead, 0);
+
+    director->playing = true;
+    director->setPlayheadFrame(4, true, false);
+    director->playing = false;
+    EXPECT_EQ(director->playhead, 0);
+}
+
+TEST_F(RefreshTest, PlayheadPastTheCurrentLayerClearsTheSelection) {
+    setKeys(director->layers.front(), {0, 9});
+    director->layers.push_back(Layer());
+    setKeys(director->layers.back(), {0, 19});
+    director->layers.front().frames[9].figures.push_back(makeFigure(4, {{1, -1}}));
+    director->selectedFigureIds = {4};
+    director->selectedSegmentPairs = {{4, 1}};
+    director->selectedFrames = {9};
+
+    QSignalSpy tweenState(director, &Director::tweenStateUpdated);
+    director->setPlayheadFrame(15, true, false);
+
+    EXPECT_EQ(director->playhead, 15);
+    EXPECT_EQ(director->currentKey, 9);
+    EXPECT_TRUE(director->selectedFigureIds.empty());
+    EXPECT_TRUE(director->selectedSegmentPairs.empty());
+    EXPECT_TRUE(director->selectedFrames.empty());
+    EXPECT_EQ(director->displayedFrame, 15);
+    EXPECT_EQ(director->selectionFocus, 1);
+    EXPECT_FALSE(tweenState.isEmpty()) << "properties refreshed";
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.renderOnionsNow")));
+}
+
+TEST_F(RefreshTest, PlayheadOnAKeyMakesItCurrentAndSelectsIt) {
+    setKeys(director->layers.front(), {0, 6, 12, 20});
+    director->setPlayheadFrame(8, true, true);
+    EXPECT_EQ(director->currentKey, 6);
+    EXPECT_TRUE(director->onTweenFrame);
+    EXPECT_EQ(director->selectedFrames, std::vector<int>{6});
+    EXPECT_EQ(director->timelineSelection.kind, TimelineCellSelection::KeyFrame);
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.scheduleOnions")));
+
+    // Scrubbing holds the live view and leaves the tween flag off.
+    director->setPlayheadFrame(13, false, false);
+    EXPECT_EQ(director->currentKey, 12);
+    EXPECT_FALSE(director->onTweenFrame);
+    EXPECT_TRUE(director->liveViewHeld);
+    EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 1);
+    director->setPlayheadFrame(12, true, false);
+    EXPECT_FALSE(director->liveViewHeld);
+    EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 0);
+}
+
+struct CellCase {
+    int kind;
+    bool cleared;
+};
+
+class PlayheadTimelineCell : public RefreshTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(PlayheadTimelineCell, ClearsOnlyEffectWindAndSoundCells) {
+    // Past the last key, so that no key cell replaces the selection.
+    director->timelineSelection.kind = GetParam().kind;
+    director->timelineSelection.indexes[0] = 3;
+    director->setPlayheadFrame(5, true, false);
+    EXPECT_EQ(director->timelineSelection.kind, GetParam().cleared ? 0 : GetParam().kind);
+    EXPECT_EQ(director->timelineSelection.indexes[0], GetParam().cleared ? -1 : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayheadTimelineCell,
+                         ::testing::Values(CellCase{2, false}, CellCase{4, false},
+                                           CellCase{5, true}, CellCase{6, true},
+                                           CellCase{7, true}));
+
+TEST_F(RefreshTest, PrevOnionCountIsClampedStoredAndLinked) {
+    MainWindow window;
+    director->viewer = viewer.get();
+    QSignalSpy changed(director, &Director::onionSkinSettingsChanged);
+    director->setPrevOnionCount(9);
+    EXPECT_EQ(director->prevOnionCount, 5);
+    EXPECT_EQ(director->nextOnionCount, 5);
+    EXPECT_EQ(window.getSettingInt(QStringLiteral("viewer/prevonions")), 5);
+    EXPECT_EQ(window.getSettingInt(QStringLiteral("viewer/nextonions")), 5);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.invalidateOnions")));
+
+    director->linkOnionCounts = false;
+    director->setPrevOnionCount(-3);
+    EXPECT_EQ(director->prevOnionCount, 0);
+    EXPECT_EQ(director->nextOnionCount, 5);
+    director->linkOnionCounts = true;
+    director->setPrevOnionCount(1);
+}
+
+TEST_F(RefreshTest, PlaybackFrameRepaintsWithoutRefreshingPanels) {
+    setKeys(director->layers.front(), {0, 4, 10});
+    QSignalSpy tweenState(director, &Director::tweenStateUpdated);
+    director->showPlaybackFrame(6);
+    EXPECT_EQ(director->playhead, 6);
+    EXPECT_EQ(director->displayedFrame, 6);
+    EXPECT_EQ(director->currentKey, 4);
+    EXPECT_EQ(log.calls, (QStringList{"strip.scrollTo 1", "timeline.follow"}));
+    EXPECT_TRUE(tweenState.isEmpty());
+
+    director->selectedFigureIds = {2};
+    director->showPlaybackFrame(30);
+    EXPECT_TRUE(director->selectedFigureIds.empty());
+    EXPECT_EQ(director->currentKey, 4);
+}
+
+TEST_F(DirectorTest, ValidateSelectionNeverCreatesAFrame) {
+    setKeys(director->layers.front(), {0, 10});
+    director->layers.front().frames[0].figures.push_back(makeFigure(1, {{1, -1}, {2, 1}}));
+    director->currentKey = 10;
+    director->selectedFigureIds = {1};
+    director->selectedSegment = 2;
+    director->validateSelection();
+    EXPECT_TRUE(director->selectedFigureIds.empty());
+    EXPECT_EQ(director->selectedSegment, -1);
+
+    director->currentKey = 5;
+    director->selectedFigureIds = {1};
+    director->validateSelection();
+    EXPECT_TRUE(director->selectedFigureIds.empty());
+    EXPECT_EQ(director->layers.front().frames.size(), 2u) << "no key appeared at 5";
+}
+
+struct SelectionCase {
+    std::vector<int> figures;
+    int segment;
+    bool kept;
+};
+
+class ValidateSelection : public DirectorTest,
+                          public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(ValidateSelection, KeepsOnlyWhatTheKeyHolds) {
+    Frame& frame = director->layers.front().frames[0];
+    frame.figures = {makeFigure(1, {{1, -1}, {2, 1}}), makeFigure(2, {{7, -1}})};
+    director->selectedFigureIds = GetParam().figures;
+    director->selectedSegment = GetParam().segment;
+    director->validateSelection();
+    if (GetParam().kept) {
+        EXPECT_EQ(director->selectedFigureIds, GetParam().figures);
+        EXPECT_EQ(director->selectedSegment, GetParam().segment);
+    } else {
+        EXPECT_TRUE(director->selectedFigureIds.empty());
+        EXPECT_EQ(director->selectedSegment, -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ValidateSelection,
+                         ::testing::Values(SelectionCase{{1}, 2, true},
+                                           SelectionCase{{1, 2}, -1, true},
+                                           SelectionCase{{1}, 7, false},
+                                           SelectionCase{{2, 9}, -1, false},
+                                           SelectionCase{{9}, -1, false}));
+
+TEST_F(DirectorTest, ViewerIsBusyWithoutACanvasOrWhileRendering) {
+    EXPECT_TRUE(Director::viewerBusy());
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    EXPECT_FALSE(Director::viewerBusy());
+    viewer.thumbnailMode = true;
+    EXPECT_TRUE(Director::viewerBusy());
+}
+
+struct FrameTextCase {
+    int lastKey;
+    int playhead;
+    int fps;
+    std::vector<int> selected;
+    const char* text;
+};
+
+class FrameText : public DirectorTest, public ::testing::WithParamInterface<FrameTextCase> {};
+
+TEST_P(FrameText, ShowsSelectionLayerFrameAndTimeCode) {
+    const FrameTextCase c = GetParam();
+    setKeys(director->layers.front(), {0, c.lastKey});
+    director->playhead = c.playhead;
+    director->fps = c.fps;
+    director->selectedFigureIds = c.selected;
+    QSignalSpy text(director, &Director::frameTextUpdated);
+    director->updateFrameText();
+    ASSERT_EQ(text.count(), 1);
+    EXPECT_EQ(text.at(0).at(0).toString().toStdString(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrameText,
+    ::testing::Values(
+        FrameTextCase{99, 0, 12, {}, "Layer:  1  |  Frame: 1 of 100  |  00:00:01"},
+        FrameTextCase{999,
+                      786,
+                      12,
+                      {7},
+                      "Figure 7 Selected   |  Layer:  1  |  Frame: 787 of 1000  |  01:05:07"},
+        FrameTextCase{9,
+                      50,
+                      24,
+                      {1, 2},
+                      "Multiple Figures Selected   |  Layer:  1  |  Frame: 10 of 10  |  00:00:10"},
+        // A frame rate of 0 from a file must not divide by zero.
+        FrameTextCase{4, 2, 0, {}, "Layer:  1  |  Frame: 3 of 5  |  00:00:03"}));
+
+namespace {
+
+// Records every optional warning instead of showing a box.
+struct WarningRecorder {
+    QStringList titles;
+    bool tick = false;
+};
+
+} // namespace
+
+TEST_F(DirectorTest, OptionalWarningsRespectDontShowAgain) {
+    WarningRecorder recorder;
+    director->setWarningRunner([&recorder](QWidget*, const QString& title, const QString&) {
+        recorder.titles.append(title);
+        return recorder.tick;
+    });
+    director->warnTweenActionBlocked();
+    EXPECT_TRUE(recorder.titles.isEmpty()) << "no box without a main window";
+
+    MainWindow window;
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    director->warnTweenActionBlocked();
+    recorder.tick = true;
+    director->warnTweenActionBlocked();
+    director->warnTweenActionBlocked();
+    EXPECT_EQ(recorder.titles,
+              (QStringList{"Can't Edit on a Tween Frame", "Can't Edit on a Tween Frame"}));
+    EXPECT_TRUE(window.getSettingBool(QStringLiteral("warnings/tweenactionblocked")));
+
+    // Another warning has its own key; the bone tool's status text always shows.
+    director->warnBoneToolSegment();
+    director->warnBoneToolSegment();
+    director->warnMorphTopologyBlocked();
+    EXPECT_EQ(recorder.titles.mid(2),
+              (QStringList{"Bone Tool", "Can't Add or Erase Strokes on a Morph"}));
+    EXPECT_EQ(status.count(), 2);
+    EXPECT_EQ(status.at(0).at(1).toInt(), 4000);
+
+    // The choice is kept for later runs.
+    MainWindow later;
+    EXPECT_TRUE(later.getSettingBool(QStringLiteral("warnings/bonetoolsegment")));
+    for (const char* key : {"warnings/tweenactionblocked", "warnings/bonetoolsegment",
+                            "warnings/morphtopologyblocked"})
+        later.updateSettingBool(QString::fromLatin1(key), false);
+}
+
+namespace {
+
+class TopBarTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->topBar = &bar;
+        director->properties = &panel;
+        Frame& frame = director->layers.front().frames[0];
+        Figure parent = makeFigure(1, {{1, -1}, {2, 1}, {3, -1}});
+        parent.location = QPointF(40, 25);
+        parent.segments[1].dx = 0.0;
+        parent.segments[1].dy = 10.0;
+        parent.segments[1].length = 10.0;
+        Figure child = makeFigure(2, {{1, -1}});
+        child.attachedFigure = 1;
+        child.attachedSegment = 2;
+        frame.figures = {parent, child};
+    }
+
+    TopBar bar;
+    Properties panel;
+};
+
+bool shown(const QWidget* widget) {
+    return !widget->isHidden();
+}
+
+} // namespace
+
+TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
+    director->selectedFigureIds = {1};
+    director->selectedSegment = 2;
+    director->attachFigureModeActive = false;
+    director->moveDragMode = {true, true, false};
+    director->updateTopBar();
+
+    EXPECT_EQ(bar.batchDepth(), 0);
+    EXPECT_TRUE(shown(bar.moveDragModeToggle()));
+    EXPECT_EQ(bar.moveDragModeToggle()->currentIndex(), 2);
+    EXPECT_EQ(bar.attachFigureButton()->text(), QStringLiteral("Detach Figure"));
+    EXPECT_EQ(bar.joinFiguresButton()->text(), QStringLiteral("Join Figures"));
+    EXPECT_TRUE(bar.splitFigureButton()->isEnabled());
+    EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Set Temp Root"));
+    EXPECT_TRUE(bar.tempRootButton()->isEnabled());
+    EXPECT_TRUE(bar.changeRootButton()->isEnabled());
+
+    EXPECT_TRUE(shown(panel.moveBox()));
+    EXPECT_DOUBLE_EQ(panel.segmentAngleField()->value(), 90.0);
+    EXPECT_DOUBLE_EQ(panel.segmentLengthField()->value(), 10.0);
+}
+
+TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
+    director->selectedFigureIds = {1};
+    director->attachFigureModeActive = true;
+    director->layers.front().frames[0].figures[0].tempRootSegmentId = 3;
+    director->activeTool = 1;
+    director->updateTopBar();
+
+    EXPECT_FALSE(shown(bar.moveDragModeToggle()));
+    EXPECT_FALSE(shown(bar.attachFigureButton()));
+    EXPECT_TRUE(shown(bar.splitFigureButton()));
+    EXPECT_FALSE(bar.splitFigureButton()->isEnabled()) << "no segment selected";
+    EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Clear Temp Root"));
+    EXPECT_DOUBLE_EQ(panel.figureXField()->value(), 40.0);
+    EXPECT_DOUBLE_EQ(panel.figureYField()->value(), -25.0);
+
+    director->activeTool = 9;
+    director->updateTopBar();
+    EXPECT_TRUE(shown(bar.attachFigureButton()));
+    EXPECT_EQ(bar.attachFigureButton()->text(), QStringLiteral("Cancel"));
+
+    director->activeTool = 20;
+    director->selectedFrames = {0, 4, 8};
+    director->updateTopBar();
+    EXPECT_EQ(bar.rigFrameLabel()->text(), QStringLiteral("Rig: 3 frames"));
+    EXPECT_FALSE(shown(bar.splitFigureButton()));
+}
+
+TEST_F(TopBarTest, RootButtonsRefuseTheOnlyRootAndAttachedFigures) {
+    // Segment 1 is a root, but segment 3 is another one: both may become roots.
+    director->selectedFigureIds = {1};
+    director->selectedSegment = 1;
+    director->updateTopBar();
+    EXPECT_TRUE(bar.changeRootButton()->isEnabled());
+
+    // The child's single segment is its only root, and the child is attached.
+    director->selectedFigureIds = {2};
+    director->selectedSegment = 1;
+    director->updateTopBar();
+    EXPECT_FALSE(bar.tempRootButton()->isEnabled());
+    EXPECT_FALSE(bar.changeRootButton()->isEnabled());
+    EXPECT_FALSE(bar.splitFigureButton()->isEnabled());
+}
+
+TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
+    director->selectedFigureIds = {1};
+    director->updateTopBar();
+    ASSERT_TRUE(shown(panel.moveBox()));
+
+    StopMotionSession::instance()->setWorkspaceActive(true);
+    director->updateTopBar();
+    EXPECT_FALSE(shown(bar.moveDragModeToggle()));
+    EXPECT_FALSE(shown(bar.changeRootButton()));
+
+    StopMotionSession::instance()->setWorkspaceActive(false);
+    setKeys(director->layers.front(), {0, 10});
+    director->playhead = 30;
+    director->currentKey = 30;
+    director->layers.front().frames.erase(10);
+    director->layers.front().frames.erase(0);
+    director->updateTopBar();
+    EXPECT_FALSE(shown(panel.moveBox()));
+    EXPECT_EQ(bar.batchDepth(), 0);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameViewer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <utility>
+
+// Lets test failures print Qt strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// What the fakes below saw, in order.
+struct CallLog {
+    QStringList calls;
+    void add(const QString& call) { calls.append(call); }
+};
+
+// A canvas that records the Director's calls instead of drawing.
+class FakeViewer : public Viewer {
+public:
+    explicit FakeViewer(CallLog& log)
+        : log(log) {}
+
+    void updateFloatingButtons() override { log.add(QStringLiteral("canvas.floatingButtons")); }
+    void invalidateOnionSkins() override { log.add(QStringLiteral("canvas.invalidateOnions")); }
+    void scheduleOnionSkinRender() override { log.add(QStringLiteral("canvas.scheduleOnions")); }
+    void renderOnionSkinsNow() override { log.add(QStringLiteral("canvas.renderOnionsNow")); }
+    void clearFigurePathCache() override { log.add(QStringLiteral("canvas.clearPathCache")); }
+    void renderExportFrame(int frame, bool absolute, bool, bool) override {
+        log.add(QStringLiteral("canvas.render %1 absolute=%2 hq=%3 thumbnail=%4")
+                    .arg(frame)
+                    .arg(absolute)
+                    .arg(Director::instance()->highQuality)
+                    .arg(thumbnailMode));
+        exportImage = renderSize.isEmpty() ? QImage() : QImage(renderSize, QImage::Format_ARGB32);
+        if (!exportImage.isNull())
+            exportImage.fill(Qt::white);
+    }
+
+    CallLog& log;
+    QSize renderSize{192, 108};
+};
+
+class FakeFrameViewer : public FrameViewer {
+public:
+    explicit FakeFrameViewer(CallLog& log)
+        : log(log) {}
+    void scrollToFrame(int keyIndex) override {
+        log.add(QStringLiteral("strip.scrollTo %1").arg(keyIndex));
+        FrameViewer::scrollToFrame(keyIndex);
+    }
+    void updateStripWidth() override { log.add(QStringLiteral("strip.updateWidth")); }
+
+    CallLog& log;
+};
+
+class FakeTimeline : public AdvancedTimeline {
+public:
+    explicit FakeTimeline(CallLog& log)
+        : log(log) {}
+    void refresh() override { log.add(QStringLiteral("timeline.refresh")); }
+    void ensureFrameVisible(int frame) override {
+        log.add(QStringLiteral("timeline.ensureVisible %1").arg(frame));
+    }
+    void followPlayhead() override { log.add(QStringLiteral("timeline.follow")); }
+
+    CallLog& log;
+};
+
+// Scene building blocks.
+Figure makeFigure(int id, std::initializer_list<std::pair<int, int>> segments = {});
+Frame makeFrame(std::initializer_list<Figure> figures = {}, int tweenType = 0);
+// Gives the layer one empty key per frame number.
+void setKeys(Layer& layer, std::initializer_list<int> keys);
+// A readable description of everything an undo entry can restore.
+std::string describeScene(const Director& director);
+
+// Every Director test starts from a clean scene with no panels, the move
+// tool, an empty undo history and a warning runner that fails the test.
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Director* director = nullptr;
+    Undo* undo = nullptr;
+};

@@ -1,0 +1,106 @@
+#include "DirectorTestSupport.h"
+
+#include "core/Commands.h"
+#include "core/frames/KeyLookup.h"
+
+#include <QAction>
+
+namespace {
+
+struct LookupCase {
+    std::vector<int> keys;
+    std::vector<int> clipOnlyKeys;
+    int frame;
+    bool skip;
+    KeyPosition expected;
+};
+
+Layer layerOf(const LookupCase& c) {
+    Layer layer;
+    for (const int key : c.keys)
+        layer.frames[key] = Frame();
+    for (const int key : c.clipOnlyKeys)
+        layer.frames[key].clipOnlyChange = true;
+    return layer;
+}
+
+class KeyLookup : public ::testing::TestWithParam<LookupCase> {};
+
+} // namespace
+
+TEST_P(KeyLookup, FindsTheOwningKeyAndOffset) {
+    const LookupCase c = GetParam();
+    const KeyPosition found = findKeyInLayer(layerOf(c), c.frame, c.skip);
+    EXPECT_EQ(found.key, c.expected.key);
+    EXPECT_EQ(found.offset, c.expected.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyLookup,
+    ::testing::Values(
+        LookupCase{{0}, {}, 0, true, {0, 0}}, LookupCase{{0}, {}, 1, true, {}},
+        LookupCase{{0, 10}, {}, 9, true, {0, 9}}, LookupCase{{0, 10}, {}, 10, true, {10, 0}},
+        LookupCase{{3, 8}, {}, 3, true, {}}, LookupCase{{0, 10}, {}, -1, true, {}},
+        LookupCase{{0, 5, 8}, {5}, 6, false, {5, 1}}, LookupCase{{0, 5, 8}, {5}, 6, true, {0, 6}},
+        LookupCase{{0, 5, 8}, {5}, 5, true, {0, 5}}, LookupCase{{0, 5, 8}, {5}, 9, true, {}},
+        LookupCase{{0, 3}, {0}, 1, true, {0, 1}}, LookupCase{{}, {}, 0, true, {}}));
+
+TEST_F(DirectorTest, KeyIndexesAndLengths) {
+    setKeys(director->layers.front(), {0, 1, 5});
+    EXPECT_EQ(director->keyAtIndex(0, -1), 0);
+    EXPECT_EQ(director->keyAtIndex(0, 2), 5);
+    EXPECT_EQ(director->keyAtIndex(0, 3), 5);
+    EXPECT_EQ(director->keyAtIndex(4, 0), 0);
+    EXPECT_EQ(director->keyIndexOf(0, 5), 2);
+    EXPECT_EQ(director->keyIndexOf(0, 4), 0);
+    EXPECT_EQ(director->getKeyForFrameOrIndex(1, 0), 1);
+    EXPECT_EQ(director->getKeyForFrameOrIndex(2, 0), 5);
+    EXPECT_EQ(director->getKeyForFrameOrIndex(3, 0), 0);
+    EXPECT_EQ(director->getTweenFrameCount(1, 0), 3);
+    EXPECT_EQ(director->getTweenFrameCount(5, 0), 0);
+
+    director->layers.push_back(Layer());
+    setKeys(director->layers.back(), {3, 8});
+    EXPECT_EQ(director->getTotalFramesInLayer(1), 9);
+    EXPECT_EQ(director->getTotalFrames(), 6) << "the first key of the second layer is not 0";
+    EXPECT_EQ(director->getMaxFrameCount(), 9);
+    director->layers.clear();
+    EXPECT_EQ(director->getTotalFrames(), 0);
+    EXPECT_EQ(director->findKeyForFrame(0, 0, true), KeyPosition());
+}
+
+TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
+    setKeys(director->layers.front(), {0, 10});
+    director->prebuildInBetweens(-5, 1000);
+    EXPECT_EQ(director->inBetweenCache.size(), 11u);
+    EXPECT_GT(director->inBetweenCacheBytes, 0);
+
+    // A changed key drops itself and its own in-betweens only.
+    director->invalidateFrameCaches(10);
+    EXPECT_FALSE(director->inBetweenCache.contains({10, 0}));
+    EXPECT_TRUE(director->inBetweenCache.contains({9, 0}));
+    director->invalidateFrameCaches(0);
+    EXPECT_TRUE(director->inBetweenCache.empty());
+
+    director->inBetweenCacheBytes = Director::inBetweenCacheBudget - 1;
+    director->storeInBetween(20, 0, Frame());
+    EXPECT_FALSE(director->inBetweenCache.contains({20, 0}));
+    director->invalidateCaches();
+    EXPECT_TRUE(director->inBetweenCache.empty());
+    EXPECT_EQ(director->inBetweenCacheBytes, 0);
+}
+
+TEST_F(DirectorTest, LayerButtonsFollowTheLayerList) {
+    QObject owner;
+    for (const char* id : {"layer0", "layer1", "layer2"})
+        Commands::instance()->registerAction(new QAction(&owner), id, ViewCategory);
+    director->layers.push_back(Layer());
+    director->layers.back().visible = false;
+    director->updateLayerButtons();
+    QAction* second = Commands::instance()->find(QStringLiteral("layer1"));
+    QAction* third = Commands::instance()->find(QStringLiteral("layer2"));
+    EXPECT_TRUE(second->isEnabled());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(third->isEnabled());
+    EXPECT_FALSE(third->isVisible());
+}

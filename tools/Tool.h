@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointF>
+
+class Director;
+
+// A pointer event as a tool sees it: scene coordinates and the modifiers held
+// at the moment of the call.
+struct ToolPointerEvent {
+    QPointF position;
+    bool control = false;
+    bool alt = false;
+    bool shift = false;
+    bool contextRequest = false;
+    bool doubleClick = false;
+};
+
+// A canvas tool with state between press and release. The handlers return
+// true when they took the event; otherwise the canvas handles it itself.
+class Tool {
+public:
+    explicit Tool(Director* director)
+        : director(director) {}
+    virtual ~Tool() = default;
+    Tool(const Tool&) = delete;
+    Tool& operator=(const Tool&) = delete;
+
+    virtual bool press(const ToolPointerEvent&) { return false; }
+    virtual bool move(const ToolPointerEvent&) { return false; }
+    virtual bool release(const ToolPointerEvent&) { return false; }
+    virtual bool contextMenu(const ToolPointerEvent&) { return false; }
+    virtual void activate() {}
+    virtual void deactivate() {}
+
+protected:
+    Director* const director;
+};
