@@ -13,6 +13,7 @@
 #include <vector>
 
 class Figure;
+struct InkPlacement;
 struct Segment;
 
 // Process-wide quitting flag: set when the application receives Close or Quit,
@@ -101,10 +102,14 @@ public:
     bool isAncestorSegment(const Figure& figure, const Segment& ancestor,
                            const Segment& segment) const;
 
-    // Whether the segment's drawing is laid along its limb's spine (a shaped
-    // segment or the end of a rubber chain carrying strokes) instead of being
-    // moved as a free or mapped drawing.
+    // The placement of the segment's drawing along its limb's spine: for a
+    // shaped segment or the end of a rubber chain carrying strokes. False (and
+    // the record at its defaults) when the drawing is moved as a free or mapped
+    // drawing instead.
+    bool inkPlacement(const Figure& figure, const Segment& segment, InkPlacement& placement);
     bool hasInkPlacement(const Figure& figure, const Segment& segment);
+    // A drawing point laid along the spine; unchanged without a usable placement.
+    static QPointF mapPointAlongSpine(const InkPlacement& placement, const QPointF& point);
     // 1 + the largest segment id of the figure; 1 without segments.
     static int nextSegmentId(const Figure& figure);
 
