@@ -2,7 +2,11 @@
 
 #include "geometry/ClipperUtil.h"
 #include "geometry/SampleChainOutline.h"
+#include "geometry/SampleChains.h"
+#include "geometry/StrokeOutlines.h"
+#include "model/Figure.h"
 #include "strokes/FillMesh.h"
+#include "strokes/WobbleKey.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,4 +258,58 @@ void appendRoundCap(const QPointF& centre, const QPointF& edgePoint, InkMesh& me
         mesh.addTriangle(c, previous, v);
         previous = v;
     }
+}
+
+namespace {
+
+// A filled stroke whose outline has no width draws nothing as a stroke.
+bool isFillWithoutOutline(const Figure& figure, const DrawingStroke& stroke,
+                          const Segment* segment) {
+    return stroke.filled && stroke.worldThickness(figure, segment, figure.scale) <= 1e-9;
+}
+
+} // namespace
+
+InkMesh buildDrawingStrokeMesh(const Figure& figure, const DrawingStroke& stroke,
+                               double smoothingPercent, const WobbleKey* wobble,
+                               const Segment* segment, const DrawingRenderOptions& options,
+                               bool useSilhouette) {
+    return useSilhouette
+               ? buildStrokeSilhouetteMesh(figure, stroke, smoothingPercent, wobble, segment,
+                                           options)
+               : buildStrokeRibbonMesh(figure, stroke, smoothingPercent, wobble, segment, options);
+}
+
+InkMesh buildStrokeRibbonMesh(const Figure& figure, const DrawingStroke& stroke,
+                              double smoothingPercent, const WobbleKey* wobble,
+                              const Segment* segment, const DrawingRenderOptions& options) {
+    if (stroke.cubics.empty())
+        return {};
+    std::vector<bool> closedFlags;
+    std::vector<SampleChain> chains =
+        sampleDrawingStroke(figure, stroke, smoothingPercent, segment, options, &closedFlags);
+    std::vector<std::vector<QPointF>> normals;
+    const bool wobbled = wobble && wobble->isActive();
+    if (wobbled)
+        wobbleSampleChains(chains, *wobble, &normals);
+    InkMesh mesh =
+        strokeRibbonMesh(chains, closedFlags, wobbled ? &normals : nullptr, stroke.joinStyle);
+    if (!mesh.isEmpty() || isFillWithoutOutline(figure, stroke, segment))
+        return mesh;
+    paintPathFillMesh(
+        drawingStrokeOutlinePath(figure, stroke, smoothingPercent, wobble, segment, options), mesh);
+    return mesh;
+}
+
+InkMesh buildStrokeSilhouetteMesh(const Figure& figure, const DrawingStroke& stroke,
+                                  double smoothingPercent, const WobbleKey* wobble,
+                                  const Segment* segment, const DrawingRenderOptions& options) {
+    if (stroke.cubics.empty() || isFillWithoutOutline(figure, stroke, segment))
+        return {};
+    std::vector<bool> closedFlags;
+    std::vector<SampleChain> chains =
+        sampleDrawingStroke(figure, stroke, smoothingPercent, segment, options, &closedFlags);
+    if (wobble && wobble->isActive())
+        wobbleSampleChains(chains, *wobble);
+    return strokeSilhouetteMesh(chains, closedFlags, stroke.joinStyle);
 }

@@ -8,6 +8,12 @@
 #include <utility>
 #include <vector>
 
+class Figure;
+struct DrawingRenderOptions;
+struct DrawingStroke;
+struct Segment;
+struct WobbleKey;
+
 // Triangle meshes of drawn strokes: ribbons of quads with joins and caps.
 
 // The ribbon of one sample chain: a quad per segment with join geometry at every
@@ -43,3 +49,19 @@ void appendRibbonJoin(const QPointF& centre, double halfWidth, const QPointF& in
 // screen: beyond the chain's end when edgePoint is the right offset point at
 // the start or the left one at the end.
 void appendRoundCap(const QPointF& centre, const QPointF& edgePoint, InkMesh& mesh);
+
+// The mesh of one drawing stroke from its sample chains (wobbled with an
+// active key): silhouettes without overlap for translucent ink, else ribbons.
+InkMesh buildDrawingStrokeMesh(const Figure& figure, const DrawingStroke& stroke,
+                               double smoothingPercent, const WobbleKey* wobble,
+                               const Segment* segment, const DrawingRenderOptions& options,
+                               bool useSilhouette);
+// Ribbons of the chains; a stroke whose chains give no triangles (a dot) is
+// filled from its outline path, unless it is a fill without outline.
+InkMesh buildStrokeRibbonMesh(const Figure& figure, const DrawingStroke& stroke,
+                              double smoothingPercent, const WobbleKey* wobble,
+                              const Segment* segment, const DrawingRenderOptions& options);
+// Silhouettes of the chains; nothing for a fill without outline.
+InkMesh buildStrokeSilhouetteMesh(const Figure& figure, const DrawingStroke& stroke,
+                                  double smoothingPercent, const WobbleKey* wobble,
+                                  const Segment* segment, const DrawingRenderOptions& options);

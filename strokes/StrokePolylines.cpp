@@ -1,6 +1,13 @@
 #include "strokes/StrokePolylines.h"
 
+#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingRenderOptions.h"
+#include "geometry/DrawingTransforms.h"
+#include "model/Figure.h"
 #include "strokes/PolylineThinning.h"
+#include "strokes/WobbleKey.h"
+#include "tools/InkPlacement.h"
+#include "tools/Utilities.h"
 
 #include <QPainterPath>
 
@@ -120,4 +127,70 @@ bool polylinesContainPoint(const std::vector<std::vector<QPointF>>& polylines,
         path.closeSubpath();
     }
     return !path.isEmpty() && path.contains(point);
+}
+
+std::vector<std::vector<QPointF>>
+drawingStrokePolylines(const Figure& figure, const DrawingStroke& stroke, const Segment* segment,
+                       const WobbleKey* wobble, const DrawingRenderOptions& options, int quality) {
+    DrawingRenderOptions local = options;
+    local.mapping = nullptr;
+    if (segment && segment->hasDrawingReferenceRect()) {
+        local.localSpace = true;
+        local.bendByTaper = false;
+    }
+    const double width = stroke.renderThickness(figure, segment, figure.scale, local);
+    std::vector<std::vector<QPointF>> contours = drawingStrokeContours(stroke, width, quality);
+    if (wobble && wobble->isActive()) {
+        const WobbleKey closed = wobble->closedVariant();
+        for (std::size_t i = 0; i < contours.size(); ++i)
+            applyClosedPolylineWobble(contours[i], closed, unsigned(i));
+    }
+    if (!segment || local.ignoreTaper || !segment->hasTaper())
+        return contours;
+    if (!local.inkPlaced && !local.mapped && !local.rawWidths) {
+        const Utilities& utilities = Utilities::instance();
+        for (std::vector<QPointF>& contour : contours)
+            for (QPointF& p : contour)
+                p = taperPointAcrossAxis(p, *segment, nullptr, &figure, &utilities,
+                                         local.localSpace);
+    }
+    if (options.mapped && options.mapping && options.mapping->valid && !options.inkPlaced &&
+        !options.rawWidths)
+        for (std::vector<QPointF>& contour : contours)
+            contour = mapDrawingPolygonToWorld(*options.mapping, segment, contour, 1.0);
+    return contours;
+}
+
+std::vector<std::vector<QPointF>> drawingStrokeWorldPolylines(const Figure& figure,
+                                                              const Segment& segment,
+                                                              const DrawingStroke& stroke,
+                                                              const WobbleKey* wobble,
+                                                              Utilities* utilities) {
+    DrawingRenderOptions options;
+    DrawingAnchorMapping mapping;
+    if (segment.hasDrawingReferenceRect() && utilities) {
+        if (utilities->hasInkPlacement(figure, segment)) {
+            options.inkPlaced = true;
+        } else {
+            mapping = computeDrawingAnchorMapping(figure, segment, utilities);
+            if (mapping.valid) {
+                options.mapping = &mapping;
+                options.mapped = true;
+                options.localSpace = true;
+            }
+        }
+    }
+    std::vector<std::vector<QPointF>> contours =
+        drawingStrokePolylines(figure, stroke, &segment, wobble, options, FlattenFine);
+    if (options.inkPlaced) {
+        InkPlacement placement;
+        if (utilities->inkPlacement(figure, segment, placement))
+            for (std::vector<QPointF>& contour : contours)
+                for (QPointF& p : contour)
+                    p = Utilities::mapPointAlongSpine(placement, p);
+    } else if (mapping.valid && !segment.hasTaper()) {
+        for (std::vector<QPointF>& contour : contours)
+            contour = mapDrawingPolygonToWorld(mapping, &segment, contour, 0.5);
+    }
+    return contours;
 }

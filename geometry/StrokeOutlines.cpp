@@ -1,0 +1,203 @@
+// Outline paths of drawing strokes, wobble of sample chains, live brush
+// silhouettes and the world contours of a stroke.
+#include "geometry/StrokeOutlines.h"
+
+#include "brushes/StrokeBrushSettings.h"
+#include "geometry/ClipperUtil.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/SampleChainOutline.h"
+#include "geometry/SampleChains.h"
+#include "model/Figure.h"
+#include "strokes/LivePreviewMesh.h"
+#include "strokes/StrokePolylines.h"
+#include "strokes/WobbleKey.h"
+#include "tools/Utilities.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kWobbleSteps = 128;
+
+bool nearlyZero(const QPointF& v) {
+    return std::fabs(v.x()) <= 1e-12 && std::fabs(v.y()) <= 1e-12;
+}
+
+QPointF unitOrZero(const QPointF& v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length <= 1e-6 ? QPointF() : v / length;
+}
+
+QPainterPath emptyWindingPath() {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
+} // namespace
+
+std::vector<QPointF> sampleChainNormals(const SampleChain& chain) {
+    const size_t n = chain.size();
+    if (n < 2)
+        return {};
+    std::vector<QPointF> directions(n - 1);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        QPointF d = unitOrZero(QPointF(chain[i + 1].x - chain[i].x, chain[i + 1].y - chain[i].y));
+        if (nearlyZero(d))
+            d = i == 0 ? QPointF(1, 0) : directions[i - 1];
+        directions[i] = d;
+    }
+    std::vector<QPointF> normals(n);
+    normals.front() = QPointF(-directions.front().y(), directions.front().x());
+    normals.back() = QPointF(-directions.back().y(), directions.back().x());
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const QPointF& a = directions[i - 1];
+        const QPointF& b = directions[i];
+        QPointF normal = unitOrZero(QPointF(-(a.y() + b.y()), a.x() + b.x()));
+        if (nearlyZero(normal))
+            normal = QPointF(-b.y(), b.x());
+        normals[i] = normal;
+    }
+    return normals;
+}
+
+void wobbleSampleChain(SampleChain& chain, const WobbleKey& key, int chainIndex,
+                       std::vector<QPointF>* normalsOut) {
+    if (!key.isActive() || chain.size() < 2)
+        return;
+    WobbleKey salted = key;
+    salted.seed = std::int32_t(std::uint32_t(key.seed) + std::uint32_t(chainIndex));
+    const std::vector<QPointF> normals = sampleChainNormals(chain);
+    if (normals.size() != chain.size())
+        return;
+    std::vector<double> running(chain.size(), 0.0);
+    for (size_t k = 1; k < chain.size(); ++k)
+        running[k] =
+            running[k - 1] + std::hypot(chain[k].x - chain[k - 1].x, chain[k].y - chain[k - 1].y);
+    const double total = running.back();
+    if (total < 1)
+        return;
+    double table[kWobbleSteps + 1];
+    for (int j = 0; j <= kWobbleSteps; ++j)
+        table[j] = wobbleDisplacement(double(j) / kWobbleSteps, salted, total);
+    for (size_t k = 0; k < chain.size(); ++k) {
+        const double f = std::clamp(running[k] / total, 0.0, 1.0);
+        const int j = std::min(int(kWobbleSteps * f), kWobbleSteps - 1);
+        const double r = kWobbleSteps * f - j;
+        const double displacement = (1 - r) * table[j] + r * table[j + 1];
+        chain[k].x += normals[k].x() * displacement;
+        chain[k].y += normals[k].y() * displacement;
+    }
+    if (normalsOut)
+        *normalsOut = normals;
+}
+
+void wobbleSampleChains(std::vector<SampleChain>& chains, const WobbleKey& key,
+                        std::vector<std::vector<QPointF>>* normals) {
+    if (normals)
+        normals->assign(chains.size(), {});
+    for (size_t i = 0; i < chains.size(); ++i)
+        wobbleSampleChain(chains[i], key, int(i), normals ? &(*normals)[i] : nullptr);
+}
+
+QPainterPath sampleChainRibbonPath(const SampleChain& chain, const std::vector<QPointF>& normals) {
+    QPainterPath path = emptyWindingPath();
+    const size_t n = chain.size();
+    if (n < 2 || normals.size() != n)
+        return path;
+    auto side = [&](size_t i, double sign) {
+        const double h = std::max(chain[i].width / 2, 0.0);
+        return QPointF(chain[i].x, chain[i].y) + normals[i] * (sign * h);
+    };
+    path.moveTo(side(0, 1));
+    for (size_t i = 1; i < n; ++i)
+        path.lineTo(side(i, 1));
+    for (size_t i = n; i-- > 0;)
+        path.lineTo(side(i, -1));
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath sampleChainsOutlinePath(const std::vector<SampleChain>& chains,
+                                     const std::vector<std::vector<QPointF>>* normals,
+                                     const std::vector<bool>* closedFlags) {
+    QPainterPath result = emptyWindingPath();
+    for (size_t i = 0; i < chains.size(); ++i) {
+        const bool closed = closedFlags && i < closedFlags->size() && (*closedFlags)[i];
+        QPainterPath piece = normals && i < normals->size() && !(*normals)[i].empty()
+                                 ? sampleChainRibbonPath(chains[i], (*normals)[i])
+                                 : sampleChainOutline(chains[i], closed);
+        piece.setFillRule(Qt::WindingFill);
+        if (!piece.isEmpty())
+            result.addPath(piece);
+    }
+    return result;
+}
+
+QPainterPath drawingStrokeOutlinePath(const Figure& figure, const DrawingStroke& stroke,
+                                      double smoothingPercent, const WobbleKey* wobble,
+                                      const Segment* segment, const DrawingRenderOptions& options) {
+    if (stroke.cubics.empty())
+        return {};
+    std::vector<bool> closedFlags;
+    std::vector<SampleChain> chains =
+        sampleDrawingStroke(figure, stroke, smoothingPercent, segment, options, &closedFlags);
+    std::vector<std::vector<QPointF>> normals;
+    const bool wobbled = wobble && wobble->isActive();
+    if (wobbled)
+        wobbleSampleChains(chains, *wobble, &normals);
+    return sampleChainsOutlinePath(chains, wobbled ? &normals : nullptr, &closedFlags);
+}
+
+QPainterPath figureDrawingStrokesPath(const Figure& figure, double smoothingPercent,
+                                      const WobbleKey* wobble) {
+    if (!figureHasDrawingStrokes(figure))
+        return emptyWindingPath();
+    std::vector<SampleChain> chains =
+        sampleFigureDrawing(figure, smoothingPercent, &Utilities::instance());
+    std::vector<std::vector<QPointF>> normals;
+    const bool wobbled = wobble && wobble->isActive();
+    if (wobbled)
+        wobbleSampleChains(chains, *wobble, &normals);
+    return sampleChainsOutlinePath(chains, wobbled ? &normals : nullptr);
+}
+
+std::vector<BlobContourSet> brushStrokeSilhouette(const std::vector<QPointF>& points,
+                                                  const std::vector<double>* pressures,
+                                                  double width, bool usePressure,
+                                                  const StrokeBrushSettings& brush) {
+    if (points.size() < 2)
+        return {};
+    // The live stroke's own width profile; it floors every width at 0.5.
+    const SampleChain chain =
+        liveStrokeSamples(points, pressures ? *pressures : std::vector<double>{},
+                          width > 0 ? width : 2.0, brush, usePressure, 1.0);
+    std::vector<QPointF> centre;
+    std::vector<double> widths;
+    centre.reserve(chain.size());
+    widths.reserve(chain.size());
+    for (const StrokeSample& s : chain) {
+        centre.emplace_back(s.x, s.y);
+        widths.push_back(s.width);
+    }
+    return ClipperUtil::strokeSilhouetteFromSampleChain(centre, widths, false, 0);
+}
+
+std::optional<BlobContourSet> drawingStrokeWorldContours(const Figure& figure,
+                                                         const Segment& segment,
+                                                         const DrawingStroke& stroke,
+                                                         const WobbleKey* wobble,
+                                                         Utilities* utilities) {
+    if (!utilities)
+        return std::nullopt;
+    auto polylines = drawingStrokeWorldPolylines(figure, segment, stroke, wobble, utilities);
+    if (polylines.empty() || polylines.front().size() < 3)
+        return std::nullopt;
+    BlobContourSet region;
+    region.outer = std::move(polylines.front());
+    for (size_t i = 1; i < polylines.size(); ++i)
+        if (polylines[i].size() >= 3)
+            region.holes.push_back(std::move(polylines[i]));
+    return region;
+}
