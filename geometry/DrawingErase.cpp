@@ -2,10 +2,13 @@
 // splitting strokes at the gaps, and the read-only hit tests.
 #include "geometry/DrawingErase.h"
 
+#include "geometry/ClipperUtil.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/DrawingTransforms.h"
+#include "geometry/StrokeBuilding.h"
 #include "model/Figure.h"
+#include "strokes/StrokePolylines.h"
 #include "tools/Utilities.h"
 
 #include <algorithm>
@@ -242,6 +245,93 @@ bool eraseDrawingStrokes(std::vector<DrawingStroke>& strokes, const DrawingAncho
                                        eraser.context) ||
                   changed;
     return changed;
+}
+
+bool DrawingStroke::fillTouchesRegion(const QPainterPath& region, double fallbackThickness,
+                                      double widthScale, const Segment* segment) const {
+    if (!filled || region.isEmpty())
+        return false;
+    const auto contours = drawingStrokeContoursPlain(
+        *this, erasingWidth(*this, fallbackThickness, widthScale, segment));
+    if (contours.empty())
+        return false;
+    const QPainterPath fill = contoursToPath(contours);
+    return fill.intersects(region) || region.intersects(fill);
+}
+
+bool anyFillTouchesRegion(const std::vector<DrawingStroke>& strokes, const QPainterPath& region,
+                          double fallbackThickness, double widthScale, const Segment* segment) {
+    return std::any_of(strokes.begin(), strokes.end(), [&](const DrawingStroke& s) {
+        return s.fillTouchesRegion(region, fallbackThickness, widthScale, segment);
+    });
+}
+
+bool anyFillTouchesWorldRegion(const std::vector<DrawingStroke>& strokes,
+                               const DrawingAnchorMapping& mapping, const QPainterPath& worldRegion,
+                               double fallbackThickness, double widthScale,
+                               const Segment* segment) {
+    const DrawingSpaceEraser eraser =
+        toDrawingSpace(mapping, worldRegion, nullptr, widthScale, segment);
+    return anyFillTouchesRegion(strokes, eraser.region, fallbackThickness, eraser.widthScale,
+                                segment);
+}
+
+bool eraseFillsByRegion(std::vector<DrawingStroke>& strokes, const QPainterPath& region,
+                        double fallbackThickness, double widthScale, const Segment* segment) {
+    if (region.isEmpty())
+        return false;
+    ContourStrokeOptions options;
+    options.mode = ContourStrokeOptions::Polygon;
+    options.tolerance = 1.0;
+    options.smoothing = 0.5;
+    bool touched = false;
+    std::vector<DrawingStroke> result;
+    result.reserve(strokes.size());
+    for (DrawingStroke& stroke : strokes) {
+        if (!stroke.filled) {
+            result.push_back(std::move(stroke));
+            continue;
+        }
+        const auto contours = drawingStrokeContoursPlain(
+            stroke, erasingWidth(stroke, fallbackThickness, widthScale, segment));
+        if (contours.empty() ||
+            !stroke.fillTouchesRegion(region, fallbackThickness, widthScale, segment)) {
+            result.push_back(std::move(stroke));
+            continue;
+        }
+        touched = true;
+        const bool keepsOutline = stroke.effectiveThickness(fallbackThickness) > 1e-6;
+        bool first = true;
+        for (const BlobContourSet& piece : ClipperUtil::eraseContours(contours, region, 1.0)) {
+            DrawingStroke fill = strokeFromContours(piece, stroke, options);
+            if (fill.cubics.empty())
+                continue;
+            if (keepsOutline) {
+                fill.thickness = 0;
+                fill.hasThickness = true;
+            } else if (first) {
+                fill.strokeId = stroke.strokeId;
+            }
+            first = false;
+            result.push_back(std::move(fill));
+        }
+        if (keepsOutline) {
+            stroke.filled = false;
+            stroke.holes.clear();
+            result.push_back(std::move(stroke));
+        }
+    }
+    strokes = std::move(result);
+    return touched;
+}
+
+bool eraseFillsByWorldRegion(std::vector<DrawingStroke>& strokes,
+                             const DrawingAnchorMapping& mapping, const QPainterPath& worldRegion,
+                             double fallbackThickness, double widthScale, const Segment* segment) {
+    const DrawingSpaceEraser eraser =
+        toDrawingSpace(mapping, worldRegion, nullptr, widthScale, segment);
+    return eraseFillsByRegion(strokes, eraser.region, fallbackThickness, eraser.widthScale,
+                              segment);
 }
 
 bool splitStrokesAtGaps(std::vector<DrawingStroke>& strokes, const Figure& figure,

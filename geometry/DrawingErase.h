@@ -53,6 +53,21 @@ bool eraseDrawingStrokes(std::vector<DrawingStroke>& strokes, const DrawingAncho
                          const QPainterPath& worldRegion, const EraserCircle* worldCircle,
                          double fallbackThickness, double widthScale, const Segment* segment);
 
+// Subtracts the region from the filled strokes' fills. A fill-only stroke is
+// replaced by one fill-only stroke per piece left, the first keeping its id;
+// a stroke with an outline becomes fill-only pieces with new ids followed by
+// its outline, unfilled and without holes. True when a fill was touched.
+bool eraseFillsByRegion(std::vector<DrawingStroke>& strokes, const QPainterPath& region,
+                        double fallbackThickness, double widthScale, const Segment* segment);
+bool eraseFillsByWorldRegion(std::vector<DrawingStroke>& strokes,
+                             const DrawingAnchorMapping& mapping, const QPainterPath& worldRegion,
+                             double fallbackThickness, double widthScale, const Segment* segment);
+bool anyFillTouchesRegion(const std::vector<DrawingStroke>& strokes, const QPainterPath& region,
+                          double fallbackThickness, double widthScale, const Segment* segment);
+bool anyFillTouchesWorldRegion(const std::vector<DrawingStroke>& strokes,
+                               const DrawingAnchorMapping& mapping, const QPainterPath& worldRegion,
+                               double fallbackThickness, double widthScale, const Segment* segment);
+
 // Splits strokes whose consecutive pieces no longer meet (beyond a gap limit
 // that grows with the stroke's width and smoothing); the first part keeps the
 // stroke id, later parts get new ones.

@@ -81,16 +81,35 @@ void DrawingStroke::setColorFromPaint(const GradientData& paint) {
     setColor(paint.firstColor());
 }
 
+namespace {
+
+// The fill takes the paint's stops, type, angle and direction, normalised.
+void takeFillPaint(DrawingStroke& stroke, const GradientData& source) {
+    stroke.fillGradient.stops = source.stops;
+    stroke.fillGradient.type = source.type;
+    stroke.fillGradient.angle = source.angle;
+    stroke.fillGradient.direction = source.direction;
+    stroke.fillGradient.normalize();
+    stroke.hasFill = true;
+}
+
+} // namespace
+
 void DrawingStroke::setFillGradient(const GradientData& paint) {
     fillLink.unlink();
-    const GradientData source =
-        paint.stops.empty() ? GradientData::fromColor(QColor(0, 0, 0)) : paint;
-    fillGradient.stops = source.stops;
-    fillGradient.type = source.type;
-    fillGradient.angle = source.angle;
-    fillGradient.direction = source.direction;
-    fillGradient.normalize();
-    hasFill = true;
+    takeFillPaint(*this, paint.stops.empty() ? GradientData::fromColor(QColor(0, 0, 0)) : paint);
+}
+
+void DrawingStroke::setLinkedColor(const QString& swatchId, const GradientData& paint) {
+    colorLink.link(swatchId);
+    color = paint.firstColor();
+    hasColor = true;
+}
+
+void DrawingStroke::setLinkedFillGradient(const QString& swatchId, const GradientData& paint) {
+    fillLink.link(swatchId);
+    takeFillPaint(*this,
+                  paint.stops.empty() ? GradientData::fromColor(fillGradient.firstColor()) : paint);
 }
 
 void DrawingStroke::setFillGradientUnlinked(const GradientData& paint) {

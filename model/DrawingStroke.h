@@ -19,6 +19,7 @@ struct FillPaintData;
 struct LiveDrawSettings;
 struct LiveStrokeStyle;
 struct Segment;
+class QPainterPath;
 
 // One freehand stroke of a drawing segment. Every attribute it does not set
 // (the has-flags) comes from its figure; read them through the attribute
@@ -48,6 +49,10 @@ struct DrawingStroke {
     void setColor(const QColor& newColor);
     void setColorFromPaint(const GradientData& paint);
     void setFillGradient(const GradientData& paint);
+    // Linked to a project swatch; the paint given (the swatch's paint now) is
+    // kept as the fallback. A paint without stops keeps the fill's first colour.
+    void setLinkedColor(const QString& swatchId, const GradientData& paint);
+    void setLinkedFillGradient(const QString& swatchId, const GradientData& paint);
     void setFillGradientUnlinked(const GradientData& paint);
     void setFillTexture(const FillTextureSettings& texture);
     void setFillPaintMode(int mode);
@@ -56,6 +61,11 @@ struct DrawingStroke {
     void setFilled(bool on);
     void setClosed(bool on);
     void setJoinStyle(int style);
+
+    // Whether the stroke is filled and its fill meets the region (in the space
+    // of its pieces); the fill's outline is taken at the erasing width.
+    bool fillTouchesRegion(const QPainterPath& region, double fallbackThickness, double widthScale,
+                           const Segment* segment) const;
 
     bool hasStrokeId() const { return !strokeId.isEmpty(); }
     void ensureStrokeId();

@@ -1,7 +1,10 @@
 #include "FigureFixtures.h"
+#include "GeometryTestShapes.h"
 
+#include "geometry/ClipperUtil.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingErase.h"
+#include "strokes/StrokePolylines.h"
 #include "tools/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +199,82 @@ TEST(StrokeHitTests, StopAtTheFirstHitAndSkipFilledOnRequest) {
     EXPECT_FALSE(strokesHitByRegion(strokes, QPainterPath(), 10, 1, worldContext, false));
     EXPECT_FALSE(
         strokesHitByRegion(strokes, rectRegion(40, 40, 10, 10), 10, 1, worldContext, false));
+}
+
+DrawingStroke filledSquare(double thickness, const QString& id) {
+    DrawingStroke s = fixtures::squareStroke(0, 0, 100, thickness);
+    s.filled = true;
+    s.strokeId = id;
+    // Wound against the outline, as holes cut from a region are.
+    s.holes.push_back(strokeThrough({{10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}}).cubics);
+    return s;
+}
+
+double fillArea(const DrawingStroke& s) {
+    return shapes::area(
+        ClipperUtil::fillContoursWithHoles(drawingStrokeContoursPlain(s, 0)[0], {}, 0, 0));
+}
+
+TEST(EraseFillsByRegion, FillOnlyStrokeSplitsAndTheFirstPieceKeepsTheId) {
+    std::vector<DrawingStroke> strokes{filledSquare(0, "fill")};
+    const QPainterPath band = rectRegion(40, -10, 20, 120);
+    ASSERT_TRUE(strokes[0].fillTouchesRegion(band, 10, 1, nullptr));
+    ASSERT_TRUE(eraseFillsByRegion(strokes, band, 10, 1, nullptr));
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_EQ(strokes[0].strokeId, "fill");
+    EXPECT_NE(strokes[1].strokeId, "fill");
+    for (const DrawingStroke& s : strokes) {
+        EXPECT_TRUE(s.filled && s.closed);
+        EXPECT_NEAR(fillArea(s), 40 * 100, 1.0);
+    }
+    // The hole stays with the piece it lay in.
+    EXPECT_EQ(strokes[0].holes.size() + strokes[1].holes.size(), 1u);
+}
+
+TEST(EraseFillsByRegion, StrokeWithOutlineKeepsItUnfilledBehindFillOnlyPieces) {
+    std::vector<DrawingStroke> strokes{filledSquare(3, "outlined")};
+    ASSERT_TRUE(eraseFillsByRegion(strokes, rectRegion(40, -10, 20, 120), 10, 1, nullptr));
+    ASSERT_EQ(strokes.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(strokes[i].filled);
+        EXPECT_TRUE(strokes[i].hasThickness);
+        EXPECT_EQ(strokes[i].thickness, 0);
+        EXPECT_NE(strokes[i].strokeId, "outlined");
+    }
+    const DrawingStroke& outline = strokes[2];
+    EXPECT_EQ(outline.strokeId, "outlined");
+    EXPECT_FALSE(outline.filled);
+    EXPECT_TRUE(outline.holes.empty());
+    EXPECT_EQ(outline.thickness, 3);
+    EXPECT_EQ(outline.cubics, filledSquare(3, "").cubics);
+}
+
+TEST(EraseFillsByRegion, UntouchedFillsAndOutlinesStay) {
+    DrawingStroke line = oneLine()[0];
+    std::vector<DrawingStroke> strokes{filledSquare(0, "fill"), line};
+    const std::vector<DrawingStroke> before = strokes;
+    EXPECT_FALSE(eraseFillsByRegion(strokes, rectRegion(200, 200, 10, 10), 10, 1, nullptr));
+    EXPECT_FALSE(eraseFillsByRegion(strokes, QPainterPath(), 10, 1, nullptr));
+    EXPECT_EQ(strokes, before);
+    EXPECT_FALSE(anyFillTouchesRegion(strokes, rectRegion(200, 200, 10, 10), 10, 1, nullptr));
+    EXPECT_TRUE(anyFillTouchesRegion(strokes, rectRegion(50, 50, 1, 1), 10, 1, nullptr));
+    // Erasing everything leaves nothing of a fill-only stroke.
+    ASSERT_TRUE(eraseFillsByRegion(strokes, rectRegion(-50, -50, 300, 300), 10, 1, nullptr));
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0], line);
+}
+
+TEST(EraseFillsByWorldRegion, RegionMapsIntoDrawingSpace) {
+    // Drawing space 100 x 100, anchors top and bottom centre, on a limb of 200: scale 2.
+    Figure f = figureAt({0, 0}, {drawingLimb(1, 0, 200, {100, 100}, {filledSquare(0, "fill")})});
+    Segment& s = f.segments[0];
+    const DrawingAnchorMapping m = computeDrawingAnchorMapping(f, s, &Utilities::instance());
+    // World x from -20 to 20 is drawing x from 40 to 60.
+    const QPainterPath band = rectRegion(-20, -50, 40, 300);
+    EXPECT_TRUE(anyFillTouchesWorldRegion(s.drawingStrokes, m, band, 10, 1, &s));
+    ASSERT_TRUE(eraseFillsByWorldRegion(s.drawingStrokes, m, band, 10, 1, &s));
+    ASSERT_EQ(s.drawingStrokes.size(), 2u);
+    EXPECT_NEAR(fillArea(s.drawingStrokes[0]) + fillArea(s.drawingStrokes[1]), 8000, 2.0);
 }
 
 struct EdgeCase {
