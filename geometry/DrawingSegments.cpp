@@ -198,22 +198,28 @@ void Figure::initInkLocalSpaceAlongAxis(Segment& segment, const Utilities*, cons
         fromBounds();
         return;
     }
-    // Drawing space runs across the axis (x, mirrored so that the mapping's
-    // normal matches the world's) and along it (y).
+    // Drawing space runs across the axis (x) and along it (y), laid out so
+    // that the anchor mapping, flips included, carries every point back to
+    // where it was drawn: the anchors sit where start and end land (the rest
+    // bounds' top and bottom centre would shift the drawing by the margin and
+    // squeeze it along the limb), and each flip mirrors its own direction.
     const double width = std::max(maxAcross - minAcross, margin) + 2 * margin;
-    const double height = std::max(maxAlong, c) + 2 * margin;
+    const double longest = std::max(maxAlong, c);
+    const double height = longest + 2 * margin;
     const double centre = (minAcross + maxAcross) / 2;
+    // The mapping's local normal points to -x.
+    const double acrossSign = segment.flippedH ? 1.0 : -1.0;
+    const bool alongFlipped = segment.flippedV;
     forEachStrokePoint(segment.drawingStrokes, [&](QPointF& p) {
         const double along = dot(p - start, a), across = dot(p - start, n);
-        p = QPointF(centre - across + width / 2, along + margin);
+        p = QPointF(width / 2 + acrossSign * (across - centre),
+                    (alongFlipped ? longest - along : along) + margin);
     });
     segment.inkRestBounds = QRectF(0, 0, width, height);
-    // The anchors sit where start and end landed, so the drawing maps back
-    // onto the points it was drawn at (the rest bounds' top and bottom centre
-    // would shift it by the margin and squeeze it along the limb).
-    const double anchorX = (width / 2 + centre) / width;
-    segment.imageStart = QPointF(anchorX, margin / height);
-    segment.imageEnd = QPointF(anchorX, (c + margin) / height);
+    const double anchorX = (width / 2 - acrossSign * centre) / width;
+    const double startY = alongFlipped ? longest - c + margin : margin;
+    segment.imageStart = QPointF(anchorX, startY / height);
+    segment.imageEnd = QPointF(anchorX, (startY + c) / height);
     segment.inkLocalSpace = true;
     segment.restoreGeometrySnapshot(snapshot);
 }

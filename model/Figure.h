@@ -185,6 +185,16 @@ public:
     // Some stroke is drawn with a stamp brush.
     bool usesStampBrushes() const;
 
+    // Adds a finished stroke (given in the world) to the segment with that id,
+    // else to the first drawing segment, else to a new root segment; the
+    // stroke moves into the segment's drawing space, and a segment's first
+    // strokes get one set up. Without utilities the shared instance is used.
+    void addDrawingStroke(DrawingStroke stroke, Utilities* utilities = nullptr, int segmentId = -1,
+                          bool insertAtFront = false, int insertIndex = -1);
+    // Gives the strokes of this (new) figure the ids of the matching strokes of
+    // the old version, segment by segment.
+    void carryDrawingStrokeIds(const Figure& oldFigure);
+
     // Drawing space of a segment of this figure. Nothing happens without
     // utilities where one is taken.
     // Anchor fractions of a world-space drawing from the bounds of its strokes.

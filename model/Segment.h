@@ -92,6 +92,9 @@ struct Segment {
     // fractions when the rectangle or the rest bounds are unusable.
     void anchorFractionsInRect(const QRectF& rect, QPointF& start, QPointF& end) const;
     void restoreGeometrySnapshot(const SegmentGeometrySnapshot& snapshot);
+    // Called on the old version of a segment: the new version's strokes take
+    // the ids of equal or nearby old strokes; the rest get fresh ids.
+    void carryStrokeIds(Segment& newSegment) const;
     // Drawing predicates; a polyfill placeholder takes no strokes.
     bool acceptsDrawingStrokes() const;
     bool isEmptyDrawingTarget() const;
