@@ -195,6 +195,14 @@ public:
     // the old version, segment by segment.
     void carryDrawingStrokeIds(const Figure& oldFigure);
 
+    // Rebuilds filled strokes whose outline crosses itself from their largest
+    // region, keeping their ids; nothing while the stroke edit guard is active.
+    void repairSelfIntersectingFills(Utilities* utilities);
+    // The topmost filled stroke containing the world point: stroke index in
+    // the high 32 bits, segment id in the low 32 bits; -1 for none.
+    std::int64_t filledStrokeAt(const QPointF& point, double smoothingPercent,
+                                const WobbleKey* wobble, Utilities* utilities) const;
+
     // Drawing space of a segment of this figure. Nothing happens without
     // utilities where one is taken.
     // Anchor fractions of a world-space drawing from the bounds of its strokes.
