@@ -115,6 +115,9 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame,
     Q_UNUSED(clips);
     painter.save();
     painter.setOpacity(opacity);
+    // Scene coordinates have their origin in the middle of the image.
+    if (const QPaintDevice* device = painter.device())
+        painter.translate(device->width() / 2.0, device->height() / 2.0);
     for (const Figure& figure : frame.figures) {
         const QColor color = figure.effectiveColor();
         QPen pen(color.isValid() ? color : QColor(Qt::black),

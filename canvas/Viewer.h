@@ -50,8 +50,9 @@ public:
     // current layer) into exportImage; a failure leaves a null image.
     virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera);
 
-    // Paints the figures of the frame. Until the OpenGL renderer draws
-    // figures, a raster stand-in strokes and fills their segment shapes.
+    // Paints the figures of the frame with the scene origin in the middle of
+    // the painter's device. Until the OpenGL renderer draws figures, a raster
+    // stand-in strokes and fills their segment shapes.
     static void drawFigureOnImage(QPainter& painter, const Frame& frame,
                                   const std::vector<Image>& images,
                                   const std::vector<ImageGroup>& imageGroups, int layer,

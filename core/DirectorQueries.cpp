@@ -285,6 +285,9 @@ void Director::syncEditedClipToGroup(bool refit) {
                 buildFigure(frame, 0, id);
         }
     }
+    // The layers being edited follow, or the next write-back (every save does
+    // one) would put the old positions back under the moved origin.
+    layers = clip.clipLayers;
     clip.origin += centre;
     clip.width = bounds.width();
     clip.length = bounds.height();

@@ -2,6 +2,8 @@
 
 #include "model/Figure.h"
 
+#include <QPainterPathStroker>
+
 #include <algorithm>
 
 namespace {
@@ -67,26 +69,48 @@ Figure Utilities::buildDefaultFigure() {
 }
 
 FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) const {
-    // Clip and image content joins these bounds with the segments that show
-    // it; until then both modes measure the segment shapes.
-    Q_UNUSED(content);
-    // The box starts as the figure's origin, so it always lies inside; a
-    // plain QRectF union would drop that empty start.
+    // Text, drawings, pictures and clips join these bounds with the code that
+    // draws them; until then a figure measures its segment shapes.
     double left = figure.location.x();
     double top = figure.location.y();
     double right = left;
     double bottom = top;
+    const auto grow = [&](const QRectF& box) {
+        left = std::min(left, box.left());
+        top = std::min(top, box.top());
+        right = std::max(right, box.right());
+        bottom = std::max(bottom, box.bottom());
+    };
+    const bool several = figure.segments.size() > 1;
     for (const Segment& segment : figure.segments) {
         if (segment.polyfillPlaceholder || segment.shape.path.isEmpty())
             continue;
-        const QRectF shape = segment.shape.needsPlacement()
-                                 ? segment.shape.placement().map(segment.shape.path).boundingRect()
-                                 : segment.shape.path.boundingRect();
-        left = std::min(left, shape.left());
-        top = std::min(top, shape.top());
-        right = std::max(right, shape.right());
-        bottom = std::max(bottom, shape.bottom());
+        // Long invisible guides would swamp the bounds of a figure.
+        if ((several && segment.length > 3000.0 && segment.thickness == 0.0) ||
+            isRubberFollower(figure, segment))
+            continue;
+        const QPainterPath path = segment.shape.needsPlacement()
+                                      ? segment.shape.placement().map(segment.shape.path)
+                                      : segment.shape.path;
+        double width = segment.thickness * figure.thickness * figure.scale;
+        if (figure.strokeText)
+            width += figure.textStrokeWidth * figure.scale;
+        // A tapered limb's path is already its outline.
+        if (segment.type == Segment::Line && !segment.bendy && segment.hasTaper())
+            width = figure.strokeText ? figure.textStrokeWidth * figure.scale : 0.0;
+        grow(path.boundingRect());
+        if (width > 0.0) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(width);
+            stroker.setCapStyle(segment.capStyle == Segment::SquareCap ? Qt::SquareCap
+                                : segment.capStyle == Segment::FlatCap ? Qt::FlatCap
+                                                                       : Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            grow(stroker.createStroke(path).boundingRect());
+        }
     }
-    const QRectF box(QPointF(left, top), QPointF(right, bottom));
+    QRectF box(QPointF(left, top), QPointF(right, bottom));
+    if (content)
+        box.adjust(-1.0, -1.0, 1.0, 1.0);
     return {box, QPointF(box.width() - box.right(), box.height() - box.bottom())};
 }
