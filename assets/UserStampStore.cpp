@@ -1,12 +1,400 @@
 #include "assets/UserStampStore.h"
 
+#include "assets/BrushPackExport.h"
+#include "brushes/BrushCatalogue.h"
+#include "brushes/BrushTextureReference.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QSaveFile>
 #include <QSettings>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kStampRefKind = QStringLiteral("user-stamp");
+
+QString variantPath(const QString& folder, int variant) {
+    return folder + QStringLiteral("/%1.png").arg(variant);
+}
+
+// Removes a stamp's folder, never anything outside the stamp library: a
+// folder that is a link loses only the link.
+bool removeStampFolder(const QString& id) {
+    const QString folder = UserStampStore::stampFolderPath(id);
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return QFile::remove(folder);
+    if (!info.exists())
+        return true;
+    const QString root = QFileInfo(userStampLibraryPath()).canonicalFilePath();
+    const QString canonical = info.canonicalFilePath();
+    if (root.isEmpty() || !canonical.startsWith(root + QLatin1Char('/'))) {
+        qWarning() << "[stamps] refusing to remove" << folder;
+        return false;
+    }
+    return QDir(folder).removeRecursively();
+}
+
+int jsonInt(const QJsonObject& object, const char* key, int fallback) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isDouble())
+        return fallback;
+    const double number = value.toDouble();
+    return std::trunc(number) == number && number >= -2147483648.0 && number <= 2147483647.0
+               ? int(number)
+               : fallback;
+}
+
+} // namespace
 
 QString settingsFolderPath() {
     const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                              QStringLiteral("Vexlora"));
     return QFileInfo(settings.fileName()).absolutePath();
+}
+
+QString keepUnreadableFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                         QStringLiteral(".corrupt-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString suffix = QLatin1Char('.') + info.suffix();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString backup =
+            stem + (attempt ? QStringLiteral("-%1").arg(attempt) : QString()) + suffix;
+        if (QFileInfo::exists(backup))
+            continue;
+        if (QFile::rename(path, backup) || QFile::copy(path, backup))
+            return backup;
+        break;
+    }
+    return {};
+}
+
+QString userStampsFilePath() {
+    return settingsFolderPath() + QStringLiteral("/user-stamps.json");
+}
+
+QString userStampLibraryPath() {
+    return settingsFolderPath() + QStringLiteral("/stamps");
+}
+
+QImage toStampMask(const QImage& image) {
+    if (image.isNull())
+        return image;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.hasAlphaChannel()) {
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                if (qAlpha(line[x]) < 255)
+                    return image;
+        }
+    }
+    // Opaque: dark strokes on a light ground become the shape.
+    QImage mask(argb.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const long luminance =
+                std::lround(0.299 * qRed(in[x]) + 0.587 * qGreen(in[x]) + 0.114 * qBlue(in[x]));
+            int alpha = std::clamp(int(255 - luminance), 0, 255);
+            if (alpha < 4)
+                alpha = 0;
+            out[x] = qRgba(255, 255, 255, alpha);
+        }
+    }
+    return mask;
+}
+
+QImage fitStampImage(const QImage& image, int cellSize) {
+    if (image.isNull() || cellSize <= 0)
+        return {};
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const double w = std::max(argb.width(), 1);
+    const double h = std::max(argb.height(), 1);
+    const double s = std::min(cellSize / w, cellSize / h);
+    const int targetW = std::max(int(std::lround(w * s)), 1);
+    const int targetH = std::max(int(std::lround(h * s)), 1);
+    const QImage scaled =
+        argb.scaled(targetW, targetH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    QImage composed(cellSize, cellSize, QImage::Format_ARGB32);
+    composed.fill(Qt::transparent);
+    {
+        QPainter painter(&composed);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage((cellSize - targetW) / 2, (cellSize - targetH) / 2, scaled);
+    }
+    QImage result(cellSize, cellSize, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    for (int y = 0; y < cellSize; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(composed.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < cellSize; ++x) {
+            int alpha = qAlpha(in[x]);
+            if (alpha == 0)
+                alpha = std::max({qRed(in[x]), qGreen(in[x]), qBlue(in[x])});
+            out[x] = alpha == 0 ? 0u : (quint32(std::min(alpha, 255)) << 24) | 0xFFFFFFu;
+        }
+    }
+    return result;
+}
+
+bool loadStampVariant(const QString& path, int cellSize, QPixmap& out, QString* error) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = reader.errorString();
+        return false;
+    }
+    const QImage fitted = fitStampImage(image, cellSize);
+    if (fitted.isNull()) {
+        if (error)
+            *error = QObject::tr("Could not normalize stamp image %1.").arg(path);
+        return false;
+    }
+    out = QPixmap::fromImage(fitted);
+    return !out.isNull();
+}
+
+bool saveStampImage(const QImage& image, const QString& path, UserStampImportResult* result) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (image.save(path, "PNG"))
+        return true;
+    if (result)
+        result->error = QObject::tr("Could not save stamp image to %1.").arg(path);
+    return false;
+}
+
+bool UserStampStore::loadUserStamps() {
+    stamps.clear();
+    const QString path = userStampsFilePath();
+    if (!QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    QJsonDocument document;
+    if (file.open(QIODevice::ReadOnly)) {
+        QJsonParseError error;
+        document = QJsonDocument::fromJson(file.readAll(), &error);
+        file.close();
+        if (error.error != QJsonParseError::NoError)
+            document = {};
+    }
+    if (!document.isObject() || jsonInt(document.object(), "version", 0) != 1) {
+        // The records may still be recovered by hand; the next save must not
+        // overwrite them.
+        qWarning() << "[stamps] unreadable" << path << "kept as" << keepUnreadableFile(path);
+        return false;
+    }
+    QList<UserStamp> read;
+    for (const QJsonValue& value : document.object().value(QStringLiteral("entries")).toArray()) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject object = value.toObject();
+        UserStamp record;
+        record.id = object.value(QStringLiteral("id")).toString();
+        record.name = object.value(QStringLiteral("name")).toString();
+        record.brushIndex = jsonInt(object, "brushIndex", -1);
+        record.cellSize = jsonInt(object, "cellSize", 64);
+        record.variantCount = jsonInt(object, "variantCount", 1);
+        if (!record.id.isEmpty() && record.brushIndex >= 0)
+            read.append(record);
+    }
+    // Ascending indices let every stamp get its saved slot back.
+    std::stable_sort(read.begin(), read.end(), [](const UserStamp& a, const UserStamp& b) {
+        return a.brushIndex < b.brushIndex;
+    });
+    for (const UserStamp& record : read)
+        if (restoreStamp(record))
+            stamps.append(record);
+    return true;
+}
+
+bool UserStampStore::restoreStamp(const UserStamp& record) {
+    if (record.id.isEmpty() || record.brushIndex < 0 || record.variantCount > kMaxStampVariants)
+        return false;
+    const QString folder = stampFolderPath(record.id);
+    if (folder.isEmpty())
+        return false;
+    QList<QPixmap> variants;
+    for (int i = 0; i < record.variantCount; ++i) {
+        QPixmap pixmap;
+        if (!loadStampVariant(variantPath(folder, i), record.cellSize, pixmap, nullptr))
+            return false;
+        variants.append(pixmap);
+    }
+    const int index = registerUserStamp(variants, record.brushIndex, record.name);
+    if (index == record.brushIndex)
+        return true;
+    // Its slot is taken: leave no stray entry behind.
+    if (index >= 0)
+        removeUserStamp(index);
+    return false;
+}
+
+bool UserStampStore::saveUserStamps() const {
+    QJsonArray entries;
+    for (const UserStamp& record : stamps) {
+        if (record.id.isEmpty() || record.brushIndex < 0)
+            continue;
+        entries.append(QJsonObject{{QStringLiteral("id"), record.id},
+                                   {QStringLiteral("name"), record.name},
+                                   {QStringLiteral("brushIndex"), record.brushIndex},
+                                   {QStringLiteral("cellSize"), record.cellSize},
+                                   {QStringLiteral("variantCount"), record.variantCount}});
+    }
+    const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
+    const QString path = userStampsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        qWarning() << "[stamps] could not save" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+UserStampImportResult UserStampStore::importStampImages(const QStringList& paths,
+                                                        const QString& name) {
+    UserStampImportResult result;
+    QStringList files = paths;
+    files.removeAll(QString());
+    if (files.isEmpty()) {
+        result.error = QObject::tr("No PNG files were selected.");
+        return result;
+    }
+    if (files.size() > kMaxStampVariants) {
+        result.error = QObject::tr("A stamp brush can include at most %1 PNG variants.")
+                           .arg(kMaxStampVariants);
+        return result;
+    }
+    int cellSize = 64;
+    QList<QImage> images;
+    for (const QString& path : files) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            result.error = QObject::tr("Could not read %1: %2").arg(path, reader.errorString());
+            return result;
+        }
+        const QImage mask = toStampMask(image);
+        cellSize = std::max(cellSize, stampCellSizeFor(mask.width(), mask.height()));
+        images.append(mask);
+    }
+
+    UserStamp record;
+    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString trimmed = name.trimmed();
+    record.name =
+        uniqueStampName(trimmed.isEmpty() ? QFileInfo(files.first()).completeBaseName() : trimmed);
+    record.cellSize = cellSize;
+    const QString folder = stampFolderPath(record.id);
+    QDir().mkpath(folder);
+    QStringList saved;
+    for (int i = 0; i < images.size(); ++i) {
+        const QString path = variantPath(folder, i);
+        if (!saveStampImage(fitStampImage(images[i], cellSize), path, &result)) {
+            removeStampFolder(record.id);
+            return result;
+        }
+        saved.append(path);
+    }
+    if (!registerNewStamp(record, saved)) {
+        removeStampFolder(record.id);
+        result.error = QObject::tr("Could not register the custom stamp.");
+        return result;
+    }
+    result.id = record.id;
+    result.brushIndex = record.brushIndex;
+    result.count = record.variantCount;
+    result.cellSize = record.cellSize;
+    return result;
+}
+
+bool UserStampStore::registerNewStamp(UserStamp& record, const QStringList& savedPaths) {
+    if (savedPaths.isEmpty())
+        return false;
+    QList<QPixmap> variants;
+    for (const QString& path : savedPaths) {
+        QPixmap pixmap;
+        if (!loadStampVariant(path, record.cellSize, pixmap, nullptr))
+            return false;
+        variants.append(pixmap);
+    }
+    const int index = registerUserStamp(variants, -1, record.name);
+    if (index < 0)
+        return false;
+    record.brushIndex = index;
+    record.variantCount = int(savedPaths.size());
+    stamps.append(record);
+    return true;
+}
+
+bool UserStampStore::deleteUserStamp(int brushIndex, QString* error) {
+    const auto it = std::find_if(stamps.begin(), stamps.end(), [&](const UserStamp& record) {
+        return record.brushIndex == brushIndex;
+    });
+    if (it == stamps.end()) {
+        if (error)
+            *error = QObject::tr("Custom stamp not found.");
+        return false;
+    }
+    removeStampFolder(it->id);
+    stamps.erase(it);
+    if (!removeUserStamp(brushIndex)) {
+        if (error)
+            *error = QObject::tr("Could not unregister the custom stamp.");
+        return false;
+    }
+    return true;
+}
+
+void UserStampStore::exportStampToPack(int brushIndex, PackAssetMap& assets) const {
+    const auto it = std::find_if(stamps.begin(), stamps.end(), [&](const UserStamp& record) {
+        return record.brushIndex == brushIndex;
+    });
+    if (it == stamps.end())
+        return;
+    const QString prefix = QStringLiteral("assets/stamps/%1/").arg(fileSafeAssetKey(it->id));
+    assets.insert(prefix + QStringLiteral("meta.json"),
+                  QJsonDocument(QJsonObject{{QStringLiteral("displayName"), it->name}})
+                      .toJson(QJsonDocument::Compact));
+    const QString folder = stampFolderPath(it->id);
+    for (int i = 0; i < it->variantCount && !folder.isEmpty(); ++i) {
+        QFile file(variantPath(folder, i));
+        if (file.open(QIODevice::ReadOnly))
+            assets.insert(prefix + QStringLiteral("%1.png").arg(i), file.readAll());
+    }
+    if (packHasStampImages(assets, prefix))
+        return;
+    // The files are gone: the catalogue still holds the images.
+    for (int i = 0; i < std::max(stampVariantCount(brushIndex), 1); ++i) {
+        QByteArray png;
+        if (encodePixmapPng(stampVariantPixmap(brushIndex, i), png))
+            assets.insert(prefix + QStringLiteral("%1.png").arg(i), png);
+    }
+}
+
+bool UserStampStore::containsBrushIndex(int brushIndex) const {
+    return !stampIdForBrushIndex(brushIndex).isEmpty();
 }
 
 QString UserStampStore::stampIdForBrushIndex(int brushIndex) const {
@@ -17,10 +405,33 @@ QString UserStampStore::stampIdForBrushIndex(int brushIndex) const {
 }
 
 int UserStampStore::brushIndexForStampRef(const QString& kind, const QString& id) const {
-    if (kind != QLatin1String("user-stamp") || id.isEmpty())
+    if (kind != kStampRefKind || id.isEmpty())
         return -1;
     for (const UserStamp& stamp : stamps)
         if (stamp.id == id)
             return stamp.brushIndex;
     return -1;
+}
+
+QString UserStampStore::uniqueStampName(const QString& name) const {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return uniqueStampName(QObject::tr("Custom Stamp"));
+    const auto taken = [this](const QString& candidate) {
+        return std::any_of(stamps.begin(), stamps.end(), [&](const UserStamp& stamp) {
+            return stamp.name.compare(candidate, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (!taken(trimmed))
+        return trimmed;
+    for (int i = 2; i <= 999; ++i) {
+        const QString candidate = QStringLiteral("%1 (%2)").arg(trimmed).arg(i);
+        if (!taken(candidate))
+            return candidate;
+    }
+    return trimmed + QStringLiteral(" (custom)");
+}
+
+QString UserStampStore::stampFolderPath(const QString& id) {
+    return assetPathInFolder(userStampLibraryPath(), id);
 }

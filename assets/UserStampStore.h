@@ -1,11 +1,21 @@
 #pragma once
 
+#include "assets/PackContainer.h"
+
+#include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 // The folder of the per-user settings file, beside which the per-user JSON
 // stores and asset folders live.
 QString settingsFolderPath();
+// Moves a per-user file that could not be read aside under a fresh backup name
+// ("name.corrupt-<time>.json"), so that the next save cannot overwrite what
+// may still be recovered from it. The backup's path; empty when it could not
+// be kept.
+QString keepUnreadableFile(const QString& path);
 
 // One of the user's own stamp brushes.
 struct UserStamp {
@@ -16,13 +26,60 @@ struct UserStamp {
     int variantCount = 1;
 };
 
-// The user's stamp brushes ("user-stamps.json"), held by the Director.
+struct UserStampImportResult {
+    QString error; // empty on success
+    QString id;
+    int brushIndex = -1;
+    int count = 0;
+    int cellSize = 0;
+};
+
+// A stamp brush holds at most this many variant images.
+constexpr int kMaxStampVariants = 32;
+
+QString userStampsFilePath();
+// The folder that holds one sub-folder of PNG variants per stamp.
+QString userStampLibraryPath();
+
+// An opaque picture becomes a white mask whose alpha is its darkness; an image
+// with any transparency keeps its own alpha.
+QImage toStampMask(const QImage& image);
+// The image scaled into the middle of a cell-by-cell square, as a white mask.
+QImage fitStampImage(const QImage& image, int cellSize);
+bool loadStampVariant(const QString& path, int cellSize, QPixmap& out, QString* error);
+bool saveStampImage(const QImage& image, const QString& path, UserStampImportResult* result);
+
+// The user's stamp brushes ("user-stamps.json" and the "stamps" folder), held
+// by the Director. GUI thread only.
 class UserStampStore {
 public:
+    // Replaces the list with the stored stamps, registering each under its
+    // saved index. A missing file is an empty store; an unreadable one gives
+    // false and is kept aside.
+    bool loadUserStamps();
+    // Writes the list atomically; false when it could not be written.
+    bool saveUserStamps() const;
+    // Makes one new stamp of the image files, one variant each. Not saved.
+    UserStampImportResult importStampImages(const QStringList& paths, const QString& name);
+    // Removes the stamp's folder, its record and its catalogue entry. Not saved.
+    bool deleteUserStamp(int brushIndex, QString* error);
+    // Puts the stamp's variant images and display name into a pack being written.
+    void exportStampToPack(int brushIndex, PackAssetMap& assets) const;
+
+    bool containsBrushIndex(int brushIndex) const;
     // The id of the record with this brush index; empty when there is none.
     QString stampIdForBrushIndex(int brushIndex) const;
     // The brush index of a "user-stamp" reference by id (exact); -1 otherwise.
     int brushIndexForStampRef(const QString& kind, const QString& id) const;
+    // The trimmed name, or "name (n)" when another stamp has it (case ignored).
+    QString uniqueStampName(const QString& name) const;
+    // The stamp's own folder inside the stamp library, derived from the
+    // library and the sanitised id; empty when no such folder can be named.
+    static QString stampFolderPath(const QString& id);
 
     QList<UserStamp> stamps;
+
+private:
+    bool registerNewStamp(UserStamp& record, const QStringList& savedPaths);
+    static bool restoreStamp(const UserStamp& record);
 };

@@ -3,7 +3,6 @@
 #include "assets/BrushCategories.h"
 #include "assets/UserStampStore.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,25 +26,6 @@ double wholeNumber(const QJsonValue& value, double fallback) {
         return fallback;
     const double number = value.toDouble();
     return std::isfinite(number) && std::trunc(number) == number ? number : fallback;
-}
-
-// Moves an unreadable library aside under a name that no earlier backup has.
-QString moveAside(const QString& path) {
-    const QFileInfo info(path);
-    const QString stem = info.absolutePath() + QStringLiteral("/brush-library.corrupt-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString backup =
-            stem + (attempt ? QStringLiteral("-%1").arg(attempt) : QString()) + ".json";
-        if (QFileInfo::exists(backup))
-            continue;
-        if (QFile::rename(path, backup))
-            return backup;
-        if (QFile::copy(path, backup))
-            return backup;
-        break;
-    }
-    return {};
 }
 
 } // namespace
@@ -125,7 +105,7 @@ bool BrushLibrary::load() {
     }
     if (!problem.isEmpty()) {
         // The user's presets may still be recoverable from the file: keep it.
-        const QString backup = moveAside(path);
+        const QString backup = keepUnreadableFile(path);
         m_keepExistingFile = backup.isEmpty();
         m_lastError = backup.isEmpty()
                           ? QObject::tr("The brush library %1 could not be read (%2).")

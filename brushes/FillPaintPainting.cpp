@@ -2,6 +2,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTexturePixmaps.h"
+#include "geometry/HashCombine.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,14 +16,6 @@
 namespace {
 
 constexpr double kUnchanged = 0.000001;
-
-std::uint64_t combine(std::uint64_t seed, std::uint64_t v) {
-    return seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
-}
-
-std::uint64_t bitsOf(double value) {
-    return std::bit_cast<std::uint64_t>(value);
-}
 
 // The nearest 32-bit integer, halves away from zero; values beyond the range
 // saturate and NaN counts as 0.
@@ -75,12 +68,12 @@ std::int64_t gradientPaintHash(const GradientData& paint) {
 std::uint64_t fillPaintCacheHash(const FillPaintData& fill) {
     const FillTextureSettings& t = fill.texture;
     std::uint64_t seed = std::uint64_t(std::int64_t(fill.paintMode));
-    seed = combine(seed, std::uint64_t(std::int64_t(t.textureId)));
+    HashCombine::add(seed, int(t.textureId));
     for (double value : {t.scale, t.scaleX, t.scaleY, t.rotation})
-        seed = combine(seed, bitsOf(value));
-    seed = combine(seed, t.tintWithFillColor ? 1 : 0);
+        HashCombine::add(seed, value);
+    HashCombine::add(seed, bool(t.tintWithFillColor));
     for (double value : {t.brightness, t.contrast, t.saturation, t.strength})
-        seed = combine(seed, bitsOf(value));
+        HashCombine::add(seed, value);
     return seed ^ std::uint64_t(gradientPaintHash(fill.paint));
 }
 

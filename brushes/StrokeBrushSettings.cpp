@@ -2,6 +2,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
+#include "geometry/HashCombine.h"
 
 #include <bit>
 #include <cmath>
@@ -260,7 +261,7 @@ std::uint64_t StrokeBrushSettings::cacheHash() const {
         const std::uint64_t v = isIntegerSetting(info)
                                     ? std::uint64_t(std::int64_t(this->*info.intValue))
                                     : std::bit_cast<std::uint64_t>(this->*info.doubleValue);
-        seed ^= v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
+        HashCombine::add(seed, v);
     }
     return seed;
 }

@@ -12,15 +12,6 @@ using fixtures::limb;
 
 namespace {
 
-ThickCubic straightCubic(QPointF a, QPointF b) {
-    ThickCubic c;
-    c.p0 = a;
-    c.cp1 = a + (b - a) / 3;
-    c.cp2 = a + (b - a) * 2 / 3;
-    c.p3 = b;
-    return c;
-}
-
 ThickCubic arch() {
     ThickCubic c;
     c.p0 = {0, 0};
@@ -31,7 +22,7 @@ ThickCubic arch() {
 }
 
 TEST(ThickCubicWidth, PressureBlendAndFloor) {
-    ThickCubic c = straightCubic({0, 0}, {100, 0});
+    ThickCubic c = fixtures::straightPiece({0, 0}, {100, 0});
     c.pressure0 = 0;
     c.pressureCp1 = 0;
     c.pressureCp2 = 1;
@@ -51,7 +42,7 @@ TEST(ThickCubicWidth, TaperedSegmentShapesTheWidth) {
     const Figure f = figureAt({0, 0}, {s});
     const StrokeWidthContext context{&f.segments[0], nullptr, &f, false};
     const Utilities* u = &Utilities::instance();
-    const ThickCubic c = straightCubic({0, 0}, {100, 0});
+    const ThickCubic c = fixtures::straightPiece({0, 0}, {100, 0});
     EXPECT_NEAR(c.widthAt(10, 0.5, &context, u), 5, 1e-9);
     EXPECT_NEAR(c.widthAt(10, 0, &context, u), 10, 1e-9);
     EXPECT_NEAR(c.maxWidth(10, &context, &f, u), 10, 1e-9);
@@ -62,10 +53,10 @@ TEST(ThickCubicWidth, TaperedSegmentShapesTheWidth) {
 }
 
 TEST(ThickCubicSampling, StepCountWithinLimits) {
-    EXPECT_EQ(straightCubic({0, 0}, {1000, 0}).sampleCount(2), 96);
-    EXPECT_EQ(straightCubic({0, 0}, {10, 0}).sampleCount(2), 8);
-    EXPECT_EQ(straightCubic({0, 0}, {300, 0}).sampleCount(5), 60);
-    EXPECT_EQ(straightCubic({0, 0}, {300, 0}).sampleCount(0.1), 96); // step at least 1
+    EXPECT_EQ(fixtures::straightPiece({0, 0}, {1000, 0}).sampleCount(2), 96);
+    EXPECT_EQ(fixtures::straightPiece({0, 0}, {10, 0}).sampleCount(2), 8);
+    EXPECT_EQ(fixtures::straightPiece({0, 0}, {300, 0}).sampleCount(5), 60);
+    EXPECT_EQ(fixtures::straightPiece({0, 0}, {300, 0}).sampleCount(0.1), 96); // step at least 1
     EXPECT_EQ(ThickCubic().sampleCount(2), 8);
     const QPainterPath path = cubicPath(arch());
     EXPECT_EQ(path.elementCount(), 4);
@@ -84,7 +75,7 @@ class ThickCubicHitsCircle : public ::testing::TestWithParam<CircleCase> {};
 
 TEST_P(ThickCubicHitsCircle, ReachesTheInk) {
     const CircleCase& c = GetParam();
-    const ThickCubic cubic = c.name[0] == 's' ? straightCubic({0, 0}, {100, 0}) : arch();
+    const ThickCubic cubic = c.name[0] == 's' ? fixtures::straightPiece({0, 0}, {100, 0}) : arch();
     EXPECT_EQ(
         cubic.hitsCircle(EraserCircle(c.centre, c.radius), c.width, nullptr, nullptr, nullptr),
         c.hits);
@@ -103,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ThickCubicHitsPath, RegionAgainstTheStrokedPiece) {
-    const ThickCubic c = straightCubic({0, 0}, {100, 0});
+    const ThickCubic c = fixtures::straightPiece({0, 0}, {100, 0});
     QPainterPath touching;
     touching.addRect(40, 4, 10, 10);
     QPainterPath apart;

@@ -1,9 +1,21 @@
 #pragma once
 
+#include "model/ThickCubic.h"
+
 #include "model/Figure.h"
 
 // Small figures for the geometry tests.
 namespace fixtures {
+
+// A straight piece from a to b with its handles at the thirds.
+inline ThickCubic straightPiece(QPointF a, QPointF b) {
+    ThickCubic c;
+    c.p0 = a;
+    c.cp1 = a + (b - a) / 3;
+    c.cp2 = a + (b - a) * 2 / 3;
+    c.p3 = b;
+    return c;
+}
 
 inline Segment limb(int id, int parent, double dx, double dy) {
     Segment s;

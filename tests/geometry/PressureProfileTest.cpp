@@ -1,6 +1,8 @@
 #include "geometry/PressureProfile.h"
 #include "model/DrawingStroke.h"
 
+#include "FigureFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,18 +81,9 @@ TEST(FitPressureControlsSpan, FitsTheSpanOfTheProfile) {
 
 namespace {
 
-ThickCubic piece(QPointF a, QPointF b) {
-    ThickCubic c;
-    c.p0 = a;
-    c.cp1 = a + (b - a) / 3;
-    c.cp2 = a + (b - a) * 2 / 3;
-    c.p3 = b;
-    return c;
-}
-
 TEST(RefitPressuresFromPolyline, FollowsThePolylineAlongThePieces) {
     DrawingStroke stroke;
-    stroke.cubics = {piece({0, 0}, {50, 0}), piece({50, 0}, {100, 0})};
+    stroke.cubics = {fixtures::straightPiece({0, 0}, {50, 0}), fixtures::straightPiece({50, 0}, {100, 0})};
     stroke.refitPressuresFromPolyline({{0, 0}, {100, 0}}, {0.0, 0.9});
     EXPECT_NEAR(stroke.cubics[0].pressure0, 0.0, 1e-12);
     EXPECT_NEAR(stroke.cubics[0].pressure1, 0.45, 1e-12);
@@ -102,7 +95,7 @@ TEST(RefitPressuresFromPolyline, FollowsThePolylineAlongThePieces) {
 
 TEST(RefitPressuresFromPolyline, DegenerateInput) {
     DrawingStroke stroke;
-    stroke.cubics = {piece({0, 0}, {50, 0})};
+    stroke.cubics = {fixtures::straightPiece({0, 0}, {50, 0})};
     const DrawingStroke before = stroke;
     stroke.refitPressuresFromPolyline({{0, 0}, {10, 0}}, {0.5});
     EXPECT_EQ(stroke, before); // one pressure short
@@ -115,7 +108,7 @@ TEST(RefitPressuresFromPolyline, DegenerateInput) {
         EXPECT_DOUBLE_EQ(p, 1.0);
     // Pieces of no length keep their pressures.
     DrawingStroke point;
-    point.cubics = {piece({5, 5}, {5, 5})};
+    point.cubics = {fixtures::straightPiece({5, 5}, {5, 5})};
     const DrawingStroke samePoint = point;
     point.refitPressuresFromPolyline({{0, 0}, {10, 0}}, {0.2, 0.4});
     EXPECT_EQ(point, samePoint);

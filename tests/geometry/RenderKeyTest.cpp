@@ -12,19 +12,10 @@ using fixtures::limb;
 
 namespace {
 
-ThickCubic piece(QPointF a, QPointF b) {
-    ThickCubic c;
-    c.p0 = a;
-    c.cp1 = a + (b - a) / 3;
-    c.cp2 = a + (b - a) * 2 / 3;
-    c.p3 = b;
-    return c;
-}
-
 Figure drawnFigure() {
     Segment s = limb(1, -1, 100, 0);
     DrawingStroke stroke;
-    stroke.cubics = {piece({0, 0}, {50, 0}), piece({50, 0}, {60, 40})};
+    stroke.cubics = {fixtures::straightPiece({0, 0}, {50, 0}), fixtures::straightPiece({50, 0}, {60, 40})};
     s.drawingStrokes.push_back(stroke);
     return figureAt({0, 0}, {s});
 }
@@ -146,7 +137,7 @@ TEST(DrawingRenderHash, EmptyListDependsOnThicknessAndSmoothingOnly) {
     EXPECT_NE(a.drawingRenderHash({}), b.drawingRenderHash({}));
     DrawingStroke withHole = a.segments[0].drawingStrokes[0];
     const std::uint64_t key = a.drawingRenderHash({withHole});
-    withHole.holes.push_back({piece({1, 1}, {2, 2})});
+    withHole.holes.push_back({fixtures::straightPiece({1, 1}, {2, 2})});
     EXPECT_NE(a.drawingRenderHash({withHole}), key);
 }
 

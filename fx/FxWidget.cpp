@@ -1,0 +1,4 @@
+#include "fx/FxWidget.h"
+
+FxWidget::FxWidget(QWidget* parent)
+    : QWidget(parent) {}
