@@ -28,6 +28,7 @@
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
 #include "physics/PhysicsExplosion.h"
+#include "strokes/StringStabilizer.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -461,6 +462,8 @@ public:
     std::array<SwatchLink, toolColorSlotCount> toolStrokeLinks;
     std::array<SwatchLink, toolColorSlotCount> toolFillLinks;
     QColor polyfillColor{0, 100, 200};
+    // Smooths the pointer of a stroke being drawn with the string method.
+    StringStabilizer stringStabilizer;
     std::array<bool, 3> moveDragMode{false, false, false};
     bool attachFigureModeActive = false;
     bool joinFiguresModeActive = false;
