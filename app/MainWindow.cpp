@@ -33,6 +33,7 @@ MainWindow::MainWindow(QWidget* parent)
     director->setMainWindow(this);
     bindDirectorActions();
     director->loadSettings();
+    director->refreshFirstThumbnail();
     setWindowTitle(QStringLiteral("Vexlora"));
 }
 
