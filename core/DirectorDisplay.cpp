@@ -8,7 +8,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 

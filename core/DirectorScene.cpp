@@ -17,8 +17,6 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-#include <iterator>
-
 namespace {
 
 std::optional<QSize> runChangeResPopup(QWidget* parent, QSize current) {

@@ -2,9 +2,9 @@
 
 #include "app/MainWindow.h"
 #include "library/Library.h"
-#include "sound/TSoundOutputDevice.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
+#include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <sstream>
