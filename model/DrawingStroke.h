@@ -16,6 +16,8 @@
 class Figure;
 struct DrawingRenderOptions;
 struct FillPaintData;
+struct LiveDrawSettings;
+struct LiveStrokeStyle;
 struct Segment;
 
 // One freehand stroke of a drawing segment. Every attribute it does not set
@@ -57,6 +59,11 @@ struct DrawingStroke {
 
     bool hasStrokeId() const { return !strokeId.isEmpty(); }
     void ensureStrokeId();
+
+    // Dresses a stroke built from the capture as the live preview of the stroke
+    // being drawn; defined with the stroke engine's live meshes.
+    void configureAsPreview(const LiveStrokeStyle& style, const LiveDrawSettings& settings,
+                            double thickness, bool filled, const QString& previewId);
 
     // Re-fits the pressures of the outline's pieces to a polyline with one
     // pressure per point; mismatched or too short input changes nothing.

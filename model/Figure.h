@@ -24,6 +24,7 @@ class Utilities;
 struct DrawingStroke;
 struct RubberChain;
 struct StrokeSample;
+struct WobbleKey;
 
 // Everything a figure copy carries: the saved fields, and the runtime state
 // that travels with them (the outline cache and the union path).
@@ -190,6 +191,13 @@ public:
     bool rubberChain(const Segment& segment, RubberChain& chain) const;
     // Validity hash of a shaped segment's own spine.
     std::uint64_t segmentSpineHash(const Segment& segment) const;
+
+    // Wobble (line boil) for a frame; defined with the stroke engine's wobble.
+    // The figure's wobble identity: 0 when wobble is off.
+    int wobbleSeed(int frame) const;
+    // The zero key when wobble is off; with boil on the phase steps every
+    // wobbleBoilHoldFrames frames.
+    WobbleKey wobbleKey(int frame, int salt) const;
 
     // The canvas's rendering of the figure; never copied.
     QPixmap cachedPixmap;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct GradientUniforms;
+
 struct GradientStop {
     double position = 0.0;
     QColor color;
@@ -50,6 +52,9 @@ public:
     void setDirection(int code);
 
     QBrush toBrush(const QRectF& rect) const;
+    // The shader form of toBrush (defined with the stroke engine's shader
+    // uniforms); false, with the default record, without stops or for an empty rect.
+    bool toGradientUniforms(const QRectF& rect, GradientUniforms& out) const;
 
     // Compares type, angle and stops with a tolerance of 1e-6; the stored
     // direction code takes no part.

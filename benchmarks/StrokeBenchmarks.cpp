@@ -1,0 +1,113 @@
+#include "strokes/CubicFitting.h"
+#include "strokes/Drawing.h"
+#include "strokes/FillMesh.h"
+#include "strokes/StrokeMesh.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+// A wavy 2,000-sample pen stroke at 240 Hz.
+std::vector<QPointF> penSamples() {
+    std::vector<QPointF> samples;
+    for (int i = 0; i < 2000; ++i)
+        samples.emplace_back(i * 1.5, 80 * std::sin(i * 0.01) + 10 * std::sin(i * 0.07));
+    return samples;
+}
+
+double penPressure(std::size_t i) {
+    return 0.4 + 0.3 * std::sin(double(i) * 0.02);
+}
+
+Drawing capture(const std::vector<QPointF>& samples) {
+    Drawing drawing;
+    drawing.setStabilizer(0, 30);
+    drawing.preSmoothing = true;
+    drawing.setMinPointDistance(0.75);
+    quint64 time = 1;
+    drawing.beginStroke(samples.front(), 0.5, time);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        time += 4167;
+        drawing.addPoint(samples[i], penPressure(i), time);
+    }
+    drawing.finishStroke(samples.back(), 0.5, true, time + 4167);
+    return drawing;
+}
+
+SampleChain chainOf(const Drawing& drawing, double width) {
+    SampleChain chain;
+    for (std::size_t i = 0; i < drawing.points().size(); ++i)
+        chain.push_back(
+            {drawing.points()[i].x(), drawing.points()[i].y(), width * drawing.pressures()[i]});
+    return chain;
+}
+
+void BM_CaptureAndFit2000Samples(benchmark::State& state) {
+    const std::vector<QPointF> samples = penSamples();
+    for (auto _ : state) {
+        Drawing drawing = capture(samples);
+        const StrokeFitOptions options = strokeFitOptions(4, 40);
+        drawing.simplify(options.simplifyTolerance);
+        benchmark::DoNotOptimize(fitAndMergeCubics(drawing.points(), options));
+    }
+}
+BENCHMARK(BM_CaptureAndFit2000Samples)->Unit(benchmark::kMillisecond);
+
+// The ribbon of the stroke in progress, redrawn on every pen event.
+void BM_RibbonMesh2000Samples(benchmark::State& state) {
+    const SampleChain chain = chainOf(capture(penSamples()), 8.0);
+    for (auto _ : state) {
+        InkMesh mesh;
+        ribbonMeshFromSamples(chain, mesh, nullptr, false, 0);
+        benchmark::DoNotOptimize(mesh);
+    }
+}
+BENCHMARK(BM_RibbonMesh2000Samples)->Unit(benchmark::kMillisecond);
+
+// The silhouette route, used for translucent ink.
+void BM_SilhouetteMesh2000Samples(benchmark::State& state) {
+    const SampleChain chain = chainOf(capture(penSamples()), 8.0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sampleChainSilhouetteMesh(chain, false, 0));
+}
+BENCHMARK(BM_SilhouetteMesh2000Samples)->Unit(benchmark::kMillisecond);
+
+// A wobbly 500-vertex outline with 10 round holes inside it.
+void BM_FillMesh500VerticesTenHoles(benchmark::State& state) {
+    std::vector<std::vector<QPointF>> contours(1);
+    for (int i = 0; i < 500; ++i) {
+        const double a = 2 * M_PI * i / 500;
+        const double r = 400 + 20 * std::sin(a * 9);
+        contours[0].emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    for (int h = 0; h < 10; ++h) {
+        const double a = 2 * M_PI * h / 10;
+        std::vector<QPointF> hole;
+        for (int i = 0; i < 24; ++i) {
+            const double b = 2 * M_PI * i / 24;
+            hole.emplace_back(250 * std::cos(a) + 40 * std::cos(b),
+                              250 * std::sin(a) + 40 * std::sin(b));
+        }
+        contours.push_back(hole);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fillMeshFromContours(contours, true));
+}
+BENCHMARK(BM_FillMesh500VerticesTenHoles)->Unit(benchmark::kMillisecond);
+
+// The live fill preview: a hand-drawn 2,000-point loop that crosses itself once.
+void BM_LiveFillOfCapturedLoop(benchmark::State& state) {
+    std::vector<QPointF> loop;
+    for (int i = 0; i < 2000; ++i) {
+        const double t = 2 * M_PI * (i + 0.5) / 2000;
+        loop.emplace_back(300 * std::sin(t) + 0.3 * std::sin(i * 0.9),
+                          150 * std::sin(2 * t) + 0.3 * std::cos(i * 0.7));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fillMeshFromContours({loop}, false));
+}
+BENCHMARK(BM_LiveFillOfCapturedLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,492 @@
+#include "strokes/FillMesh.h"
+
+#include "core/canvasedit/BucketBarriers.h"
+#include "geometry/ClipperUtil.h"
+#include "geometry/PolylineCleanup.h"
+#include "geometry/Triangulation.h"
+#include "strokes/PolylineThinning.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <optional>
+
+using Contour = std::vector<QPointF>;
+
+namespace {
+
+double cross(const QPointF& o, const QPointF& a, const QPointF& b) {
+    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+}
+
+double shoelace(const std::vector<QPointF>& points) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF& a = points[i];
+        const QPointF& b = points[(i + 1) % points.size()];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return sum / 2.0;
+}
+
+// Inside or on the triangle: all three edge tests agree in sign or are zero.
+bool insideOrOnTriangle(const QPointF& p, const QPointF& a, const QPointF& b, const QPointF& c) {
+    const double d1 = cross(a, b, p);
+    const double d2 = cross(b, c, p);
+    const double d3 = cross(c, a, p);
+    const bool hasNegative = d1 < 0 || d2 < 0 || d3 < 0;
+    const bool hasPositive = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(hasNegative && hasPositive);
+}
+
+std::size_t withoutClosingPoint(const std::vector<QPointF>& polygon) {
+    std::size_t n = polygon.size();
+    if (n >= 2 && polygon.front() == polygon.back())
+        --n;
+    return n;
+}
+
+constexpr double thinDistance = 0.25;
+constexpr double cleanupEpsilon = 0.35;
+constexpr double cleanupMinArea = 1.0;
+constexpr int splitLimit = 32;
+
+bool isFinite(const Contour& contour) {
+    return std::all_of(contour.begin(), contour.end(), [](const QPointF& p) {
+        return std::isfinite(p.x()) && std::isfinite(p.y());
+    });
+}
+
+std::vector<Contour> withUsableHoles(const Contour& outer, const std::vector<Contour>& holes) {
+    std::vector<Contour> list{outer};
+    for (const Contour& hole : holes) {
+        if (hole.size() >= 3)
+            list.push_back(hole);
+    }
+    return list;
+}
+
+// Edges i and k (k >= i + 2) of an open polyline that cross strictly.
+struct Crossing {
+    std::size_t first = 0;
+    std::size_t second = 0;
+    QPointF point;
+};
+
+// The first crossing pair in the order of a plain double loop (smallest i, then
+// smallest k), found through a uniform grid of edge boxes: a drawn loop of two
+// thousand points would otherwise cost millions of tests on every redraw.
+std::optional<Crossing> firstStrictCrossing(const Contour& points) {
+    const std::size_t n = points.size();
+    if (n < 4)
+        return std::nullopt;
+    const std::size_t edges = n - 1;
+    double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+    for (const QPointF& p : points) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    const int side = std::clamp(int(std::sqrt(double(edges))), 1, 512);
+    const double cellWidth = std::max((maxX - minX) / side, 1e-9);
+    const double cellHeight = std::max((maxY - minY) / side, 1e-9);
+    // Written so that a non-finite coordinate lands in the first cell.
+    const auto cellOf = [side](double offset, double size) {
+        const double v = offset / size;
+        return !(v >= 0) ? 0 : v >= side ? side - 1 : int(v);
+    };
+    const auto cellX = [&](double x) { return cellOf(x - minX, cellWidth); };
+    const auto cellY = [&](double y) { return cellOf(y - minY, cellHeight); };
+    struct CellRange {
+        int x0, x1, y0, y1;
+    };
+    const auto rangeOf = [&](std::size_t e) {
+        const QPointF& a = points[e];
+        const QPointF& b = points[e + 1];
+        return CellRange{cellX(std::min(a.x(), b.x())), cellX(std::max(a.x(), b.x())),
+                         cellY(std::min(a.y(), b.y())), cellY(std::max(a.y(), b.y()))};
+    };
+    // Edges per cell, in ascending edge order, as one flat array.
+    std::vector<std::uint32_t> start(std::size_t(side) * side + 1, 0);
+    for (std::size_t e = 0; e < edges; ++e) {
+        const CellRange r = rangeOf(e);
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
+                ++start[std::size_t(y) * side + x + 1];
+    }
+    for (std::size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    std::vector<std::uint32_t> cellEdges(start.back());
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t e = 0; e < edges; ++e) {
+        const CellRange r = rangeOf(e);
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
+                cellEdges[fill[std::size_t(y) * side + x]++] = std::uint32_t(e);
+    }
+    for (std::size_t i = 0; i + 2 < edges; ++i) {
+        const CellRange r = rangeOf(i);
+        std::size_t best = edges;
+        QPointF bestPoint;
+        for (int y = r.y0; y <= r.y1; ++y) {
+            for (int x = r.x0; x <= r.x1; ++x) {
+                const std::size_t cell = std::size_t(y) * side + x;
+                for (std::uint32_t c = start[cell]; c < start[cell + 1]; ++c) {
+                    const std::size_t k = cellEdges[c];
+                    if (k < i + 2 || k >= best)
+                        continue;
+                    QPointF point;
+                    if (segmentsCrossStrictly(points[i], points[i + 1], points[k], points[k + 1],
+                                              &point)) {
+                        best = k;
+                        bestPoint = point;
+                    }
+                }
+            }
+        }
+        if (best < edges)
+            return Crossing{i, best, bestPoint};
+    }
+    return std::nullopt;
+}
+
+// Odd-winding triangulation of the rings: their points first, in ring order, then
+// the points added where rings cross.
+bool appendTriangulatedRings(const std::vector<Contour>& rings, InkMesh& mesh) {
+    std::vector<QPointF> points;
+    std::vector<std::uint32_t> indices;
+    if (!triangulateRings(rings, points, indices) || indices.size() < 3)
+        return false;
+    const std::uint32_t base = mesh.vertexCount();
+    for (const QPointF& p : points)
+        mesh.addVertex(p);
+    mesh.indices.reserve(mesh.indices.size() + indices.size());
+    for (std::uint32_t index : indices)
+        mesh.indices.push_back(base + index);
+    return true;
+}
+
+void restoreSizes(InkMesh& mesh, std::size_t vertexFloats, std::size_t indexCount) {
+    mesh.vertices.resize(vertexFloats);
+    mesh.indices.resize(indexCount);
+}
+
+} // namespace
+
+InkMesh fillMeshFromContours(const std::vector<Contour>& contours, bool hasHoles) {
+    if (contours.empty())
+        return {};
+    if (hasHoles)
+        return fillMeshWithHoles(contours);
+    std::vector<Contour> untangled = contours;
+    untangleFirstContour(untangled);
+    return triangulateEachContour(untangled);
+}
+
+InkMesh fillMeshWithHoles(const std::vector<Contour>& contours) {
+    InkMesh mesh;
+    triangulateContoursWithCleanup(contours, mesh);
+    return mesh;
+}
+
+bool triangulateContoursWithCleanup(const std::vector<Contour>& contours, InkMesh& mesh) {
+    if (contours.empty() || contours.front().size() < 3)
+        return false;
+    const Contour& outer = contours.front();
+    if (!ClipperUtil::contourSplitsIntoRegions(outer) && !ClipperUtil::contourSelfIntersects(outer))
+        return earcutContours(contours, mesh);
+    // Hand-drawn outlines cross and retrace themselves; the union turns them into
+    // clean regions that the triangulator fills exactly once.
+    std::vector<Contour> holes;
+    for (std::size_t i = 1; i < contours.size(); ++i) {
+        if (contours[i].size() >= 3)
+            holes.push_back(contours[i]);
+    }
+    bool added = false;
+    for (const BlobContourSet& region :
+         ClipperUtil::fillContoursWithHoles(outer, holes, cleanupEpsilon, cleanupMinArea)) {
+        if (region.outer.size() >= 3)
+            added = earcutContours(withUsableHoles(region.outer, region.holes), mesh) || added;
+    }
+    return added;
+}
+
+bool earcutContours(const std::vector<Contour>& contours, InkMesh& mesh) {
+    if (contours.empty() || contours.front().size() < 3)
+        return false;
+    std::vector<Contour> rings;
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        Contour ring = thinnedLoop(contours[i]);
+        if (ring.size() < 3)
+            continue; // the next usable contour becomes the outer ring
+        if (!isFinite(ring)) {
+            if (i == 0)
+                return false;
+            continue;
+        }
+        const double area = polygonSignedArea(ring);
+        if (std::abs(area) < 1e-6) {
+            if (i == 0)
+                return false;
+            continue;
+        }
+        const bool isOuter = rings.empty();
+        if ((isOuter && area < 0) || (!isOuter && area > 0))
+            std::reverse(ring.begin(), ring.end());
+        rings.push_back(std::move(ring));
+    }
+    if (rings.empty() || rings.front().size() < 3)
+        return false;
+    return appendTriangulatedRings(rings, mesh);
+}
+
+void untangleFirstContour(std::vector<Contour>& contours) {
+    if (contours.empty() || contours.front().size() < 3)
+        return;
+    const Contour first = contours.front();
+    if (!ClipperUtil::contourSelfIntersects(first) && !ClipperUtil::contourSplitsIntoRegions(first))
+        return;
+    if (replaceFirstContourWithLoops(contours, splitContourAtCrossings(first)))
+        return;
+    const std::vector<BlobContourSet> regions =
+        ClipperUtil::fillContoursWithHoles(first, {}, cleanupEpsilon, cleanupMinArea);
+    if (regions.size() < 2)
+        return;
+    std::vector<Contour> outers;
+    for (const BlobContourSet& region : regions) {
+        if (region.outer.size() >= 3)
+            outers.push_back(region.outer); // their holes are dropped
+    }
+    replaceFirstContourWithLoops(contours, outers);
+}
+
+std::vector<Contour> splitContourAtCrossings(const Contour& polyline) {
+    std::vector<Contour> loops;
+    if (polyline.size() < 2)
+        return loops;
+    std::vector<Contour> stack{thinPolylineByDistance(polyline, thinDistance)};
+    int splits = 0;
+    while (!stack.empty() && splits < splitLimit) {
+        const Contour entry = thinPolylineByDistance(stack.back(), thinDistance);
+        stack.pop_back();
+        const std::size_t n = entry.size();
+        if (n <= 1)
+            continue;
+        const std::optional<Crossing> crossing = firstStrictCrossing(entry);
+        if (!crossing) {
+            loops.push_back(entry);
+            continue;
+        }
+        const std::size_t i = crossing->first;
+        const std::size_t k = crossing->second;
+        Contour a{crossing->point};
+        a.insert(a.end(), entry.begin() + std::ptrdiff_t(i + 1),
+                 entry.begin() + std::ptrdiff_t(k + 1));
+        Contour b{crossing->point};
+        b.insert(b.end(), entry.begin() + std::ptrdiff_t(k + 1), entry.end());
+        b.insert(b.end(), entry.begin(), entry.begin() + std::ptrdiff_t(i + 1));
+        if (a.size() >= 3)
+            stack.push_back(std::move(a));
+        if (b.size() >= 3)
+            stack.push_back(std::move(b));
+        ++splits;
+    }
+    for (Contour& entry : stack) {
+        if (entry.size() >= 2)
+            loops.push_back(std::move(entry));
+    }
+    return loops;
+}
+
+bool replaceFirstContourWithLoops(std::vector<Contour>& contours,
+                                  const std::vector<Contour>& loops) {
+    std::vector<Contour> kept;
+    for (const Contour& loop : loops) {
+        if (loop.size() < 3)
+            continue;
+        Contour thinned = thinnedLoop(loop);
+        if (thinned.size() >= 3)
+            kept.push_back(std::move(thinned));
+    }
+    if (kept.size() <= 1 || contours.empty())
+        return false;
+    kept.insert(kept.end(), contours.begin() + 1, contours.end());
+    contours = std::move(kept);
+    return true;
+}
+
+InkMesh triangulateEachContour(const std::vector<Contour>& contours) {
+    InkMesh mesh;
+    for (const Contour& contour : contours) {
+        if (contour.size() >= 3)
+            triangulateContoursWithCleanup({contour}, mesh);
+    }
+    return mesh;
+}
+
+InkMesh meshFromBlobContourSets(const std::vector<BlobContourSet>& regions) {
+    // Regions come out of the polygon layer's unions, so their contours neither
+    // cross nor retrace themselves: the clean-up tests, quadratic in the outline
+    // length and far too slow for a live silhouette, would change nothing.
+    InkMesh mesh;
+    for (const BlobContourSet& region : regions) {
+        if (region.outer.size() >= 3)
+            earcutContours(withUsableHoles(region.outer, region.holes), mesh);
+    }
+    return mesh;
+}
+
+InkMesh meshFromPainterPath(const QPainterPath& path) {
+    InkMesh mesh;
+    paintPathFillMesh(path, mesh);
+    return mesh;
+}
+
+void paintPathFillMesh(const QPainterPath& path, InkMesh& mesh) {
+    if (path.isEmpty())
+        return;
+    // Fill polygons join overlapping subpaths (a ring's outline and its hole) into
+    // one polygon that only the path's fill rule makes sense of; ear clipping
+    // would fill the hole. Such polygons go through the odd-winding triangulator,
+    // after a winding-rule path has been simplified into its odd-even equivalent.
+    const QPainterPath fillable = path.fillRule() == Qt::WindingFill ? path.simplified() : path;
+    for (const QPolygonF& polygon : fillable.toFillPolygons(QTransform())) {
+        if (polygon.size() <= 2)
+            continue;
+        Contour ring(polygon.begin(), polygon.end());
+        if (ring.size() > 3 && ring.front() == ring.back())
+            ring.pop_back();
+        if (!ClipperUtil::contourSelfIntersects(ring)) {
+            triangulateFillPolygon(polygon, mesh);
+            continue;
+        }
+        appendTriangulatedRings({ring}, mesh);
+    }
+}
+
+void triangulateFillPolygon(const QPolygonF& polygon, InkMesh& mesh) {
+    triangulateSimplePolygon(std::vector<QPointF>(polygon.begin(), polygon.end()), mesh);
+}
+
+void triangulateSimplePolygon(const std::vector<QPointF>& points, InkMesh& mesh) {
+    std::vector<QPointF> polygon = thinPolylineByDistance(points, thinDistance);
+    if (polygon.size() < 3)
+        return;
+    if (signedArea(polygon) < 0)
+        std::reverse(polygon.begin(), polygon.end());
+    const std::size_t vertexFloats = mesh.vertices.size();
+    const std::size_t indexCount = mesh.indices.size();
+    if (earClipPolygonChecked(polygon, mesh))
+        return;
+    restoreSizes(mesh, vertexFloats, indexCount);
+    std::reverse(polygon.begin(), polygon.end());
+    if (earClipPolygonChecked(polygon, mesh))
+        return;
+    restoreSizes(mesh, vertexFloats, indexCount);
+    std::reverse(polygon.begin(), polygon.end());
+    fanTriangulate(polygon, mesh);
+}
+
+void earClipPolygon(const std::vector<QPointF>& polygon, InkMesh& mesh) {
+    const std::size_t n = withoutClosingPoint(polygon);
+    if (n < 3)
+        return;
+    std::vector<QPointF> points(polygon.begin(), polygon.begin() + std::ptrdiff_t(n));
+    if (shoelace(points) < 0)
+        std::reverse(points.begin(), points.end()); // ears are counter-clockwise
+    const std::uint32_t base = mesh.vertexCount();
+    for (const QPointF& p : points)
+        mesh.addVertex(p);
+
+    std::vector<std::size_t> remaining(n);
+    for (std::size_t i = 0; i < n; ++i)
+        remaining[i] = i;
+    const std::size_t attempts = n * n;
+    for (std::size_t attempt = 0; attempt < attempts && remaining.size() > 3; ++attempt) {
+        const std::size_t m = remaining.size();
+        bool found = false;
+        for (std::size_t j = 0; j < m && !found; ++j) {
+            const std::size_t prev = remaining[(j + m - 1) % m];
+            const std::size_t cur = remaining[j];
+            const std::size_t next = remaining[(j + 1) % m];
+            const QPointF& a = points[prev];
+            const QPointF& b = points[cur];
+            const QPointF& c = points[next];
+            if (cross(a, b, c) <= 1e-9)
+                continue;
+            bool blocked = false;
+            for (std::size_t other : remaining) {
+                if (other != prev && other != cur && other != next &&
+                    insideOrOnTriangle(points[other], a, b, c)) {
+                    blocked = true;
+                    break;
+                }
+            }
+            if (blocked)
+                continue;
+            mesh.addTriangle(base + std::uint32_t(prev), base + std::uint32_t(cur),
+                             base + std::uint32_t(next));
+            remaining.erase(remaining.begin() + std::ptrdiff_t(j));
+            found = true;
+        }
+        if (!found)
+            break;
+    }
+    if (remaining.size() == 3)
+        mesh.addTriangle(base + std::uint32_t(remaining[0]), base + std::uint32_t(remaining[1]),
+                         base + std::uint32_t(remaining[2]));
+}
+
+bool earClipPolygonChecked(const std::vector<QPointF>& polygon, InkMesh& mesh) {
+    const std::size_t n = withoutClosingPoint(polygon);
+    const std::size_t before = mesh.triangleCount();
+    earClipPolygon(polygon, mesh);
+    return n >= 3 && mesh.triangleCount() - before >= n - 2;
+}
+
+void fanTriangulate(const std::vector<QPointF>& points, InkMesh& mesh) {
+    if (points.size() < 3)
+        return;
+    const std::uint32_t base = mesh.vertexCount();
+    for (const QPointF& p : points)
+        mesh.addVertex(p);
+    for (std::uint32_t k = 1; k + 1 < points.size(); ++k)
+        mesh.addTriangle(base, base + k, base + k + 1);
+}
+
+bool segmentsCrossStrictly(const QPointF& a0, const QPointF& a1, const QPointF& b0,
+                           const QPointF& b1, QPointF* crossing, double* t, double* u) {
+    const QPointF r = a1 - a0;
+    const QPointF s = b1 - b0;
+    const double den = r.x() * s.y() - r.y() * s.x();
+    if (std::abs(den) <= 1e-12)
+        return false;
+    const QPointF q = b0 - a0;
+    const double tt = (q.x() * s.y() - q.y() * s.x()) / den;
+    const double uu = (q.x() * r.y() - q.y() * r.x()) / den;
+    constexpr double lo = 1e-9;
+    constexpr double hi = 0.999999999;
+    if (!(tt > lo && tt < hi && uu > lo && uu < hi))
+        return false;
+    if (crossing)
+        *crossing = a0 + r * tt;
+    if (t)
+        *t = tt;
+    if (u)
+        *u = uu;
+    return true;
+}
+
+std::uint64_t hashPainterPath(const QPainterPath& path) {
+    constexpr std::uint64_t offset = 14695981039346656037ull;
+    constexpr std::uint64_t prime = 1099511628211ull;
+    const int count = path.elementCount();
+    std::uint64_t h = (std::uint64_t(std::int64_t(count)) ^ offset) * prime;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        h = (h ^ std::bit_cast<std::uint64_t>(double(element.x))) * prime;
+        h = (h ^ std::bit_cast<std::uint64_t>(double(element.y))) * prime;
+    }
+    return h;
+}

@@ -1,0 +1,227 @@
+#include "strokes/LivePreviewMesh.h"
+
+#include "brushes/BrushDefaults.h"
+#include "core/canvasedit/BucketBarriers.h"
+#include "geometry/ChainWidths.h"
+#include "model/DrawingStroke.h"
+#include "strokes/FillMesh.h"
+#include "strokes/StrokeMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double lengthSquared(const QPointF& v) {
+    return v.x() * v.x() + v.y() * v.y();
+}
+
+QPointF unitOrZero(const QPointF& v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length > 1e-6 ? v / length : QPointF();
+}
+
+// The normal on the interior side of a polygon of the given orientation.
+QPointF inwardTurn(const QPointF& v, bool counterClockwise) {
+    return counterClockwise ? QPointF(-v.y(), v.x()) : QPointF(v.y(), -v.x());
+}
+
+constexpr int jitterBrush = 52;
+
+bool isTaperBrush(int brushIndex) {
+    return brushIndex >= 50 && brushIndex <= 99 && brushIndex != jitterBrush;
+}
+
+// A brush value read from a file may be negative, huge or NaN.
+std::uint32_t blockLength(double spacing) {
+    if (!(spacing > 0))
+        return 0;
+    return std::uint32_t(std::min(spacing, 4294967295.0));
+}
+
+} // namespace
+
+void DrawingStroke::configureAsPreview(const LiveStrokeStyle& style,
+                                       const LiveDrawSettings& settings, double thicknessValue,
+                                       bool previewFilled, const QString& previewId) {
+    strokeId = previewId.isEmpty() ? QString::fromLatin1(livePreviewStrokeId) : previewId;
+    setColor(style.color);
+    setBrushSettings(settings.brush);
+    setThickness(thicknessValue);
+    if (!previewFilled)
+        return;
+    setFilled(true);
+    setFillGradient(style.fillPaint.paint);
+    setFillTexture(style.fillPaint.texture);
+    setFillPaintMode(style.fillPaint.paintMode);
+}
+
+SampleChain liveStrokeSamples(const std::vector<QPointF>& points,
+                              const std::vector<double>& pressures, double width,
+                              const StrokeBrushSettings& brush, bool usePressure, double scale) {
+    SampleChain samples;
+    const std::size_t n = points.size();
+    if (n < 2)
+        return samples;
+    const double base = std::max(0.5, std::max(scale, 0.0) * width);
+    const bool withPressure = usePressure && pressures.size() == n;
+    std::vector<double> widths(n);
+    for (std::size_t i = 0; i < n; ++i)
+        widths[i] = (withPressure ? pressures[i] : 1.0) * base;
+
+    samples.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        samples.push_back({points[i].x(), points[i].y(), std::max(widths[i], 0.5)});
+
+    const int index = brush.brushIndex;
+    if (isTaperBrush(index)) {
+        double mean = 0.0;
+        for (double w : widths)
+            mean += w;
+        mean /= double(n);
+        const double endWidth = taperEndWidth(index);
+        const std::size_t u = std::max<std::size_t>(2, std::size_t(std::lround(0.15 * double(n))));
+        for (std::size_t i = 0; i < n; ++i) {
+            double& r = samples[i].width;
+            r = 0.4 * r + 0.6 * mean;
+            std::size_t v;
+            if (i < u) {
+                v = i;
+            } else if (i >= n - u) {
+                v = n - 1 - i;
+            } else {
+                r = std::max(r, 0.5);
+                continue;
+            }
+            const double s = double(v) / double(u);
+            const double factor = (3 - 2 * s) * s * s * (1 - endWidth) + endWidth;
+            r = std::max(factor * r, 0.5);
+        }
+    } else if (index == jitterBrush) {
+        // The same block jitter as drawn strokes, with seed 0 and the live floor.
+        jitterChainWidths(samples, brush.effectiveWidthJitterAmount(),
+                          blockLength(brush.effectiveWidthJitterSpacing()), 0);
+        for (StrokeSample& sample : samples)
+            sample.width = std::max(sample.width, 0.5);
+    }
+    return samples;
+}
+
+InkMesh buildLiveRibbonMesh(const std::vector<QPointF>& points,
+                            const std::vector<double>& pressures, double width,
+                            const StrokeBrushSettings& brush, bool usePressure, double scale) {
+    InkMesh mesh;
+    const SampleChain samples =
+        liveStrokeSamples(points, pressures, width, brush, usePressure, scale);
+    if (samples.size() >= 2)
+        ribbonMeshFromSamples(samples, mesh, nullptr, false, 0);
+    return mesh;
+}
+
+InkMesh buildLiveLoopInsetMesh(const std::vector<QPointF>& points,
+                               const std::vector<double>& pressures, double width,
+                               const StrokeBrushSettings& brush, bool usePressure, double scale) {
+    InkMesh mesh;
+    const SampleChain samples =
+        liveStrokeSamples(points, pressures, width, brush, usePressure, scale);
+    if (samples.size() >= 2)
+        loopInsetMesh(samples, mesh);
+    return mesh;
+}
+
+void loopInsetMesh(const SampleChain& samples, InkMesh& mesh) {
+    std::vector<QPointF> points;
+    std::vector<double> widths;
+    for (const StrokeSample& sample : samples) {
+        points.emplace_back(sample.x, sample.y);
+        widths.push_back(sample.width);
+    }
+    if (points.size() == 2) {
+        points.insert(points.begin() + 1, (points[0] + points[1]) / 2);
+        widths.insert(widths.begin() + 1, (widths[0] + widths[1]) / 2);
+    }
+    for (const std::vector<QPointF>& loop : splitContourAtCrossings(points)) {
+        if (loop.size() < 2)
+            continue;
+        const std::vector<double> halfWidths = loopHalfWidths(loop, points, widths);
+        if (halfWidths.size() != loop.size())
+            continue;
+        const std::vector<QPointF> polygon = insetClosedPolygon(loop, halfWidths);
+        if (polygon.size() >= 3)
+            triangulateSimplePolygon(polygon, mesh);
+    }
+}
+
+std::vector<double> loopHalfWidths(const std::vector<QPointF>& loop,
+                                   const std::vector<QPointF>& points,
+                                   const std::vector<double>& widths) {
+    std::vector<double> result;
+    if (widths.empty())
+        return result;
+    const auto half = [&widths](std::size_t k) {
+        return std::clamp(widths[std::min(k, widths.size() - 1)] * 0.5, 0.75, 140.0);
+    };
+    result.reserve(loop.size());
+    for (const QPointF& q : loop) {
+        const auto near = std::find_if(points.begin(), points.end(), [&q](const QPointF& p) {
+            return lengthSquared(p - q) <= 0.25;
+        });
+        if (near != points.end()) {
+            result.push_back(half(std::size_t(near - points.begin())));
+            continue;
+        }
+        std::size_t bestSegment = 0;
+        double bestT = 0.0;
+        double bestDistance = -1.0;
+        for (std::size_t j = 0; j + 1 < points.size(); ++j) {
+            const QPointF segment = points[j + 1] - points[j];
+            const double segmentSq = lengthSquared(segment);
+            if (segmentSq <= 1e-12)
+                continue;
+            const QPointF offset = q - points[j];
+            const double t = std::clamp(
+                (offset.x() * segment.x() + offset.y() * segment.y()) / segmentSq, 0.0, 1.0);
+            const double distance = lengthSquared(q - (points[j] + segment * t));
+            if (bestDistance < 0 || distance < bestDistance) {
+                bestDistance = distance;
+                bestSegment = j;
+                bestT = t;
+            }
+        }
+        const double h0 = half(bestSegment);
+        const double h1 = half(std::min(bestSegment + 1, widths.size() - 1));
+        result.push_back(h0 + bestT * (h1 - h0));
+    }
+    return result;
+}
+
+std::vector<QPointF> insetClosedPolygon(const std::vector<QPointF>& polygon,
+                                        const std::vector<double>& halfWidths) {
+    const std::size_t m = polygon.size();
+    if (m < 3 || halfWidths.size() != m)
+        return polygon;
+    const bool counterClockwise = signedArea(polygon) > 0;
+    std::vector<QPointF> inset;
+    inset.reserve(m);
+    for (std::size_t b = 0; b < m; ++b) {
+        const QPointF& p = polygon[b];
+        QPointF dIn = unitOrZero(p - polygon[(b + m - 1) % m]);
+        QPointF dOut = unitOrZero(polygon[(b + 1) % m] - p);
+        if (dIn.isNull())
+            dIn = dOut;
+        if (dOut.isNull())
+            dOut = dIn;
+        const QPointF s = dIn + dOut;
+        const double sLength = std::hypot(s.x(), s.y());
+        const QPointF normal = sLength > 1e-6 ? inwardTurn(s, counterClockwise) / sLength
+                                              : inwardTurn(dOut, counterClockwise);
+        const QPointF inTurn = inwardTurn(dIn, counterClockwise);
+        const double cosine = normal.x() * inTurn.x() + normal.y() * inTurn.y();
+        double w = std::max(halfWidths[b], 0.0);
+        // Sharp corners would shoot far out along the bisector; cap them at 3 w.
+        if (cosine > 0.01)
+            w = std::min(3 * w, w / cosine);
+        inset.push_back(p + normal * w);
+    }
+    return inset;
+}

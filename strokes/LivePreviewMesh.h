@@ -1,0 +1,61 @@
+#pragma once
+
+#include "brushes/StrokeBrushSettings.h"
+#include "geometry/StrokeSample.h"
+#include "model/FillPaintData.h"
+#include "strokes/InkMesh.h"
+
+#include <QColor>
+#include <QPointF>
+
+#include <vector>
+
+// How the canvas draws the stroke being drawn: its base thickness, colour and
+// fill paint.
+struct LiveStrokeStyle {
+    double thickness = 0.0;
+    QColor color;
+    FillPaintData fillPaint;
+};
+
+// The drawing settings of the canvas: smoothing percent and brush.
+struct LiveDrawSettings {
+    double smoothing = 0.0;
+    StrokeBrushSettings brush;
+};
+
+// The id of the preview stroke when the caller gives none.
+inline constexpr char livePreviewStrokeId[] = "live-draw-preview";
+
+// Meshes of the stroke being drawn, built straight from the captured points.
+// Pressures count only when asked for and when there is one per point; a
+// negative scale counts as 0.
+
+// Samples with the brush's width profile: taper brushes (50..99 except 52) ease
+// to their end width over 15 % of the points at both ends, the jitter brush (52)
+// varies its width in blocks; every width is at least 0.5.
+SampleChain liveStrokeSamples(const std::vector<QPointF>& points,
+                              const std::vector<double>& pressures, double width,
+                              const StrokeBrushSettings& brush, bool usePressure, double scale);
+// The quick ribbon of the stroke being drawn (round joins and caps).
+InkMesh buildLiveRibbonMesh(const std::vector<QPointF>& points,
+                            const std::vector<double>& pressures, double width,
+                            const StrokeBrushSettings& brush, bool usePressure, double scale);
+// The fill preview's fallback when the captured loop does not fill as a stroke.
+InkMesh buildLiveLoopInsetMesh(const std::vector<QPointF>& points,
+                               const std::vector<double>& pressures, double width,
+                               const StrokeBrushSettings& brush, bool usePressure, double scale);
+
+// The fill preview's fallback: the captured loop (split at its crossings) inset
+// by half the stroke width, so the fill sits inside the drawn line.
+void loopInsetMesh(const SampleChain& samples, InkMesh& mesh);
+// Half widths along a loop, taken from the nearest source point or interpolated
+// along the nearest source segment; each clamped to 0.75..140.
+std::vector<double> loopHalfWidths(const std::vector<QPointF>& loop,
+                                   const std::vector<QPointF>& points,
+                                   const std::vector<double>& widths);
+// Every vertex moved towards the interior along its bisector by its half width
+// (at most three times it at sharp corners). Unchanged for fewer than 3 points or
+// a half-width count that does not match.
+std::vector<QPointF> insetClosedPolygon(const std::vector<QPointF>& polygon,
+                                        const std::vector<double>& halfWidths);

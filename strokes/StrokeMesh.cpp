@@ -1,0 +1,257 @@
+#include "strokes/StrokeMesh.h"
+
+#include "geometry/ClipperUtil.h"
+#include "geometry/SampleChainOutline.h"
+#include "strokes/FillMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double arcStep = 0.18;
+
+QPointF unitOrZero(const QPointF& v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length > 1e-6 ? v / length : QPointF();
+}
+
+QPointF pointOf(const StrokeSample& sample) {
+    return {sample.x, sample.y};
+}
+
+double halfWidthOf(const StrokeSample& sample) {
+    return std::max(sample.width / 2, 0.0);
+}
+
+QPointF leftNormal(const QPointF& d) {
+    return {-d.y(), d.x()};
+}
+
+// One unit direction per segment (c - 1 open, c closed); a segment too short to
+// have one takes the previous segment's, the first one (1, 0).
+std::vector<QPointF> segmentDirections(const SampleChain& chain, bool closed) {
+    const std::size_t c = chain.size();
+    const std::size_t segments = closed ? c : c - 1;
+    std::vector<QPointF> directions(segments);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const QPointF d = unitOrZero(pointOf(chain[(i + 1) % c]) - pointOf(chain[i]));
+        if (std::abs(d.x()) <= 1e-12 && std::abs(d.y()) <= 1e-12)
+            directions[i] = i > 0 ? directions[i - 1] : QPointF(1, 0);
+        else
+            directions[i] = d;
+    }
+    return directions;
+}
+
+} // namespace
+
+std::pair<std::vector<QPointF>, std::vector<QPointF>>
+ribbonEdgesFromNormals(const SampleChain& chain, const std::vector<QPointF>* normals, bool closed) {
+    std::vector<QPointF> left, right;
+    const std::size_t c = chain.size();
+    if (c < 2)
+        return {left, right};
+    const std::vector<QPointF> d = segmentDirections(chain, closed);
+    const std::size_t segments = d.size();
+    left.reserve(c);
+    right.reserve(c);
+    for (std::size_t i = 0; i < c; ++i) {
+        QPointF normal;
+        if (normals && i < normals->size()) {
+            normal = (*normals)[i];
+        } else if (closed || (i > 0 && i + 1 < c)) {
+            const QPointF incoming = d[(i + segments - 1) % segments];
+            const QPointF outgoing = d[std::min(i, segments - 1)];
+            const QPointF m = incoming + outgoing;
+            const double length = std::hypot(m.x(), m.y());
+            normal = length > 1e-6 ? leftNormal(m) / length : leftNormal(outgoing);
+        } else {
+            normal = leftNormal(i == 0 ? d.front() : d.back());
+        }
+        const QPointF p = pointOf(chain[i]);
+        const double h = halfWidthOf(chain[i]);
+        left.push_back(p + normal * h);
+        right.push_back(p - normal * h);
+    }
+    return {left, right};
+}
+
+void ribbonMeshFromSamples(const SampleChain& chain, InkMesh& mesh,
+                           const std::vector<QPointF>* normals, bool closed, int join) {
+    const std::size_t c = chain.size();
+    if (c <= 1)
+        return;
+    if (normals && !normals->empty()) {
+        // Wobbled chains: continuous edges along the recorded normals, no joins.
+        const auto [left, right] = ribbonEdgesFromNormals(chain, normals, closed);
+        const std::size_t segments = closed ? c : c - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const std::size_t j = (i + 1) % c;
+            const std::uint32_t li = mesh.addVertex(left[i]);
+            const std::uint32_t lj = mesh.addVertex(left[j]);
+            const std::uint32_t ri = mesh.addVertex(right[i]);
+            const std::uint32_t rj = mesh.addVertex(right[j]);
+            mesh.addTriangle(li, lj, ri);
+            mesh.addTriangle(ri, lj, rj);
+        }
+        if (!closed) {
+            appendRoundCap(pointOf(chain.front()), right.front(), mesh);
+            appendRoundCap(pointOf(chain.back()), left.back(), mesh);
+        }
+        return;
+    }
+
+    std::vector<QPointF> d = segmentDirections(chain, closed);
+    if (!closed && c > 2)
+        stabilizeChainEndDirections(chain, d);
+    const std::size_t segments = d.size();
+    // Quads, joins of a few arc steps and two caps: grow once for a long chain
+    // instead of copying the buffers over and over.
+    mesh.vertices.reserve(mesh.vertices.size() + 2 * (segments * 6 + c * 6 + 40));
+    mesh.indices.reserve(mesh.indices.size() + 3 * (segments * 4 + c * 2 + 36));
+    for (std::size_t i = 0; i < segments; ++i) {
+        const std::size_t j = (i + 1) % c;
+        const QPointF pi = pointOf(chain[i]);
+        const QPointF pj = pointOf(chain[j]);
+        const QPointF side = leftNormal(d[i]);
+        const double hi = halfWidthOf(chain[i]);
+        const double hj = halfWidthOf(chain[j]);
+        const std::uint32_t vi = mesh.addVertex(pi);
+        const std::uint32_t vj = mesh.addVertex(pj);
+        const std::uint32_t ai = mesh.addVertex(pi + side * hi);
+        const std::uint32_t aj = mesh.addVertex(pj + side * hj);
+        const std::uint32_t bi = mesh.addVertex(pi - side * hi);
+        const std::uint32_t bj = mesh.addVertex(pj - side * hj);
+        mesh.addTriangle(vi, vj, aj);
+        mesh.addTriangle(vi, aj, ai);
+        mesh.addTriangle(vi, vj, bj);
+        mesh.addTriangle(vi, bj, bi);
+    }
+    if (closed) {
+        for (std::size_t i = 0; i < c; ++i)
+            appendRibbonJoin(pointOf(chain[i]), halfWidthOf(chain[i]), d[(i + c - 1) % c], d[i],
+                             join, mesh);
+        return;
+    }
+    for (std::size_t i = 1; i + 1 < c; ++i)
+        appendRibbonJoin(pointOf(chain[i]), halfWidthOf(chain[i]), d[i - 1], d[i], join, mesh);
+    const QPointF first = pointOf(chain.front());
+    const QPointF last = pointOf(chain.back());
+    appendRoundCap(first, first - leftNormal(d.front()) * halfWidthOf(chain.front()), mesh);
+    appendRoundCap(last, last + leftNormal(d.back()) * halfWidthOf(chain.back()), mesh);
+}
+
+void sampleChainRibbon(const SampleChain& chain, InkMesh& mesh, const std::vector<QPointF>* normals,
+                       bool closed, int join) {
+    ribbonMeshFromSamples(chain, mesh, normals, closed, join);
+}
+
+InkMesh sampleChainSilhouetteMesh(const SampleChain& chain, bool closed, int join) {
+    std::vector<QPointF> points;
+    std::vector<double> widths;
+    points.reserve(chain.size());
+    widths.reserve(chain.size());
+    for (const StrokeSample& sample : chain) {
+        points.push_back(pointOf(sample));
+        widths.push_back(sample.width);
+    }
+    return meshFromBlobContourSets(
+        ClipperUtil::strokeSilhouetteFromSampleChain(points, widths, closed, join));
+}
+
+InkMesh strokeRibbonMesh(const std::vector<SampleChain>& chains,
+                         const std::vector<bool>& closedFlags,
+                         const std::vector<std::vector<QPointF>>* wobbleNormals, int join) {
+    InkMesh mesh;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        if (chains[i].size() < 2)
+            continue;
+        const std::vector<QPointF>* normals = nullptr;
+        if (wobbleNormals && i < wobbleNormals->size() && !(*wobbleNormals)[i].empty())
+            normals = &(*wobbleNormals)[i];
+        const bool closed = i < closedFlags.size() && closedFlags[i];
+        sampleChainRibbon(chains[i], mesh, normals, closed, join);
+    }
+    return mesh;
+}
+
+InkMesh strokeSilhouetteMesh(const std::vector<SampleChain>& chains,
+                             const std::vector<bool>& closedFlags, int join) {
+    InkMesh mesh;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        if (chains[i].size() < 2)
+            continue;
+        const bool closed = i < closedFlags.size() && closedFlags[i];
+        mesh.append(sampleChainSilhouetteMesh(chains[i], closed, join));
+    }
+    return mesh;
+}
+
+void appendRibbonJoin(const QPointF& centre, double halfWidth, const QPointF& incoming,
+                      const QPointF& outgoing, int join, InkMesh& mesh) {
+    const QPointF d0 = unitOrZero(incoming);
+    const QPointF d1 = unitOrZero(outgoing);
+    if (d0.isNull() || d1.isNull())
+        return;
+    const double cross = d0.x() * d1.y() - d0.y() * d1.x();
+    const double angle = std::atan2(cross, d0.x() * d1.x() + d0.y() * d1.y());
+    if (std::abs(angle) < 0.001)
+        return;
+    const double s = cross > 0 ? -1.0 : 1.0;
+    const double h = halfWidth;
+
+    // The inner wedge closes the notch between the two segment quads.
+    const std::uint32_t c = mesh.addVertex(centre);
+    const std::uint32_t p0 = mesh.addVertex(centre + QPointF(d0.y(), -d0.x()) * (s * h));
+    const std::uint32_t p1 = mesh.addVertex(centre + QPointF(d1.y(), -d1.x()) * (s * h));
+    mesh.addTriangle(c, p0, p1);
+
+    const QPointF q0 = centre + QPointF(-d0.y(), d0.x()) * (s * h);
+    const QPointF q1 = centre + QPointF(-d1.y(), d1.x()) * (s * h);
+    if (join == 0) {
+        const int n = std::clamp(int(std::ceil(std::abs(angle) / arcStep)), 1, 64);
+        const double theta0 = std::atan2(s * d0.x(), -s * d0.y());
+        std::uint32_t previous = mesh.addVertex(q0);
+        for (int k = 1; k <= n; ++k) {
+            const double theta = theta0 + (double(k) / n) * angle;
+            const std::uint32_t v =
+                mesh.addVertex(centre + QPointF(std::cos(theta), std::sin(theta)) * h);
+            mesh.addTriangle(c, previous, v);
+            previous = v;
+        }
+        return;
+    }
+    const std::uint32_t outer0 = mesh.addVertex(q0);
+    const std::uint32_t outer1 = mesh.addVertex(q1);
+    if (join == 1 && std::abs(cross) >= 1e-9) {
+        const QPointF miter = (d1 - d0) * (s * h / cross);
+        if (std::isfinite(miter.x()) && std::isfinite(miter.y()) &&
+            std::hypot(miter.x(), miter.y()) <= 6.0 * h) {
+            const std::uint32_t tip = mesh.addVertex(centre + miter);
+            mesh.addTriangle(c, outer0, tip);
+            mesh.addTriangle(c, tip, outer1);
+            return;
+        }
+    }
+    mesh.addTriangle(c, outer0, outer1);
+}
+
+void appendRoundCap(const QPointF& centre, const QPointF& edgePoint, InkMesh& mesh) {
+    const QPointF offset = edgePoint - centre;
+    const double r = std::hypot(offset.x(), offset.y());
+    if (r <= 1e-6)
+        return;
+    const double theta0 = std::atan2(-offset.y() / r, offset.x() / r);
+    const int steps = std::clamp(int(std::ceil(std::numbers::pi / arcStep)), 8, 64);
+    const std::uint32_t c = mesh.addVertex(centre);
+    std::uint32_t previous = mesh.addVertex(edgePoint);
+    for (int k = 1; k <= steps; ++k) {
+        const double theta = theta0 + k * std::numbers::pi / steps;
+        const std::uint32_t v =
+            mesh.addVertex({centre.x() + r * std::cos(theta), centre.y() - r * std::sin(theta)});
+        mesh.addTriangle(c, previous, v);
+        previous = v;
+    }
+}
