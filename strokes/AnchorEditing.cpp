@@ -309,6 +309,16 @@ bool removeChainAnchor(ThickCubicChain& chain, int joint, bool closed) {
     return true;
 }
 
+bool insertAnchorInChain(ThickCubicChain& chain, int index, double t) {
+    if (index < 0 || std::size_t(index) >= chain.size())
+        return false;
+    ThickCubic first, second;
+    splitPiece(chain[std::size_t(index)], t, first, second);
+    chain[std::size_t(index)] = first;
+    chain.insert(chain.begin() + index + 1, second);
+    return true;
+}
+
 void moveEditTargetTo(Figure& figure, const DrawingStrokeEditTarget& target, const QPointF& p,
                       bool breakHandles) {
     bool closed = false;
@@ -516,10 +526,7 @@ bool insertAnchorAtPoint(Figure& figure, const DrawingStrokeEditTarget& target,
         nearestPointOnPiece(figure, target.segmentId, (*chain)[std::size_t(d)], world).t;
     if (t < 0.05 || t > 0.95)
         return false;
-    ThickCubic first, second;
-    splitPiece((*chain)[std::size_t(d)], t, first, second);
-    (*chain)[std::size_t(d)] = first;
-    chain->insert(chain->begin() + d + 1, second);
+    insertAnchorInChain(*chain, d, t);
     if (out)
         *out = {target.segmentId, target.strokeIndex, target.contourIndex, d + 1, Anchor};
     figure.invalidateRenderCache();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -120,10 +121,14 @@ std::vector<ThickCubic>* editTargetChain(Figure& figure, const DrawingStrokeEdit
     return const_cast<std::vector<ThickCubic>*>(editTargetChain(std::as_const(figure), target));
 }
 
-std::vector<ThickCubic>* chainHitChain(Figure& figure, const DrawingStrokeChainHit& hit) {
+const std::vector<ThickCubic>* chainHitChain(const Figure& figure,
+                                             const DrawingStrokeChainHit& hit) {
     const DrawingStroke* stroke = strokeOfTarget(figure, hit.segmentId, hit.strokeIndex);
-    return stroke ? const_cast<std::vector<ThickCubic>*>(chainOf(*stroke, hit.contourIndex))
-                  : nullptr;
+    return stroke ? chainOf(*stroke, hit.contourIndex) : nullptr;
+}
+
+std::vector<ThickCubic>* chainHitChain(Figure& figure, const DrawingStrokeChainHit& hit) {
+    return const_cast<std::vector<ThickCubic>*>(chainHitChain(std::as_const(figure), hit));
 }
 
 DrawingStrokeEditHit pickPieceHandles(const Figure& figure, const DrawingStrokeEditTarget& target,

@@ -68,6 +68,8 @@ std::vector<ThickCubic>* editTargetChain(Figure& figure, const DrawingStrokeEdit
 const std::vector<ThickCubic>* editTargetChain(const Figure& figure,
                                                const DrawingStrokeEditTarget& target);
 std::vector<ThickCubic>* chainHitChain(Figure& figure, const DrawingStrokeChainHit& hit);
+const std::vector<ThickCubic>* chainHitChain(const Figure& figure,
+                                             const DrawingStrokeChainHit& hit);
 
 DrawingStrokeEditHit pickPieceHandles(const Figure& figure, const DrawingStrokeEditTarget& target,
                                       const QPointF& world, double toleranceSq);
