@@ -7,6 +7,11 @@ std::function<bool()>& guardCallback() {
     return guard;
 }
 
+StrokeSplitHook& splitHook() {
+    static StrokeSplitHook hook;
+    return hook;
+}
+
 } // namespace
 
 void setStrokeEditGuard(std::function<bool()> guard) {
@@ -16,4 +21,14 @@ void setStrokeEditGuard(std::function<bool()> guard) {
 bool strokeEditGuardActive() {
     const auto& guard = guardCallback();
     return guard && guard();
+}
+
+void setStrokeSplitHook(StrokeSplitHook hook) {
+    splitHook() = std::move(hook);
+}
+
+bool strokeSplitHook(int figureId, int segmentId, int strokeIndex, int contourIndex, int pieceIndex,
+                     double& t) {
+    const auto& hook = splitHook();
+    return hook && hook(figureId, segmentId, strokeIndex, contourIndex, pieceIndex, t);
 }

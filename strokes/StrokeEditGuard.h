@@ -7,3 +7,11 @@
 void setStrokeEditGuard(std::function<bool()> guard);
 // The guard's answer; false when none is installed.
 bool strokeEditGuardActive();
+
+// Asked before a piece is split while the guard is active; may move t.
+using StrokeSplitHook = std::function<bool(int figureId, int segmentId, int strokeIndex,
+                                           int contourIndex, int pieceIndex, double& t)>;
+void setStrokeSplitHook(StrokeSplitHook hook);
+// The hook's answer; false when none is installed.
+bool strokeSplitHook(int figureId, int segmentId, int strokeIndex, int contourIndex, int pieceIndex,
+                     double& t);
