@@ -6,6 +6,7 @@
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "stopmotion/StopMotionSession.h"
 #include "tools/Utilities.h"
 
 #include <QAction>
@@ -17,8 +18,8 @@
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("Vexlora"), QStringLiteral("Vexlora")))
-{
+                                             QStringLiteral("Vexlora"),
+                                             QStringLiteral("Vexlora"))) {
     m_settings->sync();
     writeDefaultSettings();
     m_settings->sync();
@@ -30,16 +31,17 @@ MainWindow::MainWindow(QWidget* parent)
     Director* director = Director::instance();
     director->viewer = m_viewer;
     director->setMainWindow(this);
+    bindDirectorActions();
+    director->loadSettings();
+    director->refreshFirstThumbnail();
     setWindowTitle(QStringLiteral("Vexlora"));
 }
 
-MainWindow::~MainWindow()
-{
+MainWindow::~MainWindow() {
     m_settings->sync();
 }
 
-void MainWindow::createActions()
-{
+void MainWindow::createActions() {
     for (const CommandEntry& entry : commandCatalogue()) {
         auto* action = new QAction(this);
         Commands::instance()->registerAction(action, entry.id, entry.category);
@@ -47,8 +49,84 @@ void MainWindow::createActions()
     }
 }
 
-void MainWindow::writeDefaultSettings()
-{
+void MainWindow::bindDirectorActions() {
+    Director* director = Director::instance();
+    Commands* commands = Commands::instance();
+    const auto action = [commands](const char* id) {
+        return commands->find(QString::fromLatin1(id));
+    };
+    // Checkable actions report through triggered, so that a slot that sets
+    // its action's checked state from code is not entered a second time.
+    const auto onToggle = [&](const char* id, auto slot) {
+        QAction* toggle = action(id);
+        toggle->setCheckable(true);
+        connect(toggle, &QAction::triggered, director, slot);
+    };
+    onToggle("rule_of_thirds", &Director::toggleRuleOfThirds);
+    onToggle("show_overlays", &Director::toggleOverlays);
+    onToggle("high_quality", &Director::toggleHighQuality);
+    onToggle("toggle_middle_dots", &Director::toggleMiddleDots);
+    onToggle("show_dot_handles", &Director::toggleShowDots);
+    onToggle("prev_onion", &Director::togglePreviousOnionSkin);
+    onToggle("next_onion", &Director::toggleNextOnionSkin);
+    onToggle("onion_skin", &Director::setOnionSkinEnabled);
+    onToggle("live_physics_debug_overlay", &Director::showLivePhysicsDebugOverlay);
+    onToggle("remember_frame_rate", &Director::rememberFrameRate);
+
+    const auto onFlag = [&](const char* id, auto apply) {
+        QAction* toggle = action(id);
+        toggle->setCheckable(true);
+        connect(toggle, &QAction::triggered, this, apply);
+    };
+    onFlag("loop", [director](bool on) { director->loopPlayback = on; });
+    onFlag("mute", [this](bool muted) { m_soundOn = !muted; });
+    onFlag("dim_fills", [this](bool on) {
+        m_viewer->dimFills = on;
+        m_viewer->update();
+    });
+    onFlag("camera_preview", [this](bool on) {
+        m_viewer->cameraPreview = on;
+        m_viewer->update();
+    });
+
+    const char* const dotModes[] = {"dot_handles_normal", "dot_handles_half", "dot_handles_tiny"};
+    for (int mode = 0; mode < 3; ++mode) {
+        QAction* dots = action(dotModes[mode]);
+        dots->setCheckable(true);
+        connect(dots, &QAction::triggered, director,
+                [director, mode] { director->setDotDisplayMode(mode); });
+    }
+
+    connect(action("play"), &QAction::triggered, director, &Director::togglePlay);
+    connect(action("short_play"), &QAction::triggered, director, &Director::shortPlay);
+    connect(action("play_fifty"), &QAction::triggered, director, &Director::playFifty);
+    connect(action("cancel"), &QAction::triggered, director, &Director::cancel);
+    connect(action("new_zelk"), &QAction::triggered, director, &Director::newZelk);
+    connect(action("scene_resolution"), &QAction::triggered, director, &Director::sceneResolution);
+}
+
+void MainWindow::setWorkspaceMode(int mode) {
+    m_workspaceMode = mode;
+    StopMotionSession::instance()->setWorkspaceActive(mode == 1);
+}
+
+void MainWindow::leaveStopMotionWorkspaceIfUnused() {
+    if (m_workspaceMode != 1)
+        return;
+    for (const Layer& layer : Director::instance()->layers) {
+        if (layer.role == 1)
+            return;
+    }
+    setWorkspaceMode(0);
+}
+
+void MainWindow::clearTemporaryToolState() {
+    m_temporaryTool = -1;
+    m_toolBeforeTemporary = -1;
+    m_temporaryToolTimer.invalidate();
+}
+
+void MainWindow::writeDefaultSettings() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const auto setDefault = [this](const QString& key, const QVariant& value) {
         if (!m_settings->contains(key))
@@ -82,8 +160,7 @@ void MainWindow::writeDefaultSettings()
 
 // Earlier versions stored the eraser as "erase whole segments" or a precision;
 // both old keys stay in the file.
-int MainWindow::migratedEraserMode() const
-{
+int MainWindow::migratedEraserMode() const {
     const QString wholeSegments = QStringLiteral("draw/erasewholesegments");
     if (m_settings->contains(wholeSegments) && m_settings->value(wholeSegments).toBool())
         return 1;
@@ -93,67 +170,55 @@ int MainWindow::migratedEraserMode() const
     return 5;
 }
 
-bool MainWindow::getSettingBool(QString key) const
-{
+bool MainWindow::getSettingBool(QString key) const {
     return m_settings->value(key).toBool();
 }
 
-int MainWindow::getSettingInt(QString key) const
-{
+int MainWindow::getSettingInt(QString key) const {
     return m_settings->value(key).toInt();
 }
 
-double MainWindow::getSettingDouble(QString key) const
-{
+double MainWindow::getSettingDouble(QString key) const {
     return m_settings->value(key).toDouble();
 }
 
-QString MainWindow::getSettingString(QString key) const
-{
+QString MainWindow::getSettingString(QString key) const {
     return m_settings->value(key).toString();
 }
 
-bool MainWindow::hasSetting(QString key) const
-{
+bool MainWindow::hasSetting(QString key) const {
     return m_settings->contains(key);
 }
 
-void MainWindow::updateSettingBool(QString key, bool value)
-{
+void MainWindow::updateSettingBool(QString key, bool value) {
     m_settings->setValue(key, value);
     m_settings->sync();
 }
 
-void MainWindow::updateSettingInt(QString key, int value)
-{
+void MainWindow::updateSettingInt(QString key, int value) {
     m_settings->setValue(key, value);
     m_settings->sync();
 }
 
-void MainWindow::updateSettingDouble(QString key, double value)
-{
+void MainWindow::updateSettingDouble(QString key, double value) {
     m_settings->setValue(key, value);
     m_settings->sync();
 }
 
-void MainWindow::updateSettingString(QString key, QString value)
-{
+void MainWindow::updateSettingString(QString key, QString value) {
     m_settings->setValue(key, value);
     m_settings->sync();
 }
 
-void MainWindow::setSettingValue(QString key, const QVariant& value)
-{
+void MainWindow::setSettingValue(QString key, const QVariant& value) {
     m_settings->setValue(key, value);
 }
 
-void MainWindow::syncSettings()
-{
+void MainWindow::syncSettings() {
     m_settings->sync();
 }
 
-void MainWindow::runDeferredStartup()
-{
+void MainWindow::runDeferredStartup() {
     // Qt does not quit on the last window closing before the event loop runs,
     // so a window closed during start-up would leave the process running.
     if (!isVisible()) {
@@ -166,8 +231,7 @@ void MainWindow::runDeferredStartup()
         runStartupPopup();
 }
 
-void MainWindow::checkOpenGLRequirement()
-{
+void MainWindow::checkOpenGLRequirement() {
     if (!m_viewer)
         return;
     QString reason;
@@ -175,13 +239,12 @@ void MainWindow::checkOpenGLRequirement()
         return;
     QMessageBox::warning(
         this, tr("OpenGL Required"),
-        reason + QStringLiteral("\n\n")
-            + tr("Vexlora requires OpenGL 3.2 or newer for drawing, stamp brushes, and export. "
-                 "The app may not work correctly until your graphics drivers are updated."));
+        reason + QStringLiteral("\n\n") +
+            tr("Vexlora requires OpenGL 3.2 or newer for drawing, stamp brushes, and export. "
+               "The app may not work correctly until your graphics drivers are updated."));
 }
 
-void MainWindow::runStartupPopup()
-{
+void MainWindow::runStartupPopup() {
     m_startupFlowRan = true;
     // The start-up dialog, workspace restore and timeline height join here
     // once those parts of the window exist.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <memory>
@@ -9,8 +10,7 @@ class Viewer;
 
 // The one top-level window. Owns the per-user settings object and offers the
 // typed accessors every subsystem reads and writes settings through.
-class MainWindow : public QMainWindow
-{
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -33,6 +33,18 @@ public:
 
     Viewer* viewer() const { return m_viewer; }
 
+    // Playback plays the soundtrack unless the "mute" action is on.
+    bool isSoundOn() const { return m_soundOn; }
+    void setSoundOn(bool on) { m_soundOn = on; }
+    // 0 animation, 1 stop motion, 2 character.
+    int workspaceMode() const { return m_workspaceMode; }
+    void setWorkspaceMode(int mode);
+    // After a new or opened scene: back to the animation workspace when no
+    // layer is a stop-motion layer.
+    void leaveStopMotionWorkspaceIfUnused();
+    // Forgets a tool held for a moment (a key held down over another tool).
+    void clearTemporaryToolState();
+
     // Runs once on the first turn of the event loop: update check, OpenGL
     // check and, unless the application is already quitting, the start-up flow.
     void runDeferredStartup();
@@ -45,10 +57,17 @@ public:
 private:
     // One action per command id, registered with the command registry.
     void createActions();
+    // Checkable actions and the Director's slots behind the actions.
+    void bindDirectorActions();
     void writeDefaultSettings();
     int migratedEraserMode() const;
 
     std::unique_ptr<QSettings> m_settings;
     Viewer* m_viewer = nullptr;
     bool m_startupFlowRan = false;
+    bool m_soundOn = true;
+    int m_workspaceMode = 0;
+    int m_temporaryTool = -1;
+    int m_toolBeforeTemporary = -1;
+    QElapsedTimer m_temporaryToolTimer;
 };

@@ -1,7 +1,12 @@
 #include "canvas/Viewer.h"
 
+#include "model/Frame.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 // Stepping through frames re-renders the neighbours only after this pause.
@@ -79,4 +84,55 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     // The offscreen OpenGL export path comes with the renderer; until then a
     // render yields no image, which callers treat as a failed render.
     exportImage = QImage();
+}
+
+void Viewer::releaseFramebuffers() {
+    // The offscreen framebuffers come with the renderer; with none allocated
+    // there is nothing to release yet.
+}
+
+void Viewer::resetSceneImage() {
+    sceneImage = QImage(std::max(sceneWidth, 1), std::max(sceneHeight, 1),
+                        QImage::Format_ARGB32_Premultiplied);
+    sceneImage.fill(Qt::transparent);
+    invalidateOnionSkins();
+    update();
+}
+
+void Viewer::invalidateInkMeshes(int figureId) {
+    Q_UNUSED(figureId);
+    // Ink meshes are cached by the renderer once it draws drawing strokes.
+}
+
+void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame,
+                               const std::vector<Image>& images,
+                               const std::vector<ImageGroup>& imageGroups, int layer, bool selected,
+                               const std::vector<Group>* clips, double opacity) {
+    Q_UNUSED(images);
+    Q_UNUSED(imageGroups);
+    Q_UNUSED(layer);
+    Q_UNUSED(selected);
+    Q_UNUSED(clips);
+    painter.save();
+    painter.setOpacity(opacity);
+    // Scene coordinates have their origin in the middle of the image.
+    if (const QPaintDevice* device = painter.device())
+        painter.translate(device->width() / 2.0, device->height() / 2.0);
+    for (const Figure& figure : frame.figures) {
+        const QColor color = figure.effectiveColor();
+        QPen pen(color.isValid() ? color : QColor(Qt::black),
+                 std::max(figure.thickness * figure.scale, 1.0), Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
+        for (const Segment& segment : figure.segments) {
+            if (segment.polyfillPlaceholder || segment.shape.path.isEmpty())
+                continue;
+            const QPainterPath path = segment.shape.needsPlacement()
+                                          ? segment.shape.placement().map(segment.shape.path)
+                                          : segment.shape.path;
+            painter.setPen(pen);
+            painter.setBrush(segment.filled ? QBrush(pen.color()) : QBrush(Qt::NoBrush));
+            painter.drawPath(path);
+        }
+    }
+    painter.restore();
 }

@@ -6,6 +6,14 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <vector>
+
+class Frame;
+class Group;
+class Image;
+class ImageGroup;
+class QPainter;
+
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace.
 class Viewer : public QOpenGLWidget {
@@ -31,9 +39,24 @@ public:
     virtual void clearFigurePathCache();
     // True while the canvas renders offscreen.
     virtual bool isBusy() const;
+    // Deletes the offscreen framebuffers so that the next paint rebuilds them
+    // (at a changed quality); nothing without a context.
+    virtual void releaseFramebuffers();
+    // A blank scene-size image, the view state reset, and a repaint.
+    virtual void resetSceneImage();
+    // Drops the cached ink meshes of a figure.
+    virtual void invalidateInkMeshes(int figureId);
     // Renders one frame (a frame number when absolute, else a key index of the
     // current layer) into exportImage; a failure leaves a null image.
     virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera);
+
+    // Paints the figures of the frame with the scene origin in the middle of
+    // the painter's device. Until the OpenGL renderer draws figures, a raster
+    // stand-in strokes and fills their segment shapes.
+    static void drawFigureOnImage(QPainter& painter, const Frame& frame,
+                                  const std::vector<Image>& images,
+                                  const std::vector<ImageGroup>& imageGroups, int layer,
+                                  bool selected, const std::vector<Group>* clips, double opacity);
 
     bool onionSkinsValid() const { return m_onionSkinsValid; }
     bool onionRenderPending() const { return m_onionTimer.isActive(); }
@@ -44,6 +67,12 @@ public:
     bool thumbnailMode = false;
     // The result of the last renderExportFrame.
     QImage exportImage;
+    // The scene-size image the canvas composes into.
+    QImage sceneImage;
+    // Fills drawn at reduced opacity ("dim_fills").
+    bool dimFills = false;
+    // The camera's frame shown ("camera_preview").
+    bool cameraPreview = false;
 
 private:
     QTimer m_onionTimer;

@@ -2,20 +2,14 @@
 
 #include "app/MainWindow.h"
 #include "app/SceneDefaults.h"
-#include "canvas/Viewer.h"
 #include "color/ColorPalette.h"
 #include "color/ProjectPalette.h"
 #include "core/CacheFolder.h"
-#include "core/Commands.h"
-#include "core/Undo.h"
-#include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
+#include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
+#include "tools/Utilities.h"
 
-#include <QAction>
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -24,16 +18,16 @@ namespace {
 
 constexpr int autosaveIntervalMs = 300000;
 
-Layer defaultSceneLayer(int tweenType) {
+} // namespace
+
+Layer Director::defaultSceneLayer(int tweenType) {
     Layer layer;
-    layer.name = Director::tr("Layer 1");
+    layer.name = tr("Layer 1");
     Frame first;
     first.tweenType = tweenType;
     layer.frames[0] = first;
     return layer;
 }
-
-} // namespace
 
 Director* Director::instance() {
     static Director director;
@@ -45,7 +39,9 @@ Director::Director()
     , m_warningRunner(showOptionalWarningBox) {
     resetProjectPalette();
     clearCacheFolder();
+    utilities = &Utilities::instance();
     layers.push_back(defaultSceneLayer(defaultNewSceneTweenType()));
+    utilities->setDirector(this);
 
     autosaveTimer = new QTimer(this);
     connect(autosaveTimer, &QTimer::timeout, this, &Director::autosave);
@@ -61,6 +57,7 @@ Director::Director()
     mediaPlayer = new QMediaPlayer(this);
     audioOutput = new QAudioOutput(this);
     mediaPlayer->setAudioOutput(audioOutput);
+    m_soundOutput = std::make_unique<TSoundOutputDevice>();
 
     currentKey = 0;
     selectedFrames = {0};
@@ -73,6 +70,8 @@ Director::~Director() {
     // A save in progress finishes before the scene it reads goes away.
     if (saveThread.joinable())
         saveThread.join();
+    if (utilities)
+        utilities->setDirector(nullptr);
 }
 
 void Director::clearGroupCache() {
@@ -109,102 +108,4 @@ void Director::showOptionalWarning(const QString& settingsKey, const QString& ti
         return;
     if (m_warningRunner(mainWindow, title, text))
         mainWindow->updateSettingBool(settingsKey, true);
-}
-
-void Director::resetScene(int width, int height) {
-    liveMotionDriveActive = false;
-    liveDynamicsOn = false;
-    liveDynamicsTimer->stop();
-    if (playing)
-        return;
-
-    invalidateCaches();
-    const int tweenType = readDefaultInterpolation(mainWindow);
-    layers.clear();
-    layers.push_back(defaultSceneLayer(tweenType));
-    propKeyframes.clear();
-    soundClips.clear();
-    resetProjectPalette();
-    markers.clear();
-    thumbnails.clear();
-    hasMarkers = false;
-    images.clear();
-    imageGroups.clear();
-    groups.clear();
-    clearGroupCache();
-    sceneWidth = width;
-    sceneHeight = height;
-
-    currentLayer = 0;
-    currentKey = 0;
-    playhead = 0;
-    displayedFrame = 0;
-    onTweenFrame = false;
-    selectionFocus = 0;
-    selectedFrames = {0};
-    selectedFigureIds.clear();
-    selectedSegmentPairs.clear();
-    primaryFigureId = -1;
-    selectedSegment = -1;
-    selectedPolyfill = -1;
-    pendingPolyfillPoints.clear();
-    inkStrokePreview = InkStrokeMesh();
-    timelineRowKind = -1;
-    timelineSelection.clear();
-
-    explosions.clear();
-    nextExplosionId = 1;
-    simulateEntireScene = true;
-    physicsRangeStart = 1;
-    physicsRangeEnd = 1;
-    livePhysicsPreview.clear();
-
-    editingClip = false;
-    editingClipId = -1;
-    sceneLayersAside.clear();
-    clipEditStack.clear();
-    characterWorkspaceActive = false;
-    characterLayersAside.clear();
-    morphSessionOpen = false;
-    morphSessionDirty = false;
-    morphRenames.clear();
-
-    if (QAction* first = Commands::instance()->find(QStringLiteral("layer0"))) {
-        first->setIcon(QIcon(QStringLiteral(":/Resources/layer1.png")));
-        first->setToolTip(tr("Layer 1; hold for visibility"));
-        first->setChecked(true);
-    }
-    for (const QString& id : {QStringLiteral("layer1"), QStringLiteral("layer2")}) {
-        if (QAction* action = Commands::instance()->find(id))
-            action->setChecked(false);
-    }
-    if (frameViewer) {
-        frameViewer->updateStripWidth();
-        frameViewer->update();
-    }
-    if (advancedTimeline)
-        advancedTimeline->refresh();
-    if (viewer) {
-        viewer->sceneWidth = width;
-        viewer->sceneHeight = height;
-        viewer->invalidateOnionSkins();
-    }
-    Undo::instance()->clear();
-
-    ensureInitialBackgroundKey();
-    updateThumbnail(currentKey);
-    updateViewer(false);
-
-    fps = rememberFps ? validFrameRate(lastFps) : 12;
-    StopMotionHost::instance()->frameRate = fps;
-    emit updateFps(fps);
-    modified = false;
-    projectPath = QStringLiteral("Untitled");
-    emit updateTitle();
-
-    soundtrackStale = true;
-    StopMotionSession::instance()->resetForNewScene();
-    captureImagesStale = true;
-    linkedImagesStale = true;
-    updateProperties();
 }

@@ -1,11 +1,22 @@
 #pragma once
 
+#include "assets/EmbeddedAssets.h"
+#include "assets/UserStampStore.h"
+#include "assets/UserTileTextureStore.h"
+#include "brushes/BrushLibrary.h"
+#include "brushes/StrokeBrushSettingsXml.h"
 #include "core/ClipEditContext.h"
 #include "core/OptionalWarning.h"
 #include "core/TimelineCellSelection.h"
-#include "core/canvasedit/InkStrokeMesh.h"
 #include "core/ToolColorSlot.h"
+#include "core/canvasedit/DrawingStrokeEditAnchor.h"
+#include "core/canvasedit/DrawingStrokeEditTarget.h"
+#include "core/canvasedit/InkPlacementCapture.h"
+#include "core/canvasedit/InkStrokeMesh.h"
+#include "core/canvasedit/MultiStrokeBuildSession.h"
+#include "core/clips/Character.h"
 #include "core/frames/KeyLookup.h"
+#include "core/motion/MotionBinding.h"
 #include "model/Frame.h"
 #include "model/Group.h"
 #include "model/Image.h"
@@ -17,6 +28,7 @@
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
 #include "physics/PhysicsExplosion.h"
+#include "strokes/StringStabilizer.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -29,8 +41,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -40,14 +54,30 @@
 class AdvancedTimeline;
 class FrameViewer;
 class IKTool;
+class Library;
 class MainWindow;
 class Properties;
 class QAudioOutput;
 class QMediaPlayer;
 class QTimer;
+class TSoundOutputDevice;
+class TSoundTrack;
 class Tool;
 class TopBar;
+class Utilities;
 class Viewer;
+
+// Asks for a new scene size, preset with the current one; nothing when the
+// user cancels.
+using SceneSizeRunner = std::function<std::optional<QSize>(QWidget* parent, QSize current)>;
+// Writes the project to a path; true when the save went ahead.
+using ProjectSaveRunner = std::function<bool(const QString& path)>;
+
+// The settings prefix of a tool colour slot ("tools/draw/" for any index
+// outside 1..6).
+QString toolSettingsPrefix(int slot);
+// The tools that draw strokes or create segments.
+bool isDrawingToolId(int toolId);
 
 // The document controller: the one object that owns the scene being edited
 // and through which every panel, tool and command changes it. Its operations
@@ -70,8 +100,6 @@ public:
     void clearCacheFolder();
     // Keeps the newest autosave backups and removes older ones.
     void pruneBackups();
-    // Back to an empty scene of the given size, with an empty undo history.
-    void resetScene(int width, int height);
     void resetProjectPalette();
     // A frame rate from the settings or a file; anything below 1 becomes the
     // fallback of 12, so no time computation divides by zero.
@@ -86,7 +114,6 @@ public:
     void updateThumbnail(int frame);
     void updateTopBar();
     void setPlayheadFrame(int frame, bool settled, bool stepping);
-    void setPrevOnionCount(int count);
     void showPlaybackFrame(int frame);
     void validateSelection();
     static bool viewerBusy();
@@ -100,6 +127,97 @@ public:
     void refreshAfterEdit(int changedKey, bool renderedFramesChanged = true);
     // While a value is dragged: only the modified mark and a fast canvas update.
     void refreshWhileDragging();
+    // Rebuilds a figure of a frame after an edit, and the figures attached to it.
+    void buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection = false);
+
+    // ---- Display and onion-skin settings -----------------------------------------------------
+
+    // Reads every setting the Director keeps, once, when bound to the main window.
+    void loadSettings();
+    void setNextOnionCount(int count);
+    void setPrevOnionCount(int count);
+    void setOnionCountsLinked(bool linked);
+    void setOnionNextTint(const QColor& color);
+    void setOnionPrevTint(const QColor& color);
+    void setOnionOpacity(bool previous, int slot, float value);
+    void setOnionOpacityLinked(bool linked);
+    void setOnionSkinColorMode(int mode);
+    void setOnionSkinSourceMode(int mode);
+    void setOnionSlotEnabled(bool previous, int slot, bool shown);
+    // 0 (false) for a slot outside 1..5.
+    float getOnionOpacity(bool previous, int slot) const;
+    bool isOnionSlotEnabled(bool previous, int slot) const;
+    void showClipEditSceneContext(bool shown);
+    void setClipEditSceneContextOpacity(int percent);
+    // The frame of the key `steps` keys before or after the key owning the
+    // frame in the layer; -1 when there is none.
+    int getOnionKeyFrame(int frame, int steps, bool previous, int layerIndex) const;
+
+    // ---- Playback --------------------------------------------------------------------------
+
+    void applyPlayheadFrame(int key, int offset, bool settled, bool stepping);
+    void setLiveViewHold(bool hold);
+    // Times the live-dynamics tick from the frame rate; stopped while playing.
+    void syncLiveDynamicsTimer();
+    // The playback device; tests put a stand-in here.
+    void setSoundOutput(std::unique_ptr<TSoundOutputDevice> device);
+    TSoundOutputDevice* soundOutputDevice() const { return m_soundOutput.get(); }
+
+    // ---- New scene and scene reset -----------------------------------------------------------
+
+    // Back to an empty scene of the given size, with an empty undo history.
+    void resetScene(int width, int height);
+    // Empties frame 0 of a layer (the current one for a negative index).
+    void clearLayer(int layerIndex);
+    void clearDrawingStrokeEditTarget();
+    void clearInkPlacementSources();
+    int defaultInterpolation() const;
+    GradientData defaultCanvasBackground() const;
+    // Runs the scene-size dialog; a null runner restores the real dialog.
+    void setSceneSizeRunner(SceneSizeRunner runner);
+
+    // ---- Drawing-tool settings ---------------------------------------------------------------
+
+    static int toolColorSlotIndex(int toolId);
+    // Slot 0 for an index outside 1..6.
+    const ToolColorSlot& toolColorSlot(int index) const;
+    ToolColorSlot& toolColorSlot(int index);
+    const ToolColorSlot& activeToolColorSlot() const;
+    void loadToolSlots();
+    void loadToolColorSlot(MainWindow* window, int slot, ToolColorSlot& target,
+                           const ToolColorSlot& fallback);
+    void loadToolDrawingSettings(MainWindow* window, int slot, ToolColorSlot& target,
+                                 const ToolColorSlot& fallback);
+    // Writes a slot's keys and syncs the settings file once.
+    void persistToolSettings(int slot, bool includeDrawingSettings);
+    double getToolThickness() const;
+    QColor getToolColor() const;
+    FillPaintData getToolFillPaint() const;
+    double getToolPrecision() const;
+    int getToolStabilization() const;
+    bool getToolPressureEnabled() const;
+    void setStabilizationType(int type);
+    void setTopBar(TopBar* bar);
+    void updateBrowseFolder(const QString& folder);
+    void updateExportFolder(const QString& folder);
+    void updateSaveFolder(const QString& folder);
+    void applyPickedColor(const QColor& color);
+    void setStrokeBrushPreset(const StrokeBrushSettings& settings);
+    void clearStrokeBrushPreset(int brushId);
+    StrokeBrushSettings strokeBrushForId(int brushId) const;
+
+    // ---- Tool switching and the selected drawing stroke --------------------------------------
+
+    void setActiveTool(int tool);
+    bool cancelStrokeBuild();
+    // The id of the selected drawing stroke and its segment (-1 when none).
+    QString activeDrawingStrokeId(int* segmentId = nullptr) const;
+    // Selects again the stroke with that id after its frame was replaced.
+    void restoreActiveDrawingStroke(int segmentId, const QString& strokeId);
+    int multiStrokeTargetSegment() const;
+    bool tryDeleteMotionPathSelection();
+    // Control, alt and shift, as held now.
+    static std::array<bool, 3> currentModifiers();
 
     // ---- Tool registry ---------------------------------------------------------------------
 
@@ -107,6 +225,39 @@ public:
     Tool* toolObject(int toolId) const;
     // Deactivates the current tool object and activates the one of the id.
     void switchToolObject(int toolId);
+
+    // ---- Queries, renders and small services -------------------------------------------------
+
+    QPointF getSegmentEndPoint(int frame, int figureId, int segmentId) const;
+    int getSegmentIndex(int frame, int figureId, int segmentId) const;
+    int getSegmentType(int frame, int figureId, int segmentId) const;
+    QRectF getSceneRect() const;
+    QString getProjectPath() const { return projectPath; }
+    int getMaxKeyCount() const;
+    int getGroupIndex(int clipId) const;
+    bool getLayerVisible(int layerIndex) const;
+    int nextWindKeyAfter(int frame) const;
+    std::vector<int> resolveCoMoveGroup(const Figure& figure, int segmentId, bool none) const;
+    bool segmentIsSoleRoot(const Figure& figure, int segmentId) const;
+    int seekClipChangeFrame(int frame, int layerIndex, int figureId, int clipId,
+                            bool secondValue) const;
+    bool resolveSimWindow(int& start, int& end) const;
+    const std::vector<DrawingStroke>* capturedInkStrokes(int figureId, int segmentId) const;
+    const std::pair<QPointF, QPointF>* capturedInkAnchors(int figureId, int segmentId) const;
+    const QPointF* capturedInkOrigin(int figureId, int segmentId) const;
+    const std::uint64_t* capturedInkPlacement(int figureId, int segmentId) const;
+    QPixmap renderFiguresToPixmap(Frame frame, const QRectF& rect, double scale);
+    QPixmap renderFrameThumbnail(int frame);
+    void syncEditedClipToGroup(bool refit);
+    void updateHasMarkers();
+    static void clearSegmentDrawingStrokes(Segment& segment);
+    void refreshFirstThumbnail();
+    void setLibrary(Library* panel);
+    static QPointF mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b, const QPointF& r,
+                                           const QPointF& offset);
+    bool saveStrokeBrushLibrary();
+    // Renders the thumbnail of a frame on the next turn of the event loop.
+    void requestThumbnail(int frame);
 
     // ---- Frames and keys -------------------------------------------------------------------
 
@@ -133,31 +284,55 @@ public:
     void moveSelectedKeysTo(int targetIndex, bool record);
     void updateLayerButtons();
     void ensureInitialBackgroundKey();
+    // Moves to a key index of the current layer.
+    void setFrame(int keyIndex, bool settled);
+    void setPlayRange(int start, int end);
 
-    // ---- Playback --------------------------------------------------------------------------
+    // ---- Project files ---------------------------------------------------------------------
 
-    void applyPlayheadFrame(int key, int offset, bool settled, bool stepping);
-    void setLiveViewHold(bool hold);
+    // Saves to the project path; during playback only remembers the request.
+    bool save();
+    void saveAs();
+    // Writes the project; a null runner leaves saving to the project writer.
+    void setProjectSaveRunner(ProjectSaveRunner runner);
 
     // ---- Services of the other subsystems --------------------------------------------------
 
     void updateProperties();
     int selectedSegmentId() const;
     bool canRipOffSelectedSegment() const;
-    bool segmentIsSoleRoot(const Figure& figure, int segmentId) const;
     std::vector<int> rigTargetFrames() const;
     void deleteLastFillPoint(bool fromUndo);
+    void addPolyfill();
+    GradientData selectedPolyfillColor() const;
+    void clearDrawingStrokeEditAnchor();
+    void updateDrawingStrokeEditAnchor(bool keepHandles);
+    bool endMultiStrokeBuildSession();
+    void deselectTimelineRow();
+    bool unlinkSelectedSegment();
     void setGroupHandles(int clipId, QPointF handleStart, QPointF handleEnd);
     void setCharacterPartOffset(int partIndex, QPointF offset);
+    void enterCharacterWorkspace();
+    // True, after telling the user, when the active character part is locked.
+    bool activeCharacterPartLocked();
+    // Adds a figure to a key of the current layer (the current key for -1)
+    // with a fresh id; returns the id, -1 when there is no such key.
+    int addFigure(Figure figure, int frame = -1);
     bool currentKeyHasMorphs() const;
     void commitMorphSession();
     void refreshMorphSession();
     void applyMorphRename(const QString& oldName, const QString& newName);
     void revertMorphRename(const QString& oldName, const QString& newName);
+    void applyPendingMorphRenames();
     void invalidateLivePhysicsCache();
     bool livePhysicsFrameChanged(int frame);
+    void stopLiveDynamics();
+    void resetLiveDynamics();
+    void stopLiveMotionDrive();
     void scrubFrameSound(int frame);
     void invalidateSoundCache();
+    bool sceneSoundtrackStale() const { return soundtrackStale; }
+    void rebuildSceneSoundtrack();
     void updateCaptureImageCache();
     void invalidateCaptureImages();
     void refreshLinkedImageCache();
@@ -168,6 +343,27 @@ public slots:
     void liveDynamicsTick();
     void soundPreviewTick();
     void stopAllSounds();
+    void togglePlay();
+    void playFifty();
+    void shortPlay();
+    void stopPlaying();
+    void onFpsChanged(int rate);
+    void rememberFrameRate(bool remember);
+    void toggleRuleOfThirds(bool on);
+    void toggleOverlays(bool on);
+    void toggleHighQuality(bool on);
+    void toggleMiddleDots(bool on);
+    void toggleShowDots(bool on);
+    void togglePreviousOnionSkin(bool on);
+    void toggleNextOnionSkin(bool on);
+    void setDotDisplayMode(int mode);
+    void setOnionSkinEnabled(bool on);
+    void showLivePhysicsDebugOverlay(bool shown);
+    void newZelk(bool checked = false);
+    void sceneResolution(bool checked = false);
+    void cancel(bool checked = false);
+    void topBarAttachFigureModeChanged(bool active);
+    void topBarJoinFiguresModeChanged(bool active);
 
 signals:
     void selectedEmitterChanged(int emitterId);
@@ -186,6 +382,9 @@ signals:
     void transientStatusMessage(QString text, int timeoutMs);
     void projectPaletteChanged();
     void characterWorkspaceChanged();
+    void drawColorChanged(QColor color);
+    void polyfillGradientChanged(GradientData paint);
+    void drawFillPaintChanged(FillPaintData paint);
 
 public:
     // ---- Document and scene content -----------------------------------------------------------
@@ -201,6 +400,7 @@ public:
     std::vector<Group> groups;
     std::deque<Frame> groupFrameCache;
     std::int64_t groupsRevision = 0;
+    std::vector<Character> characters;
     int activeCharacterId = -1;
     int activeCharacterPartIndex = -1;
     int fps = 12;
@@ -212,12 +412,21 @@ public:
     bool simulateEntireScene = true;
     int physicsRangeStart = 1;
     int physicsRangeEnd = 1;
+    // The wind that blows when no wind key is set.
+    double staticWindAngle = 0.0;
+    double staticWindStrength = 0.0;
+    double staticWindTurbulence = 3.0;
     QString projectPath = QStringLiteral("Untitled");
     bool modified = false;
     bool pendingAutosave = false;
     bool pendingSave = false;
     bool pendingSaveAs = false;
     bool pendingCloseAfterSave = false;
+    // The project's stroke-brush settings by brush id, and the stamps and
+    // textures it carries.
+    ProjectBrushPresets strokeBrushPresets;
+    EmbeddedAssets embeddedStamps;
+    EmbeddedAssets embeddedTextures;
 
     // ---- Navigation, playback and selection ---------------------------------------------------
     int playhead = 0;
@@ -253,13 +462,51 @@ public:
     std::array<SwatchLink, toolColorSlotCount> toolStrokeLinks;
     std::array<SwatchLink, toolColorSlotCount> toolFillLinks;
     QColor polyfillColor{0, 100, 200};
+    // Smooths the pointer of a stroke being drawn with the string method.
+    StringStabilizer stringStabilizer;
     std::array<bool, 3> moveDragMode{false, false, false};
     bool attachFigureModeActive = false;
     bool joinFiguresModeActive = false;
     int toolTargetId = -1;
     QString toolTargetName;
-    // Corners of a polyfill being collected with the fill tool.
+    // A polyfill being collected with the fill tool, and its corners.
+    bool drawingPolyfill = false;
     std::vector<int> pendingPolyfillPoints;
+    MultiStrokeBuildSession multiStrokeSession;
+    DrawingStrokeEditTarget drawingStrokeEditTarget;
+    DrawingStrokeEditAnchor drawingStrokeEditAnchor;
+    // The selected drawing stroke: segment id and stroke index, -1 for none.
+    int activeDrawingStrokeSegment = -1;
+    int activeDrawingStrokeIndex = -1;
+    // Further options of the drawing tools, read from the settings at start.
+    double eraserThickness = 24.0;
+    double sculptThickness = 40.0;
+    double sculptStrength = 8.0;
+    int eraserMode = 5;
+    int eraserStabilization = 20;
+    bool eraserPressure = true;
+    bool stringStabilization = false;
+    bool snapEnabled = false;
+    int snapRadius = 16;
+    int sculptMode = 0;
+    double widthThickness = 40.0;
+    double widthStrength = 8.0;
+    int ikChainLength = 2;
+    int placeholderReach = 100;
+    bool bucketHoles = false;
+    bool bucketHairlines = false;
+    double bucketGapSize = 0.0;
+    double shapePointRounding = 100.0;
+    int starPoints = 5;
+    double starIndent = 62.0;
+    // Folders the file dialogs start in.
+    QString lastBrowseFolder;
+    QString lastExportFolder;
+    QString lastSaveFolder;
+    // The user's own stores.
+    BrushLibrary brushLibrary;
+    UserStampStore userStamps;
+    UserTileTextureStore userTileTextures;
 
     // ---- Display options ----------------------------------------------------------------------
     bool showOverlays = false;
@@ -283,14 +530,20 @@ public:
     bool drawMiddleDots = true;
     bool showDots = true;
     int dotDisplayMode = 0;
+    // Shown while a clip is edited: the scene around it, and how opaque.
+    bool clipEditSceneContextShown = true;
+    int clipEditSceneContextOpacity = 35;
+    bool livePhysicsDebugOverlay = false;
 
     // ---- Panels (not owned; set by the main window, null until then) --------------------------
     QPointer<MainWindow> mainWindow;
+    Utilities* utilities = nullptr;
     QPointer<TopBar> topBar;
     QPointer<Viewer> viewer;
     QPointer<FrameViewer> frameViewer;
     QPointer<AdvancedTimeline> advancedTimeline;
     QPointer<Properties> properties;
+    QPointer<Library> library;
 
     // ---- Timers, media and background work (owned) --------------------------------------------
     QTimer* autosaveTimer = nullptr;
@@ -302,6 +555,7 @@ public:
     std::thread saveThread;
     QElapsedTimer playClock;
     QElapsedTimer liveDynamicsClock;
+    double liveDynamicsAccumulator = 0.0;
 
     // ---- Render caches ------------------------------------------------------------------------
     // In-between frames by (total frame, layer index), bounded by their cost.
@@ -312,6 +566,8 @@ public:
     std::map<std::tuple<int, int, int>, QPainterPath> outlinePathCache;
     std::map<std::tuple<int, int, int>, QPixmap> figurePixmapCache;
     std::uint64_t renderGeneration = 0;
+    // The scene's sound clips mixed into one track; null when there is none.
+    std::shared_ptr<const TSoundTrack> sceneSoundtrack;
     bool soundtrackStale = true;
     LivePhysicsPreview livePhysicsPreview;
 
@@ -321,6 +577,9 @@ public:
     int editingClipId = -1;
     std::vector<Layer> sceneLayersAside;
     std::vector<ClipEditContext> clipEditStack;
+    // Set while the edited clip was just made and has no size of its own yet.
+    bool pendingBlankClipPlacement = false;
+    bool pendingSegmentAssignment = false;
     // Character workspace.
     bool characterWorkspaceActive = false;
     std::vector<Layer> characterLayersAside;
@@ -339,15 +598,20 @@ public:
     bool liveDynamicsTickRunning = false;
     double gravityAngle = 90.0;
     double gravityStrength = 1.0;
-    // Motion performance.
+    // Motion performance: the live drive and each figure's binding to motion.
     bool motionRecording = false;
     bool liveMotionDriveActive = false;
+    std::map<int, MotionBinding> motionBindings;
     // Stop-motion captures and images linked to files: their lookup tables are
     // rebuilt when marked stale.
     bool captureImagesStale = true;
     bool linkedImagesStale = true;
-    // Drawing: the live preview of the stroke being drawn.
+    // Drawing: the live preview of the stroke being drawn, and the drawings
+    // of drawn segments taken when a drag of them began.
     InkStrokeMesh inkStrokePreview;
+    InkPlacementCapture inkPlacementCapture;
+    // The key whose thumbnail is rendered on the next turn of the event loop.
+    int pendingThumbnailFrame = -1;
     // Canvas gestures.
     bool canvasDragActive = false;
     bool canvasGestureActive = false;
@@ -355,7 +619,31 @@ public:
 private:
     Director();
 
+    // The frames a playback shows: start, range start and range end.
+    struct PlaybackRange {
+        int start = 0;
+        int first = 0;
+        int last = 0;
+    };
+
+    // One visible layer "Layer 1" with an empty key at frame 0.
+    static Layer defaultSceneLayer(int tweenType);
     void fillToolRegistry();
+    void loadViewerSettings();
+    void loadFrameRateSettings();
+    void loadToolOptions();
+    void giveTopBarToolOptions();
+    void setActionChecked(const QString& id, bool checked);
+    void dropOnionSkinsAndRepaint();
+    PlaybackRange playbackRange(int playheadAtStart) const;
+    // The frame loops; both return the frame shown last and whether the
+    // user stopped playback.
+    std::pair<int, bool> runTimerPlayback(const PlaybackRange& range);
+    std::optional<std::pair<int, bool>> runSoundPlayback(const PlaybackRange& range);
+    void reportPlaybackRate(QElapsedTimer& reportTimer);
+    void selectCellAfterStop(int lastShown);
+    void runDeferredRequests();
+    void renderPendingThumbnail();
     void showOptionalWarning(const QString& settingsKey, const QString& title, const QString& text);
     void livePhysicsRedrawStep();
     void refreshPastLayerEnd(bool settled, bool stepping);
@@ -364,4 +652,7 @@ private:
     void updateMoveBox();
 
     OptionalWarningRunner m_warningRunner;
+    SceneSizeRunner m_sceneSizeRunner;
+    ProjectSaveRunner m_projectSaveRunner;
+    std::unique_ptr<TSoundOutputDevice> m_soundOutput;
 };

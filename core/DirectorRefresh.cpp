@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int thumbnailHeight = 72;
-
 QString twoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
@@ -92,20 +90,7 @@ void Director::updateThumbnail(int frame) {
         frame = keyAtIndex(currentLayer, frame);
     if (!viewer)
         return;
-
-    // Thumbnails never carry the high-quality effects.
-    const bool quality = highQuality;
-    highQuality = false;
-    viewer->thumbnailMode = true;
-    viewer->renderExportFrame(frame, true, false, false);
-    viewer->thumbnailMode = false;
-    highQuality = quality;
-
-    const QImage image =
-        viewer->exportImage.isNull()
-            ? QImage()
-            : viewer->exportImage.scaledToHeight(thumbnailHeight, Qt::SmoothTransformation);
-    thumbnails[frame] = QPixmap::fromImage(image);
+    thumbnails[frame] = renderFrameThumbnail(frame);
 }
 
 void Director::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
@@ -290,22 +275,6 @@ void Director::onionSkinsAfterMove(bool settled, bool stepping) {
         viewer->scheduleOnionSkinRender();
     else
         viewer->renderOnionSkinsNow();
-}
-
-void Director::setPrevOnionCount(int count) {
-    const int n = std::clamp(count, 0, 5);
-    prevOnionCount = n;
-    if (mainWindow)
-        mainWindow->updateSettingInt(QStringLiteral("viewer/prevonions"), n);
-    if (linkOnionCounts) {
-        nextOnionCount = n;
-        if (mainWindow)
-            mainWindow->updateSettingInt(QStringLiteral("viewer/nextonions"), n);
-    }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    emit onionSkinSettingsChanged();
 }
 
 void Director::showPlaybackFrame(int frame) {

@@ -199,7 +199,15 @@ void restorePropKeyMove(Director& director, const UndoItem& item, bool undo) {
 }
 
 void restoreFramesEdit(Director& director, const UndoItem& item, bool undo) {
+    // A selected stroke stays selected by its id, even when the restored
+    // frames rebuilt the stroke lists.
+    int strokeSegment = -1;
+    QString strokeId;
+    if (item.layerIndex == director.currentLayer)
+        strokeId = director.activeDrawingStrokeId(&strokeSegment);
     putFrames(director, item.layerIndex, item.keys, undo ? item.framesBefore : item.framesAfter);
+    if (!strokeId.isEmpty())
+        director.restoreActiveDrawingStroke(strokeSegment, strokeId);
     if (item.partIndex >= 0)
         director.setCharacterPartOffset(item.partIndex,
                                         undo ? item.partOffsetBefore : item.partOffsetAfter);

@@ -57,3 +57,10 @@ void Director::revertMorphRename(const QString& oldName, const QString& newName)
     clearGroupCache();
     updateProperties();
 }
+
+void Director::applyPendingMorphRenames() {
+    // The drawings of a clip edit were renamed as the renames happened; the
+    // scene waiting outside the edit follows them here.
+    for (const auto& [oldName, newName] : morphRenames)
+        renameChannel(sceneLayersAside, oldName, newName);
+}

@@ -76,3 +76,10 @@ void Properties::setFigureXField(double x) {
 void Properties::setFigureYField(double y) {
     setQuietly(m_figureY, y);
 }
+
+void Properties::closePopups() {
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isWindow() && child->windowType() == Qt::Popup && child->isVisible())
+            child->close();
+    }
+}

@@ -21,6 +21,8 @@ public:
     void setSegmentLengthField(double length);
     void setFigureXField(double x);
     void setFigureYField(double y);
+    // Closes the popup editors the panel has open.
+    void closePopups();
 
     QWidget* moveBox() const { return m_moveBox; }
     QDoubleSpinBox* segmentAngleField() const { return m_segmentAngle; }

@@ -124,3 +124,13 @@ void TopBar::setChangeRootState(bool visible, bool enabled) {
     m_changeRoot->setEnabled(enabled);
     requestRelayout();
 }
+
+void TopBar::setColorButtonSwatch(const GradientData& paint, bool fill) {
+    m_options.colorSwatch = paint;
+    m_options.colorSwatchFill = fill;
+    update();
+}
+
+void TopBar::refreshColorSwatches() {
+    update();
+}

@@ -1,5 +1,7 @@
 #include "core/Director.h"
 
+#include "canvas/Viewer.h"
+
 #include <QTimer>
 
 void Director::invalidateLivePhysicsCache() {
@@ -20,4 +22,22 @@ void Director::liveDynamicsTick() {
     // clock still measures the time between ticks.
     liveDynamicsClock.restart();
     liveDynamicsTickRunning = false;
+}
+
+void Director::stopLiveDynamics() {
+    if (!liveDynamicsOn)
+        return;
+    liveDynamicsOn = false;
+    liveDynamicsTimer->stop();
+    resetLiveDynamics();
+    invalidateCaches();
+    if (viewer)
+        viewer->update();
+}
+
+void Director::resetLiveDynamics() {
+    // The bodies come back to the poses at the playhead once physics steps
+    // them; the time base starts again either way.
+    liveDynamicsClock.restart();
+    liveDynamicsAccumulator = 0.0;
 }

@@ -5,6 +5,9 @@
 class LivePhysicsSession {
 public:
     void invalidate(bool reset);
+    // The scene's frame rate; the simulation steps 1/rate seconds per frame.
+    void setFrameRate(int rate);
+    int frameRate() const { return m_frameRate; }
 
     bool dirty() const { return m_dirty; }
     bool resetRequested() const { return m_resetRequested; }
@@ -12,4 +15,5 @@ public:
 private:
     bool m_dirty = false;
     bool m_resetRequested = false;
+    int m_frameRate = 12;
 };

@@ -1,5 +1,8 @@
 #include "core/Director.h"
 
+#include "sound/TSoundOutputDevice.h"
+#include "sound/TSoundTrack.h"
+
 #include <QMediaPlayer>
 #include <QTimer>
 
@@ -23,4 +26,18 @@ void Director::invalidateSoundCache() {
 void Director::stopAllSounds() {
     mediaPlayer->stop();
     soundPreviewTimer->stop();
+    m_soundOutput->stop();
+}
+
+void Director::rebuildSceneSoundtrack() {
+    // Sound clips join the mix once their files can be decoded; until then
+    // the scene has no soundtrack and playback is timed by the clock.
+    sceneSoundtrack.reset();
+    soundtrackStale = false;
+}
+
+void Director::setSoundOutput(std::unique_ptr<TSoundOutputDevice> device) {
+    if (m_soundOutput)
+        m_soundOutput->stop();
+    m_soundOutput = device ? std::move(device) : std::make_unique<TSoundOutputDevice>();
 }

@@ -4,3 +4,24 @@ StopMotionHost* StopMotionHost::instance() {
     static StopMotionHost host;
     return &host;
 }
+
+void StopMotionHost::setActivePathTool(int tool) {
+    pathTool = tool;
+}
+
+bool StopMotionHost::deleteSelectedPath() {
+    if (selectedPath < 0)
+        return false;
+    selectedPath = -1;
+    selectedPathPoint = -1;
+    emit pathsChanged();
+    return true;
+}
+
+bool StopMotionHost::deleteSelectedPathPoint() {
+    if (selectedPathPoint < 0)
+        return false;
+    selectedPathPoint = -1;
+    emit pathsChanged();
+    return true;
+}

@@ -15,6 +15,8 @@ public:
     void pauseLiveView(bool pause);
     int liveViewPauseDepth() const { return m_pauseDepth; }
     bool isLiveViewActive() const { return m_liveViewOn && m_pauseDepth == 0; }
+    // The camera's live view switched on or off by the user.
+    void setLiveViewOn(bool on) { m_liveViewOn = on; }
 
     int cameraAt() const { return m_cameraAt; }
     // Clamped at 0 and mirrored into the host.

@@ -4,16 +4,16 @@
 
 struct SpineSamples;
 
-// How a drawing is laid along its limb's spine: the drawing's own axis (root
-// to tip), mapped onto the spine by how far along and across it a point lies.
-// The spine belongs to the Utilities spine cache and is used only while that
-// entry lives (one drawing or measuring pass).
+// How a segment's drawing is bent along its limb spine: the drawing's source
+// axis (root to tip), the scales and flips, the tapers and where on the spine
+// it begins. The spine belongs to the Utilities spine cache and is used only
+// while that entry lives (one drawing or measuring pass).
 struct InkPlacement {
     bool valid = false;
-    QPointF root;
-    QPointF tangent{0, 1};
-    QPointF normal{-1, 0};
-    double sourceLength = 1.0;
+    QPointF sourceRoot;
+    QPointF sourceTangent{1.0, 0.0};
+    QPointF sourceNormal{0.0, 1.0};
+    double sourceLength = 0.0;
     // Spine length over source length.
     double scale = 1.0;
     double thicknessFactor = 1.0;
@@ -24,7 +24,7 @@ struct InkPlacement {
     double taperMiddle = 1.0;
     double taperEnd = 1.0;
     // Where on the spine (normalised, 0..0.99) the drawing's root sits.
-    double startParameter = 0.0;
+    double spineStart = 0.0;
     const SpineSamples* spine = nullptr;
 
     struct Frame {
@@ -32,7 +32,13 @@ struct InkPlacement {
         QPointF tangent;
         QPointF normal;
     };
+    // Valid, with a spine of at least 2 samples (one tangent, normal and
+    // parameter each) and a source axis longer than 1e-6.
+    bool usable() const;
     // The spine's point and unit frame at a normalised position; straight on
-    // along the end tangents outside 0..1.
+    // along the end tangents outside 0..1. Only for a usable placement.
     Frame spineFrameAt(double x) const;
+    // The taper quartic through start, middle and end at 0, 0.5 and 1, flat at
+    // both ends, evaluated as is (beyond 0..1 too), as the placement shaders do.
+    double taperAt(double x) const;
 };

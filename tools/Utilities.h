@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class Director;
 class Figure;
 struct InkPlacement;
 struct Segment;
@@ -59,12 +61,33 @@ struct RubberChain {
     std::vector<int> segmentIds;
 };
 
+// A figure's bounding rectangle and the offset that moves its top-left
+// corner to (0, 0).
+struct FigureBounds {
+    QRectF rectangle;
+    QPointF offset;
+};
+
 // The process-wide service object behind the canvas tools and the editing
 // commands: where segments are, their shapes and spines. GUI thread only.
 class Utilities : public QObject {
 public:
     static Utilities& instance();
     ~Utilities() override;
+
+    // The Director that owns the scene; set once when the Director is built.
+    void setDirector(Director* director) { m_director = director; }
+    Director* director() const { return m_director; }
+
+    // Figure ids handed out by this process: 1 first, then counting up.
+    int nextFigureId() { return ++m_figureIdCounter; }
+    // 1 + the largest segment id of the figure; 1 when none is 1 or more.
+    static int nextSegmentId(const Figure& figure);
+    // The default stick figure: hip at the origin, legs, torso, arms and a
+    // round head, segment ids 1 to 11, a fresh figure id.
+    Figure buildDefaultFigure();
+    // The figure's origin united with the scene bounds of its segment shapes.
+    FigureBounds figureBoundingRect(const Figure& figure, bool content) const;
 
     // Scene position of the segment's end, accumulated along its parent chain
     // (figure scale applied, bendy segments following their arc); ownChord
@@ -110,8 +133,6 @@ public:
     bool hasInkPlacement(const Figure& figure, const Segment& segment);
     // A drawing point laid along the spine; unchanged without a usable placement.
     static QPointF mapPointAlongSpine(const InkPlacement& placement, const QPointF& point);
-    // 1 + the largest segment id of the figure; 1 without segments.
-    static int nextSegmentId(const Figure& figure);
 
     // A dense closed polygon thinned to the vertices that matter at the
     // tolerance; never fewer than 3 points when 3 distinct ones came in.
@@ -121,6 +142,8 @@ public:
 private:
     Utilities() = default;
 
+    Director* m_director = nullptr;
+    int m_figureIdCounter = 0;
     std::unordered_map<std::uint64_t, SpineCacheEntry> m_spineCache;
 };
 

@@ -26,6 +26,14 @@ QPointF unitLerp(const QPointF& a, const QPointF& b, double c, const QPointF& fa
 
 } // namespace
 
+bool InkPlacement::usable() const {
+    if (!valid || !spine || sourceLength <= 1e-6)
+        return false;
+    const size_t n = spine->points.size();
+    return n >= 2 && spine->tangents.size() == n && spine->normals.size() == n &&
+           spine->parameters.size() == n;
+}
+
 InkPlacement::Frame InkPlacement::spineFrameAt(double x) const {
     const std::vector<QPointF>& points = spine->points;
     const std::vector<QPointF>& tangents = spine->tangents;
@@ -41,12 +49,18 @@ InkPlacement::Frame InkPlacement::spineFrameAt(double x) const {
     const size_t k =
         it == parameters.end() ? parameters.size() - 1 : size_t(it - parameters.begin());
     if (k == 0)
-        return {points.back(), tangents.back(), normals.back()};
+        return {points.front(), tangents.front(), normals.front()};
     const double gap = parameters[k] - parameters[k - 1];
     const double c = gap <= 1e-6 ? 1.0 : (x - parameters[k - 1]) / gap;
     return {points[k - 1] + (points[k] - points[k - 1]) * c,
             unitLerp(tangents[k - 1], tangents[k], c, tangents[k]),
             unitLerp(normals[k - 1], normals[k], c, normals[k])};
+}
+
+double InkPlacement::taperAt(double x) const {
+    const double c = 14 * taperEnd + 18 * taperStart - 32 * taperMiddle;
+    const double v = 16 * taperMiddle - 11 * taperStart - 5 * taperEnd;
+    return (taperEnd - taperStart - c - v) * x * x * x * x + c * x * x * x + v * x * x + taperStart;
 }
 
 bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
@@ -58,10 +72,7 @@ bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
     if (!figure.rubberChain(segment, chain) && !segment.needsSpine())
         return false;
     const SpineCacheEntry* spine = segmentSpine(figure, segment);
-    if (!spine || spine->samples.points.size() < 2 || spine->totalLength <= 1e-6 ||
-        spine->samples.parameters.size() != spine->samples.points.size() ||
-        spine->samples.tangents.size() != spine->samples.points.size() ||
-        spine->samples.normals.size() != spine->samples.points.size())
+    if (!spine || spine->samples.points.size() < 2 || spine->totalLength <= 1e-6)
         return false;
     // The drawing's own axis: its anchors in drawing space, or in the world for
     // a free drawing. Rebasing the rest bounds keeps the anchors where they
@@ -81,9 +92,9 @@ bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
     if (h <= 1e-6)
         return false;
     placement.valid = true;
-    placement.root = root;
-    placement.tangent = d / h;
-    placement.normal = QPointF(-placement.tangent.y(), placement.tangent.x());
+    placement.sourceRoot = root;
+    placement.sourceTangent = d / h;
+    placement.sourceNormal = QPointF(-placement.sourceTangent.y(), placement.sourceTangent.x());
     placement.sourceLength = h;
     placement.scale = spine->totalLength / h;
     placement.thicknessFactor = segment.drawingThicknessFactor();
@@ -95,8 +106,12 @@ bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
     placement.taperEnd = segment.taperEnd;
     // The drawing starts at the spine's beginning: no drag has recorded
     // another anchor on it.
-    placement.startParameter = 0.0;
+    placement.spineStart = 0.0;
     placement.spine = &spine->samples;
+    if (!placement.usable()) {
+        placement = InkPlacement{};
+        return false;
+    }
     return true;
 }
 
@@ -106,31 +121,17 @@ bool Utilities::hasInkPlacement(const Figure& figure, const Segment& segment) {
 }
 
 QPointF Utilities::mapPointAlongSpine(const InkPlacement& placement, const QPointF& point) {
-    if (!placement.valid || !placement.spine || placement.spine->points.size() < 2 ||
-        placement.sourceLength <= 1e-6)
+    if (!placement.usable())
         return point;
-    double along = dot(point - placement.root, placement.tangent);
+    double along = dot(point - placement.sourceRoot, placement.sourceTangent);
     if (placement.flipAlong)
         along = placement.sourceLength - along;
     const double x =
-        along / placement.sourceLength * (1 - placement.startParameter) + placement.startParameter;
+        along / placement.sourceLength * (1 - placement.spineStart) + placement.spineStart;
     const InkPlacement::Frame frame = placement.spineFrameAt(x);
-    // The taper quartic through start, middle and end, evaluated as is
-    // (beyond 0..1 too), as the placement shaders do.
-    const double t0 = placement.taperStart, tm = placement.taperMiddle, t1 = placement.taperEnd;
-    const double c = 14 * t1 + 18 * t0 - 32 * tm;
-    const double v = 16 * tm - 11 * t0 - 5 * t1;
-    const double taper = (t1 - t0 - c - v) * x * x * x * x + c * x * x * x + v * x * x + t0;
-    double across = dot(point - placement.root, placement.normal);
+    double across = dot(point - placement.sourceRoot, placement.sourceNormal);
     if (placement.flipAcross)
         across = -across;
-    return frame.point +
-           frame.normal * (taper * across * placement.scale * placement.thicknessFactor);
-}
-
-int Utilities::nextSegmentId(const Figure& figure) {
-    int largest = 0;
-    for (const Segment& s : figure.segments)
-        largest = std::max(largest, s.id);
-    return largest + 1;
+    return frame.point + frame.normal * (placement.taperAt(x) * across * placement.scale *
+                                         placement.thicknessFactor);
 }

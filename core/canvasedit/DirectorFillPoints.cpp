@@ -1,12 +1,61 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/Undo.h"
 
 void Director::deleteLastFillPoint(bool fromUndo) {
     Q_UNUSED(fromUndo);
     if (activeTool != 5 || selectedPolyfill != -1 || pendingPolyfillPoints.empty())
         return;
     pendingPolyfillPoints.pop_back();
+    if (pendingPolyfillPoints.empty())
+        drawingPolyfill = false;
     if (viewer)
         viewer->update();
+}
+
+void Director::addPolyfill() {
+    const std::vector<int> corners = pendingPolyfillPoints;
+    drawingPolyfill = false;
+    pendingPolyfillPoints.clear();
+    if (corners.empty() || selectedFigureIds.empty() || currentLayer < 0 ||
+        currentLayer >= int(layers.size())) {
+        if (viewer)
+            viewer->update();
+        return;
+    }
+    auto& frames = layers[std::size_t(currentLayer)].frames;
+    const auto key = frames.find(currentKey);
+    Figure* figure =
+        key == frames.end() ? nullptr : key->second.findFigure(selectedFigureIds.front());
+    if (!figure) {
+        if (viewer)
+            viewer->update();
+        return;
+    }
+
+    Undo::instance()->beginFrameEdit(key->second, currentKey, currentLayer);
+    Polyfill polyfill;
+    polyfill.id = nextPolyfillId(figure->polyfills);
+    polyfill.segmentIds = corners;
+    polyfill.setGradient(toolColorSlots[PolyfillSlot].fill.paint);
+    figure->polyfills.push_back(polyfill);
+    figure->rebuildPolyfillPlaceholders();
+    selectedPolyfill = int(figure->polyfills.size()) - 1;
+    buildFigure(key->second, currentLayer, figure->id);
+    Undo::instance()->commitFrameEdit(key->second);
+    refreshAfterEdit(currentKey);
+}
+
+GradientData Director::selectedPolyfillColor() const {
+    if (selectedPolyfill < 0 || selectedFigureIds.empty() || currentLayer < 0 ||
+        currentLayer >= int(layers.size()))
+        return GradientData();
+    const auto& frames = layers[std::size_t(currentLayer)].frames;
+    const auto key = frames.find(currentKey);
+    const Figure* figure =
+        key == frames.end() ? nullptr : key->second.findFigure(selectedFigureIds.front());
+    if (!figure || selectedPolyfill >= int(figure->polyfills.size()))
+        return GradientData();
+    return figure->polyfills[std::size_t(selectedPolyfill)].effectiveGradient();
 }

@@ -1,5 +1,7 @@
 #include "core/Director.h"
 
+#include "core/Undo.h"
+
 namespace {
 
 const Figure* selectedFigureAtCurrentKey(const Director& director) {
@@ -33,4 +35,38 @@ bool Director::canRipOffSelectedSegment() const {
     // A segment can stand alone unless it is the figure's only root.
     return figure->segments[std::size_t(index)].parent != -1 ||
            !segmentIsSoleRoot(*figure, selectedSegment);
+}
+
+void Director::deselectTimelineRow() {
+    timelineRowKind = -1;
+    emit propTweenStateUpdated(false, 0);
+}
+
+bool Director::unlinkSelectedSegment() {
+    if (selectedFigureIds.empty() || selectedSegment < 0 || currentLayer < 0 ||
+        currentLayer >= int(layers.size()))
+        return false;
+    auto& frames = layers[std::size_t(currentLayer)].frames;
+    const auto key = frames.find(currentKey);
+    Figure* figure =
+        key == frames.end() ? nullptr : key->second.findFigure(selectedFigureIds.front());
+    std::vector<int>* group = figure ? figure->coMoveGroupOf(selectedSegment) : nullptr;
+    if (!group)
+        return false;
+    Undo::instance()->beginFrameEdit(key->second, currentKey, currentLayer);
+    std::erase(*group, selectedSegment);
+    figure->normalizeCoMoveGroups();
+    Undo::instance()->commitFrameEdit(key->second);
+    markModified();
+    return true;
+}
+
+void Director::topBarAttachFigureModeChanged(bool active) {
+    attachFigureModeActive = active;
+    updateTopBar();
+}
+
+void Director::topBarJoinFiguresModeChanged(bool active) {
+    joinFiguresModeActive = active;
+    updateTopBar();
 }

@@ -5,6 +5,8 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Undo.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameViewer.h"
 
 #include <QAction>
 
@@ -329,4 +331,24 @@ void Director::updateLayerButtons() {
         action->setEnabled(exists);
         action->setVisible(exists);
     }
+}
+
+void Director::setFrame(int keyIndex, bool settled) {
+    if (currentLayer < 0 || currentLayer >= int(layers.size()) ||
+        layers[std::size_t(currentLayer)].frames.empty())
+        return;
+    const int key = keyAtIndex(currentLayer, keyIndex);
+    currentKey = key;
+    setPlayheadFrame(key, settled, false);
+    if (frameViewer) {
+        frameViewer->scrollToFrame(keyIndexOf(currentLayer, key));
+        frameViewer->update();
+    }
+    if (advancedTimeline)
+        advancedTimeline->refresh();
+}
+
+void Director::setPlayRange(int start, int end) {
+    playRangeStart = start;
+    playRangeEnd = end;
 }

@@ -51,6 +51,8 @@ TEST_F(SettingsStore, FreshFileGetsEveryDefault)
         {"draw/stabilization", 20},
         {"draw/eraserstabilization", 20},
         {"draw/erasermode", 5},
+        // Written by the Director's first settings load: the file is migrated.
+        {"draw/erasermodeschema", 1},
         {"timeline/advancedmode", true},
         {"workspace/mode", 0},
         {"scene/defaultcanvasgradient",

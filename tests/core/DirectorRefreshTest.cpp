@@ -360,7 +360,11 @@ class FrameText : public DirectorTest, public ::testing::WithParamInterface<Fram
 
 TEST_P(FrameText, ShowsSelectionLayerFrameAndTimeCode) {
     const FrameTextCase c = GetParam();
-    setKeys(director->layers.front(), {0, c.lastKey});
+    // A negative last key stands for a scene without frames.
+    if (c.lastKey < 0)
+        director->layers.front().frames.clear();
+    else
+        setKeys(director->layers.front(), {0, c.lastKey});
     director->playhead = c.playhead;
     director->fps = c.fps;
     director->selectedFigureIds = c.selected;
@@ -385,7 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {1, 2},
                       "Multiple Figures Selected   |  Layer:  1  |  Frame: 10 of 10  |  00:00:10"},
         // A frame rate of 0 from a file must not divide by zero.
-        FrameTextCase{4, 2, 0, {}, "Layer:  1  |  Frame: 3 of 5  |  00:00:03"}));
+        FrameTextCase{4, 2, 0, {}, "Layer:  1  |  Frame: 3 of 5  |  00:00:03"},
+        FrameTextCase{1499, 1499, 25, {}, "Layer:  1  |  Frame: 1500 of 1500  |  01:00:00"},
+        FrameTextCase{-1, 0, 24, {}, "Layer:  1  |  Frame: 0 of 0  |  00:00:00"}));
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "DirectorTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "library/Library.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
+#include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <sstream>
@@ -89,6 +91,7 @@ void DirectorTest::SetUp() {
     director->advancedTimeline = nullptr;
     director->topBar = nullptr;
     director->properties = nullptr;
+    director->library = nullptr;
     director->mainWindow = nullptr;
     director->activeTool = 0;
     director->switchToolObject(0);
@@ -98,6 +101,15 @@ void DirectorTest::SetUp() {
     director->morphSessionOpen = false;
     director->fps = 12;
     director->rememberFps = false;
+    director->loopPlayback = false;
+    director->playLimit = 0;
+    director->pendingSave = false;
+    director->pendingSaveAs = false;
+    director->pendingAutosave = false;
+    director->pendingCloseAfterSave = false;
+    director->setSoundOutput(nullptr);
+    director->setProjectSaveRunner(nullptr);
+    director->setSceneSizeRunner(nullptr);
     director->setWarningRunner([](QWidget*, const QString& title, const QString&) {
         ADD_FAILURE() << "unexpected warning box " << title.toStdString();
         return false;
@@ -108,10 +120,14 @@ void DirectorTest::SetUp() {
 
 void DirectorTest::TearDown() {
     director->setWarningRunner(nullptr);
+    director->setSoundOutput(nullptr);
+    director->setProjectSaveRunner(nullptr);
+    director->setSceneSizeRunner(nullptr);
     director->viewer = nullptr;
     director->frameViewer = nullptr;
     director->advancedTimeline = nullptr;
     director->topBar = nullptr;
     director->properties = nullptr;
+    director->library = nullptr;
     director->mainWindow = nullptr;
 }

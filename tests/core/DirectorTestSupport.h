@@ -37,6 +37,13 @@ public:
     void scheduleOnionSkinRender() override { log.add(QStringLiteral("canvas.scheduleOnions")); }
     void renderOnionSkinsNow() override { log.add(QStringLiteral("canvas.renderOnionsNow")); }
     void clearFigurePathCache() override { log.add(QStringLiteral("canvas.clearPathCache")); }
+    void releaseFramebuffers() override { log.add(QStringLiteral("canvas.releaseFramebuffers")); }
+    void resetSceneImage() override {
+        log.add(QStringLiteral("canvas.resetSceneImage %1x%2").arg(sceneWidth).arg(sceneHeight));
+    }
+    void invalidateInkMeshes(int figureId) override {
+        log.add(QStringLiteral("canvas.invalidateInkMeshes %1").arg(figureId));
+    }
     void renderExportFrame(int frame, bool absolute, bool, bool) override {
         log.add(QStringLiteral("canvas.render %1 absolute=%2 hq=%3 thumbnail=%4")
                     .arg(frame)

@@ -1,7 +1,7 @@
 #include "FigureFixtures.h"
 
 #include "geometry/DrawingRestBounds.h"
-#include "geometry/StrokeEditHooks.h"
+#include "strokes/StrokeEditGuard.h"
 #include "tools/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -206,18 +206,18 @@ TEST(TranslateDrawingStrokes, MovesHolesWithTheOutline) {
     EXPECT_EQ(strokes[0].cubics[0].pressure0, stroke.cubics[0].pressure0);
 }
 
-TEST(StrokeEditHooks, AnchorInsertHookAnswersAndMayMoveT) {
+TEST(StrokeEditHooks, SplitHookAnswersAndMayMoveT) {
     double t = 0.5;
-    EXPECT_FALSE(guardedAnchorInsertAllowed(1, 2, 3, 4, 5, t));
-    setGuardedAnchorInsertHook([](int figure, int, int, int, int cubic, double& tt) {
+    EXPECT_FALSE(strokeSplitHook(1, 2, 3, 4, 5, t));
+    setStrokeSplitHook([](int figure, int, int, int, int cubic, double& tt) {
         tt = 0.25;
         return figure == 1 && cubic == 5;
     });
-    EXPECT_TRUE(guardedAnchorInsertAllowed(1, 2, 3, 4, 5, t));
+    EXPECT_TRUE(strokeSplitHook(1, 2, 3, 4, 5, t));
     EXPECT_EQ(t, 0.25);
-    EXPECT_FALSE(guardedAnchorInsertAllowed(2, 2, 3, 4, 5, t));
-    setGuardedAnchorInsertHook({});
-    EXPECT_FALSE(guardedAnchorInsertAllowed(1, 2, 3, 4, 5, t));
+    EXPECT_FALSE(strokeSplitHook(2, 2, 3, 4, 5, t));
+    setStrokeSplitHook({});
+    EXPECT_FALSE(strokeSplitHook(1, 2, 3, 4, 5, t));
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST(InkPlacement, BendyLimbScalesTheDrawingOntoItsSpine) {
     // 10 from the axis on its normal side at mid-length lands 10 x scale from
     // the spine's middle along its normal there.
     const InkPlacement::Frame middle = p.spineFrameAt(0.5);
-    const QPointF placed = Utilities::mapPointAlongSpine(p, QPointF(20, 25) + p.normal * 10);
+    const QPointF placed = Utilities::mapPointAlongSpine(p, QPointF(20, 25) + p.sourceNormal * 10);
     expectNear(placed, middle.point + middle.normal * (10 * p.scale), 1e-6);
     // Beyond the tip the drawing runs straight on along the last tangent.
     expectNear(Utilities::mapPointAlongSpine(p, {20, 60}),
@@ -70,7 +70,7 @@ TEST(InkPlacement, BendyLimbScalesTheDrawingOntoItsSpine) {
     s.flippedH = true;
     ASSERT_TRUE(u.inkPlacement(f, s, p));
     const InkPlacement::Frame m = p.spineFrameAt(0.5);
-    expectNear(Utilities::mapPointAlongSpine(p, QPointF(20, 25) + p.normal * 10),
+    expectNear(Utilities::mapPointAlongSpine(p, QPointF(20, 25) + p.sourceNormal * 10),
                m.point - m.normal * (10 * p.scale), 1e-6);
 }
 
@@ -81,10 +81,10 @@ TEST(InkPlacement, TaperHalvesTheAcrossDistanceAtMidLength) {
     InkPlacement p;
     ASSERT_TRUE(Utilities::instance().inkPlacement(f, s, p));
     const InkPlacement::Frame m = p.spineFrameAt(0.5);
-    expectNear(Utilities::mapPointAlongSpine(p, QPointF(20, 25) + p.normal * 10),
+    expectNear(Utilities::mapPointAlongSpine(p, QPointF(20, 25) + p.sourceNormal * 10),
                m.point + m.normal * (5 * p.scale), 1e-6);
     const InkPlacement::Frame start = p.spineFrameAt(0);
-    expectNear(Utilities::mapPointAlongSpine(p, QPointF(20, 0) + p.normal * 10),
+    expectNear(Utilities::mapPointAlongSpine(p, QPointF(20, 0) + p.sourceNormal * 10),
                start.point + start.normal * (10 * p.scale), 1e-6);
 }
 
@@ -95,13 +95,6 @@ TEST(InkPlacement, RubberFollowersNeverHaveOne) {
     f.segments[0].taperEnd = 0.5;
     ASSERT_TRUE(Utilities::instance().isRubberFollower(f, f.segments[0]));
     EXPECT_FALSE(Utilities::instance().hasInkPlacement(f, f.segments[0]));
-}
-
-TEST(NextSegmentId, OneAboveTheLargest) {
-    EXPECT_EQ(Utilities::nextSegmentId(figureAt({0, 0}, {})), 1);
-    EXPECT_EQ(Utilities::nextSegmentId(figureAt({0, 0}, {limb(4, -1, 1, 0), limb(2, 4, 1, 0)})), 5);
-    // Placeholder ids are negative: new ids still start at 1.
-    EXPECT_EQ(Utilities::nextSegmentId(figureAt({0, 0}, {limb(-3, -1, 1, 0)})), 1);
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "lipsync/MouthLook.h"
+
+// The look a generated mouth of a style (1..10) starts with; the plain
+// default look for any other style.
+MouthLook defaultMouthLook(int style);

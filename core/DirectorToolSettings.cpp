@@ -1,0 +1,380 @@
+#include "core/Director.h"
+
+#include "app/MainWindow.h"
+#include "brushes/BrushCatalogue.h"
+#include "panels/TopBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool within(double value, double low, double high) {
+    return value >= low && value <= high;
+}
+
+// The value under a slot key when the file holds a usable one.
+double slotDouble(const MainWindow& window, const QString& key, double fallback) {
+    if (!window.hasSetting(key))
+        return fallback;
+    const double value = window.getSettingDouble(key);
+    return std::isfinite(value) ? value : fallback;
+}
+
+int slotInt(const MainWindow& window, const QString& key, int fallback) {
+    return window.hasSetting(key) ? window.getSettingInt(key) : fallback;
+}
+
+bool slotBool(const MainWindow& window, const QString& key, bool fallback) {
+    return window.hasSetting(key) ? window.getSettingBool(key) : fallback;
+}
+
+void copyDrawingSettings(ToolColorSlot& target, const ToolColorSlot& source) {
+    target.precision = source.precision;
+    target.strokeSmoothing = source.strokeSmoothing;
+    target.stabilization = source.stabilization;
+    target.brush = source.brush;
+    target.isStatic = source.isStatic;
+    target.pressure = source.pressure;
+    target.behind = source.behind;
+    target.option = source.option;
+    target.autocurve = source.autocurve;
+    target.autocurveStrength = source.autocurveStrength;
+}
+
+} // namespace
+
+QString toolSettingsPrefix(int slot) {
+    switch (slot) {
+    case PencilSlot:
+        return QStringLiteral("tools/pencil/");
+    case BlobSlot:
+        return QStringLiteral("tools/blob/");
+    case SegmentSlot:
+        return QStringLiteral("tools/segment/");
+    case PolyfillSlot:
+        return QStringLiteral("tools/polyfill/");
+    case BucketSlot:
+        return QStringLiteral("tools/bucket/");
+    case PenSlot:
+        return QStringLiteral("tools/pen/");
+    default:
+        return QStringLiteral("tools/draw/");
+    }
+}
+
+bool isDrawingToolId(int toolId) {
+    return (toolId >= 2 && toolId <= 6) || (toolId >= 11 && toolId <= 17) || toolId == 19;
+}
+
+int Director::toolColorSlotIndex(int toolId) {
+    switch (toolId) {
+    case 16:
+        return PencilSlot;
+    case 13:
+        return BlobSlot;
+    case 2:
+    case 3:
+    case 15:
+        return SegmentSlot;
+    case 5:
+        return PolyfillSlot;
+    case 11:
+        return BucketSlot;
+    case 17:
+        return PenSlot;
+    default:
+        return DrawSlot;
+    }
+}
+
+const ToolColorSlot& Director::toolColorSlot(int index) const {
+    return toolColorSlots[std::size_t(index >= 1 && index < toolColorSlotCount ? index : 0)];
+}
+
+ToolColorSlot& Director::toolColorSlot(int index) {
+    return toolColorSlots[std::size_t(index >= 1 && index < toolColorSlotCount ? index : 0)];
+}
+
+const ToolColorSlot& Director::activeToolColorSlot() const {
+    return toolColorSlot(toolColorSlotIndex(activeTool));
+}
+
+void Director::loadToolSlots() {
+    if (!mainWindow)
+        return;
+    const MainWindow& window = *mainWindow;
+
+    ToolColorSlot baseColor;
+    if (window.hasSetting(QStringLiteral("draw/thickness"))) {
+        const double thickness = slotDouble(window, QStringLiteral("draw/thickness"), 0.0);
+        baseColor.thickness = thickness > 0.0 ? thickness : 10.0;
+    }
+    ToolColorSlot baseDrawing;
+    const double precision = slotDouble(window, QStringLiteral("draw/precision"), 40.0);
+    baseDrawing.precision = precision > 0.0 ? precision : 40.0;
+    const double smoothing = slotDouble(window, QStringLiteral("draw/strokesmoothing"), 0.0);
+    baseDrawing.strokeSmoothing = within(smoothing, 0.0, 100.0) ? smoothing : 0.0;
+    const int stabilization = slotInt(window, QStringLiteral("draw/stabilization"), 20);
+    baseDrawing.stabilization = within(stabilization, 0, 100) ? stabilization : 20;
+
+    ToolColorSlot& draw = toolColorSlots[DrawSlot];
+    loadToolColorSlot(mainWindow, DrawSlot, draw, baseColor);
+    loadToolDrawingSettings(mainWindow, DrawSlot, draw, baseDrawing);
+    draw.strokeSmoothing = 0.0;
+
+    ToolColorSlot pencilBase = draw;
+    pencilBase.precision = 8.0;
+    pencilBase.pressure = false;
+    ToolColorSlot& pencil = toolColorSlots[PencilSlot];
+    loadToolColorSlot(mainWindow, PencilSlot, pencil, pencilBase);
+    loadToolDrawingSettings(mainWindow, PencilSlot, pencil, pencilBase);
+    pencil.precision = std::min(pencil.precision, 20.0);
+
+    ToolColorSlot& blob = toolColorSlots[BlobSlot];
+    loadToolColorSlot(mainWindow, BlobSlot, blob, baseColor);
+    loadToolDrawingSettings(mainWindow, BlobSlot, blob, draw);
+    blob.filled = true;
+    blob.thickness = std::min(blob.thickness, 300.0);
+
+    for (const int slot : {int(SegmentSlot), int(BucketSlot), int(PenSlot)}) {
+        loadToolColorSlot(mainWindow, slot, toolColorSlots[std::size_t(slot)], baseColor);
+        loadToolDrawingSettings(mainWindow, slot, toolColorSlots[std::size_t(slot)], draw);
+    }
+
+    ToolColorSlot polyfillBase;
+    polyfillBase.fill.paint = GradientData::fromColor(polyfillColor);
+    polyfillBase.fill.paintMode = FillPaintData::FirstColor;
+    ToolColorSlot& polyfill = toolColorSlots[PolyfillSlot];
+    loadToolColorSlot(mainWindow, PolyfillSlot, polyfill, polyfillBase);
+    polyfillColor = polyfill.fill.paint.firstColor();
+}
+
+void Director::loadToolColorSlot(MainWindow* window, int slot, ToolColorSlot& target,
+                                 const ToolColorSlot& fallback) {
+    target.thickness = fallback.thickness;
+    target.filled = fallback.filled;
+    target.color = fallback.color;
+    target.fill = fallback.fill;
+    if (!window)
+        return;
+    target.thickness = slotDouble(*window, toolSettingsPrefix(slot) + QStringLiteral("thickness"),
+                                  target.thickness);
+    if (!(target.thickness > 0.0))
+        target.thickness = 10.0;
+    if (!target.color.isValid())
+        target.color = Qt::black;
+    if (!target.fill.paint.firstColor().isValid()) {
+        target.fill.paint = GradientData::fromColor(Qt::black);
+        target.fill.paintMode = FillPaintData::FirstColor;
+    }
+}
+
+void Director::loadToolDrawingSettings(MainWindow* window, int slot, ToolColorSlot& target,
+                                       const ToolColorSlot& fallback) {
+    if (!window) {
+        copyDrawingSettings(target, fallback);
+        return;
+    }
+    const QString prefix = toolSettingsPrefix(slot);
+    const double precision =
+        slotDouble(*window, prefix + QStringLiteral("precision"), fallback.precision);
+    target.precision = precision > 0.0 ? precision : 40.0;
+    const double smoothing =
+        slotDouble(*window, prefix + QStringLiteral("strokesmoothing"), fallback.strokeSmoothing);
+    target.strokeSmoothing = within(smoothing, 0.0, 100.0) ? smoothing : 0.0;
+    const int stabilization =
+        slotInt(*window, prefix + QStringLiteral("stabilization"), fallback.stabilization);
+    target.stabilization = within(stabilization, 0, 100) ? stabilization : 20;
+    target.isStatic = slotBool(*window, prefix + QStringLiteral("static"), fallback.isStatic);
+    target.pressure = slotBool(*window, prefix + QStringLiteral("pressure"), fallback.pressure);
+    target.behind = slotBool(*window, prefix + QStringLiteral("behind"), fallback.behind);
+    target.brush.brushIndex = std::max(fallback.brush.brushIndex, 0);
+    if (slot == PenSlot) {
+        target.autocurve =
+            slotBool(*window, prefix + QStringLiteral("autocurve"), fallback.autocurve);
+        target.autocurveStrength =
+            std::clamp(slotDouble(*window, prefix + QStringLiteral("autocurvestrength"),
+                                  fallback.autocurveStrength),
+                       0.0, 100.0);
+    }
+}
+
+void Director::persistToolSettings(int slot, bool includeDrawingSettings) {
+    if (!mainWindow)
+        return;
+    const ToolColorSlot& values = toolColorSlot(slot);
+    const QString prefix = toolSettingsPrefix(slot);
+    const auto write = [this, &prefix](const char* key, const QVariant& value) {
+        mainWindow->setSettingValue(prefix + QLatin1String(key), value);
+    };
+    write("thickness", values.thickness);
+    write("filled", values.filled);
+    if (includeDrawingSettings) {
+        write("precision", values.precision);
+        write("strokesmoothing", values.strokeSmoothing);
+        write("stabilization", values.stabilization);
+        write("static", values.isStatic);
+        write("pressure", values.pressure);
+        write("behind", values.behind);
+        if (slot == PenSlot) {
+            write("autocurve", values.autocurve);
+            write("autocurvestrength", values.autocurveStrength);
+        }
+    }
+    mainWindow->syncSettings();
+}
+
+double Director::getToolThickness() const {
+    return activeToolColorSlot().thickness;
+}
+
+QColor Director::getToolColor() const {
+    return activeToolColorSlot().color;
+}
+
+FillPaintData Director::getToolFillPaint() const {
+    FillPaintData fill = activeToolColorSlot().fill;
+    fill.normalizeMode();
+    return fill;
+}
+
+double Director::getToolPrecision() const {
+    if (activeTool == 13)
+        return toolColorSlots[BlobSlot].precision;
+    if (activeTool == 16)
+        return toolColorSlots[PencilSlot].precision;
+    return toolColorSlots[DrawSlot].precision;
+}
+
+int Director::getToolStabilization() const {
+    if (activeTool == 13)
+        return toolColorSlots[BlobSlot].stabilization;
+    if (activeTool == 16)
+        return 0;
+    return toolColorSlots[DrawSlot].stabilization;
+}
+
+bool Director::getToolPressureEnabled() const {
+    switch (activeTool) {
+    case 12:
+        return eraserPressure;
+    case 13:
+        return toolColorSlots[BlobSlot].pressure;
+    case 16:
+        return false;
+    default:
+        return toolColorSlots[DrawSlot].pressure;
+    }
+}
+
+void Director::setStabilizationType(int type) {
+    stringStabilization = type == 1;
+    if (mainWindow)
+        mainWindow->updateSettingInt(QStringLiteral("draw/stabilizationtype"),
+                                     stringStabilization ? 1 : 0);
+}
+
+void Director::setTopBar(TopBar* bar) {
+    topBar = bar;
+    if (!bar)
+        return;
+    const ToolColorSlot& draw = toolColorSlots[DrawSlot];
+    bar->setPrecision(draw.precision);
+    bar->setStrokeSmoothing(draw.strokeSmoothing);
+    bar->setStabilization(draw.stabilization);
+    bar->setSnap(snapEnabled);
+    bar->setSnapRadius(snapRadius);
+    bar->setEraserMode(eraserMode);
+}
+
+void Director::updateBrowseFolder(const QString& folder) {
+    lastBrowseFolder = folder;
+    if (mainWindow)
+        mainWindow->updateSettingString(QStringLiteral("director/lastbrowsefolder"), folder);
+}
+
+void Director::updateExportFolder(const QString& folder) {
+    lastExportFolder = folder;
+    if (mainWindow)
+        mainWindow->updateSettingString(QStringLiteral("director/lastexportfolder"), folder);
+}
+
+void Director::updateSaveFolder(const QString& folder) {
+    lastSaveFolder = folder;
+    if (mainWindow)
+        mainWindow->updateSettingString(QStringLiteral("director/lastsavefolder"), folder);
+}
+
+void Director::applyPickedColor(const QColor& color) {
+    if (!color.isValid())
+        return;
+    switch (activeTool) {
+    case 4:
+    case 15:
+    case 17: {
+        QColor picked = color;
+        const QColor current = activeToolColorSlot().color;
+        if (current.isValid())
+            picked.setAlpha(current.alpha());
+        emit drawColorChanged(picked);
+        return;
+    }
+    case 5: {
+        if (selectedPolyfill < 0 || selectedFigureIds.empty()) {
+            toolFillLinks[PolyfillSlot].unlink();
+            ToolColorSlot& slot = toolColorSlots[PolyfillSlot];
+            slot.fill = applyPickedColorToPaint(color, slot.fill);
+            slot.fill.paint.normalize();
+            slot.fill.normalizeMode();
+            polyfillColor = slot.fill.paint.firstColor();
+            persistToolSettings(PolyfillSlot, false);
+            if (topBar)
+                topBar->setColorButtonSwatch(slot.fill.paint, true);
+            return;
+        }
+        GradientData paint = selectedPolyfillColor();
+        QColor picked = color;
+        if (paint.firstColor().isValid())
+            picked.setAlpha(paint.firstColor().alpha());
+        paint.setColor(picked);
+        emit polyfillGradientChanged(paint);
+        return;
+    }
+    case 11:
+    case 13:
+        emit drawFillPaintChanged(applyPickedColorToPaint(color, getToolFillPaint()));
+        if (topBar)
+            topBar->refreshColorSwatches();
+        return;
+    default:
+        return;
+    }
+}
+
+void Director::setStrokeBrushPreset(const StrokeBrushSettings& settings) {
+    const int id = settings.brushIndex;
+    if (id < 0)
+        return;
+    const StrokeBrushSettings before = projectBrushPreset(strokeBrushPresets, id);
+    storeProjectBrushPreset(strokeBrushPresets, settings);
+    if (!(projectBrushPreset(strokeBrushPresets, id) == before))
+        markModified();
+}
+
+void Director::clearStrokeBrushPreset(int brushId) {
+    if (removeProjectBrushPreset(strokeBrushPresets, brushId))
+        markModified();
+}
+
+StrokeBrushSettings Director::strokeBrushForId(int brushId) const {
+    if (brushId < 0)
+        return StrokeBrushSettings(0);
+    const auto preset = strokeBrushPresets.constFind(brushId);
+    if (preset != strokeBrushPresets.constEnd())
+        return preset.value();
+    StrokeBrushSettings catalogue;
+    if (findPackBrushPreset(brushId, catalogue))
+        return catalogue;
+    return StrokeBrushSettings(brushId);
+}

@@ -1,0 +1,8 @@
+#include "core/motion/MotionBinding.h"
+
+#include "core/DefaultMouthLook.h"
+
+MotionBinding::MotionBinding() {
+    for (int style = 0; style < int(mouthLooks.size()); ++style)
+        mouthLooks[std::size_t(style)] = defaultMouthLook(style);
+}

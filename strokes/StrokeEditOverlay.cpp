@@ -1,0 +1,82 @@
+#include "strokes/StrokeEditOverlay.h"
+
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
+#include "strokes/StrokeEditSpace.h"
+
+std::vector<DrawingStrokeAnchorMarker> drawingStrokeAnchorMarkers(const Figure& figure) {
+    std::vector<DrawingStrokeAnchorMarker> markers;
+    for (const Segment& segment : figure.segments) {
+        if (segment.drawingStrokes.empty())
+            continue;
+        const StrokeEditSpace space = strokeEditSpace(figure, segment.id);
+        for (std::size_t s = 0; s < segment.drawingStrokes.size(); ++s) {
+            const DrawingStroke& stroke = segment.drawingStrokes[s];
+            const auto addChain = [&](const std::vector<ThickCubic>& chain, int contour) {
+                for (std::size_t j = 0; j < chain.size(); ++j) {
+                    const DrawingStrokeEditTarget start{segment.id, int(s), contour, int(j),
+                                                        Anchor};
+                    markers.push_back({space.drawingToWorld(chain[j].p0), start, contour >= 0});
+                    if (j + 1 == chain.size()) {
+                        DrawingStrokeEditTarget end = start;
+                        end.part = EndAnchor;
+                        markers.push_back({space.drawingToWorld(chain[j].p3), end, contour >= 0});
+                    }
+                }
+            };
+            addChain(stroke.cubics, -1);
+            if (stroke.filled)
+                for (std::size_t k = 0; k < stroke.holes.size(); ++k)
+                    addChain(stroke.holes[k], int(k));
+        }
+    }
+    return markers;
+}
+
+std::vector<QLineF> editTargetHandleLines(const Figure& figure,
+                                          const DrawingStrokeEditTarget& target) {
+    std::vector<QLineF> lines;
+    if (target.segmentId < 0 || target.strokeIndex < 0 || target.anchorIndex < 0 ||
+        (target.part != Anchor && target.part != EndAnchor))
+        return lines;
+    const std::vector<ThickCubic>* chainPtr = editTargetChain(figure, target);
+    if (!chainPtr)
+        return lines;
+    const auto& chain = *chainPtr;
+    const DrawingStroke& stroke =
+        (*segmentDrawingStrokes(figure, target.segmentId))[std::size_t(target.strokeIndex)];
+    const bool closed = isClosedChain(stroke, target.contourIndex);
+    const StrokeEditSpace space = strokeEditSpace(figure, target.segmentId);
+    const auto line = [&space](const QPointF& a, const QPointF& b) {
+        return QLineF(space.drawingToWorld(a), space.drawingToWorld(b));
+    };
+    const int n = int(chain.size());
+    const int b = target.anchorIndex;
+    const ThickCubic& piece = chain[std::size_t(b)];
+    if (target.part == Anchor) {
+        lines.push_back(line(piece.p0, piece.cp1));
+        if (b > 0)
+            lines.push_back(line(piece.p0, chain[std::size_t(b - 1)].cp2));
+        else if (closed && n > 1)
+            lines.push_back(line(piece.p0, chain.back().cp2));
+    } else {
+        lines.push_back(line(piece.p3, piece.cp2));
+        if (b + 1 < n)
+            lines.push_back(line(piece.p3, chain[std::size_t(b + 1)].cp1));
+        else if (closed && n >= 2)
+            lines.push_back(line(piece.p3, chain.front().cp1));
+    }
+    return lines;
+}
+
+std::vector<QLineF> pieceHandleLines(const Figure& figure, const DrawingStrokeEditTarget& target) {
+    if (target.part != Piece)
+        return {};
+    DrawingStrokeEditTarget anchor{target.segmentId, target.strokeIndex, target.contourIndex,
+                                   target.anchorIndex, Anchor};
+    std::vector<QLineF> lines = editTargetHandleLines(figure, anchor);
+    anchor.part = EndAnchor;
+    const std::vector<QLineF> end = editTargetHandleLines(figure, anchor);
+    lines.insert(lines.end(), end.begin(), end.end());
+    return lines;
+}

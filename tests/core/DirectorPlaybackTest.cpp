@@ -1,0 +1,372 @@
+#include "DirectorTestSupport.h"
+
+#include "app/MainWindow.h"
+#include "sound/TSoundOutputDevice.h"
+#include "sound/TSoundTrack.h"
+#include "stopmotion/StopMotionSession.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Records every frame playback shows: the advanced timeline follows each one.
+class FrameRecorder : public AdvancedTimeline {
+public:
+    void refresh() override {}
+    void ensureFrameVisible(int) override {}
+    void followPlayhead() override { frames.push_back(Director::instance()->playhead); }
+
+    std::vector<int> frames;
+};
+
+// A sound output that plays in real time without a sound card: its position
+// is the time since it started, up to the end of a range that does not loop.
+class FakeSoundOutput : public TSoundOutputDevice {
+public:
+    void stop() override { started = false; }
+    void setVolume(double) override {}
+    qint64 processedUSecs() const override {
+        if (!started)
+            return 0;
+        const qint64 played = clock.nsecsElapsed() / 1000;
+        return loop ? played : std::min(played, durationUs());
+    }
+    bool isPlaying() const override {
+        return started && (loop || clock.nsecsElapsed() / 1000 < durationUs());
+    }
+    bool playSamples(std::shared_ptr<const TSoundTrack> track, qint64 first, qint64 last,
+                     bool loopRange) override {
+        ++plays;
+        if (!available)
+            return false;
+        rate = track->sampleRate();
+        firstSample = first;
+        lastSample = last;
+        loop = loopRange;
+        started = true;
+        clock.start();
+        return true;
+    }
+
+    qint64 durationUs() const { return (lastSample - firstSample) * 1000000 / rate; }
+
+    bool available = true;
+    bool started = false;
+    bool loop = false;
+    int plays = 0;
+    int rate = 1;
+    qint64 firstSample = 0;
+    qint64 lastSample = 0;
+    QElapsedTimer clock;
+};
+
+// Timer-mode playback at 100 frames per second on a layer with one key per
+// frame; without a main window the sound is off.
+class PlaybackTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->advancedTimeline = &recorder;
+        director->fps = 100;
+    }
+
+    void TearDown() override {
+        director->advancedTimeline = nullptr;
+        DirectorTest::TearDown();
+    }
+
+    void keys(int count) {
+        Layer& layer = director->layers.front();
+        layer.frames.clear();
+        for (int key = 0; key < count; ++key)
+            layer.frames[key] = Frame();
+    }
+
+    void placePlayhead(int frame) {
+        director->playhead = frame;
+        director->currentKey = frame;
+    }
+
+    // Runs a call on the next turns of the playback loop.
+    void during(int afterMs, std::function<void()> call) {
+        QTimer::singleShot(afterMs, director, std::move(call));
+    }
+
+    FrameRecorder recorder;
+};
+
+TEST_F(PlaybackTest, PlayheadOnTheLastFrameStartsFromFrameZero) {
+    keys(5);
+    placePlayhead(4);
+    QSignalSpy reports(director, &Director::playbackFpsUpdated);
+    director->togglePlay();
+
+    EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(director->playing);
+    EXPECT_FALSE(director->inPlayLoop);
+    EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 0);
+    EXPECT_EQ(director->playhead, 4) << "back on the key it started from";
+    ASSERT_GE(reports.count(), 2);
+    EXPECT_TRUE(reports.first().at(2).toBool());
+    EXPECT_FALSE(reports.last().at(2).toBool());
+    EXPECT_EQ(reports.last().at(0).toDouble(), 0.0);
+}
+
+TEST_F(PlaybackTest, PlaysFromThePlayheadToTheEnd) {
+    keys(6);
+    placePlayhead(2);
+    director->togglePlay();
+    EXPECT_EQ(recorder.frames, (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_EQ(director->playhead, 2);
+}
+
+TEST_F(PlaybackTest, PlayLastTenEndsAtThePlayhead) {
+    keys(20);
+    placePlayhead(4);
+    director->shortPlay();
+    EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(director->playLimit, 0);
+
+    recorder.frames.clear();
+    placePlayhead(15);
+    director->shortPlay();
+    EXPECT_EQ(recorder.frames, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+}
+
+TEST_F(PlaybackTest, TimerModeStopsAtTheEndOfAPlayRange) {
+    keys(10);
+    director->loopPlayback = true;
+    director->setPlayRange(2, 5);
+    placePlayhead(7);
+    director->togglePlay();
+    EXPECT_EQ(recorder.frames, (std::vector<int>{2, 3, 4, 5}));
+}
+
+TEST_F(PlaybackTest, PlayRangeIsClampedToTheKeys) {
+    Layer& layer = director->layers.front();
+    setKeys(layer, {0, 3, 6});
+    director->setPlayRange(1, 40);
+    director->togglePlay();
+    EXPECT_EQ(recorder.frames, (std::vector<int>{3, 4, 5, 6}));
+}
+
+TEST_F(PlaybackTest, ToggleInsideTheLoopEndsItWithOneCleanUpAndOneSave) {
+    keys(3);
+    director->loopPlayback = true;
+    director->projectPath = QStringLiteral("/projects/scene.vxproj");
+    std::vector<bool> playingAtSave;
+    director->setProjectSaveRunner([&](const QString&) {
+        playingAtSave.push_back(director->playing);
+        return true;
+    });
+    QSignalSpy reports(director, &Director::playbackFpsUpdated);
+    during(20, [this] { EXPECT_FALSE(director->save()) << "only remembered"; });
+    during(40, [this] { director->save(); });
+    during(200, [this] { director->togglePlay(); });
+    director->togglePlay();
+
+    ASSERT_GT(recorder.frames.size(), 4u);
+    EXPECT_EQ(std::vector<int>(recorder.frames.begin(), recorder.frames.begin() + 5),
+              (std::vector<int>{0, 1, 2, 0, 1}))
+        << "loops over the whole scene";
+    EXPECT_FALSE(director->playing);
+    EXPECT_FALSE(director->inPlayLoop);
+    EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 0);
+    int stops = 0;
+    for (const QList<QVariant>& report : reports)
+        stops += report.at(2).toBool() ? 0 : 1;
+    EXPECT_EQ(stops, 2) << "the inner toggle and the one clean-up";
+    EXPECT_EQ(playingAtSave, (std::vector<bool>{false})) << "saved once, after playback";
+    EXPECT_FALSE(director->pendingSave);
+
+    // Stopped by the user: the selection moves to the key after the one shown last.
+    const int last = recorder.frames.back();
+    const int expected = last + 1 < 3 ? last + 1 : last - 1;
+    EXPECT_EQ(director->selectedFrames, (std::vector<int>{expected}));
+    EXPECT_EQ(director->playhead, expected);
+}
+
+TEST_F(PlaybackTest, StopSlotEndsTheLoop) {
+    keys(50);
+    during(30, [this] { director->stopPlaying(); });
+    director->togglePlay();
+    EXPECT_LT(recorder.frames.size(), 50u);
+    EXPECT_FALSE(director->playing);
+    EXPECT_FALSE(director->inPlayLoop);
+}
+
+TEST_F(PlaybackTest, CanvasFlagsAreRestoredAfterPlayback) {
+    keys(4);
+    CallLog log;
+    FakeViewer viewer(log);
+    viewer.dimFills = true;
+    director->viewer = &viewer;
+    bool dimmedDuring = true;
+    bool previewDuring = false;
+    during(10, [&] {
+        dimmedDuring = viewer.dimFills;
+        previewDuring = viewer.cameraPreview;
+    });
+    director->togglePlay();
+    EXPECT_FALSE(dimmedDuring);
+    EXPECT_TRUE(previewDuring);
+    EXPECT_TRUE(viewer.dimFills);
+    EXPECT_FALSE(viewer.cameraPreview);
+    director->viewer = nullptr;
+}
+
+TEST_F(PlaybackTest, SceneWithoutFramesDoesNotStayPlaying) {
+    director->layers.front().frames.clear();
+    QSignalSpy reports(director, &Director::playbackFpsUpdated);
+    director->projectPath = QStringLiteral("/projects/scene.vxproj");
+    int saves = 0;
+    director->setProjectSaveRunner([&](const QString&) { return ++saves > 0; });
+    director->togglePlay();
+    EXPECT_FALSE(director->playing);
+    ASSERT_EQ(reports.count(), 2);
+    EXPECT_TRUE(reports.at(0).at(2).toBool());
+    EXPECT_FALSE(reports.at(1).at(2).toBool());
+    EXPECT_TRUE(director->save()) << "saving is not held back afterwards";
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(PlaybackTest, CanvasDragKeepsPlaybackFromStarting) {
+    keys(4);
+    director->canvasDragActive = true;
+    director->playLimit = 10;
+    QSignalSpy reports(director, &Director::playbackFpsUpdated);
+    director->togglePlay();
+    EXPECT_FALSE(director->playing);
+    EXPECT_EQ(director->playLimit, 0);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(recorder.frames.empty());
+}
+
+// Sound-synchronised playback needs the main window's sound switch.
+class SoundPlaybackTest : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        window = std::make_unique<MainWindow>();
+        director->advancedTimeline = &recorder;
+        director->fps = 50;
+        auto output = std::make_unique<FakeSoundOutput>();
+        sound = output.get();
+        director->setSoundOutput(std::move(output));
+        director->sceneSoundtrack =
+            std::make_shared<TSoundTrack>(1000, 1, std::vector<qint16>(10000, 0));
+        director->soundtrackStale = false;
+    }
+
+    void TearDown() override {
+        director->sceneSoundtrack.reset();
+        director->soundtrackStale = true;
+        window.reset();
+        PlaybackTest::TearDown();
+    }
+
+    std::unique_ptr<MainWindow> window;
+    FakeSoundOutput* sound = nullptr;
+};
+
+TEST_F(SoundPlaybackTest, LoopsWithinThePlayRange) {
+    keys(10);
+    director->loopPlayback = true;
+    director->setPlayRange(2, 4);
+    during(260, [this] { director->togglePlay(); });
+    director->togglePlay();
+
+    EXPECT_TRUE(sound->loop);
+    EXPECT_EQ(sound->firstSample, 40) << "frame 2 at 50 frames per second";
+    EXPECT_EQ(sound->lastSample, 100) << "the end of frame 4";
+    ASSERT_FALSE(recorder.frames.empty());
+    EXPECT_EQ(recorder.frames.front(), 2);
+    bool wrapped = false;
+    for (std::size_t i = 0; i < recorder.frames.size(); ++i) {
+        EXPECT_GE(recorder.frames[i], 2);
+        EXPECT_LE(recorder.frames[i], 4);
+        if (i > 0 && recorder.frames[i] < recorder.frames[i - 1])
+            wrapped = true;
+    }
+    EXPECT_TRUE(wrapped) << "sound-synchronised playback loops inside the range";
+    EXPECT_FALSE(director->playing);
+}
+
+TEST_F(SoundPlaybackTest, PlayLastDoesNotLoop) {
+    keys(10);
+    director->loopPlayback = true;
+    placePlayhead(4);
+    director->shortPlay();
+
+    EXPECT_FALSE(sound->loop);
+    ASSERT_FALSE(recorder.frames.empty());
+    EXPECT_EQ(recorder.frames.front(), 0);
+    EXPECT_EQ(recorder.frames.back(), 4) << "ends on the last frame of the range";
+    for (const int frame : recorder.frames)
+        EXPECT_LE(frame, 4);
+    EXPECT_EQ(director->playhead, 4);
+}
+
+TEST_F(SoundPlaybackTest, WithoutAnAudioDeviceTheClockTimesPlayback) {
+    keys(5);
+    sound->available = false;
+    director->togglePlay();
+    EXPECT_EQ(sound->plays, 1);
+    EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(director->playing);
+}
+
+TEST_F(SoundPlaybackTest, TheRealOutputPlaysOrFallsBack) {
+    keys(5);
+    director->setSoundOutput(nullptr);
+    director->togglePlay();
+    ASSERT_FALSE(recorder.frames.empty());
+    EXPECT_EQ(recorder.frames.back(), 4);
+    EXPECT_FALSE(director->playing);
+}
+
+TEST_F(SoundPlaybackTest, MutedPlaybackUsesTheClock) {
+    keys(4);
+    window->setSoundOn(false);
+    director->togglePlay();
+    EXPECT_EQ(sound->plays, 0);
+    EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// Watches the main window for the close that follows a deferred save.
+class CloseWatcher : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            ++closes;
+        return false;
+    }
+    int closes = 0;
+};
+
+TEST_F(SoundPlaybackTest, CloseAfterASaveDuringPlaybackNeedsTheSaveToSucceed) {
+    keys(4);
+    director->projectPath = QStringLiteral("/projects/scene.vxproj");
+    for (const bool saved : {false, true}) {
+        CloseWatcher watcher;
+        window->installEventFilter(&watcher);
+        director->setProjectSaveRunner([saved](const QString&) { return saved; });
+        during(10, [this] {
+            director->pendingCloseAfterSave = true;
+            director->save();
+        });
+        director->togglePlay();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(watcher.closes, saved ? 1 : 0) << "saved " << saved;
+        EXPECT_FALSE(director->pendingCloseAfterSave);
+        window->removeEventFilter(&watcher);
+    }
+}
+
+} // namespace

@@ -1,0 +1,452 @@
+#include "DirectorTestSupport.h"
+
+#include "tools/Utilities.h"
+
+#include <QImage>
+#include <QSignalSpy>
+
+namespace {
+
+// Key 0 holds figure 1 (segments 1 <- 2 <- 3) and key 6 a copy; frames 1-5
+// are in-betweens of key 0.
+class QueryTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        Layer& layer = director->layers.front();
+        setKeys(layer, {0, 6});
+        Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
+        figure.location = QPointF(100, 50);
+        layer.frames[0].figures.push_back(figure);
+        layer.frames[6].figures.push_back(figure);
+    }
+
+    Figure& figureAt(int key) { return director->layers.front().frames.at(key).figures.front(); }
+};
+
+TEST_F(QueryTest, SegmentLookupsAnswerOnlyOnKeys) {
+    EXPECT_EQ(director->getSegmentEndPoint(0, 1, 3), QPointF(130, 50));
+    EXPECT_EQ(director->getSegmentEndPoint(3, 1, 3), QPointF(-1, -1)) << "an in-between";
+    EXPECT_EQ(director->getSegmentEndPoint(0, 2, 3), QPointF(-1, -1));
+    EXPECT_EQ(director->getSegmentEndPoint(0, 1, 9), QPointF(-1, -1));
+    EXPECT_EQ(director->getSegmentIndex(6, 1, 2), 1);
+    EXPECT_EQ(director->getSegmentIndex(5, 1, 2), -1);
+
+    director->currentLayer = 3;
+    EXPECT_EQ(director->getSegmentIndex(0, 1, 2), -1) << "no such layer";
+    director->currentLayer = 0;
+}
+
+TEST_F(QueryTest, SegmentTypes) {
+    Figure& figure = figureAt(0);
+    figure.segments[1].bendy = true;
+    figure.segments[2].imageGroupId = 4;
+    EXPECT_EQ(director->getSegmentType(0, 1, 1), 0);
+    EXPECT_EQ(director->getSegmentType(0, 1, 2), 2);
+    EXPECT_EQ(director->getSegmentType(0, 1, 3), 3);
+    figure.segments[0].type = Segment::Ellipse;
+    EXPECT_EQ(director->getSegmentType(0, 1, 1), 1);
+    EXPECT_EQ(director->getSegmentType(0, 1, 8), -1);
+    EXPECT_EQ(director->getSegmentType(2, 1, 1), -1);
+
+    // A figure whose root shows a clip is a clip figure throughout.
+    figure.segments[0].segGroupId = 5;
+    for (const int id : {1, 2, 3})
+        EXPECT_EQ(director->getSegmentType(0, 1, id), -1) << id;
+}
+
+TEST_F(QueryTest, SceneAndListQueries) {
+    EXPECT_EQ(director->getSceneRect(), QRectF(-960, -540, 1920, 1080));
+    EXPECT_EQ(director->getProjectPath(), QStringLiteral("Untitled"));
+
+    director->layers.push_back(Layer());
+    setKeys(director->layers.back(), {0, 1, 2});
+    director->layers.back().visible = false;
+    EXPECT_EQ(director->getMaxKeyCount(), 3);
+    EXPECT_TRUE(director->getLayerVisible(0));
+    EXPECT_FALSE(director->getLayerVisible(1));
+    EXPECT_FALSE(director->getLayerVisible(2));
+    EXPECT_FALSE(director->getLayerVisible(-1));
+    for (Layer& layer : director->layers)
+        layer.frames.clear();
+    EXPECT_EQ(director->getMaxKeyCount(), 0);
+
+    director->groups.resize(2);
+    director->groups[0].id = 7;
+    director->groups[1].id = 9;
+    EXPECT_EQ(director->getGroupIndex(9), 1);
+    EXPECT_EQ(director->getGroupIndex(8), -1);
+
+    director->propKeyframes.windKeys[4];
+    director->propKeyframes.windKeys[10];
+    EXPECT_EQ(director->nextWindKeyAfter(0), 4);
+    EXPECT_EQ(director->nextWindKeyAfter(4), 10);
+    EXPECT_EQ(director->nextWindKeyAfter(10), -1);
+
+    director->markers[3] = Qt::red;
+    director->updateHasMarkers();
+    EXPECT_TRUE(director->hasMarkers);
+    director->markers.clear();
+    director->updateHasMarkers();
+    EXPECT_FALSE(director->hasMarkers);
+}
+
+TEST_F(QueryTest, CoMoveGroupsAndSoleRoots) {
+    Figure& figure = figureAt(0);
+    figure.coMoveGroups = {{2, 3}};
+    EXPECT_EQ(director->resolveCoMoveGroup(figure, 3, false), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(director->resolveCoMoveGroup(figure, 3, true).empty());
+    EXPECT_TRUE(director->resolveCoMoveGroup(figure, -1, false).empty());
+    EXPECT_TRUE(director->resolveCoMoveGroup(figure, 1, false).empty());
+
+    EXPECT_TRUE(director->segmentIsSoleRoot(figure, 1));
+    EXPECT_FALSE(director->segmentIsSoleRoot(figure, 2));
+    figure.segments[2].parent = -1;
+    EXPECT_FALSE(director->segmentIsSoleRoot(figure, 1)) << "two roots";
+    EXPECT_FALSE(director->segmentIsSoleRoot(figure, 9));
+}
+
+TEST_F(DirectorTest, ClipChangeKeyOfAClipState) {
+    Layer& layer = director->layers.front();
+    setKeys(layer, {0, 10, 15, 20});
+    const auto clipOnly = [&layer](int key, int groupFrame, int imageIndex) {
+        Frame& frame = layer.frames[key];
+        frame.clipOnlyChange = true;
+        ClipChange change;
+        change.figureId = 1;
+        change.segmentId = 2;
+        change.groupFrame = groupFrame;
+        change.imageIndex = imageIndex;
+        frame.clipChanges = {change};
+    };
+    clipOnly(15, ClipChange::NotRecorded, 4);
+    clipOnly(20, ClipChange::NotRecorded, ClipChange::NotRecorded);
+
+    EXPECT_EQ(director->seekClipChangeFrame(15, 0, 1, 2, false), 10);
+    EXPECT_EQ(director->seekClipChangeFrame(15, 0, 1, 2, true), 15) << "the second value is set";
+    EXPECT_EQ(director->seekClipChangeFrame(20, 0, 1, 2, true), 15);
+    EXPECT_EQ(director->seekClipChangeFrame(20, 0, 1, 3, false), 20) << "no entry for the pair";
+    EXPECT_EQ(director->seekClipChangeFrame(10, 0, 1, 2, false), 10) << "a full key";
+    EXPECT_EQ(director->seekClipChangeFrame(12, 0, 1, 2, false), 12) << "no key there";
+    EXPECT_EQ(director->seekClipChangeFrame(15, 4, 1, 2, false), 15) << "no such layer";
+
+    layer.frames.erase(0);
+    layer.frames.erase(10);
+    EXPECT_EQ(director->seekClipChangeFrame(20, 0, 1, 2, false), -1) << "ran out of keys";
+}
+
+struct SimWindowCase {
+    int lastKey; // -1: no keys
+    bool entire;
+    int startMarker;
+    int endMarker;
+    int start;
+    int end;
+    bool valid;
+};
+
+class SimWindow : public DirectorTest, public ::testing::WithParamInterface<SimWindowCase> {};
+
+TEST_P(SimWindow, ResolvesTheMarkedRange) {
+    const SimWindowCase c = GetParam();
+    if (c.lastKey < 0)
+        director->layers.front().frames.clear();
+    else
+        setKeys(director->layers.front(), {0, c.lastKey});
+    director->simulateEntireScene = c.entire;
+    director->physicsRangeStart = c.startMarker;
+    director->physicsRangeEnd = c.endMarker;
+    int start = -7;
+    int end = -7;
+    EXPECT_EQ(director->resolveSimWindow(start, end), c.valid);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SimWindow,
+                         ::testing::Values(SimWindowCase{-1, true, 1, 1, 0, -1, false},
+                                           SimWindowCase{9, true, 3, 4, 0, 9, true},
+                                           SimWindowCase{9, false, 3, 100, 2, 9, true},
+                                           SimWindowCase{9, false, 12, 14, 11, 11, false},
+                                           SimWindowCase{9, false, 5, 2, 4, 4, true}));
+
+TEST(MapOffsetToSegmentFrame, TurnsAndScalesTheOffset) {
+    const QPointF a(10, 10);
+    EXPECT_EQ(Director::mapOffsetToSegmentFrame(a, a, QPointF(5, 0), QPointF(1, 2)),
+              QPointF(11, 12));
+    EXPECT_EQ(Director::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(0, 0), QPointF(1, 2)),
+              QPointF(11, 12));
+    // Segment straight down, twice as long as the reference along x.
+    const QPointF along =
+        Director::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(5, 0), QPointF(1, 0));
+    EXPECT_NEAR(along.x(), 10.0, 1e-12);
+    EXPECT_NEAR(along.y(), 12.0, 1e-12);
+    const QPointF across =
+        Director::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(5, 0), QPointF(0, 1));
+    EXPECT_NEAR(across.x(), 8.0, 1e-12);
+    EXPECT_NEAR(across.y(), 10.0, 1e-12);
+}
+
+struct PixmapCase {
+    QRectF rect;
+    double scale;
+    QSize size;
+    double ratio;
+};
+
+class FiguresPixmap : public DirectorTest, public ::testing::WithParamInterface<PixmapCase> {};
+
+TEST_P(FiguresPixmap, SizeFollowsTheScale) {
+    const PixmapCase c = GetParam();
+    const QPixmap pixmap = director->renderFiguresToPixmap(Frame(), c.rect, c.scale);
+    EXPECT_EQ(pixmap.size(), c.size);
+    EXPECT_EQ(pixmap.devicePixelRatio(), c.ratio);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FiguresPixmap,
+    ::testing::Values(PixmapCase{QRectF(0, 0, 800, 600), 0.0, QSize(1600, 1200), 2.0},
+                      PixmapCase{QRectF(0, 0, 1200, 600), 0.0, QSize(1200, 600), 1.0},
+                      PixmapCase{QRectF(0, 0, 800, 1000), -1.0, QSize(800, 1000), 1.0},
+                      PixmapCase{QRectF(5, 5, 100.5, 50.2), 3.0, QSize(302, 151), 3.0},
+                      PixmapCase{QRectF(0, 0, 800, 600), 0.5, QSize(400, 300), 1.0}));
+
+TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
+    Frame frame;
+    Figure figure = makeFigure(1, {{1, -1}});
+    figure.segments[0].dx = 0.0;
+    figure.segments[0].dy = 40.0;
+    figure.location = QPointF(500, 300);
+    figure.thickness = 6.0;
+    frame.figures.push_back(figure);
+    const QPixmap pixmap = director->renderFiguresToPixmap(frame, QRectF(450, 250, 100, 100), 2.0);
+    const QImage image = pixmap.toImage();
+    ASSERT_EQ(image.size(), QSize(200, 200));
+    EXPECT_GT(qAlpha(image.pixel(100, 140)), 0) << "the limb runs down from the centre";
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);
+    EXPECT_EQ(frame.figures.front().location, QPointF(500, 300)) << "the caller's frame stays";
+}
+
+TEST_F(DirectorTest, FrameThumbnailIs72PixelsHighWithoutHighQuality) {
+    EXPECT_TRUE(director->renderFrameThumbnail(0).isNull()) << "no canvas";
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    viewer.renderSize = QSize(400, 200);
+    const QPixmap thumbnail = director->renderFrameThumbnail(0);
+    EXPECT_EQ(thumbnail.size(), QSize(144, 72));
+    EXPECT_EQ(log.calls, (QStringList{"canvas.render 0 absolute=1 hq=0 thumbnail=1"}));
+    EXPECT_TRUE(director->highQuality);
+    EXPECT_FALSE(viewer.thumbnailMode);
+
+    viewer.renderSize = QSize();
+    EXPECT_TRUE(director->renderFrameThumbnail(0).isNull()) << "a failed render";
+    director->viewer = nullptr;
+}
+
+TEST_F(DirectorTest, ThumbnailRequestsRenderOnceOnTheNextTurn) {
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    setKeys(director->layers.front(), {0, 4});
+    director->requestThumbnail(0);
+    director->requestThumbnail(4);
+    EXPECT_TRUE(log.calls.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.calls, (QStringList{"canvas.render 4 absolute=1 hq=0 thumbnail=1"}));
+    EXPECT_TRUE(director->thumbnails.contains(4));
+    EXPECT_EQ(director->pendingThumbnailFrame, -1);
+    director->viewer = nullptr;
+}
+
+TEST_F(DirectorTest, InkCaptureLookups) {
+    EXPECT_EQ(director->capturedInkOrigin(1, 2), nullptr);
+    director->inkPlacementCapture.origins[1][2] = QPointF(3, 4);
+    director->inkPlacementCapture.placements[1][2] = 77;
+    director->inkPlacementCapture.anchors[1][5] = {QPointF(1, 1), QPointF(2, 2)};
+    director->inkPlacementCapture.strokes[1][2].resize(2);
+    ASSERT_NE(director->capturedInkOrigin(1, 2), nullptr);
+    EXPECT_EQ(*director->capturedInkOrigin(1, 2), QPointF(3, 4));
+    EXPECT_EQ(*director->capturedInkPlacement(1, 2), 77u);
+    EXPECT_EQ(director->capturedInkStrokes(1, 2)->size(), 2u);
+    EXPECT_EQ(director->capturedInkAnchors(1, 2), nullptr);
+    EXPECT_NE(director->capturedInkAnchors(1, 5), nullptr);
+    EXPECT_EQ(director->capturedInkOrigin(2, 2), nullptr);
+    director->clearInkPlacementSources();
+    EXPECT_EQ(director->capturedInkPlacement(1, 2), nullptr);
+}
+
+TEST_F(DirectorTest, OnionKeysCountDrawingsFromTheOwningKey) {
+    setKeys(director->layers.front(), {0, 4, 8, 12});
+    EXPECT_EQ(director->getOnionKeyFrame(6, 1, true, 0), 4) << "an in-between's own key";
+    EXPECT_EQ(director->getOnionKeyFrame(6, 2, true, 0), 0);
+    EXPECT_EQ(director->getOnionKeyFrame(4, 1, true, 0), 0);
+    EXPECT_EQ(director->getOnionKeyFrame(6, 1, false, 0), 8);
+    EXPECT_EQ(director->getOnionKeyFrame(6, 3, false, 0), -1);
+    EXPECT_EQ(director->getOnionKeyFrame(30, 1, true, 0), 8) << "past the end: on the last key";
+    EXPECT_EQ(director->getOnionKeyFrame(4, 2, true, 0), -1);
+    EXPECT_EQ(director->getOnionKeyFrame(4, 1, true, 3), -1);
+    director->layers.front().frames.clear();
+    EXPECT_EQ(director->getOnionKeyFrame(0, 1, false, 0), -1);
+}
+
+TEST_F(DirectorTest, ToolQueriesReadTheSlotOfTheTool) {
+    director->toolColorSlot(DrawSlot).precision = 30;
+    director->toolColorSlot(DrawSlot).stabilization = 12;
+    director->toolColorSlot(BlobSlot).precision = 70;
+    director->toolColorSlot(BlobSlot).pressure = false;
+    director->toolColorSlot(PencilSlot).precision = 9;
+    director->toolColorSlot(SegmentSlot).thickness = 3;
+    director->eraserPressure = false;
+    const auto with = [this](int tool) {
+        director->activeTool = tool;
+        return director;
+    };
+    EXPECT_EQ(with(4)->getToolPrecision(), 30);
+    EXPECT_EQ(with(13)->getToolPrecision(), 70);
+    EXPECT_EQ(with(16)->getToolPrecision(), 9);
+    EXPECT_EQ(with(16)->getToolStabilization(), 0);
+    EXPECT_EQ(with(9)->getToolStabilization(), 12);
+    EXPECT_FALSE(with(12)->getToolPressureEnabled());
+    EXPECT_FALSE(with(13)->getToolPressureEnabled());
+    EXPECT_FALSE(with(16)->getToolPressureEnabled());
+    EXPECT_TRUE(with(17)->getToolPressureEnabled());
+    EXPECT_EQ(with(15)->getToolThickness(), 3);
+    EXPECT_EQ(&director->toolColorSlot(9), &director->toolColorSlot(DrawSlot));
+    EXPECT_EQ(Director::toolColorSlotIndex(3), SegmentSlot);
+    EXPECT_EQ(Director::toolColorSlotIndex(12), DrawSlot);
+    EXPECT_EQ(toolSettingsPrefix(4), QStringLiteral("tools/polyfill/"));
+    EXPECT_EQ(toolSettingsPrefix(7), QStringLiteral("tools/draw/"));
+    for (int id = 0; id <= 20; ++id)
+        EXPECT_EQ(isDrawingToolId(id), (id >= 2 && id <= 6) || (id >= 11 && id <= 17) || id == 19)
+            << id;
+
+    director->toolColorSlot(BucketSlot).fill.paintMode = FillPaintData::Auto;
+    EXPECT_EQ(with(11)->getToolFillPaint().paintMode, FillPaintData::FirstColor);
+    director->toolColorSlots.fill(ToolColorSlot());
+}
+
+TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
+    QSignalSpy draw(director, &Director::drawColorChanged);
+    QSignalSpy fill(director, &Director::drawFillPaintChanged);
+    QSignalSpy polyfill(director, &Director::polyfillGradientChanged);
+
+    director->activeTool = 4;
+    director->toolColorSlot(DrawSlot).color = QColor(0, 0, 0, 100);
+    director->applyPickedColor(QColor());
+    EXPECT_TRUE(draw.isEmpty()) << "an invalid colour changes nothing";
+    director->applyPickedColor(QColor(255, 0, 0));
+    ASSERT_EQ(draw.count(), 1);
+    EXPECT_EQ(draw.at(0).at(0).value<QColor>(), QColor(255, 0, 0, 100));
+
+    director->activeTool = 13;
+    director->toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(QColor(0, 0, 255, 128));
+    director->applyPickedColor(QColor(255, 0, 0));
+    ASSERT_EQ(fill.count(), 1);
+    EXPECT_EQ(fill.at(0).at(0).value<FillPaintData>().paint.firstColor(), QColor(255, 0, 0, 128));
+
+    Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
+    Polyfill shape;
+    shape.setGradient(GradientData::fromColor(QColor(0, 200, 0, 60)));
+    figure.polyfills.push_back(shape);
+    director->layers.front().frames[0].figures.push_back(figure);
+    director->selectedFigureIds = {1};
+    director->selectedPolyfill = 0;
+    director->activeTool = 5;
+    director->applyPickedColor(QColor(10, 20, 30));
+    ASSERT_EQ(polyfill.count(), 1);
+    EXPECT_EQ(polyfill.at(0).at(0).value<GradientData>().firstColor(), QColor(10, 20, 30, 60));
+
+    director->activeTool = 1;
+    director->applyPickedColor(QColor(10, 20, 30));
+    EXPECT_EQ(draw.count() + fill.count() + polyfill.count(), 3);
+    director->toolColorSlots.fill(ToolColorSlot());
+}
+
+TEST_F(DirectorTest, ProjectBrushPresetsWinOverTheCatalogue) {
+    EXPECT_EQ(director->strokeBrushForId(-3).brushIndex, 0);
+    EXPECT_EQ(director->strokeBrushForId(77), StrokeBrushSettings(77));
+
+    StrokeBrushSettings custom(51);
+    custom.setOverride(BrushSetting::Spacing, 0.7);
+    director->setStrokeBrushPreset(custom);
+    EXPECT_TRUE(director->modified);
+    EXPECT_EQ(director->strokeBrushForId(51), custom);
+
+    director->modified = false;
+    director->setStrokeBrushPreset(custom);
+    EXPECT_FALSE(director->modified) << "the same preset again";
+    director->setStrokeBrushPreset(StrokeBrushSettings(51));
+    EXPECT_TRUE(director->modified) << "back to the defaults removes it";
+    EXPECT_TRUE(director->strokeBrushPresets.isEmpty());
+
+    director->modified = false;
+    director->clearStrokeBrushPreset(51);
+    EXPECT_FALSE(director->modified);
+    director->setStrokeBrushPreset(custom);
+    director->modified = false;
+    director->clearStrokeBrushPreset(51);
+    EXPECT_TRUE(director->modified);
+}
+
+TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
+    Group clip;
+    clip.id = 5;
+    clip.width = 10.0;
+    clip.length = 10.0;
+    clip.lookTargets = {1, 99};
+    director->groups.push_back(clip);
+    // The scene shows the clip on segment 1 of figure 8.
+    Layer scene;
+    Figure host = makeFigure(8, {{1, -1}});
+    host.segments[0].segGroupId = 5;
+    scene.frames[0].figures.push_back(host);
+    director->sceneLayersAside = {scene};
+    director->editingClip = true;
+    director->editingClipId = 5;
+    Figure inside = makeFigure(2, {{1, -1}});
+    inside.location = QPointF(40, 0);
+    director->layers.front().frames[0].figures = {inside};
+    director->buildFigure(director->layers.front().frames[0], 0, 2);
+
+    director->syncEditedClipToGroup(false);
+    const Group& stored = director->groups.front();
+    ASSERT_EQ(stored.clipLayers.size(), 1u);
+    EXPECT_EQ(stored.clipLayers.front().frames.at(0).figures.front().location, QPointF(40, 0));
+    EXPECT_EQ(stored.lookTargets, std::vector<int>{1}) << "missing segments dropped";
+
+    const QRectF before =
+        Utilities::instance()
+            .figureBoundingRect(stored.clipLayers.front().frames.at(0).figures.front(), false)
+            .rectangle;
+    ASSERT_GT(before.right(), 6.0) << "the content sticks out of the clip";
+    director->syncEditedClipToGroup(true);
+    const Figure& moved = stored.clipLayers.front().frames.at(0).figures.front();
+    const QRectF after = Utilities::instance().figureBoundingRect(moved, false).rectangle;
+    EXPECT_NEAR(after.center().x(), 0.0, 1e-9) << "content centred on the clip origin";
+    EXPECT_NEAR(after.center().y(), 0.0, 1e-9);
+    EXPECT_EQ(stored.origin, before.center());
+    EXPECT_EQ(stored.width, before.width());
+    EXPECT_EQ(stored.length, before.height());
+    // Where the scene shows the clip follows, so the content stays put.
+    const double size = std::max(before.width(), before.height());
+    const Segment& shown =
+        director->sceneLayersAside.front().frames.at(0).figures.front().segments[0];
+    EXPECT_NEAR(shown.imageStart.x(), (0.0 * 10.0 - before.center().x()) / size + 0.5, 1e-9);
+    EXPECT_NEAR(shown.imageEnd.y(), (0.5 * 10.0 - before.center().y()) / size + 0.5, 1e-9);
+
+    // The edit goes on with the moved content; once inside the clip's square
+    // it is left where it is.
+    EXPECT_EQ(director->layers.front().frames.at(0).figures.front().location, moved.location);
+    const QPointF origin = stored.origin;
+    const QPointF centred = moved.location;
+    director->syncEditedClipToGroup(true);
+    director->syncEditedClipToGroup(false);
+    EXPECT_EQ(director->groups.front().origin, origin);
+    EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.front().location,
+              centred);
+    director->editingClip = false;
+    director->editingClipId = -1;
+}
+
+} // namespace

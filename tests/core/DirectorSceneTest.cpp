@@ -1,0 +1,322 @@
+#include "DirectorTestSupport.h"
+
+#include "app/MainWindow.h"
+#include "brushes/BrushCatalogue.h"
+#include "core/Commands.h"
+#include "core/DefaultMouthLook.h"
+#include "sound/TSoundTrack.h"
+#include "stopmotion/StopMotionSession.h"
+#include "tools/Utilities.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+// A window over a settings file that holds only its first-start defaults.
+class SceneWindowTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        clearSettings();
+        window = std::make_unique<MainWindow>();
+    }
+    void TearDown() override {
+        window.reset();
+        clearSettings();
+        DirectorTest::TearDown();
+    }
+    static void clearSettings() {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
+                           QStringLiteral("Vexlora"));
+        settings.clear();
+        settings.sync();
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
+    Director& d = *director;
+    d.imageGroups.resize(2);
+    d.images.resize(1);
+    d.groups.resize(1);
+    d.groupFrameCache.push_back(Frame());
+    d.characters.push_back(Character{4, QStringLiteral("Hero"), {CharacterPart{}}});
+    d.activeCharacterId = 4;
+    d.activeCharacterPartIndex = 0;
+    d.motionBindings[3] = MotionBinding();
+    d.strokeBrushPresets.insert(5, StrokeBrushSettings(5));
+    d.embeddedStamps.assets.append(EmbeddedAsset{});
+    d.embeddedTextures.assets.append(EmbeddedAsset{});
+    d.livePhysicsPreview.valid = true;
+    d.livePhysicsPreview.counter = 3;
+    d.inkPlacementCapture.active = true;
+    d.inkPlacementCapture.origins[1][2] = QPointF(3, 4);
+    d.explosions.resize(1);
+    d.staticWindStrength = 5.0;
+    d.staticWindTurbulence = 0.0;
+    d.simulateEntireScene = false;
+    d.playRangeStart = 1;
+    d.playRangeEnd = 3;
+    d.drawingStrokeEditTarget.segmentId = 2;
+    d.drawingStrokeEditAnchor.active = true;
+    d.multiStrokeSession.segmentId = 4;
+    d.activeDrawingStrokeSegment = 2;
+    d.activeDrawingStrokeIndex = 0;
+    d.drawingPolyfill = true;
+    d.pendingPolyfillPoints = {1, 2};
+    d.selectedPolyfill = 1;
+    d.timelineRowKind = 3;
+    d.editingClip = true;
+    d.editingClipId = 7;
+    d.sceneLayersAside.resize(1);
+    d.pendingBlankClipPlacement = true;
+    d.morphRenames.emplace_back(QStringLiteral("a"), QStringLiteral("b"));
+    d.sceneSoundtrack = std::make_shared<TSoundTrack>(1000, 1, std::vector<qint16>(10));
+    d.soundtrackStale = false;
+    d.thumbnails[0] = QPixmap(4, 4);
+    const int stamp = registerProjectStamp({QPixmap(8, 8)}, 300, QStringLiteral("project stamp"));
+    ASSERT_GE(stamp, 0);
+    QSignalSpy fps(director, &Director::updateFps);
+    QSignalSpy title(director, &Director::updateTitle);
+
+    d.resetScene(800, 600);
+
+    EXPECT_TRUE(d.imageGroups.empty());
+    EXPECT_TRUE(d.images.empty());
+    EXPECT_TRUE(d.groups.empty());
+    EXPECT_TRUE(d.groupFrameCache.empty());
+    EXPECT_TRUE(d.characters.empty());
+    EXPECT_EQ(d.activeCharacterId, -1);
+    EXPECT_EQ(d.activeCharacterPartIndex, -1);
+    EXPECT_TRUE(d.motionBindings.empty());
+    EXPECT_TRUE(d.strokeBrushPresets.isEmpty());
+    EXPECT_TRUE(d.embeddedStamps.assets.isEmpty());
+    EXPECT_TRUE(d.embeddedTextures.assets.isEmpty());
+    EXPECT_TRUE(projectStampIds().isEmpty());
+    EXPECT_FALSE(d.livePhysicsPreview.valid);
+    EXPECT_EQ(d.livePhysicsPreview.counter, 0);
+    EXPECT_FALSE(d.inkPlacementCapture.active);
+    EXPECT_EQ(d.inkPlacementCapture.reference, -1.0);
+    EXPECT_TRUE(d.inkPlacementCapture.origins.empty());
+    EXPECT_TRUE(d.explosions.empty());
+    EXPECT_EQ(d.staticWindStrength, 0.0);
+    EXPECT_EQ(d.staticWindTurbulence, 3.0);
+    EXPECT_TRUE(d.simulateEntireScene);
+    EXPECT_EQ(d.playRangeStart, -1);
+    EXPECT_EQ(d.drawingStrokeEditTarget, DrawingStrokeEditTarget());
+    EXPECT_FALSE(d.drawingStrokeEditAnchor.active);
+    EXPECT_FALSE(d.multiStrokeSession.isActive());
+    EXPECT_EQ(d.activeDrawingStrokeSegment, -1);
+    EXPECT_FALSE(d.drawingPolyfill);
+    EXPECT_TRUE(d.pendingPolyfillPoints.empty());
+    EXPECT_EQ(d.selectedPolyfill, -1);
+    EXPECT_EQ(d.timelineRowKind, -1);
+    EXPECT_FALSE(d.editingClip);
+    EXPECT_EQ(d.editingClipId, -1);
+    EXPECT_TRUE(d.sceneLayersAside.empty());
+    EXPECT_FALSE(d.pendingBlankClipPlacement);
+    EXPECT_TRUE(d.morphRenames.empty());
+    EXPECT_EQ(d.sceneSoundtrack, nullptr);
+    EXPECT_TRUE(d.soundtrackStale);
+
+    ASSERT_EQ(d.layers.size(), 1u);
+    const Layer& layer = d.layers.front();
+    EXPECT_EQ(layer.name, QStringLiteral("Layer 1"));
+    EXPECT_TRUE(layer.visible);
+    ASSERT_EQ(layer.frames.size(), 1u);
+    EXPECT_EQ(layer.frames.at(0).tweenType, 1);
+    EXPECT_EQ(d.selectedFrames, std::vector<int>{0});
+    EXPECT_EQ(d.timelineSelection.kind, TimelineCellSelection::KeyFrame);
+    EXPECT_EQ(d.timelineSelection.indexes[0], 0);
+    EXPECT_EQ(d.projectPath, QStringLiteral("Untitled"));
+    EXPECT_TRUE(d.propKeyframes.hasBackgroundKey(0));
+    ASSERT_EQ(fps.count(), 1);
+    EXPECT_EQ(fps.at(0).at(0).toInt(), 12);
+    EXPECT_GE(title.count(), 1);
+}
+
+TEST_F(DirectorTest, ResetIsIgnoredDuringPlaybackButStopsLiveDynamics) {
+    setKeys(director->layers.front(), {0, 5});
+    director->liveDynamicsOn = true;
+    director->liveMotionDriveActive = true;
+    director->playing = true;
+    director->resetScene(640, 480);
+    director->playing = false;
+    EXPECT_EQ(director->layers.front().frames.size(), 2u);
+    EXPECT_EQ(director->sceneWidth, 1920);
+    EXPECT_FALSE(director->liveDynamicsOn);
+    EXPECT_FALSE(director->liveMotionDriveActive);
+}
+
+TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
+    window->updateSettingString(QStringLiteral("scene/defaultinterpolation"), QStringLiteral("4"));
+    window->setWorkspaceMode(2);
+    director->characters.push_back(Character{9, QStringLiteral("Old"), {}});
+    QSignalSpy workspace(director, &Director::characterWorkspaceChanged);
+
+    director->resetScene(1920, 1080);
+
+    EXPECT_EQ(director->layers.front().frames.at(0).tweenType, 4);
+    EXPECT_TRUE(director->characterWorkspaceActive);
+    ASSERT_EQ(director->characters.size(), 1u);
+    EXPECT_EQ(director->characters.front().name, QStringLiteral("Character 1"));
+    EXPECT_EQ(director->activeCharacterId, director->characters.front().id);
+    EXPECT_EQ(workspace.count(), 1);
+    EXPECT_EQ(Commands::instance()->find(QStringLiteral("layer0"))->toolTip(),
+              QStringLiteral("Layer 1; hold for visibility"));
+
+    window->setWorkspaceMode(1);
+    director->resetScene(1920, 1080);
+    EXPECT_EQ(window->workspaceMode(), 0) << "no stop-motion layer in a new scene";
+    EXPECT_FALSE(StopMotionSession::instance()->isWorkspaceActive());
+    director->characterWorkspaceActive = false;
+}
+
+TEST_F(SceneWindowTest, NewStickFigureIsOneUndoableStepOnAKey) {
+    director->onTweenFrame = false;
+    director->newZelk();
+    const Frame& key = director->layers.front().frames.at(0);
+    ASSERT_EQ(key.figures.size(), 1u);
+    const Figure& figure = key.figures.front();
+    EXPECT_EQ(figure.segments.size(), 11u);
+    EXPECT_GE(figure.id, 1);
+    EXPECT_FALSE(figure.segments.front().shape.path.isEmpty()) << "built after adding";
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_TRUE(director->modified);
+
+    undo->undoIt();
+    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
+}
+
+TEST_F(SceneWindowTest, NewStickFigureOnATweenFrameOnlyWarns) {
+    QStringList warnings;
+    director->setWarningRunner([&warnings](QWidget*, const QString& title, const QString&) {
+        warnings.append(title);
+        return false;
+    });
+    director->onTweenFrame = true;
+    director->newZelk();
+    director->onTweenFrame = false;
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Can't Edit on a Tween Frame")});
+    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
+    EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+TEST_F(DirectorTest, NewStickFigureOnALockedPartIsRefused) {
+    director->characters.push_back(Character{1, QStringLiteral("C"), {CharacterPart{3, {}, true}}});
+    director->activeCharacterId = 1;
+    director->activeCharacterPartIndex = 0;
+    director->characterWorkspaceActive = true;
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    director->newZelk();
+    director->characterWorkspaceActive = false;
+    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("This clip is locked."));
+}
+
+TEST_F(DirectorTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    setKeys(director->layers.front(), {0, 3, 7});
+    director->layers.push_back(Layer());
+    setKeys(director->layers.back(), {0, 1, 2, 3, 4});
+    std::optional<QSize> answer;
+    director->setSceneSizeRunner([&answer](QWidget*, QSize current) {
+        EXPECT_EQ(current, QSize(1920, 1080));
+        return answer;
+    });
+
+    for (const std::optional<QSize>& unchanged :
+         {std::optional<QSize>(), std::optional(QSize(1920, 1080))}) {
+        answer = unchanged;
+        director->sceneResolution();
+        EXPECT_TRUE(log.calls.isEmpty());
+        EXPECT_FALSE(director->modified);
+    }
+
+    answer = QSize(640, 480);
+    director->sceneResolution();
+    EXPECT_EQ(viewer.sceneWidth, 640);
+    EXPECT_EQ(director->sceneHeight, 480);
+    EXPECT_EQ(log.calls.value(0), QStringLiteral("canvas.resetSceneImage 640x480"));
+    QStringList renders;
+    for (const QString& call : log.calls) {
+        if (call.startsWith(QLatin1String("canvas.render")))
+            renders.append(call.section(QLatin1Char(' '), 1, 1));
+    }
+    EXPECT_EQ(renders, (QStringList{"0", "3", "7"}));
+    EXPECT_TRUE(director->modified);
+    director->viewer = nullptr;
+}
+
+TEST_F(DirectorTest, ClearLayerEmptiesItsFirstKeyOnly) {
+    Layer& layer = director->layers.front();
+    setKeys(layer, {0, 5});
+    layer.frames[0] = makeFrame({makeFigure(1, {{1, -1}})}, 3);
+    layer.frames[5] = makeFrame({makeFigure(2)});
+    director->clearLayer(-1);
+    EXPECT_TRUE(layer.frames.at(0).figures.empty());
+    EXPECT_EQ(layer.frames.at(0).tweenType, 0);
+    EXPECT_EQ(layer.frames.at(5).figures.size(), 1u);
+
+    director->layers.push_back(Layer());
+    setKeys(director->layers.back(), {2});
+    director->layers.back().frames[2] = makeFrame({makeFigure(3)});
+    director->clearLayer(1);
+    director->clearLayer(4);
+    EXPECT_EQ(director->layers.back().frames.at(2).figures.size(), 1u);
+}
+
+TEST(DefaultMouthLook, StylesChangeOnlyTheirFields) {
+    const MouthLook plain;
+    EXPECT_EQ(plain.thickness, 1.1);
+    EXPECT_EQ(plain.lineColor, QColor(146, 34, 44));
+    for (const int style : {0, 11, -1})
+        EXPECT_EQ(defaultMouthLook(style), plain) << style;
+
+    const MouthLook open = defaultMouthLook(1);
+    EXPECT_EQ(open.thickness, 1.375);
+    EXPECT_EQ(open.fillColor, QColor(20, 16, 18, 0));
+    EXPECT_EQ(open.teethColor, plain.teethColor);
+    EXPECT_EQ(defaultMouthLook(4).teethColor, QColor(246, 242, 220));
+    EXPECT_EQ(defaultMouthLook(5).tongueColor, QColor(236, 118, 128));
+    EXPECT_EQ(defaultMouthLook(7).insideColor, QColor(34, 10, 14));
+    EXPECT_EQ(defaultMouthLook(10).lineColor.alpha(), 0);
+    EXPECT_EQ(defaultMouthLook(10).fillColor, QColor(60, 220, 255));
+
+    const MotionBinding binding;
+    EXPECT_EQ(binding.figureId, -1);
+    for (int style = 0; style < 11; ++style)
+        EXPECT_EQ(binding.mouthLooks[std::size_t(style)], defaultMouthLook(style));
+}
+
+TEST(DefaultFigure, IsTheJointedStickFigure) {
+    Utilities& utilities = Utilities::instance();
+    const Figure figure = utilities.buildDefaultFigure();
+    ASSERT_EQ(figure.segments.size(), 11u);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(figure.segments[std::size_t(i)].id, i + 1);
+    EXPECT_EQ(figure.thickness, 22.0);
+    EXPECT_EQ(figure.segments[2].parent, 1);
+    EXPECT_DOUBLE_EQ(figure.segments[0].angle, 60.0 / 57.295779513);
+    EXPECT_NEAR(figure.segments[0].dx, 47.5, 1e-9);
+    const Segment& head = figure.segments[10];
+    EXPECT_EQ(head.type, Segment::Ellipse);
+    EXPECT_TRUE(head.filled);
+    EXPECT_EQ(head.parent, 6);
+    // The torso rises 160 from the hip, and the head sits on top.
+    const QPointF top = utilities.segmentPosition(figure, figure.segments[5]);
+    EXPECT_NEAR(top.x(), 0.0, 1e-9);
+    EXPECT_NEAR(top.y(), -160.0, 1e-9);
+    EXPECT_NEAR(utilities.segmentPosition(figure, head).y(), -230.0, 1e-9);
+    EXPECT_GT(utilities.buildDefaultFigure().id, figure.id) << "a fresh id each time";
+}
+
+} // namespace

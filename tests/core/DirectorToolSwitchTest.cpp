@@ -1,0 +1,264 @@
+#include "DirectorTestSupport.h"
+
+#include "library/Library.h"
+#include "stopmotion/StopMotionHost.h"
+#include "tools/PenTool.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+struct SwitchCase {
+    int from;
+    int to;
+    bool sessionKept;
+};
+
+class ToolSwitch : public DirectorTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
+    const SwitchCase c = GetParam();
+    director->activeTool = c.from;
+    director->multiStrokeSession = MultiStrokeBuildSession{3, 1, true};
+    director->toolTargetId = 4;
+    director->toolTargetName = QStringLiteral("target");
+    director->drawingStrokeEditTarget.segmentId = 3;
+    director->drawingStrokeEditAnchor.active = true;
+    QSignalSpy session(director, &Director::multiStrokeBuildSessionChanged);
+
+    director->setActiveTool(c.to);
+
+    EXPECT_EQ(director->activeTool, c.to);
+    EXPECT_EQ(director->activeToolObject, director->toolObject(c.to));
+    EXPECT_EQ(director->multiStrokeSession.isActive(), c.sessionKept);
+    EXPECT_EQ(session.count(), c.sessionKept ? 0 : 1);
+    EXPECT_EQ(director->toolTargetId, -1);
+    EXPECT_TRUE(director->toolTargetName.isEmpty());
+    EXPECT_EQ(director->drawingStrokeEditTarget, DrawingStrokeEditTarget());
+    EXPECT_FALSE(director->drawingStrokeEditAnchor.active);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolSwitch,
+                         ::testing::Values(SwitchCase{4, 12, true}, SwitchCase{4, 1, false},
+                                           SwitchCase{12, 4, true}, SwitchCase{17, 13, true},
+                                           SwitchCase{11, 5, false}, SwitchCase{13, 0, false},
+                                           SwitchCase{4, 4, true}, SwitchCase{16, 4, false},
+                                           SwitchCase{4, 17, true}));
+
+// The selected figure at key 0 has segments 1 to 3, segment 2 with strokes.
+class ToolTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
+        for (const char* id : {"a", "b", "c"}) {
+            DrawingStroke stroke;
+            stroke.strokeId = QString::fromLatin1(id);
+            figure.segments[1].drawingStrokes.push_back(stroke);
+        }
+        director->layers.front().frames[0].figures.push_back(figure);
+        director->selectedFigureIds = {1};
+    }
+
+    Figure& figure() { return director->layers.front().frames.at(0).figures.front(); }
+};
+
+TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
+    director->activeTool = 5;
+    director->drawingPolyfill = true;
+    director->pendingPolyfillPoints = {2};
+    director->setActiveTool(4);
+    ASSERT_EQ(figure().polyfills.size(), 1u);
+    EXPECT_EQ(figure().polyfills.front().segmentIds, std::vector<int>{2});
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_FALSE(director->drawingPolyfill);
+    EXPECT_TRUE(director->pendingPolyfillPoints.empty());
+    EXPECT_EQ(director->selectedPolyfill, -1);
+}
+
+TEST_F(ToolTest, CharacterWorkspaceWithoutAPartRefusesDrawingTools) {
+    director->characterWorkspaceActive = true;
+    director->activeCharacterPartIndex = -1;
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    QSignalSpy workspace(director, &Director::characterWorkspaceChanged);
+    director->setActiveTool(13);
+    EXPECT_EQ(director->activeTool, 0);
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(),
+              QStringLiteral("Add a clip before drawing or creating segments."));
+    EXPECT_EQ(status.at(0).at(1).toInt(), 4000);
+    EXPECT_EQ(workspace.count(), 1);
+
+    director->setActiveTool(8);
+    EXPECT_EQ(director->activeTool, 8) << "panning needs no part";
+    director->characterWorkspaceActive = false;
+}
+
+TEST_F(ToolTest, SwitchingToolsDropsADrawnCameraPathTool) {
+    StopMotionHost* host = StopMotionHost::instance();
+    host->pathToolActive = true;
+    host->pathTool = 3;
+    director->setActiveTool(1);
+    EXPECT_EQ(host->pathTool, 1);
+    host->pathToolActive = false;
+    host->pathTool = 0;
+}
+
+TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
+    director->activeTool = 4;
+    director->toolTargetId = 2;
+    director->multiStrokeSession.segmentId = 2;
+    director->attachFigureModeActive = true;
+    director->joinFiguresModeActive = true;
+    director->liveDynamicsOn = true;
+    Library library;
+    library.searchField()->setText(QStringLiteral("tree"));
+    director->setLibrary(&library);
+    QSignalSpy status(director, &Director::transientStatusMessage);
+
+    director->cancel();
+
+    EXPECT_EQ(director->toolTargetId, -1);
+    EXPECT_FALSE(director->multiStrokeSession.isActive());
+    EXPECT_FALSE(director->attachFigureModeActive);
+    EXPECT_FALSE(director->joinFiguresModeActive);
+    EXPECT_FALSE(director->liveDynamicsOn);
+    EXPECT_TRUE(library.searchField()->text().isEmpty());
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Live dynamics preview off."));
+    EXPECT_EQ(status.at(0).at(1).toInt(), 4000);
+}
+
+TEST_F(ToolTest, EscapeUnlinksTheSelectedSegment) {
+    figure().coMoveGroups = {{1, 2}};
+    director->selectedSegment = 2;
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    director->cancel();
+    EXPECT_TRUE(figure().coMoveGroups.empty());
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Segments unlinked."));
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+
+    director->cancel();
+    EXPECT_EQ(status.count(), 1) << "nothing left to unlink";
+}
+
+TEST_F(ToolTest, EscapeWithThePenToolDropsThePathFirst) {
+    director->setActiveTool(17);
+    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+    pen->nodes.append(PenNode{});
+    director->multiStrokeSession.segmentId = 2;
+    director->cancel();
+    EXPECT_TRUE(pen->nodes.isEmpty());
+    EXPECT_TRUE(director->multiStrokeSession.isActive()) << "one step per press";
+    director->cancel();
+    EXPECT_FALSE(director->multiStrokeSession.isActive());
+}
+
+TEST_F(ToolTest, EscapeWithTheFillToolDropsTheCorners) {
+    director->setActiveTool(5);
+    director->drawingPolyfill = true;
+    director->pendingPolyfillPoints = {1, 2};
+    director->cancel();
+    EXPECT_FALSE(director->drawingPolyfill);
+    EXPECT_TRUE(director->pendingPolyfillPoints.empty());
+    EXPECT_TRUE(figure().polyfills.empty());
+}
+
+TEST_F(ToolTest, ActiveStrokePrefersTheEditTargetThenTheAnchor) {
+    int segment = 7;
+    EXPECT_TRUE(director->activeDrawingStrokeId(&segment).isEmpty());
+    EXPECT_EQ(segment, -1);
+
+    director->activeDrawingStrokeSegment = 2;
+    director->activeDrawingStrokeIndex = 0;
+    EXPECT_EQ(director->activeDrawingStrokeId(&segment), QStringLiteral("a"));
+    EXPECT_EQ(segment, 2);
+
+    director->drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 1, {}};
+    EXPECT_EQ(director->activeDrawingStrokeId(), QStringLiteral("b"));
+
+    director->drawingStrokeEditTarget.segmentId = 2;
+    director->drawingStrokeEditTarget.strokeIndex = 2;
+    director->drawingStrokeEditTarget.anchorIndex = 0;
+    director->drawingStrokeEditTarget.part = DrawingStrokeEditTarget::Piece;
+    EXPECT_EQ(director->activeDrawingStrokeId(), QStringLiteral("c"));
+
+    director->drawingStrokeEditTarget.strokeIndex = 9;
+    EXPECT_TRUE(director->activeDrawingStrokeId(&segment).isEmpty()) << "no such stroke";
+    EXPECT_EQ(segment, 2);
+
+    director->selectedFigureIds.clear();
+    EXPECT_TRUE(director->activeDrawingStrokeId().isEmpty());
+}
+
+TEST_F(ToolTest, UndoSelectsTheSameStrokeAgainByItsId) {
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    const Frame before = director->layers.front().frames.at(0);
+    // The edit puts a new stroke in front and keeps "b" selected.
+    DrawingStroke added;
+    added.strokeId = QStringLiteral("new");
+    auto& strokes = figure().segments[1].drawingStrokes;
+    strokes.insert(strokes.begin(), added);
+    director->activeDrawingStrokeSegment = 2;
+    director->activeDrawingStrokeIndex = 2;
+    director->drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 2, {}};
+    undo->addFrames({0}, {before}, {director->layers.front().frames.at(0)});
+
+    undo->undoIt();
+    EXPECT_EQ(director->activeDrawingStrokeIndex, 1);
+    EXPECT_EQ(director->drawingStrokeEditAnchor.strokeIndex, 1);
+    EXPECT_EQ(director->activeDrawingStrokeId(), QStringLiteral("b"));
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.invalidateInkMeshes 1")));
+
+    undo->redo();
+    EXPECT_EQ(director->activeDrawingStrokeIndex, 2);
+    EXPECT_EQ(director->activeDrawingStrokeId(), QStringLiteral("b"));
+    director->viewer = nullptr;
+}
+
+TEST_F(ToolTest, UndoLeavesTheSelectionWhenTheStrokeIsGone) {
+    const Frame before = director->layers.front().frames.at(0);
+    auto& strokes = figure().segments[1].drawingStrokes;
+    DrawingStroke added;
+    added.strokeId = QStringLiteral("new");
+    strokes.push_back(added);
+    director->activeDrawingStrokeSegment = 2;
+    director->activeDrawingStrokeIndex = 3;
+    undo->addFrames({0}, {before}, {director->layers.front().frames.at(0)});
+
+    undo->undoIt();
+    EXPECT_EQ(director->activeDrawingStrokeSegment, 2);
+    EXPECT_EQ(director->activeDrawingStrokeIndex, 3) << "as the memento left it";
+    EXPECT_TRUE(director->activeDrawingStrokeId().isEmpty());
+}
+
+TEST_F(ToolTest, NewStrokesGoToTheSessionSegment) {
+    director->selectedSegment = 3;
+    EXPECT_EQ(director->multiStrokeTargetSegment(), 3);
+    director->multiStrokeSession.segmentId = 2;
+    EXPECT_EQ(director->multiStrokeTargetSegment(), 2);
+}
+
+TEST_F(ToolTest, DeleteGoesToTheCameraPathToolFirst) {
+    StopMotionHost* host = StopMotionHost::instance();
+    host->selectedPath = 4;
+    host->selectedPathPoint = 1;
+    EXPECT_FALSE(director->tryDeleteMotionPathSelection()) << "path tool not active";
+
+    host->pathToolActive = true;
+    host->pathTool = 1;
+    EXPECT_TRUE(director->tryDeleteMotionPathSelection());
+    EXPECT_FALSE(director->tryDeleteMotionPathSelection()) << "no point selected any more";
+    host->pathTool = 2;
+    EXPECT_TRUE(director->tryDeleteMotionPathSelection());
+    EXPECT_EQ(host->selectedPath, -1);
+    EXPECT_FALSE(director->tryDeleteMotionPathSelection());
+    host->pathToolActive = false;
+    host->pathTool = 0;
+}
+
+} // namespace
