@@ -132,33 +132,19 @@ QPointF StrokeEditSpace::pointOnPiece(const ThickCubic& piece, double t) const {
     return drawingToWorld(piece.pointAt(t));
 }
 
-const Segment* drawingTargetSegment(const Figure& figure, int segmentId) {
-    const int index = figure.segmentIndex(segmentId);
-    if (index >= 0)
-        return &figure.segments[std::size_t(index)];
-    for (const Segment& segment : figure.segments)
-        if (!segment.drawingStrokes.empty())
-            return &segment;
-    return nullptr;
-}
-
-Segment* drawingTargetSegment(Figure& figure, int segmentId) {
-    return const_cast<Segment*>(drawingTargetSegment(std::as_const(figure), segmentId));
-}
-
 std::vector<DrawingStroke>* segmentDrawingStrokes(Figure& figure, int segmentId) {
-    Segment* segment = drawingTargetSegment(figure, segmentId);
+    Segment* segment = figure.drawingTargetSegment(segmentId);
     return segment ? &segment->drawingStrokes : nullptr;
 }
 
 const std::vector<DrawingStroke>* segmentDrawingStrokes(const Figure& figure, int segmentId) {
-    const Segment* segment = drawingTargetSegment(figure, segmentId);
+    const Segment* segment = figure.drawingTargetSegment(segmentId);
     return segment ? &segment->drawingStrokes : nullptr;
 }
 
 StrokeEditSpace strokeEditSpace(const Figure& figure, int segmentId) {
     StrokeEditSpace space;
-    space.segment = drawingTargetSegment(figure, segmentId);
+    space.segment = figure.drawingTargetSegment(segmentId);
     // The spine placement needs the limb's ink placement, which utilities do
     // not provide yet; segments with a drawing space use the anchor mapping.
     if (space.segment && space.segment->hasDrawingReferenceRect()) {

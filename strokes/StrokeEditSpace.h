@@ -38,11 +38,8 @@ struct StrokeEditSpace {
     QPointF pointOnPiece(const ThickCubic& piece, double t) const;
 };
 
-// The segment drawings of an id go to: that segment, else the first segment
-// holding drawing strokes; null when there is none.
-const Segment* drawingTargetSegment(const Figure& figure, int segmentId);
-Segment* drawingTargetSegment(Figure& figure, int segmentId);
-// The drawing strokes of that segment; null when there is no segment.
+// The drawing strokes of the segment drawings of an id go to
+// (Figure::drawingTargetSegment); null when there is none.
 std::vector<DrawingStroke>* segmentDrawingStrokes(Figure& figure, int segmentId);
 const std::vector<DrawingStroke>* segmentDrawingStrokes(const Figure& figure, int segmentId);
 
