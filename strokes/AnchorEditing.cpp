@@ -1,5 +1,6 @@
 #include "strokes/AnchorEditing.h"
 
+#include "geometry/StrokeBuilding.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/StrokeEditSpace.h"
@@ -67,34 +68,6 @@ ThickCubicChain* chainFor(Figure& figure, const DrawingStrokeEditTarget& target,
         return nullptr;
     closed = isClosedChain(*strokeOf(figure, target), target.contourIndex);
     return chain;
-}
-
-// De Casteljau split of the points and pressures at t.
-void splitPiece(const ThickCubic& piece, double t, ThickCubic& first, ThickCubic& second) {
-    const auto lerp = [t](auto a, auto b) { return a + (b - a) * t; };
-    const QPointF a = lerp(piece.p0, piece.cp1), b = lerp(piece.cp1, piece.cp2),
-                  c = lerp(piece.cp2, piece.p3);
-    const QPointF ab = lerp(a, b), bc = lerp(b, c), m = lerp(ab, bc);
-    const double pa = lerp(piece.pressure0, piece.pressureCp1),
-                 pb = lerp(piece.pressureCp1, piece.pressureCp2),
-                 pc = lerp(piece.pressureCp2, piece.pressure1);
-    const double pab = lerp(pa, pb), pbc = lerp(pb, pc), pm = lerp(pab, pbc);
-    first = piece;
-    first.cp1 = a;
-    first.cp2 = ab;
-    first.p3 = m;
-    first.pressureCp1 = pa;
-    first.pressureCp2 = pab;
-    first.pressure1 = pm;
-    first.cornerP3 = false;
-    second = piece;
-    second.p0 = m;
-    second.cp1 = bc;
-    second.cp2 = c;
-    second.pressure0 = pm;
-    second.pressureCp1 = pbc;
-    second.pressureCp2 = pc;
-    second.cornerP0 = false;
 }
 
 } // namespace
@@ -306,16 +279,6 @@ bool removeChainAnchor(ThickCubicChain& chain, int joint, bool closed) {
         chain.pop_back();
     else
         absorb(joint - 1, joint);
-    return true;
-}
-
-bool insertAnchorInChain(ThickCubicChain& chain, int index, double t) {
-    if (index < 0 || std::size_t(index) >= chain.size())
-        return false;
-    ThickCubic first, second;
-    splitPiece(chain[std::size_t(index)], t, first, second);
-    chain[std::size_t(index)] = first;
-    chain.insert(chain.begin() + index + 1, second);
     return true;
 }
 

@@ -38,8 +38,6 @@ void restoreCollapsedHandles(ThickCubicChain& chain, int joint, bool closed);
 void alignJointHandles(ThickCubicChain& chain, int joint, bool closed);
 void autoSmoothJoint(ThickCubicChain& chain, int joint, bool closed);
 bool removeChainAnchor(ThickCubicChain& chain, int joint, bool closed);
-// Splits piece index at t (points and pressures); the new joint is smooth.
-bool insertAnchorInChain(ThickCubicChain& chain, int index, double t);
 
 // Edits of a figure's stroke chains, in drawing space.
 void moveEditTargetTo(Figure& figure, const DrawingStrokeEditTarget& target, const QPointF& drawing,

@@ -1,5 +1,6 @@
 #include "strokes/PressurePump.h"
 
+#include "geometry/StrokeBuilding.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/StrokeEditGuard.h"

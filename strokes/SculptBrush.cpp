@@ -1,5 +1,6 @@
 #include "strokes/SculptBrush.h"
 
+#include "geometry/StrokeBuilding.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/SculptSmoothing.h"
