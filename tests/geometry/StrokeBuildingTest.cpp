@@ -3,6 +3,7 @@
 
 #include "geometry/StrokeBuilding.h"
 #include "strokes/CubicFitting.h"
+#include "tools/Utilities.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,20 @@ TEST(StrokeFromContours, StyleFromTheTemplateAndHolesAsPolygons) {
     EXPECT_TRUE(none.cubics.empty());
     EXPECT_FALSE(none.filled);
     EXPECT_TRUE(none.strokeId.isEmpty());
+}
+
+TEST(DrawingStrokeSampleBounds, BoundsOfTheWorldPolylines) {
+    // Drawing space 40 x 100 on a limb 200 long from (100, 100): scale 2.
+    DrawingStroke square = fixtures::squareStroke(0, 0, 40, 2);
+    Figure f =
+        fixtures::figureAt({100, 100}, {fixtures::drawingLimb(1, 0, 200, {40, 100}, {square})});
+    const QRectF b = drawingStrokeSampleBounds(f, f.segments[0], square, &Utilities::instance());
+    EXPECT_NEAR(b.left(), 60, 1e-6);
+    EXPECT_NEAR(b.right(), 140, 1e-6);
+    EXPECT_NEAR(b.top(), 100, 1e-6);
+    EXPECT_NEAR(b.bottom(), 180, 1e-6);
+    EXPECT_TRUE(drawingStrokeSampleBounds(f, f.segments[0], DrawingStroke{}, &Utilities::instance())
+                    .isNull());
 }
 
 TEST(LinkedColours, StrokeSettersLinkAndKeepTheFallback) {
