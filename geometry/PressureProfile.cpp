@@ -7,11 +7,9 @@
 #include <functional>
 #include <tuple>
 
-namespace {
-
-// Least squares over nine samples; a singular system falls back to straight thirds.
-std::pair<double, double> fitControls(double p0, double p3,
-                                      const std::function<double(double)>& y) {
+std::pair<double, double> fitInnerPressures(double p0, double p3,
+                                            const std::function<double(double)>& pressure,
+                                            double maxPressure) {
     static constexpr double ts[] = {1.0 / 8, 2.0 / 8, 3.0 / 8, 4.0 / 8, 5.0 / 8,
                                     6.0 / 8, 7.0 / 8, 1.0 / 3, 2.0 / 3};
     double a11 = 0, a12 = 0, a22 = 0, r1 = 0, r2 = 0;
@@ -19,7 +17,7 @@ std::pair<double, double> fitControls(double p0, double p3,
         const double u = 1.0 - t;
         const double b1 = 3 * u * u * t;
         const double b2 = 3 * u * t * t;
-        const double r = y(t) - u * u * u * p0 - t * t * t * p3;
+        const double r = pressure(t) - u * u * u * p0 - t * t * t * p3;
         a11 += b1 * b1;
         a12 += b1 * b2;
         a22 += b2 * b2;
@@ -31,10 +29,8 @@ std::pair<double, double> fitControls(double p0, double p3,
         return {p0 + (p3 - p0) / 3, p0 + 2 * (p3 - p0) / 3};
     const double c1 = (r1 * a22 - r2 * a12) / det;
     const double c2 = (r2 * a11 - r1 * a12) / det;
-    return {std::clamp(c1, 0.0, 1.0), std::clamp(c2, 0.0, 1.0)};
+    return {std::clamp(c1, 0.0, maxPressure), std::clamp(c2, 0.0, maxPressure)};
 }
-
-} // namespace
 
 double pressureProfileAt(const std::vector<double>& profile, double t) {
     if (profile.empty())
@@ -73,14 +69,14 @@ double polylinePressureAt(double totalLength, const std::vector<double>& cumulat
 std::pair<double, double> fitPressureControls(double p0, double p3,
                                               const std::vector<double>& profile, double s0,
                                               double span) {
-    return fitControls(p0, p3, [&](double t) { return pressureProfileAt(profile, s0 + t * span); });
+    return fitInnerPressures(p0, p3, [&](double t) { return pressureProfileAt(profile, s0 + t * span); });
 }
 
 std::pair<double, double> fitPressureControlsOnPolyline(double p0, double p3, double totalLength,
                                                         const std::vector<double>& cumulative,
                                                         const std::vector<double>& pressures,
                                                         double s0, double span) {
-    return fitControls(p0, p3, [&](double t) {
+    return fitInnerPressures(p0, p3, [&](double t) {
         return polylinePressureAt(totalLength, cumulative, pressures, s0 + t * span);
     });
 }

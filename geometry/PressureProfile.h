@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,13 @@ double pressureProfileAt(const std::vector<double>& profile, double t);
 // starting at 0) and one pressure per point; clamped to 0..1.
 double polylinePressureAt(double totalLength, const std::vector<double>& cumulative,
                           const std::vector<double>& pressures, double x);
+
+// Least-squares inner Bernstein pressures (c1, c2) between fixed end pressures
+// p0 and p3, sampled at nine points of 0..1 and clamped to 0..maxPressure; a
+// singular system falls back to straight thirds.
+std::pair<double, double> fitInnerPressures(double p0, double p3,
+                                            const std::function<double(double)>& pressure,
+                                            double maxPressure = 1.0);
 
 // Inner control pressures (c1, c2) of a cubic with end pressures p0 and p3 whose
 // pressure curve follows the profile over [s0, s0 + span]; the cubic's t maps

@@ -1,5 +1,6 @@
 #include "strokes/PressurePump.h"
 
+#include "geometry/PressureProfile.h"
 #include "geometry/StrokeBuilding.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
@@ -9,14 +10,6 @@
 #include <cmath>
 
 namespace {
-
-double pressureAt(const ThickCubic& piece, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    const double s = 1.0 - t;
-    const double p = s * s * s * piece.pressure0 + 3 * s * s * t * piece.pressureCp1 +
-                     3 * s * t * t * piece.pressureCp2 + t * t * t * piece.pressure1;
-    return std::max(p, 0.0);
-}
 
 const DrawingStroke* hitStroke(const Figure& figure, const DrawingStrokeChainHit& hit) {
     const std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, hit.segmentId);
@@ -58,7 +51,7 @@ double pumpedPressureAt(const ThickCubic& piece, double pieceStart, double piece
                         double amount) {
     const double w = pumpWeightAt(pieceStart + std::clamp(u, 0.0, 1.0) * pieceLength, centre, table,
                                   closed, radius);
-    const double p = pressureAt(piece, u);
+    const double p = piece.pressureAt(u);
     const double m = w * amount;
     double value = 0.0;
     if (m >= 0.0)
@@ -66,33 +59,6 @@ double pumpedPressureAt(const ThickCubic& piece, double pieceStart, double piece
     else
         value = p <= 1e-4 ? 0.0 : p * std::exp(m / p);
     return std::clamp(value, 0.0, kMaxPumpPressure);
-}
-
-std::pair<double, double> fitInnerPressures(double p0, double p3,
-                                            const std::function<double(double)>& pressure) {
-    double s11 = 0, s12 = 0, s22 = 0, r1 = 0, r2 = 0;
-    const auto add = [&](double u) {
-        if (u <= 1e-6 || u >= 0.999999)
-            return;
-        const double v = 1.0 - u;
-        const double b1 = 3 * v * v * u;
-        const double b2 = 3 * v * u * u;
-        const double r = pressure(u) - v * v * v * p0 - u * u * u * p3;
-        s11 += b1 * b1;
-        s12 += b1 * b2;
-        s22 += b2 * b2;
-        r1 += b1 * r;
-        r2 += b2 * r;
-    };
-    for (int k = 1; k <= 7; ++k)
-        add(k / 8.0);
-    add(1.0 / 3.0);
-    add(2.0 / 3.0);
-    const double det = s11 * s22 - s12 * s12;
-    if (std::abs(det) < 1e-12)
-        return {p0 + (p3 - p0) / 3.0, p0 + 2.0 * (p3 - p0) / 3.0};
-    return {std::clamp((r1 * s22 - r2 * s12) / det, 0.0, kMaxPumpPressure),
-            std::clamp((r2 * s11 - r1 * s12) / det, 0.0, kMaxPumpPressure)};
 }
 
 bool applyPumpGaussianToChain(const Figure& figure, const DrawingStrokeEditTarget& target,
@@ -116,7 +82,7 @@ bool applyPumpGaussianToChain(const Figure& figure, const DrawingStrokeEditTarge
         ThickCubic& p = chain[k];
         p.pressure0 = pumped(0.0);
         p.pressure1 = pumped(1.0);
-        const auto inner = fitInnerPressures(p.pressure0, p.pressure1, pumped);
+        const auto inner = fitInnerPressures(p.pressure0, p.pressure1, pumped, kMaxPumpPressure);
         p.pressureCp1 = inner.first;
         p.pressureCp2 = inner.second;
         changed = true;

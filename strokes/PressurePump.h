@@ -23,9 +23,6 @@ bool pumpReaches(double s, double centre, const ChainArcTable& table, bool close
 double pumpedPressureAt(const ThickCubic& piece, double pieceStart, double pieceLength, double u,
                         double centre, const ChainArcTable& table, bool closed, double radius,
                         double amount);
-// Least-squares inner Bernstein pressures between fixed ends.
-std::pair<double, double> fitInnerPressures(double p0, double p3,
-                                            const std::function<double(double)>& pressure);
 
 // Restores the chain from the snapshot and pumps it by the total amount.
 bool applyPumpToStroke(Figure& figure, const DrawingStrokeChainHit& hit,
