@@ -6,8 +6,6 @@
 
 #include <QPointF>
 
-#include <functional>
-#include <utility>
 #include <vector>
 
 class Figure;
