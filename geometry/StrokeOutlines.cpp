@@ -135,19 +135,27 @@ QPainterPath sampleChainsOutlinePath(const std::vector<SampleChain>& chains,
     return result;
 }
 
+WobbledStrokeChains sampleWobbledDrawingStroke(const Figure& figure, const DrawingStroke& stroke,
+                                               double smoothingPercent, const WobbleKey* wobble,
+                                               const Segment* segment,
+                                               const DrawingRenderOptions& options) {
+    WobbledStrokeChains result;
+    result.chains = sampleDrawingStroke(figure, stroke, smoothingPercent, segment, options,
+                                        &result.closedFlags);
+    result.wobbled = wobble && wobble->isActive();
+    if (result.wobbled)
+        wobbleSampleChains(result.chains, *wobble, &result.normals);
+    return result;
+}
+
 QPainterPath drawingStrokeOutlinePath(const Figure& figure, const DrawingStroke& stroke,
                                       double smoothingPercent, const WobbleKey* wobble,
                                       const Segment* segment, const DrawingRenderOptions& options) {
     if (stroke.cubics.empty())
         return {};
-    std::vector<bool> closedFlags;
-    std::vector<SampleChain> chains =
-        sampleDrawingStroke(figure, stroke, smoothingPercent, segment, options, &closedFlags);
-    std::vector<std::vector<QPointF>> normals;
-    const bool wobbled = wobble && wobble->isActive();
-    if (wobbled)
-        wobbleSampleChains(chains, *wobble, &normals);
-    return sampleChainsOutlinePath(chains, wobbled ? &normals : nullptr, &closedFlags);
+    const WobbledStrokeChains sampled =
+        sampleWobbledDrawingStroke(figure, stroke, smoothingPercent, wobble, segment, options);
+    return sampleChainsOutlinePath(sampled.chains, sampled.wobbleNormals(), &sampled.closedFlags);
 }
 
 QPainterPath figureDrawingStrokesPath(const Figure& figure, double smoothingPercent,

@@ -33,6 +33,23 @@ void wobbleSampleChain(SampleChain& chain, const WobbleKey& key, int chainIndex,
 void wobbleSampleChains(std::vector<SampleChain>& chains, const WobbleKey& key,
                         std::vector<std::vector<QPointF>>* normals = nullptr);
 
+// A drawing stroke's sample chains with their closed flags, wobbled when the
+// key is active; normals holds the normals the wobble used.
+struct WobbledStrokeChains {
+    std::vector<SampleChain> chains;
+    std::vector<bool> closedFlags;
+    std::vector<std::vector<QPointF>> normals;
+    bool wobbled = false;
+
+    const std::vector<std::vector<QPointF>>* wobbleNormals() const {
+        return wobbled ? &normals : nullptr;
+    }
+};
+WobbledStrokeChains sampleWobbledDrawingStroke(const Figure& figure, const DrawingStroke& stroke,
+                                               double smoothingPercent, const WobbleKey* wobble,
+                                               const Segment* segment,
+                                               const DrawingRenderOptions& options);
+
 // The band between the chain's edges offset by half the width along its
 // normals, closed, without caps or joins; empty unless there are at least 2
 // samples and as many normals.

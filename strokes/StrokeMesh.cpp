@@ -285,15 +285,10 @@ InkMesh buildStrokeRibbonMesh(const Figure& figure, const DrawingStroke& stroke,
                               const Segment* segment, const DrawingRenderOptions& options) {
     if (stroke.cubics.empty())
         return {};
-    std::vector<bool> closedFlags;
-    std::vector<SampleChain> chains =
-        sampleDrawingStroke(figure, stroke, smoothingPercent, segment, options, &closedFlags);
-    std::vector<std::vector<QPointF>> normals;
-    const bool wobbled = wobble && wobble->isActive();
-    if (wobbled)
-        wobbleSampleChains(chains, *wobble, &normals);
-    InkMesh mesh =
-        strokeRibbonMesh(chains, closedFlags, wobbled ? &normals : nullptr, stroke.joinStyle);
+    const WobbledStrokeChains sampled =
+        sampleWobbledDrawingStroke(figure, stroke, smoothingPercent, wobble, segment, options);
+    InkMesh mesh = strokeRibbonMesh(sampled.chains, sampled.closedFlags, sampled.wobbleNormals(),
+                                    stroke.joinStyle);
     if (!mesh.isEmpty() || isFillWithoutOutline(figure, stroke, segment))
         return mesh;
     paintPathFillMesh(
@@ -306,10 +301,7 @@ InkMesh buildStrokeSilhouetteMesh(const Figure& figure, const DrawingStroke& str
                                   const Segment* segment, const DrawingRenderOptions& options) {
     if (stroke.cubics.empty() || isFillWithoutOutline(figure, stroke, segment))
         return {};
-    std::vector<bool> closedFlags;
-    std::vector<SampleChain> chains =
-        sampleDrawingStroke(figure, stroke, smoothingPercent, segment, options, &closedFlags);
-    if (wobble && wobble->isActive())
-        wobbleSampleChains(chains, *wobble);
-    return strokeSilhouetteMesh(chains, closedFlags, stroke.joinStyle);
+    const WobbledStrokeChains sampled =
+        sampleWobbledDrawingStroke(figure, stroke, smoothingPercent, wobble, segment, options);
+    return strokeSilhouetteMesh(sampled.chains, sampled.closedFlags, stroke.joinStyle);
 }
