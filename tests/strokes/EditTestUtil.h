@@ -1,18 +1,12 @@
 #pragma once
 
+#include "geometry/FigureFixtures.h"
 #include "model/Figure.h"
 #include "model/ThickCubic.h"
 
 #include <QPointF>
 
-inline ThickCubic straightPiece(QPointF a, QPointF b) {
-    ThickCubic cubic;
-    cubic.p0 = a;
-    cubic.cp1 = a + (b - a) / 3;
-    cubic.cp2 = a + (b - a) * 2 / 3;
-    cubic.p3 = b;
-    return cubic;
-}
+using fixtures::straightPiece;
 
 // An open polyline chain of straight pieces through the points.
 inline std::vector<ThickCubic> straightChain(const std::vector<QPointF>& points) {

@@ -1,19 +1,12 @@
 #include "strokes/StrokePolylines.h"
 
+#include "geometry/FigureFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-ThickCubic straightCubic(QPointF a, QPointF b) {
-    ThickCubic cubic;
-    cubic.p0 = a;
-    cubic.cp1 = a + (b - a) / 3;
-    cubic.cp2 = a + (b - a) * 2 / 3;
-    cubic.p3 = b;
-    return cubic;
-}
 
 struct FlattenCase {
     double chord;
@@ -25,7 +18,7 @@ class FlattenCounts : public ::testing::TestWithParam<FlattenCase> {};
 
 TEST_P(FlattenCounts, ChordSetsThePointCount) {
     const FlattenCase c = GetParam();
-    const auto polyline = flattenCubicChain({straightCubic({0, 0}, {c.chord, 0})}, c.quality);
+    const auto polyline = flattenCubicChain({fixtures::straightPiece({0, 0}, {c.chord, 0})}, c.quality);
     EXPECT_EQ(polyline.size(), c.points);
     EXPECT_EQ(polyline.front(), QPointF(0, 0));
     EXPECT_NEAR(polyline.back().x(), c.chord, 1e-9);
@@ -40,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlattenCase{100.0, 7, 16}));
 
 TEST(FlattenCubicChain, EvenlySpacedAndJoinedWithoutDuplicates) {
-    const auto short_ = flattenCubicChain({straightCubic({0, 0}, {1, 0})}, FlattenFine);
+    const auto short_ = flattenCubicChain({fixtures::straightPiece({0, 0}, {1, 0})}, FlattenFine);
     ASSERT_EQ(short_.size(), 4u);
     EXPECT_NEAR(short_[1].x(), 1.0 / 3, 1e-12);
     EXPECT_NEAR(short_[2].x(), 2.0 / 3, 1e-12);
@@ -48,8 +41,8 @@ TEST(FlattenCubicChain, EvenlySpacedAndJoinedWithoutDuplicates) {
     // Two pieces share their joint once; a chain that returns to its start does
     // not repeat it.
     const auto triangle =
-        flattenCubicChain({straightCubic({0, 0}, {30, 0}), straightCubic({30, 0}, {15, 20}),
-                           straightCubic({15, 20}, {0, 0})},
+        flattenCubicChain({fixtures::straightPiece({0, 0}, {30, 0}), fixtures::straightPiece({30, 0}, {15, 20}),
+                           fixtures::straightPiece({15, 20}, {0, 0})},
                           FlattenFine);
     for (std::size_t i = 1; i < triangle.size(); ++i)
         EXPECT_GT(std::hypot(triangle[i].x() - triangle[i - 1].x(),
@@ -75,8 +68,8 @@ TEST(FlattenCubicChain, AdaptiveFollowsCurvature) {
 
 DrawingStroke openStroke(QPointF end) {
     DrawingStroke stroke;
-    stroke.cubics = {straightCubic({0, 0}, {40, 0}), straightCubic({40, 0}, {40, 40}),
-                     straightCubic({40, 40}, end)};
+    stroke.cubics = {fixtures::straightPiece({0, 0}, {40, 0}), fixtures::straightPiece({40, 0}, {40, 40}),
+                     fixtures::straightPiece({40, 40}, end)};
     return stroke;
 }
 
@@ -114,13 +107,13 @@ INSTANTIATE_TEST_SUITE_P(Ends, ContourSnapping,
 TEST(DrawingStrokeContours, HolesFollowInOrderAndTinyOnesAreSkipped) {
     DrawingStroke stroke;
     stroke.filled = true;
-    stroke.cubics = {straightCubic({0, 0}, {100, 0}), straightCubic({100, 0}, {100, 100}),
-                     straightCubic({100, 100}, {0, 100}), straightCubic({0, 100}, {0, 0})};
-    const std::vector<ThickCubic> holeA{straightCubic({10, 10}, {20, 10}),
-                                        straightCubic({20, 10}, {10, 20})};
-    const std::vector<ThickCubic> tiny{straightCubic({50, 50}, {50.1, 50})};
-    const std::vector<ThickCubic> holeB{straightCubic({60, 60}, {80, 60}),
-                                        straightCubic({80, 60}, {60, 80})};
+    stroke.cubics = {fixtures::straightPiece({0, 0}, {100, 0}), fixtures::straightPiece({100, 0}, {100, 100}),
+                     fixtures::straightPiece({100, 100}, {0, 100}), fixtures::straightPiece({0, 100}, {0, 0})};
+    const std::vector<ThickCubic> holeA{fixtures::straightPiece({10, 10}, {20, 10}),
+                                        fixtures::straightPiece({20, 10}, {10, 20})};
+    const std::vector<ThickCubic> tiny{fixtures::straightPiece({50, 50}, {50.1, 50})};
+    const std::vector<ThickCubic> holeB{fixtures::straightPiece({60, 60}, {80, 60}),
+                                        fixtures::straightPiece({80, 60}, {60, 80})};
     stroke.holes = {holeA, tiny, holeB};
     const auto contours = drawingStrokeContoursPlain(stroke, 4);
     ASSERT_EQ(contours.size(), 3u);
@@ -128,7 +121,7 @@ TEST(DrawingStrokeContours, HolesFollowInOrderAndTinyOnesAreSkipped) {
     EXPECT_EQ(contours[2].front(), QPointF(60, 60));
 
     // Without an outer the holes remain.
-    stroke.cubics = {straightCubic({0, 0}, {0.1, 0})};
+    stroke.cubics = {fixtures::straightPiece({0, 0}, {0.1, 0})};
     EXPECT_EQ(drawingStrokeContours(stroke, 4, FlattenFine).size(), 2u);
 }
 
