@@ -144,12 +144,16 @@ const std::vector<DrawingStroke>* segmentDrawingStrokes(const Figure& figure, in
 StrokeEditSpace strokeEditSpace(const Figure& figure, int segmentId) {
     StrokeEditSpace space;
     space.segment = figure.drawingTargetSegment(segmentId);
-    // The spine placement needs the limb's ink placement, which utilities do
-    // not provide yet; segments with a drawing space use the anchor mapping.
-    if (space.segment && space.segment->hasDrawingReferenceRect()) {
-        space.mapping = computeDrawingAnchorMapping(figure, *space.segment, &Utilities::instance());
-        space.mappingActive = space.mapping.valid;
-    }
+    if (!space.segment || !space.segment->hasDrawingReferenceRect())
+        return space;
+    Utilities& utilities = Utilities::instance();
+    // A drawing bent along its limb maps through the spine; otherwise through
+    // the anchor similarity.
+    space.spineActive = utilities.inkPlacement(figure, *space.segment, space.placement);
+    if (space.spineActive)
+        return space;
+    space.mapping = computeDrawingAnchorMapping(figure, *space.segment, &utilities);
+    space.mappingActive = space.mapping.valid;
     return space;
 }
 

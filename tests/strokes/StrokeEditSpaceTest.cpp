@@ -174,6 +174,27 @@ TEST(StrokeEditSpaceFigure, SegmentWithoutDrawingSpaceMapsByIdentity) {
     EXPECT_EQ(segmentDrawingStrokes(Figure(), 1), nullptr);
 }
 
+TEST(StrokeEditSpaceFigure, BentDrawingMapsThroughTheLimbSpine) {
+    Figure figure = fixtures::figureAt(
+        {0, 0}, {fixtures::drawingLimb(1, 100, 0, {40, 100},
+                                       {fixtures::strokeThrough({{20, 0}, {20, 50}})})});
+    Segment& segment = figure.segments[0];
+    segment.imageEnd = {0.5, 0.5};
+    segment.bendy = true;
+    segment.curve = 90;
+
+    const StrokeEditSpace space = strokeEditSpace(figure, 1);
+    ASSERT_TRUE(space.spineActive);
+    EXPECT_FALSE(space.mappingActive);
+    for (const QPointF p : {QPointF(20, 0), QPointF(20, 25), QPointF(26, 40), QPointF(14, 10)}) {
+        const QPointF world = space.drawingToWorld(p);
+        EXPECT_EQ(world, Utilities::mapPointAlongSpine(space.placement, p));
+        const QPointF back = space.worldToDrawing(world);
+        EXPECT_NEAR(back.x(), p.x(), 1e-4);
+        EXPECT_NEAR(back.y(), p.y(), 1e-4);
+    }
+}
+
 TEST(StrokeEditSpaceMeasure, NearestPointOnPiece) {
     const StrokeEditSpace identity;
     const ThickCubic line = straightPiece({0, 0}, {100, 0});
