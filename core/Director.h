@@ -10,7 +10,7 @@
 #include "core/TimelineCellSelection.h"
 #include "core/ToolColorSlot.h"
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
-#include "core/canvasedit/DrawingStrokeEditTarget.h"
+#include "strokes/StrokeEditTarget.h"
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/InkStrokeMesh.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"

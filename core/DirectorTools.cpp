@@ -169,7 +169,7 @@ QString Director::activeDrawingStrokeId(int* segmentId) const {
     int segment = -1;
     int stroke = -1;
     if (target.segmentId >= 0 && target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
-        target.part <= DrawingStrokeEditTarget::Piece) {
+        target.part <= Piece) {
         segment = target.segmentId;
         stroke = target.strokeIndex;
     } else if (anchor.active && anchor.figureId == figureId && anchor.segmentId >= 0 &&

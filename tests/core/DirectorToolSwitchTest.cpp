@@ -182,7 +182,7 @@ TEST_F(ToolTest, ActiveStrokePrefersTheEditTargetThenTheAnchor) {
     director->drawingStrokeEditTarget.segmentId = 2;
     director->drawingStrokeEditTarget.strokeIndex = 2;
     director->drawingStrokeEditTarget.anchorIndex = 0;
-    director->drawingStrokeEditTarget.part = DrawingStrokeEditTarget::Piece;
+    director->drawingStrokeEditTarget.part = Piece;
     EXPECT_EQ(director->activeDrawingStrokeId(), QStringLiteral("c"));
 
     director->drawingStrokeEditTarget.strokeIndex = 9;
