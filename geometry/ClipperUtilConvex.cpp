@@ -4,11 +4,14 @@
 #include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperCompat.h"
 #include "geometry/ClipperUnits.h"
+#include "geometry/PointMath.h"
 #include "geometry/Triangulation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+using namespace PointMath;
 
 using ClipperLib::Path;
 using ClipperLib::Paths;
@@ -101,10 +104,6 @@ void appendOriented(std::vector<Contour>& rings, const Contour& contour, bool as
         rings.emplace_back(contour.rbegin(), contour.rend());
     else
         rings.push_back(contour);
-}
-
-double cross(const QPointF& u, const QPointF& v) {
-    return u.x() * v.y() - u.y() * v.x();
 }
 
 // P and Q joined across their shared edge a-b, which runs opposite ways in the two.

@@ -4,6 +4,7 @@
 
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/HashCombine.h"
+#include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/StrokePoints.h"
 #include "geometry/ThickCubicGeometry.h"
@@ -13,15 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace PointMath;
+
 namespace {
-
-double dot(const QPointF& a, const QPointF& b) {
-    return a.x() * b.x() + a.y() * b.y();
-}
-
-double lengthOf(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
-}
 
 QPointF localAnchor(const Segment& segment, const QPointF& fractions) {
     return {segment.inkRestBounds.width() * fractions.x(),

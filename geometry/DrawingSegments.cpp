@@ -5,6 +5,7 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/DrawingTransforms.h"
+#include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/StrokePoints.h"
 #include "model/Figure.h"
@@ -15,15 +16,9 @@
 #include <limits>
 #include <numbers>
 
+using namespace PointMath;
+
 namespace {
-
-double lengthOf(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
-}
-
-double dot(const QPointF& a, const QPointF& b) {
-    return a.x() * b.x() + a.y() * b.y();
-}
 
 void setSegmentVector(Segment& segment, const QPointF& v) {
     segment.setVector(v);

@@ -1,16 +1,15 @@
 #include "geometry/DrawingTransforms.h"
 
 #include "geometry/DrawingAnchors.h"
+#include "geometry/PointMath.h"
 #include "geometry/StrokePoints.h"
 #include "model/DrawingStroke.h"
 
 #include <cmath>
 
-namespace {
+using namespace PointMath;
 
-double lengthOf(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
-}
+namespace {
 
 QPointF rotated(const QPointF& v, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);

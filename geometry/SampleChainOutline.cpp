@@ -1,17 +1,16 @@
 #include "geometry/SampleChainOutline.h"
+#include "geometry/PointMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+using namespace PointMath;
+
 namespace {
 
 QPointF pointOf(const StrokeSample& s) {
     return {s.x, s.y};
-}
-
-double lengthOf(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
 }
 
 QPointF normalOf(const QPointF& d) {

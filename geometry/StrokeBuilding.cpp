@@ -3,6 +3,7 @@
 
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingStrokeAttributes.h"
+#include "geometry/PointMath.h"
 #include "geometry/PolylineCleanup.h"
 #include "geometry/PressureProfile.h"
 #include "strokes/CubicFitting.h"
@@ -12,13 +13,7 @@
 #include <cmath>
 #include <tuple>
 
-namespace {
-
-double lengthOf(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
-}
-
-} // namespace
+using namespace PointMath;
 
 DrawingStroke drawingStrokeFromFittedCubics(const std::vector<FittedCubic>& cubics,
                                             const std::vector<double>& pressureProfile) {

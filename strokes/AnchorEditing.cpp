@@ -1,5 +1,6 @@
 #include "strokes/AnchorEditing.h"
 
+#include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
@@ -8,11 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+using namespace PointMath;
 
-double length(const QPointF& v) {
-    return std::sqrt(v.x() * v.x() + v.y() * v.y());
-}
+namespace {
 
 int wrap(int k, int n) {
     return ((k % n) + n) % n;
@@ -91,7 +90,7 @@ bool jointInHandleFixed(const ThickCubicChain& chain, int joint, bool closed) {
     if (isCornerJoint(chain, k, closed) || (k < n && chain[std::size_t(k)].cornerP0) || prev < 0)
         return true;
     const ThickCubic& p = chain[std::size_t(prev)];
-    return length(p.cp2 - p.p3) <= 0.5;
+    return lengthOf(p.cp2 - p.p3) <= 0.5;
 }
 
 bool jointOutHandleFixed(const ThickCubicChain& chain, int joint, bool closed) {
@@ -104,12 +103,12 @@ bool jointOutHandleFixed(const ThickCubicChain& chain, int joint, bool closed) {
         k >= n)
         return true;
     const ThickCubic& q = chain[std::size_t(k)];
-    return length(q.cp1 - q.p0) <= 0.5;
+    return lengthOf(q.cp1 - q.p0) <= 0.5;
 }
 
 double mirrorHandleDirection(const QPointF& anchor, const QPointF& handle, QPointF& other) {
-    const double d = length(handle - anchor);
-    const double r = length(other - anchor);
+    const double d = lengthOf(handle - anchor);
+    const double r = lengthOf(other - anchor);
     if (d >= 1e-4 && r >= 1e-4)
         other = anchor - (handle - anchor) / d * r;
     return r;
@@ -150,20 +149,20 @@ bool smoothJoint(ThickCubicChain& chain, int joint, bool closed, bool adaptiveLe
     next.p0 = j;
     const QPointF p = prev.p0;
     const QPointF nx = next.p3;
-    const double r = length(j - p);
-    const double u = length(nx - j);
+    const double r = lengthOf(j - p);
+    const double u = lengthOf(nx - j);
     if (r <= 1e-6 || u <= 1e-6)
         return false;
     QPointF t = (j - p) / r + (nx - j) / u;
-    if (length(t) <= 1e-6) {
+    if (lengthOf(t) <= 1e-6) {
         t = nx - p;
-        if (length(t) <= 1e-6)
+        if (lengthOf(t) <= 1e-6)
             return false;
     }
     const double lin =
         adaptiveLengths ? smoothHandleLength(r, r) : std::max(std::min(r, u) / 3.0, 0.001);
     const double lout = adaptiveLengths ? smoothHandleLength(u, u) : lin;
-    t /= length(t);
+    t /= lengthOf(t);
     prev.cornerP3 = false;
     next.cornerP0 = false;
     prev.cp2 = j - t * lin;
@@ -185,15 +184,15 @@ void restoreCollapsedHandles(ThickCubicChain& chain, int joint, bool closed) {
     const QPointF v = next.p0 - prev.p0;
     QPointF direction(1.0, 0.0);
     double handleLength = 0.25;
-    if (length(v) >= 1e-4) {
-        direction = v / length(v);
-        handleLength = std::max(length(v) / 4.0, 0.001);
+    if (lengthOf(v) >= 1e-4) {
+        direction = v / lengthOf(v);
+        handleLength = std::max(lengthOf(v) / 4.0, 0.001);
     }
     prev.cornerP3 = false;
     next.cornerP0 = false;
-    if (length(prev.cp2 - j) <= 0.5)
+    if (lengthOf(prev.cp2 - j) <= 0.5)
         prev.cp2 = j - direction * handleLength;
-    if (length(next.cp1 - j) <= 0.5)
+    if (lengthOf(next.cp1 - j) <= 0.5)
         next.cp1 = j + direction * handleLength;
 }
 
@@ -222,17 +221,17 @@ void autoSmoothJoint(ThickCubicChain& chain, int joint, bool closed) {
     const QPointF j = next.p0;
     const QPointF nx = closed ? chain[std::size_t(wrap(k + 1, n))].p0
                               : (k + 1 < n ? chain[std::size_t(k + 1)].p0 : next.p3);
-    const double o = length(j - p);
-    const double t = length(nx - j);
+    const double o = lengthOf(j - p);
+    const double t = lengthOf(nx - j);
     if (o <= 1e-6 || t <= 1e-6)
         return;
     QPointF dir = (nx - j) / t + (j - p) / o;
-    if (length(dir) <= 1e-6) {
+    if (lengthOf(dir) <= 1e-6) {
         dir = nx - p;
-        if (length(dir) <= 1e-6)
+        if (lengthOf(dir) <= 1e-6)
             return;
     }
-    dir /= length(dir);
+    dir /= lengthOf(dir);
     const double l = std::max(std::min(o, t) / 3.0, 0.001);
     const bool inFixed = jointInHandleFixed(chain, k, closed);
     const bool outFixed = jointOutHandleFixed(chain, k, closed);

@@ -1,25 +1,20 @@
 #include "strokes/CubicFitting.h"
+#include "geometry/PointMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
+using namespace PointMath;
+
 namespace {
-
-double dot(const QPointF& a, const QPointF& b) {
-    return a.x() * b.x() + a.y() * b.y();
-}
-
-double length(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
-}
 
 double distanceSquared(const QPointF& a, const QPointF& b) {
     return dot(a - b, a - b);
 }
 
 QPointF unitOrX(const QPointF& v) {
-    const double l = length(v);
+    const double l = lengthOf(v);
     return l > 1e-8 ? v / l : QPointF(1, 0);
 }
 
@@ -60,7 +55,7 @@ private:
 std::vector<double> ChainFitter::chordLengthParameters(std::size_t first, std::size_t last) const {
     std::vector<double> u(last - first + 1, 0.0);
     for (std::size_t k = 1; k < u.size(); ++k)
-        u[k] = u[k - 1] + length(m_points[first + k] - m_points[first + k - 1]);
+        u[k] = u[k - 1] + lengthOf(m_points[first + k] - m_points[first + k - 1]);
     const double total = u.back();
     if (total > 0) {
         for (double& value : u)
@@ -93,7 +88,7 @@ void ChainFitter::leastSquaresControlPoints(std::size_t first, std::size_t last,
         x1 += dot(a1, residual);
         x2 += dot(a2, residual);
     }
-    const double chord = length(b - a);
+    const double chord = lengthOf(b - a);
     double alpha1 = chord / 3.0;
     double alpha2 = chord / 3.0;
     const double det = c11 * c22 - c12 * c12;
@@ -132,7 +127,7 @@ void ChainFitter::fitCubicRange(std::size_t first, std::size_t last, QPointF tan
     const QPointF a = m_points[first];
     const QPointF b = m_points[last];
     if (last == first + 1) {
-        const double d = length(b - a) / 3.0;
+        const double d = lengthOf(b - a) / 3.0;
         const QPointF direction = d > 1e-8 ? (b - a) / (3.0 * d) : QPointF(1, 0);
         m_out.push_back({a, a + direction * d, b - direction * d, b, t0, t0 + span});
         return;
@@ -214,7 +209,7 @@ struct FitInput {
 FitInput fitInput(const std::vector<QPointF>& points) {
     FitInput input{points, std::vector<double>(points.size(), 0.0)};
     for (std::size_t k = 1; k < points.size(); ++k)
-        input.parameters[k] = input.parameters[k - 1] + length(points[k] - points[k - 1]);
+        input.parameters[k] = input.parameters[k - 1] + lengthOf(points[k] - points[k - 1]);
     const double total = input.parameters.empty() ? 0.0 : input.parameters.back();
     if (total > 0) {
         for (double& value : input.parameters)
@@ -238,7 +233,7 @@ bool coversInputSpan(const FittedCubic& merged, const FitInput& input, double to
 
 bool tryMergeCubics(const FittedCubic& a, const FittedCubic& b, double tolerance,
                     const FitInput* input, FittedCubic& merged) {
-    if (length(a.p3 - b.p0) > 0.25)
+    if (lengthOf(a.p3 - b.p0) > 0.25)
         return false;
     std::vector<QPointF> samples = sampleCubicPoints(a, 9);
     const std::vector<QPointF> second = sampleCubicPoints(b, 9);
@@ -315,8 +310,8 @@ std::vector<FittedCubic> fitClosedChainCubics(const std::vector<QPointF>& points
     for (std::size_t i = 0; i < n; ++i) {
         const QPointF incoming = points[i] - points[(i + n - 1) % n];
         const QPointF outgoing = points[(i + 1) % n] - points[i];
-        const double li = length(incoming);
-        const double lo = length(outgoing);
+        const double li = lengthOf(incoming);
+        const double lo = lengthOf(outgoing);
         if (li <= 1e-6 || lo <= 1e-6)
             continue;
         const double value = dot(incoming / li, outgoing / lo);

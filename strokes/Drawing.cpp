@@ -1,7 +1,10 @@
 #include "strokes/Drawing.h"
+#include "geometry/PointMath.h"
 
 #include <algorithm>
 #include <cmath>
+
+using namespace PointMath;
 
 namespace {
 
@@ -16,13 +19,9 @@ double lengthSquared(const QPointF& v) {
     return v.x() * v.x() + v.y() * v.y();
 }
 
-double length(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
-}
-
 double angleBetweenDegrees(const QPointF& a, const QPointF& b) {
-    const double la = length(a);
-    const double lb = length(b);
+    const double la = lengthOf(a);
+    const double lb = lengthOf(b);
     if (la < 1e-6 || lb < 1e-6)
         return 0.0;
     const double c = std::clamp((a.x() * b.x() + a.y() * b.y()) / (la * lb), -1.0, 1.0);
@@ -98,7 +97,7 @@ QPointF Drawing::preSmoothed(const QPointF& point, double dt) {
         m_preSmoothHasPoint = true;
         return point;
     }
-    const double d = length(point - m_preSmoothPoint);
+    const double d = lengthOf(point - m_preSmoothPoint);
     const double r = m_minPointDistance;
     if (d <= 1e-9 || d <= std::max(0.55 * r, 0.0))
         return m_preSmoothPoint; // dead zone against hand tremor
@@ -287,7 +286,7 @@ void Drawing::capEndPressures(bool atStart) {
     if (atStart) {
         std::size_t i = 1;
         for (;; ++i) {
-            sum += length(m_points[i] - m_points[i - 1]);
+            sum += lengthOf(m_points[i] - m_points[i - 1]);
             if (sum >= 16.0 || i == 8 || i == n - 1)
                 break;
         }
@@ -299,7 +298,7 @@ void Drawing::capEndPressures(bool atStart) {
     }
     std::size_t m = 0;
     for (std::size_t c = n - 1; c > 0; --c) {
-        sum += length(m_points[c] - m_points[c - 1]);
+        sum += lengthOf(m_points[c] - m_points[c - 1]);
         m = c - 1;
         if (sum >= 16.0 || n - c > 7)
             break;
@@ -328,7 +327,7 @@ void Drawing::trimEndHooks(bool atStart) {
             if (n >= 5)
                 e2 = p[n - 3] - p[n - 4];
         }
-        const double len = length(e0);
+        const double len = lengthOf(e0);
         const double a = angleBetweenDegrees(e1, e0);
         const double b = n >= 5 ? angleBetweenDegrees(e2, e1) : 0.0;
         const bool hook = len <= 14.0 && a >= 35.0 && a > b + 18.0;
@@ -364,13 +363,14 @@ void simplifyPolylineIndices(const std::vector<QPointF>& points, double toleranc
             continue;
         const QPointF a = points[i];
         const QPointF ab = points[j] - a;
-        const double abLength = length(ab);
+        const double abLength = lengthOf(ab);
         double largest = -1.0;
         std::size_t h = i;
         for (std::size_t k = i + 1; k < j; ++k) {
             const QPointF ak = points[k] - a;
-            const double distance =
-                abLength > 0 ? std::abs(ab.x() * ak.y() - ab.y() * ak.x()) / abLength : length(ak);
+            const double distance = abLength > 0
+                                        ? std::abs(ab.x() * ak.y() - ab.y() * ak.x()) / abLength
+                                        : lengthOf(ak);
             if (distance > largest) {
                 largest = distance;
                 h = k;

@@ -1,5 +1,6 @@
 #include "strokes/SculptBrush.h"
 
+#include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
@@ -15,13 +16,11 @@
 #include <numbers>
 #include <set>
 
+using namespace PointMath;
+
 namespace {
 
 constexpr std::size_t kMaxPieces = 384;
-
-double length(const QPointF& v) {
-    return std::sqrt(v.x() * v.x() + v.y() * v.y());
-}
 
 std::uint32_t mix(std::uint32_t h) {
     h ^= h >> 13;
@@ -61,12 +60,12 @@ bool isFillOnlyChain(const Figure& figure, const DrawingStrokeEditTarget& target
 
 QPointF sculptDisplacement(const QPointF& point, const QPointF& centre, double radius,
                            double strength, int mode, int seed, const QPointF& drag) {
-    const double d = length(point - centre);
+    const double d = lengthOf(point - centre);
     if (d >= radius)
         return {};
     const double w = sculptFalloff(d, radius);
     if (mode == SculptGrab)
-        return length(drag) > 1e-6 ? drag * w : QPointF();
+        return lengthOf(drag) > 1e-6 ? drag * w : QPointF();
     if (mode != SculptPush && mode != SculptNoise)
         return {};
     if (d <= 1e-6)
@@ -121,7 +120,7 @@ bool sculptRefine(Figure& figure, const DrawingStrokeEditTarget& target, ThickCu
             continue;
         const QPointF a = space.drawingToWorld(piece.p0);
         const QPointF b = space.drawingToWorld(piece.p3);
-        const double w = length(b - a);
+        const double w = lengthOf(b - a);
         double deviation = 0.0;
         double t = 0.5;
         if (w > 1e-6) {
@@ -196,7 +195,7 @@ bool sculptRefineNoise(Figure& figure, const DrawingStrokeEditTarget& target,
 
 bool sculptGrabChain(Figure& figure, const DrawingStrokeEditTarget& target, ThickCubicChain& chain,
                      bool closed, const QPointF& centre, double radius, const QPointF& drag) {
-    if (chain.empty() || radius <= 1e-6 || length(drag) <= 1e-6)
+    if (chain.empty() || radius <= 1e-6 || lengthOf(drag) <= 1e-6)
         return false;
     const StrokeEditSpace space = strokeEditSpace(figure, target.segmentId);
     std::set<int> touched;
@@ -210,7 +209,7 @@ bool sculptGrabChain(Figure& figure, const DrawingStrokeEditTarget& target, Thic
             const double f = j / 12.0;
             const QPointF d = sculptDisplacement(space.pointOnPiece(copy, f), centre, radius, 1.0,
                                                  SculptGrab, 0, drag);
-            if (length(d) <= 1e-6)
+            if (lengthOf(d) <= 1e-6)
                 continue;
             const QPointF local =
                 space.worldToDrawing(space.drawingToWorld(copy.pointAt(f)) + d) - copy.pointAt(f);
@@ -249,7 +248,7 @@ bool sculptFillChain(Figure& figure, const DrawingStrokeEditTarget& target, Thic
     const auto displacement = [&](const QPointF& p) {
         const QPointF w = space.drawingToWorld(p);
         const QPointF d = sculptDisplacement(w, centre, radius, strength, mode, seed, drag);
-        return length(d) <= 1e-6 ? QPointF() : space.worldToDrawing(w + d) - p;
+        return lengthOf(d) <= 1e-6 ? QPointF() : space.worldToDrawing(w + d) - p;
     };
     std::vector<std::array<QPointF, 4>> moves(chain.size());
     bool any = false;
@@ -258,7 +257,7 @@ bool sculptFillChain(Figure& figure, const DrawingStrokeEditTarget& target, Thic
         moves[i] = {displacement(p.p0), displacement(p.cp1), displacement(p.cp2),
                     displacement(p.p3)};
         for (const QPointF& m : moves[i])
-            any = any || length(m) > 1e-6;
+            any = any || lengthOf(m) > 1e-6;
     }
     if (!any)
         return false;
@@ -283,7 +282,7 @@ bool sculptChain(Figure& figure, const DrawingStrokeEditTarget& target, ThickCub
         return false;
     if (mode == SculptSmooth)
         return sculptSmoothChain(figure, target, chain, closed, centre, radius, strength);
-    if (mode == SculptGrab && length(drag) <= 1e-6)
+    if (mode == SculptGrab && lengthOf(drag) <= 1e-6)
         return false;
     if (isFillOnlyChain(figure, target))
         return sculptFillChain(figure, target, chain, closed, centre, radius, strength, mode, seed,
@@ -306,7 +305,7 @@ bool sculptChain(Figure& figure, const DrawingStrokeEditTarget& target, ThickCub
             const QPointF at = piece.pointAt(f);
             const QPointF d = sculptDisplacement(space.drawingToWorld(at), centre, radius,
                                                  effective, mode, seed, drag);
-            if (length(d) <= 1e-6)
+            if (lengthOf(d) <= 1e-6)
                 continue;
             const QPointF local = space.worldToDrawing(space.drawingToWorld(at) + d) - at;
             const double g = 1.0 - f;
@@ -337,7 +336,7 @@ bool sculptChain(Figure& figure, const DrawingStrokeEditTarget& target, ThickCub
 
 bool sculptDrawingStrokes(Figure& figure, const QPointF& centre, double radius, double strength,
                           int mode, int seed, const QPointF& drag) {
-    if (radius <= 1e-6 || strength <= 1e-6 || (mode == SculptGrab && length(drag) <= 1e-6))
+    if (radius <= 1e-6 || strength <= 1e-6 || (mode == SculptGrab && lengthOf(drag) <= 1e-6))
         return false;
     bool changed = false;
     for (Segment& segment : figure.segments) {

@@ -1,5 +1,6 @@
 #include "strokes/SculptSmoothing.h"
 
+#include "geometry/PointMath.h"
 #include "model/Figure.h"
 #include "strokes/SculptBrush.h"
 #include "strokes/StrokeEditGuard.h"
@@ -9,11 +10,9 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+using namespace PointMath;
 
-double length(const QPointF& v) {
-    return std::sqrt(v.x() * v.x() + v.y() * v.y());
-}
+namespace {
 
 int wrap(int k, int n) {
     return ((k % n) + n) % n;
@@ -127,7 +126,7 @@ void clampHandleLengths(ThickCubicChain& chain, const std::set<int>& touched) {
         if (!touched.count(int(i)) && !touched.count(int(i) + 1))
             continue;
         ThickCubic& piece = chain[i];
-        const double chord = length(piece.p3 - piece.p0);
+        const double chord = lengthOf(piece.p3 - piece.p0);
         if (chord <= 1e-6) {
             piece.cp1 = piece.p0;
             piece.cp2 = piece.p3;
@@ -135,7 +134,7 @@ void clampHandleLengths(ThickCubicChain& chain, const std::set<int>& touched) {
         }
         const double limit = std::max(0.66 * chord, 0.001);
         const auto clampHandle = [limit](const QPointF& anchor, QPointF& handle) {
-            const double d = length(handle - anchor);
+            const double d = lengthOf(handle - anchor);
             if (d > limit && d > 1e-6)
                 handle = anchor + (handle - anchor) * (limit / d);
         };
@@ -150,8 +149,8 @@ double jointTurnCosine(const ThickCubicChain& chain, int joint, bool closed) {
         return 1.0;
     const QPointF in = here - previous;
     const QPointF out = next - here;
-    const double a = length(in);
-    const double b = length(out);
+    const double a = lengthOf(in);
+    const double b = lengthOf(out);
     if (a <= 1e-6 || b <= 1e-6)
         return 1.0;
     return (in.x() * out.x() + in.y() * out.y()) / (a * b);
@@ -167,7 +166,7 @@ double jointDeviation(const Figure& figure, int segmentId, const ThickCubicChain
     const QPointF j = space.drawingToWorld(here);
     const QPointF b = space.drawingToWorld(next);
     const QPointF ab = b - a;
-    const double l = length(ab);
+    const double l = lengthOf(ab);
     if (l <= 1e-6)
         return 0.0;
     return std::abs(ab.x() * (j - a).y() - ab.y() * (j - a).x()) / l;
@@ -179,7 +178,7 @@ void sculptSmoothAnchorsInRadius(const Figure& figure, const DrawingStrokeEditTa
     const int n = int(chain.size());
     const StrokeEditSpace space = strokeEditSpace(figure, target.segmentId);
     for (int joint = closed ? 0 : 1; joint <= n - 1; ++joint) {
-        if (length(space.drawingToWorld(chain[std::size_t(joint)].p0) - centre) >= radius)
+        if (lengthOf(space.drawingToWorld(chain[std::size_t(joint)].p0) - centre) >= radius)
             continue;
         if (smoothJoint(chain, joint, closed, true))
             alignJointHandles(chain, joint, closed);
@@ -203,13 +202,13 @@ bool sculptRemoveRedundantAnchors(const Figure& figure, const DrawingStrokeEditT
         const QPointF wp = space.drawingToWorld(previous);
         const QPointF wj = space.drawingToWorld(here);
         const QPointF wn = space.drawingToWorld(next);
-        if (length(wj - centre) >= radius || length(wp - centre) >= radius ||
-            length(wn - centre) >= radius)
+        if (lengthOf(wj - centre) >= radius || lengthOf(wp - centre) >= radius ||
+            lengthOf(wn - centre) >= radius)
             continue;
         if (jointDeviation(figure, target.segmentId, chain, joint, closed) >
             std::max(strength * 0.5, 2.0))
             continue;
-        const double nearest = std::min(length(wj - wp), length(wn - wj));
+        const double nearest = std::min(lengthOf(wj - wp), lengthOf(wn - wj));
         if (nearest >= std::max(radius * 0.22, 8.0) && jointTurnCosine(chain, joint, closed) < 0.97)
             continue;
         candidates.push_back(joint);
@@ -229,7 +228,7 @@ bool sculptRemoveCollinearAnchors(const Figure& figure, const DrawingStrokeEditT
     std::vector<int> candidates;
     for (int joint = closed ? 0 : 1; joint <= n - 1; ++joint) {
         if (isCornerJoint(chain, joint, closed) ||
-            length(space.drawingToWorld(chain[std::size_t(joint)].p0) - centre) >= radius ||
+            lengthOf(space.drawingToWorld(chain[std::size_t(joint)].p0) - centre) >= radius ||
             jointTurnCosine(chain, joint, closed) < 0.993 ||
             jointDeviation(figure, target.segmentId, chain, joint, closed) >
                 std::max(strength * 0.35, 1.5))
@@ -251,7 +250,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
 
     bool near = false;
     for (int k = 0; k < jointCount && !near; ++k)
-        near = length(world(jointPoint(chain, k)) - centre) < radius;
+        near = lengthOf(world(jointPoint(chain, k)) - centre) < radius;
     for (int i = 0; i < n && !near; ++i)
         near =
             nearestPointOnPiece(space, chain[std::size_t(i)], centre).distanceSq <= radius * radius;
@@ -267,7 +266,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
         if (!jointNeighbours(chain, e, closed, previous, here, next))
             continue;
         const QPointF w = world(here);
-        const double h = length(w - centre);
+        const double h = lengthOf(w - centre);
         if (h >= radius)
             continue;
         const QPointF mid = (world(previous) + world(next)) / 2.0;
@@ -296,7 +295,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
         sculptSmoothAnchorsInRadius(figure, target, chain, closed, centre, radius);
         const int m = int(chain.size());
         for (int joint = closed ? 0 : 1; joint <= m - 1; ++joint) {
-            if (length(world(chain[std::size_t(joint)].p0) - centre) < radius) {
+            if (lengthOf(world(chain[std::size_t(joint)].p0) - centre) < radius) {
                 touched.insert(joint);
                 changed = true;
             }
@@ -309,7 +308,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
                 continue;
             const auto relax = [&](QPointF& handle, const QPointF& a, const QPointF& b) {
                 const QPointF w = world(handle);
-                const double g = length(w - centre);
+                const double g = lengthOf(w - centre);
                 if (g >= radius)
                     return;
                 const double weight =

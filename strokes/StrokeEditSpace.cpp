@@ -1,6 +1,7 @@
 #include "strokes/StrokeEditSpace.h"
 
 #include "geometry/DrawingAnchors.h"
+#include "geometry/PointMath.h"
 #include "model/Figure.h"
 #include "tools/Utilities.h"
 
@@ -8,16 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-double dot(const QPointF& a, const QPointF& b) {
-    return a.x() * b.x() + a.y() * b.y();
-}
-double lengthSq(const QPointF& v) {
-    return dot(v, v);
-}
-
-} // namespace
+using namespace PointMath;
 
 bool StrokeEditSpace::spineFrameAt(double u, QPointF& position, QPointF& tangent,
                                    QPointF& normal) const {

@@ -1,5 +1,6 @@
 #include "strokes/StrokeEditTarget.h"
 
+#include "geometry/PointMath.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/StrokeEditSpace.h"
@@ -8,12 +9,9 @@
 #include <cmath>
 #include <utility>
 
-namespace {
+using namespace PointMath;
 
-double distanceSq(const QPointF& a, const QPointF& b) {
-    const QPointF d = a - b;
-    return d.x() * d.x() + d.y() * d.y();
-}
+namespace {
 
 const std::vector<ThickCubic>* chainOf(const DrawingStroke& stroke, int contourIndex) {
     if (contourIndex < 0)

@@ -2,21 +2,16 @@
 #include "tools/Utilities.h"
 
 #include "geometry/DrawingAnchors.h"
+#include "geometry/PointMath.h"
 #include "model/Figure.h"
 #include "tools/InkPlacement.h"
 
 #include <algorithm>
 #include <cmath>
 
+using namespace PointMath;
+
 namespace {
-
-double lengthOf(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
-}
-
-double dot(const QPointF& a, const QPointF& b) {
-    return a.x() * b.x() + a.y() * b.y();
-}
 
 QPointF unitLerp(const QPointF& a, const QPointF& b, double c, const QPointF& fallback) {
     const QPointF v = a + (b - a) * c;

@@ -4,11 +4,14 @@
 
 #include "geometry/HashCombine.h"
 #include "geometry/LimbPath.h"
+#include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
 
 #include <cmath>
 #include <numbers>
+
+using namespace PointMath;
 
 namespace {
 
@@ -17,10 +20,6 @@ thread_local bool buildingSpine = false;
 
 QPointF normalOf(const QPointF& d) {
     return {-d.y(), d.x()};
-}
-
-double lengthOf(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
 }
 
 // Outline of a tapered straight or bowed limb, with its cap style.
