@@ -1,6 +1,7 @@
 #include "strokes/CubicFitting.h"
 #include "strokes/Drawing.h"
 #include "strokes/FillMesh.h"
+#include "strokes/LivePreviewMesh.h"
 #include "strokes/StrokeMesh.h"
 
 #include <benchmark/benchmark.h>
@@ -73,6 +74,21 @@ void BM_SilhouetteMesh2000Samples(benchmark::State& state) {
         benchmark::DoNotOptimize(sampleChainSilhouetteMesh(chain, false, 0));
 }
 BENCHMARK(BM_SilhouetteMesh2000Samples)->Unit(benchmark::kMillisecond);
+
+// The preview stroke of the stroke in progress: the captured polyline meshed
+// like a finished stroke, redrawn on every pen event.
+void BM_LivePreviewStrokeMesh2000Samples(benchmark::State& state) {
+    const Drawing drawing = capture(penSamples());
+    LiveStrokeStyle style;
+    style.thickness = 8;
+    style.color = Qt::black;
+    LiveDrawSettings settings;
+    settings.smoothing = 35;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildLivePreviewStrokeMesh(
+            drawing.points(), drawing.pressures(), style, settings, 1.0, false, QString()));
+}
+BENCHMARK(BM_LivePreviewStrokeMesh2000Samples)->Unit(benchmark::kMillisecond);
 
 // A wobbly 500-vertex outline with 10 round holes inside it.
 void BM_FillMesh500VerticesTenHoles(benchmark::State& state) {

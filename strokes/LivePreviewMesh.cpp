@@ -3,9 +3,14 @@
 #include "brushes/BrushDefaults.h"
 #include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ChainWidths.h"
+#include "geometry/DrawingRenderOptions.h"
+#include "geometry/StrokeBuilding.h"
+#include "geometry/StrokeOutlines.h"
+#include "model/Figure.h"
 #include "model/DrawingStroke.h"
 #include "strokes/FillMesh.h"
 #include "strokes/StrokeMesh.h"
+#include "strokes/StrokePolylines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +121,102 @@ InkMesh buildLiveRibbonMesh(const std::vector<QPointF>& points,
     if (samples.size() >= 2)
         ribbonMeshFromSamples(samples, mesh, nullptr, false, 0);
     return mesh;
+}
+
+namespace {
+
+double clampedSmoothing(double percent) {
+    return std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+}
+
+// A bare figure that lends the preview stroke its thickness, smoothing and brush.
+Figure previewFigure(double thickness, double smoothingPercent, const StrokeBrushSettings* brush) {
+    Figure figure;
+    figure.scale = 1.0;
+    figure.thickness = thickness;
+    figure.drawingStrokeSmoothing = clampedSmoothing(smoothingPercent);
+    if (brush)
+        figure.brush = *brush;
+    return figure;
+}
+
+// The captured polyline dressed as the preview stroke, on its own figure.
+struct PreviewStroke {
+    Figure figure;
+    DrawingStroke stroke;
+};
+
+PreviewStroke previewStroke(const std::vector<QPointF>& points,
+                            const std::vector<double>& pressures, const LiveStrokeStyle& style,
+                            const LiveDrawSettings& settings, double scale, bool filled,
+                            const QString& strokeId) {
+    const double styleThickness = style.thickness > 0 ? style.thickness : 2.0;
+    const double thickness = std::max(0.5, std::max(scale, 0.0) * styleThickness);
+    PreviewStroke preview{previewFigure(thickness, settings.smoothing, &settings.brush),
+                          drawingStrokeFromPolyline(points, pressures)};
+    preview.stroke.configureAsPreview(style, settings, thickness, filled, strokeId);
+    return preview;
+}
+
+// The fill of a stroke on a bare figure: its contours at its render width.
+InkMesh strokeFillMesh(const Figure& figure, const DrawingStroke& stroke, int quality) {
+    const double width = stroke.renderThickness(figure, nullptr, 1.0, DrawingRenderOptions());
+    return fillMeshFromContours(drawingStrokeContours(stroke, width, quality), false);
+}
+
+} // namespace
+
+InkMesh buildLivePreviewStrokeMesh(const std::vector<QPointF>& points,
+                                   const std::vector<double>& pressures,
+                                   const LiveStrokeStyle& style, const LiveDrawSettings& settings,
+                                   double scale, bool useSilhouette, const QString& strokeId) {
+    if (points.size() < 2)
+        return {};
+    const PreviewStroke preview =
+        previewStroke(points, pressures, style, settings, scale, false, strokeId);
+    return buildDrawingStrokeMesh(preview.figure, preview.stroke,
+                                  preview.figure.drawingStrokeSmoothing, nullptr, nullptr,
+                                  DrawingRenderOptions(), useSilhouette);
+}
+
+InkMesh buildLivePreviewFillMesh(const std::vector<QPointF>& points,
+                                 const std::vector<double>& pressures,
+                                 const LiveStrokeStyle& style, const LiveDrawSettings& settings,
+                                 int quality, double scale, const QString& strokeId) {
+    if (points.size() < 2)
+        return {};
+    const PreviewStroke preview =
+        previewStroke(points, pressures, style, settings, scale, true, strokeId);
+    return strokeFillMesh(preview.figure, preview.stroke, quality);
+}
+
+std::pair<InkMesh, InkMesh> buildCubicStrokeAndFillMeshes(const std::vector<ThickCubic>& cubics,
+                                                          double thickness,
+                                                          double smoothingPercent, bool filled) {
+    if (cubics.empty())
+        return {};
+    const Figure figure = previewFigure(thickness, smoothingPercent, nullptr);
+    DrawingStroke stroke;
+    stroke.cubics = cubics;
+    stroke.setClosed(true);
+    stroke.setThickness(thickness);
+    if (filled)
+        stroke.setFilled(true);
+    std::pair<InkMesh, InkMesh> meshes;
+    meshes.first = buildStrokeRibbonMesh(figure, stroke, figure.drawingStrokeSmoothing, nullptr,
+                                         nullptr, DrawingRenderOptions());
+    if (filled)
+        meshes.second = strokeFillMesh(figure, stroke, FlattenFine);
+    return meshes;
+}
+
+InkMesh buildLiveBrushSilhouetteMesh(const std::vector<QPointF>& points,
+                                     const std::vector<double>& pressures, double width,
+                                     const StrokeBrushSettings& brush, bool usePressure,
+                                     double scale) {
+    const double scaledWidth = std::max(0.5, std::max(scale, 0.0) * width);
+    return meshFromBlobContourSets(brushStrokeSilhouette(
+        points, usePressure ? &pressures : nullptr, scaledWidth, usePressure, brush));
 }
 
 InkMesh buildLiveLoopInsetMesh(const std::vector<QPointF>& points,

@@ -3,11 +3,14 @@
 #include "brushes/StrokeBrushSettings.h"
 #include "geometry/StrokeSample.h"
 #include "model/FillPaintData.h"
+#include "model/ThickCubic.h"
 #include "strokes/InkMesh.h"
 
 #include <QColor>
 #include <QPointF>
+#include <QString>
 
+#include <utility>
 #include <vector>
 
 // How the canvas draws the stroke being drawn: its base thickness, colour and
@@ -31,6 +34,25 @@ inline constexpr char livePreviewStrokeId[] = "live-draw-preview";
 // Pressures count only when asked for and when there is one per point; a
 // negative scale counts as 0.
 
+// The captured polyline as a temporary stroke (one straight piece per edge) on
+// a bare figure, meshed like a finished stroke so the preview looks like it.
+// Thickness: the style's (2 when not positive) times the scale, at least 0.5.
+// An empty strokeId gives livePreviewStrokeId.
+InkMesh buildLivePreviewStrokeMesh(const std::vector<QPointF>& points,
+                                   const std::vector<double>& pressures,
+                                   const LiveStrokeStyle& style, const LiveDrawSettings& settings,
+                                   double scale, bool useSilhouette, const QString& strokeId);
+// The same temporary stroke filled: the fill of its contours at the quality.
+InkMesh buildLivePreviewFillMesh(const std::vector<QPointF>& points,
+                                 const std::vector<double>& pressures,
+                                 const LiveStrokeStyle& style, const LiveDrawSettings& settings,
+                                 int quality, double scale, const QString& strokeId);
+// A free closed chain that belongs to no figure yet: its ribbon and, when
+// filled, its fill. Two empty meshes for an empty chain.
+std::pair<InkMesh, InkMesh> buildCubicStrokeAndFillMeshes(const std::vector<ThickCubic>& cubics,
+                                                          double thickness,
+                                                          double smoothingPercent, bool filled);
+
 // Samples with the brush's width profile: taper brushes (50..99 except 52) ease
 // to their end width over 15 % of the points at both ends, the jitter brush (52)
 // varies its width in blocks; every width is at least 0.5.
@@ -41,6 +63,11 @@ SampleChain liveStrokeSamples(const std::vector<QPointF>& points,
 InkMesh buildLiveRibbonMesh(const std::vector<QPointF>& points,
                             const std::vector<double>& pressures, double width,
                             const StrokeBrushSettings& brush, bool usePressure, double scale);
+// The brush's own silhouette of the captured points, for translucent ink.
+InkMesh buildLiveBrushSilhouetteMesh(const std::vector<QPointF>& points,
+                                     const std::vector<double>& pressures, double width,
+                                     const StrokeBrushSettings& brush, bool usePressure,
+                                     double scale);
 // The fill preview's fallback when the captured loop does not fill as a stroke.
 InkMesh buildLiveLoopInsetMesh(const std::vector<QPointF>& points,
                                const std::vector<double>& pressures, double width,

@@ -1,6 +1,9 @@
 #include "strokes/StrokeMesh.h"
 
 #include "geometry/ClipperUtil.h"
+#include "geometry/DrawingAnchorMapping.h"
+#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingTransforms.h"
 #include "geometry/SampleChainOutline.h"
 #include "geometry/SampleChains.h"
 #include "geometry/StrokeOutlines.h"
@@ -152,7 +155,8 @@ void sampleChainRibbon(const SampleChain& chain, InkMesh& mesh, const std::vecto
     ribbonMeshFromSamples(chain, mesh, normals, closed, join);
 }
 
-InkMesh sampleChainSilhouetteMesh(const SampleChain& chain, bool closed, int join) {
+std::vector<BlobContourSet> sampleChainSilhouette(const SampleChain& chain, bool closed,
+                                                  int join) {
     std::vector<QPointF> points;
     std::vector<double> widths;
     points.reserve(chain.size());
@@ -161,8 +165,11 @@ InkMesh sampleChainSilhouetteMesh(const SampleChain& chain, bool closed, int joi
         points.push_back(pointOf(sample));
         widths.push_back(sample.width);
     }
-    return meshFromBlobContourSets(
-        ClipperUtil::strokeSilhouetteFromSampleChain(points, widths, closed, join));
+    return ClipperUtil::strokeSilhouetteFromSampleChain(points, widths, closed, join);
+}
+
+InkMesh sampleChainSilhouetteMesh(const SampleChain& chain, bool closed, int join) {
+    return meshFromBlobContourSets(sampleChainSilhouette(chain, closed, join));
 }
 
 InkMesh strokeRibbonMesh(const std::vector<SampleChain>& chains,
@@ -304,4 +311,59 @@ InkMesh buildStrokeSilhouetteMesh(const Figure& figure, const DrawingStroke& str
     const WobbledStrokeChains sampled =
         sampleWobbledDrawingStroke(figure, stroke, smoothingPercent, wobble, segment, options);
     return strokeSilhouetteMesh(sampled.chains, sampled.closedFlags, stroke.joinStyle);
+}
+
+namespace {
+
+// A silhouette contour carried into the world with its edges subdivided where
+// the mapping bends them; the mapped copy repeats its first point, a region's
+// contours do not.
+std::vector<QPointF> mapContourToWorld(const DrawingAnchorMapping& mapping, const Segment& segment,
+                                       const std::vector<QPointF>& contour) {
+    std::vector<QPointF> mapped = mapDrawingPolygonToWorld(mapping, &segment, contour, 1.0);
+    if (mapped.size() > 1 && mapped.front() == mapped.back())
+        mapped.pop_back();
+    return mapped;
+}
+
+} // namespace
+
+InkMesh buildWorldStrokeSilhouetteMesh(const Figure& figure, const DrawingStroke& stroke,
+                                       double smoothingPercent, const WobbleKey* wobble,
+                                       const Segment* segment,
+                                       const DrawingRenderOptions& options) {
+    if (stroke.cubics.empty() || !segment || !options.mapping || !options.mapping->valid)
+        return {};
+    const DrawingAnchorMapping& mapping = *options.mapping;
+    const WobbledStrokeChains sampled =
+        sampleWobbledDrawingStroke(figure, stroke, smoothingPercent, wobble, segment, options);
+    std::vector<BlobContourSet> kept;
+    for (std::size_t i = 0; i < sampled.chains.size(); ++i) {
+        if (sampled.chains[i].size() < 2)
+            continue;
+        const bool closed = i < sampled.closedFlags.size() && sampled.closedFlags[i];
+        for (BlobContourSet& region :
+             sampleChainSilhouette(sampled.chains[i], closed, stroke.joinStyle)) {
+            if (region.outer.size() < 3)
+                continue;
+            region.outer = mapContourToWorld(mapping, *segment, region.outer);
+            for (std::vector<QPointF>& hole : region.holes) {
+                if (hole.size() >= 3)
+                    hole = mapContourToWorld(mapping, *segment, hole);
+            }
+            kept.push_back(std::move(region));
+        }
+    }
+    return meshFromBlobContourSets(kept);
+}
+
+void mapInkMeshToWorld(InkMesh& mesh, const DrawingAnchorMapping& mapping) {
+    if (!mapping.valid)
+        return;
+    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
+        const QPointF world =
+            mapDrawingPointToWorld(mapping, QPointF(mesh.vertices[i], mesh.vertices[i + 1]));
+        mesh.vertices[i] = float(world.x());
+        mesh.vertices[i + 1] = float(world.y());
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/BlobContourSet.h"
 #include "geometry/StrokeSample.h"
 #include "strokes/InkMesh.h"
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 class Figure;
+struct DrawingAnchorMapping;
 struct DrawingRenderOptions;
 struct DrawingStroke;
 struct Segment;
@@ -31,6 +33,8 @@ ribbonEdgesFromNormals(const SampleChain& chain, const std::vector<QPointF>* nor
 // The filled silhouette of one chain, triangulated: no point is covered twice,
 // so translucent ink does not darken where the ribbon would overlap.
 InkMesh sampleChainSilhouetteMesh(const SampleChain& chain, bool closed, int join);
+// The silhouette regions of one chain, before triangulation.
+std::vector<BlobContourSet> sampleChainSilhouette(const SampleChain& chain, bool closed, int join);
 
 // The ribbons of a stroke's sample chains; closedFlags and wobbleNormals run
 // parallel to chains (an empty normal list means none was recorded).
@@ -65,3 +69,13 @@ InkMesh buildStrokeRibbonMesh(const Figure& figure, const DrawingStroke& stroke,
 InkMesh buildStrokeSilhouetteMesh(const Figure& figure, const DrawingStroke& stroke,
                                   double smoothingPercent, const WobbleKey* wobble,
                                   const Segment* segment, const DrawingRenderOptions& options);
+// Silhouettes carried into the world before triangulation, for translucent
+// strokes of tapered segments placed through the anchor mapping: empty without
+// a segment or a valid mapping in the options.
+InkMesh buildWorldStrokeSilhouetteMesh(const Figure& figure, const DrawingStroke& stroke,
+                                       double smoothingPercent, const WobbleKey* wobble,
+                                       const Segment* segment,
+                                       const DrawingRenderOptions& options);
+// Every vertex mapped from drawing space to the world; nothing for an invalid
+// mapping. Indices stay.
+void mapInkMeshToWorld(InkMesh& mesh, const DrawingAnchorMapping& mapping);

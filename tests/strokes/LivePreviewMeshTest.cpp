@@ -1,6 +1,11 @@
 #include "strokes/LivePreviewMesh.h"
 
+#include "geometry/DrawingRenderOptions.h"
+#include "geometry/StrokeBuilding.h"
 #include "model/DrawingStroke.h"
+#include "model/Figure.h"
+#include "strokes/StrokeMesh.h"
+#include "strokes/StrokePolylines.h"
 
 #include "MeshTestUtil.h"
 
@@ -246,6 +251,146 @@ TEST(ConfigureAsPreview, TakesTheLiveStyle) {
     EXPECT_EQ(filled.fillTexture.textureId, 3);
     EXPECT_TRUE(filled.hasFillPaintMode);
     EXPECT_EQ(filled.fillPaintMode, FillPaintData::Gradient);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<QPointF> horizontalLine(int points, double length) {
+    std::vector<QPointF> line;
+    for (int i = 0; i < points; ++i)
+        line.emplace_back(length * i / (points - 1), 0);
+    return line;
+}
+
+double meshHeight(const InkMesh& mesh) {
+    double low = 1e9;
+    double high = -1e9;
+    for (std::uint32_t i = 0; i < mesh.vertexCount(); ++i) {
+        low = std::min(low, mesh.vertex(i).y());
+        high = std::max(high, mesh.vertex(i).y());
+    }
+    return high - low;
+}
+
+TEST(LivePreviewStrokeMesh, LooksLikeTheFinishedStroke) {
+    LiveStrokeStyle style;
+    style.thickness = 6;
+    style.color = Qt::black;
+    LiveDrawSettings settings;
+    settings.smoothing = 250; // clamped to 100
+    const std::vector<QPointF> points{{10, 10}, {50, 10}, {50, 50}, {90, 70}};
+
+    // The same as meshing the polyline's stroke on a bare figure of that thickness.
+    DrawingStroke stroke = drawingStrokeFromPolyline(points, {});
+    stroke.configureAsPreview(style, settings, 6, false, QString());
+    Figure figure;
+    figure.thickness = 6;
+    figure.drawingStrokeSmoothing = 100;
+    for (bool silhouette : {false, true}) {
+        const InkMesh preview =
+            buildLivePreviewStrokeMesh(points, {}, style, settings, 1.0, silhouette, QString());
+        EXPECT_FALSE(preview.isEmpty());
+        EXPECT_EQ(preview, buildDrawingStrokeMesh(figure, stroke, 100, nullptr, nullptr,
+                                                  DrawingRenderOptions(), silhouette));
+        EXPECT_TRUE(buildLivePreviewStrokeMesh({{1, 1}}, {}, style, settings, 1.0, silhouette,
+                                               QString())
+                        .isEmpty());
+    }
+    // The silhouette covers every point once.
+    const InkMesh silhouette =
+        buildLivePreviewStrokeMesh(points, {}, style, settings, 1.0, true, QString());
+    EXPECT_NEAR(meshTriangleArea(silhouette),
+                maskCount(rasteriseMesh(silhouette, {400, 300}, 4.0)) / 16.0,
+                0.03 * meshTriangleArea(silhouette));
+}
+
+TEST(LivePreviewStrokeMesh, ThicknessFromStyleAndScale) {
+    // style thickness, scale -> preview thickness
+    const struct {
+        double thickness;
+        double scale;
+        double expected;
+    } cases[] = {{6, 1, 6}, {0, 1, 2}, {-3, 1, 2}, {2, 0.1, 0.5}, {4, 2, 8}, {4, -1, 0.5}};
+    const auto line = horizontalLine(10, 100);
+    for (const auto& c : cases) {
+        LiveStrokeStyle style;
+        style.thickness = c.thickness;
+        const InkMesh mesh =
+            buildLivePreviewStrokeMesh(line, {}, style, LiveDrawSettings(), c.scale, false, "x");
+        EXPECT_NEAR(meshHeight(mesh), c.expected, 1e-3) << c.thickness << " at " << c.scale;
+    }
+}
+
+std::vector<QPointF> circle(int points, double radius) {
+    std::vector<QPointF> loop;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * i / points;
+        loop.emplace_back(50 + radius * std::cos(a), 50 + radius * std::sin(a));
+    }
+    return loop;
+}
+
+TEST(LivePreviewFillMesh, FillsTheCapturedLoop) {
+    LiveStrokeStyle style;
+    style.thickness = 4;
+    const InkMesh fill = buildLivePreviewFillMesh(circle(48, 40), {}, style, LiveDrawSettings(),
+                                                  FlattenCoarse, 1.0, QString());
+    EXPECT_NEAR(meshTriangleArea(fill), M_PI * 40 * 40, M_PI * 40 * 40 * 0.02);
+    // A figure-eight fills both lobes.
+    std::vector<QPointF> eight;
+    for (int i = 0; i <= 64; ++i) {
+        const double t = 2 * M_PI * i / 64;
+        eight.emplace_back(100 + 80 * std::sin(t), 100 + 40 * std::sin(2 * t));
+    }
+    const InkMesh lobes =
+        buildLivePreviewFillMesh(eight, {}, style, LiveDrawSettings(), FlattenFine, 1.0, "f");
+    const QImage mask = rasteriseMesh(lobes, {200, 200});
+    EXPECT_GT(mask.pixelColor(60, 100).value(), 0) << "left lobe";
+    EXPECT_GT(mask.pixelColor(140, 100).value(), 0) << "right lobe";
+    EXPECT_TRUE(buildLivePreviewFillMesh({{0, 0}}, {}, style, LiveDrawSettings(), 1, 1.0, "")
+                    .isEmpty());
+}
+
+TEST(CubicStrokeAndFillMeshes, FreeClosedChain) {
+    std::vector<ThickCubic> cubics =
+        drawingStrokeFromPolyline({{0, 0}, {60, 0}, {60, 60}, {0, 60}, {0, 0}}, {}).cubics;
+    const auto [stroke, fill] = buildCubicStrokeAndFillMeshes(cubics, 4, 0, true);
+    EXPECT_FALSE(stroke.isEmpty());
+    EXPECT_NEAR(meshTriangleArea(fill), 3600, 3600 * 0.01);
+    // The ribbon is closed: no caps, a band of width 4 around the square.
+    const QImage mask = rasteriseMesh(stroke, {80, 80}, 1.0);
+    EXPECT_EQ(mask.pixelColor(30, 30).value(), 0);
+    EXPECT_GT(mask.pixelColor(30, 0).value(), 0);
+
+    const auto [strokeOnly, noFill] = buildCubicStrokeAndFillMeshes(cubics, 4, 0, false);
+    EXPECT_EQ(strokeOnly, stroke);
+    EXPECT_TRUE(noFill.isEmpty());
+    const auto [none, nothing] = buildCubicStrokeAndFillMeshes({}, 4, 0, true);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(nothing.isEmpty());
+}
+
+TEST(LiveBrushSilhouetteMesh, CoversTheBrushStrokeOnce) {
+    const auto line = horizontalLine(20, 100);
+    const InkMesh mesh =
+        buildLiveBrushSilhouetteMesh(line, {}, 4.0, StrokeBrushSettings(0), false, 1.0);
+    // A band 100 x 4 with round ends, each point covered once.
+    EXPECT_NEAR(meshTriangleArea(mesh), 400 + M_PI * 4, 12);
+    EXPECT_NEAR(meshHeight(mesh), 4, 0.05);
+    // Scale widens it; pressures count only when asked for.
+    EXPECT_NEAR(meshHeight(buildLiveBrushSilhouetteMesh(line, {}, 4.0, StrokeBrushSettings(0),
+                                                        false, 2.0)),
+                8, 0.1);
+    const std::vector<double> light(line.size(), 0.5);
+    EXPECT_EQ(buildLiveBrushSilhouetteMesh(line, light, 4.0, StrokeBrushSettings(0), false, 1.0),
+              mesh);
+    EXPECT_LT(meshTriangleArea(buildLiveBrushSilhouetteMesh(line, light, 4.0,
+                                                            StrokeBrushSettings(0), true, 1.0)),
+              0.75 * meshTriangleArea(mesh));
+    EXPECT_TRUE(buildLiveBrushSilhouetteMesh({{0, 0}}, {}, 4.0, StrokeBrushSettings(0), false, 1.0)
+                    .isEmpty());
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "geometry/FigureFixtures.h"
 
 #include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingRenderOptions.h"
 #include "strokes/StrokeMesh.h"
 #include "strokes/StrokePolylines.h"
 #include "strokes/WobbleKey.h"
 #include "tools/Utilities.h"
+
+#include "MeshTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,53 @@ TEST(BuildDrawingStrokeMesh, RoutesAndEmptyCases) {
     const InkMesh wobbled = buildStrokeRibbonMesh(f, stroke, 0, &key, nullptr, {});
     EXPECT_NE(wobbled, ribbon);
     EXPECT_EQ(wobbled, buildStrokeRibbonMesh(f, stroke, 0, &key, nullptr, {}));
+}
+
+TEST(WorldStrokeSilhouetteMesh, MapsTheSilhouetteBeforeTriangulating) {
+    // Drawing space 40 x 100 on a limb of 200 from (100, 100): twice the size.
+    const DrawingStroke stripe = strokeThrough({{10, 10}, {30, 30}, {10, 40}}, 4, "w");
+    Figure f = figureAt({100, 100}, {drawingLimb(1, 0, 200, {40, 100}, {stripe})});
+    const Segment& s = f.segments[0];
+    const DrawingAnchorMapping mapping = computeDrawingAnchorMapping(f, s, &Utilities::instance());
+    ASSERT_TRUE(mapping.valid);
+    DrawingRenderOptions options;
+    options.mapping = &mapping;
+
+    // Empty without cubics, a segment or a valid mapping.
+    EXPECT_TRUE(
+        buildWorldStrokeSilhouetteMesh(f, DrawingStroke{}, 0, nullptr, &s, options).isEmpty());
+    EXPECT_TRUE(buildWorldStrokeSilhouetteMesh(f, stripe, 0, nullptr, nullptr, options).isEmpty());
+    EXPECT_TRUE(buildWorldStrokeSilhouetteMesh(f, stripe, 0, nullptr, &s, {}).isEmpty());
+    DrawingAnchorMapping invalid = mapping;
+    invalid.valid = false;
+    DrawingRenderOptions invalidOptions;
+    invalidOptions.mapping = &invalid;
+    EXPECT_TRUE(
+        buildWorldStrokeSilhouetteMesh(f, stripe, 0, nullptr, &s, invalidOptions).isEmpty());
+
+    // The drawing-space silhouette with its vertices mapped covers what the
+    // world silhouette covers, and four times the area.
+    const InkMesh local = buildStrokeSilhouetteMesh(f, stripe, 0, nullptr, &s, options);
+    InkMesh mapped = local;
+    mapInkMeshToWorld(mapped, mapping);
+    EXPECT_EQ(mapped.indices, local.indices);
+    for (std::uint32_t i = 0; i < local.vertexCount(); ++i) {
+        const QPointF expected = mapDrawingPointToWorld(mapping, local.vertex(i));
+        EXPECT_NEAR(mapped.vertex(i).x(), expected.x(), 1e-3);
+        EXPECT_NEAR(mapped.vertex(i).y(), expected.y(), 1e-3);
+    }
+    const InkMesh world = buildWorldStrokeSilhouetteMesh(f, stripe, 0, nullptr, &s, options);
+    ASSERT_FALSE(world.isEmpty());
+    EXPECT_NEAR(meshTriangleArea(world), 4 * meshTriangleArea(local),
+                0.01 * meshTriangleArea(world));
+    const QImage worldMask = rasteriseMesh(world, {200, 400});
+    EXPECT_LT(maskDifference(worldMask, rasteriseMesh(mapped, {200, 400})),
+              maskCount(worldMask) / 50);
+
+    // An invalid mapping leaves a mesh as it is.
+    InkMesh untouched = local;
+    mapInkMeshToWorld(untouched, invalid);
+    EXPECT_EQ(untouched, local);
 }
 
 } // namespace
