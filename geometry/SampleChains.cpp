@@ -138,30 +138,28 @@ template <typename Visit> void sampleFlat(const ThickCubic& cubic, Visit&& visit
 
 void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<StrokeSample>& chain,
                                const CubicSampling& how, std::vector<double>* ts) const {
-    bool straight = false;
-    if (how.fastStraight) {
-        const QPointF chord = p3 - p0;
-        const double r = std::max(1e-8 * squaredDistance(p3, p0), 1e-8);
-        straight = squaredDistance(cp1, p0 + chord / 3) <= r &&
-                   squaredDistance(cp2, p0 + 2 * chord / 3) <= r;
-    }
+    // Controls at the thirds make the parameter the arc length, so such a piece
+    // is sampled by evaluation without measuring along a path (drawn polylines
+    // are made of thousands of them).
+    const QPointF chord = p3 - p0;
+    const double r = std::max(1e-8 * squaredDistance(p3, p0), 1e-8);
+    const bool uniformStraight = squaredDistance(cp1, p0 + chord / 3) <= r &&
+                                 squaredDistance(cp2, p0 + 2 * chord / 3) <= r;
     QPainterPath path;
-    int count = 1;
-    // Positions by Bezier evaluation for a straight piece and for a point,
-    // which has no length to measure along.
-    bool evaluate = straight;
-    if (!straight) {
+    double length = std::hypot(chord.x(), chord.y());
+    if (!uniformStraight) {
         path = cubicPath(*this);
         if (path.isEmpty())
             return;
-        const double length = path.length();
-        if (length > 0) {
-            const double spacing = std::max(3.2 - 2 * smoothing, 0.8);
-            count = int(std::clamp(std::ceil(length / spacing), 8.0, 196.0));
-        } else {
-            count = 16;
-            evaluate = true;
-        }
+        length = path.length();
+    }
+    // Positions by Bezier evaluation for a straight piece and for a point,
+    // which has no length to measure along.
+    const bool evaluate = uniformStraight || length <= 0;
+    int count = 1;
+    if (!(how.fastStraight && uniformStraight)) {
+        const double spacing = std::max(3.2 - 2 * smoothing, 0.8);
+        count = length > 0 ? int(std::clamp(std::ceil(length / spacing), 8.0, 196.0)) : 16;
     }
     const Segment* segment = how.segment;
     const bool placed = how.inkPlaced || how.mapped || how.rawWidths;

@@ -58,6 +58,22 @@ TEST(AppendSamples, StraightShortcutGivesTwoSamples) {
     EXPECT_EQ(chain.size(), 9u);
 }
 
+TEST(AppendSamples, StraightPiecesAreSampledAtEvenArcLengths) {
+    // Evaluated directly, a straight piece lands where measuring along a barely
+    // bent copy of it does.
+    const ThickCubic line = straightPiece({10, 5}, {70, 85});
+    ThickCubic measured = line;
+    measured.cp1 += QPointF(1e-3, 0);
+    SampleChain direct;
+    SampleChain alongPath;
+    line.appendSamples(4, 0.2, direct, CubicSampling{});
+    measured.appendSamples(4, 0.2, alongPath, CubicSampling{});
+    ASSERT_EQ(direct.size(), alongPath.size());
+    for (std::size_t i = 0; i < direct.size(); ++i)
+        EXPECT_LT(dist(direct[i], alongPath[i]), 0.01) << i;
+    EXPECT_NEAR(dist(direct[0], direct[1]), 100.0 / (direct.size() - 1), 1e-9);
+}
+
 TEST(AppendSamples, WidthsFollowPressureWithAFloor) {
     ThickCubic c = straightPiece({0, 0}, {20, 0});
     c.pressure0 = 0;
