@@ -3,6 +3,7 @@
 #include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperCompat.h"
 #include "geometry/ClipperUnits.h"
+#include "geometry/EdgeGrid.h"
 #include "tools/Utilities.h"
 
 #include <algorithm>
@@ -514,26 +515,30 @@ bool contourSelfIntersects(const Contour& contour) {
                p.y() >= std::min(a.y(), b.y()) - tol && p.y() <= std::max(a.y(), b.y()) + tol;
     };
     auto opposite = [](double u, double v) { return (u > 0 && v < 0) || (u < 0 && v > 0); };
+    // Only edges whose boxes (widened by the tolerance) share a grid cell can meet.
+    const EdgeGrid grid(c, true, tol);
     for (size_t i = 0; i + 1 < n; ++i) {
         const QPointF& q = c[i];
         const QPointF& r = c[i + 1];
-        for (size_t k = i + 2; k < n; ++k) {
-            if (i == 0 && k == n - 1)
-                continue; // both edges end at point 0
+        bool meets = false;
+        grid.forEachNear(i, [&](size_t k) {
+            if (k < i + 2 || (i == 0 && k == n - 1))
+                return true; // neighbours share an end point
             const QPointF& s = c[k];
             const QPointF& t = c[(k + 1) % n];
             const double d1 = cross(s, t, q);
             const double d2 = cross(s, t, r);
             const double d3 = cross(q, r, s);
             const double d4 = cross(q, r, t);
-            if (opposite(d1, d2) && opposite(d3, d4))
-                return true;
-            if ((std::fabs(d1) <= tol && inBox(q, s, t)) ||
-                (std::fabs(d2) <= tol && inBox(r, s, t)) ||
-                (std::fabs(d3) <= tol && inBox(s, q, r)) ||
-                (std::fabs(d4) <= tol && inBox(t, q, r)))
-                return true;
-        }
+            meets = (opposite(d1, d2) && opposite(d3, d4)) ||
+                    (std::fabs(d1) <= tol && inBox(q, s, t)) ||
+                    (std::fabs(d2) <= tol && inBox(r, s, t)) ||
+                    (std::fabs(d3) <= tol && inBox(s, q, r)) ||
+                    (std::fabs(d4) <= tol && inBox(t, q, r));
+            return !meets;
+        });
+        if (meets)
+            return true;
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperUtil.h"
+#include "geometry/EdgeGrid.h"
 #include "geometry/PolylineCleanup.h"
 #include "geometry/Triangulation.h"
 #include "strokes/PolylineThinning.h"
@@ -74,77 +75,24 @@ struct Crossing {
 };
 
 // The first crossing pair in the order of a plain double loop (smallest i, then
-// smallest k), found through a uniform grid of edge boxes: a drawn loop of two
-// thousand points would otherwise cost millions of tests on every redraw.
+// smallest k).
 std::optional<Crossing> firstStrictCrossing(const Contour& points) {
-    const std::size_t n = points.size();
-    if (n < 4)
+    if (points.size() < 4)
         return std::nullopt;
-    const std::size_t edges = n - 1;
-    double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
-    for (const QPointF& p : points) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    const int side = std::clamp(int(std::sqrt(double(edges))), 1, 512);
-    const double cellWidth = std::max((maxX - minX) / side, 1e-9);
-    const double cellHeight = std::max((maxY - minY) / side, 1e-9);
-    // Written so that a non-finite coordinate lands in the first cell.
-    const auto cellOf = [side](double offset, double size) {
-        const double v = offset / size;
-        return !(v >= 0) ? 0 : v >= side ? side - 1 : int(v);
-    };
-    const auto cellX = [&](double x) { return cellOf(x - minX, cellWidth); };
-    const auto cellY = [&](double y) { return cellOf(y - minY, cellHeight); };
-    struct CellRange {
-        int x0, x1, y0, y1;
-    };
-    const auto rangeOf = [&](std::size_t e) {
-        const QPointF& a = points[e];
-        const QPointF& b = points[e + 1];
-        return CellRange{cellX(std::min(a.x(), b.x())), cellX(std::max(a.x(), b.x())),
-                         cellY(std::min(a.y(), b.y())), cellY(std::max(a.y(), b.y()))};
-    };
-    // Edges per cell, in ascending edge order, as one flat array.
-    std::vector<std::uint32_t> start(std::size_t(side) * side + 1, 0);
-    for (std::size_t e = 0; e < edges; ++e) {
-        const CellRange r = rangeOf(e);
-        for (int y = r.y0; y <= r.y1; ++y)
-            for (int x = r.x0; x <= r.x1; ++x)
-                ++start[std::size_t(y) * side + x + 1];
-    }
-    for (std::size_t c = 1; c < start.size(); ++c)
-        start[c] += start[c - 1];
-    std::vector<std::uint32_t> cellEdges(start.back());
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (std::size_t e = 0; e < edges; ++e) {
-        const CellRange r = rangeOf(e);
-        for (int y = r.y0; y <= r.y1; ++y)
-            for (int x = r.x0; x <= r.x1; ++x)
-                cellEdges[fill[std::size_t(y) * side + x]++] = std::uint32_t(e);
-    }
+    const EdgeGrid grid(points, false);
+    const std::size_t edges = grid.edgeCount();
     for (std::size_t i = 0; i + 2 < edges; ++i) {
-        const CellRange r = rangeOf(i);
         std::size_t best = edges;
         QPointF bestPoint;
-        for (int y = r.y0; y <= r.y1; ++y) {
-            for (int x = r.x0; x <= r.x1; ++x) {
-                const std::size_t cell = std::size_t(y) * side + x;
-                for (std::uint32_t c = start[cell]; c < start[cell + 1]; ++c) {
-                    const std::size_t k = cellEdges[c];
-                    if (k < i + 2 || k >= best)
-                        continue;
-                    QPointF point;
-                    if (segmentsCrossStrictly(points[i], points[i + 1], points[k], points[k + 1],
-                                              &point)) {
-                        best = k;
-                        bestPoint = point;
-                    }
-                }
+        grid.forEachNear(i, [&](std::size_t k) {
+            QPointF point;
+            if (k >= i + 2 && k < best &&
+                segmentsCrossStrictly(points[i], points[i + 1], points[k], points[k + 1], &point)) {
+                best = k;
+                bestPoint = point;
             }
-        }
+            return true;
+        });
         if (best < edges)
             return Crossing{i, best, bestPoint};
     }

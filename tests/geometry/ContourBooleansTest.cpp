@@ -251,6 +251,28 @@ TEST(ContourCrossingEdges, VertexOnANonAdjacentEdgeCounts) {
     EXPECT_FALSE(contourSelfIntersects({{0, 0}, {20, 0}, {20, 20}, {10, 20}, {19.9, 10}, {0, 20}}));
 }
 
+TEST(ContourCrossingEdges, LongLoopsFindEveryKindOfMeeting) {
+    // 2,000 points on a circle: the grid must not invent or miss anything.
+    Contour circle;
+    for (int i = 0; i < 2000; ++i) {
+        const double a = 2 * M_PI * i / 2000;
+        circle.emplace_back(500 + 400 * std::cos(a), 500 + 400 * std::sin(a));
+    }
+    EXPECT_FALSE(contourSelfIntersects(circle));
+    // One vertex pulled across the circle to lie exactly on the far vertex.
+    Contour touching = circle;
+    touching[10] = circle[1010];
+    EXPECT_TRUE(contourSelfIntersects(touching));
+    // A crossing through the closing edge (last point back to the first).
+    Contour closing = circle;
+    closing.back() = {500, 950};
+    EXPECT_TRUE(contourSelfIntersects(closing));
+    // A spike across the whole loop crosses its far side strictly.
+    Contour spike = circle;
+    spike[500] = {520, 50};
+    EXPECT_TRUE(contourSelfIntersects(spike));
+}
+
 // --- Offsets ------------------------------------------------------------------------------------
 
 TEST(OffsetContourSets, ZeroDistanceReturnsTheInput) {
