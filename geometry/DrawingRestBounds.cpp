@@ -1,10 +1,10 @@
 #include "geometry/DrawingRestBounds.h"
 
 #include "geometry/SegmentGeometry.h"
+#include "geometry/StrokeEditGuard.h"
 #include "geometry/StrokePoints.h"
 #include "geometry/ThickCubicGeometry.h"
 #include "model/Figure.h"
-#include "strokes/StrokeEditGuard.h"
 
 #include <algorithm>
 

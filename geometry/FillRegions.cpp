@@ -10,10 +10,10 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/StrokeBuilding.h"
+#include "geometry/StrokeEditGuard.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/StrokePoints.h"
 #include "model/Layer.h"
-#include "strokes/StrokeEditGuard.h"
 #include "strokes/StrokePolylines.h"
 #include "tools/Utilities.h"
 

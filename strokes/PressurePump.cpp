@@ -2,9 +2,9 @@
 
 #include "geometry/PressureProfile.h"
 #include "geometry/StrokeBuilding.h"
+#include "geometry/StrokeEditGuard.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
-#include "strokes/StrokeEditGuard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
+#include "geometry/StrokeEditGuard.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/SculptSmoothing.h"
-#include "strokes/StrokeEditGuard.h"
 #include "strokes/StrokeEditSpace.h"
 #include "strokes/StrokeEditTarget.h"
 
@@ -96,8 +96,9 @@ bool splitChainPiece(Figure& figure, const DrawingStrokeEditTarget& target, Thic
                      int piece, double t) {
     if (piece < 0 || std::size_t(piece) >= chain.size())
         return false;
-    if (strokeEditGuardActive() && !strokeSplitHook(figure.id, target.segmentId, target.strokeIndex,
-                                                    target.contourIndex, piece, t))
+    if (strokeEditGuardActive() &&
+        !guardedAnchorInsertAllowed(figure.id, target.segmentId, target.strokeIndex,
+                                    target.contourIndex, piece, t))
         return false;
     return insertAnchorInChain(chain, piece, std::clamp(t, 0.12, 0.88));
 }

@@ -1,9 +1,9 @@
 #include "strokes/SculptSmoothing.h"
 
 #include "geometry/PointMath.h"
+#include "geometry/StrokeEditGuard.h"
 #include "model/Figure.h"
 #include "strokes/SculptBrush.h"
-#include "strokes/StrokeEditGuard.h"
 #include "strokes/StrokeEditSpace.h"
 
 #include <algorithm>

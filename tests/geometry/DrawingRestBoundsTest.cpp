@@ -1,7 +1,7 @@
 #include "FigureFixtures.h"
 
 #include "geometry/DrawingRestBounds.h"
-#include "strokes/StrokeEditGuard.h"
+#include "geometry/StrokeEditGuard.h"
 #include "tools/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -208,16 +208,16 @@ TEST(TranslateDrawingStrokes, MovesHolesWithTheOutline) {
 
 TEST(StrokeEditHooks, SplitHookAnswersAndMayMoveT) {
     double t = 0.5;
-    EXPECT_FALSE(strokeSplitHook(1, 2, 3, 4, 5, t));
-    setStrokeSplitHook([](int figure, int, int, int, int cubic, double& tt) {
+    EXPECT_FALSE(guardedAnchorInsertAllowed(1, 2, 3, 4, 5, t));
+    setGuardedAnchorInsertHook([](int figure, int, int, int, int cubic, double& tt) {
         tt = 0.25;
         return figure == 1 && cubic == 5;
     });
-    EXPECT_TRUE(strokeSplitHook(1, 2, 3, 4, 5, t));
+    EXPECT_TRUE(guardedAnchorInsertAllowed(1, 2, 3, 4, 5, t));
     EXPECT_EQ(t, 0.25);
-    EXPECT_FALSE(strokeSplitHook(2, 2, 3, 4, 5, t));
-    setStrokeSplitHook({});
-    EXPECT_FALSE(strokeSplitHook(1, 2, 3, 4, 5, t));
+    EXPECT_FALSE(guardedAnchorInsertAllowed(2, 2, 3, 4, 5, t));
+    setGuardedAnchorInsertHook({});
+    EXPECT_FALSE(guardedAnchorInsertAllowed(1, 2, 3, 4, 5, t));
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 
 #include "geometry/DrawingAnchors.h"
 #include "geometry/FillRegions.h"
+#include "geometry/StrokeEditGuard.h"
 #include "model/Frame.h"
 #include "model/Layer.h"
-#include "strokes/StrokeEditGuard.h"
 #include "strokes/StrokePolylines.h"
 #include "tools/Utilities.h"
 

@@ -1,6 +1,6 @@
 #include "strokes/PressurePump.h"
 
-#include "strokes/StrokeEditGuard.h"
+#include "geometry/StrokeEditGuard.h"
 
 #include "EditTestUtil.h"
 

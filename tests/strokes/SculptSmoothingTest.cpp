@@ -1,7 +1,7 @@
 #include "strokes/SculptSmoothing.h"
 
+#include "geometry/StrokeEditGuard.h"
 #include "strokes/SculptBrush.h"
-#include "strokes/StrokeEditGuard.h"
 
 #include "EditTestUtil.h"
 

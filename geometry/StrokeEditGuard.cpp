@@ -1,4 +1,4 @@
-#include "strokes/StrokeEditGuard.h"
+#include "geometry/StrokeEditGuard.h"
 
 namespace {
 
@@ -7,8 +7,8 @@ std::function<bool()>& guardCallback() {
     return guard;
 }
 
-StrokeSplitHook& splitHook() {
-    static StrokeSplitHook hook;
+GuardedAnchorInsertHook& insertHook() {
+    static GuardedAnchorInsertHook hook;
     return hook;
 }
 
@@ -23,12 +23,12 @@ bool strokeEditGuardActive() {
     return guard && guard();
 }
 
-void setStrokeSplitHook(StrokeSplitHook hook) {
-    splitHook() = std::move(hook);
+void setGuardedAnchorInsertHook(GuardedAnchorInsertHook hook) {
+    insertHook() = std::move(hook);
 }
 
-bool strokeSplitHook(int figureId, int segmentId, int strokeIndex, int contourIndex, int pieceIndex,
-                     double& t) {
-    const auto& hook = splitHook();
+bool guardedAnchorInsertAllowed(int figureId, int segmentId, int strokeIndex, int contourIndex,
+                                int pieceIndex, double& t) {
+    const auto& hook = insertHook();
     return hook && hook(figureId, segmentId, strokeIndex, contourIndex, pieceIndex, t);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+// The process-wide guard installed while a movie-clip group is edited: stroke
+// edits that would change the clip's anchors ask it first. GUI thread only.
+void setStrokeEditGuard(std::function<bool()> guard);
+// The guard's answer; false when none is installed.
+bool strokeEditGuardActive();
+
+// Asked before an anchor is inserted into a piece while the guard is active;
+// may move t.
+using GuardedAnchorInsertHook = std::function<bool(int figureId, int segmentId, int strokeIndex,
+                                                   int contourIndex, int pieceIndex, double& t)>;
+void setGuardedAnchorInsertHook(GuardedAnchorInsertHook hook);
+// The hook's answer; false when none is installed.
+bool guardedAnchorInsertAllowed(int figureId, int segmentId, int strokeIndex, int contourIndex,
+                                int pieceIndex, double& t);
