@@ -6,30 +6,19 @@
 
 std::vector<DrawingStrokeAnchorMarker> drawingStrokeAnchorMarkers(const Figure& figure) {
     std::vector<DrawingStrokeAnchorMarker> markers;
-    for (const Segment& segment : figure.segments) {
-        if (segment.drawingStrokes.empty())
-            continue;
-        const StrokeEditSpace space = strokeEditSpace(figure, segment.id);
-        for (std::size_t s = 0; s < segment.drawingStrokes.size(); ++s) {
-            const DrawingStroke& stroke = segment.drawingStrokes[s];
-            const auto addChain = [&](const std::vector<ThickCubic>& chain, int contour) {
-                for (std::size_t j = 0; j < chain.size(); ++j) {
-                    const DrawingStrokeEditTarget start{segment.id, int(s), contour, int(j),
-                                                        Anchor};
-                    markers.push_back({space.drawingToWorld(chain[j].p0), start, contour >= 0});
-                    if (j + 1 == chain.size()) {
-                        DrawingStrokeEditTarget end = start;
-                        end.part = EndAnchor;
-                        markers.push_back({space.drawingToWorld(chain[j].p3), end, contour >= 0});
-                    }
-                }
-            };
-            addChain(stroke.cubics, -1);
-            if (stroke.filled)
-                for (std::size_t k = 0; k < stroke.holes.size(); ++k)
-                    addChain(stroke.holes[k], int(k));
+    forEachStrokeEditChain(figure, true, [&](const StrokeEditChain& c) {
+        const bool hole = c.contourIndex >= 0;
+        for (std::size_t j = 0; j < c.chain.size(); ++j) {
+            const DrawingStrokeEditTarget start{c.segmentId, c.strokeIndex, c.contourIndex, int(j),
+                                                Anchor};
+            markers.push_back({c.space.drawingToWorld(c.chain[j].p0), start, hole});
+            if (j + 1 == c.chain.size()) {
+                DrawingStrokeEditTarget end = start;
+                end.part = EndAnchor;
+                markers.push_back({c.space.drawingToWorld(c.chain[j].p3), end, hole});
+            }
         }
-    }
+    });
     return markers;
 }
 

@@ -149,6 +149,23 @@ StrokeEditSpace strokeEditSpace(const Figure& figure, int segmentId) {
     return space;
 }
 
+void forEachStrokeEditChain(const Figure& figure, bool holesOfFilledOnly,
+                            const std::function<void(const StrokeEditChain&)>& visit) {
+    for (const Segment& segment : figure.segments) {
+        if (segment.drawingStrokes.empty())
+            continue;
+        const StrokeEditSpace space = strokeEditSpace(figure, segment.id);
+        for (std::size_t s = 0; s < segment.drawingStrokes.size(); ++s) {
+            const DrawingStroke& stroke = segment.drawingStrokes[s];
+            visit({space, segment.id, int(s), stroke, stroke.cubics, -1});
+            if (holesOfFilledOnly && !stroke.filled)
+                continue;
+            for (std::size_t h = 0; h < stroke.holes.size(); ++h)
+                visit({space, segment.id, int(s), stroke, stroke.holes[h], int(h)});
+        }
+    }
+}
+
 QPointF drawingPointToWorld(const Figure& figure, int segmentId, const QPointF& drawing) {
     return strokeEditSpace(figure, segmentId).drawingToWorld(drawing);
 }

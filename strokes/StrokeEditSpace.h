@@ -7,6 +7,7 @@
 
 #include <QPointF>
 
+#include <functional>
 #include <vector>
 
 class Figure;
@@ -49,6 +50,21 @@ QPointF worldPointToDrawing(const Figure& figure, int segmentId, const QPointF& 
 // The drawing displacement of p that moves its world image by worldDelta.
 QPointF drawingDeltaForWorldDelta(const Figure& figure, int segmentId, const QPointF& p,
                                   const QPointF& worldDelta);
+
+// One chain of a drawing stroke as the edit tools see it.
+struct StrokeEditChain {
+    const StrokeEditSpace& space;
+    int segmentId;
+    int strokeIndex;
+    const DrawingStroke& stroke;
+    const std::vector<ThickCubic>& chain;
+    int contourIndex; // -1 the outline, k a hole
+};
+// Every chain of every drawing stroke of the figure, segment by segment: each
+// stroke's outline, then its holes (only a filled stroke's with
+// holesOfFilledOnly).
+void forEachStrokeEditChain(const Figure& figure, bool holesOfFilledOnly,
+                            const std::function<void(const StrokeEditChain&)>& visit);
 
 struct PieceNearest {
     double t = 0.0;

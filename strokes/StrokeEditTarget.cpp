@@ -195,33 +195,22 @@ DrawingStrokeEditHit pickDrawingStrokeAnchor(const Figure& figure, const QPointF
     }
 
     DrawingStrokeEditHit best;
-    for (const Segment& segment : figure.segments) {
-        if (segment.drawingStrokes.empty())
-            continue;
-        const StrokeEditSpace space = strokeEditSpace(figure, segment.id);
-        for (std::size_t s = 0; s < segment.drawingStrokes.size(); ++s) {
-            const DrawingStroke& stroke = segment.drawingStrokes[s];
-            const auto offerChain = [&](const std::vector<ThickCubic>& chain, int contour) {
-                for (std::size_t i = 0; i <= chain.size() && !chain.empty(); ++i) {
-                    const bool end = i == chain.size();
-                    const QPointF p = end ? chain.back().p3 : chain[i].p0;
-                    const double d = distanceSq(space.drawingToWorld(p), world);
-                    if (d > toleranceSq || d >= best.distanceSq)
-                        continue;
-                    best.segmentId = segment.id;
-                    best.strokeIndex = int(s);
-                    best.contourIndex = contour;
-                    best.anchorIndex = end ? int(chain.size()) - 1 : int(i);
-                    best.part = end ? EndAnchor : Anchor;
-                    best.distanceSq = d;
-                }
-            };
-            offerChain(stroke.cubics, -1);
-            if (stroke.filled)
-                for (std::size_t h = 0; h < stroke.holes.size(); ++h)
-                    offerChain(stroke.holes[h], int(h));
+    forEachStrokeEditChain(figure, true, [&](const StrokeEditChain& c) {
+        const auto& chain = c.chain;
+        for (std::size_t i = 0; i <= chain.size() && !chain.empty(); ++i) {
+            const bool end = i == chain.size();
+            const QPointF p = end ? chain.back().p3 : chain[i].p0;
+            const double d = distanceSq(c.space.drawingToWorld(p), world);
+            if (d > toleranceSq || d >= best.distanceSq)
+                continue;
+            best.segmentId = c.segmentId;
+            best.strokeIndex = c.strokeIndex;
+            best.contourIndex = c.contourIndex;
+            best.anchorIndex = end ? int(chain.size()) - 1 : int(i);
+            best.part = end ? EndAnchor : Anchor;
+            best.distanceSq = d;
         }
-    }
+    });
     if (handle.isComplete() && (!best.isComplete() || handle.distanceSq <= best.distanceSq))
         return handle;
     return best;
@@ -412,26 +401,15 @@ DrawingStrokeChainHit nearestChainPoint(const StrokeEditSpace& space, int figure
 DrawingStrokeChainHit nearestDrawingStrokeChainPoint(const Figure& figure, const QPointF& world,
                                                      double radius) {
     DrawingStrokeChainHit best;
-    for (const Segment& segment : figure.segments) {
-        if (segment.drawingStrokes.empty())
-            continue;
-        const StrokeEditSpace space = strokeEditSpace(figure, segment.id);
-        for (std::size_t s = 0; s < segment.drawingStrokes.size(); ++s) {
-            const DrawingStroke& stroke = segment.drawingStrokes[s];
-            if (stroke.effectiveThickness(figure.thickness) <= 1e-6)
-                continue;
-            const double tolerance = std::max(strokeTolerance(stroke, figure), radius);
-            const auto offer = [&](const std::vector<ThickCubic>& chain, int contour) {
-                const DrawingStrokeChainHit hit =
-                    nearestChainPoint(space, figure.id, segment.id, int(s), contour, chain, world);
-                if (hit.pieceIndex >= 0 && hit.distanceSq <= tolerance * tolerance &&
-                    hit.distanceSq < best.distanceSq)
-                    best = hit;
-            };
-            offer(stroke.cubics, -1);
-            for (std::size_t h = 0; h < stroke.holes.size(); ++h)
-                offer(stroke.holes[h], int(h));
-        }
-    }
+    forEachStrokeEditChain(figure, false, [&](const StrokeEditChain& c) {
+        if (c.stroke.effectiveThickness(figure.thickness) <= 1e-6)
+            return;
+        const double tolerance = std::max(strokeTolerance(c.stroke, figure), radius);
+        const DrawingStrokeChainHit hit = nearestChainPoint(
+            c.space, figure.id, c.segmentId, c.strokeIndex, c.contourIndex, c.chain, world);
+        if (hit.pieceIndex >= 0 && hit.distanceSq <= tolerance * tolerance &&
+            hit.distanceSq < best.distanceSq)
+            best = hit;
+    });
     return best;
 }
