@@ -100,7 +100,7 @@ bool splitChainPiece(Figure& figure, const DrawingStrokeEditTarget& target, Thic
         !guardedAnchorInsertAllowed(figure.id, target.segmentId, target.strokeIndex,
                                     target.contourIndex, piece, t))
         return false;
-    return insertAnchorInChain(chain, piece, std::clamp(t, 0.12, 0.88));
+    return insertAnchorAt(chain, piece, t);
 }
 
 bool sculptRefine(Figure& figure, const DrawingStrokeEditTarget& target, ThickCubicChain& chain,
