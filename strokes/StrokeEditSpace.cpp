@@ -107,7 +107,7 @@ QPointF StrokeEditSpace::drawingToWorld(const QPointF& p) const {
     if (spineActive)
         return mapToWorld(p);
     if (mappingActive)
-        return mapDrawingPointToWorld(mapping, p);
+        return mapDrawingPointToWorld(mapping, p, segment);
     return p;
 }
 
@@ -115,7 +115,7 @@ QPointF StrokeEditSpace::worldToDrawing(const QPointF& q) const {
     if (spineActive)
         return mapToDrawing(q);
     if (mappingActive)
-        return mapWorldPointToDrawing(mapping, q);
+        return mapWorldPointToDrawing(mapping, q, segment);
     return q;
 }
 

@@ -2,6 +2,7 @@
 
 #include "EditTestUtil.h"
 
+#include "geometry/DrawingAnchors.h"
 #include "tools/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,28 @@ TEST(StrokeEditSpaceFigure, BentDrawingMapsThroughTheLimbSpine) {
         EXPECT_NEAR(back.x(), p.x(), 1e-4);
         EXPECT_NEAR(back.y(), p.y(), 1e-4);
     }
+}
+
+TEST(StrokeEditSpaceFigure, MappedDrawingEditsWhereItIsDrawn) {
+    // A straight limb places its drawing through the anchor mapping; a segment
+    // thickness spreads the drawing across the limb, and edits must follow.
+    Figure figure = fixtures::figureAt(
+        {100, 100}, {fixtures::drawingLimb(1, 0, 200, {40, 100},
+                                           {fixtures::strokeThrough({{10, 10}, {30, 60}})})});
+    Segment& segment = figure.segments[0];
+    segment.thickness = 1.5;
+    const StrokeEditSpace space = strokeEditSpace(figure, 1);
+    ASSERT_FALSE(space.spineActive);
+    ASSERT_TRUE(space.mappingActive);
+    for (const QPointF p : {QPointF(10, 10), QPointF(30, 60), QPointF(-5, 120)}) {
+        const QPointF world = space.drawingToWorld(p);
+        EXPECT_EQ(world, mapDrawingPointToWorld(space.mapping, p, &segment));
+        const QPointF back = space.worldToDrawing(world);
+        EXPECT_NEAR(back.x(), p.x(), 1e-9);
+        EXPECT_NEAR(back.y(), p.y(), 1e-9);
+    }
+    // 10 across the axis (x = 20) in drawing space: twice the size, 1.5 times wider.
+    EXPECT_NEAR(std::abs(space.drawingToWorld({30, 50}).x() - 100), 10 * 2 * 1.5, 1e-9);
 }
 
 TEST(StrokeEditSpaceMeasure, NearestPointOnPiece) {
