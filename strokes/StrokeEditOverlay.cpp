@@ -6,7 +6,7 @@
 
 std::vector<DrawingStrokeAnchorMarker> drawingStrokeAnchorMarkers(const Figure& figure) {
     std::vector<DrawingStrokeAnchorMarker> markers;
-    forEachStrokeEditChain(figure, true, [&](const StrokeEditChain& c) {
+    forEachStrokeEditChain(figure, StrokeChains::FilledHoles, [&](const StrokeEditChain& c) {
         const bool hole = c.contourIndex >= 0;
         for (std::size_t j = 0; j < c.chain.size(); ++j) {
             const DrawingStrokeEditTarget start{c.segmentId, c.strokeIndex, c.contourIndex, int(j),

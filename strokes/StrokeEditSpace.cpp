@@ -149,7 +149,7 @@ StrokeEditSpace strokeEditSpace(const Figure& figure, int segmentId) {
     return space;
 }
 
-void forEachStrokeEditChain(const Figure& figure, bool holesOfFilledOnly,
+void forEachStrokeEditChain(const Figure& figure, StrokeChains chains,
                             const std::function<void(const StrokeEditChain&)>& visit) {
     for (const Segment& segment : figure.segments) {
         if (segment.drawingStrokes.empty())
@@ -158,7 +158,8 @@ void forEachStrokeEditChain(const Figure& figure, bool holesOfFilledOnly,
         for (std::size_t s = 0; s < segment.drawingStrokes.size(); ++s) {
             const DrawingStroke& stroke = segment.drawingStrokes[s];
             visit({space, segment.id, int(s), stroke, stroke.cubics, -1});
-            if (holesOfFilledOnly && !stroke.filled)
+            if (chains == StrokeChains::Outlines ||
+                (chains == StrokeChains::FilledHoles && !stroke.filled))
                 continue;
             for (std::size_t h = 0; h < stroke.holes.size(); ++h)
                 visit({space, segment.id, int(s), stroke, stroke.holes[h], int(h)});

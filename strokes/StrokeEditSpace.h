@@ -60,10 +60,12 @@ struct StrokeEditChain {
     const std::vector<ThickCubic>& chain;
     int contourIndex; // -1 the outline, k a hole
 };
+// Which chains of each stroke a walk visits: its outline only, also the holes
+// of a filled stroke, or also every hole.
+enum class StrokeChains { Outlines, FilledHoles, AllHoles };
 // Every chain of every drawing stroke of the figure, segment by segment: each
-// stroke's outline, then its holes (only a filled stroke's with
-// holesOfFilledOnly).
-void forEachStrokeEditChain(const Figure& figure, bool holesOfFilledOnly,
+// stroke's outline, then its holes as asked.
+void forEachStrokeEditChain(const Figure& figure, StrokeChains chains,
                             const std::function<void(const StrokeEditChain&)>& visit);
 
 struct PieceNearest {

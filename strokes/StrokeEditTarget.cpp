@@ -195,7 +195,7 @@ DrawingStrokeEditHit pickDrawingStrokeAnchor(const Figure& figure, const QPointF
     }
 
     DrawingStrokeEditHit best;
-    forEachStrokeEditChain(figure, true, [&](const StrokeEditChain& c) {
+    forEachStrokeEditChain(figure, StrokeChains::FilledHoles, [&](const StrokeEditChain& c) {
         const auto& chain = c.chain;
         for (std::size_t i = 0; i <= chain.size() && !chain.empty(); ++i) {
             const bool end = i == chain.size();
@@ -219,27 +219,21 @@ DrawingStrokeEditHit pickDrawingStrokeAnchor(const Figure& figure, const QPointF
 DrawingStrokeEditHit pickDrawingStrokePiece(const Figure& figure, const QPointF& world) {
     DrawingStrokeEditHit best;
     const ThickCubic* bestPiece = nullptr;
-    for (const Segment& segment : figure.segments) {
-        if (segment.drawingStrokes.empty())
-            continue;
-        const StrokeEditSpace space = strokeEditSpace(figure, segment.id);
-        for (std::size_t s = 0; s < segment.drawingStrokes.size(); ++s) {
-            const auto& chain = segment.drawingStrokes[s].cubics;
-            for (std::size_t i = 0; i < chain.size(); ++i) {
-                const PieceNearest hit = nearestPointOnPiece(space, chain[i], world);
-                if (hit.distanceSq > 144.0 || hit.distanceSq >= best.distanceSq)
-                    continue;
-                best.segmentId = segment.id;
-                best.strokeIndex = int(s);
-                best.contourIndex = -1;
-                best.anchorIndex = int(i);
-                best.part = Piece;
-                best.t = hit.t;
-                best.distanceSq = hit.distanceSq;
-                bestPiece = &chain[i];
-            }
+    forEachStrokeEditChain(figure, StrokeChains::Outlines, [&](const StrokeEditChain& c) {
+        for (std::size_t i = 0; i < c.chain.size(); ++i) {
+            const PieceNearest hit = nearestPointOnPiece(c.space, c.chain[i], world);
+            if (hit.distanceSq > 144.0 || hit.distanceSq >= best.distanceSq)
+                continue;
+            best.segmentId = c.segmentId;
+            best.strokeIndex = c.strokeIndex;
+            best.contourIndex = -1;
+            best.anchorIndex = int(i);
+            best.part = Piece;
+            best.t = hit.t;
+            best.distanceSq = hit.distanceSq;
+            bestPiece = &c.chain[i];
         }
-    }
+    });
     if (!bestPiece)
         return best;
     // The arc fraction is measured in drawing space.
@@ -304,22 +298,16 @@ std::int64_t hitTestDrawingStroke(const Figure& figure, const QPointF& world) {
         return pack(h.strokeIndex, h.segmentId);
     double best = std::numeric_limits<double>::max();
     std::int64_t result = -1;
-    for (const Segment& segment : figure.segments) {
-        if (segment.drawingStrokes.empty())
-            continue;
-        const StrokeEditSpace space = strokeEditSpace(figure, segment.id);
-        for (std::size_t s = 0; s < segment.drawingStrokes.size(); ++s) {
-            const DrawingStroke& stroke = segment.drawingStrokes[s];
-            double m = std::numeric_limits<double>::max();
-            for (const ThickCubic& piece : stroke.cubics)
-                m = std::min(m, nearestPointOnPiece(space, piece, world).distanceSq);
-            const double tolerance = strokeTolerance(stroke, figure);
-            if (m <= tolerance * tolerance && m < best) {
-                best = m;
-                result = pack(int(s), segment.id);
-            }
+    forEachStrokeEditChain(figure, StrokeChains::Outlines, [&](const StrokeEditChain& c) {
+        double m = std::numeric_limits<double>::max();
+        for (const ThickCubic& piece : c.chain)
+            m = std::min(m, nearestPointOnPiece(c.space, piece, world).distanceSq);
+        const double tolerance = strokeTolerance(c.stroke, figure);
+        if (m <= tolerance * tolerance && m < best) {
+            best = m;
+            result = pack(c.strokeIndex, c.segmentId);
         }
-    }
+    });
     return result;
 }
 
@@ -401,7 +389,7 @@ DrawingStrokeChainHit nearestChainPoint(const StrokeEditSpace& space, int figure
 DrawingStrokeChainHit nearestDrawingStrokeChainPoint(const Figure& figure, const QPointF& world,
                                                      double radius) {
     DrawingStrokeChainHit best;
-    forEachStrokeEditChain(figure, false, [&](const StrokeEditChain& c) {
+    forEachStrokeEditChain(figure, StrokeChains::AllHoles, [&](const StrokeEditChain& c) {
         if (c.stroke.effectiveThickness(figure.thickness) <= 1e-6)
             return;
         const double tolerance = std::max(strokeTolerance(c.stroke, figure), radius);
