@@ -1,4 +1,4 @@
 #include "fx/FxWidget.h"
 
 FxWidget::FxWidget(QWidget* parent)
-    : QWidget(parent) {}
+    : FxCard(parent) {}

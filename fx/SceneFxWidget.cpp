@@ -1,4 +1,4 @@
 #include "fx/SceneFxWidget.h"
 
 SceneFxWidget::SceneFxWidget(QWidget* parent)
-    : QWidget(parent) {}
+    : FxCard(parent) {}

@@ -1,0 +1,4 @@
+#include "fx/FxCard.h"
+
+FxCard::FxCard(QWidget* parent)
+    : QWidget(parent) {}
