@@ -7,6 +7,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushLibrary.h"
 #include "brushes/BrushTextureReference.h"
+#include "canvas/BrushIdKinds.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -68,17 +69,10 @@ PackAssetMap collectBrushPackAssets(int brushIndex) {
     return assets;
 }
 
+// Every stamp past the built-ins: pack, user and project stamps all take slots
+// after them.
 bool stampNeedsPackAssets(int brushIndex) {
-    if (brushIndex < kFirstStampId || isPackBrushTexture(brushIndex) ||
-        isUserTileTexture(brushIndex) || isProjectTexture(brushIndex))
-        return false;
-    if (isUserStampBrush(brushIndex) || isPackStampBrush(brushIndex) ||
-        isProjectStampBrush(brushIndex))
-        return true;
-    const UserStampStore* store = brushAssetSources().userStamps;
-    if (store && store->containsBrushIndex(brushIndex))
-        return true;
-    return brushIndex - kFirstStampId >= kBuiltinStampCount;
+    return isStampBrushId(brushIndex) && brushIndex >= kFirstStampId + kBuiltinStampCount;
 }
 
 bool textureNeedsPackAssets(int brushIndex) {

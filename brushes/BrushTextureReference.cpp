@@ -5,6 +5,7 @@
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
+#include "canvas/BrushIdKinds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,8 +192,7 @@ bool readBrushTextureReferenceJson(const QJsonObject& object, int& index, QStrin
 bool readFillTextureReferenceJson(const QJsonObject& object, int& index, QString* error) {
     if (!readBrushTextureReferenceJson(object, index, error))
         return false;
-    const bool fill = index == 0 || (index >= 1 && index <= 49) || isPackFillTexture(index) ||
-                      isUserTileTexture(index) || isProjectTexture(index);
+    const bool fill = isFillTextureId(index);
     if (!fill && error)
         *error =
             QCoreApplication::translate("QObject", "Fill texture reference is not a tile texture.");

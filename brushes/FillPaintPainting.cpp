@@ -2,6 +2,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTexturePixmaps.h"
+#include "canvas/BrushIdKinds.h"
 #include "geometry/HashCombine.h"
 
 #include <QImage>
@@ -30,8 +31,7 @@ QColor validOrBlack(const QColor& colour) {
 }
 
 bool isFillTextureTile(int id) {
-    return id > 0 &&
-           (id < 50 || isPackFillTexture(id) || isUserTileTexture(id) || isProjectTexture(id));
+    return id > 0 && isFillTextureId(id);
 }
 
 // Visits every pixel with non-zero alpha of a non-premultiplied copy.

@@ -9,6 +9,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/BrushPanelServices.h"
+#include "canvas/BrushIdKinds.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -109,11 +110,6 @@ double percentDivisor(const SliderRule& rule, int brushIndex) {
 int sliderPercent(double value, double fallback, double base, int minimum, int maximum) {
     const double percent = value / (fallback > 1e-6 ? fallback : base) * 100.0;
     return int(std::lround(std::clamp(percent, double(minimum), double(maximum))));
-}
-
-bool isListedTexture(int brushIndex) {
-    return isPackBrushTexture(brushIndex) || isUserTileTexture(brushIndex) ||
-           isProjectTexture(brushIndex);
 }
 
 QSettings panelSettings() {
@@ -373,9 +369,9 @@ bool StrokeBrushPanelWidget::groupApplies(Group group) const {
     const int i = brush.brushIndex;
     switch (group) {
     case Group::Texture:
-        return (i >= 1 && i <= 49) || isListedTexture(i);
+        return isTextureBrushId(i);
     case Group::Stamp:
-        return i >= kFirstStampId && !isListedTexture(i);
+        return isStampBrushId(i);
     case Group::LivelyInk:
         return i == 52;
     }
@@ -383,8 +379,8 @@ bool StrokeBrushPanelWidget::groupApplies(Group group) const {
 }
 
 bool StrokeBrushPanelWidget::hasAdjustableSettings() const {
-    const int i = brush.brushIndex;
-    return i >= kFirstStampId || (i >= 1 && i <= 49) || i == 52;
+    return groupApplies(Group::Texture) || groupApplies(Group::Stamp) ||
+           groupApplies(Group::LivelyInk);
 }
 
 void StrokeBrushPanelWidget::syncControlsFromSettings() {
