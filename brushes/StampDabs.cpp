@@ -141,7 +141,11 @@ std::array<float, 4> DabStyle::paletteColor(double rH, double rL, double rS) con
     return {entry[0], entry[1], entry[2], entry[3]};
 }
 
-void dabStyleForBrush(int brushIndex, int figId, const QColor& baseColour, DabStyle& out) {
+namespace {
+
+// Every field dabStyleForBrush sets, the palette aside: callers that override
+// the jitters build it once afterwards.
+void fillBrushDefaults(int brushIndex, int figId, const QColor& baseColour, DabStyle& out) {
     out = DabStyle();
     out.brushIndex = brushIndex;
     out.figId = figId;
@@ -167,7 +171,6 @@ void dabStyleForBrush(int brushIndex, int figId, const QColor& baseColour, DabSt
     out.doFlipY = stampSymmetricScatter(brushIndex) ? 1 : 0;
     out.baseColor = {float(baseColour.redF()), float(baseColour.greenF()),
                      float(baseColour.blueF()), float(baseColour.alphaF())};
-    out.buildPalette(baseColour);
     const auto leaves = stampLeafLayout(brushIndex);
     if (leaves.empty()) {
         out.leafData[0] = 0.0f;
@@ -191,8 +194,15 @@ void dabStyleForBrush(int brushIndex, int figId, const QColor& baseColour, DabSt
     }
 }
 
+} // namespace
+
+void dabStyleForBrush(int brushIndex, int figId, const QColor& baseColour, DabStyle& out) {
+    fillBrushDefaults(brushIndex, figId, baseColour, out);
+    out.buildPalette(baseColour);
+}
+
 void StrokeBrushSettings::toDabStyle(int figId, const QColor& baseColour, DabStyle& out) const {
-    dabStyleForBrush(brushIndex, figId, baseColour, out);
+    fillBrushDefaults(brushIndex, figId, baseColour, out);
     out.spacing = float(effectiveSpacing());
     out.angOffset = float(effectiveAngleOffset());
     out.sizeMul = float(effectiveSizeMultiplier());
