@@ -299,8 +299,6 @@ void StrokeBrushPanelWidget::deletePresetRow(BrushStripRowWidget* row) {
                             tr("Delete preset \"%1\"?").arg(entry->name)) ||
         !library->removePreset(entry->id))
         return;
-    if (currentPresetId == entry->id)
-        currentPresetId.clear();
     selectedPresetIds.remove(entry->id);
     refreshAfterLibraryEdit(QString());
 }
@@ -325,11 +323,8 @@ void StrokeBrushPanelWidget::deleteSelectedFavorites() {
             parent, tr("Delete Presets"),
             tr("Delete %1 selected presets?\n\n%2").arg(QString::number(names.size()), summary)))
         return;
-    for (const QString& id : std::as_const(selectedPresetIds)) {
+    for (const QString& id : std::as_const(selectedPresetIds))
         library->removePreset(id);
-        if (currentPresetId == id)
-            currentPresetId.clear();
-    }
     clearPresetSelection();
     refreshAfterLibraryEdit(QString());
 }
@@ -373,25 +368,14 @@ void StrokeBrushPanelWidget::deleteCustomStampRow(BrushStripRowWidget* row) {
                "their embedded copy when the file is saved.")
                 .arg(brushDisplayName(index))))
         return;
+    const QString rememberedKey = categoryKey;
     QString error;
-    if (!store->deleteUserStamp(index, &error)) {
+    if (!removeCustomStamp(*store, index, &error)) {
         dialogs().warning(parent, title, error);
         return;
     }
-    if (BrushLibrary* library = services.brushLibrary())
-        library->removePresetsOfBrush(index);
     selectedStampIds.remove(index);
-    services.saveUserStamps();
-    saveLibraryOrWarn();
-    services.invalidateBrushTexture(index);
-    services.clearStampCache();
-    const QString rememberedKey = categoryKey;
-    if (index == brush.brushIndex)
-        setBrushSettings(StrokeBrushSettings(kFirstStampId));
-    forgetMissingCurrentPreset();
-    restoreCategoryAfterStampDelete(rememberedKey);
-    clearPreviewCache();
-    rebuildBrushRows();
+    finishCustomStampRemoval(rememberedKey);
 }
 
 void StrokeBrushPanelWidget::deleteSelectedCustomStamps() {
@@ -421,30 +405,38 @@ void StrokeBrushPanelWidget::deleteSelectedCustomStamps() {
 
     const QString rememberedKey = categoryKey;
     QStringList failed;
-    for (qsizetype i = 0; i < indices.size(); ++i) {
-        const int index = indices[i];
-        if (!store->deleteUserStamp(index, nullptr)) {
+    for (qsizetype i = 0; i < indices.size(); ++i)
+        if (!removeCustomStamp(*store, indices[i], nullptr))
             failed.append(names[i]);
-            continue;
-        }
-        if (BrushLibrary* library = services.brushLibrary())
-            library->removePresetsOfBrush(index);
-        services.invalidateBrushTexture(index);
-        if (index == brush.brushIndex)
-            setBrushSettings(StrokeBrushSettings(kFirstStampId));
-    }
+    selectedStampIds.clear();
+    stampSelectionAnchor = -1;
+    finishCustomStampRemoval(rememberedKey);
+    if (!failed.isEmpty())
+        dialogs().warning(parent, title,
+                          tr("Could not delete: %1").arg(failed.join(QStringLiteral(", "))));
+}
+
+bool StrokeBrushPanelWidget::removeCustomStamp(UserStampStore& store, int index, QString* error) {
+    if (!store.deleteUserStamp(index, error))
+        return false;
+    BrushPanelServices& services = brushPanelServices();
+    if (BrushLibrary* library = services.brushLibrary())
+        library->removePresetsOfBrush(index);
+    services.invalidateBrushTexture(index);
+    if (index == brush.brushIndex)
+        setBrushSettings(StrokeBrushSettings(kFirstStampId));
+    return true;
+}
+
+void StrokeBrushPanelWidget::finishCustomStampRemoval(const QString& rememberedKey) {
+    BrushPanelServices& services = brushPanelServices();
     services.clearStampCache();
     services.saveUserStamps();
     saveLibraryOrWarn();
     forgetMissingCurrentPreset();
     restoreCategoryAfterStampDelete(rememberedKey);
-    selectedStampIds.clear();
-    stampSelectionAnchor = -1;
     clearPreviewCache();
     rebuildBrushRows();
-    if (!failed.isEmpty())
-        dialogs().warning(parent, title,
-                          tr("Could not delete: %1").arg(failed.join(QStringLiteral(", "))));
 }
 
 void StrokeBrushPanelWidget::restoreCategoryAfterStampDelete(const QString& rememberedKey) {
@@ -484,21 +476,16 @@ void StrokeBrushPanelWidget::toggleFavoriteForRow(BrushStripRowWidget* row) {
     if (!row->entryId().isEmpty()) {
         const QString id = row->entryId();
         library->removePreset(id);
-        if (currentPresetId == id)
-            currentPresetId.clear();
         selectedPresetIds.remove(id);
         refreshAfterLibraryEdit(QString());
         return;
     }
-    const bool rowIsCurrent = row->brushId() == brush.brushIndex && currentPresetId.isEmpty();
-    const StrokeBrushSettings settings = rowIsCurrent ? brush : brushSettingsForId(row->brushId());
+    const StrokeBrushSettings settings = rowPreviewSettings(row);
     const QString match = library->findMatching(settings);
     if (match.isEmpty()) {
         library->addPreset(settings, QString());
     } else {
         library->removePreset(match);
-        if (currentPresetId == match)
-            currentPresetId.clear();
     }
     refreshAfterLibraryEdit(QString());
 }

@@ -23,6 +23,7 @@ class QScrollArea;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
+class UserStampStore;
 
 // Key of a cached row preview: the whole tuple, so that two different
 // previews can never share an entry.
@@ -192,6 +193,11 @@ private:
     void exportEntry(const QString& name, const BrushLibraryEntry& entry);
     void forgetMissingCurrentPreset();
     void restoreCategoryAfterStampDelete(const QString& rememberedKey);
+    // One custom stamp out of the store, the presets and the caches; the
+    // current brush falls back to the first built-in stamp.
+    bool removeCustomStamp(UserStampStore& store, int index, QString* error);
+    // Saves and redraws once after removeCustomStamp calls.
+    void finishCustomStampRemoval(const QString& rememberedKey);
 
     bool updating = false;
     bool sliderDragging = false;
