@@ -83,6 +83,41 @@ QString keepUnreadableFile(const QString& path) {
     return {};
 }
 
+bool readJsonObjectFile(const QString& path, QJsonObject& object, QString* problem) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (problem)
+            *problem = file.errorString();
+        return false;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (problem)
+            *problem = error.errorString();
+        return false;
+    }
+    if (!document.isObject()) {
+        if (problem)
+            *problem = QStringLiteral("not a JSON object");
+        return false;
+    }
+    object = document.object();
+    return true;
+}
+
+bool writeJsonFileAtomically(const QString& path, const QJsonObject& root, QString* problem) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        if (problem)
+            *problem = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 QString userStampsFilePath() {
     return settingsFolderPath() + QStringLiteral("/user-stamps.json");
 }
@@ -187,23 +222,15 @@ bool UserStampStore::loadUserStamps() {
     const QString path = userStampsFilePath();
     if (!QFileInfo::exists(path))
         return true;
-    QFile file(path);
-    QJsonDocument document;
-    if (file.open(QIODevice::ReadOnly)) {
-        QJsonParseError error;
-        document = QJsonDocument::fromJson(file.readAll(), &error);
-        file.close();
-        if (error.error != QJsonParseError::NoError)
-            document = {};
-    }
-    if (!document.isObject() || jsonInt(document.object(), "version", 0) != 1) {
+    QJsonObject root;
+    if (!readJsonObjectFile(path, root) || jsonInt(root, "version", 0) != 1) {
         // The records may still be recovered by hand; the next save must not
         // overwrite them.
         qWarning() << "[stamps] unreadable" << path << "kept as" << keepUnreadableFile(path);
         return false;
     }
     QList<UserStamp> read;
-    for (const QJsonValue& value : document.object().value(QStringLiteral("entries")).toArray()) {
+    for (const QJsonValue& value : root.value(QStringLiteral("entries")).toArray()) {
         if (!value.isObject())
             continue;
         const QJsonObject object = value.toObject();
@@ -261,11 +288,9 @@ bool UserStampStore::saveUserStamps() const {
     }
     const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
     const QString path = userStampsFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
-        qWarning() << "[stamps] could not save" << path << file.errorString();
+    QString problem;
+    if (!writeJsonFileAtomically(path, root, &problem)) {
+        qWarning() << "[stamps] could not save" << path << problem;
         return false;
     }
     return true;

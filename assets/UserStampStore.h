@@ -3,6 +3,7 @@
 #include "assets/PackContainer.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -16,6 +17,14 @@ QString settingsFolderPath();
 // may still be recovered from it. The backup's path; empty when it could not
 // be kept.
 QString keepUnreadableFile(const QString& path);
+// The top-level object of a JSON file. False, with the reason in problem, when
+// the file cannot be opened, does not parse or holds no object.
+bool readJsonObjectFile(const QString& path, QJsonObject& object, QString* problem = nullptr);
+// Writes root, indented, to a temporary file renamed over path (its folder is
+// made first), so that a failed save leaves the old file whole. False, with
+// the reason in problem, when it fails.
+bool writeJsonFileAtomically(const QString& path, const QJsonObject& root,
+                             QString* problem = nullptr);
 
 // One of the user's own stamp brushes.
 struct UserStamp {

@@ -4,11 +4,8 @@
 #include "assets/UserStampStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 
@@ -89,21 +86,9 @@ bool BrushLibrary::load() {
     const QString path = brushLibraryPath();
     if (!QFileInfo::exists(path))
         return true;
-    QFile file(path);
-    QJsonDocument document;
+    QJsonObject root;
     QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-    } else {
-        QJsonParseError error;
-        document = QJsonDocument::fromJson(file.readAll(), &error);
-        file.close();
-        if (error.error != QJsonParseError::NoError)
-            problem = error.errorString();
-        else if (!document.isObject())
-            problem = QStringLiteral("not a JSON object");
-    }
-    if (!problem.isEmpty()) {
+    if (!readJsonObjectFile(path, root, &problem)) {
         // The user's presets may still be recoverable from the file: keep it.
         const QString backup = keepUnreadableFile(path);
         m_keepExistingFile = backup.isEmpty();
@@ -116,7 +101,7 @@ bool BrushLibrary::load() {
         qWarning() << "[brushes]" << m_lastError;
         return false;
     }
-    const QJsonArray array = document.object().value(QStringLiteral("entries")).toArray();
+    const QJsonArray array = root.value(QStringLiteral("entries")).toArray();
     for (const QJsonValue& value : array) {
         if (!value.isObject())
             continue;
@@ -152,12 +137,10 @@ bool BrushLibrary::save() {
                         {QStringLiteral("name"), entry.name},
                         {QStringLiteral("settings"), brushSettingsToJson(entry.settings)}});
     const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), array}};
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    QString problem;
+    if (!writeJsonFileAtomically(path, root, &problem)) {
         m_lastError = QObject::tr("The brush library could not be saved to %1 (%2).")
-                          .arg(QDir::toNativeSeparators(path), file.errorString());
+                          .arg(QDir::toNativeSeparators(path), problem);
         qWarning() << "[brushes]" << m_lastError;
         return false;
     }
