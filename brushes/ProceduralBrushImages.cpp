@@ -1,5 +1,7 @@
 #include "brushes/ProceduralBrushImages.h"
 
+#include "geometry/HashCombine.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -29,22 +31,15 @@ private:
     std::uint32_t m_state;
 };
 
-std::uint32_t mixHash(std::uint32_t h) {
-    h ^= h >> 13;
-    h *= 1274126177u;
-    h ^= h >> 16;
-    return h;
-}
-
 double textureHash(int x, int y, std::uint32_t c) {
     const std::uint32_t h =
-        mixHash(std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + c);
+        HashCombine::mix(std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + c);
     return double(h) / 4294967296.0;
 }
 
 double tipHash(int x, int y, std::uint32_t c) {
     const std::uint32_t h =
-        mixHash((std::uint32_t(x) * 374761393u) ^ (std::uint32_t(y) * 668265263u) ^ c);
+        HashCombine::mix((std::uint32_t(x) * 374761393u) ^ (std::uint32_t(y) * 668265263u) ^ c);
     return double(h & 0xFFFFFFu) / 16777216.0;
 }
 

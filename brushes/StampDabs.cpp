@@ -3,6 +3,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/StrokeBrushSettings.h"
+#include "geometry/HashCombine.h"
 
 #include <QLineF>
 
@@ -86,13 +87,10 @@ void placeDabsAlongChains(std::vector<Dab>& out, const std::vector<SampleChain>&
 }
 
 double stampRandArc(int index, int figId, int brushIndex, std::uint32_t salt, int stampRngSeed) {
-    std::uint32_t v = std::uint32_t(index) * 374761393u ^ std::uint32_t(figId) * 1274126177u ^
-                      std::uint32_t(brushIndex) * 2246822519u ^ salt ^
-                      std::uint32_t(stampRngSeed) * 85152471u;
-    v ^= v >> 13;
-    v *= 1274126177u;
-    v ^= v >> 16;
-    return double(v & 0xFFFFFFu) / 16777216.0;
+    const std::uint32_t v = std::uint32_t(index) * 374761393u ^ std::uint32_t(figId) * 1274126177u ^
+                            std::uint32_t(brushIndex) * 2246822519u ^ salt ^
+                            std::uint32_t(stampRngSeed) * 85152471u;
+    return double(HashCombine::mix(v) & 0xFFFFFFu) / 16777216.0;
 }
 
 void DabStyle::buildPalette(const QColor& baseColour) {

@@ -26,4 +26,13 @@ inline void add(std::uint64_t& h, bool v) {
     add(h, std::uint64_t(v ? 1 : 0));
 }
 
+// The 32-bit finaliser of the procedural random numbers (stamp jitter,
+// texture noise, sculpt strength): spreads every input bit over the output.
+constexpr std::uint32_t mix(std::uint32_t h) {
+    h ^= h >> 13;
+    h *= 1274126177u;
+    h ^= h >> 16;
+    return h;
+}
+
 } // namespace HashCombine

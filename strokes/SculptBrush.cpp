@@ -1,5 +1,6 @@
 #include "strokes/SculptBrush.h"
 
+#include "geometry/HashCombine.h"
 #include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeEditGuard.h"
@@ -22,12 +23,7 @@ namespace {
 
 constexpr std::size_t kMaxPieces = 384;
 
-std::uint32_t mix(std::uint32_t h) {
-    h ^= h >> 13;
-    h *= 1274126177u;
-    h ^= h >> 16;
-    return h;
-}
+using HashCombine::mix;
 
 bool pieceWithin(const StrokeEditSpace& space, const ThickCubic& piece, const QPointF& centre,
                  double radius) {
