@@ -164,5 +164,5 @@ bool stampSymmetricScatter(int i) {
 }
 
 bool stampPreviewFollowsPath(int i) {
-    return !oneOf(i, {101, 104, 105, 106, 108, 109});
+    return defaultOrientationMode(i) != 0;
 }

@@ -36,6 +36,35 @@ PreviewKind previewKind(int index) {
     return PreviewKind::Plain;
 }
 
+// Curve samples of each kind's preview.
+int sampleCount(PreviewKind kind) {
+    switch (kind) {
+    case PreviewKind::Taper:
+    case PreviewKind::LivelyInk:
+        return 40;
+    case PreviewKind::Stamp:
+        return 32;
+    case PreviewKind::Plain:
+    case PreviewKind::Textured:
+        break;
+    }
+    return 48;
+}
+
+// Widths along the curve, from the sine bump at that point.
+double taperWidth(double sine, double endWidth) {
+    return (sine * (1.0 - endWidth) + endWidth) * kReferenceWidth;
+}
+
+double livelyInkWidth(double sine, std::uint64_t k, double amount, std::uint64_t period) {
+    return sine * livelyInkFactor(k, amount, period, kLivelyInkSeed) * kReferenceWidth;
+}
+
+// Stamp dabs shrink towards the ends but never below 0.45.
+double stampDabScale(double sine) {
+    return 0.45 + 0.55 * sine;
+}
+
 QColor previewColour(const QColor& colour) {
     return colour.isValid() ? colour : QColor(30, 30, 30);
 }
@@ -100,7 +129,8 @@ QPainterPath previewStrokeOutline(const QList<QPointF>& points, double halfWidth
 void paintPlainBrushPreview(QPainter& painter, const QColor& colour, const QSize& size) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    painter.drawPath(previewStrokeOutline(previewSampleCurve(size, 48), kReferenceWidth / 2.0));
+    painter.drawPath(previewStrokeOutline(previewSampleCurve(size, sampleCount(PreviewKind::Plain)),
+                                          kReferenceWidth / 2.0));
 }
 
 void paintTexturedBrushPreview(QPainter& painter, const StrokeBrushSettings& settings,
@@ -109,27 +139,25 @@ void paintTexturedBrushPreview(QPainter& painter, const StrokeBrushSettings& set
     brush.setTransform(settings.tileBrushTransform());
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
-    painter.drawPath(previewStrokeOutline(previewSampleCurve(size, 48), kTexturedWidth / 2.0));
+    painter.drawPath(previewStrokeOutline(
+        previewSampleCurve(size, sampleCount(PreviewKind::Textured)), kTexturedWidth / 2.0));
 }
 
 void paintTaperBrushPreview(QPainter& painter, int brushIndex, const QColor& colour,
                             const QSize& size) {
     const double e = taperEndWidth(brushIndex);
-    paintSegments(painter, colour, previewSampleCurve(size, 40),
-                  [e](qsizetype k, qsizetype segments) {
-                      return (sineAt(k, segments) * (1.0 - e) + e) * kReferenceWidth;
-                  });
+    paintSegments(
+        painter, colour, previewSampleCurve(size, sampleCount(PreviewKind::Taper)),
+        [e](qsizetype k, qsizetype segments) { return taperWidth(sineAt(k, segments), e); });
 }
 
 void paintLivelyInkPreview(QPainter& painter, const StrokeBrushSettings& settings,
                            const QColor& colour, const QSize& size) {
     const double amount = settings.effectiveWidthJitterAmount();
     const std::uint64_t period = jitterPeriod(settings.effectiveWidthJitterSpacing());
-    paintSegments(painter, colour, previewSampleCurve(size, 40),
+    paintSegments(painter, colour, previewSampleCurve(size, sampleCount(PreviewKind::LivelyInk)),
                   [amount, period](qsizetype k, qsizetype segments) {
-                      return sineAt(k, segments) *
-                             livelyInkFactor(std::uint64_t(k), amount, period, kLivelyInkSeed) *
-                             kReferenceWidth;
+                      return livelyInkWidth(sineAt(k, segments), std::uint64_t(k), amount, period);
                   });
 }
 
@@ -137,7 +165,7 @@ void paintStampBrushPreview(QPainter& painter, const StrokeBrushSettings& settin
                             const QColor& colour, const QSize& size) {
     const int index = settings.brushIndex;
     const QPixmap tip = fillMaskWithColour(stampTipPixmap(index), colour);
-    const QList<QPointF> points = previewSampleCurve(size, 32);
+    const QList<QPointF> points = previewSampleCurve(size, sampleCount(PreviewKind::Stamp));
     if (points.size() < 2)
         return;
     const double spacing = settings.effectiveSpacing();
@@ -160,7 +188,7 @@ void paintStampBrushPreview(QPainter& painter, const StrokeBrushSettings& settin
                               double d) {
         const double u = length > 0.0 ? d / length : 0.0;
         const double f = (double(k - 1) + u) / last;
-        const double v = 0.45 + 0.55 * std::sin(kPi * f);
+        const double v = stampDabScale(std::sin(kPi * f));
         double angle = angleOffset;
         if (followsPath)
             angle += std::atan2(dy, dx) * 180.0 / kPi;
@@ -229,8 +257,8 @@ QPixmap strokeBrushPreviewPixmap(const StrokeBrushSettings& settings, const QCol
 
 PreviewStrokeSamples previewStrokeSamples(const StrokeBrushSettings& settings, const QSize& size) {
     const int index = settings.brushIndex;
-    const bool stamp = isStampBrushId(index);
-    const int n = index >= 50 && index <= 99 ? 40 : stamp ? 32 : 48;
+    const PreviewKind kind = previewKind(index);
+    const int n = sampleCount(kind);
     PreviewStrokeSamples samples;
     samples.points = previewSampleCurve(size, n);
     samples.widths.reserve(n);
@@ -241,15 +269,22 @@ PreviewStrokeSamples previewStrokeSamples(const StrokeBrushSettings& settings, c
         const double t = n > 1 ? double(k) / double(n - 1) : 0.0;
         const double sine = std::sin(kPi * t);
         double width = sine * kReferenceWidth;
-        if (stamp)
-            width = (0.55 * sine + 0.45) * kReferenceWidth;
-        else if (index == 52)
-            width = livelyInkFactor(std::uint64_t(k), amount, period, kLivelyInkSeed) * sine *
-                    kReferenceWidth;
-        else if (index >= 50 && index <= 99)
-            width = (sine * (1.0 - e) + e) * kReferenceWidth;
-        else if (isTextureBrushId(index))
+        switch (kind) {
+        case PreviewKind::Plain:
+            break;
+        case PreviewKind::Textured:
             width = sine * kTexturedWidth;
+            break;
+        case PreviewKind::LivelyInk:
+            width = livelyInkWidth(sine, std::uint64_t(k), amount, period);
+            break;
+        case PreviewKind::Taper:
+            width = taperWidth(sine, e);
+            break;
+        case PreviewKind::Stamp:
+            width = stampDabScale(sine) * kReferenceWidth;
+            break;
+        }
         samples.widths.append(width);
     }
     return samples;
