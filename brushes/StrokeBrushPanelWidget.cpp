@@ -413,15 +413,7 @@ void StrokeBrushPanelWidget::syncControlsFromSettings() {
             position = int(rule.rounded ? std::lround(clamped) : std::trunc(clamped));
         }
         slider->setValue(position);
-    }
-    const int orientation = orientationCombo->findData(brush.effectiveOrientationMode());
-    if (orientation >= 0)
-        orientationCombo->setCurrentIndex(orientation);
-    updating = wasUpdating;
 
-    for (int row = 0; row < SliderRowCount; ++row) {
-        const SliderRule& rule = kSliderRules[row];
-        const double effective = brush.effectiveValue(rule.setting);
         const QString suffix = QString::fromUtf8(rule.suffix);
         QString text;
         switch (rule.label) {
@@ -435,11 +427,15 @@ void StrokeBrushPanelWidget::syncControlsFromSettings() {
             text = QString::number(effective * 100.0, 'f', 0) + QStringLiteral("%");
             break;
         case ValueLabel::SliderValue:
-            text = QString::number(settingRows[row].slider->value()) + suffix;
+            text = QString::number(slider->value()) + suffix;
             break;
         }
         settingRows[row].value->setText(text);
     }
+    const int orientation = orientationCombo->findData(brush.effectiveOrientationMode());
+    if (orientation >= 0)
+        orientationCombo->setCurrentIndex(orientation);
+    updating = wasUpdating;
 
     resetButton->setEnabled(hasAdjustableSettings() && i > 0 && brush.hasOverrides());
     savePresetButton->setEnabled(i > 0);
