@@ -232,3 +232,27 @@ QColor mixColors(const QColor& from, const QColor& to, double t) {
     return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
                   channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
 }
+
+void setPaintEndColor(GradientData& paint, QColor& keptEndColor, const QColor& endColor) {
+    if (paint.isGradient())
+        paint.setEndColor(endColor);
+    else
+        keptEndColor = endColor;
+}
+
+void setPaintGradientEnabled(GradientData& paint, QColor& keptEndColor, const QColor& color,
+                             bool on) {
+    const int oldType = paint.type;
+    const double oldAngle = paint.angle;
+    if (on) {
+        if (paint.isGradient())
+            return;
+        paint = GradientData::fromColors(color, keptEndColor, paint.derivedDirection());
+    } else {
+        if (paint.isGradient())
+            keptEndColor = paint.lastColor();
+        paint = GradientData::fromColor(color);
+    }
+    paint.setType(oldType);
+    paint.setAngle(oldAngle);
+}

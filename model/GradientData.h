@@ -66,6 +66,15 @@ public:
     int direction = TopToBottom;
 };
 
+// A record's paint beside the end colour it keeps for a gradient switched off
+// (segment stroke paint, polyfill fill). A gradient takes endColor as its last
+// stop; a solid paint keeps it aside for later.
+void setPaintEndColor(GradientData& paint, QColor& keptEndColor, const QColor& endColor);
+// Switches the paint between solid `color` and a gradient from it to the kept
+// end colour; type and angle survive a gradient switched off and on again.
+void setPaintGradientEnabled(GradientData& paint, QColor& keptEndColor, const QColor& color,
+                             bool on);
+
 // The colour a fraction t of the way from one colour to another, channel by
 // channel (alpha included), rounded half away from zero.
 QColor mixColors(const QColor& from, const QColor& to, double t);

@@ -81,10 +81,7 @@ void Polyfill::materializeFill(const GradientData& paint) {
 
 void Polyfill::setGradientEndColor(const QColor& endColor) {
     fillLink.unlink();
-    if (fillPaint.isGradient())
-        fillPaint.setEndColor(endColor);
-    else
-        gradientEndColor = endColor;
+    setPaintEndColor(fillPaint, gradientEndColor, endColor);
 }
 
 void Polyfill::setGradientDirection(int code) {
@@ -94,20 +91,7 @@ void Polyfill::setGradientDirection(int code) {
 
 void Polyfill::setGradientEnabled(bool on) {
     fillLink.unlink();
-    // Type and angle survive a gradient switched off and on again.
-    const int oldType = fillPaint.type;
-    const double oldAngle = fillPaint.angle;
-    if (on) {
-        if (fillPaint.isGradient())
-            return;
-        fillPaint = GradientData::fromColors(color, gradientEndColor, fillPaint.derivedDirection());
-    } else {
-        if (fillPaint.isGradient())
-            gradientEndColor = fillPaint.lastColor();
-        fillPaint = GradientData::fromColor(color);
-    }
-    fillPaint.setType(oldType);
-    fillPaint.setAngle(oldAngle);
+    setPaintGradientEnabled(fillPaint, gradientEndColor, color, on);
 }
 
 void Polyfill::setStrokeGradient(const GradientData& paint) {

@@ -150,24 +150,9 @@ void Segment::setLinkedGradient(const QString& swatchId, const GradientData& pai
 
 void Segment::setGradientEndColor(const QColor& endColor) {
     gradientLink.unlink();
-    if (gradient.isGradient())
-        gradient.setEndColor(endColor);
-    else
-        gradientEndColor = endColor;
+    setPaintEndColor(gradient, gradientEndColor, endColor);
 }
 
 void Segment::setGradientEnabled(bool on) {
-    const int oldType = gradient.type;
-    const double oldAngle = gradient.angle;
-    if (on) {
-        if (gradient.isGradient())
-            return;
-        gradient = GradientData::fromColors(color, gradientEndColor, gradient.derivedDirection());
-    } else {
-        if (gradient.isGradient())
-            gradientEndColor = gradient.lastColor();
-        gradient = GradientData::fromColor(color);
-    }
-    gradient.setType(oldType);
-    gradient.setAngle(oldAngle);
+    setPaintGradientEnabled(gradient, gradientEndColor, color, on);
 }
