@@ -1,5 +1,7 @@
 #include "fx/FxClip.h"
 
+#include "model/KeyFrameRemap.h"
+
 #include <algorithm>
 
 bool FxPropertyValue::operator==(const FxPropertyValue& o) const {
@@ -40,23 +42,7 @@ void FxClip::shiftFrames(int at, int delta) {
     for (FxProperty& prop : props) {
         if (prop.keys.empty())
             continue;
-        std::vector<FxPropertyKey> old;
-        old.swap(prop.keys);
         prop.animated = true;
-        for (FxPropertyKey key : old) {
-            key.frame = shifted(key.frame, at, delta);
-            auto same = std::find_if(prop.keys.begin(), prop.keys.end(),
-                                     [&](const FxPropertyKey& k) { return k.frame == key.frame; });
-            if (same != prop.keys.end()) {
-                same->value = key.value;
-                same->tween = key.tween;
-            } else {
-                prop.keys.push_back(key);
-                std::stable_sort(prop.keys.begin(), prop.keys.end(),
-                                 [](const FxPropertyKey& a, const FxPropertyKey& b) {
-                                     return a.frame < b.frame;
-                                 });
-            }
-        }
+        remapKeyFrames(prop.keys, [at, delta](int frame) { return shifted(frame, at, delta); });
     }
 }

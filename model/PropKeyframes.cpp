@@ -1,6 +1,7 @@
 #include "model/PropKeyframes.h"
 
 #include "app/SceneDefaults.h"
+#include "model/KeyFrameRemap.h"
 
 #include <algorithm>
 
@@ -72,23 +73,8 @@ int shiftedAtLeastZero(int frame, int delta) {
     return moved <= 0 ? 0 : moved;
 }
 
-// Keys landing on one frame merge, the later one in the old order winning.
 template <typename EmitterKey> void shiftEmitterKeys(std::vector<EmitterKey>& keys, int delta) {
-    std::vector<EmitterKey> rebuilt;
-    for (EmitterKey key : keys) {
-        key.frame = shiftedAtLeastZero(key.frame, delta);
-        auto same = std::find_if(rebuilt.begin(), rebuilt.end(),
-                                 [&](const EmitterKey& k) { return k.frame == key.frame; });
-        if (same != rebuilt.end()) {
-            *same = key;
-        } else {
-            rebuilt.push_back(key);
-            std::stable_sort(
-                rebuilt.begin(), rebuilt.end(),
-                [](const EmitterKey& a, const EmitterKey& b) { return a.frame < b.frame; });
-        }
-    }
-    keys.swap(rebuilt);
+    remapKeyFrames(keys, [delta](int frame) { return shiftedAtLeastZero(frame, delta); });
 }
 
 } // namespace
