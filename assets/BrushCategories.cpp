@@ -83,7 +83,7 @@ QList<int> brushesInCategory(const QString& categoryId) {
     }
     QList<int> ids;
     for (int id : catalogueBrushIds())
-        if (!isUserTileTexture(id) && isPanelBrushId(id) && brushInCategory(id, categoryId))
+        if (isPanelBrushId(id) && brushInCategory(id, categoryId))
             ids.append(id);
     return ids;
 }

@@ -41,6 +41,27 @@ void forgetTintedTextures(int id) {
     }
 }
 
+// An unlisted stamp's slot draws nothing.
+void blankStampSlot(int id) {
+    BrushCatalogueState& s = state();
+    const int slot = id - kFirstStampId;
+    if (slot < 0)
+        return;
+    if (std::size_t(slot) < s.stampTips.size())
+        s.stampTips[std::size_t(slot)] = transparentTip();
+    if (std::size_t(slot) < s.stampVariants.size())
+        s.stampVariants[std::size_t(slot)].clear();
+}
+
+// An unlisted texture's slot is empty and its tinted copies are gone.
+void blankTextureSlot(int id) {
+    BrushCatalogueState& s = state();
+    const int slot = id - kFirstTextureId;
+    if (slot >= 0 && std::size_t(slot) < s.textureSlots.size())
+        s.textureSlots[std::size_t(slot)] = TextureSlot();
+    forgetTintedTextures(id);
+}
+
 // A stamp slot that a listed entry or a built-in tip holds.
 bool stampSlotTaken(int id, const CatalogueList* ownList) {
     if (id < kFirstStampId + kBuiltinStampCount)
@@ -187,25 +208,16 @@ int registerUserTileTexture(const QPixmap& pixmap, int requestedId, const QStrin
 bool removeUserStamp(int id) {
     if (!isUserStampBrush(id))
         return false;
-    BrushCatalogueState& s = state();
-    s.userStamps.remove(id);
-    const auto slot = std::size_t(id - kFirstStampId);
-    if (slot < s.stampTips.size())
-        s.stampTips[slot] = transparentTip();
-    if (slot < s.stampVariants.size())
-        s.stampVariants[slot].clear();
+    state().userStamps.remove(id);
+    blankStampSlot(id);
     return true;
 }
 
 bool removeUserTileTexture(int id) {
     if (!isUserTileTexture(id))
         return false;
-    BrushCatalogueState& s = state();
-    s.userTileTextures.remove(id);
-    const auto slot = std::size_t(id - kFirstTextureId);
-    if (slot < s.textureSlots.size())
-        s.textureSlots[slot] = TextureSlot();
-    forgetTintedTextures(id);
+    state().userTileTextures.remove(id);
+    blankTextureSlot(id);
     return true;
 }
 
@@ -239,29 +251,15 @@ int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, i
 
 void clearProjectStamps() {
     ensureBuiltinStampTips();
-    BrushCatalogueState& s = state();
-    for (int id : s.projectStamps.ids()) {
-        const int slot = id - kFirstStampId;
-        if (slot < 0)
-            continue;
-        if (std::size_t(slot) < s.stampTips.size())
-            s.stampTips[std::size_t(slot)] = transparentTip();
-        if (std::size_t(slot) < s.stampVariants.size())
-            s.stampVariants[std::size_t(slot)].clear();
-    }
-    s.projectStamps.clear();
+    for (int id : state().projectStamps.ids())
+        blankStampSlot(id);
+    state().projectStamps.clear();
 }
 
 void clearProjectTextures() {
-    BrushCatalogueState& s = state();
-    for (int id : s.projectTextures.ids()) {
-        const int slot = id - kFirstTextureId;
-        if (slot >= 0 && std::size_t(slot) < s.textureSlots.size()) {
-            s.textureSlots[std::size_t(slot)] = TextureSlot();
-            forgetTintedTextures(id);
-        }
-    }
-    s.projectTextures.clear();
+    for (int id : state().projectTextures.ids())
+        blankTextureSlot(id);
+    state().projectTextures.clear();
 }
 
 QPixmap stampVariantStrip(const QList<QPixmap>& variants) {
