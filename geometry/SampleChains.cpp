@@ -124,6 +124,27 @@ struct ChainCollector {
     }
 };
 
+// A point of a piece placed on its segment: spread across the axis and bent by
+// the taper, which also scales the width unless the widths are placed already.
+QPointF placeOnSegment(QPointF position, double* width, const CubicSampling& how) {
+    const Segment* segment = how.segment;
+    if (!segment)
+        return position;
+    const bool placed = how.inkPlaced || how.mapped || how.rawWidths;
+    if (!placed && (how.localSpace || !segment->hasDrawingReferenceRect()))
+        position = scalePointAcrossAxis(position, *segment, how.mapping, how.figure, how.utilities,
+                                        how.localSpace);
+    if (!how.ignoreTaper && segment->hasTaper()) {
+        if (!placed && width)
+            *width *= segment->taperFactorAtPoint(how.mapping, how.figure, how.utilities, position,
+                                                  how.localSpace);
+        if (how.bendByTaper)
+            position = taperPointAcrossAxis(position, *segment, how.mapping, how.figure,
+                                            how.utilities, how.localSpace);
+    }
+    return position;
+}
+
 // Flat samples of one piece every quarter pixel of its length (at least 8 steps).
 template <typename Visit> void sampleFlat(const ThickCubic& cubic, Visit&& visit) {
     const QPainterPath path = cubicPath(cubic);
@@ -143,8 +164,8 @@ void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<S
     // are made of thousands of them).
     const QPointF chord = p3 - p0;
     const double r = std::max(1e-8 * squaredDistance(p3, p0), 1e-8);
-    const bool uniformStraight = squaredDistance(cp1, p0 + chord / 3) <= r &&
-                                 squaredDistance(cp2, p0 + 2 * chord / 3) <= r;
+    const bool uniformStraight =
+        squaredDistance(cp1, p0 + chord / 3) <= r && squaredDistance(cp2, p0 + 2 * chord / 3) <= r;
     QPainterPath path;
     double length = std::hypot(chord.x(), chord.y());
     if (!uniformStraight) {
@@ -161,28 +182,14 @@ void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<S
         const double spacing = std::max(3.2 - 2 * smoothing, 0.8);
         count = length > 0 ? int(std::clamp(std::ceil(length / spacing), 8.0, 196.0)) : 16;
     }
-    const Segment* segment = how.segment;
-    const bool placed = how.inkPlaced || how.mapped || how.rawWidths;
-    const bool spread =
-        segment && !placed && (how.localSpace || !segment->hasDrawingReferenceRect());
-    const bool tapered = segment && !how.ignoreTaper && segment->hasTaper();
     for (int i = 0; i <= count; ++i) {
         const double u = double(i) / count;
-        QPointF position = evaluate ? pointAt(u) : path.pointAtPercent(u);
+        double width = std::max(pressureAt(u) * baseWidth, 0.25);
+        const QPointF position =
+            placeOnSegment(evaluate ? pointAt(u) : path.pointAtPercent(u), &width, how);
+        // The join with the previous piece, compared where the chain holds it.
         if (i == 0 && !chain.empty() && distanceOf(chain.back(), position) < 0.001)
             continue;
-        double width = std::max(pressureAt(u) * baseWidth, 0.25);
-        if (spread)
-            position = scalePointAcrossAxis(position, *segment, how.mapping, how.figure,
-                                            how.utilities, how.localSpace);
-        if (tapered) {
-            if (!placed)
-                width *= segment->taperFactorAtPoint(how.mapping, how.figure, how.utilities,
-                                                     position, how.localSpace);
-            if (how.bendByTaper)
-                position = taperPointAcrossAxis(position, *segment, how.mapping, how.figure,
-                                                how.utilities, how.localSpace);
-        }
         chain.push_back({position.x(), position.y(), width});
         if (ts)
             ts->push_back(u);
@@ -235,7 +242,7 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
         const double startWidth = std::max(cubic.pressure0, 0.0) * width;
         if (startWidth <= 0 && !options.minWidthEnabled)
             continue;
-        if (collector.gapBefore(cubic.p0, startWidth))
+        if (collector.gapBefore(placeOnSegment(cubic.p0, nullptr, how), startWidth))
             collector.flush();
         collector.append(cubic, int(k), width, how);
     }
