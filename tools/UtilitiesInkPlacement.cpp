@@ -3,6 +3,7 @@
 
 #include "geometry/DrawingAnchors.h"
 #include "geometry/PointMath.h"
+#include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
 #include "tools/InkPlacement.h"
 
@@ -53,9 +54,7 @@ InkPlacement::Frame InkPlacement::spineFrameAt(double x) const {
 }
 
 double InkPlacement::taperAt(double x) const {
-    const double c = 14 * taperEnd + 18 * taperStart - 32 * taperMiddle;
-    const double v = 16 * taperMiddle - 11 * taperStart - 5 * taperEnd;
-    return (taperEnd - taperStart - c - v) * x * x * x * x + c * x * x * x + v * x * x + taperStart;
+    return taperQuartic(taperStart, taperMiddle, taperEnd, x);
 }
 
 bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
