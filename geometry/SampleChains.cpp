@@ -132,15 +132,12 @@ QPointF placeOnSegment(QPointF position, double* width, const CubicSampling& how
         return position;
     const bool placed = how.inkPlaced || how.mapped || how.rawWidths;
     if (!placed && (how.localSpace || !segment->hasDrawingReferenceRect()))
-        position = scalePointAcrossAxis(position, *segment, how.mapping, how.figure, how.utilities,
-                                        how.localSpace);
+        position = scalePointAcrossAxis(position, *segment, how.axis);
     if (!how.ignoreTaper && segment->hasTaper()) {
         if (!placed && width)
-            *width *= segment->taperFactorAtPoint(how.mapping, how.figure, how.utilities, position,
-                                                  how.localSpace);
+            *width *= taperFactorOnAxis(*segment, how.axis, position);
         if (how.bendByTaper)
-            position = taperPointAcrossAxis(position, *segment, how.mapping, how.figure,
-                                            how.utilities, how.localSpace);
+            position = taperPointAcrossAxis(position, *segment, how.axis);
     }
     return position;
 }
@@ -215,7 +212,6 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
 
     CubicSampling how;
     how.segment = segment;
-    how.mapping = options.mapping;
     how.localSpace = options.localSpace;
     how.bendByTaper = options.bendByTaper;
     how.inkPlaced = options.inkPlaced;
@@ -225,10 +221,10 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
     how.fastStraight = options.fastStraight;
     // Without a mapping, bending finds the axis from the segment's joints.
     const bool bending = options.bendByTaper && segment && segment->hasTaper();
-    if (bending && !options.localSpace) {
-        how.figure = &figure;
-        how.utilities = &Utilities::instance();
-    }
+    if (segment)
+        how.axis = segmentSampleAxis(*segment, options.mapping,
+                                     bending && !options.localSpace ? &figure : nullptr,
+                                     &Utilities::instance(), options.localSpace);
 
     ChainCollector collector(
         out, s, BrushWidthProfile(stroke.effectiveBrushSettings(figure.brush), stroke.strokeId));
@@ -340,18 +336,21 @@ std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
         return out;
     const bool tapered = segment && segment->hasTaper();
     bending = bending && tapered;
-    const Figure* axisFigure = bending && !o.localSpace ? &figure : nullptr;
+    const bool taperSamples = !o.ignoreTaper && tapered;
+    const SegmentAxis axis =
+        taperSamples
+            ? segmentSampleAxis(*segment, o.mapping, bending && !o.localSpace ? &figure : nullptr,
+                                &u, o.localSpace)
+            : SegmentAxis{};
     const bool placed = o.mapped || o.rawWidths || o.inkPlaced;
     for (const ThickCubic& cubic : source->cubics) {
         sampleFlat(cubic, [&](QPointF position, double pressure) {
             double w = pressure * width;
-            if (!o.ignoreTaper && tapered) {
+            if (taperSamples) {
                 if (!placed)
-                    w *= segment->taperFactorAtPoint(o.mapping, axisFigure, &u, position,
-                                                     o.localSpace);
+                    w *= taperFactorOnAxis(*segment, axis, position);
                 if (bending)
-                    position = taperPointAcrossAxis(position, *segment, o.mapping, axisFigure, &u,
-                                                    o.localSpace);
+                    position = taperPointAcrossAxis(position, *segment, axis);
             }
             out.push_back({position.x(), position.y(), w});
         });

@@ -53,21 +53,34 @@ double Segment::drawingThicknessFactor() const {
     return !drawingStrokes.empty() && thickness > 1e-6 ? thickness : 1.0;
 }
 
+SegmentAxis segmentSampleAxis(const Segment& segment, const DrawingAnchorMapping* mapping,
+                              const Figure* figure, const Utilities* utilities, bool drawingSpace) {
+    SegmentAxis axis;
+    if (mapping && mapping->valid) {
+        axis.start = drawingSpace ? mapping->localStart : mapping->worldStart;
+        axis.end = drawingSpace ? mapping->localEnd : mapping->worldEnd;
+    } else if (figure && utilities) {
+        axis.start = segmentBasePoint(*figure, segment, utilities);
+        axis.end = utilities->segmentPosition(*figure, segment);
+    } else {
+        return axis;
+    }
+    axis.known = true;
+    return axis;
+}
+
+double taperFactorOnAxis(const Segment& segment, const SegmentAxis& axis, const QPointF& point) {
+    if (!segment.hasTaper() || !axis.known)
+        return 1.0;
+    return taperQuartic(segment.taperStart, std::fabs(segment.taperMiddle), segment.taperEnd,
+                        projectOntoSegment(axis.start, axis.end, point));
+}
+
 double Segment::taperFactorAtPoint(const DrawingAnchorMapping* mapping, const Figure* figure,
                                    const Utilities* utilities, const QPointF& point,
                                    bool drawingSpace) const {
     if (!hasTaper())
         return 1.0;
-    QPointF start, end;
-    if (mapping && mapping->valid) {
-        start = drawingSpace ? mapping->localStart : mapping->worldStart;
-        end = drawingSpace ? mapping->localEnd : mapping->worldEnd;
-    } else {
-        if (!figure || !utilities)
-            return 1.0;
-        start = segmentBasePoint(*figure, *this, utilities);
-        end = utilities->segmentPosition(*figure, *this);
-    }
-    return taperQuartic(taperStart, std::fabs(taperMiddle), taperEnd,
-                        projectOntoSegment(start, end, point));
+    return taperFactorOnAxis(
+        *this, segmentSampleAxis(*this, mapping, figure, utilities, drawingSpace), point);
 }
