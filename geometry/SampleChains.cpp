@@ -202,13 +202,7 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
     if (stroke.cubics.empty())
         return out;
     const double s = std::clamp(smoothingPercent / 100, 0.0, 1.0);
-    double base = stroke.effectiveThickness(figure.thickness);
-    if (!options.inkPlaced && !options.mapped && !options.rawWidths) {
-        base *= figure.scale;
-        if (segment)
-            base *= segment->drawingThicknessFactor();
-    }
-    const double width = std::max(options.widthScale, 0.0) * base;
+    const double width = stroke.renderThickness(figure, segment, figure.scale, options);
 
     CubicSampling how;
     how.segment = segment;
@@ -328,10 +322,7 @@ std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
             bending = false;
         }
     }
-    double base = stroke.effectiveThickness(figure.thickness);
-    if (!o.rawWidths && !o.mapped && !o.inkPlaced)
-        base *= figure.scale * (segment ? segment->drawingThicknessFactor() : 1.0);
-    const double width = std::max(o.widthScale, 0.0) * base;
+    const double width = stroke.renderThickness(figure, segment, figure.scale, o);
     if (width <= 0)
         return out;
     const bool tapered = segment && segment->hasTaper();
@@ -376,10 +367,8 @@ std::vector<StrokeSample> figureStrokeSamples(const Figure& figure, Utilities* u
                                         ? placement.mapping.scale * segment.drawingThicknessFactor()
                                         : 1.0;
         for (const DrawingStroke& stroke : strokes) {
-            double base = stroke.effectiveThickness(figure.thickness);
-            if (!inkPlaced && !mapped)
-                base *= figure.scale * segment.drawingThicknessFactor();
-            const double width = std::max(placement.options.widthScale, 0.0) * base;
+            const double width =
+                stroke.renderThickness(figure, &segment, figure.scale, placement.options);
             if (width <= 0)
                 continue;
             for (const ThickCubic& cubic : stroke.cubics)
