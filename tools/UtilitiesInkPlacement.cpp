@@ -1,7 +1,7 @@
 // Drawings laid along their limb's spine.
 #include "tools/Utilities.h"
 
-#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingRestBounds.h"
 #include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
@@ -78,8 +78,12 @@ bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
             QPointF(rest.width() * segment.imageStart.x(), rest.height() * segment.imageStart.y());
         tip = QPointF(rest.width() * segment.imageEnd.x(), rest.height() * segment.imageEnd.y());
     } else {
-        root = drawingAnchorWorldPoint(figure, segment, DrawingAnchor::Start);
-        tip = drawingAnchorWorldPoint(figure, segment, DrawingAnchor::End);
+        // The anchors of a free drawing lie in its world bounds.
+        const QRectF bounds = drawingStrokesBounds(figure, segment.drawingStrokes, &segment);
+        if (bounds.isNull())
+            return false;
+        root = anchorPointInRect(segment.imageStart, bounds);
+        tip = anchorPointInRect(segment.imageEnd, bounds);
     }
     const QPointF d = tip - root;
     const double h = lengthOf(d);
