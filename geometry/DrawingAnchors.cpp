@@ -29,19 +29,9 @@ template <typename Map> DrawingStroke mapStroke(const DrawingStroke& stroke, Map
     return out;
 }
 
-// The axis of the per-sample transforms: start and end, or false when there is none.
-bool sampleAxis(const Segment& segment, const DrawingAnchorMapping* mapping, const Figure* figure,
-                const Utilities* utilities, bool localSpace, QPointF& start, QPointF& end) {
-    if (mapping && mapping->valid) {
-        start = localSpace ? mapping->localStart : mapping->worldStart;
-        end = localSpace ? mapping->localEnd : mapping->worldEnd;
-    } else if (figure && utilities) {
-        start = segmentBasePoint(*figure, segment, utilities);
-        end = utilities->segmentPosition(*figure, segment);
-    } else {
-        return false;
-    }
-    return lengthOf(end - start) > 1e-6;
+// Whether the axis is there and long enough to carry the per-sample transforms.
+bool usableAxis(const SegmentAxis& axis) {
+    return axis.known && lengthOf(axis.end - axis.start) > 1e-6;
 }
 
 // Rebuilds the point from its along and across coordinates on the axis, the
@@ -192,24 +182,38 @@ void mapDrawingLineAdaptive(const DrawingAnchorMapping& mapping, const Segment* 
 QPointF scalePointAcrossAxis(const QPointF& point, const Segment& segment,
                              const DrawingAnchorMapping* mapping, const Figure* figure,
                              const Utilities* utilities, bool localSpace) {
-    const double g = segment.drawingThicknessFactor();
-    QPointF a, b;
-    if (std::fabs(g - 1) <= 1e-6 ||
-        !sampleAxis(segment, mapping, figure, utilities, localSpace, a, b))
+    if (std::fabs(segment.drawingThicknessFactor() - 1) <= 1e-6)
         return point;
-    return reshapeAcrossAxis(point, a, b,
-                             [g](double, double across, double) { return across * g; });
+    return scalePointAcrossAxis(point, segment,
+                                segmentSampleAxis(segment, mapping, figure, utilities, localSpace));
 }
 
 QPointF taperPointAcrossAxis(const QPointF& point, const Segment& segment,
                              const DrawingAnchorMapping* mapping, const Figure* figure,
                              const Utilities* utilities, bool localSpace) {
-    QPointF a, b;
-    if (!segment.hasTaper() || !sampleAxis(segment, mapping, figure, utilities, localSpace, a, b))
+    if (!segment.hasTaper())
         return point;
-    return reshapeAcrossAxis(point, a, b, [&](double along, double across, double length) {
-        return across * segment.taperProfileAt(std::clamp(along / length, 0.0, 1.0));
-    });
+    return taperPointAcrossAxis(point, segment,
+                                segmentSampleAxis(segment, mapping, figure, utilities, localSpace));
+}
+
+QPointF scalePointAcrossAxis(const QPointF& point, const Segment& segment,
+                             const SegmentAxis& axis) {
+    const double g = segment.drawingThicknessFactor();
+    if (std::fabs(g - 1) <= 1e-6 || !usableAxis(axis))
+        return point;
+    return reshapeAcrossAxis(point, axis.start, axis.end,
+                             [g](double, double across, double) { return across * g; });
+}
+
+QPointF taperPointAcrossAxis(const QPointF& point, const Segment& segment,
+                             const SegmentAxis& axis) {
+    if (!segment.hasTaper() || !usableAxis(axis))
+        return point;
+    return reshapeAcrossAxis(
+        point, axis.start, axis.end, [&](double along, double across, double length) {
+            return across * segment.taperProfileAt(std::clamp(along / length, 0.0, 1.0));
+        });
 }
 
 DrawingPlacement::DrawingPlacement(const DrawingPlacement& other)

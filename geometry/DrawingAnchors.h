@@ -2,6 +2,7 @@
 
 #include "geometry/DrawingAnchorMapping.h"
 #include "geometry/DrawingRenderOptions.h"
+#include "geometry/SegmentGeometry.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -65,6 +66,9 @@ QPointF scalePointAcrossAxis(const QPointF& point, const Segment& segment,
 QPointF taperPointAcrossAxis(const QPointF& point, const Segment& segment,
                              const DrawingAnchorMapping* mapping, const Figure* figure,
                              const Utilities* utilities, bool localSpace);
+// Both on an axis found once (see segmentSampleAxis).
+QPointF scalePointAcrossAxis(const QPointF& point, const Segment& segment, const SegmentAxis& axis);
+QPointF taperPointAcrossAxis(const QPointF& point, const Segment& segment, const SegmentAxis& axis);
 
 // How a segment's drawing is placed, with options pointing at the placement's
 // own mapping. Copies point their options at their own mapping.

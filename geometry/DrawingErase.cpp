@@ -30,6 +30,15 @@ double erasingWidth(const DrawingStroke& stroke, double fallbackThickness, doubl
     return own * widthScale;
 }
 
+// Whether the fill of a stroke's outline contours meets the region.
+bool contoursTouchRegion(const std::vector<std::vector<QPointF>>& contours,
+                         const QPainterPath& region) {
+    if (contours.empty())
+        return false;
+    const QPainterPath fill = contoursToPath(contours);
+    return fill.intersects(region) || region.intersects(fill);
+}
+
 // Bisection of a coverage change on [lo, hi], twelve steps.
 template <typename Covered>
 double crossingBetween(double lo, double hi, bool coveredAtLo, Covered&& covered) {
@@ -251,12 +260,10 @@ bool DrawingStroke::fillTouchesRegion(const QPainterPath& region, double fallbac
                                       double widthScale, const Segment* segment) const {
     if (!filled || region.isEmpty())
         return false;
-    const auto contours = drawingStrokeContoursPlain(
-        *this, erasingWidth(*this, fallbackThickness, widthScale, segment));
-    if (contours.empty())
-        return false;
-    const QPainterPath fill = contoursToPath(contours);
-    return fill.intersects(region) || region.intersects(fill);
+    return contoursTouchRegion(
+        drawingStrokeContoursPlain(*this,
+                                   erasingWidth(*this, fallbackThickness, widthScale, segment)),
+        region);
 }
 
 bool anyFillTouchesRegion(const std::vector<DrawingStroke>& strokes, const QPainterPath& region,
@@ -294,8 +301,7 @@ bool eraseFillsByRegion(std::vector<DrawingStroke>& strokes, const QPainterPath&
         }
         const auto contours = drawingStrokeContoursPlain(
             stroke, erasingWidth(stroke, fallbackThickness, widthScale, segment));
-        if (contours.empty() ||
-            !stroke.fillTouchesRegion(region, fallbackThickness, widthScale, segment)) {
+        if (!contoursTouchRegion(contours, region)) {
             result.push_back(std::move(stroke));
             continue;
         }

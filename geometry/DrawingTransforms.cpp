@@ -4,17 +4,13 @@
 #include "geometry/PointMath.h"
 #include "geometry/StrokePoints.h"
 #include "model/DrawingStroke.h"
+#include "tools/Utilities.h"
 
 #include <cmath>
 
 using namespace PointMath;
 
 namespace {
-
-QPointF rotated(const QPointF& v, double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    return {v.x() * c - v.y() * s, v.x() * s + v.y() * c};
-}
 
 double angleOf(const QPointF& v) {
     return std::atan2(v.y(), v.x());
@@ -51,7 +47,8 @@ template <typename Map> QPainterPath mapPath(const QPainterPath& path, Map&& map
 void rotateDrawingStrokes(std::vector<DrawingStroke>& strokes, const QPointF& pivot, double angle) {
     if (std::fabs(angle) <= 1e-9)
         return;
-    forEachStrokePoint(strokes, [&](QPointF& p) { p = pivot + rotated(p - pivot, angle); });
+    forEachStrokePoint(strokes,
+                       [&](QPointF& p) { p = pivot + Utilities::rotateVector(angle, p - pivot); });
 }
 
 void rotateScaleDrawingStrokes(std::vector<DrawingStroke>& strokes, const QPointF& pivot,
@@ -61,7 +58,8 @@ void rotateScaleDrawingStrokes(std::vector<DrawingStroke>& strokes, const QPoint
         return;
     const double theta = angleOf(to - pivot) - angleOf(from - pivot);
     const double k = t / f;
-    forEachStrokePoint(strokes, [&](QPointF& p) { p = pivot + rotated(p - pivot, theta) * k; });
+    forEachStrokePoint(
+        strokes, [&](QPointF& p) { p = pivot + Utilities::rotateVector(theta, p - pivot) * k; });
 }
 
 void remapDrawingStrokes(std::vector<DrawingStroke>& strokes, const QPointF& a, const QPointF& b,
@@ -76,7 +74,8 @@ void remapDrawingStrokes(std::vector<DrawingStroke>& strokes, const QPointF& a, 
     }
     const double theta = angleOf(d - c) - angleOf(b - a);
     const double k = lengthOf(d - c) / ab;
-    forEachStrokePoint(strokes, [&](QPointF& p) { p = c + rotated(p - a, theta) * k; });
+    forEachStrokePoint(strokes,
+                       [&](QPointF& p) { p = c + Utilities::rotateVector(theta, p - a) * k; });
 }
 
 QPainterPath mapDrawingPathToWorld(const DrawingAnchorMapping& mapping, const QPainterPath& path,

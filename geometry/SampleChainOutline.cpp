@@ -1,5 +1,6 @@
 #include "geometry/SampleChainOutline.h"
 #include "geometry/PointMath.h"
+#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,6 @@ QPointF pointOf(const StrokeSample& s) {
 
 QPointF normalOf(const QPointF& d) {
     return {-d.y(), d.x()};
-}
-
-QPointF unitOrZero(const QPointF& v) {
-    const double len = lengthOf(v);
-    return len <= 1e-6 ? QPointF() : v / len;
 }
 
 // Quadratic join on side B of p from direction u to direction v, starting at
@@ -74,6 +70,21 @@ SampleChain samplePathToChain(const QPainterPath& path, double width, double smo
     return chain;
 }
 
+std::vector<QPointF> segmentDirections(const SampleChain& chain, bool closed) {
+    const size_t n = chain.size();
+    if (n < 2)
+        return {};
+    const size_t edges = closed ? n : n - 1;
+    std::vector<QPointF> directions(edges);
+    for (size_t i = 0; i < edges; ++i) {
+        QPointF d = normalizedOrZero(pointOf(chain[(i + 1) % n]) - pointOf(chain[i]));
+        if (std::fabs(d.x()) <= 1e-12 && std::fabs(d.y()) <= 1e-12)
+            d = i == 0 ? QPointF(1, 0) : directions[i - 1];
+        directions[i] = d;
+    }
+    return directions;
+}
+
 void stabilizeChainEndDirections(const SampleChain& chain, std::vector<QPointF>& directions) {
     const size_t n = chain.size();
     if (n <= 2 || directions.size() != n - 1)
@@ -91,7 +102,7 @@ void stabilizeChainEndDirections(const SampleChain& chain, std::vector<QPointF>&
             if (sum >= reach || j == n - 1)
                 break;
         }
-        const QPointF d = unitOrZero(pointOf(chain[j]) - pointOf(chain[0]));
+        const QPointF d = normalizedOrZero(pointOf(chain[j]) - pointOf(chain[0]));
         if (!d.isNull())
             directions[0] = d;
     }
@@ -105,7 +116,7 @@ void stabilizeChainEndDirections(const SampleChain& chain, std::vector<QPointF>&
             if (sum >= reach)
                 break;
         }
-        const QPointF d = unitOrZero(pointOf(chain[n - 1]) - pointOf(chain[i]));
+        const QPointF d = normalizedOrZero(pointOf(chain[n - 1]) - pointOf(chain[i]));
         if (!d.isNull())
             directions[n - 2] = d;
     }
@@ -118,14 +129,7 @@ QPainterPath sampleChainOutline(const SampleChain& chain, bool closed) {
     if (n < 2 || (closed && n < 3))
         return path;
 
-    const size_t edges = closed ? n : n - 1;
-    std::vector<QPointF> d(edges);
-    for (size_t i = 0; i < edges; ++i) {
-        QPointF dir = unitOrZero(pointOf(chain[(i + 1) % n]) - pointOf(chain[i]));
-        if (std::fabs(dir.x()) <= 1e-12 && std::fabs(dir.y()) <= 1e-12)
-            dir = i == 0 ? QPointF(1, 0) : d[i - 1];
-        d[i] = dir;
-    }
+    std::vector<QPointF> d = segmentDirections(chain, closed);
     if (!closed)
         stabilizeChainEndDirections(chain, d);
 

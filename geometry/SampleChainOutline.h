@@ -21,6 +21,10 @@ SampleChain samplePathToChain(const QPainterPath& path, double width, double smo
 // samples, or fewer than 3 when closed.
 QPainterPath sampleChainOutline(const SampleChain& chain, bool closed);
 
+// One unit direction per edge of the chain (size - 1 open, size closed); an
+// edge too short to have one takes the previous edge's, the first one (1, 0).
+std::vector<QPointF> segmentDirections(const SampleChain& chain, bool closed);
+
 // Replaces a short first or last edge direction of an open chain by a
 // direction over a longer baseline, so wide ink does not turn its caps on a
 // jittery last sample. Needs more than 2 samples and one direction per edge.

@@ -124,6 +124,24 @@ struct ChainCollector {
     }
 };
 
+// A point of a piece placed on its segment: spread across the axis and bent by
+// the taper, which also scales the width unless the widths are placed already.
+QPointF placeOnSegment(QPointF position, double* width, const CubicSampling& how) {
+    const Segment* segment = how.segment;
+    if (!segment)
+        return position;
+    const bool placed = how.inkPlaced || how.mapped || how.rawWidths;
+    if (!placed && (how.localSpace || !segment->hasDrawingReferenceRect()))
+        position = scalePointAcrossAxis(position, *segment, how.axis);
+    if (!how.ignoreTaper && segment->hasTaper()) {
+        if (!placed && width)
+            *width *= taperFactorOnAxis(*segment, how.axis, position);
+        if (how.bendByTaper)
+            position = taperPointAcrossAxis(position, *segment, how.axis);
+    }
+    return position;
+}
+
 // Flat samples of one piece every quarter pixel of its length (at least 8 steps).
 template <typename Visit> void sampleFlat(const ThickCubic& cubic, Visit&& visit) {
     const QPainterPath path = cubicPath(cubic);
@@ -143,8 +161,8 @@ void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<S
     // are made of thousands of them).
     const QPointF chord = p3 - p0;
     const double r = std::max(1e-8 * squaredDistance(p3, p0), 1e-8);
-    const bool uniformStraight = squaredDistance(cp1, p0 + chord / 3) <= r &&
-                                 squaredDistance(cp2, p0 + 2 * chord / 3) <= r;
+    const bool uniformStraight =
+        squaredDistance(cp1, p0 + chord / 3) <= r && squaredDistance(cp2, p0 + 2 * chord / 3) <= r;
     QPainterPath path;
     double length = std::hypot(chord.x(), chord.y());
     if (!uniformStraight) {
@@ -161,28 +179,14 @@ void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<S
         const double spacing = std::max(3.2 - 2 * smoothing, 0.8);
         count = length > 0 ? int(std::clamp(std::ceil(length / spacing), 8.0, 196.0)) : 16;
     }
-    const Segment* segment = how.segment;
-    const bool placed = how.inkPlaced || how.mapped || how.rawWidths;
-    const bool spread =
-        segment && !placed && (how.localSpace || !segment->hasDrawingReferenceRect());
-    const bool tapered = segment && !how.ignoreTaper && segment->hasTaper();
     for (int i = 0; i <= count; ++i) {
         const double u = double(i) / count;
-        QPointF position = evaluate ? pointAt(u) : path.pointAtPercent(u);
+        double width = std::max(pressureAt(u) * baseWidth, 0.25);
+        const QPointF position =
+            placeOnSegment(evaluate ? pointAt(u) : path.pointAtPercent(u), &width, how);
+        // The join with the previous piece, compared where the chain holds it.
         if (i == 0 && !chain.empty() && distanceOf(chain.back(), position) < 0.001)
             continue;
-        double width = std::max(pressureAt(u) * baseWidth, 0.25);
-        if (spread)
-            position = scalePointAcrossAxis(position, *segment, how.mapping, how.figure,
-                                            how.utilities, how.localSpace);
-        if (tapered) {
-            if (!placed)
-                width *= segment->taperFactorAtPoint(how.mapping, how.figure, how.utilities,
-                                                     position, how.localSpace);
-            if (how.bendByTaper)
-                position = taperPointAcrossAxis(position, *segment, how.mapping, how.figure,
-                                                how.utilities, how.localSpace);
-        }
         chain.push_back({position.x(), position.y(), width});
         if (ts)
             ts->push_back(u);
@@ -198,17 +202,10 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
     if (stroke.cubics.empty())
         return out;
     const double s = std::clamp(smoothingPercent / 100, 0.0, 1.0);
-    double base = stroke.effectiveThickness(figure.thickness);
-    if (!options.inkPlaced && !options.mapped && !options.rawWidths) {
-        base *= figure.scale;
-        if (segment)
-            base *= segment->drawingThicknessFactor();
-    }
-    const double width = std::max(options.widthScale, 0.0) * base;
+    const double width = stroke.renderThickness(figure, segment, figure.scale, options);
 
     CubicSampling how;
     how.segment = segment;
-    how.mapping = options.mapping;
     how.localSpace = options.localSpace;
     how.bendByTaper = options.bendByTaper;
     how.inkPlaced = options.inkPlaced;
@@ -218,10 +215,10 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
     how.fastStraight = options.fastStraight;
     // Without a mapping, bending finds the axis from the segment's joints.
     const bool bending = options.bendByTaper && segment && segment->hasTaper();
-    if (bending && !options.localSpace) {
-        how.figure = &figure;
-        how.utilities = &Utilities::instance();
-    }
+    if (segment)
+        how.axis = segmentSampleAxis(*segment, options.mapping,
+                                     bending && !options.localSpace ? &figure : nullptr,
+                                     &Utilities::instance(), options.localSpace);
 
     ChainCollector collector(
         out, s, BrushWidthProfile(stroke.effectiveBrushSettings(figure.brush), stroke.strokeId));
@@ -235,7 +232,7 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
         const double startWidth = std::max(cubic.pressure0, 0.0) * width;
         if (startWidth <= 0 && !options.minWidthEnabled)
             continue;
-        if (collector.gapBefore(cubic.p0, startWidth))
+        if (collector.gapBefore(placeOnSegment(cubic.p0, nullptr, how), startWidth))
             collector.flush();
         collector.append(cubic, int(k), width, how);
     }
@@ -325,26 +322,26 @@ std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
             bending = false;
         }
     }
-    double base = stroke.effectiveThickness(figure.thickness);
-    if (!o.rawWidths && !o.mapped && !o.inkPlaced)
-        base *= figure.scale * (segment ? segment->drawingThicknessFactor() : 1.0);
-    const double width = std::max(o.widthScale, 0.0) * base;
+    const double width = stroke.renderThickness(figure, segment, figure.scale, o);
     if (width <= 0)
         return out;
     const bool tapered = segment && segment->hasTaper();
     bending = bending && tapered;
-    const Figure* axisFigure = bending && !o.localSpace ? &figure : nullptr;
+    const bool taperSamples = !o.ignoreTaper && tapered;
+    const SegmentAxis axis =
+        taperSamples
+            ? segmentSampleAxis(*segment, o.mapping, bending && !o.localSpace ? &figure : nullptr,
+                                &u, o.localSpace)
+            : SegmentAxis{};
     const bool placed = o.mapped || o.rawWidths || o.inkPlaced;
     for (const ThickCubic& cubic : source->cubics) {
         sampleFlat(cubic, [&](QPointF position, double pressure) {
             double w = pressure * width;
-            if (!o.ignoreTaper && tapered) {
+            if (taperSamples) {
                 if (!placed)
-                    w *= segment->taperFactorAtPoint(o.mapping, axisFigure, &u, position,
-                                                     o.localSpace);
+                    w *= taperFactorOnAxis(*segment, axis, position);
                 if (bending)
-                    position = taperPointAcrossAxis(position, *segment, o.mapping, axisFigure, &u,
-                                                    o.localSpace);
+                    position = taperPointAcrossAxis(position, *segment, axis);
             }
             out.push_back({position.x(), position.y(), w});
         });
@@ -370,10 +367,8 @@ std::vector<StrokeSample> figureStrokeSamples(const Figure& figure, Utilities* u
                                         ? placement.mapping.scale * segment.drawingThicknessFactor()
                                         : 1.0;
         for (const DrawingStroke& stroke : strokes) {
-            double base = stroke.effectiveThickness(figure.thickness);
-            if (!inkPlaced && !mapped)
-                base *= figure.scale * segment.drawingThicknessFactor();
-            const double width = std::max(placement.options.widthScale, 0.0) * base;
+            const double width =
+                stroke.renderThickness(figure, &segment, figure.scale, placement.options);
             if (width <= 0)
                 continue;
             for (const ThickCubic& cubic : stroke.cubics)

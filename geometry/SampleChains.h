@@ -2,13 +2,13 @@
 
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/SampleOrigin.h"
+#include "geometry/SegmentGeometry.h"
 #include "geometry/StrokeSample.h"
 
 #include <vector>
 
 class Figure;
 class Utilities;
-struct DrawingAnchorMapping;
 struct DrawingStroke;
 struct Segment;
 
@@ -17,13 +17,12 @@ struct Segment;
 // jitter of the jitter brush is seeded from the stroke id, so a scene samples
 // the same in every run.
 
-// How one piece is sampled: where it lives (any may be absent) and the
+// How one piece is sampled: its segment (may be absent), the segment's axis
+// for the per-sample taper and spread (found once per stroke) and the
 // placement flags of DrawingRenderOptions.
 struct CubicSampling {
     const Segment* segment = nullptr;
-    const DrawingAnchorMapping* mapping = nullptr;
-    const Figure* figure = nullptr;
-    const Utilities* utilities = nullptr;
+    SegmentAxis axis;
     bool localSpace = false;
     bool bendByTaper = false;
     bool inkPlaced = false;

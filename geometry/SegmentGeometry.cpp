@@ -28,18 +28,20 @@ double projectOntoSegment(const QPointF& a, const QPointF& b, const QPointF& p) 
     return std::clamp((v.x() * d.x() + v.y() * d.y()) / len2, 0.0, 1.0);
 }
 
+double taperQuartic(double start, double middle, double end, double t) {
+    const double c = 16 * middle - 11 * start - 5 * end;
+    const double b = 14 * end + 18 * start - 32 * middle;
+    const double a = (end - start) - b - c;
+    return ((a * t + b) * t + c) * t * t + start;
+}
+
 bool Segment::hasTaper() const {
     return std::fabs(taperStart - 1) > 1e-9 || std::fabs(taperMiddle - 1) > 1e-9 ||
            std::fabs(taperEnd - 1) > 1e-9;
 }
 
 double Segment::taperProfileAt(double t) const {
-    t = std::clamp(t, 0.0, 1.0);
-    const double s = taperStart, m = taperMiddle, e = taperEnd;
-    const double c = 16 * m - 11 * s - 5 * e;
-    const double b = 14 * e + 18 * s - 32 * m;
-    const double a = (e - s) - b - c;
-    return ((a * t + b) * t + c) * t * t + s;
+    return taperQuartic(taperStart, taperMiddle, taperEnd, std::clamp(t, 0.0, 1.0));
 }
 
 bool Segment::hasDrawingReferenceRect() const {
@@ -51,25 +53,34 @@ double Segment::drawingThicknessFactor() const {
     return !drawingStrokes.empty() && thickness > 1e-6 ? thickness : 1.0;
 }
 
+SegmentAxis segmentSampleAxis(const Segment& segment, const DrawingAnchorMapping* mapping,
+                              const Figure* figure, const Utilities* utilities, bool drawingSpace) {
+    SegmentAxis axis;
+    if (mapping && mapping->valid) {
+        axis.start = drawingSpace ? mapping->localStart : mapping->worldStart;
+        axis.end = drawingSpace ? mapping->localEnd : mapping->worldEnd;
+    } else if (figure && utilities) {
+        axis.start = segmentBasePoint(*figure, segment, utilities);
+        axis.end = utilities->segmentPosition(*figure, segment);
+    } else {
+        return axis;
+    }
+    axis.known = true;
+    return axis;
+}
+
+double taperFactorOnAxis(const Segment& segment, const SegmentAxis& axis, const QPointF& point) {
+    if (!segment.hasTaper() || !axis.known)
+        return 1.0;
+    return taperQuartic(segment.taperStart, std::fabs(segment.taperMiddle), segment.taperEnd,
+                        projectOntoSegment(axis.start, axis.end, point));
+}
+
 double Segment::taperFactorAtPoint(const DrawingAnchorMapping* mapping, const Figure* figure,
                                    const Utilities* utilities, const QPointF& point,
                                    bool drawingSpace) const {
     if (!hasTaper())
         return 1.0;
-    QPointF start, end;
-    if (mapping && mapping->valid) {
-        start = drawingSpace ? mapping->localStart : mapping->worldStart;
-        end = drawingSpace ? mapping->localEnd : mapping->worldEnd;
-    } else {
-        if (!figure || !utilities)
-            return 1.0;
-        start = segmentBasePoint(*figure, *this, utilities);
-        end = utilities->segmentPosition(*figure, *this);
-    }
-    const double t = projectOntoSegment(start, end, point);
-    // The quartic through (0, start), (0.5, |middle|) and (1, end), flat at both ends.
-    const double c = taperStart, b = taperEnd, m = std::fabs(taperMiddle);
-    const double f = 14 * b + 18 * c - 32 * m;
-    const double g = 16 * m - 11 * c - 5 * b;
-    return c + g * t * t + f * t * t * t + (b - c - f - g) * t * t * t * t;
+    return taperFactorOnAxis(
+        *this, segmentSampleAxis(*this, mapping, figure, utilities, drawingSpace), point);
 }

@@ -4,6 +4,7 @@
 
 class Figure;
 class Utilities;
+struct DrawingAnchorMapping;
 struct Segment;
 
 // The world point where the segment starts: its parent's end, or the figure's
@@ -11,6 +12,26 @@ struct Segment;
 // instance is used.
 QPointF segmentBasePoint(const Figure& figure, const Segment& segment,
                          const Utilities* utilities = nullptr);
+
+// The axis of a segment's per-sample taper and spread: the mapping's local
+// anchors (in drawing space) or world anchors when it is valid, else the
+// segment's joints when figure and utilities are given. Found once, it serves
+// every sample of a stroke.
+struct SegmentAxis {
+    QPointF start;
+    QPointF end;
+    bool known = false;
+};
+SegmentAxis segmentSampleAxis(const Segment& segment, const DrawingAnchorMapping* mapping,
+                              const Figure* figure, const Utilities* utilities, bool drawingSpace);
+
+// The segment's taper factor where the point projects on the axis (its start
+// factor on a zero-length axis); 1 without a taper or an axis.
+double taperFactorOnAxis(const Segment& segment, const SegmentAxis& axis, const QPointF& point);
+
+// The taper quartic through (0, start), (0.5, middle) and (1, end), flat at
+// both ends, at t as given (no clamping).
+double taperQuartic(double start, double middle, double end, double t);
 
 // Parameter of p's projection on the line a to b, clamped to 0..1; 0 for a
 // degenerate line.

@@ -24,11 +24,6 @@ bool nearlyZero(const QPointF& v) {
     return std::fabs(v.x()) <= 1e-12 && std::fabs(v.y()) <= 1e-12;
 }
 
-QPointF unitOrZero(const QPointF& v) {
-    const double length = std::hypot(v.x(), v.y());
-    return length <= 1e-6 ? QPointF() : v / length;
-}
-
 QPainterPath emptyWindingPath() {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -41,20 +36,14 @@ std::vector<QPointF> sampleChainNormals(const SampleChain& chain) {
     const size_t n = chain.size();
     if (n < 2)
         return {};
-    std::vector<QPointF> directions(n - 1);
-    for (size_t i = 0; i + 1 < n; ++i) {
-        QPointF d = unitOrZero(QPointF(chain[i + 1].x - chain[i].x, chain[i + 1].y - chain[i].y));
-        if (nearlyZero(d))
-            d = i == 0 ? QPointF(1, 0) : directions[i - 1];
-        directions[i] = d;
-    }
+    const std::vector<QPointF> directions = segmentDirections(chain, false);
     std::vector<QPointF> normals(n);
     normals.front() = QPointF(-directions.front().y(), directions.front().x());
     normals.back() = QPointF(-directions.back().y(), directions.back().x());
     for (size_t i = 1; i + 1 < n; ++i) {
         const QPointF& a = directions[i - 1];
         const QPointF& b = directions[i];
-        QPointF normal = unitOrZero(QPointF(-(a.y() + b.y()), a.x() + b.x()));
+        QPointF normal = normalizedOrZero(QPointF(-(a.y() + b.y()), a.x() + b.x()));
         if (nearlyZero(normal))
             normal = QPointF(-b.y(), b.x());
         normals[i] = normal;

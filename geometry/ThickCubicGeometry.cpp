@@ -2,6 +2,7 @@
 #include "geometry/ThickCubicGeometry.h"
 
 #include "geometry/EraserCircle.h"
+#include "geometry/SegmentGeometry.h"
 #include "geometry/StrokeWidthContext.h"
 #include "model/Segment.h"
 
@@ -29,6 +30,29 @@ bool within(const QPointF& a, const QPointF& b, double reach) {
     const QPointF d = a - b;
     return d.x() * d.x() + d.y() * d.y() <= reach * reach;
 }
+
+// The taper of a context's segment, its axis found once for many widths.
+struct ContextTaper {
+    const Segment* segment = nullptr;
+    SegmentAxis axis;
+
+    ContextTaper(const StrokeWidthContext* context, const Utilities* utilities) {
+        if (!context || !context->segment)
+            return;
+        segment = context->segment;
+        if (segment->hasTaper())
+            axis = segmentSampleAxis(*segment, context->mapping, context->figure, utilities,
+                                     context->drawingSpace);
+    }
+
+    // The piece's width at t: pressure times base width, at least 0.5, tapered.
+    double widthAt(const ThickCubic& cubic, double baseWidth, double t) const {
+        const double w = std::max(cubic.pressureAt(t) * baseWidth, 0.5);
+        if (!segment)
+            return w;
+        return taperFactorOnAxis(*segment, axis, cubic.pointAt(std::clamp(t, 0.0, 1.0))) * w;
+    }
+};
 
 } // namespace
 
@@ -72,13 +96,7 @@ bool ThickCubic::nearlyEqual(const ThickCubic& other, double epsilon) const {
 
 double ThickCubic::widthAt(double baseWidth, double t, const StrokeWidthContext* context,
                            const Utilities* utilities) const {
-    const double w = std::max(pressureAt(t) * baseWidth, 0.5);
-    if (!context || !context->segment)
-        return w;
-    const double taper = context->segment->taperFactorAtPoint(
-        context->mapping, context->figure, utilities, pointAt(std::clamp(t, 0.0, 1.0)),
-        context->drawingSpace);
-    return taper * w;
+    return ContextTaper(context, utilities).widthAt(*this, baseWidth, t);
 }
 
 double ThickCubic::maxPressure() const {
@@ -95,9 +113,10 @@ double ThickCubic::maxWidth(double baseWidth, const StrokeWidthContext* context,
     StrokeWidthContext withFigure = *context;
     if (!withFigure.figure)
         withFigure.figure = figure;
+    const ContextTaper taper(&withFigure, utilities);
     double best = 0.5;
     for (int k = 0; k <= 8; ++k)
-        best = std::max(best, widthAt(baseWidth, k / 8.0, &withFigure, utilities));
+        best = std::max(best, taper.widthAt(*this, baseWidth, k / 8.0));
     return best;
 }
 
@@ -121,12 +140,12 @@ bool ThickCubic::hitsCircle(const EraserCircle& circle, double baseWidth,
         if (!local.figure)
             local.figure = figure;
     }
+    const ContextTaper taper(context ? &local : nullptr, utilities);
     const int n = sampleCount(std::max(0.35 * widest, 2.0));
     for (int i = 0; i <= n; ++i) {
         const double t = double(i) / n;
         const double localReach =
-            std::max(widthAt(baseWidth, t, context ? &local : nullptr, utilities) / 2, 0.5) +
-            circle.radius;
+            std::max(taper.widthAt(*this, baseWidth, t) / 2, 0.5) + circle.radius;
         if (within(circle.centre, pointAt(t), localReach))
             return true;
     }

@@ -10,6 +10,7 @@
 #include "model/Figure.h"
 #include "strokes/FillMesh.h"
 #include "strokes/WobbleKey.h"
+#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr double arcStep = 0.18;
-
-QPointF unitOrZero(const QPointF& v) {
-    const double length = std::hypot(v.x(), v.y());
-    return length > 1e-6 ? v / length : QPointF();
-}
 
 QPointF pointOf(const StrokeSample& sample) {
     return {sample.x, sample.y};
@@ -34,22 +30,6 @@ double halfWidthOf(const StrokeSample& sample) {
 
 QPointF leftNormal(const QPointF& d) {
     return {-d.y(), d.x()};
-}
-
-// One unit direction per segment (c - 1 open, c closed); a segment too short to
-// have one takes the previous segment's, the first one (1, 0).
-std::vector<QPointF> segmentDirections(const SampleChain& chain, bool closed) {
-    const std::size_t c = chain.size();
-    const std::size_t segments = closed ? c : c - 1;
-    std::vector<QPointF> directions(segments);
-    for (std::size_t i = 0; i < segments; ++i) {
-        const QPointF d = unitOrZero(pointOf(chain[(i + 1) % c]) - pointOf(chain[i]));
-        if (std::abs(d.x()) <= 1e-12 && std::abs(d.y()) <= 1e-12)
-            directions[i] = i > 0 ? directions[i - 1] : QPointF(1, 0);
-        else
-            directions[i] = d;
-    }
-    return directions;
 }
 
 } // namespace
@@ -155,8 +135,7 @@ void sampleChainRibbon(const SampleChain& chain, InkMesh& mesh, const std::vecto
     ribbonMeshFromSamples(chain, mesh, normals, closed, join);
 }
 
-std::vector<BlobContourSet> sampleChainSilhouette(const SampleChain& chain, bool closed,
-                                                  int join) {
+std::vector<BlobContourSet> sampleChainSilhouette(const SampleChain& chain, bool closed, int join) {
     std::vector<QPointF> points;
     std::vector<double> widths;
     points.reserve(chain.size());
@@ -202,8 +181,8 @@ InkMesh strokeSilhouetteMesh(const std::vector<SampleChain>& chains,
 
 void appendRibbonJoin(const QPointF& centre, double halfWidth, const QPointF& incoming,
                       const QPointF& outgoing, int join, InkMesh& mesh) {
-    const QPointF d0 = unitOrZero(incoming);
-    const QPointF d1 = unitOrZero(outgoing);
+    const QPointF d0 = normalizedOrZero(incoming);
+    const QPointF d1 = normalizedOrZero(outgoing);
     if (d0.isNull() || d1.isNull())
         return;
     const double cross = d0.x() * d1.y() - d0.y() * d1.x();

@@ -168,8 +168,9 @@ std::vector<std::vector<QPointF>> drawingStrokeWorldPolylines(const Figure& figu
                                                               Utilities* utilities) {
     DrawingRenderOptions options;
     DrawingAnchorMapping mapping;
+    InkPlacement placement;
     if (segment.hasDrawingReferenceRect() && utilities) {
-        if (utilities->hasInkPlacement(figure, segment)) {
+        if (utilities->inkPlacement(figure, segment, placement)) {
             options.inkPlaced = true;
         } else {
             mapping = computeDrawingAnchorMapping(figure, segment, utilities);
@@ -183,11 +184,9 @@ std::vector<std::vector<QPointF>> drawingStrokeWorldPolylines(const Figure& figu
     std::vector<std::vector<QPointF>> contours =
         drawingStrokePolylines(figure, stroke, &segment, wobble, options, FlattenFine);
     if (options.inkPlaced) {
-        InkPlacement placement;
-        if (utilities->inkPlacement(figure, segment, placement))
-            for (std::vector<QPointF>& contour : contours)
-                for (QPointF& p : contour)
-                    p = Utilities::mapPointAlongSpine(placement, p);
+        for (std::vector<QPointF>& contour : contours)
+            for (QPointF& p : contour)
+                p = Utilities::mapPointAlongSpine(placement, p);
     } else if (mapping.valid && !segment.hasTaper()) {
         for (std::vector<QPointF>& contour : contours)
             contour = mapDrawingPolygonToWorld(mapping, &segment, contour, 0.5);

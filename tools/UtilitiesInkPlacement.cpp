@@ -1,8 +1,9 @@
 // Drawings laid along their limb's spine.
 #include "tools/Utilities.h"
 
-#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingRestBounds.h"
 #include "geometry/PointMath.h"
+#include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
 #include "tools/InkPlacement.h"
 
@@ -53,9 +54,7 @@ InkPlacement::Frame InkPlacement::spineFrameAt(double x) const {
 }
 
 double InkPlacement::taperAt(double x) const {
-    const double c = 14 * taperEnd + 18 * taperStart - 32 * taperMiddle;
-    const double v = 16 * taperMiddle - 11 * taperStart - 5 * taperEnd;
-    return (taperEnd - taperStart - c - v) * x * x * x * x + c * x * x * x + v * x * x + taperStart;
+    return taperQuartic(taperStart, taperMiddle, taperEnd, x);
 }
 
 bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
@@ -79,8 +78,12 @@ bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
             QPointF(rest.width() * segment.imageStart.x(), rest.height() * segment.imageStart.y());
         tip = QPointF(rest.width() * segment.imageEnd.x(), rest.height() * segment.imageEnd.y());
     } else {
-        root = drawingAnchorWorldPoint(figure, segment, DrawingAnchor::Start);
-        tip = drawingAnchorWorldPoint(figure, segment, DrawingAnchor::End);
+        // The anchors of a free drawing lie in its world bounds.
+        const QRectF bounds = drawingStrokesBounds(figure, segment.drawingStrokes, &segment);
+        if (bounds.isNull())
+            return false;
+        root = anchorPointInRect(segment.imageStart, bounds);
+        tip = anchorPointInRect(segment.imageEnd, bounds);
     }
     const QPointF d = tip - root;
     const double h = lengthOf(d);

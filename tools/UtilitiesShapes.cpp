@@ -22,6 +22,38 @@ QPointF normalOf(const QPointF& d) {
     return {-d.y(), d.x()};
 }
 
+// Finishes samples holding points and unit tangents: tangents and normals
+// oriented like their predecessors, the arc-length parameters and the polyline.
+void finishSpine(SpineSamples& samples) {
+    double total = 0.0;
+    std::vector<double> running;
+    for (size_t i = 0; i < samples.points.size(); ++i) {
+        if (i > 0) {
+            total += lengthOf(samples.points[i] - samples.points[i - 1]);
+            QPointF& t = samples.tangents[i];
+            const QPointF& pt = samples.tangents[i - 1];
+            if (t.x() * pt.x() + t.y() * pt.y() < 0)
+                t = -t;
+        }
+        QPointF n = normalOf(samples.tangents[i]);
+        if (i > 0) {
+            const QPointF& pn = samples.normals.back();
+            if (n.x() * pn.x() + n.y() * pn.y() < 0)
+                n = -n;
+        }
+        samples.normals.push_back(n);
+        running.push_back(total);
+    }
+    const double divisor = total <= 1e-6 ? 1.0 : total;
+    for (double r : running)
+        samples.parameters.push_back(r / divisor);
+    if (!samples.points.empty()) {
+        samples.polylinePath.moveTo(samples.points.front());
+        for (size_t i = 1; i < samples.points.size(); ++i)
+            samples.polylinePath.lineTo(samples.points[i]);
+    }
+}
+
 // Outline of a tapered straight or bowed limb, with its cap style.
 QPainterPath taperedLimbOutline(const Figure& figure, const Segment& segment, const QPointF& s,
                                 const QPointF& e, const QPointF& middle, bool bowed) {
@@ -152,15 +184,9 @@ SpineSamples sampleSpinePath(const QPainterPath& path) {
         return samples;
     constexpr int count = 41;
     const double length = path.length();
-    std::vector<double> running;
-    double total = 0.0;
     for (int i = 0; i < count; ++i) {
         const double percent = length > 0 ? path.percentAtLength(length * i / (count - 1)) : 0.0;
-        const QPointF p = path.pointAtPercent(std::clamp(percent, 0.0, 1.0));
-        if (!samples.points.empty())
-            total += lengthOf(p - samples.points.back());
-        samples.points.push_back(p);
-        running.push_back(total);
+        samples.points.push_back(path.pointAtPercent(std::clamp(percent, 0.0, 1.0)));
     }
     const auto& pts = samples.points;
     for (int j = 0; j < count; ++j) {
@@ -174,27 +200,10 @@ SpineSamples sampleSpinePath(const QPainterPath& path) {
         QPointF t = normalizedOrZero(d);
         if (std::fabs(t.x()) <= 1e-12 && std::fabs(t.y()) <= 1e-12)
             t = QPointF(1, 0);
-        QPointF n = normalOf(t);
-        if (j > 0) {
-            const QPointF& pt = samples.tangents.back();
-            if (t.x() * pt.x() + t.y() * pt.y() < 0)
-                t = -t;
-            n = normalOf(t);
-            const QPointF& pn = samples.normals.back();
-            if (n.x() * pn.x() + n.y() * pn.y() < 0)
-                n = -n;
-        }
         samples.tangents.push_back(t);
-        samples.normals.push_back(n);
     }
-    const double divisor = total <= 1e-6 ? 1.0 : total;
-    for (double r : running)
-        samples.parameters.push_back(r / divisor);
-    QPainterPath polyline(pts.front());
-    for (size_t i = 1; i < pts.size(); ++i)
-        polyline.lineTo(pts[i]);
-    samples.smoothPath = polyline;
-    samples.polylinePath = polyline;
+    finishSpine(samples);
+    samples.smoothPath = samples.polylinePath;
     return samples;
 }
 
@@ -461,34 +470,7 @@ SpineSamples buildChainSpine(const RubberChain& chain) {
             samples.tangents.push_back(tangent);
         }
     }
-    // Orientation, normals, parameters and polyline as for a sampled centre line.
-    double total = 0.0;
-    std::vector<double> running;
-    for (size_t i = 0; i < samples.points.size(); ++i) {
-        if (i > 0) {
-            total += lengthOf(samples.points[i] - samples.points[i - 1]);
-            QPointF& t = samples.tangents[i];
-            const QPointF& pt = samples.tangents[i - 1];
-            if (t.x() * pt.x() + t.y() * pt.y() < 0)
-                t = -t;
-        }
-        QPointF n = normalOf(samples.tangents[i]);
-        if (i > 0) {
-            const QPointF& pn = samples.normals.back();
-            if (n.x() * pn.x() + n.y() * pn.y() < 0)
-                n = -n;
-        }
-        samples.normals.push_back(n);
-        running.push_back(total);
-    }
-    const double divisor = total <= 1e-6 ? 1.0 : total;
-    for (double r : running)
-        samples.parameters.push_back(r / divisor);
-    if (!samples.points.empty()) {
-        samples.polylinePath.moveTo(samples.points.front());
-        for (size_t i = 1; i < samples.points.size(); ++i)
-            samples.polylinePath.lineTo(samples.points[i]);
-    }
+    finishSpine(samples);
     return samples;
 }
 

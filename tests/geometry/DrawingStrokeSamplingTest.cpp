@@ -263,6 +263,21 @@ TEST(SampleDrawingStroke, FreeDrawingsBendWithTheTaper) {
     EXPECT_NEAR(c.front().x, 10, 1e-9);
 }
 
+TEST(SampleDrawingStroke, NoDuplicateSampleAtJoinsOfBentDrawings) {
+    // Bent off the axis, the pieces still make one chain with the join sample once.
+    Figure f = plainFigure(2);
+    Segment s = limb(1, -1, 0, 100);
+    s.taperMiddle = 0.5;
+    s.drawingStrokes = {strokeThrough({{10, 0}, {10, 40}, {10, 100}})};
+    f.segments = {s};
+    DrawingRenderOptions o;
+    o.bendByTaper = true;
+    const auto chains = sampleDrawingStroke(f, s.drawingStrokes[0], 0, &f.segments[0], o);
+    ASSERT_EQ(chains.size(), 1u);
+    for (size_t i = 1; i < chains[0].size(); ++i)
+        EXPECT_GT(dist(chains[0][i], chains[0][i - 1]), 0.001) << i;
+}
+
 TEST(SampleFigureDrawing, MappedDrawingsComeOutInTheWorld) {
     Figure f = figureAt(
         {100, 100}, {drawingLimb(1, 0, 200, {40, 100}, {strokeThrough({{20, 0}, {20, 100}}, 3)})});
