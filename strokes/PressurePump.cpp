@@ -146,8 +146,7 @@ bool refineChainForPump(Figure& figure, DrawingStrokeChainHit& hit, double radiu
             const std::size_t i = std::size_t(k);
             if (!pieceAffected(table, i, centre, closed, radius) || table.lengths[i] <= minLength)
                 continue;
-            const double c =
-                std::max(pieceChordLength(figure, hit.segmentId, chain[i]), table.lengths[i]);
+            const double c = std::max(pieceChordLength(space, chain[i]), table.lengths[i]);
             double at = 0.5;
             if (c > 1e-6) {
                 const double s = step / c;

@@ -116,19 +116,18 @@ bool sculptRefine(Figure& figure, const DrawingStrokeEditTarget& target, ThickCu
         const ThickCubic& piece = chain[i];
         if (!pieceWithin(space, piece, centre, radius))
             continue;
-        const double c = pieceChordLength(figure, target.segmentId, piece);
+        const double c = pieceChordLength(space, piece);
         if (c < minChord)
             continue;
         const QPointF a = space.drawingToWorld(piece.p0);
         const QPointF b = space.drawingToWorld(piece.p3);
-        const double w = lengthOf(b - a);
         double deviation = 0.0;
         double t = 0.5;
-        if (w > 1e-6) {
+        if (c > 1e-6) {
             for (int k = 1; k <= 15; ++k) {
                 const QPointF p = space.pointOnPiece(piece, k / 16.0);
                 const QPointF ab = b - a;
-                const double dist = std::abs(ab.x() * (p - a).y() - ab.y() * (p - a).x()) / w;
+                const double dist = std::abs(ab.x() * (p - a).y() - ab.y() * (p - a).x()) / c;
                 if (dist > deviation) {
                     deviation = dist;
                     t = k / 16.0;
@@ -165,7 +164,7 @@ bool sculptRefineNoise(Figure& figure, const DrawingStrokeEditTarget& target,
     for (std::size_t i = 0; i < chain.size() && chain.size() < kMaxPieces; ++i) {
         if (!pieceWithin(space, chain[i], centre, radius))
             continue;
-        const double c = pieceChordLength(figure, target.segmentId, chain[i]);
+        const double c = pieceChordLength(space, chain[i]);
         if (c < minChord)
             continue;
         const std::uint32_t key = base + std::uint32_t(i) * 374761393u;

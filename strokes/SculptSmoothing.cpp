@@ -156,12 +156,11 @@ double jointTurnCosine(const ThickCubicChain& chain, int joint, bool closed) {
     return (in.x() * out.x() + in.y() * out.y()) / (a * b);
 }
 
-double jointDeviation(const Figure& figure, int segmentId, const ThickCubicChain& chain, int joint,
+double jointDeviation(const StrokeEditSpace& space, const ThickCubicChain& chain, int joint,
                       bool closed) {
     QPointF previous, here, next;
     if (!jointNeighbours(chain, joint, closed, previous, here, next))
         return 0.0;
-    const StrokeEditSpace space = strokeEditSpace(figure, segmentId);
     const QPointF a = space.drawingToWorld(previous);
     const QPointF j = space.drawingToWorld(here);
     const QPointF b = space.drawingToWorld(next);
@@ -170,6 +169,11 @@ double jointDeviation(const Figure& figure, int segmentId, const ThickCubicChain
     if (l <= 1e-6)
         return 0.0;
     return std::abs(ab.x() * (j - a).y() - ab.y() * (j - a).x()) / l;
+}
+
+double jointDeviation(const Figure& figure, int segmentId, const ThickCubicChain& chain, int joint,
+                      bool closed) {
+    return jointDeviation(strokeEditSpace(figure, segmentId), chain, joint, closed);
 }
 
 void sculptSmoothAnchorsInRadius(const Figure& figure, const DrawingStrokeEditTarget& target,
@@ -205,8 +209,7 @@ bool sculptRemoveRedundantAnchors(const Figure& figure, const DrawingStrokeEditT
         if (lengthOf(wj - centre) >= radius || lengthOf(wp - centre) >= radius ||
             lengthOf(wn - centre) >= radius)
             continue;
-        if (jointDeviation(figure, target.segmentId, chain, joint, closed) >
-            std::max(strength * 0.5, 2.0))
+        if (jointDeviation(space, chain, joint, closed) > std::max(strength * 0.5, 2.0))
             continue;
         const double nearest = std::min(lengthOf(wj - wp), lengthOf(wn - wj));
         if (nearest >= std::max(radius * 0.22, 8.0) && jointTurnCosine(chain, joint, closed) < 0.97)
@@ -230,8 +233,7 @@ bool sculptRemoveCollinearAnchors(const Figure& figure, const DrawingStrokeEditT
         if (isCornerJoint(chain, joint, closed) ||
             lengthOf(space.drawingToWorld(chain[std::size_t(joint)].p0) - centre) >= radius ||
             jointTurnCosine(chain, joint, closed) < 0.993 ||
-            jointDeviation(figure, target.segmentId, chain, joint, closed) >
-                std::max(strength * 0.35, 1.5))
+            jointDeviation(space, chain, joint, closed) > std::max(strength * 0.35, 1.5))
             continue;
         candidates.push_back(joint);
     }
@@ -271,8 +273,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
             continue;
         const QPointF mid = (world(previous) + world(next)) / 2.0;
         const double weight = std::clamp(sculptFalloff(h, radius) * strength * 0.26, 0.0, 0.88);
-        moved[std::size_t(e)] =
-            here + drawingDeltaForWorldDelta(figure, target.segmentId, here, (mid - w) * weight);
+        moved[std::size_t(e)] = here + drawingDeltaForWorldDelta(space, here, (mid - w) * weight);
         marked[std::size_t(e)] = true;
         touched.insert(e);
     }
@@ -314,8 +315,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
                 const double weight =
                     std::clamp(strength * sculptFalloff(g, radius) * 0.26, 0.0, 0.82);
                 const QPointF mid = (world(a) + world(b)) / 2.0;
-                handle +=
-                    drawingDeltaForWorldDelta(figure, target.segmentId, handle, (mid - w) * weight);
+                handle += drawingDeltaForWorldDelta(space, handle, (mid - w) * weight);
             };
             relax(piece.cp1, piece.p0, piece.cp2);
             relax(piece.cp2, piece.p3, piece.cp1);

@@ -175,10 +175,14 @@ QPointF worldPointToDrawing(const Figure& figure, int segmentId, const QPointF& 
     return strokeEditSpace(figure, segmentId).worldToDrawing(world);
 }
 
+QPointF drawingDeltaForWorldDelta(const StrokeEditSpace& space, const QPointF& p,
+                                  const QPointF& worldDelta) {
+    return space.worldToDrawing(space.drawingToWorld(p) + worldDelta) - p;
+}
+
 QPointF drawingDeltaForWorldDelta(const Figure& figure, int segmentId, const QPointF& p,
                                   const QPointF& worldDelta) {
-    const StrokeEditSpace space = strokeEditSpace(figure, segmentId);
-    return space.worldToDrawing(space.drawingToWorld(p) + worldDelta) - p;
+    return drawingDeltaForWorldDelta(strokeEditSpace(figure, segmentId), p, worldDelta);
 }
 
 PieceNearest nearestPointOnPiece(const StrokeEditSpace& space, const ThickCubic& piece,
@@ -216,9 +220,12 @@ PieceNearest nearestPointOnPiece(const Figure& figure, int segmentId, const Thic
     return nearestPointOnPiece(strokeEditSpace(figure, segmentId), piece, world);
 }
 
-double pieceChordLength(const Figure& figure, int segmentId, const ThickCubic& piece) {
-    const StrokeEditSpace space = strokeEditSpace(figure, segmentId);
+double pieceChordLength(const StrokeEditSpace& space, const ThickCubic& piece) {
     return std::sqrt(lengthSq(space.drawingToWorld(piece.p3) - space.drawingToWorld(piece.p0)));
+}
+
+double pieceChordLength(const Figure& figure, int segmentId, const ThickCubic& piece) {
+    return pieceChordLength(strokeEditSpace(figure, segmentId), piece);
 }
 
 ChainArcTable buildChainArcTable(const StrokeEditSpace& space,

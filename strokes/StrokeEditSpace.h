@@ -48,6 +48,8 @@ StrokeEditSpace strokeEditSpace(const Figure& figure, int segmentId);
 QPointF drawingPointToWorld(const Figure& figure, int segmentId, const QPointF& drawing);
 QPointF worldPointToDrawing(const Figure& figure, int segmentId, const QPointF& world);
 // The drawing displacement of p that moves its world image by worldDelta.
+QPointF drawingDeltaForWorldDelta(const StrokeEditSpace& space, const QPointF& p,
+                                  const QPointF& worldDelta);
 QPointF drawingDeltaForWorldDelta(const Figure& figure, int segmentId, const QPointF& p,
                                   const QPointF& worldDelta);
 
@@ -78,6 +80,8 @@ PieceNearest nearestPointOnPiece(const StrokeEditSpace& space, const ThickCubic&
                                  const QPointF& world);
 PieceNearest nearestPointOnPiece(const Figure& figure, int segmentId, const ThickCubic& piece,
                                  const QPointF& world);
+// World distance between the piece's end anchors.
+double pieceChordLength(const StrokeEditSpace& space, const ThickCubic& piece);
 double pieceChordLength(const Figure& figure, int segmentId, const ThickCubic& piece);
 
 // World arc lengths of a chain's pieces: starts has one entry more than
