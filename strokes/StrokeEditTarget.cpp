@@ -270,22 +270,10 @@ DrawingStrokeEditHit pickDrawingStrokePiece(const Figure& figure, const QPointF&
 DrawingStrokeEditHit hitTestDrawingStrokeEditTarget(const Figure& figure, const QPointF& world,
                                                     const DrawingStrokeEditTarget* current,
                                                     bool preferCurrent) {
-    if (preferCurrent && current && current->isComplete()) {
-        const DrawingStrokeEditHit r = pickDrawingStrokeAnchor(figure, world, current, true);
-        if (r.part >= Anchor && r.part <= EndAnchor)
-            return r;
-    }
-    DrawingStrokeEditHit r = pickDrawingStrokeAnchor(figure, world, current, preferCurrent);
-    if (!r.isComplete())
-        r = pickDrawingStrokeAnchor(figure, world, nullptr, false);
-    const DrawingStrokeEditHit c = pickDrawingStrokePiece(figure, world);
-    if (!r.isComplete())
-        return c;
-    const double tolerance = strokeEditPickTolerance();
-    const bool withinTolerance = r.distanceSq <= tolerance * tolerance;
-    if (withinTolerance || !c.isComplete() || r.distanceSq <= c.distanceSq)
-        return r;
-    return c;
+    // A complete anchor or handle hit always lies within the pick tolerance,
+    // so it wins over any piece.
+    const DrawingStrokeEditHit r = pickDrawingStrokeAnchor(figure, world, current, preferCurrent);
+    return r.isComplete() ? r : pickDrawingStrokePiece(figure, world);
 }
 
 std::int64_t hitTestDrawingStroke(const Figure& figure, const QPointF& world) {
