@@ -5,6 +5,7 @@
 #include "geometry/StrokeEditGuard.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "strokes/SculptBrush.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,15 +148,9 @@ bool refineChainForPump(Figure& figure, DrawingStrokeChainHit& hit, double radiu
             if (!pieceAffected(table, i, centre, closed, radius) || table.lengths[i] <= minLength)
                 continue;
             const double c = std::max(pieceChordLength(space, chain[i]), table.lengths[i]);
-            double at = 0.5;
-            if (c > 1e-6) {
-                const double s = step / c;
-                const double lo = std::max(s, 0.12);
-                const double hi = std::min(1.0 - s, 0.88);
-                if (lo >= hi)
-                    continue;
-                at = std::min(std::max(0.5, lo), hi);
-            }
+            const double at = clampSplitFraction(0.5, c, step);
+            if (at < 0.0)
+                continue;
             if (insertAnchorInChain(chain, k, at)) {
                 split = true;
                 break;

@@ -171,13 +171,9 @@ bool sculptRefineNoise(Figure& figure, const DrawingStrokeEditTarget& target,
         if (mix(key + 181405953u) / 4294967296.0 > p)
             continue;
         double s = mix(key + 8813981u) / 4294967296.0 * 0.6 + 0.2;
-        if (c > 1e-6) {
-            const double lo = std::max(minPiece / c, 0.12);
-            const double hi = std::min(1.0 - minPiece / c, 0.88);
-            if (lo >= hi)
-                continue;
-            s = std::clamp(s, lo, hi);
-        }
+        s = clampSplitFraction(s, c, minPiece);
+        if (s < 0.0)
+            continue;
         candidates.push_back({int(i), s, c});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
