@@ -14,30 +14,19 @@ using namespace PointMath;
 
 namespace {
 
-int wrap(int k, int n) {
-    return ((k % n) + n) % n;
-}
-
 // Previous and next anchors of a joint; false when it lacks either.
 bool jointNeighbours(const ThickCubicChain& chain, int joint, bool closed, QPointF& previous,
                      QPointF& here, QPointF& next) {
     const int n = int(chain.size());
     if (n == 0)
         return false;
-    if (closed) {
-        if (n < 2)
-            return false;
-        const int k = wrap(joint, n);
-        previous = chain[std::size_t(wrap(k - 1, n))].p0;
-        here = chain[std::size_t(k)].p0;
-        next = chain[std::size_t(wrap(k + 1, n))].p0;
-        return true;
-    }
-    if (joint < 1 || joint > n - 1)
+    if (closed ? n < 2 : (joint < 1 || joint > n - 1))
         return false;
-    previous = chain[std::size_t(joint - 1)].p0;
-    here = chain[std::size_t(joint)].p0;
-    next = joint + 1 < n ? chain[std::size_t(joint + 1)].p0 : chain.back().p3;
+    const int k = closed ? wrapIndex(joint, n) : joint;
+    const int after = nextPiece(k, n, closed);
+    previous = chain[std::size_t(previousPiece(k, n, closed))].p0;
+    here = chain[std::size_t(k)].p0;
+    next = after >= 0 ? chain[std::size_t(after)].p0 : chain.back().p3;
     return true;
 }
 
@@ -95,11 +84,11 @@ void realignTouchedJoints(ThickCubicChain& chain, bool closed, const std::set<in
     std::set<int> widened;
     for (int g : touched) {
         if (closed) {
-            const int base = wrap(g, n);
+            const int base = wrapIndex(g, n);
             widened.insert(base);
             for (int i = 1; i <= neighbourCount; ++i) {
-                widened.insert(wrap(base - i, n));
-                widened.insert(wrap(base + i, n));
+                widened.insert(wrapIndex(base - i, n));
+                widened.insert(wrapIndex(base + i, n));
             }
         } else {
             widened.insert(g);
@@ -281,7 +270,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
         if (!marked[std::size_t(e)])
             continue;
         chain[std::size_t(e)].p0 = moved[std::size_t(e)];
-        const int previous = closed ? wrap(e - 1, n) : e - 1;
+        const int previous = pieceBeforeJoint(e, n, closed);
         if (previous >= 0)
             chain[std::size_t(previous)].p3 = moved[std::size_t(e)];
     }
