@@ -1,5 +1,6 @@
 #include "strokes/Drawing.h"
 #include "geometry/PointMath.h"
+#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -346,46 +347,8 @@ void Drawing::trimEndHooks(bool atStart) {
 void simplifyPolylineIndices(const std::vector<QPointF>& points, double tolerance,
                              std::vector<std::size_t>& keptIndices) {
     keptIndices.clear();
-    tolerance = std::max(tolerance, 0.0);
-    const std::size_t n = points.size();
-    if (n < 3) {
-        for (std::size_t i = 0; i < n; ++i)
-            keptIndices.push_back(i);
-        return;
-    }
-    std::vector<char> marked(n, 0);
-    marked[0] = marked[n - 1] = 1;
-    std::vector<std::pair<std::size_t, std::size_t>> stack{{0, n - 1}};
-    while (!stack.empty()) {
-        const auto [i, j] = stack.back();
-        stack.pop_back();
-        if (j <= i + 1)
-            continue;
-        const QPointF a = points[i];
-        const QPointF ab = points[j] - a;
-        const double abLength = lengthOf(ab);
-        double largest = -1.0;
-        std::size_t h = i;
-        for (std::size_t k = i + 1; k < j; ++k) {
-            const QPointF ak = points[k] - a;
-            const double distance = abLength > 0
-                                        ? std::abs(ab.x() * ak.y() - ab.y() * ak.x()) / abLength
-                                        : lengthOf(ak);
-            if (distance > largest) {
-                largest = distance;
-                h = k;
-            }
-        }
-        if (largest > tolerance) {
-            marked[h] = 1;
-            stack.push_back({i, h});
-            stack.push_back({h, j});
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (marked[i])
-            keptIndices.push_back(i);
-    }
+    for (std::int64_t index : simplifyPolylineIndices(points, tolerance))
+        keptIndices.push_back(std::size_t(index));
 }
 
 void simplifyPointsWithPressures(std::vector<QPointF>& points, std::vector<double>& pressures,
