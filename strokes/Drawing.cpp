@@ -16,10 +16,6 @@ double clampPressure(double pressure) {
     return std::clamp(pressure, 0.05, 1.0);
 }
 
-double lengthSquared(const QPointF& v) {
-    return v.x() * v.x() + v.y() * v.y();
-}
-
 double angleBetweenDegrees(const QPointF& a, const QPointF& b) {
     const double la = lengthOf(a);
     const double lb = lengthOf(b);
@@ -140,13 +136,13 @@ void Drawing::addPoint(const QPointF& point, double pressure, quint64 timestampU
     } else {
         if (!m_points.empty()) {
             const QPointF step = used - m_points.back();
-            const double stepSq = lengthSquared(step);
+            const double stepSq = lengthSq(step);
             if (stepSq < m_minPointDistance * m_minPointDistance) {
                 // A short step still counts when it turns a corner.
                 bool turns = false;
                 if (m_points.size() >= 2 && stepSq >= 1e-6) {
                     const QPointF v = m_points.back() - m_points[m_points.size() - 2];
-                    const double vSq = lengthSquared(v);
+                    const double vSq = lengthSq(v);
                     if (vSq >= 1e-6) {
                         const double cosine =
                             (v.x() * step.x() + v.y() * step.y()) / std::sqrt(vSq * stepSq);
