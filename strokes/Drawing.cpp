@@ -39,7 +39,7 @@ void Drawing::setStabilizer(int kind, int amount) {
     }
     const int x = std::min(amount, 100);
     if (kind == 1) {
-        m_stringLength = 0.4 * x;
+        m_stringLength = stringStabilizerLength(x);
         m_mode = m_stringLength > 0 ? 1 : -1;
     } else {
         m_lerpFactor = 1.0 - 0.92 * (x / 100.0);
@@ -73,16 +73,14 @@ void Drawing::beginStroke(const QPointF& point, double pressure, quint64 timesta
 
     if (m_mode == 1) {
         m_stringStabilizer.begin(point, pressure, m_stringLength);
-        m_lerpStabilizer.pressure = 1.0;
-        m_lerpStabilizer.active = false;
+        m_lerpStabilizer.reset();
     } else {
         m_stringStabilizer.reset();
         if (m_mode == 0) {
             m_lerpStabilizer.begin(point, pressure,
                                    m_lerpFactor > 0 ? std::min(m_lerpFactor, 1.0) : 1.0);
         } else {
-            m_lerpStabilizer.pressure = 1.0;
-            m_lerpStabilizer.active = false;
+            m_lerpStabilizer.reset();
         }
     }
     store(point, pressure);
