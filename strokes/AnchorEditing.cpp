@@ -42,19 +42,13 @@ bool sameChain(const ThickCubicChain& a, const ThickCubicChain& b) {
     return true;
 }
 
-DrawingStroke* strokeOf(Figure& figure, const DrawingStrokeEditTarget& target) {
-    std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, target.segmentId);
-    if (!strokes || target.strokeIndex < 0 || std::size_t(target.strokeIndex) >= strokes->size())
-        return nullptr;
-    return &(*strokes)[std::size_t(target.strokeIndex)];
-}
-
 // The target's chain with its closed flag; null for a stale target.
 ThickCubicChain* chainFor(Figure& figure, const DrawingStrokeEditTarget& target, bool& closed) {
     ThickCubicChain* chain = editTargetChain(figure, target);
     if (!chain)
         return nullptr;
-    closed = isClosedChain(*strokeOf(figure, target), target.contourIndex);
+    closed = isClosedChain(*segmentDrawingStroke(figure, target.segmentId, target.strokeIndex),
+                           target.contourIndex);
     return chain;
 }
 
@@ -564,20 +558,17 @@ void dragEditTargetPiece(Figure& figure, const DrawingStrokeEditTarget& target,
                          const QPointF& worldDelta, const DrawingStroke* snapshot) {
     if (target.part != Piece || !snapshot)
         return;
-    ThickCubicChain* chain = editTargetChain(figure, target);
-    DrawingStroke* stroke = strokeOf(figure, target);
-    if (!chain || !stroke)
+    bool closed = false;
+    ThickCubicChain* chain = chainFor(figure, target, closed);
+    if (!chain)
         return;
     ThickCubicChain base;
-    bool closed = stroke->closed;
-    if (target.contourIndex < 0) {
+    if (target.contourIndex < 0)
         base = snapshot->cubics;
-    } else if (std::size_t(target.contourIndex) < snapshot->holes.size()) {
+    else if (std::size_t(target.contourIndex) < snapshot->holes.size())
         base = snapshot->holes[std::size_t(target.contourIndex)];
-        closed = true;
-    } else {
+    else
         return;
-    }
     if (reshapePiece(figure, target, *chain, base, closed, worldDelta))
         figure.invalidateRenderCache();
 }

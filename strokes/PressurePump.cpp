@@ -12,13 +12,6 @@
 
 namespace {
 
-const DrawingStroke* hitStroke(const Figure& figure, const DrawingStrokeChainHit& hit) {
-    const std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, hit.segmentId);
-    if (!strokes || hit.strokeIndex < 0 || std::size_t(hit.strokeIndex) >= strokes->size())
-        return nullptr;
-    return &(*strokes)[std::size_t(hit.strokeIndex)];
-}
-
 bool pieceAffected(const ChainArcTable& table, std::size_t k, double centre, bool closed,
                    double radius) {
     const double a = table.starts[k];
@@ -105,7 +98,7 @@ bool applyPumpGaussianToChain(const Figure& figure, const DrawingStrokeEditTarge
 bool applyPumpToStroke(Figure& figure, const DrawingStrokeChainHit& hit,
                        const ThickCubicChain& snapshot, double radius, double amount) {
     ThickCubicChain* chain = chainHitChain(figure, hit);
-    const DrawingStroke* stroke = hitStroke(figure, hit);
+    const DrawingStroke* stroke = segmentDrawingStroke(figure, hit.segmentId, hit.strokeIndex);
     if (!chain || snapshot.empty() || !stroke)
         return false;
     *chain = snapshot;
@@ -120,7 +113,7 @@ bool applyPumpToStroke(Figure& figure, const DrawingStrokeChainHit& hit,
 
 bool refineChainForPump(Figure& figure, DrawingStrokeChainHit& hit, double radius) {
     ThickCubicChain* chainPtr = chainHitChain(figure, hit);
-    const DrawingStroke* stroke = hitStroke(figure, hit);
+    const DrawingStroke* stroke = segmentDrawingStroke(figure, hit.segmentId, hit.strokeIndex);
     if (!chainPtr || chainPtr->empty() || radius <= 1e-6 || hit.pieceIndex < 0 ||
         std::size_t(hit.pieceIndex) >= chainPtr->size() || !stroke || strokeEditGuardActive())
         return false;
@@ -168,7 +161,7 @@ bool refineChainForPump(Figure& figure, DrawingStrokeChainHit& hit, double radiu
 std::vector<QPointF> pumpRegionPolyline(const Figure& figure, const DrawingStrokeChainHit& hit,
                                         double radius, QPointF* centrePoint) {
     const ThickCubicChain* chain = chainHitChain(figure, hit);
-    const DrawingStroke* stroke = hitStroke(figure, hit);
+    const DrawingStroke* stroke = segmentDrawingStroke(figure, hit.segmentId, hit.strokeIndex);
     if (!chain || chain->empty() || radius <= 1e-6 || !stroke)
         return {};
     const bool closed = isClosedChain(*stroke, hit.contourIndex);

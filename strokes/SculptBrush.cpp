@@ -50,12 +50,10 @@ double sculptFalloff(double distance, double radius) {
 }
 
 bool isFillOnlyChain(const Figure& figure, const DrawingStrokeEditTarget& target) {
-    const std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, target.segmentId);
-    if (!strokes || target.strokeIndex < 0 || std::size_t(target.strokeIndex) >= strokes->size())
-        return false;
-    const DrawingStroke& stroke = (*strokes)[std::size_t(target.strokeIndex)];
-    return (stroke.filled && target.contourIndex >= 0) ||
-           stroke.effectiveThickness(figure.thickness) <= 1e-6;
+    const DrawingStroke* stroke =
+        segmentDrawingStroke(figure, target.segmentId, target.strokeIndex);
+    return stroke && ((stroke->filled && target.contourIndex >= 0) ||
+                      stroke->effectiveThickness(figure.thickness) <= 1e-6);
 }
 
 QPointF sculptDisplacement(const QPointF& point, const QPointF& centre, double radius,

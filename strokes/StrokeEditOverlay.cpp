@@ -32,9 +32,8 @@ std::vector<QLineF> editTargetHandleLines(const Figure& figure,
     if (!chainPtr)
         return lines;
     const auto& chain = *chainPtr;
-    const DrawingStroke& stroke =
-        (*segmentDrawingStrokes(figure, target.segmentId))[std::size_t(target.strokeIndex)];
-    const bool closed = isClosedChain(stroke, target.contourIndex);
+    const bool closed = isClosedChain(
+        *segmentDrawingStroke(figure, target.segmentId, target.strokeIndex), target.contourIndex);
     const StrokeEditSpace space = strokeEditSpace(figure, target.segmentId);
     const auto line = [&space](const QPointF& a, const QPointF& b) {
         return QLineF(space.drawingToWorld(a), space.drawingToWorld(b));

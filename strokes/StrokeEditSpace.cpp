@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace PointMath;
 
@@ -131,6 +132,18 @@ std::vector<DrawingStroke>* segmentDrawingStrokes(Figure& figure, int segmentId)
 const std::vector<DrawingStroke>* segmentDrawingStrokes(const Figure& figure, int segmentId) {
     const Segment* segment = figure.drawingTargetSegment(segmentId);
     return segment ? &segment->drawingStrokes : nullptr;
+}
+
+const DrawingStroke* segmentDrawingStroke(const Figure& figure, int segmentId, int strokeIndex) {
+    const std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, segmentId);
+    if (!strokes || strokeIndex < 0 || std::size_t(strokeIndex) >= strokes->size())
+        return nullptr;
+    return &(*strokes)[std::size_t(strokeIndex)];
+}
+
+DrawingStroke* segmentDrawingStroke(Figure& figure, int segmentId, int strokeIndex) {
+    return const_cast<DrawingStroke*>(
+        segmentDrawingStroke(std::as_const(figure), segmentId, strokeIndex));
 }
 
 StrokeEditSpace strokeEditSpace(const Figure& figure, int segmentId) {

@@ -43,6 +43,9 @@ struct StrokeEditSpace {
 // (Figure::drawingTargetSegment); null when there is none.
 std::vector<DrawingStroke>* segmentDrawingStrokes(Figure& figure, int segmentId);
 const std::vector<DrawingStroke>* segmentDrawingStrokes(const Figure& figure, int segmentId);
+// Stroke strokeIndex of those strokes; null when there is none.
+DrawingStroke* segmentDrawingStroke(Figure& figure, int segmentId, int strokeIndex);
+const DrawingStroke* segmentDrawingStroke(const Figure& figure, int segmentId, int strokeIndex);
 
 StrokeEditSpace strokeEditSpace(const Figure& figure, int segmentId);
 QPointF drawingPointToWorld(const Figure& figure, int segmentId, const QPointF& drawing);

@@ -21,13 +21,9 @@ const std::vector<ThickCubic>* chainOf(const DrawingStroke& stroke, int contourI
     return nullptr;
 }
 
+// A target names its segment: no fallback to the figure's drawing segment.
 const DrawingStroke* strokeOfTarget(const Figure& figure, int segmentId, int strokeIndex) {
-    if (segmentId < 0 || strokeIndex < 0)
-        return nullptr;
-    const std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, segmentId);
-    if (!strokes || std::size_t(strokeIndex) >= strokes->size())
-        return nullptr;
-    return &(*strokes)[std::size_t(strokeIndex)];
+    return segmentId < 0 ? nullptr : segmentDrawingStroke(figure, segmentId, strokeIndex);
 }
 
 // Offers a control point as a candidate: kept when within the tolerance and
