@@ -13,19 +13,8 @@ using namespace PointMath;
 
 namespace {
 
-int wrap(int k, int n) {
-    return ((k % n) + n) % n;
-}
-
-// Previous piece of a joint: wraps on a closed chain, -1 when there is none.
-int previousPiece(int k, int n, bool closed) {
-    if (closed)
-        return n > 0 ? wrap(k - 1, n) : -1;
-    return k - 1 >= 0 && k - 1 < n ? k - 1 : -1;
-}
-
 int reducedJoint(int k, int n, bool closed) {
-    return closed && n > 0 ? wrap(k, n) : k;
+    return closed && n > 0 ? wrapIndex(k, n) : k;
 }
 
 bool fuzzyEqual(double a, double b) {
@@ -53,30 +42,30 @@ bool sameChain(const ThickCubicChain& a, const ThickCubicChain& b) {
     return true;
 }
 
-DrawingStroke* strokeOf(Figure& figure, const DrawingStrokeEditTarget& target) {
-    std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, target.segmentId);
-    if (!strokes || target.strokeIndex < 0 || std::size_t(target.strokeIndex) >= strokes->size())
-        return nullptr;
-    return &(*strokes)[std::size_t(target.strokeIndex)];
-}
-
 // The target's chain with its closed flag; null for a stale target.
 ThickCubicChain* chainFor(Figure& figure, const DrawingStrokeEditTarget& target, bool& closed) {
     ThickCubicChain* chain = editTargetChain(figure, target);
     if (!chain)
         return nullptr;
-    closed = isClosedChain(*strokeOf(figure, target), target.contourIndex);
+    closed = isClosedChain(*segmentDrawingStroke(figure, target.segmentId, target.strokeIndex),
+                           target.contourIndex);
     return chain;
 }
 
 } // namespace
+
+int pieceBeforeJoint(int joint, int n, bool closed) {
+    if (closed)
+        return n > 0 ? wrapIndex(joint - 1, n) : -1;
+    return joint - 1 >= 0 && joint - 1 < n ? joint - 1 : -1;
+}
 
 bool isCornerJoint(const ThickCubicChain& chain, int joint, bool closed) {
     const int n = int(chain.size());
     if (n == 0)
         return false;
     const int k = reducedJoint(joint, n, closed);
-    const int prev = previousPiece(k, n, closed);
+    const int prev = pieceBeforeJoint(k, n, closed);
     return (k >= 0 && k < n && chain[std::size_t(k)].cornerP0) ||
            (prev >= 0 && chain[std::size_t(prev)].cornerP3);
 }
@@ -86,7 +75,7 @@ bool jointInHandleFixed(const ThickCubicChain& chain, int joint, bool closed) {
     if (n == 0 || (!closed && (joint <= 0 || joint >= n)))
         return true;
     const int k = reducedJoint(joint, n, closed);
-    const int prev = previousPiece(k, n, closed);
+    const int prev = pieceBeforeJoint(k, n, closed);
     if (isCornerJoint(chain, k, closed) || (k < n && chain[std::size_t(k)].cornerP0) || prev < 0)
         return true;
     const ThickCubic& p = chain[std::size_t(prev)];
@@ -98,7 +87,7 @@ bool jointOutHandleFixed(const ThickCubicChain& chain, int joint, bool closed) {
     if (n == 0 || (!closed && (joint < 1 || joint >= n)))
         return true;
     const int k = reducedJoint(joint, n, closed);
-    const int prev = previousPiece(k, n, closed);
+    const int prev = pieceBeforeJoint(k, n, closed);
     if (isCornerJoint(chain, k, closed) || (prev >= 0 && chain[std::size_t(prev)].cornerP3) ||
         k >= n)
         return true;
@@ -119,9 +108,9 @@ void markCornerJoint(ThickCubicChain& chain, int joint, bool closed) {
     if (n == 0)
         return;
     if (closed) {
-        const int k = wrap(joint, n);
+        const int k = wrapIndex(joint, n);
         chain[std::size_t(k)].cornerP0 = true;
-        chain[std::size_t(wrap(k - 1, n))].cornerP3 = true;
+        chain[std::size_t(wrapIndex(k - 1, n))].cornerP3 = true;
         return;
     }
     if (joint >= 0 && joint < n)
@@ -142,7 +131,7 @@ bool smoothJoint(ThickCubicChain& chain, int joint, bool closed, bool adaptiveLe
     if (n == 0 || (!closed && (joint < 1 || joint > n - 1)))
         return false;
     const int k = reducedJoint(joint, n, closed);
-    ThickCubic& prev = chain[std::size_t(previousPiece(k, n, closed))];
+    ThickCubic& prev = chain[std::size_t(pieceBeforeJoint(k, n, closed))];
     ThickCubic& next = chain[std::size_t(k)];
     const QPointF j = (prev.p3 + next.p0) / 2.0;
     prev.p3 = j;
@@ -174,10 +163,9 @@ void restoreCollapsedHandles(ThickCubicChain& chain, int joint, bool closed) {
     const int n = int(chain.size());
     if (n == 0 || (!closed && (joint < 1 || joint > n - 1)))
         return;
-    const int prevIndex = closed ? (joint <= 0 ? n - 1 : joint - 1) : joint - 1;
-    const int nextIndex = closed ? (joint >= n ? 0 : joint) : joint;
-    ThickCubic& prev = chain[std::size_t(prevIndex)];
-    ThickCubic& next = chain[std::size_t(nextIndex)];
+    const int k = reducedJoint(joint, n, closed);
+    ThickCubic& prev = chain[std::size_t(pieceBeforeJoint(k, n, closed))];
+    ThickCubic& next = chain[std::size_t(k)];
     const QPointF j = prev.p3;
     // Every joint, the first of a closed chain included, takes the chord from
     // the previous anchor.
@@ -201,7 +189,7 @@ void alignJointHandles(ThickCubicChain& chain, int joint, bool closed) {
     if (n == 0 || (!closed && (joint < 1 || joint > n - 1)))
         return;
     const int k = reducedJoint(joint, n, closed);
-    ThickCubic& prev = chain[std::size_t(previousPiece(k, n, closed))];
+    ThickCubic& prev = chain[std::size_t(pieceBeforeJoint(k, n, closed))];
     ThickCubic& next = chain[std::size_t(k)];
     const QPointF j = prev.p3;
     if (!jointInHandleFixed(chain, k, closed))
@@ -215,11 +203,11 @@ void autoSmoothJoint(ThickCubicChain& chain, int joint, bool closed) {
     if (n == 0 || (!closed && (joint < 1 || joint > n - 1)) || isCornerJoint(chain, joint, closed))
         return;
     const int k = reducedJoint(joint, n, closed);
-    ThickCubic& prev = chain[std::size_t(previousPiece(k, n, closed))];
+    ThickCubic& prev = chain[std::size_t(pieceBeforeJoint(k, n, closed))];
     ThickCubic& next = chain[std::size_t(k)];
     const QPointF p = prev.p0;
     const QPointF j = next.p0;
-    const QPointF nx = closed ? chain[std::size_t(wrap(k + 1, n))].p0
+    const QPointF nx = closed ? chain[std::size_t(wrapIndex(k + 1, n))].p0
                               : (k + 1 < n ? chain[std::size_t(k + 1)].p0 : next.p3);
     const double o = lengthOf(j - p);
     const double t = lengthOf(nx - j);
@@ -267,7 +255,7 @@ bool removeChainAnchor(ThickCubicChain& chain, int joint, bool closed) {
             return true;
         }
         const int c = joint >= n ? 0 : joint;
-        absorb(wrap(c - 1, n), c);
+        absorb(wrapIndex(c - 1, n), c);
         return true;
     }
     if (joint > n)
@@ -292,18 +280,12 @@ void moveEditTargetTo(Figure& figure, const DrawingStrokeEditTarget& target, con
     const int d = target.anchorIndex;
     ThickCubic& q = chain[std::size_t(d)];
     const auto previous = [&]() -> ThickCubic* {
-        if (d > 0)
-            return &chain[std::size_t(d - 1)];
-        if (closed && n >= 2)
-            return &chain[std::size_t(n - 1)];
-        return nullptr;
+        const int k = previousPiece(d, n, closed);
+        return k >= 0 ? &chain[std::size_t(k)] : nullptr;
     };
     const auto following = [&]() -> ThickCubic* {
-        if (d + 1 < n)
-            return &chain[std::size_t(d + 1)];
-        if (closed && n >= 2)
-            return &chain[0];
-        return nullptr;
+        const int k = nextPiece(d, n, closed);
+        return k >= 0 ? &chain[std::size_t(k)] : nullptr;
     };
     switch (target.part) {
     case Anchor: {
@@ -381,9 +363,9 @@ bool applyAnchorCommand(Figure& figure, const DrawingStrokeEditTarget& target, i
     switch (command) {
     case MakeSharp:
         if (closed) {
-            const int k = wrap(j, n);
+            const int k = wrapIndex(j, n);
             ThickCubic& next = chain[std::size_t(k)];
-            ThickCubic& prev = chain[std::size_t(wrap(k - 1, n))];
+            ThickCubic& prev = chain[std::size_t(pieceBeforeJoint(k, n, closed))];
             const QPointF a = next.p0;
             prev.p3 = a;
             prev.cp2 = a;
@@ -503,8 +485,8 @@ bool reshapePiece(Figure& figure, const DrawingStrokeEditTarget& target, ThickCu
     const int b = target.anchorIndex;
     if (b < 0 || b >= n || int(base.size()) != n)
         return false;
-    const int prevIndex = b > 0 ? b - 1 : (closed && n >= 2 ? n - 1 : -1);
-    const int nextIndex = b + 1 < n ? b + 1 : (closed && n >= 2 ? 0 : -1);
+    const int prevIndex = previousPiece(b, n, closed);
+    const int nextIndex = nextPiece(b, n, closed);
     ThickCubic& q = chain[std::size_t(b)];
     const ThickCubic& baseQ = base[std::size_t(b)];
     const QPointF s0 = q.p0;
@@ -544,26 +526,26 @@ bool reshapePiece(Figure& figure, const DrawingStrokeEditTarget& target, ThickCu
         mirrorHandleDirection(q.p3, q.cp2, chain[std::size_t(nextIndex)].cp1);
 
     const QPointF ds = (q.p0 - s0) * 0.35;
-    const int followPrev = b >= 1 ? b - 1 : (closed && n > 2 ? n - 1 : -1);
+    // The other piece of a two-piece loop follows only across the joint that
+    // does not wrap.
+    const int followPrev = b >= 1 || n > 2 ? prevIndex : -1;
     if (followPrev >= 0) {
         chain[std::size_t(followPrev)].cp1 += ds;
         chain[std::size_t(followPrev)].cp2 += ds;
     }
     const QPointF de = (q.p3 - e0) * 0.35;
-    const int followNext = b + 1 < n ? b + 1 : (closed && n > 2 ? 0 : -1);
+    const int followNext = b + 1 < n || n > 2 ? nextIndex : -1;
     if (followNext >= 0)
         chain[std::size_t(followNext)].cp1 += de;
 
-    const int mirrorPrev = b > 0 ? b - 1 : (closed && n > 1 ? n - 1 : -1);
-    if (mirrorPrev >= 0)
-        mirrorHandleDirection(q.p0, q.cp1, chain[std::size_t(mirrorPrev)].cp2);
-    const int mirrorNext = b + 1 < n ? b + 1 : (closed && n > 1 ? 0 : -1);
-    if (mirrorNext >= 0)
-        mirrorHandleDirection(q.p3, q.cp2, chain[std::size_t(mirrorNext)].cp1);
+    if (prevIndex >= 0)
+        mirrorHandleDirection(q.p0, q.cp1, chain[std::size_t(prevIndex)].cp2);
+    if (nextIndex >= 0)
+        mirrorHandleDirection(q.p3, q.cp2, chain[std::size_t(nextIndex)].cp1);
 
     for (int joint : {b - 1, b + 2}) {
         if (closed && n >= 3)
-            alignJointHandles(chain, wrap(joint, n), closed);
+            alignJointHandles(chain, wrapIndex(joint, n), closed);
         else if (!closed && joint >= 1 && joint <= n - 1)
             alignJointHandles(chain, joint, closed);
     }
@@ -576,20 +558,17 @@ void dragEditTargetPiece(Figure& figure, const DrawingStrokeEditTarget& target,
                          const QPointF& worldDelta, const DrawingStroke* snapshot) {
     if (target.part != Piece || !snapshot)
         return;
-    ThickCubicChain* chain = editTargetChain(figure, target);
-    DrawingStroke* stroke = strokeOf(figure, target);
-    if (!chain || !stroke)
+    bool closed = false;
+    ThickCubicChain* chain = chainFor(figure, target, closed);
+    if (!chain)
         return;
     ThickCubicChain base;
-    bool closed = stroke->closed;
-    if (target.contourIndex < 0) {
+    if (target.contourIndex < 0)
         base = snapshot->cubics;
-    } else if (std::size_t(target.contourIndex) < snapshot->holes.size()) {
+    else if (std::size_t(target.contourIndex) < snapshot->holes.size())
         base = snapshot->holes[std::size_t(target.contourIndex)];
-        closed = true;
-    } else {
+    else
         return;
-    }
     if (reshapePiece(figure, target, *chain, base, closed, worldDelta))
         figure.invalidateRenderCache();
 }

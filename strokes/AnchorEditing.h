@@ -26,6 +26,9 @@ enum AnchorCommand {
 };
 
 // Joint operations on one chain; joints wrap on a closed chain.
+// The piece ending at a joint: wraps on a closed chain (a one-piece loop ends
+// at its own start), -1 before an open chain's first piece.
+int pieceBeforeJoint(int joint, int n, bool closed);
 bool isCornerJoint(const ThickCubicChain& chain, int joint, bool closed);
 bool jointInHandleFixed(const ThickCubicChain& chain, int joint, bool closed);
 bool jointOutHandleFixed(const ThickCubicChain& chain, int joint, bool closed);

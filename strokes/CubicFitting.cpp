@@ -9,10 +9,6 @@ using namespace PointMath;
 
 namespace {
 
-double distanceSquared(const QPointF& a, const QPointF& b) {
-    return dot(a - b, a - b);
-}
-
 QPointF unitOrX(const QPointF& v) {
     const double l = lengthOf(v);
     return l > 1e-8 ? v / l : QPointF(1, 0);
@@ -111,7 +107,7 @@ double ChainFitter::maxFitError(std::size_t first, std::size_t last, const std::
     double maximum = 0.0;
     for (std::size_t i = first + 1; i < last; ++i) {
         const QPointF onCurve = bezierPoint(m_points[first], p1, p2, m_points[last], u[i - first]);
-        const double errorSq = distanceSquared(m_points[i], onCurve);
+        const double errorSq = distanceSq(m_points[i], onCurve);
         if (errorSq > maximum) {
             maximum = errorSq;
             split = i;
@@ -165,8 +161,8 @@ void accumulateCubicDeviation(const FittedCubic& cubic, const FittedCubic& refer
     for (int k = 0; k <= 8; ++k) {
         const double t = k / 8.0;
         runningMaximum =
-            std::max(runningMaximum, distanceSquared(bezierPoint(cubic, t),
-                                                     bezierPoint(reference, a + (b - a) * t)));
+            std::max(runningMaximum,
+                     distanceSq(bezierPoint(cubic, t), bezierPoint(reference, a + (b - a) * t)));
     }
 }
 
@@ -176,9 +172,9 @@ void accumulateCubicDeviation(const FittedCubic& cubic, const FittedCubic& refer
 double distanceToCubic(const QPointF& p, const FittedCubic& cubic) {
     constexpr int coarse = 64;
     int best = 0;
-    double bestSq = distanceSquared(p, cubic.p0);
+    double bestSq = distanceSq(p, cubic.p0);
     for (int k = 1; k <= coarse; ++k) {
-        const double d = distanceSquared(p, bezierPoint(cubic, double(k) / coarse));
+        const double d = distanceSq(p, bezierPoint(cubic, double(k) / coarse));
         if (d < bestSq) {
             bestSq = d;
             best = k;
@@ -190,12 +186,12 @@ double distanceToCubic(const QPointF& p, const FittedCubic& cubic) {
     for (int iteration = 0; iteration < 40; ++iteration) {
         const double a = hi - (hi - lo) * ratio;
         const double b = lo + (hi - lo) * ratio;
-        if (distanceSquared(p, bezierPoint(cubic, a)) < distanceSquared(p, bezierPoint(cubic, b)))
+        if (distanceSq(p, bezierPoint(cubic, a)) < distanceSq(p, bezierPoint(cubic, b)))
             hi = b;
         else
             lo = a;
     }
-    bestSq = std::min(bestSq, distanceSquared(p, bezierPoint(cubic, (lo + hi) / 2)));
+    bestSq = std::min(bestSq, distanceSq(p, bezierPoint(cubic, (lo + hi) / 2)));
     return std::sqrt(bestSq);
 }
 

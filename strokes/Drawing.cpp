@@ -1,5 +1,6 @@
 #include "strokes/Drawing.h"
 #include "geometry/PointMath.h"
+#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +14,6 @@ constexpr std::size_t leadingSampleCount = 20;
 
 double clampPressure(double pressure) {
     return std::clamp(pressure, 0.05, 1.0);
-}
-
-double lengthSquared(const QPointF& v) {
-    return v.x() * v.x() + v.y() * v.y();
 }
 
 double angleBetweenDegrees(const QPointF& a, const QPointF& b) {
@@ -42,7 +39,7 @@ void Drawing::setStabilizer(int kind, int amount) {
     }
     const int x = std::min(amount, 100);
     if (kind == 1) {
-        m_stringLength = 0.4 * x;
+        m_stringLength = stringStabilizerLength(x);
         m_mode = m_stringLength > 0 ? 1 : -1;
     } else {
         m_lerpFactor = 1.0 - 0.92 * (x / 100.0);
@@ -76,16 +73,14 @@ void Drawing::beginStroke(const QPointF& point, double pressure, quint64 timesta
 
     if (m_mode == 1) {
         m_stringStabilizer.begin(point, pressure, m_stringLength);
-        m_lerpStabilizer.pressure = 1.0;
-        m_lerpStabilizer.active = false;
+        m_lerpStabilizer.reset();
     } else {
         m_stringStabilizer.reset();
         if (m_mode == 0) {
             m_lerpStabilizer.begin(point, pressure,
                                    m_lerpFactor > 0 ? std::min(m_lerpFactor, 1.0) : 1.0);
         } else {
-            m_lerpStabilizer.pressure = 1.0;
-            m_lerpStabilizer.active = false;
+            m_lerpStabilizer.reset();
         }
     }
     store(point, pressure);
@@ -139,13 +134,13 @@ void Drawing::addPoint(const QPointF& point, double pressure, quint64 timestampU
     } else {
         if (!m_points.empty()) {
             const QPointF step = used - m_points.back();
-            const double stepSq = lengthSquared(step);
+            const double stepSq = lengthSq(step);
             if (stepSq < m_minPointDistance * m_minPointDistance) {
                 // A short step still counts when it turns a corner.
                 bool turns = false;
                 if (m_points.size() >= 2 && stepSq >= 1e-6) {
                     const QPointF v = m_points.back() - m_points[m_points.size() - 2];
-                    const double vSq = lengthSquared(v);
+                    const double vSq = lengthSq(v);
                     if (vSq >= 1e-6) {
                         const double cosine =
                             (v.x() * step.x() + v.y() * step.y()) / std::sqrt(vSq * stepSq);
@@ -346,46 +341,8 @@ void Drawing::trimEndHooks(bool atStart) {
 void simplifyPolylineIndices(const std::vector<QPointF>& points, double tolerance,
                              std::vector<std::size_t>& keptIndices) {
     keptIndices.clear();
-    tolerance = std::max(tolerance, 0.0);
-    const std::size_t n = points.size();
-    if (n < 3) {
-        for (std::size_t i = 0; i < n; ++i)
-            keptIndices.push_back(i);
-        return;
-    }
-    std::vector<char> marked(n, 0);
-    marked[0] = marked[n - 1] = 1;
-    std::vector<std::pair<std::size_t, std::size_t>> stack{{0, n - 1}};
-    while (!stack.empty()) {
-        const auto [i, j] = stack.back();
-        stack.pop_back();
-        if (j <= i + 1)
-            continue;
-        const QPointF a = points[i];
-        const QPointF ab = points[j] - a;
-        const double abLength = lengthOf(ab);
-        double largest = -1.0;
-        std::size_t h = i;
-        for (std::size_t k = i + 1; k < j; ++k) {
-            const QPointF ak = points[k] - a;
-            const double distance = abLength > 0
-                                        ? std::abs(ab.x() * ak.y() - ab.y() * ak.x()) / abLength
-                                        : lengthOf(ak);
-            if (distance > largest) {
-                largest = distance;
-                h = k;
-            }
-        }
-        if (largest > tolerance) {
-            marked[h] = 1;
-            stack.push_back({i, h});
-            stack.push_back({h, j});
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (marked[i])
-            keptIndices.push_back(i);
-    }
+    for (std::int64_t index : simplifyPolylineIndices(points, tolerance))
+        keptIndices.push_back(std::size_t(index));
 }
 
 void simplifyPointsWithPressures(std::vector<QPointF>& points, std::vector<double>& pressures,

@@ -3,6 +3,7 @@
 #include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/EdgeGrid.h"
+#include "geometry/PointMath.h"
 #include "geometry/PolylineCleanup.h"
 #include "geometry/Triangulation.h"
 #include "strokes/PolylineThinning.h"
@@ -16,25 +17,13 @@ using Contour = std::vector<QPointF>;
 
 namespace {
 
-double cross(const QPointF& o, const QPointF& a, const QPointF& b) {
-    return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
-}
-
-double shoelace(const std::vector<QPointF>& points) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const QPointF& a = points[i];
-        const QPointF& b = points[(i + 1) % points.size()];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return sum / 2.0;
-}
+using PointMath::cross;
 
 // Inside or on the triangle: all three edge tests agree in sign or are zero.
 bool insideOrOnTriangle(const QPointF& p, const QPointF& a, const QPointF& b, const QPointF& c) {
-    const double d1 = cross(a, b, p);
-    const double d2 = cross(b, c, p);
-    const double d3 = cross(c, a, p);
+    const double d1 = cross(b - a, p - a);
+    const double d2 = cross(c - b, p - b);
+    const double d3 = cross(a - c, p - c);
     const bool hasNegative = d1 < 0 || d2 < 0 || d3 < 0;
     const bool hasPositive = d1 > 0 || d2 > 0 || d3 > 0;
     return !(hasNegative && hasPositive);
@@ -120,6 +109,43 @@ void restoreSizes(InkMesh& mesh, std::size_t vertexFloats, std::size_t indexCoun
     mesh.indices.resize(indexCount);
 }
 
+bool contourTangled(const Contour& contour) {
+    return ClipperUtil::contourSelfIntersects(contour) ||
+           ClipperUtil::contourSplitsIntoRegions(contour);
+}
+
+// untangleFirstContour once its first contour is known to cross or touch itself.
+void untangleTangledFirstContour(std::vector<Contour>& contours) {
+    const Contour first = contours.front();
+    if (replaceFirstContourWithLoops(contours, splitContourAtCrossings(first)))
+        return;
+    const std::vector<BlobContourSet> regions =
+        ClipperUtil::fillContoursWithHoles(first, {}, cleanupEpsilon, cleanupMinArea);
+    if (regions.size() < 2)
+        return;
+    std::vector<Contour> outers;
+    for (const BlobContourSet& region : regions) {
+        if (region.outer.size() >= 3)
+            outers.push_back(region.outer); // their holes are dropped
+    }
+    replaceFirstContourWithLoops(contours, outers);
+}
+
+// Fills each contour on its own; a first contour known to be clean skips the
+// clean-up tests.
+InkMesh fillEachContour(const std::vector<Contour>& contours, bool firstClean) {
+    InkMesh mesh;
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        if (contours[i].size() < 3)
+            continue;
+        if (i == 0 && firstClean)
+            earcutContours({contours[i]}, mesh);
+        else
+            triangulateContoursWithCleanup({contours[i]}, mesh);
+    }
+    return mesh;
+}
+
 } // namespace
 
 InkMesh fillMeshFromContours(const std::vector<Contour>& contours, bool hasHoles) {
@@ -127,8 +153,12 @@ InkMesh fillMeshFromContours(const std::vector<Contour>& contours, bool hasHoles
         return {};
     if (hasHoles)
         return fillMeshWithHoles(contours);
+    const Contour& first = contours.front();
+    // The tangle tests are the costly part of a live fill: each runs once.
+    if (first.size() < 3 || !contourTangled(first))
+        return fillEachContour(contours, true);
     std::vector<Contour> untangled = contours;
-    untangleFirstContour(untangled);
+    untangleTangledFirstContour(untangled);
     return triangulateEachContour(untangled);
 }
 
@@ -190,23 +220,8 @@ bool earcutContours(const std::vector<Contour>& contours, InkMesh& mesh) {
 }
 
 void untangleFirstContour(std::vector<Contour>& contours) {
-    if (contours.empty() || contours.front().size() < 3)
-        return;
-    const Contour first = contours.front();
-    if (!ClipperUtil::contourSelfIntersects(first) && !ClipperUtil::contourSplitsIntoRegions(first))
-        return;
-    if (replaceFirstContourWithLoops(contours, splitContourAtCrossings(first)))
-        return;
-    const std::vector<BlobContourSet> regions =
-        ClipperUtil::fillContoursWithHoles(first, {}, cleanupEpsilon, cleanupMinArea);
-    if (regions.size() < 2)
-        return;
-    std::vector<Contour> outers;
-    for (const BlobContourSet& region : regions) {
-        if (region.outer.size() >= 3)
-            outers.push_back(region.outer); // their holes are dropped
-    }
-    replaceFirstContourWithLoops(contours, outers);
+    if (!contours.empty() && contours.front().size() >= 3 && contourTangled(contours.front()))
+        untangleTangledFirstContour(contours);
 }
 
 std::vector<Contour> splitContourAtCrossings(const Contour& polyline) {
@@ -265,12 +280,7 @@ bool replaceFirstContourWithLoops(std::vector<Contour>& contours,
 }
 
 InkMesh triangulateEachContour(const std::vector<Contour>& contours) {
-    InkMesh mesh;
-    for (const Contour& contour : contours) {
-        if (contour.size() >= 3)
-            triangulateContoursWithCleanup({contour}, mesh);
-    }
-    return mesh;
+    return fillEachContour(contours, false);
 }
 
 InkMesh meshFromBlobContourSets(const std::vector<BlobContourSet>& regions) {
@@ -341,7 +351,7 @@ void earClipPolygon(const std::vector<QPointF>& polygon, InkMesh& mesh) {
     if (n < 3)
         return;
     std::vector<QPointF> points(polygon.begin(), polygon.begin() + std::ptrdiff_t(n));
-    if (shoelace(points) < 0)
+    if (polygonSignedArea(points) < 0)
         std::reverse(points.begin(), points.end()); // ears are counter-clockwise
     const std::uint32_t base = mesh.vertexCount();
     for (const QPointF& p : points)
@@ -361,7 +371,7 @@ void earClipPolygon(const std::vector<QPointF>& polygon, InkMesh& mesh) {
             const QPointF& a = points[prev];
             const QPointF& b = points[cur];
             const QPointF& c = points[next];
-            if (cross(a, b, c) <= 1e-9)
+            if (cross(b - a, c - a) <= 1e-9)
                 continue;
             bool blocked = false;
             for (std::size_t other : remaining) {

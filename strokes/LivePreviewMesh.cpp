@@ -4,10 +4,11 @@
 #include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ChainWidths.h"
 #include "geometry/DrawingRenderOptions.h"
+#include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeOutlines.h"
-#include "model/Figure.h"
 #include "model/DrawingStroke.h"
+#include "model/Figure.h"
 #include "strokes/FillMesh.h"
 #include "strokes/StrokeMesh.h"
 #include "strokes/StrokePolylines.h"
@@ -16,10 +17,6 @@
 #include <cmath>
 
 namespace {
-
-double lengthSquared(const QPointF& v) {
-    return v.x() * v.x() + v.y() * v.y();
-}
 
 QPointF unitOrZero(const QPointF& v) {
     const double length = std::hypot(v.x(), v.y());
@@ -180,9 +177,9 @@ InkMesh buildLivePreviewStrokeMesh(const std::vector<QPointF>& points,
 }
 
 InkMesh buildLivePreviewFillMesh(const std::vector<QPointF>& points,
-                                 const std::vector<double>& pressures,
-                                 const LiveStrokeStyle& style, const LiveDrawSettings& settings,
-                                 int quality, double scale, const QString& strokeId) {
+                                 const std::vector<double>& pressures, const LiveStrokeStyle& style,
+                                 const LiveDrawSettings& settings, int quality, double scale,
+                                 const QString& strokeId) {
     if (points.size() < 2)
         return {};
     const PreviewStroke preview =
@@ -191,8 +188,8 @@ InkMesh buildLivePreviewFillMesh(const std::vector<QPointF>& points,
 }
 
 std::pair<InkMesh, InkMesh> buildCubicStrokeAndFillMeshes(const std::vector<ThickCubic>& cubics,
-                                                          double thickness,
-                                                          double smoothingPercent, bool filled) {
+                                                          double thickness, double smoothingPercent,
+                                                          bool filled) {
     if (cubics.empty())
         return {};
     const Figure figure = previewFigure(thickness, smoothingPercent, nullptr);
@@ -215,8 +212,8 @@ InkMesh buildLiveBrushSilhouetteMesh(const std::vector<QPointF>& points,
                                      const StrokeBrushSettings& brush, bool usePressure,
                                      double scale) {
     const double scaledWidth = std::max(0.5, std::max(scale, 0.0) * width);
-    return meshFromBlobContourSets(brushStrokeSilhouette(
-        points, usePressure ? &pressures : nullptr, scaledWidth, usePressure, brush));
+    return meshFromBlobContourSets(brushStrokeSilhouette(points, usePressure ? &pressures : nullptr,
+                                                         scaledWidth, usePressure, brush));
 }
 
 InkMesh buildLiveLoopInsetMesh(const std::vector<QPointF>& points,
@@ -265,7 +262,7 @@ std::vector<double> loopHalfWidths(const std::vector<QPointF>& loop,
     result.reserve(loop.size());
     for (const QPointF& q : loop) {
         const auto near = std::find_if(points.begin(), points.end(), [&q](const QPointF& p) {
-            return lengthSquared(p - q) <= 0.25;
+            return PointMath::lengthSq(p - q) <= 0.25;
         });
         if (near != points.end()) {
             result.push_back(half(std::size_t(near - points.begin())));
@@ -276,13 +273,13 @@ std::vector<double> loopHalfWidths(const std::vector<QPointF>& loop,
         double bestDistance = -1.0;
         for (std::size_t j = 0; j + 1 < points.size(); ++j) {
             const QPointF segment = points[j + 1] - points[j];
-            const double segmentSq = lengthSquared(segment);
+            const double segmentSq = PointMath::lengthSq(segment);
             if (segmentSq <= 1e-12)
                 continue;
             const QPointF offset = q - points[j];
             const double t = std::clamp(
                 (offset.x() * segment.x() + offset.y() * segment.y()) / segmentSq, 0.0, 1.0);
-            const double distance = lengthSquared(q - (points[j] + segment * t));
+            const double distance = PointMath::lengthSq(q - (points[j] + segment * t));
             if (bestDistance < 0 || distance < bestDistance) {
                 bestDistance = distance;
                 bestSegment = j;

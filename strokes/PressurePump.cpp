@@ -5,18 +5,12 @@
 #include "geometry/StrokeEditGuard.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "strokes/SculptBrush.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-const DrawingStroke* hitStroke(const Figure& figure, const DrawingStrokeChainHit& hit) {
-    const std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, hit.segmentId);
-    if (!strokes || hit.strokeIndex < 0 || std::size_t(hit.strokeIndex) >= strokes->size())
-        return nullptr;
-    return &(*strokes)[std::size_t(hit.strokeIndex)];
-}
 
 bool pieceAffected(const ChainArcTable& table, std::size_t k, double centre, bool closed,
                    double radius) {
@@ -104,7 +98,7 @@ bool applyPumpGaussianToChain(const Figure& figure, const DrawingStrokeEditTarge
 bool applyPumpToStroke(Figure& figure, const DrawingStrokeChainHit& hit,
                        const ThickCubicChain& snapshot, double radius, double amount) {
     ThickCubicChain* chain = chainHitChain(figure, hit);
-    const DrawingStroke* stroke = hitStroke(figure, hit);
+    const DrawingStroke* stroke = segmentDrawingStroke(figure, hit.segmentId, hit.strokeIndex);
     if (!chain || snapshot.empty() || !stroke)
         return false;
     *chain = snapshot;
@@ -119,7 +113,7 @@ bool applyPumpToStroke(Figure& figure, const DrawingStrokeChainHit& hit,
 
 bool refineChainForPump(Figure& figure, DrawingStrokeChainHit& hit, double radius) {
     ThickCubicChain* chainPtr = chainHitChain(figure, hit);
-    const DrawingStroke* stroke = hitStroke(figure, hit);
+    const DrawingStroke* stroke = segmentDrawingStroke(figure, hit.segmentId, hit.strokeIndex);
     if (!chainPtr || chainPtr->empty() || radius <= 1e-6 || hit.pieceIndex < 0 ||
         std::size_t(hit.pieceIndex) >= chainPtr->size() || !stroke || strokeEditGuardActive())
         return false;
@@ -146,17 +140,10 @@ bool refineChainForPump(Figure& figure, DrawingStrokeChainHit& hit, double radiu
             const std::size_t i = std::size_t(k);
             if (!pieceAffected(table, i, centre, closed, radius) || table.lengths[i] <= minLength)
                 continue;
-            const double c =
-                std::max(pieceChordLength(figure, hit.segmentId, chain[i]), table.lengths[i]);
-            double at = 0.5;
-            if (c > 1e-6) {
-                const double s = step / c;
-                const double lo = std::max(s, 0.12);
-                const double hi = std::min(1.0 - s, 0.88);
-                if (lo >= hi)
-                    continue;
-                at = std::min(std::max(0.5, lo), hi);
-            }
+            const double c = std::max(pieceChordLength(space, chain[i]), table.lengths[i]);
+            const double at = clampSplitFraction(0.5, c, step);
+            if (at < 0.0)
+                continue;
             if (insertAnchorInChain(chain, k, at)) {
                 split = true;
                 break;
@@ -174,7 +161,7 @@ bool refineChainForPump(Figure& figure, DrawingStrokeChainHit& hit, double radiu
 std::vector<QPointF> pumpRegionPolyline(const Figure& figure, const DrawingStrokeChainHit& hit,
                                         double radius, QPointF* centrePoint) {
     const ThickCubicChain* chain = chainHitChain(figure, hit);
-    const DrawingStroke* stroke = hitStroke(figure, hit);
+    const DrawingStroke* stroke = segmentDrawingStroke(figure, hit.segmentId, hit.strokeIndex);
     if (!chain || chain->empty() || radius <= 1e-6 || !stroke)
         return {};
     const bool closed = isClosedChain(*stroke, hit.contourIndex);

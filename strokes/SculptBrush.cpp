@@ -46,12 +46,10 @@ double sculptFalloff(double distance, double radius) {
 }
 
 bool isFillOnlyChain(const Figure& figure, const DrawingStrokeEditTarget& target) {
-    const std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, target.segmentId);
-    if (!strokes || target.strokeIndex < 0 || std::size_t(target.strokeIndex) >= strokes->size())
-        return false;
-    const DrawingStroke& stroke = (*strokes)[std::size_t(target.strokeIndex)];
-    return (stroke.filled && target.contourIndex >= 0) ||
-           stroke.effectiveThickness(figure.thickness) <= 1e-6;
+    const DrawingStroke* stroke =
+        segmentDrawingStroke(figure, target.segmentId, target.strokeIndex);
+    return stroke && ((stroke->filled && target.contourIndex >= 0) ||
+                      stroke->effectiveThickness(figure.thickness) <= 1e-6);
 }
 
 QPointF sculptDisplacement(const QPointF& point, const QPointF& centre, double radius,
@@ -112,19 +110,18 @@ bool sculptRefine(Figure& figure, const DrawingStrokeEditTarget& target, ThickCu
         const ThickCubic& piece = chain[i];
         if (!pieceWithin(space, piece, centre, radius))
             continue;
-        const double c = pieceChordLength(figure, target.segmentId, piece);
+        const double c = pieceChordLength(space, piece);
         if (c < minChord)
             continue;
         const QPointF a = space.drawingToWorld(piece.p0);
         const QPointF b = space.drawingToWorld(piece.p3);
-        const double w = lengthOf(b - a);
         double deviation = 0.0;
         double t = 0.5;
-        if (w > 1e-6) {
+        if (c > 1e-6) {
             for (int k = 1; k <= 15; ++k) {
                 const QPointF p = space.pointOnPiece(piece, k / 16.0);
                 const QPointF ab = b - a;
-                const double dist = std::abs(ab.x() * (p - a).y() - ab.y() * (p - a).x()) / w;
+                const double dist = std::abs(ab.x() * (p - a).y() - ab.y() * (p - a).x()) / c;
                 if (dist > deviation) {
                     deviation = dist;
                     t = k / 16.0;
@@ -161,20 +158,16 @@ bool sculptRefineNoise(Figure& figure, const DrawingStrokeEditTarget& target,
     for (std::size_t i = 0; i < chain.size() && chain.size() < kMaxPieces; ++i) {
         if (!pieceWithin(space, chain[i], centre, radius))
             continue;
-        const double c = pieceChordLength(figure, target.segmentId, chain[i]);
+        const double c = pieceChordLength(space, chain[i]);
         if (c < minChord)
             continue;
         const std::uint32_t key = base + std::uint32_t(i) * 374761393u;
         if (mix(key + 181405953u) / 4294967296.0 > p)
             continue;
         double s = mix(key + 8813981u) / 4294967296.0 * 0.6 + 0.2;
-        if (c > 1e-6) {
-            const double lo = std::max(minPiece / c, 0.12);
-            const double hi = std::min(1.0 - minPiece / c, 0.88);
-            if (lo >= hi)
-                continue;
-            s = std::clamp(s, lo, hi);
-        }
+        s = clampSplitFraction(s, c, minPiece);
+        if (s < 0.0)
+            continue;
         candidates.push_back({int(i), s, c});
     }
     std::stable_sort(candidates.begin(), candidates.end(),

@@ -14,30 +14,19 @@ using namespace PointMath;
 
 namespace {
 
-int wrap(int k, int n) {
-    return ((k % n) + n) % n;
-}
-
 // Previous and next anchors of a joint; false when it lacks either.
 bool jointNeighbours(const ThickCubicChain& chain, int joint, bool closed, QPointF& previous,
                      QPointF& here, QPointF& next) {
     const int n = int(chain.size());
     if (n == 0)
         return false;
-    if (closed) {
-        if (n < 2)
-            return false;
-        const int k = wrap(joint, n);
-        previous = chain[std::size_t(wrap(k - 1, n))].p0;
-        here = chain[std::size_t(k)].p0;
-        next = chain[std::size_t(wrap(k + 1, n))].p0;
-        return true;
-    }
-    if (joint < 1 || joint > n - 1)
+    if (closed ? n < 2 : (joint < 1 || joint > n - 1))
         return false;
-    previous = chain[std::size_t(joint - 1)].p0;
-    here = chain[std::size_t(joint)].p0;
-    next = joint + 1 < n ? chain[std::size_t(joint + 1)].p0 : chain.back().p3;
+    const int k = closed ? wrapIndex(joint, n) : joint;
+    const int after = nextPiece(k, n, closed);
+    previous = chain[std::size_t(previousPiece(k, n, closed))].p0;
+    here = chain[std::size_t(k)].p0;
+    next = after >= 0 ? chain[std::size_t(after)].p0 : chain.back().p3;
     return true;
 }
 
@@ -95,11 +84,11 @@ void realignTouchedJoints(ThickCubicChain& chain, bool closed, const std::set<in
     std::set<int> widened;
     for (int g : touched) {
         if (closed) {
-            const int base = wrap(g, n);
+            const int base = wrapIndex(g, n);
             widened.insert(base);
             for (int i = 1; i <= neighbourCount; ++i) {
-                widened.insert(wrap(base - i, n));
-                widened.insert(wrap(base + i, n));
+                widened.insert(wrapIndex(base - i, n));
+                widened.insert(wrapIndex(base + i, n));
             }
         } else {
             widened.insert(g);
@@ -156,12 +145,11 @@ double jointTurnCosine(const ThickCubicChain& chain, int joint, bool closed) {
     return (in.x() * out.x() + in.y() * out.y()) / (a * b);
 }
 
-double jointDeviation(const Figure& figure, int segmentId, const ThickCubicChain& chain, int joint,
+double jointDeviation(const StrokeEditSpace& space, const ThickCubicChain& chain, int joint,
                       bool closed) {
     QPointF previous, here, next;
     if (!jointNeighbours(chain, joint, closed, previous, here, next))
         return 0.0;
-    const StrokeEditSpace space = strokeEditSpace(figure, segmentId);
     const QPointF a = space.drawingToWorld(previous);
     const QPointF j = space.drawingToWorld(here);
     const QPointF b = space.drawingToWorld(next);
@@ -170,6 +158,11 @@ double jointDeviation(const Figure& figure, int segmentId, const ThickCubicChain
     if (l <= 1e-6)
         return 0.0;
     return std::abs(ab.x() * (j - a).y() - ab.y() * (j - a).x()) / l;
+}
+
+double jointDeviation(const Figure& figure, int segmentId, const ThickCubicChain& chain, int joint,
+                      bool closed) {
+    return jointDeviation(strokeEditSpace(figure, segmentId), chain, joint, closed);
 }
 
 void sculptSmoothAnchorsInRadius(const Figure& figure, const DrawingStrokeEditTarget& target,
@@ -205,8 +198,7 @@ bool sculptRemoveRedundantAnchors(const Figure& figure, const DrawingStrokeEditT
         if (lengthOf(wj - centre) >= radius || lengthOf(wp - centre) >= radius ||
             lengthOf(wn - centre) >= radius)
             continue;
-        if (jointDeviation(figure, target.segmentId, chain, joint, closed) >
-            std::max(strength * 0.5, 2.0))
+        if (jointDeviation(space, chain, joint, closed) > std::max(strength * 0.5, 2.0))
             continue;
         const double nearest = std::min(lengthOf(wj - wp), lengthOf(wn - wj));
         if (nearest >= std::max(radius * 0.22, 8.0) && jointTurnCosine(chain, joint, closed) < 0.97)
@@ -230,8 +222,7 @@ bool sculptRemoveCollinearAnchors(const Figure& figure, const DrawingStrokeEditT
         if (isCornerJoint(chain, joint, closed) ||
             lengthOf(space.drawingToWorld(chain[std::size_t(joint)].p0) - centre) >= radius ||
             jointTurnCosine(chain, joint, closed) < 0.993 ||
-            jointDeviation(figure, target.segmentId, chain, joint, closed) >
-                std::max(strength * 0.35, 1.5))
+            jointDeviation(space, chain, joint, closed) > std::max(strength * 0.35, 1.5))
             continue;
         candidates.push_back(joint);
     }
@@ -271,8 +262,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
             continue;
         const QPointF mid = (world(previous) + world(next)) / 2.0;
         const double weight = std::clamp(sculptFalloff(h, radius) * strength * 0.26, 0.0, 0.88);
-        moved[std::size_t(e)] =
-            here + drawingDeltaForWorldDelta(figure, target.segmentId, here, (mid - w) * weight);
+        moved[std::size_t(e)] = here + drawingDeltaForWorldDelta(space, here, (mid - w) * weight);
         marked[std::size_t(e)] = true;
         touched.insert(e);
     }
@@ -280,7 +270,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
         if (!marked[std::size_t(e)])
             continue;
         chain[std::size_t(e)].p0 = moved[std::size_t(e)];
-        const int previous = closed ? wrap(e - 1, n) : e - 1;
+        const int previous = pieceBeforeJoint(e, n, closed);
         if (previous >= 0)
             chain[std::size_t(previous)].p3 = moved[std::size_t(e)];
     }
@@ -314,8 +304,7 @@ bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& targ
                 const double weight =
                     std::clamp(strength * sculptFalloff(g, radius) * 0.26, 0.0, 0.82);
                 const QPointF mid = (world(a) + world(b)) / 2.0;
-                handle +=
-                    drawingDeltaForWorldDelta(figure, target.segmentId, handle, (mid - w) * weight);
+                handle += drawingDeltaForWorldDelta(space, handle, (mid - w) * weight);
             };
             relax(piece.cp1, piece.p0, piece.cp2);
             relax(piece.cp2, piece.p3, piece.cp1);

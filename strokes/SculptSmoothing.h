@@ -7,6 +7,7 @@
 #include <set>
 
 class Figure;
+struct StrokeEditSpace;
 
 // Chain upkeep after a sculpt step, in drawing space.
 void rejoinChain(ThickCubicChain& chain, bool closed);
@@ -18,6 +19,8 @@ void realignTouchedJoints(ThickCubicChain& chain, bool closed, const std::set<in
 void clampHandleLengths(ThickCubicChain& chain, const std::set<int>& touched);
 double jointTurnCosine(const ThickCubicChain& chain, int joint, bool closed);
 // World distance of the joint from the line through its neighbouring anchors.
+double jointDeviation(const StrokeEditSpace& space, const ThickCubicChain& chain, int joint,
+                      bool closed);
 double jointDeviation(const Figure& figure, int segmentId, const ThickCubicChain& chain, int joint,
                       bool closed);
 

@@ -32,9 +32,8 @@ std::vector<QLineF> editTargetHandleLines(const Figure& figure,
     if (!chainPtr)
         return lines;
     const auto& chain = *chainPtr;
-    const DrawingStroke& stroke =
-        (*segmentDrawingStrokes(figure, target.segmentId))[std::size_t(target.strokeIndex)];
-    const bool closed = isClosedChain(stroke, target.contourIndex);
+    const bool closed = isClosedChain(
+        *segmentDrawingStroke(figure, target.segmentId, target.strokeIndex), target.contourIndex);
     const StrokeEditSpace space = strokeEditSpace(figure, target.segmentId);
     const auto line = [&space](const QPointF& a, const QPointF& b) {
         return QLineF(space.drawingToWorld(a), space.drawingToWorld(b));
@@ -44,16 +43,12 @@ std::vector<QLineF> editTargetHandleLines(const Figure& figure,
     const ThickCubic& piece = chain[std::size_t(b)];
     if (target.part == Anchor) {
         lines.push_back(line(piece.p0, piece.cp1));
-        if (b > 0)
-            lines.push_back(line(piece.p0, chain[std::size_t(b - 1)].cp2));
-        else if (closed && n > 1)
-            lines.push_back(line(piece.p0, chain.back().cp2));
+        if (const int prev = previousPiece(b, n, closed); prev >= 0)
+            lines.push_back(line(piece.p0, chain[std::size_t(prev)].cp2));
     } else {
         lines.push_back(line(piece.p3, piece.cp2));
-        if (b + 1 < n)
-            lines.push_back(line(piece.p3, chain[std::size_t(b + 1)].cp1));
-        else if (closed && n >= 2)
-            lines.push_back(line(piece.p3, chain.front().cp1));
+        if (const int next = nextPiece(b, n, closed); next >= 0)
+            lines.push_back(line(piece.p3, chain[std::size_t(next)].cp1));
     }
     return lines;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace PointMath;
 
@@ -133,6 +134,18 @@ const std::vector<DrawingStroke>* segmentDrawingStrokes(const Figure& figure, in
     return segment ? &segment->drawingStrokes : nullptr;
 }
 
+const DrawingStroke* segmentDrawingStroke(const Figure& figure, int segmentId, int strokeIndex) {
+    const std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, segmentId);
+    if (!strokes || strokeIndex < 0 || std::size_t(strokeIndex) >= strokes->size())
+        return nullptr;
+    return &(*strokes)[std::size_t(strokeIndex)];
+}
+
+DrawingStroke* segmentDrawingStroke(Figure& figure, int segmentId, int strokeIndex) {
+    return const_cast<DrawingStroke*>(
+        segmentDrawingStroke(std::as_const(figure), segmentId, strokeIndex));
+}
+
 StrokeEditSpace strokeEditSpace(const Figure& figure, int segmentId) {
     StrokeEditSpace space;
     space.segment = figure.drawingTargetSegment(segmentId);
@@ -175,10 +188,14 @@ QPointF worldPointToDrawing(const Figure& figure, int segmentId, const QPointF& 
     return strokeEditSpace(figure, segmentId).worldToDrawing(world);
 }
 
+QPointF drawingDeltaForWorldDelta(const StrokeEditSpace& space, const QPointF& p,
+                                  const QPointF& worldDelta) {
+    return space.worldToDrawing(space.drawingToWorld(p) + worldDelta) - p;
+}
+
 QPointF drawingDeltaForWorldDelta(const Figure& figure, int segmentId, const QPointF& p,
                                   const QPointF& worldDelta) {
-    const StrokeEditSpace space = strokeEditSpace(figure, segmentId);
-    return space.worldToDrawing(space.drawingToWorld(p) + worldDelta) - p;
+    return drawingDeltaForWorldDelta(strokeEditSpace(figure, segmentId), p, worldDelta);
 }
 
 PieceNearest nearestPointOnPiece(const StrokeEditSpace& space, const ThickCubic& piece,
@@ -216,9 +233,12 @@ PieceNearest nearestPointOnPiece(const Figure& figure, int segmentId, const Thic
     return nearestPointOnPiece(strokeEditSpace(figure, segmentId), piece, world);
 }
 
-double pieceChordLength(const Figure& figure, int segmentId, const ThickCubic& piece) {
-    const StrokeEditSpace space = strokeEditSpace(figure, segmentId);
+double pieceChordLength(const StrokeEditSpace& space, const ThickCubic& piece) {
     return std::sqrt(lengthSq(space.drawingToWorld(piece.p3) - space.drawingToWorld(piece.p0)));
+}
+
+double pieceChordLength(const Figure& figure, int segmentId, const ThickCubic& piece) {
+    return pieceChordLength(strokeEditSpace(figure, segmentId), piece);
 }
 
 ChainArcTable buildChainArcTable(const StrokeEditSpace& space,

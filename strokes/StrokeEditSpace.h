@@ -43,11 +43,16 @@ struct StrokeEditSpace {
 // (Figure::drawingTargetSegment); null when there is none.
 std::vector<DrawingStroke>* segmentDrawingStrokes(Figure& figure, int segmentId);
 const std::vector<DrawingStroke>* segmentDrawingStrokes(const Figure& figure, int segmentId);
+// Stroke strokeIndex of those strokes; null when there is none.
+DrawingStroke* segmentDrawingStroke(Figure& figure, int segmentId, int strokeIndex);
+const DrawingStroke* segmentDrawingStroke(const Figure& figure, int segmentId, int strokeIndex);
 
 StrokeEditSpace strokeEditSpace(const Figure& figure, int segmentId);
 QPointF drawingPointToWorld(const Figure& figure, int segmentId, const QPointF& drawing);
 QPointF worldPointToDrawing(const Figure& figure, int segmentId, const QPointF& world);
 // The drawing displacement of p that moves its world image by worldDelta.
+QPointF drawingDeltaForWorldDelta(const StrokeEditSpace& space, const QPointF& p,
+                                  const QPointF& worldDelta);
 QPointF drawingDeltaForWorldDelta(const Figure& figure, int segmentId, const QPointF& p,
                                   const QPointF& worldDelta);
 
@@ -78,6 +83,8 @@ PieceNearest nearestPointOnPiece(const StrokeEditSpace& space, const ThickCubic&
                                  const QPointF& world);
 PieceNearest nearestPointOnPiece(const Figure& figure, int segmentId, const ThickCubic& piece,
                                  const QPointF& world);
+// World distance between the piece's end anchors.
+double pieceChordLength(const StrokeEditSpace& space, const ThickCubic& piece);
 double pieceChordLength(const Figure& figure, int segmentId, const ThickCubic& piece);
 
 // World arc lengths of a chain's pieces: starts has one entry more than

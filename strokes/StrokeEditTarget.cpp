@@ -21,13 +21,9 @@ const std::vector<ThickCubic>* chainOf(const DrawingStroke& stroke, int contourI
     return nullptr;
 }
 
+// A target names its segment: no fallback to the figure's drawing segment.
 const DrawingStroke* strokeOfTarget(const Figure& figure, int segmentId, int strokeIndex) {
-    if (segmentId < 0 || strokeIndex < 0)
-        return nullptr;
-    const std::vector<DrawingStroke>* strokes = segmentDrawingStrokes(figure, segmentId);
-    if (!strokes || std::size_t(strokeIndex) >= strokes->size())
-        return nullptr;
-    return &(*strokes)[std::size_t(strokeIndex)];
+    return segmentId < 0 ? nullptr : segmentDrawingStroke(figure, segmentId, strokeIndex);
 }
 
 // Offers a control point as a candidate: kept when within the tolerance and
@@ -97,6 +93,22 @@ bool isClosedChain(const DrawingStroke& stroke, int contourIndex) {
     return contourIndex >= 0 || stroke.closed;
 }
 
+int wrapIndex(int k, int n) {
+    return ((k % n) + n) % n;
+}
+
+int previousPiece(int piece, int n, bool closed) {
+    if (piece > 0)
+        return piece - 1;
+    return closed && n >= 2 ? n - 1 : -1;
+}
+
+int nextPiece(int piece, int n, bool closed) {
+    if (piece + 1 < n)
+        return piece + 1;
+    return closed && n >= 2 ? 0 : -1;
+}
+
 double strokeEditPickTolerance() {
     // 16 screen pixels; the canvas's view scale is not applied here yet.
     return 16.0;
@@ -143,14 +155,10 @@ DrawingStrokeEditHit pickPieceHandles(const Figure& figure, const DrawingStrokeE
     const auto& c = *chain;
     scan.offer(target, c[std::size_t(d)].cp1, OutHandle, d);
     scan.offer(target, c[std::size_t(d)].cp2, InHandle, d);
-    if (d > 0)
-        scan.offer(target, c[std::size_t(d - 1)].cp2, InHandle, d - 1);
-    else if (closed && n > 1)
-        scan.offer(target, c[std::size_t(n - 1)].cp2, InHandle, n - 1);
-    if (d + 1 < n)
-        scan.offer(target, c[std::size_t(d + 1)].cp1, OutHandle, d + 1);
-    else if (closed && n >= 2)
-        scan.offer(target, c[0].cp1, OutHandle, 0);
+    if (const int prev = previousPiece(d, n, closed); prev >= 0)
+        scan.offer(target, c[std::size_t(prev)].cp2, InHandle, prev);
+    if (const int next = nextPiece(d, n, closed); next >= 0)
+        scan.offer(target, c[std::size_t(next)].cp1, OutHandle, next);
     return scan.best;
 }
 
@@ -179,16 +187,12 @@ DrawingStrokeEditHit pickDrawingStrokeAnchor(const Figure& figure, const QPointF
             const bool closed = isClosedChain(*stroke, anchor.contourIndex);
             if (anchor.part == Anchor) {
                 scan.offer(anchor, c[std::size_t(d)].cp1, OutHandle, d);
-                if (d > 0)
-                    scan.offer(anchor, c[std::size_t(d - 1)].cp2, InHandle, d - 1);
-                else if (closed && n >= 2)
-                    scan.offer(anchor, c[std::size_t(n - 1)].cp2, InHandle, n - 1);
+                if (const int prev = previousPiece(d, n, closed); prev >= 0)
+                    scan.offer(anchor, c[std::size_t(prev)].cp2, InHandle, prev);
             } else {
                 scan.offer(anchor, c[std::size_t(d)].cp2, InHandle, d);
-                if (d + 1 < n)
-                    scan.offer(anchor, c[std::size_t(d + 1)].cp1, OutHandle, d + 1);
-                else if (closed && n >= 2)
-                    scan.offer(anchor, c[0].cp1, OutHandle, 0);
+                if (const int next = nextPiece(d, n, closed); next >= 0)
+                    scan.offer(anchor, c[std::size_t(next)].cp1, OutHandle, next);
             }
             handle = scan.best;
         }
@@ -270,22 +274,10 @@ DrawingStrokeEditHit pickDrawingStrokePiece(const Figure& figure, const QPointF&
 DrawingStrokeEditHit hitTestDrawingStrokeEditTarget(const Figure& figure, const QPointF& world,
                                                     const DrawingStrokeEditTarget* current,
                                                     bool preferCurrent) {
-    if (preferCurrent && current && current->isComplete()) {
-        const DrawingStrokeEditHit r = pickDrawingStrokeAnchor(figure, world, current, true);
-        if (r.part >= Anchor && r.part <= EndAnchor)
-            return r;
-    }
-    DrawingStrokeEditHit r = pickDrawingStrokeAnchor(figure, world, current, preferCurrent);
-    if (!r.isComplete())
-        r = pickDrawingStrokeAnchor(figure, world, nullptr, false);
-    const DrawingStrokeEditHit c = pickDrawingStrokePiece(figure, world);
-    if (!r.isComplete())
-        return c;
-    const double tolerance = strokeEditPickTolerance();
-    const bool withinTolerance = r.distanceSq <= tolerance * tolerance;
-    if (withinTolerance || !c.isComplete() || r.distanceSq <= c.distanceSq)
-        return r;
-    return c;
+    // A complete anchor or handle hit always lies within the pick tolerance,
+    // so it wins over any piece.
+    const DrawingStrokeEditHit r = pickDrawingStrokeAnchor(figure, world, current, preferCurrent);
+    return r.isComplete() ? r : pickDrawingStrokePiece(figure, world);
 }
 
 std::int64_t hitTestDrawingStroke(const Figure& figure, const QPointF& world) {

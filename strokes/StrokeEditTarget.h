@@ -61,6 +61,12 @@ struct StrokeNearestPoint {
 
 // Holes always wrap; the outer chain when the stroke is closed.
 bool isClosedChain(const DrawingStroke& stroke, int contourIndex);
+// k reduced into 0..n-1; n must be positive.
+int wrapIndex(int k, int n);
+// The pieces before and after piece d of a chain of n pieces: a closed chain
+// of two or more pieces wraps, else -1 past an end.
+int previousPiece(int piece, int n, bool closed);
+int nextPiece(int piece, int n, bool closed);
 // The pick tolerance for anchors and for handles, in world units.
 double strokeEditPickTolerance();
 
