@@ -236,19 +236,15 @@ void Director::invalidateFrameCaches(int totalFrame) {
     groupFrameCache.clear();
     for (int i = 0; i < int(layers.size()); ++i) {
         const Layer& layer = layers[std::size_t(i)];
-        if (layer.frames.empty() || totalFrame < 0 || totalFrame > layer.frames.rbegin()->first)
+        const int key = findKeyInLayer(layer, totalFrame, true).key;
+        if (key < 0)
             continue;
-        const int key = getKeyForFrameOrIndex(totalFrame, i);
-        dropFrameCacheEntry(key, i);
-        if (layer.frames.contains(totalFrame)) {
-            for (int j = 1; j <= tweenFrameCount(layer, totalFrame); ++j)
-                dropFrameCacheEntry(key + j, i);
-        }
-        if (totalFrame > 0) {
-            const int before = getKeyForFrameOrIndex(totalFrame - 1, i);
-            for (int j = 1; j <= getTweenFrameCount(totalFrame - 1, i); ++j)
-                dropFrameCacheEntry(before + j, i);
-        }
+        // Every frame up to the next full key is cached as a copy of this key,
+        // clip-only keys between included.
+        const int next = nextFullKeyAfter(i, key);
+        const int last = next > key ? next - 1 : layer.frames.rbegin()->first;
+        for (int frame = key; frame <= last; ++frame)
+            dropFrameCacheEntry(frame, i);
     }
 }
 
