@@ -651,8 +651,8 @@ private:
     const Frame* ensureInBetween(int frame, int layerIndex);
     void refreshPastLayerEnd(bool settled, bool stepping);
     void onionSkinsAfterMove(bool settled, bool stepping);
-    void updateTopBarRows(bool stopMotion);
-    void updateMoveBox();
+    void updateTopBarRows(const Frame& frame, bool stopMotion);
+    void updateMoveBox(const Frame& frame);
 
     OptionalWarningRunner m_warningRunner;
     SceneSizeRunner m_sceneSizeRunner;

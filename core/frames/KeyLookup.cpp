@@ -2,6 +2,8 @@
 
 #include "model/Layer.h"
 
+#include <utility>
+
 KeyPosition findKeyInLayer(const Layer& layer, int totalFrame, bool skipClipOnly) {
     const auto& frames = layer.frames;
     if (frames.empty() || totalFrame > frames.rbegin()->first || frames.begin()->first != 0)
@@ -30,4 +32,16 @@ int tweenFrameCount(const Layer& layer, int key) {
         return 0;
     const auto next = std::next(it);
     return next == layer.frames.end() ? 0 : std::max(next->first - key - 1, 0);
+}
+
+const Frame* keyAt(const std::vector<Layer>& layers, int layerIndex, int frame) {
+    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+        return nullptr;
+    const auto& frames = layers[std::size_t(layerIndex)].frames;
+    const auto key = frames.find(frame);
+    return key == frames.end() ? nullptr : &key->second;
+}
+
+Frame* keyAt(std::vector<Layer>& layers, int layerIndex, int frame) {
+    return const_cast<Frame*>(keyAt(std::as_const(layers), layerIndex, frame));
 }
