@@ -300,6 +300,9 @@ public:
 
     void updateProperties();
     int selectedSegmentId() const;
+    // Whether the key holds every selected figure, and the first of them the
+    // selected segment; false without a key.
+    bool selectionFitsKey(const Frame* key) const;
     bool canRipOffSelectedSegment() const;
     std::vector<int> rigTargetFrames() const;
     void deleteLastFillPoint(bool fromUndo);

@@ -299,25 +299,9 @@ void Director::validateSelection() {
         return;
     // Only a lookup: creating the missing key here would add a frame that
     // hides the figures of the key before it.
-    const Frame* frame = keyAt(layers, currentLayer, currentKey);
-    const auto clearSelection = [this] {
+    if (!selectionFitsKey(keyAt(layers, currentLayer, currentKey))) {
         selectedFigureIds.clear();
         selectedSegment = -1;
-    };
-    if (!frame) {
-        clearSelection();
-    } else if (selectedSegment >= 0) {
-        const Figure* first = frame->findFigure(selectedFigureIds.front());
-        if (!first || first->segmentIndex(selectedSegment) < 0)
-            clearSelection();
-    }
-    if (frame) {
-        for (const int id : selectedFigureIds) {
-            if (!frame->findFigure(id)) {
-                clearSelection();
-                break;
-            }
-        }
     }
     updateProperties();
 }

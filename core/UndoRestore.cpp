@@ -66,14 +66,7 @@ void scrollFrameStrip(Director& director, int layerIndex, int key) {
 
 // Keeps the figure and segment selection only while it exists in the frame.
 void dropStaleSelection(Director& director, int layerIndex, int key) {
-    const Frame* frame = keyAt(director.layers, layerIndex, key);
-    bool valid = frame != nullptr;
-    for (std::size_t i = 0; valid && i < director.selectedFigureIds.size(); ++i) {
-        const Figure* figure = frame->findFigure(director.selectedFigureIds[i]);
-        valid = figure && (i > 0 || director.selectedSegment < 0 ||
-                           figure->segmentIndex(director.selectedSegment) >= 0);
-    }
-    if (!valid) {
+    if (!director.selectionFitsKey(keyAt(director.layers, layerIndex, key))) {
         director.selectedFigureIds.clear();
         director.selectedSegment = -1;
     }

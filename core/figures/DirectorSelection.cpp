@@ -22,6 +22,18 @@ int Director::selectedSegmentId() const {
     return figure && figure->segments.size() == 1 ? figure->segments.front().id : -1;
 }
 
+bool Director::selectionFitsKey(const Frame* key) const {
+    if (!key)
+        return false;
+    for (std::size_t i = 0; i < selectedFigureIds.size(); ++i) {
+        const Figure* figure = key->findFigure(selectedFigureIds[i]);
+        if (!figure ||
+            (i == 0 && selectedSegment >= 0 && figure->segmentIndex(selectedSegment) < 0))
+            return false;
+    }
+    return true;
+}
+
 bool Director::canRipOffSelectedSegment() const {
     const Figure* figure = selectedFigureAtCurrentKey(*this);
     if (!figure || selectedSegment < 0 || figure->segments.size() < 2)
