@@ -48,13 +48,7 @@ void Director::applyPlayheadFrame(int key, int offset, bool settled, bool steppi
         selectedSegmentPairs.clear();
         setLiveViewHold(!settled);
         onTweenFrame = false;
-        displayedFrame = playhead;
-        if (advancedTimeline) {
-            advancedTimeline->refresh();
-            advancedTimeline->ensureFrameVisible(playhead);
-        }
-        onionSkinsAfterMove(settled, stepping);
-        updateViewer(false);
+        refreshPastLayerEnd(settled, stepping);
         updateProperties();
         return;
     }
