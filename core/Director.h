@@ -10,7 +10,6 @@
 #include "core/TimelineCellSelection.h"
 #include "core/ToolColorSlot.h"
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
-#include "strokes/StrokeEditTarget.h"
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/InkStrokeMesh.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
@@ -29,6 +28,7 @@
 #include "physics/LivePhysicsSession.h"
 #include "physics/PhysicsExplosion.h"
 #include "strokes/StringStabilizer.h"
+#include "strokes/StrokeEditTarget.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -300,6 +300,9 @@ public:
 
     void updateProperties();
     int selectedSegmentId() const;
+    // Whether the key holds every selected figure, and the first of them the
+    // selected segment; false without a key.
+    bool selectionFitsKey(const Frame* key) const;
     bool canRipOffSelectedSegment() const;
     std::vector<int> rigTargetFrames() const;
     void deleteLastFillPoint(bool fromUndo);
@@ -646,10 +649,13 @@ private:
     void renderPendingThumbnail();
     void showOptionalWarning(const QString& settingsKey, const QString& title, const QString& text);
     void livePhysicsRedrawStep();
+    // The cached in-between at a frame, built into the cache on a miss; the
+    // owning key itself when the cache is full, null when no key owns the frame.
+    const Frame* ensureInBetween(int frame, int layerIndex);
     void refreshPastLayerEnd(bool settled, bool stepping);
     void onionSkinsAfterMove(bool settled, bool stepping);
-    void updateTopBarRows(bool stopMotion);
-    void updateMoveBox();
+    void updateTopBarRows(const Frame& frame, bool stopMotion);
+    void updateMoveBox(const Frame& frame);
 
     OptionalWarningRunner m_warningRunner;
     SceneSizeRunner m_sceneSizeRunner;

@@ -42,29 +42,18 @@ void Director::applyPlayheadFrame(int key, int offset, bool settled, bool steppi
     if (morphSessionOpen && key != morphSessionKey)
         commitMorphSession();
 
-    std::optional<int> stepAmount;
-    if (currentLayer >= 0 && currentLayer < int(layers.size())) {
-        const auto& frames = layers[std::size_t(currentLayer)].frames;
-        const auto owning = frames.find(key);
-        if (owning != frames.end())
-            stepAmount = owning->second.tweenStepAmount;
-    }
-    if (!stepAmount) {
+    const Frame* owning = keyAt(layers, currentLayer, key);
+    if (!owning) {
         selectedFigureIds.clear();
         selectedSegmentPairs.clear();
         setLiveViewHold(!settled);
         onTweenFrame = false;
-        displayedFrame = playhead;
-        if (advancedTimeline) {
-            advancedTimeline->refresh();
-            advancedTimeline->ensureFrameVisible(playhead);
-        }
-        onionSkinsAfterMove(settled, stepping);
-        updateViewer(false);
+        refreshPastLayerEnd(settled, stepping);
         updateProperties();
         return;
     }
 
+    const int stepAmount = owning->tweenStepAmount;
     if (key == currentKey || !settled || liveMotionDriveActive) {
         setLiveViewHold(!settled);
         onTweenFrame = settled && offset > 0;
@@ -87,7 +76,7 @@ void Director::applyPlayheadFrame(int key, int offset, bool settled, bool steppi
     updateProperties();
     emit propTweenStateUpdated(false, 0);
     emit tweenStateUpdated(getTweenFrameCount(key, currentLayer),
-                           getKeyTweenType(key, currentLayer), *stepAmount);
+                           getKeyTweenType(key, currentLayer), stepAmount);
 }
 
 void Director::togglePlay() {

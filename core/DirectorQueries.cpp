@@ -13,15 +13,6 @@
 
 namespace {
 
-// The key exactly at the frame of a layer; null when the layer or key is missing.
-const Frame* keyAt(const std::vector<Layer>& layers, int layerIndex, int frame) {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
-        return nullptr;
-    const auto& frames = layers[std::size_t(layerIndex)].frames;
-    const auto key = frames.find(frame);
-    return key == frames.end() ? nullptr : &key->second;
-}
-
 // The captured value of a segment, or null.
 template <typename T>
 const T* captured(const InkPlacementCapture::BySegment<T>& map, int figureId, int segmentId) {

@@ -119,13 +119,7 @@ void Director::updateTopBar() {
         topBar->setRigFrameLabel(int(rigTargetFrames().size()));
 
     const bool stopMotion = StopMotionSession::instance()->isWorkspaceActive();
-    const Frame* frame = nullptr;
-    if (currentLayer >= 0 && currentLayer < int(layers.size())) {
-        const auto& frames = layers[currentLayer].frames;
-        const auto it = frames.find(currentKey);
-        if (it != frames.end())
-            frame = &it->second;
-    }
+    const Frame* frame = keyAt(layers, currentLayer, currentKey);
     if (!frame) {
         if (properties)
             properties->hideMoveBox();
@@ -137,16 +131,15 @@ void Director::updateTopBar() {
         return;
     }
 
-    updateTopBarRows(stopMotion);
-    updateMoveBox();
+    updateTopBarRows(*frame, stopMotion);
+    updateMoveBox(*frame);
     if (topBar)
         topBar->endBatchUpdate();
 }
 
-void Director::updateTopBarRows(bool stopMotion) {
+void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
     if (!topBar)
         return;
-    const Frame& frame = layers[currentLayer].frames.at(currentKey);
     const int tool = activeTool;
     const bool moveRows = !stopMotion && (tool == 0 || tool == 9);
     const bool splitRow = !stopMotion && (tool == 0 || tool == 1 || tool == 9);
@@ -190,10 +183,9 @@ void Director::updateTopBarRows(bool stopMotion) {
         topBar->hideAllToolOptions();
 }
 
-void Director::updateMoveBox() {
+void Director::updateMoveBox(const Frame& frame) {
     if (!properties)
         return;
-    const Frame& frame = layers[currentLayer].frames.at(currentKey);
     const Figure* figure =
         selectedFigureIds.empty() ? nullptr : frame.findFigure(selectedFigureIds.front());
     if (!figure) {
@@ -307,31 +299,9 @@ void Director::validateSelection() {
         return;
     // Only a lookup: creating the missing key here would add a frame that
     // hides the figures of the key before it.
-    const Frame* frame = nullptr;
-    if (currentLayer >= 0 && currentLayer < int(layers.size())) {
-        const auto& frames = layers[currentLayer].frames;
-        const auto it = frames.find(currentKey);
-        if (it != frames.end())
-            frame = &it->second;
-    }
-    const auto clearSelection = [this] {
+    if (!selectionFitsKey(keyAt(layers, currentLayer, currentKey))) {
         selectedFigureIds.clear();
         selectedSegment = -1;
-    };
-    if (!frame) {
-        clearSelection();
-    } else if (selectedSegment >= 0) {
-        const Figure* first = frame->findFigure(selectedFigureIds.front());
-        if (!first || first->segmentIndex(selectedSegment) < 0)
-            clearSelection();
-    }
-    if (frame) {
-        for (const int id : selectedFigureIds) {
-            if (!frame->findFigure(id)) {
-                clearSelection();
-                break;
-            }
-        }
     }
     updateProperties();
 }

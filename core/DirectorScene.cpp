@@ -172,17 +172,14 @@ void Director::newZelk(bool) {
         warnTweenActionBlocked();
         return;
     }
-    if (currentLayer < 0 || currentLayer >= int(layers.size()))
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key)
         return;
-    auto& frames = layers[std::size_t(currentLayer)].frames;
-    const auto key = frames.find(currentKey);
-    if (key == frames.end())
-        return;
-    Undo::instance()->beginFrameEdit(key->second, currentKey, currentLayer);
+    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
     addFigure(utilities->buildDefaultFigure());
     updateThumbnail(currentKey);
     updateViewer(false);
-    Undo::instance()->commitFrameEdit(key->second);
+    Undo::instance()->commitFrameEdit(*key);
     markModified();
 }
 
@@ -230,14 +227,11 @@ void Director::setSceneSizeRunner(SceneSizeRunner runner) {
 
 void Director::clearLayer(int layerIndex) {
     const int index = layerIndex < 0 ? currentLayer : layerIndex;
-    if (index < 0 || index >= int(layers.size()))
-        return;
-    auto& frames = layers[std::size_t(index)].frames;
-    const auto first = frames.find(0);
-    if (first == frames.end())
+    Frame* first = keyAt(layers, index, 0);
+    if (!first)
         return;
     // The key stays where it is, so the span up to the next key is kept.
-    first->second = Frame();
+    *first = Frame();
     invalidateFrameCaches(0);
     updateThumbnail(0);
 }

@@ -2,43 +2,13 @@
 
 #include "app/MainWindow.h"
 #include "core/Commands.h"
+#include "core/StoredSettings.h"
 #include "panels/TopBar.h"
 #include "stopmotion/StopMotionHost.h"
 
 #include <QAction>
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
-
-namespace {
-
-// A stored number that is finite; nothing when the key is missing or holds
-// something else, so a damaged file falls back like a missing key.
-std::optional<double> storedDouble(const MainWindow& window, const QString& key) {
-    if (!window.hasSetting(key))
-        return std::nullopt;
-    const double value = window.getSettingDouble(key);
-    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-std::optional<int> storedInt(const MainWindow& window, const QString& key) {
-    if (!window.hasSetting(key))
-        return std::nullopt;
-    return window.getSettingInt(key);
-}
-
-std::optional<bool> storedBool(const MainWindow& window, const QString& key) {
-    if (!window.hasSetting(key))
-        return std::nullopt;
-    return window.getSettingBool(key);
-}
-
-bool within(double value, double low, double high) {
-    return value >= low && value <= high;
-}
-
-} // namespace
 
 void Director::loadSettings() {
     if (!mainWindow)

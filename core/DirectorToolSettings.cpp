@@ -2,32 +2,12 @@
 
 #include "app/MainWindow.h"
 #include "brushes/BrushCatalogue.h"
+#include "core/StoredSettings.h"
 #include "panels/TopBar.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-bool within(double value, double low, double high) {
-    return value >= low && value <= high;
-}
-
-// The value under a slot key when the file holds a usable one.
-double slotDouble(const MainWindow& window, const QString& key, double fallback) {
-    if (!window.hasSetting(key))
-        return fallback;
-    const double value = window.getSettingDouble(key);
-    return std::isfinite(value) ? value : fallback;
-}
-
-int slotInt(const MainWindow& window, const QString& key, int fallback) {
-    return window.hasSetting(key) ? window.getSettingInt(key) : fallback;
-}
-
-bool slotBool(const MainWindow& window, const QString& key, bool fallback) {
-    return window.hasSetting(key) ? window.getSettingBool(key) : fallback;
-}
 
 void copyDrawingSettings(ToolColorSlot& target, const ToolColorSlot& source) {
     target.precision = source.precision;
@@ -107,15 +87,17 @@ void Director::loadToolSlots() {
 
     ToolColorSlot baseColor;
     if (window.hasSetting(QStringLiteral("draw/thickness"))) {
-        const double thickness = slotDouble(window, QStringLiteral("draw/thickness"), 0.0);
+        const double thickness =
+            storedDouble(window, QStringLiteral("draw/thickness")).value_or(0.0);
         baseColor.thickness = thickness > 0.0 ? thickness : 10.0;
     }
     ToolColorSlot baseDrawing;
-    const double precision = slotDouble(window, QStringLiteral("draw/precision"), 40.0);
+    const double precision = storedDouble(window, QStringLiteral("draw/precision")).value_or(40.0);
     baseDrawing.precision = precision > 0.0 ? precision : 40.0;
-    const double smoothing = slotDouble(window, QStringLiteral("draw/strokesmoothing"), 0.0);
+    const double smoothing =
+        storedDouble(window, QStringLiteral("draw/strokesmoothing")).value_or(0.0);
     baseDrawing.strokeSmoothing = within(smoothing, 0.0, 100.0) ? smoothing : 0.0;
-    const int stabilization = slotInt(window, QStringLiteral("draw/stabilization"), 20);
+    const int stabilization = storedInt(window, QStringLiteral("draw/stabilization")).value_or(20);
     baseDrawing.stabilization = within(stabilization, 0, 100) ? stabilization : 20;
 
     ToolColorSlot& draw = toolColorSlots[DrawSlot];
@@ -158,8 +140,8 @@ void Director::loadToolColorSlot(MainWindow* window, int slot, ToolColorSlot& ta
     target.fill = fallback.fill;
     if (!window)
         return;
-    target.thickness = slotDouble(*window, toolSettingsPrefix(slot) + QStringLiteral("thickness"),
-                                  target.thickness);
+    target.thickness = storedDouble(*window, toolSettingsPrefix(slot) + QStringLiteral("thickness"))
+                           .value_or(target.thickness);
     if (!(target.thickness > 0.0))
         target.thickness = 10.0;
     if (!target.color.isValid())
@@ -178,24 +160,27 @@ void Director::loadToolDrawingSettings(MainWindow* window, int slot, ToolColorSl
     }
     const QString prefix = toolSettingsPrefix(slot);
     const double precision =
-        slotDouble(*window, prefix + QStringLiteral("precision"), fallback.precision);
+        storedDouble(*window, prefix + QStringLiteral("precision")).value_or(fallback.precision);
     target.precision = precision > 0.0 ? precision : 40.0;
-    const double smoothing =
-        slotDouble(*window, prefix + QStringLiteral("strokesmoothing"), fallback.strokeSmoothing);
+    const double smoothing = storedDouble(*window, prefix + QStringLiteral("strokesmoothing"))
+                                 .value_or(fallback.strokeSmoothing);
     target.strokeSmoothing = within(smoothing, 0.0, 100.0) ? smoothing : 0.0;
-    const int stabilization =
-        slotInt(*window, prefix + QStringLiteral("stabilization"), fallback.stabilization);
+    const int stabilization = storedInt(*window, prefix + QStringLiteral("stabilization"))
+                                  .value_or(fallback.stabilization);
     target.stabilization = within(stabilization, 0, 100) ? stabilization : 20;
-    target.isStatic = slotBool(*window, prefix + QStringLiteral("static"), fallback.isStatic);
-    target.pressure = slotBool(*window, prefix + QStringLiteral("pressure"), fallback.pressure);
-    target.behind = slotBool(*window, prefix + QStringLiteral("behind"), fallback.behind);
+    target.isStatic =
+        storedBool(*window, prefix + QStringLiteral("static")).value_or(fallback.isStatic);
+    target.pressure =
+        storedBool(*window, prefix + QStringLiteral("pressure")).value_or(fallback.pressure);
+    target.behind =
+        storedBool(*window, prefix + QStringLiteral("behind")).value_or(fallback.behind);
     target.brush.brushIndex = std::max(fallback.brush.brushIndex, 0);
     if (slot == PenSlot) {
         target.autocurve =
-            slotBool(*window, prefix + QStringLiteral("autocurve"), fallback.autocurve);
+            storedBool(*window, prefix + QStringLiteral("autocurve")).value_or(fallback.autocurve);
         target.autocurveStrength =
-            std::clamp(slotDouble(*window, prefix + QStringLiteral("autocurvestrength"),
-                                  fallback.autocurveStrength),
+            std::clamp(storedDouble(*window, prefix + QStringLiteral("autocurvestrength"))
+                           .value_or(fallback.autocurveStrength),
                        0.0, 100.0);
     }
 }

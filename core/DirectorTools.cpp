@@ -60,14 +60,9 @@ bool keepsMultiStrokeSession(int toolId) {
 // The key a stroke selection refers to: the one owning the playhead on the
 // current layer, else the current key.
 const Frame* strokeSelectionFrame(const Director& director) {
-    if (director.currentLayer < 0 || director.currentLayer >= int(director.layers.size()))
-        return nullptr;
-    const auto& frames = director.layers[std::size_t(director.currentLayer)].frames;
     const int owner = director.findKeyForFrame(director.playhead, director.currentLayer, true).key;
-    auto it = frames.find(owner);
-    if (it == frames.end())
-        it = frames.find(director.currentKey);
-    return it == frames.end() ? nullptr : &it->second;
+    const Frame* key = keyAt(director.layers, director.currentLayer, owner);
+    return key ? key : keyAt(director.layers, director.currentLayer, director.currentKey);
 }
 
 } // namespace

@@ -66,20 +66,7 @@ void scrollFrameStrip(Director& director, int layerIndex, int key) {
 
 // Keeps the figure and segment selection only while it exists in the frame.
 void dropStaleSelection(Director& director, int layerIndex, int key) {
-    const Frame* frame = nullptr;
-    if (layerExists(director, layerIndex)) {
-        const auto& frames = director.layers[std::size_t(layerIndex)].frames;
-        const auto it = frames.find(key);
-        if (it != frames.end())
-            frame = &it->second;
-    }
-    bool valid = frame != nullptr;
-    for (std::size_t i = 0; valid && i < director.selectedFigureIds.size(); ++i) {
-        const Figure* figure = frame->findFigure(director.selectedFigureIds[i]);
-        valid = figure && (i > 0 || director.selectedSegment < 0 ||
-                           figure->segmentIndex(director.selectedSegment) >= 0);
-    }
-    if (!valid) {
+    if (!director.selectionFitsKey(keyAt(director.layers, layerIndex, key))) {
         director.selectedFigureIds.clear();
         director.selectedSegment = -1;
     }

@@ -18,23 +18,20 @@ void Director::addPolyfill() {
     const std::vector<int> corners = pendingPolyfillPoints;
     drawingPolyfill = false;
     pendingPolyfillPoints.clear();
-    if (corners.empty() || selectedFigureIds.empty() || currentLayer < 0 ||
-        currentLayer >= int(layers.size())) {
+    if (corners.empty() || selectedFigureIds.empty()) {
         if (viewer)
             viewer->update();
         return;
     }
-    auto& frames = layers[std::size_t(currentLayer)].frames;
-    const auto key = frames.find(currentKey);
-    Figure* figure =
-        key == frames.end() ? nullptr : key->second.findFigure(selectedFigureIds.front());
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
     if (!figure) {
         if (viewer)
             viewer->update();
         return;
     }
 
-    Undo::instance()->beginFrameEdit(key->second, currentKey, currentLayer);
+    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
     Polyfill polyfill;
     polyfill.id = nextPolyfillId(figure->polyfills);
     polyfill.segmentIds = corners;
@@ -42,19 +39,16 @@ void Director::addPolyfill() {
     figure->polyfills.push_back(polyfill);
     figure->rebuildPolyfillPlaceholders();
     selectedPolyfill = int(figure->polyfills.size()) - 1;
-    buildFigure(key->second, currentLayer, figure->id);
-    Undo::instance()->commitFrameEdit(key->second);
+    buildFigure(*key, currentLayer, figure->id);
+    Undo::instance()->commitFrameEdit(*key);
     refreshAfterEdit(currentKey);
 }
 
 GradientData Director::selectedPolyfillColor() const {
-    if (selectedPolyfill < 0 || selectedFigureIds.empty() || currentLayer < 0 ||
-        currentLayer >= int(layers.size()))
+    if (selectedPolyfill < 0 || selectedFigureIds.empty())
         return GradientData();
-    const auto& frames = layers[std::size_t(currentLayer)].frames;
-    const auto key = frames.find(currentKey);
-    const Figure* figure =
-        key == frames.end() ? nullptr : key->second.findFigure(selectedFigureIds.front());
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
     if (!figure || selectedPolyfill >= int(figure->polyfills.size()))
         return GradientData();
     return figure->polyfills[std::size_t(selectedPolyfill)].effectiveGradient();

@@ -75,13 +75,10 @@ bool Director::activeCharacterPartLocked() {
 }
 
 int Director::addFigure(Figure figure, int frame) {
-    if (currentLayer < 0 || currentLayer >= int(layers.size()))
+    Frame* key = keyAt(layers, currentLayer, frame < 0 ? currentKey : frame);
+    if (!key)
         return -1;
-    auto& frames = layers[std::size_t(currentLayer)].frames;
-    const auto key = frames.find(frame < 0 ? currentKey : frame);
-    if (key == frames.end())
-        return -1;
-    Frame& target = key->second;
+    Frame& target = *key;
     // The id counter starts again with every run; skip ids the key holds.
     int id = utilities->nextFigureId();
     while (target.findFigure(id))

@@ -5,13 +5,10 @@
 namespace {
 
 const Figure* selectedFigureAtCurrentKey(const Director& director) {
-    if (director.selectedFigureIds.size() != 1 || director.currentLayer < 0 ||
-        director.currentLayer >= int(director.layers.size()))
+    if (director.selectedFigureIds.size() != 1)
         return nullptr;
-    const auto& frames = director.layers[std::size_t(director.currentLayer)].frames;
-    const auto key = frames.find(director.currentKey);
-    return key == frames.end() ? nullptr
-                               : key->second.findFigure(director.selectedFigureIds.front());
+    const Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
+    return key ? key->findFigure(director.selectedFigureIds.front()) : nullptr;
 }
 
 } // namespace
@@ -23,6 +20,18 @@ int Director::selectedSegmentId() const {
         return selectedSegment;
     const Figure* figure = selectedFigureAtCurrentKey(*this);
     return figure && figure->segments.size() == 1 ? figure->segments.front().id : -1;
+}
+
+bool Director::selectionFitsKey(const Frame* key) const {
+    if (!key)
+        return false;
+    for (std::size_t i = 0; i < selectedFigureIds.size(); ++i) {
+        const Figure* figure = key->findFigure(selectedFigureIds[i]);
+        if (!figure ||
+            (i == 0 && selectedSegment >= 0 && figure->segmentIndex(selectedSegment) < 0))
+            return false;
+    }
+    return true;
 }
 
 bool Director::canRipOffSelectedSegment() const {
@@ -43,20 +52,17 @@ void Director::deselectTimelineRow() {
 }
 
 bool Director::unlinkSelectedSegment() {
-    if (selectedFigureIds.empty() || selectedSegment < 0 || currentLayer < 0 ||
-        currentLayer >= int(layers.size()))
+    if (selectedFigureIds.empty() || selectedSegment < 0)
         return false;
-    auto& frames = layers[std::size_t(currentLayer)].frames;
-    const auto key = frames.find(currentKey);
-    Figure* figure =
-        key == frames.end() ? nullptr : key->second.findFigure(selectedFigureIds.front());
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
     std::vector<int>* group = figure ? figure->coMoveGroupOf(selectedSegment) : nullptr;
     if (!group)
         return false;
-    Undo::instance()->beginFrameEdit(key->second, currentKey, currentLayer);
+    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
     std::erase(*group, selectedSegment);
     figure->normalizeCoMoveGroups();
-    Undo::instance()->commitFrameEdit(key->second);
+    Undo::instance()->commitFrameEdit(*key);
     markModified();
     return true;
 }

@@ -26,6 +26,15 @@ std::int64_t frameCacheCost(const Frame& frame) {
     return cost;
 }
 
+// The full key a frame of a layer shows; null when no key owns the frame.
+const Frame* owningFullKey(const std::vector<Layer>& layers, int layerIndex, int frame) {
+    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+        return nullptr;
+    const Layer& layer = layers[std::size_t(layerIndex)];
+    const auto key = layer.frames.find(findKeyInLayer(layer, frame, true).key);
+    return key == layer.frames.end() ? nullptr : &key->second;
+}
+
 } // namespace
 
 void Director::setMainWindow(MainWindow* window) {
@@ -161,28 +170,34 @@ void Director::syncCurrentKeyFromPlayhead() {
 }
 
 Frame Director::getFrameAt(int frame, int layerIndex, bool baking) {
-    const bool useCache = !canvasDragActive;
-    if (useCache && !baking) {
-        const auto cached = inBetweenCache.find({frame, layerIndex});
-        if (cached != inBetweenCache.end())
-            return cached->second;
+    if (!canvasDragActive && !baking) {
+        const Frame* cached = ensureInBetween(frame, layerIndex);
+        return cached ? *cached : Frame();
     }
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+    const Frame* key = owningFullKey(layers, layerIndex, frame);
+    if (!key)
         return Frame();
-    const Layer& layer = layers[std::size_t(layerIndex)];
-    const KeyPosition position = findKeyInLayer(layer, frame, true);
-    const auto key = layer.frames.find(position.key);
-    if (key == layer.frames.end())
-        return Frame();
+    if (!canvasDragActive)
+        storeInBetween(frame, layerIndex, *key);
+    return *key;
+}
+
+const Frame* Director::ensureInBetween(int frame, int layerIndex) {
+    auto cached = inBetweenCache.find({frame, layerIndex});
+    if (cached != inBetweenCache.end())
+        return &cached->second;
+    const Frame* key = owningFullKey(layers, layerIndex, frame);
+    if (!key)
+        return nullptr;
     // In-betweens hold their key until the tween engine blends them.
-    Frame result = key->second;
-    if (useCache)
-        storeInBetween(frame, layerIndex, result);
-    return result;
+    storeInBetween(frame, layerIndex, *key);
+    cached = inBetweenCache.find({frame, layerIndex});
+    return cached == inBetweenCache.end() ? key : &cached->second;
 }
 
 void Director::prebuildInBetweens(int first, int last) {
-    if (layers.empty() || layers.front().frames.empty())
+    // A canvas drag bypasses the cache, so there is nothing to build.
+    if (canvasDragActive || layers.empty() || layers.front().frames.empty())
         return;
     const int total = getTotalFrames();
     if (total == 0)
@@ -191,7 +206,7 @@ void Director::prebuildInBetweens(int first, int last) {
     first = std::max(first, 0);
     for (int layer = 0; layer < int(layers.size()); ++layer) {
         for (int frame = first; frame <= last; ++frame)
-            getFrameAt(frame, layer, false);
+            ensureInBetween(frame, layer);
     }
 }
 
@@ -236,19 +251,15 @@ void Director::invalidateFrameCaches(int totalFrame) {
     groupFrameCache.clear();
     for (int i = 0; i < int(layers.size()); ++i) {
         const Layer& layer = layers[std::size_t(i)];
-        if (layer.frames.empty() || totalFrame < 0 || totalFrame > layer.frames.rbegin()->first)
+        const int key = findKeyInLayer(layer, totalFrame, true).key;
+        if (key < 0)
             continue;
-        const int key = getKeyForFrameOrIndex(totalFrame, i);
-        dropFrameCacheEntry(key, i);
-        if (layer.frames.contains(totalFrame)) {
-            for (int j = 1; j <= tweenFrameCount(layer, totalFrame); ++j)
-                dropFrameCacheEntry(key + j, i);
-        }
-        if (totalFrame > 0) {
-            const int before = getKeyForFrameOrIndex(totalFrame - 1, i);
-            for (int j = 1; j <= getTweenFrameCount(totalFrame - 1, i); ++j)
-                dropFrameCacheEntry(before + j, i);
-        }
+        // Every frame up to the next full key is cached as a copy of this key,
+        // clip-only keys between included.
+        const int next = nextFullKeyAfter(i, key);
+        const int last = next > key ? next - 1 : layer.frames.rbegin()->first;
+        for (int frame = key; frame <= last; ++frame)
+            dropFrameCacheEntry(frame, i);
     }
 }
 

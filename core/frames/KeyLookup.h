@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+class Frame;
 class Layer;
 
 // The key that owns a total frame and the frame's offset into its tween;
@@ -20,3 +23,8 @@ KeyPosition findKeyInLayer(const Layer& layer, int totalFrame, bool skipClipOnly
 // Span of a key: the in-between frames up to the next key; 0 for the last key
 // and for a frame that is no key.
 int tweenFrameCount(const Layer& layer, int key);
+
+// The key exactly at a frame of a layer; null when the layer or the key is
+// missing.
+const Frame* keyAt(const std::vector<Layer>& layers, int layerIndex, int frame);
+Frame* keyAt(std::vector<Layer>& layers, int layerIndex, int frame);

@@ -90,6 +90,52 @@ TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
     EXPECT_EQ(director->inBetweenCacheBytes, 0);
 }
 
+namespace {
+
+struct CacheDropCase {
+    std::vector<int> keys;
+    std::vector<int> clipOnlyKeys;
+    int changedFrame;
+    std::vector<int> dropped;
+};
+
+class FrameCacheDrop : public DirectorTest, public ::testing::WithParamInterface<CacheDropCase> {};
+
+} // namespace
+
+// A changed frame drops every cached frame that shows its governing full key:
+// from that key up to the next full key, past any clip-only keys between.
+TEST_P(FrameCacheDrop, DropsTheFramesOfTheGoverningKey) {
+    const CacheDropCase c = GetParam();
+    Layer& layer = director->layers.front();
+    layer.frames.clear();
+    for (const int key : c.keys)
+        layer.frames[key] = Frame();
+    for (const int key : c.clipOnlyKeys)
+        layer.frames[key].clipOnlyChange = true;
+    const int last = layer.frames.rbegin()->first;
+    director->prebuildInBetweens(0, last);
+
+    director->invalidateFrameCaches(c.changedFrame);
+    std::vector<int> dropped;
+    for (int frame = 0; frame <= last; ++frame) {
+        if (!director->inBetweenCache.contains({frame, 0}))
+            dropped.push_back(frame);
+    }
+    EXPECT_EQ(dropped, c.dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrameCacheDrop,
+    ::testing::Values(CacheDropCase{{0, 3, 10}, {}, 1, {0, 1, 2}},
+                      CacheDropCase{{0, 3, 10}, {}, 3, {3, 4, 5, 6, 7, 8, 9}},
+                      CacheDropCase{{0, 10}, {}, 5, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                      CacheDropCase{{0, 10}, {}, 10, {10}}, CacheDropCase{{0, 10}, {}, 11, {}},
+                      CacheDropCase{{0, 10}, {}, -1, {}},
+                      CacheDropCase{{0, 5, 8}, {5}, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
+                      CacheDropCase{{0, 5, 8}, {5}, 6, {0, 1, 2, 3, 4, 5, 6, 7}},
+                      CacheDropCase{{0, 5, 8}, {5}, 8, {8}}));
+
 TEST_F(DirectorTest, LayerButtonsFollowTheLayerList) {
     QObject owner;
     for (const char* id : {"layer0", "layer1", "layer2"})
