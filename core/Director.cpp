@@ -5,6 +5,7 @@
 #include "color/ColorPalette.h"
 #include "color/ProjectPalette.h"
 #include "core/CacheFolder.h"
+#include "sound/MediaPlayerBackend.h"
 #include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
@@ -54,9 +55,11 @@ Director::Director()
     soundPreviewTimer = new QTimer(this);
     connect(soundPreviewTimer, &QTimer::timeout, this, &Director::soundPreviewTick);
 
-    mediaPlayer = new QMediaPlayer(this);
-    audioOutput = new QAudioOutput(this);
-    mediaPlayer->setAudioOutput(audioOutput);
+    mediaPlayer = createMediaPlayer(this);
+    if (mediaPlayer) {
+        audioOutput = new QAudioOutput(this);
+        mediaPlayer->setAudioOutput(audioOutput);
+    }
     m_soundOutput = std::make_unique<TSoundOutputDevice>();
 
     currentKey = 0;

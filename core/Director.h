@@ -553,6 +553,7 @@ public:
     QTimer* liveDynamicsRedrawTimer = nullptr;
     QTimer* liveDynamicsTimer = nullptr;
     QTimer* soundPreviewTimer = nullptr;
+    // Both absent where the machine cannot build a media player.
     QMediaPlayer* mediaPlayer = nullptr;
     QAudioOutput* audioOutput = nullptr;
     std::thread saveThread;

@@ -15,7 +15,7 @@ void Director::scrubFrameSound(int frame) {
 }
 
 void Director::soundPreviewTick() {
-    if (mediaPlayer->playbackState() != QMediaPlayer::PlayingState)
+    if (!mediaPlayer || mediaPlayer->playbackState() != QMediaPlayer::PlayingState)
         soundPreviewTimer->stop();
 }
 
@@ -24,7 +24,8 @@ void Director::invalidateSoundCache() {
 }
 
 void Director::stopAllSounds() {
-    mediaPlayer->stop();
+    if (mediaPlayer)
+        mediaPlayer->stop();
     soundPreviewTimer->stop();
     m_soundOutput->stop();
 }

@@ -7,6 +7,7 @@
 #include "core/Clipboard.h"
 #include "core/Commands.h"
 #include "project/Backups.h"
+#include "sound/MediaPlayerBackend.h"
 #include "tools/IKTool.h"
 
 #include <QAudioOutput>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QMediaPlayer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -99,7 +101,7 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(!d->liveDynamicsRedrawTimer->isActive() && !d->liveDynamicsTimer->isActive() &&
               !d->soundPreviewTimer->isActive(),
           "other timers stopped");
-    check(d->mediaPlayer->audioOutput() == d->audioOutput, "player output");
+    check(d->mediaPlayer && d->mediaPlayer->audioOutput() == d->audioOutput, "player output");
 
     check(!QFile::exists(cache + QStringLiteral("/stale.png")), "cache emptied");
     const QStringList left = QDir(backups).entryList({QStringLiteral("*.vxproj")}, QDir::Files);
@@ -112,6 +114,23 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(Clipboard::instance()->contentKind == Clipboard::Nothing &&
               Clipboard::instance()->frames.empty(),
           "empty clipboard");
+    std::exit(freshOk ? 0 : 1);
+}
+
+// Runs in a process whose GStreamer registry is empty: no player can be
+// built, and the Director and its sound commands still work, silently.
+[[noreturn]] void checkDirectorWithoutMediaBackendAndExit() {
+    check(!mediaPlayerAvailable(), "backend reported missing");
+    Director* d = Director::instance();
+    check(d->mediaPlayer == nullptr && d->audioOutput == nullptr, "no player");
+    d->soundClips.addClip(0, SoundKey());
+    d->scrubFrameSound(0);
+    d->soundPreviewTimer->start(10);
+    d->soundPreviewTick();
+    check(!d->soundPreviewTimer->isActive(), "preview timer stops without a player");
+    d->stopAllSounds();
+    d->togglePlay();
+    check(!d->playing, "playback runs on the clock to its end");
     std::exit(freshOk ? 0 : 1);
 }
 
@@ -139,6 +158,35 @@ QString saveMarker(qint64 mainProcess) {
 TEST(DirectorConstruction, FreshProcessStartsWithTheDefaultScene) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(checkFreshDirectorAndExit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(DirectorConstruction, WorksWithoutAMediaBackend) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child process inherits an environment pointing GStreamer at an empty
+    // plugin folder and registry.
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const QByteArray folder = empty.path().toLocal8Bit();
+    const QByteArray registry = folder + "/registry.bin";
+    const std::pair<const char*, QByteArray> variables[] = {
+        {"GST_PLUGIN_SYSTEM_PATH", folder}, {"GST_PLUGIN_SYSTEM_PATH_1_0", folder},
+        {"GST_PLUGIN_PATH", folder},        {"GST_PLUGIN_PATH_1_0", folder},
+        {"GST_REGISTRY", registry},         {"GST_REGISTRY_1_0", registry},
+    };
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+    for (const auto& [name, value] : variables) {
+        saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                 : std::nullopt);
+        qputenv(name, value);
+    }
+    EXPECT_EXIT(checkDirectorWithoutMediaBackendAndExit(), ::testing::ExitedWithCode(0),
+                "sound playback is off");
+    for (const auto& [name, value] : saved) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
 }
 
 TEST(DirectorConstruction, ExitWaitsForARunningSave) {
