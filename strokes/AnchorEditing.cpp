@@ -538,9 +538,10 @@ bool reshapePiece(Figure& figure, const DrawingStrokeEditTarget& target, ThickCu
     if (followNext >= 0)
         chain[std::size_t(followNext)].cp1 += de;
 
-    if (prevIndex >= 0)
+    // A corner's handles are independent: the follow-through never re-aligns them.
+    if (prevIndex >= 0 && !isCornerJoint(chain, b, closed))
         mirrorHandleDirection(q.p0, q.cp1, chain[std::size_t(prevIndex)].cp2);
-    if (nextIndex >= 0)
+    if (nextIndex >= 0 && !isCornerJoint(chain, b + 1, closed))
         mirrorHandleDirection(q.p3, q.cp2, chain[std::size_t(nextIndex)].cp1);
 
     for (int joint : {b - 1, b + 2}) {

@@ -179,6 +179,40 @@ TEST(AnchorEditing, PieceDragFollowsTheGrabAndKeepsTheChainJoined) {
     EXPECT_EQ(figure.segments[0].drawingStrokes[0].cubics, moved);
 }
 
+TEST(AnchorEditing, PieceDragBesideACornerKeepsItsHandles) {
+    struct Case {
+        int joint; // the joint of piece 1 that is a corner, 0 for none
+        bool closed;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(testing::Message() << "corner " << c.joint << " closed " << c.closed);
+        ThickCubicChain chain =
+            c.closed ? square() : straightChain({{0, 0}, {30, 0}, {60, 0}, {90, 0}});
+        // Bent outer handles on both joints of piece 1.
+        chain[0].cp2 = chain[0].p3 + QPointF(-5, 8);
+        chain[2].cp1 = chain[2].p0 + QPointF(5, 8);
+        if (c.joint)
+            markCornerJoint(chain, c.joint, c.closed);
+        const DrawingStroke snapshot = strokeOf(chain, c.closed);
+        Figure figure = figureWithStrokes({snapshot});
+        dragEditTargetPiece(figure, {1, 0, -1, 1, Piece, 0.5, 0.5}, {7, 12}, &snapshot);
+        const ThickCubicChain& after = figure.segments[0].drawingStrokes[0].cubics;
+        expectContinuous(after, c.closed);
+        const ThickCubic& piece = after[1];
+        const auto collinear = [](QPointF a, QPointF b) {
+            return std::abs(a.x() * b.y() - a.y() * b.x()) < 1e-6 * len(a) * len(b);
+        };
+        if (c.joint == 1)
+            EXPECT_EQ(after[0].cp2, chain[0].cp2);
+        else
+            EXPECT_TRUE(collinear(after[0].cp2 - piece.p0, piece.cp1 - piece.p0));
+        if (c.joint == 2)
+            EXPECT_EQ(after[2].cp1, chain[2].cp1);
+        else
+            EXPECT_TRUE(collinear(after[2].cp1 - piece.p3, piece.cp2 - piece.p3));
+    }
+}
+
 TEST(AnchorEditing, RemoveChainAnchorRanges) {
     ThickCubicChain open = straightChain({{0, 0}, {10, 0}, {20, 0}});
     EXPECT_FALSE(removeChainAnchor(open, 3, false));
