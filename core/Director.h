@@ -656,6 +656,8 @@ private:
     void onionSkinsAfterMove(bool settled, bool stepping);
     void updateTopBarRows(const Frame& frame, bool stopMotion);
     void updateMoveBox(const Frame& frame);
+    // The first selected figure the frame holds; earlier ids may be missing there.
+    const Figure* firstSelectedFigureIn(const Frame& frame) const;
 
     OptionalWarningRunner m_warningRunner;
     SceneSizeRunner m_sceneSizeRunner;
