@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SceneDefaults.h"
+#include "brushes/BrushAssetSources.h"
 #include "color/ColorPalette.h"
 #include "color/ProjectPalette.h"
 #include "core/CacheFolder.h"
@@ -64,6 +65,8 @@ Director::Director()
     ikTool = std::make_unique<IKTool>(this);
     fillToolRegistry();
     pruneBackups();
+    setBrushPanelServices(this);
+    brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures};
 }
 
 Director::~Director() {
@@ -72,6 +75,8 @@ Director::~Director() {
         saveThread.join();
     if (utilities)
         utilities->setDirector(nullptr);
+    setBrushPanelServices(nullptr);
+    brushAssetSources() = {};
 }
 
 void Director::clearGroupCache() {

@@ -4,6 +4,7 @@
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushLibrary.h"
+#include "brushes/BrushPanelServices.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/ClipEditContext.h"
 #include "core/OptionalWarning.h"
@@ -83,7 +84,8 @@ bool isDrawingToolId(int toolId);
 // and through which every panel, tool and command changes it. Its operations
 // live with the subsystems that use them; this header holds the state they
 // share. Panels are pointed to, never owned, and any of them may be missing.
-class Director : public QObject {
+// It serves the stroke brush panel as its BrushPanelServices.
+class Director : public QObject, public BrushPanelServices {
     Q_OBJECT
 
 public:
@@ -109,7 +111,7 @@ public:
 
     // ---- Refresh services ------------------------------------------------------------------
 
-    void markModified();
+    void markModified() override;
     void updateViewer(bool interactive);
     void updateThumbnail(int frame);
     void updateTopBar();
@@ -202,9 +204,12 @@ public:
     void updateExportFolder(const QString& folder);
     void updateSaveFolder(const QString& folder);
     void applyPickedColor(const QColor& color);
-    void setStrokeBrushPreset(const StrokeBrushSettings& settings);
-    void clearStrokeBrushPreset(int brushId);
-    StrokeBrushSettings strokeBrushForId(int brushId) const;
+    // The stroke-brush presets (setStrokeBrushPreset, clearStrokeBrushPreset,
+    // strokeBrushForId) and the saves of the brush library and user stamps
+    // come with BrushPanelServices, over the members below.
+    ProjectBrushPresets* projectBrushPresets() override { return &strokeBrushPresets; }
+    BrushLibrary* brushLibrary() override { return &strokeBrushLibrary; }
+    UserStampStore* userStampStore() override { return &userStamps; }
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------
 
@@ -255,7 +260,7 @@ public:
     void setLibrary(Library* panel);
     static QPointF mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b, const QPointF& r,
                                            const QPointF& offset);
-    bool saveStrokeBrushLibrary();
+    bool saveUserTileTextures();
     // Renders the thumbnail of a frame on the next turn of the event loop.
     void requestThumbnail(int frame);
 
@@ -507,7 +512,7 @@ public:
     QString lastExportFolder;
     QString lastSaveFolder;
     // The user's own stores.
-    BrushLibrary brushLibrary;
+    BrushLibrary strokeBrushLibrary;
     UserStampStore userStamps;
     UserTileTextureStore userTileTextures;
 
@@ -633,6 +638,7 @@ private:
     static Layer defaultSceneLayer(int tweenType);
     void fillToolRegistry();
     void loadViewerSettings();
+    void loadUserAssetStores();
     void loadFrameRateSettings();
     void loadToolOptions();
     void giveTopBarToolOptions();
