@@ -7,6 +7,7 @@
 #include "core/Undo.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
+#include "tools/Utilities.h"
 
 #include <QAction>
 
@@ -195,7 +196,7 @@ const Frame* Director::ensureInBetween(int frame, int layerIndex) {
     return cached == inBetweenCache.end() ? key : &cached->second;
 }
 
-void Director::prebuildInBetweens(int first, int last) {
+void Director::prebuildInbetweens(int first, int last) {
     // A canvas drag bypasses the cache, so there is nothing to build.
     if (canvasDragActive || layers.empty() || layers.front().frames.empty())
         return;
@@ -242,6 +243,10 @@ void Director::invalidateCaches() {
     outlinePathCache.clear();
     figurePixmapCache.clear();
     groupFrameCache.clear();
+    // Spines are keyed by figure id: a figure removed by any edit, undo or new
+    // scene leaves none behind.
+    if (utilities)
+        utilities->clearSpineCache();
     ++renderGeneration;
 }
 
