@@ -54,6 +54,32 @@ TEST(AnchorEditing, HandleDragTurnsASmoothOppositeHandleOnly) {
     }
 }
 
+TEST(AnchorEditing, BreakingHandlesMakesTheHandlesJointACorner) {
+    struct Case {
+        DrawingStrokeEditTarget target;
+        int corner; // the joint that becomes a corner, -1 for no change
+    };
+    for (const Case c : {Case{{1, 0, -1, 1, OutHandle}, 1}, Case{{1, 0, -1, 0, InHandle}, 1},
+                         Case{{1, 0, -1, 1, InHandle}, 2}, Case{{1, 0, -1, 1, Anchor}, -1},
+                         Case{{1, 0, -1, 1, Piece}, -1}, Case{{1, 3, -1, 1, OutHandle}, -1}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "part " << c.target.part << " anchor " << c.target.anchorIndex << " stroke "
+                     << c.target.strokeIndex);
+        const ThickCubicChain chain = straightChain({{0, 0}, {30, 0}, {60, 0}, {90, 0}});
+        Figure figure = figureWithStrokes({strokeOf(chain)});
+        breakEditTargetHandles(figure, c.target);
+        const ThickCubicChain& after = figure.segments[0].drawingStrokes[0].cubics;
+        for (int joint = 0; joint <= 3; ++joint)
+            EXPECT_EQ(isCornerJoint(after, joint, false), joint == c.corner) << "joint " << joint;
+        if (c.corner < 0)
+            continue;
+        // Dragging the broken handle now leaves its partner where it was.
+        const ThickCubicChain broken = after;
+        dragEditTarget(figure, {1, 0, -1, c.corner, OutHandle}, {40, 10}, false);
+        EXPECT_EQ(after[std::size_t(c.corner - 1)].cp2, broken[std::size_t(c.corner - 1)].cp2);
+    }
+}
+
 TEST(AnchorEditing, FirstAnchorOfAClosedChainMovesTheLastPieceToo) {
     Figure figure = figureWithStrokes({strokeOf(square(), true)});
     dragEditTarget(figure, {1, 0, -1, 0, Anchor}, {-5, -5}, false);
