@@ -12,7 +12,6 @@
 #include "core/ToolColorSlot.h"
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/canvasedit/InkPlacementCapture.h"
-#include "core/canvasedit/InkStrokeMesh.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
 #include "core/clips/Character.h"
 #include "core/frames/KeyLookup.h"
@@ -28,6 +27,7 @@
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
 #include "physics/PhysicsExplosion.h"
+#include "strokes/InkMesh.h"
 #include "strokes/StringStabilizer.h"
 #include "strokes/StrokeEditTarget.h"
 
@@ -280,7 +280,7 @@ public:
     int nextFullKeyAfter(int layerIndex, int totalFrame) const;
     void syncCurrentKeyFromPlayhead();
     Frame getFrameAt(int frame, int layerIndex, bool baking);
-    void prebuildInBetweens(int first, int last);
+    void prebuildInbetweens(int first, int last);
     void storeInBetween(int totalFrame, int layerIndex, const Frame& frame);
     void dropFrameCacheEntry(int totalFrame, int layerIndex);
     void invalidateCaches();
@@ -616,7 +616,7 @@ public:
     bool linkedImagesStale = true;
     // Drawing: the live preview of the stroke being drawn, and the drawings
     // of drawn segments taken when a drag of them began.
-    InkStrokeMesh inkStrokePreview;
+    InkMesh inkStrokePreview;
     InkPlacementCapture inkPlacementCapture;
     // The key whose thumbnail is rendered on the next turn of the event loop.
     int pendingThumbnailFrame = -1;

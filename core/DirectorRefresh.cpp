@@ -37,7 +37,7 @@ void Director::markModified() {
     if (morphSessionOpen)
         morphSessionDirty = true;
     if (viewer)
-        viewer->clearFigurePathCache();
+        viewer->clearPathCache();
     if (!modified) {
         modified = true;
         emit updateTitle();
@@ -65,7 +65,7 @@ void Director::updateViewer(bool interactive) {
             // The next frames after the playhead are ready for stepping and playback.
             const int start = std::clamp(playhead, 0, total - 1);
             const int step = std::max(fps / 2, 1);
-            prebuildInBetweens(start, std::min(start + step, total) - 1);
+            prebuildInbetweens(start, std::min(start + step, total) - 1);
         }
     }
 
