@@ -237,16 +237,24 @@ void Director::dropFrameCacheEntry(int totalFrame, int layerIndex) {
         path = outlinePathCache.erase(path);
 }
 
+namespace {
+
+// Spines are keyed by figure id: a figure removed by any edit, undo or new
+// scene leaves none behind.
+void dropSpines(Utilities* utilities) {
+    if (utilities)
+        utilities->clearSpineCache();
+}
+
+} // namespace
+
 void Director::invalidateCaches() {
     inBetweenCache.clear();
     inBetweenCacheBytes = 0;
     outlinePathCache.clear();
     figurePixmapCache.clear();
     groupFrameCache.clear();
-    // Spines are keyed by figure id: a figure removed by any edit, undo or new
-    // scene leaves none behind.
-    if (utilities)
-        utilities->clearSpineCache();
+    dropSpines(utilities);
     ++renderGeneration;
 }
 
@@ -254,6 +262,7 @@ void Director::invalidateFrameCaches(int totalFrame) {
     if (layers.empty())
         return;
     groupFrameCache.clear();
+    dropSpines(utilities);
     for (int i = 0; i < int(layers.size()); ++i) {
         const Layer& layer = layers[std::size_t(i)];
         const int key = findKeyInLayer(layer, totalFrame, true).key;
