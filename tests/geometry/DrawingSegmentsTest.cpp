@@ -310,7 +310,7 @@ TEST(AllDrawingSegments, RefreshAndAlignReachEveryDrawingSegmentAndNothingElse) 
     ASSERT_TRUE(local.hasDrawingReferenceRect());
     const QRectF rest = local.inkRestBounds;
     local.drawingStrokes[0].cubics[0].p3 += QPointF(0, 30);
-    // Segment 2 holds a world-space drawing reaching 70 below its start.
+    // Segment 2 holds a world-space drawing down to y 120.
     Segment& worldSpace = f.segments[1];
     worldSpace.drawingStrokes = {strokeThrough({{0, 50}, {0, 120}}, 0)};
     worldSpace.type = 1;
@@ -330,8 +330,11 @@ TEST(AllDrawingSegments, RefreshAndAlignReachEveryDrawingSegmentAndNothingElse) 
     unchanged(f.segments[2]);
 
     f.alignSegmentsToDrawings(u);
-    EXPECT_NEAR(worldSpace.dx, 0, 1e-9);
-    EXPECT_GE(worldSpace.dy, 70);
+    // Aimed at the bottom centre of the drawing's bounds, just below its end.
+    const QPointF end = Utilities::instance().segmentPosition(f, worldSpace);
+    EXPECT_NEAR(end.x(), 0, 1e-9);
+    EXPECT_GE(end.y(), 120);
+    EXPECT_LT(end.y(), 125);
     EXPECT_DOUBLE_EQ(worldSpace.length, worldSpace.dy);
     EXPECT_EQ(worldSpace.type, Segment::Line);
     unchanged(f.segments[2]);
