@@ -68,7 +68,7 @@ void Viewer::renderOnionSkinsNow() {
     m_onionTimer.stop();
 }
 
-void Viewer::clearFigurePathCache() {
+void Viewer::clearPathCache() {
     m_figurePathCache.clear();
 }
 

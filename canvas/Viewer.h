@@ -36,7 +36,7 @@ public:
     // Drops the onion-skin render and renders it on the next paint.
     virtual void renderOnionSkinsNow();
     // Empties the cache of figure outlines.
-    virtual void clearFigurePathCache();
+    virtual void clearPathCache();
     // True while the canvas renders offscreen.
     virtual bool isBusy() const;
     // Deletes the offscreen framebuffers so that the next paint rebuilds them

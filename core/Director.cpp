@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SceneDefaults.h"
+#include "brushes/BrushAssetSources.h"
 #include "color/ColorPalette.h"
 #include "color/ProjectPalette.h"
 #include "core/CacheFolder.h"
@@ -67,6 +68,8 @@ Director::Director()
     ikTool = std::make_unique<IKTool>(this);
     fillToolRegistry();
     pruneBackups();
+    setBrushPanelServices(this);
+    brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures};
 }
 
 Director::~Director() {
@@ -75,6 +78,8 @@ Director::~Director() {
         saveThread.join();
     if (utilities)
         utilities->setDirector(nullptr);
+    setBrushPanelServices(nullptr);
+    brushAssetSources() = {};
 }
 
 void Director::clearGroupCache() {

@@ -4,6 +4,7 @@
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushLibrary.h"
+#include "brushes/BrushPanelServices.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/ClipEditContext.h"
 #include "core/OptionalWarning.h"
@@ -11,7 +12,6 @@
 #include "core/ToolColorSlot.h"
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/canvasedit/InkPlacementCapture.h"
-#include "core/canvasedit/InkStrokeMesh.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
 #include "core/clips/Character.h"
 #include "core/frames/KeyLookup.h"
@@ -27,6 +27,7 @@
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
 #include "physics/PhysicsExplosion.h"
+#include "strokes/InkMesh.h"
 #include "strokes/StringStabilizer.h"
 #include "strokes/StrokeEditTarget.h"
 
@@ -83,7 +84,8 @@ bool isDrawingToolId(int toolId);
 // and through which every panel, tool and command changes it. Its operations
 // live with the subsystems that use them; this header holds the state they
 // share. Panels are pointed to, never owned, and any of them may be missing.
-class Director : public QObject {
+// It serves the stroke brush panel as its BrushPanelServices.
+class Director : public QObject, public BrushPanelServices {
     Q_OBJECT
 
 public:
@@ -109,7 +111,7 @@ public:
 
     // ---- Refresh services ------------------------------------------------------------------
 
-    void markModified();
+    void markModified() override;
     void updateViewer(bool interactive);
     void updateThumbnail(int frame);
     void updateTopBar();
@@ -202,9 +204,12 @@ public:
     void updateExportFolder(const QString& folder);
     void updateSaveFolder(const QString& folder);
     void applyPickedColor(const QColor& color);
-    void setStrokeBrushPreset(const StrokeBrushSettings& settings);
-    void clearStrokeBrushPreset(int brushId);
-    StrokeBrushSettings strokeBrushForId(int brushId) const;
+    // The stroke-brush presets (setStrokeBrushPreset, clearStrokeBrushPreset,
+    // strokeBrushForId) and the saves of the brush library and user stamps
+    // come with BrushPanelServices, over the members below.
+    ProjectBrushPresets* projectBrushPresets() override { return &strokeBrushPresets; }
+    BrushLibrary* brushLibrary() override { return &strokeBrushLibrary; }
+    UserStampStore* userStampStore() override { return &userStamps; }
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------
 
@@ -255,7 +260,7 @@ public:
     void setLibrary(Library* panel);
     static QPointF mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b, const QPointF& r,
                                            const QPointF& offset);
-    bool saveStrokeBrushLibrary();
+    bool saveUserTileTextures();
     // Renders the thumbnail of a frame on the next turn of the event loop.
     void requestThumbnail(int frame);
 
@@ -275,7 +280,7 @@ public:
     int nextFullKeyAfter(int layerIndex, int totalFrame) const;
     void syncCurrentKeyFromPlayhead();
     Frame getFrameAt(int frame, int layerIndex, bool baking);
-    void prebuildInBetweens(int first, int last);
+    void prebuildInbetweens(int first, int last);
     void storeInBetween(int totalFrame, int layerIndex, const Frame& frame);
     void dropFrameCacheEntry(int totalFrame, int layerIndex);
     void invalidateCaches();
@@ -507,7 +512,7 @@ public:
     QString lastExportFolder;
     QString lastSaveFolder;
     // The user's own stores.
-    BrushLibrary brushLibrary;
+    BrushLibrary strokeBrushLibrary;
     UserStampStore userStamps;
     UserTileTextureStore userTileTextures;
 
@@ -612,7 +617,7 @@ public:
     bool linkedImagesStale = true;
     // Drawing: the live preview of the stroke being drawn, and the drawings
     // of drawn segments taken when a drag of them began.
-    InkStrokeMesh inkStrokePreview;
+    InkMesh inkStrokePreview;
     InkPlacementCapture inkPlacementCapture;
     // The key whose thumbnail is rendered on the next turn of the event loop.
     int pendingThumbnailFrame = -1;
@@ -634,6 +639,7 @@ private:
     static Layer defaultSceneLayer(int tweenType);
     void fillToolRegistry();
     void loadViewerSettings();
+    void loadUserAssetStores();
     void loadFrameRateSettings();
     void loadToolOptions();
     void giveTopBarToolOptions();
@@ -657,6 +663,8 @@ private:
     void onionSkinsAfterMove(bool settled, bool stepping);
     void updateTopBarRows(const Frame& frame, bool stopMotion);
     void updateMoveBox(const Frame& frame);
+    // The first selected figure the frame holds; earlier ids may be missing there.
+    const Figure* firstSelectedFigureIn(const Frame& frame) const;
 
     OptionalWarningRunner m_warningRunner;
     SceneSizeRunner m_sceneSizeRunner;

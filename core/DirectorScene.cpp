@@ -86,7 +86,7 @@ void Director::resetScene(int width, int height) {
     clearDrawingStrokeEditAnchor();
     activeDrawingStrokeSegment = -1;
     activeDrawingStrokeIndex = -1;
-    inkStrokePreview = InkStrokeMesh();
+    inkStrokePreview = InkMesh();
     clearInkPlacementSources();
     explosions.clear();
     nextExplosionId = 1;

@@ -118,6 +118,9 @@ public:
     // and rebuilt when its inputs change.
     const SpineCacheEntry* segmentSpine(const Figure& figure, const Segment& segment);
     void storeSpine(std::uint64_t key, std::uint64_t validityHash, SpineSamples samples);
+    // Drops every cached spine; each is rebuilt on its next request.
+    void clearSpineCache() { m_spineCache.clear(); }
+    std::size_t cachedSpineCount() const { return m_spineCache.size(); }
     // A rubber segment drawn by the end of its chain.
     bool isRubberFollower(const Figure& figure, const Segment& segment) const;
     // Whether ancestor lies on segment's parent chain. Ends on cyclic or

@@ -7,6 +7,7 @@
 #include "core/Undo.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
+#include "tools/Utilities.h"
 
 #include <QAction>
 
@@ -195,7 +196,7 @@ const Frame* Director::ensureInBetween(int frame, int layerIndex) {
     return cached == inBetweenCache.end() ? key : &cached->second;
 }
 
-void Director::prebuildInBetweens(int first, int last) {
+void Director::prebuildInbetweens(int first, int last) {
     // A canvas drag bypasses the cache, so there is nothing to build.
     if (canvasDragActive || layers.empty() || layers.front().frames.empty())
         return;
@@ -236,12 +237,24 @@ void Director::dropFrameCacheEntry(int totalFrame, int layerIndex) {
         path = outlinePathCache.erase(path);
 }
 
+namespace {
+
+// Spines are keyed by figure id: a figure removed by any edit, undo or new
+// scene leaves none behind.
+void dropSpines(Utilities* utilities) {
+    if (utilities)
+        utilities->clearSpineCache();
+}
+
+} // namespace
+
 void Director::invalidateCaches() {
     inBetweenCache.clear();
     inBetweenCacheBytes = 0;
     outlinePathCache.clear();
     figurePixmapCache.clear();
     groupFrameCache.clear();
+    dropSpines(utilities);
     ++renderGeneration;
 }
 
@@ -249,6 +262,7 @@ void Director::invalidateFrameCaches(int totalFrame) {
     if (layers.empty())
         return;
     groupFrameCache.clear();
+    dropSpines(utilities);
     for (int i = 0; i < int(layers.size()); ++i) {
         const Layer& layer = layers[std::size_t(i)];
         const int key = findKeyInLayer(layer, totalFrame, true).key;

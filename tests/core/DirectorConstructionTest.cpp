@@ -9,6 +9,7 @@
 #include "project/Backups.h"
 #include "sound/MediaPlayerBackend.h"
 #include "tools/IKTool.h"
+#include "tools/Utilities.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -231,6 +232,32 @@ TEST_F(DirectorTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
     EXPECT_EQ(director->sceneHeight, 480);
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_FALSE(undo->isPending());
+}
+
+TEST_F(DirectorTest, RemovedFiguresLeaveNoCachedSpines) {
+    // A curved segment carrying strokes has a spine once asked for.
+    Figure figure = makeFigure(5, {{1, -1}});
+    figure.segments[0].curve = 30;
+    figure.segments[0].drawingStrokes.resize(1);
+    ASSERT_TRUE(figure.segments[0].needsSpine());
+    Utilities& utilities = Utilities::instance();
+    Frame& key = director->layers.front().frames[0];
+    const auto cacheSpine = [&] {
+        utilities.segmentSpine(figure, figure.segments[0]);
+        ASSERT_GT(utilities.cachedSpineCount(), 0u);
+    };
+
+    // Undoing the figure's creation removes it.
+    undo->beginFrameEdit(key, 0, 0);
+    key.figures.push_back(figure);
+    undo->commitFrameEdit(key);
+    cacheSpine();
+    undo->undoIt();
+    EXPECT_EQ(utilities.cachedSpineCount(), 0u);
+
+    cacheSpine();
+    director->resetScene(640, 480);
+    EXPECT_EQ(utilities.cachedSpineCount(), 0u);
 }
 
 TEST_F(DirectorTest, ResetSceneClampsARememberedFrameRate) {

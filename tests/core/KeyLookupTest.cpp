@@ -71,7 +71,7 @@ TEST_F(DirectorTest, KeyIndexesAndLengths) {
 
 TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
     setKeys(director->layers.front(), {0, 10});
-    director->prebuildInBetweens(-5, 1000);
+    director->prebuildInbetweens(-5, 1000);
     EXPECT_EQ(director->inBetweenCache.size(), 11u);
     EXPECT_GT(director->inBetweenCacheBytes, 0);
 
@@ -114,7 +114,7 @@ TEST_P(FrameCacheDrop, DropsTheFramesOfTheGoverningKey) {
     for (const int key : c.clipOnlyKeys)
         layer.frames[key].clipOnlyChange = true;
     const int last = layer.frames.rbegin()->first;
-    director->prebuildInBetweens(0, last);
+    director->prebuildInbetweens(0, last);
 
     director->invalidateFrameCaches(c.changedFrame);
     std::vector<int> dropped;
