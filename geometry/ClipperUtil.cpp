@@ -596,6 +596,12 @@ bool contourSelfIntersects(const Contour& contour) {
                 return true; // neighbours share an end point
             const QPointF& s = c[k];
             const QPointF& t = c[(k + 1) % n];
+            // Along a curve most edges near each other are not even close.
+            if (std::max(q.x(), r.x()) < std::min(s.x(), t.x()) - tol ||
+                std::min(q.x(), r.x()) > std::max(s.x(), t.x()) + tol ||
+                std::max(q.y(), r.y()) < std::min(s.y(), t.y()) - tol ||
+                std::min(q.y(), r.y()) > std::max(s.y(), t.y()) + tol)
+                return true;
             const double d1 = cross(s, t, q);
             const double d2 = cross(s, t, r);
             const double d3 = cross(q, r, s);

@@ -38,6 +38,11 @@ bool inBox(const QPointF& p, const QPointF& a, const QPointF& b) {
 // or are the same segment.
 bool segmentsMeetOffVertices(const QPointF& a, const QPointF& b, const QPointF& c,
                              const QPointF& d) {
+    if (std::max(a.x(), b.x()) < std::min(c.x(), d.x()) ||
+        std::max(c.x(), d.x()) < std::min(a.x(), b.x()) ||
+        std::max(a.y(), b.y()) < std::min(c.y(), d.y()) ||
+        std::max(c.y(), d.y()) < std::min(a.y(), b.y()))
+        return false;
     if ((a == c && b == d) || (a == d && b == c))
         return true;
     const double d1 = orient(c, d, a);

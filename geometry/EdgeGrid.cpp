@@ -17,7 +17,9 @@ EdgeGrid::EdgeGrid(const std::vector<QPointF>& points, bool closed, double pad)
             m_minY = std::min(m_minY, p.y());
             maxY = std::max(maxY, p.y());
         }
-        m_side = std::clamp(int(std::sqrt(double(m_edges))), 1, 512);
+        // A drawn curve crosses only a thin band of the cells; finer cells
+        // hold shorter runs of its edges.
+        m_side = std::clamp(int(2.0 * std::sqrt(double(m_edges))), 1, 1024);
         m_cellsPerX = 1.0 / std::max((maxX - m_minX) / m_side, 1e-9);
         m_cellsPerY = 1.0 / std::max((maxY - m_minY) / m_side, 1e-9);
     }
