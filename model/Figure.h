@@ -141,6 +141,10 @@ public:
     void setGradient(const GradientData& paint);
     void setFillGradient(const GradientData& paint);
     void setTextStrokeGradient(const GradientData& paint);
+    // Unlinks the colour gradient. On: a gradient stays, anything else runs
+    // from the figure colour to the gradient's last colour. Off: solid of the
+    // figure colour. Type and angle are kept.
+    void setUseGradient(bool use);
     // Normalising setters: a swatch applied without a link.
     void setColorFromPaint(const GradientData& paint);
     void setGradientNormalized(const GradientData& paint);

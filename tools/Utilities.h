@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -81,6 +82,8 @@ public:
 
     // Figure ids handed out by this process: 1 first, then counting up.
     int nextFigureId() { return ++m_figureIdCounter; }
+    // Raises the counter to an id read from a file; never lowers it.
+    void noteFigureId(int id) { m_figureIdCounter = std::max(m_figureIdCounter, id); }
     // 1 + the largest segment id of the figure; 1 when none is 1 or more.
     static int nextSegmentId(const Figure& figure);
     // The default stick figure: hip at the origin, legs, torso, arms and a
