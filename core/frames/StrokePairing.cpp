@@ -2,14 +2,14 @@
 
 #include "core/frames/Interpolation.h"
 #include "core/frames/StrokeInterpolation.h"
-#include "geometry/ThickCubicGeometry.h"
+#include "geometry/StrokeBuilding.h"
 #include "model/Figure.h"
 #include "tools/Utilities.h"
 
 #include <QLineF>
-#include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -41,6 +41,36 @@ double pointwiseDistance(const std::vector<QPointF>& a, const std::vector<QPoint
         sum += distance(a[i], b[i]);
     return sum;
 }
+
+// Points of a cubic at fractions of its arc length, from a table of chords:
+// far cheaper than asking a painter path for each point, and as exact as the
+// stroke sampling needs.
+class CubicArcTable {
+public:
+    explicit CubicArcTable(const ThickCubic& cubic) {
+        m_points[0] = cubic.p0;
+        for (int i = 1; i <= steps; ++i) {
+            m_points[i] = evaluateCubicBezier(cubic, double(i) / steps);
+            m_lengths[i] = m_lengths[i - 1] + distance(m_points[i - 1], m_points[i]);
+        }
+    }
+
+    double length() const { return m_lengths[steps]; }
+
+    QPointF pointAtFraction(double fraction) const {
+        const double s = std::clamp(fraction, 0.0, 1.0) * length();
+        const auto after = std::lower_bound(m_lengths.begin() + 1, m_lengths.end(), s);
+        const int i = std::min(int(after - m_lengths.begin()), steps);
+        const double span = m_lengths[i] - m_lengths[i - 1];
+        const double f = span > 1e-12 ? (s - m_lengths[i - 1]) / span : 0.0;
+        return m_points[i - 1] + (m_points[i] - m_points[i - 1]) * f;
+    }
+
+private:
+    static constexpr int steps = 32;
+    std::array<QPointF, steps + 1> m_points;
+    std::array<double, steps + 1> m_lengths{};
+};
 
 // One stroke of the rebuilt segment before ordering.
 struct StrokeBlendEntry {
@@ -150,11 +180,11 @@ std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int s
         StrokeDescriptor d;
         const double world = stroke.worldThickness(figure, segment, figure.scale);
         for (const ThickCubic& cubic : stroke.cubics) {
-            const QPainterPath path = cubicPath(cubic);
-            const int h = std::max(3, int(std::ceil(path.length() / 6.0)));
+            const CubicArcTable arc(cubic);
+            const int h = std::max(3, int(std::ceil(arc.length() / 6.0)));
             for (int k = 0; k <= h; ++k) {
                 const double u = double(k) / h;
-                d.points.push_back(path.pointAtPercent(u));
+                d.points.push_back(arc.pointAtFraction(u));
                 d.widths.push_back(cubic.pressureAt(u) * world);
             }
         }
