@@ -104,6 +104,19 @@ void Viewer::invalidateInkMeshes(int figureId) {
     // Ink meshes are cached by the renderer once it draws drawing strokes.
 }
 
+void Viewer::invalidateStampCache(int figureId) {
+    Q_UNUSED(figureId);
+    // Stamp renders are cached by the renderer once it draws stamp brushes.
+}
+
+void Viewer::clearStampCache() {}
+
+void Viewer::offsetInkMeshes(int figureId, const QPointF& delta, Figure* figure) {
+    Q_UNUSED(figureId);
+    Q_UNUSED(delta);
+    Q_UNUSED(figure);
+}
+
 void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame,
                                const std::vector<Image>& images,
                                const std::vector<ImageGroup>& imageGroups, int layer, bool selected,

@@ -10,11 +10,13 @@
 #include "core/OptionalWarning.h"
 #include "core/TimelineCellSelection.h"
 #include "core/ToolColorSlot.h"
+#include "core/canvasedit/CachedMesh.h"
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
 #include "core/clips/Character.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/SceneState.h"
 #include "core/motion/MotionBinding.h"
 #include "model/Frame.h"
 #include "model/Group.h"
@@ -24,10 +26,13 @@
 #include "model/PropKeyframes.h"
 #include "model/SoundClips.h"
 #include "model/SwatchLink.h"
+#include "physics/LivePhysicsBodyState.h"
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
 #include "physics/PhysicsExplosion.h"
 #include "strokes/InkMesh.h"
+#include "physics/SegmentDynamicsState.h"
+#include "physics/WindState.h"
 #include "strokes/StringStabilizer.h"
 #include "strokes/StrokeEditTarget.h"
 
@@ -129,6 +134,8 @@ public:
     void refreshAfterEdit(int changedKey, bool renderedFramesChanged = true);
     // While a value is dragged: only the modified mark and a fast canvas update.
     void refreshWhileDragging();
+    // The union outline of a filled figure of a frame.
+    void buildFigureUnionPath(Frame& frame, int layerIndex, int figureId);
     // Rebuilds a figure of a frame after an edit, and the figures attached to it.
     void buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection = false);
 
@@ -267,31 +274,109 @@ public:
     // ---- Frames and keys -------------------------------------------------------------------
 
     void setMainWindow(MainWindow* window);
+    bool isValidLayer(int layerIndex) const {
+        return layerIndex >= 0 && layerIndex < int(layers.size());
+    }
     KeyPosition findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const;
+    // Always a key: {0, 0} where the strict lookup finds none.
+    KeyPosition resolveKeyForFrame(int totalFrame, int layerIndex) const;
+    KeyPosition resolveKeyOnCurrentLayer(int totalFrame) const;
+    bool isTweenFrame(int totalFrame, int layerIndex) const;
     int keyAtIndex(int layerIndex, int index) const;
+    int keyForIndex(int index, int layerIndex) const { return keyAtIndex(layerIndex, index); }
     int keyIndexOf(int layerIndex, int key) const;
     int getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const;
     int getTweenFrameCount(int key, int layerIndex) const;
     int getKeyTweenType(int key, int layerIndex) const;
     int getTotalFramesInLayer(int layerIndex) const;
+    int getCurrentLayerLength() const { return getTotalFramesInLayer(currentLayer); }
     int getTotalFrames() const;
     int getMaxFrameCount() const;
     int previousFullKeyAt(int layerIndex, int totalFrame) const;
     int nextFullKeyAfter(int layerIndex, int totalFrame) const;
-    void syncCurrentKeyFromPlayhead();
+    bool isClipOnlyChangeKey(int layerIndex, int frame) const;
+    bool hasClipOnlyChangeKeys() const;
+    int cameraKeyAtOrBefore(int totalFrame) const;
+    int nextCameraKeyAfter(int totalFrame) const;
+    int windKeyAtOrBefore(int totalFrame) const;
+    // The eased progress of an in-between frame; reads no Director state.
+    static double getTweenProgress(int span, int offset, int type, int stepAmount);
+
+    // What a layer shows at a frame: a key, an in-between or a held key,
+    // finished with effect clips, dynamics and live performance (the last two
+    // left out when baking, which also bypasses the cache).
     Frame getFrameAt(int frame, int layerIndex, bool baking);
     void prebuildInbetweens(int first, int last);
+    std::vector<Figure> getFiguresAt(int totalFrame, int layerIndex);
+    int getFigureCountAt(int totalFrame, int layerIndex) const;
+    bool isLiveDynamicsFrame(int totalFrame) const;
+    void refreshDynamicFigures(Frame& frame, int layerIndex);
+    // Two frames blended figure by figure; the result carries figures only.
+    Frame blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex,
+                      bool baking);
+    // Empty when the layer or either key is missing.
+    Frame blendKeys(int keyA, int keyB, double progress, int layerIndex, bool baking);
+    // A tweened frame of a layer held outside the scene's layers (a clip's).
+    Frame resolveLayerFrame(const Layer& layer, int frame);
+    // t clamped to [0, 1].
+    Figure blendFigures(const Figure& a, const Figure& b, double t);
+    Figure interpolateFigure(const Figure& a, const Figure& b, double t, bool baking);
+    // Adds to the target the skin bones the source has; true when any was added.
+    bool reconcileSkinBones(Figure& target, const Figure& source);
+
     void storeInBetween(int totalFrame, int layerIndex, const Frame& frame);
     void dropFrameCacheEntry(int totalFrame, int layerIndex);
     void invalidateCaches();
     void invalidateFrameCaches(int totalFrame);
     void invalidateFramesCaches(const std::vector<int>& frames);
+    void invalidateCachedShapes(int layerIndex, int figureId);
+    void invalidateCachedPixmaps(int layerIndex, int figureId);
+    void invalidateMeshCache(int layerIndex, int figureId);
+    void invalidateCachedStrokes(int layerIndex, int figureId);
+    void dropMeshIndexEntries(int layerIndex, int figureId);
+    // Moves the cached meshes of a dragged figure; true when a vertex moved.
+    bool offsetCachedMeshes(int layerIndex, int figureId, QPointF delta);
+    void offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure);
+
+    // Time shifts: entries at or after fromFrame move by delta; an entry
+    // moved outside the time axis is dropped.
+    void shiftLayerKeys(int layerIndex, int fromFrame, int delta);
+    void shiftAllLayersKeys(int fromFrame, int delta);
+    void shiftFrameThumbnails(int fromFrame, int delta);
+    void shiftMarkers(int fromFrame, int delta);
+    void shiftSceneKeys(int fromFrame, int delta);
+
     void moveSelectedKeysTo(int targetIndex, bool record);
     void updateLayerButtons();
     void ensureInitialBackgroundKey();
-    // Moves to a key index of the current layer.
-    void setFrame(int keyIndex, bool settled);
+
+    // ---- Playhead and key selection ------------------------------------------------------------
+
+    void syncCurrentKeyFromPlayhead();
+    // Moves to a key index of the current layer; a selection of two keys or
+    // more survives.
+    void setFrame(int index, bool deferOnionSkins);
+    void setFrameSelection(const std::vector<int>& keys, bool refresh);
+    void selectFrameAtIndex(int index, bool extend);
+    void selectIndexRange(int from, int to);
+    void dragSelectIndexRange(int anchorIndex, int index);
+    // The playhead without the move side effects; also while playing.
+    void placePlayheadAt(int totalFrame);
     void setPlayRange(int start, int end);
+    void setSelectionMode(int mode);
+    QPixmap thumbnailAtIndex(int index) const;
+    QString soundLabelAtIndex(int index) const;
+    bool hasCameraTweenAt(int frameOrIndex) const;
+    // The commands run in the advanced timeline when it is shown and exists.
+    bool advancedTimelineActive() const;
+
+    // ---- Scene-level state at a frame ------------------------------------------------------------
+
+    ResolvedSceneState getResolvedSceneState(int frame) const;
+    WindState windAt(int frame) const;
+    QString soundPathAt(int frameOrIndex) const;
+    std::vector<int> soundClipsAtFrame(int frame) const;
+    const SoundClip* soundClipById(int clipId) const;
 
     // ---- Project files ---------------------------------------------------------------------
 
@@ -341,12 +426,38 @@ public:
     void invalidateSoundCache();
     bool sceneSoundtrackStale() const { return soundtrackStale; }
     void rebuildSceneSoundtrack();
+    // Stop-motion steps of one frame; true when the stop-motion workspace took them.
+    bool stopMotionStepForward();
+    bool stopMotionStepBack();
+    // Live motion performance.
+    bool isRecordingPastLayerEnd(int layerIndex, int frame) const;
+    void applyLivePerformance(Frame& frame, int frameNumber, int layerIndex);
+    bool isLivePerformanceActive() const;
+    bool isLiveDrivenFigure(int figureId) const;
+    // Live physics over its window of frames.
+    bool isInLivePhysicsWindow(int frame) const;
+    bool livePhysicsFrame(int frame, int layerIndex, Frame& out);
+    LivePhysicsBodyState livePhysicsBodyState(int frame, int layerIndex, const Figure& figure);
+    // Advances the segment dynamics of the layer to the frame and writes their
+    // angles into it; true when it changed the frame.
+    bool applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate);
     void updateCaptureImageCache();
     void invalidateCaptureImages();
     void refreshLinkedImageCache();
     void markLinkedImagesDirty();
 
 public slots:
+    void firstFrame();
+    void lastFrame();
+    void prevFrame();
+    void nextFrame();
+    void prevKeyframe();
+    void nextKeyframe();
+    void selectAllFrames();
+    void selectFramesToBeginning();
+    void selectFramesToEnd();
+    void addSelectionBackward();
+    void addSelectionForward();
     void autosave();
     void liveDynamicsTick();
     void soundPreviewTick();
@@ -400,6 +511,9 @@ public:
     int currentLayer = 0;
     PropKeyframes propKeyframes;
     SoundClips soundClips;
+    // Lengths in frames of the sound clips decoded so far, by clip id; a clip
+    // sounds only once its length is known.
+    std::map<int, int> soundClipLengths;
     std::map<int, QColor> markers;
     std::map<int, QPixmap> thumbnails;
     bool hasMarkers = false;
@@ -567,6 +681,15 @@ public:
     double liveDynamicsAccumulator = 0.0;
 
     // ---- Render caches ------------------------------------------------------------------------
+    // Ink meshes of figures and brush meshes of segments, and the content
+    // indexes that let another frame reuse them.
+    std::map<FigureMeshKey, CachedMesh> figureMeshCache;
+    std::map<SegmentMeshKey, CachedMesh> segmentMeshCache;
+    std::map<MeshContentKey, FigureMeshKey> figureMeshIndex;
+    std::map<MeshContentKey, SegmentMeshKey> segmentMeshIndex;
+    // Drawing render hashes by (layer index, figure id) at their last mesh build.
+    std::map<std::pair<int, int>, std::uint64_t> drawingHashIndex;
+    SegmentDynamicsState segmentDynamics;
     // In-between frames by (total frame, layer index), bounded by their cost.
     std::map<std::pair<int, int>, Frame> inBetweenCache;
     std::int64_t inBetweenCacheBytes = 0;
@@ -621,8 +744,16 @@ public:
     InkPlacementCapture inkPlacementCapture;
     // The key whose thumbnail is rendered on the next turn of the event loop.
     int pendingThumbnailFrame = -1;
-    // Canvas gestures.
+    // Canvas gestures: a bone or segment drag bypasses the in-between cache.
     bool canvasDragActive = false;
+    // The playhead is being dragged.
+    bool scrubbing = false;
+    // Set while the physics simulation reads the keyed animation.
+    bool livePhysicsBuilding = false;
+    // Re-entry guards of the segment-dynamics step of getFrameAt and of the
+    // live dynamics step of getFiguresAt.
+    bool dynamicsStepRunning = false;
+    bool liveDynamicsStepRunning = false;
     bool canvasGestureActive = false;
 
 private:
@@ -656,9 +787,25 @@ private:
     void renderPendingThumbnail();
     void showOptionalWarning(const QString& settingsKey, const QString& title, const QString& text);
     void livePhysicsRedrawStep();
-    // The cached in-between at a frame, built into the cache on a miss; the
-    // owning key itself when the cache is full, null when no key owns the frame.
+    // The cached unfinished frame at (frame, layer), built into the cache on a
+    // miss; null when no key owns the frame or the cache took nothing.
     const Frame* ensureInBetween(int frame, int layerIndex);
+    // The unfinished frame of a layer: a key, a held key or a blend (with the
+    // Wiggle motion), stored in the cache unless dragging, live or wiggling;
+    // nothing when no key owns the frame.
+    std::optional<Frame> buildInBetween(int frame, int layerIndex, bool baking, bool live);
+    // Effect clips, then (unless baking) dynamics and live performance.
+    Frame finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking, bool dragging);
+    void applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex);
+    // The figures of a key with the layer's effect clips resolved.
+    std::vector<Figure> keyFiguresWithClips(int layerIndex, int key, int totalFrame) const;
+
+    // Figure interpolation once the skin bones of both states agree.
+    Figure interpolateReconciled(const Figure& a, const Figure& b, double t, bool baking);
+
+    // Reused by every blend; blends never nest.
+    Frame m_blendScratch;
+    bool m_blending = false;
     void refreshPastLayerEnd(bool settled, bool stepping);
     void onionSkinsAfterMove(bool settled, bool stepping);
     void updateTopBarRows(const Frame& frame, bool stopMotion);

@@ -211,6 +211,7 @@ void Director::updateMoveBox(const Frame& frame) {
 void Director::setPlayheadFrame(int frame, bool settled, bool stepping) {
     if (playing)
         return;
+    scrubbing = !settled;
     const int old = playhead;
     onTweenFrame = false;
     playhead = std::max(frame, 0);

@@ -39,6 +39,8 @@ void Director::resetScene(int width, int height) {
     layers.push_back(defaultSceneLayer(defaultInterpolation()));
     propKeyframes.clear();
     soundClips.clear();
+    soundClipLengths.clear();
+    drawingHashIndex.clear();
     resetProjectPalette();
     markers.clear();
     thumbnails.clear();

@@ -246,6 +246,14 @@ public:
     // drawing segment; null when there is none.
     const Segment* drawingTargetSegment(int segmentId) const;
     Segment* drawingTargetSegment(int segmentId);
+    // The segment with that id unless it is a placeholder; the drawing
+    // target segment for -1.
+    Segment* drawingSegmentById(int segmentId);
+    // Appends a copy at the end of that segment's strokes; a stroke without
+    // cubics or without a segment is dropped. No anchors are refreshed.
+    void appendStrokeToDrawingSegment(DrawingStroke stroke, int segmentId);
+    // Null for a missing segment or an index outside its strokes.
+    const DrawingStroke* drawingStrokeAt(int segmentId, int index) const;
     bool hasBareSegment() const;
     bool hasOnlyBareSegments() const;
 

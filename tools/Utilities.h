@@ -16,6 +16,7 @@
 
 class Director;
 class Figure;
+class Frame;
 struct InkPlacement;
 struct Segment;
 
@@ -97,6 +98,11 @@ public:
     // straightens this segment only.
     QPointF segmentPosition(const Figure& figure, const Segment& segment,
                             bool ownChord = false) const;
+    // Puts every figure attached to another (directly or through others) at
+    // its attachment point: the end of the named segment, else the parent
+    // figure's location. Figures with physics on move only when asked.
+    void updateAttachmentsInFrame(Frame& frame, int layer, bool rebuildShapes,
+                                  bool includePhysicsFigures);
     // End and arc midpoint of a bendy segment, as offsets from its start.
     std::pair<QPointF, QPointF> bendySegmentVector(const Figure& figure,
                                                    const Segment& segment) const;
