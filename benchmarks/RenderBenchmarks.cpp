@@ -13,10 +13,10 @@
 #include "model/FillPaintData.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
-#include <QElapsedTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -45,8 +45,7 @@ Viewer* glCanvas() {
 }
 
 // Draws through a painter on the canvas's small offscreen target.
-template <typename Draw>
-void drawOffscreen(Viewer& viewer, Draw draw) {
+template <typename Draw> void drawOffscreen(Viewer& viewer, Draw draw) {
     viewer.makeCurrent();
     viewer.ensureOffscreenFbo(64, 64);
     viewer.offscreenFbo->bind();
@@ -102,9 +101,8 @@ void FigureFills(benchmark::State& state, bool warm) {
     const auto drawAll = [&] {
         drawOffscreen(*viewer, [&](QPainter& painter) {
             for (int i = 0; i < 100; ++i)
-                viewer->fillFigurePathGL(painter, figures[std::size_t(i)],
-                                         outlines[std::size_t(i)], fill,
-                                         outlines[std::size_t(i)].boundingRect());
+                viewer->fillFigurePathGL(painter, figures[std::size_t(i)], outlines[std::size_t(i)],
+                                         fill, outlines[std::size_t(i)].boundingRect());
         });
     };
     drawAll();
@@ -142,8 +140,9 @@ void StampAnchors(benchmark::State& state, bool gpu) {
         return;
     }
     for (auto _ : state)
-        drawOffscreen(*viewer,
-                      [&](QPainter& painter) { viewer->drawStamps(painter, batch, 100, 1, 0, false); });
+        drawOffscreen(*viewer, [&](QPainter& painter) {
+            viewer->drawStamps(painter, batch, 100, 1, 0, false);
+        });
 }
 
 BENCHMARK_CAPTURE(FigureFills, first, false)->Unit(benchmark::kMillisecond);

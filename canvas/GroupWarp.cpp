@@ -31,8 +31,8 @@ SpinePoint evaluateSpine(const GroupWarpData& warp, double u) {
     if (u <= 0.0)
         return {points[0] + tangents[0] * (u * warp.spineLength), tangents[0], normals[0]};
     if (u >= 1.0)
-        return {points[n - 1] + tangents[n - 1] * ((u - 1.0) * warp.spineLength),
-                tangents[n - 1], normals[n - 1]};
+        return {points[n - 1] + tangents[n - 1] * ((u - 1.0) * warp.spineLength), tangents[n - 1],
+                normals[n - 1]};
     const auto end = params.begin() + std::ptrdiff_t(n);
     std::size_t k = std::size_t(std::lower_bound(params.begin(), end, u) - params.begin());
     k = std::clamp<std::size_t>(k, 1, n - 1);
@@ -100,8 +100,7 @@ double levelStampScale(const GroupWarpData& warp, const QPointF& point) {
     if (warp.reverseAlong)
         s = warp.sourceLength - s;
     const double u = s / warp.sourceLength * (1.0 - warp.startOffset) + warp.startOffset;
-    return groupWarpTaper(warp.taperStart, warp.taperMiddle, warp.taperEnd, u) *
-           warp.uniformScale;
+    return groupWarpTaper(warp.taperStart, warp.taperMiddle, warp.taperEnd, u) * warp.uniformScale;
 }
 
 } // namespace

@@ -24,6 +24,7 @@ Viewer::~Viewer() {
     // GL objects die with the context current; without a valid context the
     // wrappers are only deleted.
     if (context() && context()->isValid()) {
+        disconnect(context(), nullptr, this, nullptr);
         makeCurrent();
         releaseGLResources();
         doneCurrent();

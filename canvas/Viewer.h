@@ -152,8 +152,8 @@ public:
     bool drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
                      std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
                      std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
-                     const DrawingAnchorMapping* placement, const Segment* segment,
-                     int brushIndex, const StrokeBrushSettings* brushSettings, bool warpMapped,
+                     const DrawingAnchorMapping* placement, const Segment* segment, int brushIndex,
+                     const StrokeBrushSettings* brushSettings, bool warpMapped,
                      const GradientData* gradient, const QRectF* gradientRect,
                      const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
                      const QPointF* fillTexturePivot, bool gradientUsesLocalPosition);
@@ -222,7 +222,9 @@ public:
     int pad = 256;
     int figurePassSamples = 0;
     FramebufferPtr mainFbo, groupFbo, mainResolveFbo, groupResolveFbo, layerCompositeFbo;
-    FramebufferPtr onionFbo, onionMsaaFbo, onionBeforeFbo, onionAfterFbo;
+    // Onion skins: one neighbour frame (multisampled, then resolved), the layers
+    // and skins under the current layer, and the layers over it.
+    FramebufferPtr onionScratchFbo, onionScratchMsaaFbo, onionFbo, onionFrontFbo;
     FramebufferPtr lowQualityCanvasFbo;
     QOpenGLPaintDevice* lowQualityCanvasDevice = nullptr;
     std::unique_ptr<QOpenGLPaintDevice> mainPaintDevice, groupPaintDevice;

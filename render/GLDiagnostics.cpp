@@ -51,8 +51,8 @@ QString paintDeviceKind(QPainter& painter) {
     return QStringLiteral("QWidget/other");
 }
 
-bool checkOpenGLCapabilities(const char* glVersion, int formatMajor, int formatMinor,
-                             bool hasBlit, QString* errorOut) {
+bool checkOpenGLCapabilities(const char* glVersion, int formatMajor, int formatMinor, bool hasBlit,
+                             QString* errorOut) {
     int major = 0;
     int minor = 0;
     if (!glVersion || std::sscanf(glVersion, "%d.%d", &major, &minor) < 2) {

@@ -19,5 +19,5 @@ QString paintDeviceKind(QPainter& painter);
 // Checks a context's capabilities from its GL_VERSION text (null when the
 // driver gave none), the version of its surface format and whether
 // framebuffer blit exists. False with the reason in errorOut when given.
-bool checkOpenGLCapabilities(const char* glVersion, int formatMajor, int formatMinor,
-                             bool hasBlit, QString* errorOut);
+bool checkOpenGLCapabilities(const char* glVersion, int formatMajor, int formatMinor, bool hasBlit,
+                             QString* errorOut);

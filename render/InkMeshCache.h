@@ -1,7 +1,7 @@
 #pragma once
 
-#include "strokes/InkMesh.h"
 #include "render/RenderCacheKeys.h"
+#include "strokes/InkMesh.h"
 
 #include <cstdint>
 #include <vector>
@@ -30,8 +30,7 @@ struct InkUploadSlot {
     std::uint64_t secondHash = 0;
 
     bool holds(std::uint64_t owner, int part, std::uint64_t hash, std::uint64_t second) const {
-        return ownerKey == owner && partKey == part && contentHash == hash &&
-               secondHash == second;
+        return ownerKey == owner && partKey == part && contentHash == hash && secondHash == second;
     }
     void reset() { *this = InkUploadSlot(); }
 };

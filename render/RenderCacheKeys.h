@@ -56,8 +56,7 @@ constexpr int figureIdOf(std::uint64_t key) {
 // the figure.
 constexpr bool denotesFigure(std::uint64_t key, int figureId) {
     const InkOwner owner = ownerOf(key);
-    return (owner == InkOwner::Figure || owner == InkOwner::Segment) &&
-           figureIdOf(key) == figureId;
+    return (owner == InkOwner::Figure || owner == InkOwner::Segment) && figureIdOf(key) == figureId;
 }
 
 // Part keys of a segment entry's meshes: a stroke's ink, or its fill.

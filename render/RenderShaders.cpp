@@ -13,9 +13,9 @@ QByteArray rejectedText() {
 }
 
 QByteArray vertexHeader(Glsl glsl) {
-    return glsl == Glsl::V150 ? QByteArrayLiteral("#version 150\n#define ATTR in\n#define VARY out\n")
-                              : QByteArrayLiteral(
-                                    "#version 120\n#define ATTR attribute\n#define VARY varying\n");
+    return glsl == Glsl::V150
+               ? QByteArrayLiteral("#version 150\n#define ATTR in\n#define VARY out\n")
+               : QByteArrayLiteral("#version 120\n#define ATTR attribute\n#define VARY varying\n");
 }
 
 QByteArray fragmentHeader(Glsl glsl) {

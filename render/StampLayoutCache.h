@@ -34,4 +34,3 @@ struct StampLayoutEntry {
     // 8 floats a vertex: position, texture coordinate, colour.
     std::vector<float> quadVertices;
 };
-

@@ -128,8 +128,8 @@ bool Viewer::isOpenGLPainter(QPainter& painter) {
     if (dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
         return true;
     const QPaintEngine* engine = painter.paintEngine();
-    return engine && (engine->type() == QPaintEngine::OpenGL ||
-                      engine->type() == QPaintEngine::OpenGL2);
+    return engine &&
+           (engine->type() == QPaintEngine::OpenGL || engine->type() == QPaintEngine::OpenGL2);
 }
 
 double Viewer::targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const {
@@ -151,11 +151,9 @@ QMatrix4x4 Viewer::sceneToNdcMatrix(QPainter& painter) {
     const float sx = 2.0f / vw;
     const float sy = -2.0f / vh;
     return QMatrix4x4(float(t.m11()) * sx, float(t.m21()) * sx, 0.0f,
-                      (float(t.dx()) - float(viewport[0])) * sx - 1.0f,
-                      float(t.m12()) * sy, float(t.m22()) * sy, 0.0f,
-                      (float(t.dy()) - float(viewport[1])) * sy + 1.0f,
-                      0.0f, 0.0f, 1.0f, 0.0f,
-                      0.0f, 0.0f, 0.0f, 1.0f);
+                      (float(t.dx()) - float(viewport[0])) * sx - 1.0f, float(t.m12()) * sy,
+                      float(t.m22()) * sy, 0.0f, (float(t.dy()) - float(viewport[1])) * sy + 1.0f,
+                      0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
@@ -180,8 +178,8 @@ void Viewer::endNativePaintingIfActive(QPainter& painter) {
 
 QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& size) {
     QOpenGLFramebufferObject* target = nullptr;
-    QOpenGLFramebufferObject* clipTarget = nestedMaskSegmentPass ? nestedClipStencilFbo
-                                                                 : clipStencilFbo;
+    QOpenGLFramebufferObject* clipTarget =
+        nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo;
     if (exporting)
         target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
     else if (clipMaskPainter == &painter && clipTarget)

@@ -98,7 +98,8 @@ InkPlacementUniforms placementUniforms(const DrawingAnchorMapping& mapping,
 
 void Viewer::reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message) {
     static QSet<QString> reported;
-    const QString text = QStringLiteral("%1:%2:%3").arg(QLatin1String(stage)).arg(ownerKey).arg(message);
+    const QString text =
+        QStringLiteral("%1:%2:%3").arg(QLatin1String(stage)).arg(ownerKey).arg(message);
     if (reported.contains(text))
         return;
     reported.insert(text);
@@ -110,8 +111,8 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
                          std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
                          std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
                          const DrawingAnchorMapping* placement, const Segment* segment,
-                         int brushIndex, const StrokeBrushSettings* brushSettings,
-                         bool warpMapped, const GradientData* gradient, const QRectF* gradientRect,
+                         int brushIndex, const StrokeBrushSettings* brushSettings, bool warpMapped,
+                         const GradientData* gradient, const QRectF* gradientRect,
                          const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
                          const QPointF* fillTexturePivot, bool gradientUsesLocalPosition) {
     if (mesh.isEmpty()) {
@@ -148,14 +149,15 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     if (!canUseGL(painter)) {
         reportInkFailure("painter", ownerKey,
                          QStringLiteral("device=%1 glBacked=%2")
-                             .arg(paintDeviceKind(painter),
-                                  isOpenGLPainter(painter) ? QStringLiteral("yes")
-                                                           : QStringLiteral("no")));
+                             .arg(paintDeviceKind(painter), isOpenGLPainter(painter)
+                                                                ? QStringLiteral("yes")
+                                                                : QStringLiteral("no")));
         return false;
     }
     if (!inkProgram || !inkProgram->isLinked()) {
         reportInkFailure("shader", ownerKey,
-                         inkProgram ? QStringLiteral("link failed") : QStringLiteral("null program"));
+                         inkProgram ? QStringLiteral("link failed")
+                                    : QStringLiteral("null program"));
         return false;
     }
     if (!setupInkMeshBuffers()) {
@@ -209,8 +211,7 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
 
     const InkProgramLocations& l = inkLocations;
     program.setUniformValue(l.sceneToNdc, sceneToNdcMatrix(painter));
-    program.setUniformValue(l.modelToWorld,
-                            modelToWorld && !placed ? *modelToWorld : QMatrix4x4());
+    program.setUniformValue(l.modelToWorld, modelToWorld && !placed ? *modelToWorld : QMatrix4x4());
     program.setUniformValue("uColor", QVector4D(float(color.redF()), float(color.greenF()),
                                                 float(color.blueF()), float(color.alphaF())));
     GradientUniforms gradientUniforms;

@@ -47,11 +47,10 @@ bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex1
 
 void Viewer::buildPrograms() {
     if (!textureCompositeProgram) {
-        if (!buildFallbackProgram(RenderShaders::sharedVertex(Glsl::V150),
-                                  RenderShaders::sharedVertex(Glsl::V120), textureCompositeProgram,
-                                  RenderShaders::textureCompositeFragment(Glsl::V150),
-                                  RenderShaders::textureCompositeFragment(Glsl::V120),
-                                  &textureCompositeIs150))
+        if (!buildFallbackProgram(
+                RenderShaders::sharedVertex(Glsl::V150), RenderShaders::sharedVertex(Glsl::V120),
+                textureCompositeProgram, RenderShaders::textureCompositeFragment(Glsl::V150),
+                RenderShaders::textureCompositeFragment(Glsl::V120), &textureCompositeIs150))
             return; // nothing else is built until the composite program exists
         if (textureCompositeIs150) {
             textureCompositeProgram->bind();
@@ -59,8 +58,8 @@ void Viewer::buildPrograms() {
             textureCompositeProgram->release();
         }
         // x, y, u, v with v = 0 at the bottom.
-        static constexpr GLfloat quad[] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1,
-                                           -1, -1, 0, 0, 1, 1, 1, 1, -1, 1, 0, 1};
+        static constexpr GLfloat quad[] = {-1, -1, 0, 0, 1, -1, 1, 0, 1,  1, 1, 1,
+                                           -1, -1, 0, 0, 1, 1,  1, 1, -1, 1, 0, 1};
         quadVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
         quadVbo->create();
         quadVbo->bind();
@@ -139,8 +138,7 @@ bool Viewer::ensureCoverageProgram() {
     if (coverageResolveProgram && coverageVao)
         return true;
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    const bool sampleShading =
-        context && context->getProcAddress("glMinSampleShading") != nullptr;
+    const bool sampleShading = context && context->getProcAddress("glMinSampleShading") != nullptr;
     auto program = std::make_unique<QOpenGLShaderProgram>();
     auto vao = std::make_unique<QOpenGLVertexArrayObject>();
     auto vbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
@@ -196,8 +194,9 @@ void Viewer::buildStampPrograms(bool tryInstanced) {
         if (attempt.instanced && !tryInstanced)
             continue;
         stampProgram->removeAllShaders();
-        const QByteArray vertex = attempt.instanced ? RenderShaders::stampInstancedVertex(attempt.glsl)
-                                                    : RenderShaders::stampLegacyVertex(attempt.glsl);
+        const QByteArray vertex = attempt.instanced
+                                      ? RenderShaders::stampInstancedVertex(attempt.glsl)
+                                      : RenderShaders::stampLegacyVertex(attempt.glsl);
         if (!linkSources(*stampProgram, vertex, RenderShaders::stampFragment(attempt.glsl)))
             continue;
         stampVao = std::make_unique<QOpenGLVertexArrayObject>();
@@ -331,8 +330,8 @@ bool Viewer::setupStampInstanceBuffers() {
     const int color = p.attributeLocation("aInstColor");
     if (!extra || corner < 0 || cornerUV < 0 || inst0 < 0 || inst1 < 0 || color < 0)
         return false;
-    static constexpr GLfloat corners[] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1,
-                                          -1, -1, 0, 0, -1, 1, 0, 1, 1, 1, 1, 1};
+    static constexpr GLfloat corners[] = {-1, -1, 0, 0, 1,  -1, 1, 0, 1, 1, 1, 1,
+                                          -1, -1, 0, 0, -1, 1,  0, 1, 1, 1, 1, 1};
     stampCornerVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
     stampInstanceVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
     if (!stampCornerVbo->create() || !stampInstanceVbo->create())

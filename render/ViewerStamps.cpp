@@ -97,11 +97,10 @@ void Viewer::uploadStampQuads(const StampBatch& batch, StampLayoutEntry& entry, 
                     u = (float(dab.variant) + u) / float(variants);
                 const double cx = corner[0];
                 const double cy = corner[1];
-                entry.quadVertices.insert(
-                    entry.quadVertices.end(),
-                    {float(dab.x + hx * cx * ca - hy * cy * sa),
-                     float(dab.y + hy * cy * ca + hx * cx * sa), u, w, dab.red, dab.green,
-                     dab.blue, dab.alpha});
+                entry.quadVertices.insert(entry.quadVertices.end(),
+                                          {float(dab.x + hx * cx * ca - hy * cy * sa),
+                                           float(dab.y + hy * cy * ca + hx * cx * sa), u, w,
+                                           dab.red, dab.green, dab.blue, dab.alpha});
             }
         }
     }
@@ -143,8 +142,8 @@ bool Viewer::drawStamps(QPainter& painter, const StampBatch& batch, int brushInd
              stampProgramInstanced && stampCornerVbo && stampInstanceVbo &&
              stampInstanceVbo->isCreated() && stampVao)
         path = StampPath::Instanced;
-    else if (stampProgram && stampProgram->isLinked() && !stampProgramInstanced &&
-             stampLegacyVbo && stampLegacyVbo->isCreated() && stampVao)
+    else if (stampProgram && stampProgram->isLinked() && !stampProgramInstanced && stampLegacyVbo &&
+             stampLegacyVbo->isCreated() && stampVao)
         path = StampPath::Legacy;
     else
         return false;
@@ -185,8 +184,8 @@ bool Viewer::drawStamps(QPainter& painter, const StampBatch& batch, int brushInd
     const int leafCount = batch.anchorsMode ? std::max(batch.params.leafCount, 1) : 1;
     const bool deepWarp = groupWarp.skinned || groupWarp.parent;
     const std::uint64_t warpIdentity = !anchors && deepWarp ? groupWarpIdentity() : 0;
-    bool reuse = entry.prepared && entry.contentHash == source->contentHash &&
-                 entry.path == path && entry.brushIndex == brushIndex &&
+    bool reuse = entry.prepared && entry.contentHash == source->contentHash && entry.path == path &&
+                 entry.brushIndex == brushIndex &&
                  std::abs(entry.firstPosition.x() - first.x()) +
                          std::abs(entry.firstPosition.y() - first.y()) <=
                      0.001;
@@ -232,9 +231,9 @@ bool Viewer::drawStamps(QPainter& painter, const StampBatch& batch, int brushInd
         entry.warpIdentity = warpIdentity;
     }
 
-    const int count = anchors ? entry.anchorCount * entry.leafCount
-                              : (path == StampPath::Instanced ? entry.instanceCount
-                                                              : entry.vertexCount);
+    const int count =
+        anchors ? entry.anchorCount * entry.leafCount
+                : (path == StampPath::Instanced ? entry.instanceCount : entry.vertexCount);
     if (count < 1)
         return true;
 

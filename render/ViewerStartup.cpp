@@ -28,6 +28,13 @@ bool Viewer::checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut) {
 }
 
 void Viewer::initializeGL() {
+    // Qt makes a new context when the widget moves to another window; what was
+    // built in the old one goes with it, and initializeGL builds it again.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        releaseGLResources();
+        doneCurrent();
+    });
     context()->functions()->initializeOpenGLFunctions();
     inkGlLog(QStringLiteral("[InkGL] initializeGL (debug=%1, set ZELK_INK_GL_DEBUG=0 to silence)")
                  .arg(inkGlDebugEnabled() ? QStringLiteral("on") : QStringLiteral("off")));
@@ -43,7 +50,8 @@ bool Viewer::ensureGLInitialized() {
     if (!context())
         return false;
     makeCurrent();
-    if (!QOpenGLContext::currentContext() || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
+    if (!QOpenGLContext::currentContext() ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
         doneCurrent();
         return false;
     }
@@ -147,9 +155,9 @@ void Viewer::releaseGLResources() {
     releaseCoverageTargets();
     releaseFxFbos();
     for (FramebufferPtr* target :
-         {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo, &onionFbo,
-          &onionMsaaFbo, &onionBeforeFbo, &onionAfterFbo, &lowQualityCanvasFbo, &sceneFxPingFbo,
-          &sceneFxPongFbo, &offscreenFbo, &exportSceneFbo, &exportFigureFbo})
+         {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo,
+          &onionScratchFbo, &onionScratchMsaaFbo, &onionFbo, &onionFrontFbo, &lowQualityCanvasFbo,
+          &sceneFxPingFbo, &sceneFxPongFbo, &offscreenFbo, &exportSceneFbo, &exportFigureFbo})
         target->reset();
     for (auto& entry : stampTipTextureCache)
         entry.second->destroy();
@@ -159,4 +167,6 @@ void Viewer::releaseGLResources() {
     tileBrushTextureCache.clear();
     fillTextureCache.clear();
     warpSpineTexture.reset();
+    inkUploadSlot.reset();
+    nativePaintingActive = false;
 }

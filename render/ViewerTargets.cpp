@@ -53,6 +53,17 @@ void Viewer::initGL() {
     int samples = hq ? 8 : 0;
     const QSize core = coreTargetSize(size(), ratio);
     const QSize padded = paddedTargetSize(core, pad);
+    // Qt resizes a new widget right after initialising it, and a resize may
+    // keep the size: targets that already fit are kept (software renderers pay
+    // dearly for every padded multisampled target).
+    const bool targetsFit = mainFbo && mainFbo->isValid() && groupFbo && groupFbo->isValid() &&
+                            mainFbo->size() == padded && mainPaintDevice &&
+                            qFuzzyCompare(mainPaintDevice->devicePixelRatioF(), ratio) &&
+                            bool(lowQualityCanvasFbo) == !hq;
+    if (targetsFit) {
+        buildPrograms();
+        return;
+    }
     qDebug() << "Viewer::initGL requested" << samples << "samples at DPR" << ratio << "hq=" << hq
              << "for figure pass" << padded.width() << "x" << padded.height()
              << "device pixels (core" << core.width() << "x" << core.height() << "+ pad"
@@ -69,7 +80,8 @@ void Viewer::initGL() {
     mainFbo = makeRenderTarget(padded, samples);
     groupFbo = makeRenderTarget(padded, samples);
     if (samples > 0 && (!mainFbo->isValid() || !groupFbo->isValid())) {
-        qWarning() << "Viewer::initGL multisampled main/group FBO invalid; falling back to 0 samples";
+        qWarning()
+            << "Viewer::initGL multisampled main/group FBO invalid; falling back to 0 samples";
         samples = 0;
         mainFbo = makeRenderTarget(padded, 0);
         groupFbo = makeRenderTarget(padded, 0);
@@ -93,16 +105,16 @@ void Viewer::initGL() {
     mainPainter->setRenderHint(QPainter::Antialiasing);
     groupPainter->setRenderHint(QPainter::Antialiasing);
 
+    onionScratchFbo = makeRenderTarget(core, 0);
     onionFbo = makeRenderTarget(core, 0);
-    onionBeforeFbo = makeRenderTarget(core, 0);
-    onionAfterFbo = makeRenderTarget(core, 0);
-    onionMsaaFbo.reset();
+    onionFrontFbo = makeRenderTarget(core, 0);
+    onionScratchMsaaFbo.reset();
     if (QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
-        onionMsaaFbo = makeRenderTarget(core, 8);
-        if (!onionMsaaFbo->isValid()) {
+        onionScratchMsaaFbo = makeRenderTarget(core, 8);
+        if (!onionScratchMsaaFbo->isValid()) {
             qWarning() << "Viewer::initGL onion MSAA FBO invalid at" << 8
                        << "samples; onion frames will be aliased";
-            onionMsaaFbo.reset();
+            onionScratchMsaaFbo.reset();
         }
     }
 
@@ -114,8 +126,8 @@ void Viewer::initGL() {
     invalidateOnionSkins();
     qDebug() << "Viewer::initGL final samples main=" << figurePassSamples
              << "mainValid=" << mainFbo->isValid() << "groupValid=" << groupFbo->isValid()
-             << "onionValid=" << onionFbo->isValid()
-             << "onionMsaa=" << renderTargetSamples(onionMsaaFbo.get());
+             << "onionValid=" << onionScratchFbo->isValid()
+             << "onionMsaa=" << renderTargetSamples(onionScratchMsaaFbo.get());
 
     buildPrograms();
 }

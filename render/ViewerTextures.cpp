@@ -75,12 +75,11 @@ QOpenGLTexture* Viewer::fillTextureForGL(int textureId, const QColor& tint, bool
     if (textureId <= 0 || !isFillTextureId(textureId))
         return nullptr;
     const int mode = fillTextureColorMode(textureId, tintFlag);
-    return cachedTexture(fillTextureCache, fillTextureCacheKey(textureId, tint, tintFlag),
-                         [=] {
-                             return uploadTexture(mode == 0 ? tintedBrushTexture(textureId, tint)
-                                                            : brushTexturePixmap(textureId),
-                                                  QImage::Format_RGBA8888, QOpenGLTexture::Repeat);
-                         });
+    return cachedTexture(fillTextureCache, fillTextureCacheKey(textureId, tint, tintFlag), [=] {
+        return uploadTexture(mode == 0 ? tintedBrushTexture(textureId, tint)
+                                       : brushTexturePixmap(textureId),
+                             QImage::Format_RGBA8888, QOpenGLTexture::Repeat);
+    });
 }
 
 void Viewer::invalidateBrushTexture(int tipId) {

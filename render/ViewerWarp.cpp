@@ -60,12 +60,13 @@ std::uint64_t Viewer::groupWarpChainHash() const {
             HashCombine::add(h, std::uint64_t(size));
         HashCombine::add(h, level->flipAcross);
         HashCombine::add(h, level->reverseAlong);
-        for (double v : {level->acrossScale, level->taperStart, level->taperMiddle,
-                         level->taperEnd})
+        for (double v :
+             {level->acrossScale, level->taperStart, level->taperMiddle, level->taperEnd})
             HashCombine::add(h, v);
         const std::size_t n = spineSize(*level);
         for (std::size_t i = 0; i < n; ++i) {
-            for (const QPointF& p : {level->points()[i], level->tangents()[i], level->normals()[i]}) {
+            for (const QPointF& p :
+                 {level->points()[i], level->tangents()[i], level->normals()[i]}) {
                 HashCombine::add(h, p.x());
                 HashCombine::add(h, p.y());
             }

@@ -1,3 +1,4 @@
+#include "core/Director.h"
 #include "core/FigureFillPath.h"
 #include "model/Frame.h"
 #include "tools/Utilities.h"
@@ -7,7 +8,8 @@
 namespace {
 
 TEST(FigureFillPath, HullDropsCollinearPointsAndClosesOnItsStart) {
-    const std::vector<QPoint> hull = convexHull({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}});
+    const std::vector<QPoint> hull =
+        convexHull({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}});
     EXPECT_EQ(hull, (std::vector<QPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
     EXPECT_EQ(convexHull({{3, 4}}), (std::vector<QPoint>{{3, 4}}));
 }
@@ -49,6 +51,22 @@ TEST(FigureFillPath, FilledChainCoversItsJointsGrownByHalfTheLimbWidth) {
     for (Segment& s : figure.segments)
         s.drawingStrokes.emplace_back();
     EXPECT_TRUE(figureHullFillPath(figure, utilities).isEmpty());
+}
+
+TEST(FigureFillPath, TheDirectorsFigureBuildFillsFilledFigures) {
+    Frame frame;
+    Figure figure;
+    figure.id = 4;
+    figure.filled = true;
+    Segment limb;
+    limb.id = 1;
+    limb.dx = 40;
+    limb.dy = 30;
+    figure.segments.push_back(limb);
+    frame.figures.push_back(figure);
+    Director::instance()->buildFigure(frame, 0, 4);
+    EXPECT_FALSE(frame.figures[0].fillUnionPathStale);
+    EXPECT_TRUE(frame.figures[0].fillUnionPath.contains(QPointF(20, 15)));
 }
 
 } // namespace

@@ -26,7 +26,8 @@ GroupWarpData spineWarp(QPointF origin, double length, int n,
         const QPointF ahead = curve(std::min(1.0, t + 1e-3)) - curve(std::max(0.0, t - 1e-3));
         const QPointF tangent = ahead / std::hypot(ahead.x(), ahead.y());
         if (i > 0)
-            arc += std::hypot(p.x() - warp.spinePoints.back().x(), p.y() - warp.spinePoints.back().y());
+            arc += std::hypot(p.x() - warp.spinePoints.back().x(),
+                              p.y() - warp.spinePoints.back().y());
         warp.spinePoints.push_back(p);
         warp.spineTangents.push_back(tangent);
         warp.spineNormals.push_back({-tangent.y(), tangent.x()});
@@ -37,9 +38,8 @@ GroupWarpData spineWarp(QPointF origin, double length, int n,
 }
 
 GroupWarpData bentStrip() {
-    return spineWarp({0, 0}, 100, 48, [](double t) {
-        return QPointF(30 + 100 * t, 60 + 22 * std::sin(M_PI * t));
-    });
+    return spineWarp({0, 0}, 100, 48,
+                     [](double t) { return QPointF(30 + 100 * t, 60 + 22 * std::sin(M_PI * t)); });
 }
 
 std::shared_ptr<const GroupWarpData> wavyParent() {

@@ -57,20 +57,21 @@ TEST(InkMeshRenderer, MatchesThePainterAwayFromEdges) {
     const InkMesh mesh = meshFromPainterPath(path);
     ASSERT_FALSE(mesh.isEmpty());
     const QRectF rect = path.boundingRect();
-    const EdgeMask edges(renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, Qt::black); }));
+    const EdgeMask edges(
+        renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, Qt::black); }));
 
     std::vector<GradientStop> twenty;
     for (int i = 0; i < 20; ++i)
         twenty.push_back({i / 19.0, QColor::fromHsv((i * 37) % 360, 200, 230)});
-    const int tileId = registerUserTileTexture(waveTile(), -1, QStringLiteral("wave"), 32, 32, false);
+    const int tileId =
+        registerUserTileTexture(waveTile(), -1, QStringLiteral("wave"), 32, 32, false);
     ASSERT_GT(tileId, 0);
 
     const QColor teal(20, 160, 150);
     const InkCase cases[] = {
         {"solid", teal, std::nullopt},
         {"two stops of one colour", teal, gradientOf({{0, teal}, {1, teal}}, 0)},
-        {"three stops", teal,
-         gradientOf({{0, teal}, {0.5, teal}, {1, QColor(240, 200, 20)}}, 30)},
+        {"three stops", teal, gradientOf({{0, teal}, {0.5, teal}, {1, QColor(240, 200, 20)}}, 30)},
         {"twenty stops", teal, gradientOf(twenty, 90)},
         {"angle -90", teal, gradientOf({{0, QColor(200, 30, 30)}, {1, QColor(30, 30, 200)}}, -90)},
         {"fill texture", QColor(230, 180, 90), std::nullopt, true},
@@ -85,12 +86,11 @@ TEST(InkMeshRenderer, MatchesThePainterAwayFromEdges) {
         texture.rotation = 20;
         const QPointF pivot(30, 20);
         const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
-            EXPECT_TRUE(v.drawInkMesh(p, mesh, c.colour, RenderCacheKey::liveStroke(), -1, 1, 0,
-                                      nullptr, nullptr, nullptr, 0, nullptr, false,
-                                      c.gradient ? &*c.gradient : nullptr,
-                                      c.gradient ? &rect : nullptr, c.texture ? &texture : nullptr,
-                                      c.texture ? &c.colour : nullptr, c.texture ? &pivot : nullptr,
-                                      false));
+            EXPECT_TRUE(v.drawInkMesh(
+                p, mesh, c.colour, RenderCacheKey::liveStroke(), -1, 1, 0, nullptr, nullptr,
+                nullptr, 0, nullptr, false, c.gradient ? &*c.gradient : nullptr,
+                c.gradient ? &rect : nullptr, c.texture ? &texture : nullptr,
+                c.texture ? &c.colour : nullptr, c.texture ? &pivot : nullptr, false));
         });
         const QImage reference = renderWithPainter(canvasSize, [&](QPainter& p) {
             if (c.texture) {
@@ -115,7 +115,8 @@ TEST(InkMeshRenderer, MatchesThePainterAwayFromEdges) {
                 firstSixteen.stops.resize(16);
             p.fillPath(path, firstSixteen.toBrush(rect));
         });
-        savePicture(gpu, QStringLiteral("ink-%1").arg(QString::fromLatin1(c.name).replace(' ', '-')));
+        savePicture(gpu,
+                    QStringLiteral("ink-%1").arg(QString::fromLatin1(c.name).replace(' ', '-')));
         EXPECT_LE(maxDifferenceAwayFromEdges(gpu, reference, edges), c.texture ? 12 : 4);
     }
 }
@@ -155,9 +156,9 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
     // A painter on an image cannot take native GL.
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter onImage(&image);
-    EXPECT_FALSE(v.drawInkMesh(onImage, mesh, Qt::black, owner, 0, 1, 0, nullptr, nullptr,
-                               nullptr, 0, nullptr, false, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, false));
+    EXPECT_FALSE(v.drawInkMesh(onImage, mesh, Qt::black, owner, 0, 1, 0, nullptr, nullptr, nullptr,
+                               0, nullptr, false, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               false));
 }
 
 TEST(InkMeshCache, InvalidatingAFigureKeepsEveryOtherFigure) {
@@ -239,9 +240,8 @@ TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {
     EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
     fillOnce();
     EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
-    const QImage reference = renderWithPainter(canvasSize, [&](QPainter& p) {
-        p.fillPath(path, QColor(200, 60, 90));
-    });
+    const QImage reference =
+        renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, QColor(200, 60, 90)); });
     EXPECT_LE(maxDifferenceAwayFromEdges(first, reference, EdgeMask(reference)), 2);
 
     path.translate(1, 0);

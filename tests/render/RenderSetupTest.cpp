@@ -78,11 +78,11 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
             ASSERT_TRUE(target && target->isValid());
             EXPECT_EQ(target->size(), padded);
         }
-        for (auto* target : {viewer.onionFbo.get(), viewer.onionBeforeFbo.get(),
-                             viewer.onionAfterFbo.get()})
+        for (auto* target :
+             {viewer.onionScratchFbo.get(), viewer.onionFbo.get(), viewer.onionFrontFbo.get()})
             EXPECT_EQ(target->size(), core);
-        ASSERT_TRUE(viewer.onionMsaaFbo);
-        EXPECT_GT(renderTargetSamples(viewer.onionMsaaFbo.get()), 0);
+        ASSERT_TRUE(viewer.onionScratchMsaaFbo);
+        EXPECT_GT(renderTargetSamples(viewer.onionScratchMsaaFbo.get()), 0);
         EXPECT_EQ(viewer.mainPaintDevice->size(), padded);
         EXPECT_TRUE(viewer.mainPainter->isActive());
         // The count the driver really gave (4 on a software renderer asked for 8).
@@ -160,10 +160,13 @@ TEST(ShaderPrograms, ASecondInitBuildsNothing) {
     GLCanvas canvas;
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    const std::vector<QOpenGLShaderProgram*> before{
-        v.textureCompositeProgram.get(), v.solidMaskProgram.get(), v.alphaToGrayProgram.get(),
-        v.coverageResolveProgram.get(), v.stampProgram.get(), v.stampAnchorProgram.get(),
-        v.inkProgram.get()};
+    const std::vector<QOpenGLShaderProgram*> before{v.textureCompositeProgram.get(),
+                                                    v.solidMaskProgram.get(),
+                                                    v.alphaToGrayProgram.get(),
+                                                    v.coverageResolveProgram.get(),
+                                                    v.stampProgram.get(),
+                                                    v.stampAnchorProgram.get(),
+                                                    v.inkProgram.get()};
     QStringList programLines;
     {
         MessageCapture capture;
@@ -175,12 +178,16 @@ TEST(ShaderPrograms, ASecondInitBuildsNothing) {
                 line.contains(QLatin1String("[InkGL]")))
                 programLines << line;
     }
-    const std::vector<QOpenGLShaderProgram*> after{
-        v.textureCompositeProgram.get(), v.solidMaskProgram.get(), v.alphaToGrayProgram.get(),
-        v.coverageResolveProgram.get(), v.stampProgram.get(), v.stampAnchorProgram.get(),
-        v.inkProgram.get()};
+    const std::vector<QOpenGLShaderProgram*> after{v.textureCompositeProgram.get(),
+                                                   v.solidMaskProgram.get(),
+                                                   v.alphaToGrayProgram.get(),
+                                                   v.coverageResolveProgram.get(),
+                                                   v.stampProgram.get(),
+                                                   v.stampAnchorProgram.get(),
+                                                   v.inkProgram.get()};
     EXPECT_EQ(before, after);
-    EXPECT_EQ(programLines, QStringList{QStringLiteral("[InkGL] init skipped — shader already loaded")});
+    EXPECT_EQ(programLines,
+              QStringList{QStringLiteral("[InkGL] init skipped — shader already loaded")});
 }
 
 TEST(TextureComposite, CropTable) {
@@ -204,7 +211,8 @@ TEST(TextureComposite, CropTable) {
     for (const Case& c : cases) {
         const TextureCrop crop = textureCropFor(c.pad, c.tw, c.th, c.sw, c.sh);
         for (int k = 0; k < 2; ++k) {
-            EXPECT_NEAR(crop.origin[k], c.origin[k], 1e-6) << c.tw << "x" << c.th << " from " << c.sw;
+            EXPECT_NEAR(crop.origin[k], c.origin[k], 1e-6)
+                << c.tw << "x" << c.th << " from " << c.sw;
             EXPECT_NEAR(crop.scale[k], c.scale[k], 1e-6) << c.tw << "x" << c.th << " from " << c.sw;
         }
     }

@@ -54,9 +54,8 @@ TEST(StampRenderer, EveryRouteDrawsOnePicture) {
     const StampBatch batch = waveBatch(3);
     ASSERT_GT(batch.anchors.size(), 10u);
 
-    const QImage cpu = renderWithPainter(canvasSize, [&](QPainter& p) {
-        Viewer::paintStampBatch(p, batch, stampBrush);
-    });
+    const QImage cpu = renderWithPainter(
+        canvasSize, [&](QPainter& p) { Viewer::paintStampBatch(p, batch, stampBrush); });
     ASSERT_TRUE(v.gpuAnchorPlacementAvailable);
     const QImage anchors = drawOnGpu(canvas, batch);
     v.gpuAnchorPlacementAvailable = false;
@@ -89,8 +88,8 @@ TEST(StampRenderer, LeavesMultiplyTheInstances) {
     Viewer& v = canvas.viewer();
     StampBatch batch;
     for (int i = 0; i < 10; ++i)
-        batch.anchors.push_back({float(20 + 12 * i), 50.0f, 10.0f, 0.0f, float(i), float(i),
-                                 i / 9.0f, 0});
+        batch.anchors.push_back(
+            {float(20 + 12 * i), 50.0f, 10.0f, 0.0f, float(i), float(i), i / 9.0f, 0});
     dabStyleForBrush(stampBrush, 5, QColor(200, 40, 40), batch.params);
     batch.params.leafCount = 3;
     for (int leaf = 0; leaf < 3; ++leaf) {
@@ -182,7 +181,8 @@ TEST(StampRenderer, TipTexturesAreBuiltOnceAndDroppedOnRequest) {
     const int tileId =
         registerUserTileTexture(QPixmap::fromImage(grey), -1, QStringLiteral("grey"), 8, 8, false);
     ASSERT_GT(tileId, 0);
-    EXPECT_EQ(v.fillTextureForGL(tileId, Qt::red, false), v.fillTextureForGL(tileId, Qt::blue, false));
+    EXPECT_EQ(v.fillTextureForGL(tileId, Qt::red, false),
+              v.fillTextureForGL(tileId, Qt::blue, false));
     v.doneCurrent();
 }
 
