@@ -32,6 +32,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     Director* director = Director::instance();
     director->viewer = m_viewer;
+    m_viewer->director = director;
     director->setMainWindow(this);
     bindDirectorActions();
     director->loadSettings();
@@ -287,7 +288,7 @@ void MainWindow::checkOpenGLRequirement() {
     if (!m_viewer)
         return;
     QString reason;
-    if (m_viewer->checkOpenGLSupport(reason))
+    if (Viewer::checkOpenGLSupport(m_viewer, &reason))
         return;
     QMessageBox::warning(
         this, tr("OpenGL Required"),

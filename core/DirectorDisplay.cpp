@@ -170,7 +170,7 @@ void Director::toggleHighQuality(bool on) {
     if (mainWindow)
         mainWindow->updateSettingBool(QStringLiteral("viewer/highquality"), on);
     if (viewer)
-        viewer->releaseFramebuffers();
+        viewer->rebuildRenderTargets();
     updateViewer(false);
 }
 

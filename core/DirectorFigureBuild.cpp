@@ -1,11 +1,19 @@
 #include "core/Director.h"
 
+#include "canvas/Viewer.h"
 #include "core/FigureBuild.h"
+#include "model/Frame.h"
+#include "tools/Utilities.h"
 
 void Director::buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection) {
     FigureBuildServices services;
     services.utilities = utilities;
     services.selectedSegmentId = selectedSegment;
+    // A figure's stamp meshes live in the canvas's stamp layouts.
+    services.invalidateMeshCache = [this](int, int id) {
+        if (viewer)
+            viewer->invalidateStampCache(id);
+    };
     services.buildFigureUnionPath = [this](Frame& target, int layer, int id) {
         buildFigureUnionPath(target, layer, id);
     };

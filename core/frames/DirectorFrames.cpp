@@ -522,7 +522,8 @@ bool Director::offsetCachedMeshes(int layerIndex, int figureId, QPointF delta) {
 
 void Director::offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure) {
     if (viewer)
-        viewer->offsetInkMeshes(figureId, delta, figure);
+        if (figure)
+            viewer->offsetInkMeshes(figureId, delta, *figure);
 }
 
 namespace {

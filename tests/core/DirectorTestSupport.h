@@ -37,7 +37,7 @@ public:
     void scheduleOnionSkinRender() override { log.add(QStringLiteral("canvas.scheduleOnions")); }
     void renderOnionSkinsNow() override { log.add(QStringLiteral("canvas.renderOnionsNow")); }
     void clearPathCache() override { log.add(QStringLiteral("canvas.clearPathCache")); }
-    void releaseFramebuffers() override { log.add(QStringLiteral("canvas.releaseFramebuffers")); }
+    void rebuildRenderTargets() override { log.add(QStringLiteral("canvas.rebuildRenderTargets")); }
     void resetSceneImage() override {
         log.add(QStringLiteral("canvas.resetSceneImage %1x%2").arg(sceneWidth).arg(sceneHeight));
     }
