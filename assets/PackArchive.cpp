@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QSaveFile>
 
@@ -16,8 +17,8 @@ constexpr qsizetype kLocalHeaderSize = 30;
 constexpr qsizetype kCentralHeaderSize = 46;
 constexpr qsizetype kEndRecordSize = 22;
 constexpr qsizetype kMaxCommentSize = 65535;
-// Offsets are 32-bit fields read as signed values.
-constexpr qint64 kMaxArchiveSize = 0x7FFFFFFF;
+// Packs hold a few presets and their images; nothing near this is real.
+constexpr qint64 kMaxArchiveSize = qint64(1) << 30;
 
 void setError(QString* error, const QString& message) {
     if (error)
@@ -26,6 +27,14 @@ void setError(QString* error, const QString& message) {
 
 QString invalidZip() {
     return QObject::tr("Invalid ZIP file.");
+}
+
+// The name as it can be shown: control characters (a NUL above all) as "?".
+QString printableName(QString name) {
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return name;
 }
 
 quint16 read16(const QByteArray& bytes, qsizetype at) {
@@ -77,6 +86,16 @@ QString normalizeEntryName(const QString& name) {
     return normal;
 }
 
+bool isSafeEntryName(const QString& name) {
+    if (name.isEmpty() || name.contains(QChar(0)) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')))
+        return false;
+    for (const QStringView segment : QStringView(name).split(QLatin1Char('/')))
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    return true;
+}
+
 quint32 packCrc32(const QByteArray& bytes) {
     const auto& table = crcTable();
     quint32 crc = 0xFFFFFFFFu;
@@ -88,13 +107,19 @@ quint32 packCrc32(const QByteArray& bytes) {
 bool PackArchiveReader::open(const QString& path, QString* error) {
     m_bytes.clear();
     m_entries.clear();
+    m_firstEntryByName.clear();
+    // A FIFO or a device would block or never end, and reads as size 0.
+    if (!QFileInfo(path).isFile()) {
+        setError(error, QObject::tr("Could not open file."));
+        return false;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential()) {
         setError(error, QObject::tr("Could not open file."));
         return false;
     }
     if (file.size() > kMaxArchiveSize) {
-        setError(error, invalidZip());
+        setError(error, QObject::tr("The ZIP file is too large."));
         return false;
     }
     m_bytes = file.readAll();
@@ -144,6 +169,15 @@ bool PackArchiveReader::open(const QString& path, QString* error) {
         entry.compressedSize = read32(m_bytes, at + 20);
         entry.uncompressedSize = read32(m_bytes, at + 24);
         entry.localHeaderOffset = read32(m_bytes, at + 42);
+        if (!isSafeEntryName(entry.name)) {
+            m_entries.clear();
+            m_firstEntryByName.clear();
+            setError(error, QObject::tr("The ZIP file holds an unsafe entry name: %1")
+                                .arg(printableName(entry.name)));
+            return false;
+        }
+        if (!m_firstEntryByName.contains(entry.name))
+            m_firstEntryByName.insert(entry.name, m_entries.size());
         m_entries.append(entry);
         at += kCentralHeaderSize + nameLength + extraLength + commentLength;
     }
@@ -159,14 +193,9 @@ QStringList PackArchiveReader::entryNames() const {
 }
 
 bool PackArchiveReader::readEntry(const QString& name, QByteArray& out, QString* error) const {
-    const QString wanted = normalizeEntryName(name);
-    const PackArchiveEntry* found = nullptr;
-    for (const PackArchiveEntry& entry : m_entries) {
-        if (entry.name == wanted) {
-            found = &entry;
-            break;
-        }
-    }
+    const auto index = m_firstEntryByName.constFind(normalizeEntryName(name));
+    const PackArchiveEntry* found =
+        index == m_firstEntryByName.constEnd() ? nullptr : &m_entries[*index];
     if (!found) {
         setError(error, QObject::tr("Missing ZIP entry: %1").arg(name));
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ struct PackArchiveEntry {
 // offset and length read from the file is checked against what was read.
 class PackArchiveReader {
 public:
+    // Only regular files open, and only when every entry name is safe
+    // (isSafeEntryName): one unsafe name refuses the whole archive.
     bool open(const QString& path, QString* error);
     QStringList entryNames() const;
     // The bytes of the first entry of that name; out is replaced only on success.
@@ -32,6 +35,7 @@ public:
 private:
     QByteArray m_bytes;
     QList<PackArchiveEntry> m_entries;
+    QHash<QString, qsizetype> m_firstEntryByName;
 };
 
 // Collects named byte blocks and writes them as one archive.
@@ -47,4 +51,8 @@ private:
 
 // Backslashes become slashes and leading slashes go.
 QString normalizeEntryName(const QString& name);
+// A relative path of non-empty segments, none "." or "..", without NUL,
+// backslash or colon (drive letters, alternate streams), so that no entry
+// can name anything outside the folder it is unpacked into.
+bool isSafeEntryName(const QString& name);
 quint32 packCrc32(const QByteArray& bytes);

@@ -1,12 +1,16 @@
 #include "assets/PackArchive.h"
 #include "assets/PackContainer.h"
 
+#include "FuzzCorpus.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -161,4 +165,115 @@ TEST_F(PackArchiveTest, PackFilesRoundTripTheirJsonAndAssets) {
     QString error;
     EXPECT_FALSE(readPackFile(file, readManifest, readData, readAssets, &error));
     EXPECT_EQ(error, QStringLiteral("Invalid JSON in manifest.json."));
+}
+
+namespace {
+
+QString fuzzCase(const char* name) {
+    return QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/pack/") + QLatin1String(name);
+}
+
+// A pack whose one asset entry is named exactly so: written under a
+// placeholder of the same length, then renamed in the bytes.
+QByteArray packNaming(const QByteArray& name) {
+    const QByteArray placeholder(name.size(), 'Q');
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("named.vxbrush"));
+    EXPECT_TRUE(writePackFile(file, QJsonObject{{"format", "x"}}, QJsonObject{},
+                              {{QString::fromLatin1(placeholder), "bytes"}}, nullptr));
+    QByteArray bytes = readAll(file);
+    EXPECT_EQ(bytes.count(placeholder), 2) << name.constData();
+    return bytes.replace(placeholder, name);
+}
+
+} // namespace
+
+TEST_F(PackArchiveTest, EntryNamesThatCouldLeaveTheirFolderRefuseTheWholePack) {
+    const struct {
+        QByteArray name;
+        bool safe;
+    } cases[] = {
+        {"assets/stamps/x/0.png", true},
+        {"assets/a b/c...d.json", true},
+        {"assets/../../evil.txt", false},
+        {"assets/x/..", false},
+        {"../evil.txt", false},
+        {"/etc/evil", false},
+        {"assets/C:/drive.txt", false},
+        {"C:evil.txt", false},
+        {"assets\\a\\b.png", false},
+        {"assets/./dot", false},
+        {"assets//double", false},
+        {QByteArray("assets/nul\0name.txt", 19), false},
+    };
+    for (const auto& c : cases) {
+        const QString file = path("named.vxbrush");
+        writeAll(file, packNaming(c.name));
+        QJsonObject manifest{{"kept", true}};
+        QJsonObject data{{"kept", true}};
+        PackAssetMap assets{{"assets/kept", "kept"}};
+        QString error;
+        EXPECT_EQ(readPackFile(file, manifest, data, assets, &error), c.safe) << c.name.constData();
+        if (c.safe) {
+            EXPECT_EQ(assets.keys(), QStringList{QString::fromUtf8(c.name)});
+            continue;
+        }
+        EXPECT_TRUE(error.startsWith("The ZIP file holds an unsafe entry name: "))
+            << error.toStdString();
+        EXPECT_FALSE(error.contains(QChar(0)));
+        EXPECT_EQ(manifest, (QJsonObject{{"kept", true}})) << "nothing is filled";
+        EXPECT_EQ(data, (QJsonObject{{"kept", true}}));
+        EXPECT_EQ(assets.keys(), QStringList{"assets/kept"});
+    }
+
+    // Found by fuzzing: every kind at once, and a backslash entry that used to
+    // fail the read halfway through filling the assets.
+    QJsonObject manifest;
+    QJsonObject data;
+    PackAssetMap assets{{"assets/kept", "kept"}};
+    QString error;
+    EXPECT_FALSE(readPackFile(fuzzCase("unsafe-entry-names.vxbrush"), manifest, data, assets, &error));
+    EXPECT_EQ(error, QStringLiteral("The ZIP file holds an unsafe entry name: assets/../../evil4.txt"));
+    EXPECT_EQ(assets.keys(), QStringList{"assets/kept"});
+}
+
+TEST_F(PackArchiveTest, ThousandsOfEntriesReadInOnePass) {
+    // 65,535 entries: looking each one up by a scan of all names took seconds.
+    QJsonObject manifest;
+    QJsonObject data;
+    PackAssetMap assets;
+    ASSERT_TRUE(readPackFile(fuzzCase("slow-65535-entries.vxbrush"), manifest, data, assets, nullptr));
+    EXPECT_EQ(assets.size(), 65533);
+    EXPECT_TRUE(assets.contains("assets/1ekc"));
+}
+
+TEST_F(PackArchiveTest, OnlyRegularFilesAreOpened) {
+    const QString fifo = path("pipe.vxbrush");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& file : {fifo, dir.path(), QStringLiteral("/dev/zero")}) {
+        PackArchiveReader reader;
+        QString error;
+        EXPECT_FALSE(reader.open(file, &error)) << file.toStdString();
+        EXPECT_EQ(error, QStringLiteral("Could not open file.")) << file.toStdString();
+    }
+}
+
+TEST_F(PackArchiveTest, EveryFuzzInputReadsOrGivesAReason) {
+    const auto corpus = fuzzCorpus("pack");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        const QString file = path("input.vxbrush");
+        writeAll(file, bytes);
+        QJsonObject manifest;
+        QJsonObject data;
+        PackAssetMap assets;
+        QString error;
+        if (!readPackFile(file, manifest, data, assets, &error)) {
+            EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+            continue;
+        }
+        for (auto it = assets.constBegin(); it != assets.constEnd(); ++it)
+            EXPECT_TRUE(it.key().startsWith("assets/") && isSafeEntryName(it.key()))
+                << name.toStdString() << " " << it.key().toStdString();
+    }
 }
