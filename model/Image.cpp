@@ -60,7 +60,7 @@ QImage bleedEdges(QImage image) {
             for (int k = 0; k < 7; ++k) {
                 const int ny = y + k - 3;
                 const int slot = ((ny % 4) + 4) % 4;
-                sources[k] = ny < 0 || ny >= h ? nullptr
+                sources[k] = ny < 0 || ny >= h     ? nullptr
                              : ringRow[slot] == ny ? ring.data() + size_t(slot) * w
                                                    : row(ny);
             }
@@ -137,7 +137,9 @@ QImage clearBackground(QImage image) {
     // One detach up front; the fill then works on raw rows.
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    auto pixel = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(bits + y * stride)[x]; };
+    auto pixel = [&](int x, int y) -> QRgb& {
+        return reinterpret_cast<QRgb*>(bits + y * stride)[x];
+    };
     const QRgb seed = pixel(0, 0);
     auto near = [](int a, int b) { return std::abs(a - b) <= 14; };
     std::vector<uchar> filled(size_t(w) * size_t(h), 0);

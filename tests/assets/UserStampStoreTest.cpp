@@ -257,12 +257,12 @@ TEST_F(UserStampStoreTest, StoredCellSizesStayWithinWhatImportMakes) {
         int loaded;
     } cases[] = {{40961, 256}, {256, 256}, {100, 100}, {0, 1}, {-7, 1}};
     for (const auto& c : cases) {
-        installStampsFile(QJsonDocument(QJsonObject{
-                              {"version", 1},
-                              {"entries", QJsonArray{QJsonObject{{"id", "a"},
-                                                                 {"brushIndex", 120},
-                                                                 {"cellSize", c.stored}}}}})
-                              .toJson());
+        installStampsFile(
+            QJsonDocument(QJsonObject{{"version", 1},
+                                      {"entries", QJsonArray{QJsonObject{{"id", "a"},
+                                                                         {"brushIndex", 120},
+                                                                         {"cellSize", c.stored}}}}})
+                .toJson());
         ASSERT_TRUE(store.loadUserStamps()) << c.stored;
         ASSERT_EQ(store.stamps.size(), 1) << c.stored;
         EXPECT_EQ(store.stamps[0].cellSize, c.loaded) << c.stored;
@@ -291,11 +291,12 @@ TEST_F(UserStampStoreTest, DuplicateRecordsKeepTheFirst) {
 
     // Two records for one folder: deleting either would take the other's files.
     saveVariants("b", {opaqueDisc(30, 30)});
-    installStampsFile(QJsonDocument(QJsonObject{
-                          {"version", 1},
-                          {"entries", QJsonArray{QJsonObject{{"id", "b"}, {"brushIndex", 121}},
-                                                 QJsonObject{{"id", "b"}, {"brushIndex", 122}}}}})
-                          .toJson());
+    installStampsFile(
+        QJsonDocument(
+            QJsonObject{{"version", 1},
+                        {"entries", QJsonArray{QJsonObject{{"id", "b"}, {"brushIndex", 121}},
+                                               QJsonObject{{"id", "b"}, {"brushIndex", 122}}}}})
+            .toJson());
     ASSERT_TRUE(store.loadUserStamps());
     ASSERT_EQ(store.stamps.size(), 1);
     EXPECT_EQ(store.stamps[0].brushIndex, 121);

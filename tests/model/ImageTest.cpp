@@ -187,7 +187,8 @@ QByteArray gifDeclaring(int width, int height) {
 
 TEST_F(ImageFiles, PicturesPastTheBoundAreRefusedWithAReason) {
     // 57 bytes of PNG declaring 9000 × 9000 pixels.
-    const QString path = QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/image/too-large-9000x9000.png");
+    const QString path =
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/image/too-large-9000x9000.png");
     const QString tooLarge = QStringLiteral(
         "The image is too large (9000 × 9000 pixels); images of at most 67 million pixels can "
         "be used.");
