@@ -261,12 +261,14 @@ TEST_F(BrushReferences, EveryFuzzInputResolvesOrGivesAReason) {
         const QJsonObject object = QJsonDocument::fromJson(bytes).object();
         int index = -1;
         QString error;
-        if (readBrushTextureReferenceJson(object, index, &error))
+        if (readBrushTextureReferenceJson(object, index, &error)) {
             EXPECT_GE(index, 0) << name.toStdString();
-        else
+        } else {
             EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+        }
         error.clear();
-        if (!readFillTextureReferenceJson(object, index, &error))
+        if (!readFillTextureReferenceJson(object, index, &error)) {
             EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+        }
     }
 }
