@@ -68,7 +68,7 @@ void Viewer::renderOnionSkinsNow() {
     m_onionTimer.stop();
 }
 
-void Viewer::clearFigurePathCache() {
+void Viewer::clearPathCache() {
     m_figurePathCache.clear();
 }
 
@@ -102,6 +102,19 @@ void Viewer::resetSceneImage() {
 void Viewer::invalidateInkMeshes(int figureId) {
     Q_UNUSED(figureId);
     // Ink meshes are cached by the renderer once it draws drawing strokes.
+}
+
+void Viewer::invalidateStampCache(int figureId) {
+    Q_UNUSED(figureId);
+    // Stamp renders are cached by the renderer once it draws stamp brushes.
+}
+
+void Viewer::clearStampCache() {}
+
+void Viewer::offsetInkMeshes(int figureId, const QPointF& delta, Figure* figure) {
+    Q_UNUSED(figureId);
+    Q_UNUSED(delta);
+    Q_UNUSED(figure);
 }
 
 void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame,

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class Figure;
 class Frame;
 class Group;
 class Image;
@@ -36,7 +37,7 @@ public:
     // Drops the onion-skin render and renders it on the next paint.
     virtual void renderOnionSkinsNow();
     // Empties the cache of figure outlines.
-    virtual void clearFigurePathCache();
+    virtual void clearPathCache();
     // True while the canvas renders offscreen.
     virtual bool isBusy() const;
     // Deletes the offscreen framebuffers so that the next paint rebuilds them
@@ -46,6 +47,11 @@ public:
     virtual void resetSceneImage();
     // Drops the cached ink meshes of a figure.
     virtual void invalidateInkMeshes(int figureId);
+    // The stamp-brush renders of a figure, and of every figure.
+    virtual void invalidateStampCache(int figureId);
+    virtual void clearStampCache();
+    // Moves a dragged figure's ink meshes instead of rebuilding them.
+    virtual void offsetInkMeshes(int figureId, const QPointF& delta, Figure* figure);
     // Renders one frame (a frame number when absolute, else a key index of the
     // current layer) into exportImage; a failure leaves a null image.
     virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera);

@@ -2,9 +2,11 @@
 
 #include "app/MainWindow.h"
 #include "app/SceneDefaults.h"
+#include "brushes/BrushAssetSources.h"
 #include "color/ColorPalette.h"
 #include "color/ProjectPalette.h"
 #include "core/CacheFolder.h"
+#include "sound/MediaPlayerBackend.h"
 #include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
@@ -54,9 +56,11 @@ Director::Director()
     soundPreviewTimer = new QTimer(this);
     connect(soundPreviewTimer, &QTimer::timeout, this, &Director::soundPreviewTick);
 
-    mediaPlayer = new QMediaPlayer(this);
-    audioOutput = new QAudioOutput(this);
-    mediaPlayer->setAudioOutput(audioOutput);
+    mediaPlayer = createMediaPlayer(this);
+    if (mediaPlayer) {
+        audioOutput = new QAudioOutput(this);
+        mediaPlayer->setAudioOutput(audioOutput);
+    }
     m_soundOutput = std::make_unique<TSoundOutputDevice>();
 
     currentKey = 0;
@@ -64,6 +68,8 @@ Director::Director()
     ikTool = std::make_unique<IKTool>(this);
     fillToolRegistry();
     pruneBackups();
+    setBrushPanelServices(this);
+    brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures};
 }
 
 Director::~Director() {
@@ -72,6 +78,8 @@ Director::~Director() {
         saveThread.join();
     if (utilities)
         utilities->setDirector(nullptr);
+    setBrushPanelServices(nullptr);
+    brushAssetSources() = {};
 }
 
 void Director::clearGroupCache() {

@@ -1,7 +1,6 @@
 #include "core/Director.h"
 
 #include "app/MainWindow.h"
-#include "brushes/BrushCatalogue.h"
 #include "core/StoredSettings.h"
 #include "panels/TopBar.h"
 
@@ -335,31 +334,4 @@ void Director::applyPickedColor(const QColor& color) {
     default:
         return;
     }
-}
-
-void Director::setStrokeBrushPreset(const StrokeBrushSettings& settings) {
-    const int id = settings.brushIndex;
-    if (id < 0)
-        return;
-    const StrokeBrushSettings before = projectBrushPreset(strokeBrushPresets, id);
-    storeProjectBrushPreset(strokeBrushPresets, settings);
-    if (!(projectBrushPreset(strokeBrushPresets, id) == before))
-        markModified();
-}
-
-void Director::clearStrokeBrushPreset(int brushId) {
-    if (removeProjectBrushPreset(strokeBrushPresets, brushId))
-        markModified();
-}
-
-StrokeBrushSettings Director::strokeBrushForId(int brushId) const {
-    if (brushId < 0)
-        return StrokeBrushSettings(0);
-    const auto preset = strokeBrushPresets.constFind(brushId);
-    if (preset != strokeBrushPresets.constEnd())
-        return preset.value();
-    StrokeBrushSettings catalogue;
-    if (findPackBrushPreset(brushId, catalogue))
-        return catalogue;
-    return StrokeBrushSettings(brushId);
 }

@@ -36,7 +36,7 @@ public:
     void invalidateOnionSkins() override { log.add(QStringLiteral("canvas.invalidateOnions")); }
     void scheduleOnionSkinRender() override { log.add(QStringLiteral("canvas.scheduleOnions")); }
     void renderOnionSkinsNow() override { log.add(QStringLiteral("canvas.renderOnionsNow")); }
-    void clearFigurePathCache() override { log.add(QStringLiteral("canvas.clearPathCache")); }
+    void clearPathCache() override { log.add(QStringLiteral("canvas.clearPathCache")); }
     void releaseFramebuffers() override { log.add(QStringLiteral("canvas.releaseFramebuffers")); }
     void resetSceneImage() override {
         log.add(QStringLiteral("canvas.resetSceneImage %1x%2").arg(sceneWidth).arg(sceneHeight));
