@@ -75,8 +75,14 @@ IKChain::Proposal IKChain::backwardPass(int joint) {
         m_joints[std::size_t(joint)].position = m_joints[std::size_t(joint)].target;
         return proposalForParent(joint);
     }
-    if (children.empty())
+    const Proposal average = childrenProposal(children);
+    if (!average.valid)
         return {};
+    m_joints[std::size_t(joint)].position = average.point;
+    return proposalForParent(joint);
+}
+
+IKChain::Proposal IKChain::childrenProposal(const std::vector<int>& children) {
     QPointF sum;
     int count = 0;
     for (const int child : children) {
@@ -88,8 +94,7 @@ IKChain::Proposal IKChain::backwardPass(int joint) {
     }
     if (count == 0)
         return {};
-    m_joints[std::size_t(joint)].position = sum / count;
-    return proposalForParent(joint);
+    return {true, sum / count};
 }
 
 void IKChain::forwardPass(int joint) {
@@ -128,18 +133,8 @@ void IKChain::solve(int iterations) {
             for (const int child : children)
                 backwardPass(child);
             m_joints.front().position = m_joints.front().target;
-        } else if (!children.empty()) {
-            QPointF sum;
-            int count = 0;
-            for (const int child : children) {
-                const Proposal proposal = backwardPass(child);
-                if (proposal.valid) {
-                    sum += proposal.point;
-                    ++count;
-                }
-            }
-            if (count > 0)
-                m_joints.front().position = sum / count;
+        } else if (const Proposal average = childrenProposal(children); average.valid) {
+            m_joints.front().position = average.point;
         }
         m_joints.front().position = root;
         forwardPass(0);

@@ -37,6 +37,8 @@ public:
     void pin(int joint, const QPointF& target);
     Proposal proposalForParent(int joint) const;
     Proposal backwardPass(int joint);
+    // Runs the backward pass of each child; the mean of their valid proposals.
+    Proposal childrenProposal(const std::vector<int>& children);
     void forwardPass(int joint);
     void solve(int iterations);
 
