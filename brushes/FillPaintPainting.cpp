@@ -3,7 +3,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTexturePixmaps.h"
 #include "canvas/BrushIdKinds.h"
-#include "geometry/HashCombine.h"
+#include "model/HashCombine.h"
 
 #include <QImage>
 #include <QPainter>

@@ -55,8 +55,9 @@ class AdvancedTimeline;
 class FrameViewer;
 class IKTool;
 class Library;
-class MainWindow;
+class DirectorWindow;
 class Properties;
+class SettingsStore;
 class QAudioOutput;
 class QMediaPlayer;
 class QTimer;
@@ -184,9 +185,9 @@ public:
     ToolColorSlot& toolColorSlot(int index);
     const ToolColorSlot& activeToolColorSlot() const;
     void loadToolSlots();
-    void loadToolColorSlot(MainWindow* window, int slot, ToolColorSlot& target,
+    void loadToolColorSlot(const SettingsStore* store, int slot, ToolColorSlot& target,
                            const ToolColorSlot& fallback);
-    void loadToolDrawingSettings(MainWindow* window, int slot, ToolColorSlot& target,
+    void loadToolDrawingSettings(const SettingsStore* store, int slot, ToolColorSlot& target,
                                  const ToolColorSlot& fallback);
     // Writes a slot's keys and syncs the settings file once.
     void persistToolSettings(int slot, bool includeDrawingSettings);
@@ -261,7 +262,9 @@ public:
 
     // ---- Frames and keys -------------------------------------------------------------------
 
-    void setMainWindow(MainWindow* window);
+    void setMainWindow(DirectorWindow* window);
+    // The window's settings store; null without a window.
+    SettingsStore* settingsStore() const;
     KeyPosition findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const;
     int keyAtIndex(int layerIndex, int index) const;
     int keyIndexOf(int layerIndex, int key) const;
@@ -539,7 +542,7 @@ public:
     bool livePhysicsDebugOverlay = false;
 
     // ---- Panels (not owned; set by the main window, null until then) --------------------------
-    QPointer<MainWindow> mainWindow;
+    QPointer<DirectorWindow> mainWindow;
     Utilities* utilities = nullptr;
     QPointer<TopBar> topBar;
     QPointer<Viewer> viewer;

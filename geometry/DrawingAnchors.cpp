@@ -3,12 +3,12 @@
 #include "geometry/DrawingAnchors.h"
 
 #include "geometry/DrawingRestBounds.h"
-#include "geometry/HashCombine.h"
 #include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/StrokePoints.h"
 #include "geometry/ThickCubicGeometry.h"
 #include "model/Figure.h"
+#include "model/HashCombine.h"
 #include "tools/Utilities.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "canvas/BrushIdKinds.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
-#include "geometry/HashCombine.h"
 #include "model/Figure.h"
+#include "model/HashCombine.h"
 #include "tools/Utilities.h"
 
 namespace {

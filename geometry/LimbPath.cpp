@@ -1,7 +1,7 @@
 #include "geometry/LimbPath.h"
 
-#include "geometry/StrokeSample.h"
 #include "model/Figure.h"
+#include "model/StrokeSample.h"
 #include "tools/Utilities.h"
 
 #include <algorithm>

@@ -2,12 +2,12 @@
 #include "geometry/SampleChains.h"
 
 #include "brushes/BrushDefaults.h"
-#include "brushes/StrokeBrushSettings.h"
 #include "geometry/ChainWidths.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/ThickCubicGeometry.h"
 #include "model/Figure.h"
+#include "model/StrokeBrushSettings.h"
 #include "tools/Utilities.h"
 
 #include <QHash>

@@ -2,12 +2,12 @@
 // silhouettes and the world contours of a stroke.
 #include "geometry/StrokeOutlines.h"
 
-#include "brushes/StrokeBrushSettings.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/SampleChainOutline.h"
 #include "geometry/SampleChains.h"
 #include "model/Figure.h"
+#include "model/StrokeBrushSettings.h"
 #include "strokes/LivePreviewMesh.h"
 #include "strokes/StrokePolylines.h"
 #include "strokes/WobbleKey.h"

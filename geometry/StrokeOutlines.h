@@ -2,7 +2,7 @@
 
 #include "geometry/BlobContourSet.h"
 #include "geometry/DrawingRenderOptions.h"
-#include "geometry/StrokeSample.h"
+#include "model/StrokeSample.h"
 
 #include <QPainterPath>
 #include <QPointF>

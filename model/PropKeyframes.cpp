@@ -1,6 +1,6 @@
 #include "model/PropKeyframes.h"
 
-#include "app/SceneDefaults.h"
+#include "model/CanvasDefaults.h"
 #include "model/KeyFrameRemap.h"
 
 #include <algorithm>

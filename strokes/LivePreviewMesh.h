@@ -1,8 +1,8 @@
 #pragma once
 
-#include "brushes/StrokeBrushSettings.h"
-#include "geometry/StrokeSample.h"
 #include "model/FillPaintData.h"
+#include "model/StrokeBrushSettings.h"
+#include "model/StrokeSample.h"
 #include "model/ThickCubic.h"
 #include "strokes/InkMesh.h"
 

@@ -2,11 +2,11 @@
 // the spines of rubber chains and shaped segments.
 #include "tools/Utilities.h"
 
-#include "geometry/HashCombine.h"
 #include "geometry/LimbPath.h"
 #include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
+#include "model/HashCombine.h"
 
 #include <cmath>
 #include <numbers>

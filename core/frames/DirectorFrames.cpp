@@ -1,10 +1,11 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
-#include "app/SceneDefaults.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/DirectorWindow.h"
 #include "core/Undo.h"
+#include "settings/SceneDefaults.h"
+#include "settings/SettingsStore.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
@@ -37,16 +38,20 @@ const Frame* owningFullKey(const std::vector<Layer>& layers, int layerIndex, int
 
 } // namespace
 
-void Director::setMainWindow(MainWindow* window) {
+void Director::setMainWindow(DirectorWindow* window) {
     mainWindow = window;
     if (propKeyframes.backgroundKeys.empty())
         ensureInitialBackgroundKey();
 }
 
+SettingsStore* Director::settingsStore() const {
+    return mainWindow ? &mainWindow->settings() : nullptr;
+}
+
 void Director::ensureInitialBackgroundKey() {
     if (propKeyframes.hasBackgroundKey(0))
         return;
-    propKeyframes.backgroundKeyAt(0).paint = readDefaultCanvasBackground(mainWindow);
+    propKeyframes.backgroundKeyAt(0).paint = readDefaultCanvasBackground(settingsStore());
 }
 
 KeyPosition Director::findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const {

@@ -1,11 +1,11 @@
 #include "DirectorTestSupport.h"
 
 #include "app/MainWindow.h"
-#include "color/ColorPalette.h"
-#include "color/ProjectPalette.h"
 #include "core/CacheFolder.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
+#include "core/ProjectPalette.h"
+#include "model/ColorPalette.h"
 #include "project/Backups.h"
 #include "tools/IKTool.h"
 

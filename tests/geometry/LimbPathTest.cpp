@@ -1,5 +1,5 @@
 #include "geometry/LimbPath.h"
-#include "geometry/StrokeSample.h"
+#include "model/StrokeSample.h"
 #include "tools/Utilities.h"
 
 #include "FigureFixtures.h"

@@ -1,9 +1,9 @@
 #include "FigureFixtures.h"
 #include "GeometryTestShapes.h"
 
-#include "brushes/StrokeBrushSettings.h"
 #include "geometry/SampleChains.h"
 #include "geometry/StrokeOutlines.h"
+#include "model/StrokeBrushSettings.h"
 #include "strokes/WobbleKey.h"
 #include "tools/Utilities.h"
 

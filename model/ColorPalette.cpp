@@ -1,16 +1,17 @@
-#include "color/ProjectPalette.h"
+#include "model/ColorPalette.h"
 
-#include "color/ColorPalette.h"
 #include "model/SwatchLink.h"
 
-#include <QCoreApplication>
+namespace {
+const ColorPalette* registeredPalette = nullptr;
+}
 
-ColorPalette& projectPalette() {
-    static ColorPalette palette{QStringLiteral("project"),
-                                QCoreApplication::translate("Director", "Project Colors"),
-                                {},
-                                false};
-    return palette;
+const ColorPalette* defaultLinkPalette() {
+    return registeredPalette;
+}
+
+void setDefaultLinkPalette(const ColorPalette* palette) {
+    registeredPalette = palette;
 }
 
 const ColorSwatch* findSwatch(const QString& id, const ColorPalette& palette) {
@@ -26,7 +27,9 @@ const ColorSwatch* findSwatch(const QString& id, const ColorPalette& palette) {
 const ColorSwatch* linkedSwatch(const SwatchLink& link, const ColorPalette* palette) {
     if (!link.inForce())
         return nullptr;
-    return findSwatch(link.swatchId, palette ? *palette : projectPalette());
+    if (!palette)
+        palette = defaultLinkPalette();
+    return palette ? findSwatch(link.swatchId, *palette) : nullptr;
 }
 
 QColor resolveLinkedColor(const SwatchLink& link, const QColor& fallback,

@@ -1,26 +1,47 @@
 #pragma once
 
-#include <QColor>
+#include "model/GradientData.h"
+
+#include <QList>
 #include <QString>
 
-struct ColorPalette;
-struct ColorSwatch;
-struct SwatchLink;
-class GradientData;
+// One entry of a palette; links name it by id.
+struct ColorSwatch {
+    enum Kind {
+        Preset = 0,
+        Linked = 1, // a project colour that scene objects link to
+    };
 
-// The project's own palette, the target of every linked colour. Never fails.
-ColorPalette& projectPalette();
+    QString id;
+    QString name;
+    GradientData paint;
+    int kind = Preset;
+};
+
+struct ColorPalette {
+    QString id;
+    QString name;
+    QList<ColorSwatch> swatches; // in display order
+    bool builtIn = false;
+};
+
+struct SwatchLink;
+
+// The palette a link resolves against when its caller names none. The owner
+// of the project palette registers it; until then nothing resolves.
+const ColorPalette* defaultLinkPalette();
+void setDefaultLinkPalette(const ColorPalette* palette);
 
 // The first swatch whose id equals `id` exactly, or null; null for an empty id.
 const ColorSwatch* findSwatch(const QString& id, const ColorPalette& palette);
 
 // The swatch a link resolves to: the link is in force and the palette (the
-// project palette when null) holds its swatch id. Null otherwise.
+// default link palette when null) holds its swatch id. Null otherwise.
 const ColorSwatch* linkedSwatch(const SwatchLink& link, const ColorPalette* palette = nullptr);
 
 // The first colour of the linked swatch's paint (white for a paint without
 // stops) when the link resolves, else the fallback. A null palette means the
-// project palette.
+// default link palette.
 QColor resolveLinkedColor(const SwatchLink& link, const QColor& fallback,
                           const ColorPalette* palette = nullptr);
 

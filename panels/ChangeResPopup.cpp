@@ -1,4 +1,4 @@
-#include "app/ChangeResPopup.h"
+#include "panels/ChangeResPopup.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

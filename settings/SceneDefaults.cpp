@@ -1,14 +1,6 @@
-#include "app/SceneDefaults.h"
+#include "settings/SceneDefaults.h"
 
-#include "app/MainWindow.h"
-
-QColor fallbackCanvasColor() {
-    return QColor(242, 242, 240, 255);
-}
-
-GradientData fallbackCanvasBackground() {
-    return GradientData::fromColor(fallbackCanvasColor());
-}
+#include "settings/SettingsStore.h"
 
 int defaultInterpolationPreset() {
     return 1;
@@ -36,17 +28,17 @@ int defaultNewSceneTweenType() {
     return 1;
 }
 
-int readDefaultInterpolation(const MainWindow* window) {
-    if (!window || !window->hasSetting(defaultInterpolationKey()))
+int readDefaultInterpolation(const SettingsStore* settings) {
+    if (!settings || !settings->hasSetting(defaultInterpolationKey()))
         return defaultInterpolationPreset();
     bool ok = false;
-    const int value = window->getSettingString(defaultInterpolationKey()).toInt(&ok);
+    const int value = settings->getSettingString(defaultInterpolationKey()).toInt(&ok);
     return ok ? qBound(0, value, 16) : defaultInterpolationPreset();
 }
 
-GradientData readDefaultCanvasBackground(const MainWindow* window) {
-    if (!window)
+GradientData readDefaultCanvasBackground(const SettingsStore* settings) {
+    if (!settings)
         return fallbackCanvasBackground();
-    const QColor color(window->getSettingString(defaultCanvasColorKey()));
+    const QColor color(settings->getSettingString(defaultCanvasColorKey()));
     return color.isValid() ? GradientData::fromColor(color) : fallbackCanvasBackground();
 }

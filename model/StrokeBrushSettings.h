@@ -33,7 +33,9 @@ enum class BrushSetting {
 constexpr int kBrushSettingCount = 18;
 
 // A brush index plus eighteen optional overrides. An override's value means
-// nothing while its set flag is false: equality and hashing ignore it.
+// nothing while its set flag is false: equality and hashing ignore it. The
+// record lives here; what an unset override gives comes from the brush
+// defaults and packs, whose lookups are defined beside them in brushes/.
 struct StrokeBrushSettings {
     StrokeBrushSettings() = default;
     explicit StrokeBrushSettings(int brushIndex);
@@ -145,6 +147,8 @@ struct BrushSettingInfo {
     // Range accepted from files: everything the editor can produce for any brush.
     double minValue;
     double maxValue;
+
+    bool isInteger() const { return intValue != nullptr; }
 };
 
 // The eighteen settings in slot order.
