@@ -5,8 +5,8 @@
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "geometry/Utilities.h"
 #include "stopmotion/StopMotionSession.h"
-#include "tools/Utilities.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -3,13 +3,13 @@
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
 #include "core/ProjectPalette.h"
+#include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
 #include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
-#include "tools/Utilities.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>

@@ -5,13 +5,13 @@
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/Undo.h"
+#include "geometry/Utilities.h"
 #include "panels/ChangeResPopup.h"
 #include "settings/SceneDefaults.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
-#include "tools/Utilities.h"
 
 #include <QAction>
 #include <QCoreApplication>

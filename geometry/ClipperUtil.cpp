@@ -1,10 +1,10 @@
 #include "geometry/ClipperUtil.h"
 
-#include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperCompat.h"
 #include "geometry/ClipperUnits.h"
 #include "geometry/EdgeGrid.h"
-#include "tools/Utilities.h"
+#include "geometry/PointMath.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include "geometry/SegmentGeometry.h"
 #include "geometry/StrokePoints.h"
 #include "geometry/ThickCubicGeometry.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
-#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

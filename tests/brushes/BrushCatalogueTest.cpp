@@ -1,7 +1,7 @@
 #include "BrushTestSupport.h"
 
 #include "brushes/BrushCatalogue.h"
-#include "canvas/BrushIdKinds.h"
+#include "brushes/BrushIdKinds.h"
 #include "model/StrokeBrushSettings.h"
 
 #include <gtest/gtest.h>

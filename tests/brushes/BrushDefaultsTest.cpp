@@ -1,4 +1,5 @@
 #include "brushes/BrushDefaults.h"
+#include "geometry/ChainWidths.h"
 #include "model/StrokeBrushSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "geometry/LimbPath.h"
+#include "geometry/Utilities.h"
 #include "model/StrokeSample.h"
-#include "tools/Utilities.h"
 
 #include "FigureFixtures.h"
 

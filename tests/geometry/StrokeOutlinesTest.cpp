@@ -3,9 +3,10 @@
 
 #include "geometry/SampleChains.h"
 #include "geometry/StrokeOutlines.h"
+#include "geometry/Utilities.h"
+#include "geometry/WobbleKey.h"
 #include "model/StrokeBrushSettings.h"
-#include "strokes/WobbleKey.h"
-#include "tools/Utilities.h"
+#include "strokes/LivePreviewMesh.h"
 
 #include <gtest/gtest.h>
 

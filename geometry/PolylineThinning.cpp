@@ -1,4 +1,4 @@
-#include "strokes/PolylineThinning.h"
+#include "geometry/PolylineThinning.h"
 
 #include "geometry/PolylineCleanup.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "strokes/StrokeFitOptions.h"
+#include "geometry/StrokeFitOptions.h"
 
 #include <QPointF>
 

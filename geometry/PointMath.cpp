@@ -1,4 +1,4 @@
-#include "core/canvasedit/BucketBarriers.h"
+#include "geometry/PointMath.h"
 
 double signedArea(const std::vector<QPointF>& contour) {
     return contour.size() < 3 ? 0.0 : polygonSignedArea(contour);

@@ -1,4 +1,4 @@
-#include "strokes/CubicFitting.h"
+#include "geometry/CubicFitting.h"
 #include "geometry/PointMath.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// What the brush settings record gives for an unset override: the pack
+// preset of its brush, else the per-brush default.
 #include "model/StrokeBrushSettings.h"
 
 #include "brushes/BrushCatalogue.h"

@@ -1,4 +1,4 @@
-#include "strokes/StrokeFitOptions.h"
+#include "geometry/StrokeFitOptions.h"
 
 #include <algorithm>
 

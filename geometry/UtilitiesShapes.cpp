@@ -1,6 +1,6 @@
 // Segment shapes (limbs along their centre lines, ellipses across them) and
 // the spines of rubber chains and shaped segments.
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include "geometry/LimbPath.h"
 #include "geometry/PointMath.h"

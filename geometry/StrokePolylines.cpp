@@ -1,13 +1,13 @@
-#include "strokes/StrokePolylines.h"
+#include "geometry/StrokePolylines.h"
 
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/DrawingTransforms.h"
+#include "geometry/InkPlacement.h"
+#include "geometry/PolylineThinning.h"
+#include "geometry/Utilities.h"
+#include "geometry/WobbleKey.h"
 #include "model/Figure.h"
-#include "strokes/PolylineThinning.h"
-#include "strokes/WobbleKey.h"
-#include "tools/InkPlacement.h"
-#include "tools/Utilities.h"
 
 #include <QPainterPath>
 

@@ -1,4 +1,4 @@
-#include "canvas/LivelyInk.h"
+#include "geometry/LivelyInk.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Drawings laid along their limb's spine.
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include "geometry/DrawingRestBounds.h"
+#include "geometry/InkPlacement.h"
 #include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
-#include "tools/InkPlacement.h"
 
 #include <algorithm>
 #include <cmath>

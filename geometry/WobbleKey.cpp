@@ -1,4 +1,4 @@
-#include "strokes/WobbleKey.h"
+#include "geometry/WobbleKey.h"
 
 #include "model/Figure.h"
 
