@@ -1,4 +1,4 @@
-#include "panels/TextPopup.h"
+#include "brushes/TextPopup.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
