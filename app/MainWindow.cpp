@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QKeySequence>
 #include <QMessageBox>
 
 MainWindow::MainWindow(QWidget* parent)
@@ -24,6 +26,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     Director* director = Director::instance();
     director->viewer = m_viewer;
+    m_viewer->director = director;
     director->setMainWindow(this);
     bindDirectorActions();
     director->loadSettings();
@@ -89,6 +92,56 @@ void MainWindow::bindDirectorActions() {
                 [director, mode] { director->setDotDisplayMode(mode); });
     }
 
+    // The time-axis commands: text, tooltip, default shortcuts and handler.
+    struct TimeCommand {
+        const char* id;
+        const char* text;
+        const char* tooltip;
+        QList<QKeySequence> shortcuts;
+        void (Director::*slot)();
+    };
+    const TimeCommand timeCommands[] = {
+        {"first_frame", QT_TR_NOOP("First Frame"), nullptr,
+         {QKeySequence(Qt::CTRL | Qt::Key_Comma), QKeySequence(Qt::Key_Home)},
+         &Director::firstFrame},
+        {"last_frame", QT_TR_NOOP("Last Frame"), nullptr,
+         {QKeySequence(Qt::CTRL | Qt::Key_Period), QKeySequence(Qt::Key_End)},
+         &Director::lastFrame},
+        {"prev_frame", QT_TR_NOOP("Previous Frame"), nullptr, {QKeySequence(Qt::Key_Comma)},
+         &Director::prevFrame},
+        {"next_frame", QT_TR_NOOP("Next Frame"), nullptr, {QKeySequence(Qt::Key_Period)},
+         &Director::nextFrame},
+        {"prev_keyframe", QT_TR_NOOP("Previous Keyframe"),
+         QT_TR_NOOP("Previous Keyframe on Active Layer (Alt+,)"),
+         {QKeySequence(Qt::ALT | Qt::Key_Comma)}, &Director::prevKeyframe},
+        {"next_keyframe", QT_TR_NOOP("Next Keyframe"),
+         QT_TR_NOOP("Next Keyframe on Active Layer (Alt+.)"),
+         {QKeySequence(Qt::ALT | Qt::Key_Period)}, &Director::nextKeyframe},
+        {"select_all_frames", QT_TR_NOOP("Select All Frames"),
+         QT_TR_NOOP("Select All Frames (Shift + A)"), {QKeySequence(Qt::SHIFT | Qt::Key_A)},
+         &Director::selectAllFrames},
+        {"select_frames_to_beginning", QT_TR_NOOP("Select Frames To Beginning"), nullptr,
+         {QKeySequence(QStringLiteral("Ctrl+Shift+,"))}, &Director::selectFramesToBeginning},
+        {"select_frames_to_end", QT_TR_NOOP("Select Frames To End"), nullptr,
+         {QKeySequence(QStringLiteral("Ctrl+Shift+."))}, &Director::selectFramesToEnd},
+        {"add_selection_backward", QT_TR_NOOP("Select Previous"), nullptr,
+         {QKeySequence(Qt::SHIFT | Qt::Key_Comma)}, &Director::addSelectionBackward},
+        {"add_selection_forward", QT_TR_NOOP("Select Next"), nullptr,
+         {QKeySequence(Qt::SHIFT | Qt::Key_Period)}, &Director::addSelectionForward},
+    };
+    for (const TimeCommand& command : timeCommands) {
+        QAction* timeAction = action(command.id);
+        timeAction->setText(tr(command.text));
+        if (command.tooltip)
+            timeAction->setToolTip(tr(command.tooltip));
+        timeAction->setShortcuts(command.shortcuts);
+        connect(timeAction, &QAction::triggered, director, command.slot);
+    }
+    action("first_frame")->setIcon(QIcon(QStringLiteral(":/Resources/jumpstart.svg")));
+    action("last_frame")->setIcon(QIcon(QStringLiteral(":/Resources/jumpend.svg")));
+    action("prev_keyframe")->setAutoRepeat(true);
+    action("next_keyframe")->setAutoRepeat(true);
+
     connect(action("play"), &QAction::triggered, director, &Director::togglePlay);
     connect(action("short_play"), &QAction::triggered, director, &Director::shortPlay);
     connect(action("play_fifty"), &QAction::triggered, director, &Director::playFifty);
@@ -135,7 +188,7 @@ void MainWindow::checkOpenGLRequirement() {
     if (!m_viewer)
         return;
     QString reason;
-    if (m_viewer->checkOpenGLSupport(reason))
+    if (Viewer::checkOpenGLSupport(m_viewer, &reason))
         return;
     QMessageBox::warning(
         this, tr("OpenGL Required"),

@@ -2,22 +2,24 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QSaveFile>
+#include <QSet>
 
-#include <array>
+#include <zip.h>
+
+#include <algorithm>
 
 namespace {
 
-constexpr quint32 kLocalSignature = 0x04034b50;
-constexpr quint32 kCentralSignature = 0x02014b50;
-constexpr quint32 kEndSignature = 0x06054b50;
-constexpr qsizetype kLocalHeaderSize = 30;
-constexpr qsizetype kCentralHeaderSize = 46;
-constexpr qsizetype kEndRecordSize = 22;
-constexpr qsizetype kMaxCommentSize = 65535;
-// Offsets are 32-bit fields read as signed values.
-constexpr qint64 kMaxArchiveSize = 0x7FFFFFFF;
+// Packs hold a few presets and their images; nothing near these is real.
+constexpr qint64 kMaxArchiveSize = qint64(1) << 30;
+constexpr qint64 kMaxUnpackedSize = qint64(1) << 30;
+constexpr qsizetype kMaxEntries = 0xFFFF;
+constexpr qsizetype kReadChunk = 64 * 1024;
+// An archive without entries is its end record alone.
+constexpr char kEmptyArchive[22] = {'P', 'K', 5, 6};
 
 void setError(QString* error, const QString& message) {
     if (error)
@@ -28,43 +30,43 @@ QString invalidZip() {
     return QObject::tr("Invalid ZIP file.");
 }
 
-quint16 read16(const QByteArray& bytes, qsizetype at) {
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + at);
-    return quint16(p[0] | (p[1] << 8));
+QString tooLarge() {
+    return QObject::tr("The ZIP file is too large.");
 }
 
-quint32 read32(const QByteArray& bytes, qsizetype at) {
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData() + at);
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+QString couldNotWrite() {
+    return QObject::tr("Could not write ZIP file.");
 }
 
-void put16(QByteArray& out, quint32 value) {
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
+// The name as it can be shown: control characters as "?".
+QString printableName(QString name) {
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return name;
 }
 
-void put32(QByteArray& out, quint32 value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
+QString unsafeName(const QString& name) {
+    return QObject::tr("The ZIP file holds an unsafe entry name: %1").arg(printableName(name));
 }
 
-// Whether [at, at + length) lies inside the bytes.
-bool inside(const QByteArray& bytes, qint64 at, qint64 length) {
-    return at >= 0 && length >= 0 && at <= bytes.size() && length <= bytes.size() - at;
+bool isDirectoryEntry(const QString& name, const zip_stat_t& stat) {
+    return name.endsWith(QLatin1Char('/')) && stat.size == 0;
 }
 
-const std::array<quint32, 256>& crcTable() {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 v = 0; v < 256; ++v) {
-            quint32 c = v;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-            t[v] = c;
-        }
-        return t;
-    }();
-    return table;
+// The archive libzip wrote into an in-memory source.
+bool takeWrittenBytes(zip_source_t* source, QByteArray& out) {
+    zip_stat_t stat;
+    if (zip_source_open(source) < 0)
+        return false;
+    bool ok = zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+              stat.size <= quint64(kMaxArchiveSize);
+    if (ok) {
+        out.resize(qsizetype(stat.size));
+        ok = zip_source_read(source, out.data(), stat.size) == zip_int64_t(stat.size);
+    }
+    zip_source_close(source);
+    return ok;
 }
 
 } // namespace
@@ -77,76 +79,97 @@ QString normalizeEntryName(const QString& name) {
     return normal;
 }
 
-quint32 packCrc32(const QByteArray& bytes) {
-    const auto& table = crcTable();
-    quint32 crc = 0xFFFFFFFFu;
-    for (char byte : bytes)
-        crc = table[(crc ^ uchar(byte)) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+bool isSafeEntryName(const QString& name) {
+    if (name.isEmpty() || name.contains(QChar(0)) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')))
+        return false;
+    for (const QStringView segment : QStringView(name).split(QLatin1Char('/')))
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    return true;
 }
 
+void PackArchiveReader::Discard::operator()(zip* archive) const {
+    zip_discard(archive);
+}
+
+PackArchiveReader::PackArchiveReader() = default;
+PackArchiveReader::~PackArchiveReader() = default;
+
 bool PackArchiveReader::open(const QString& path, QString* error) {
-    m_bytes.clear();
     m_entries.clear();
+    m_entryByName.clear();
+    m_archive.reset();
+    m_bytes.clear();
+    // A FIFO or a device would block or never end, and reads as size 0.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.isSequential()) {
         setError(error, QObject::tr("Could not open file."));
         return false;
     }
     if (file.size() > kMaxArchiveSize) {
+        setError(error, tooLarge());
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < qsizetype(sizeof kEmptyArchive)) {
         setError(error, invalidZip());
         return false;
     }
-    m_bytes = file.readAll();
-    const qsizetype size = m_bytes.size();
-    if (size < kEndRecordSize) {
+
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zipError);
+    std::unique_ptr<zip, Discard> archive(
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError) : nullptr);
+    if (!archive) {
+        if (source)
+            zip_source_free(source);
+        setError(error, zip_error_code_zip(&zipError) == ZIP_ER_EXISTS
+                            ? QObject::tr("The ZIP file names an entry more than once.")
+                            : invalidZip());
+        zip_error_fini(&zipError);
+        return false;
+    }
+    zip_error_fini(&zipError);
+
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0 || count > kMaxEntries) {
         setError(error, invalidZip());
         return false;
     }
-    qsizetype end = -1;
-    const qsizetype lowest = std::max<qsizetype>(0, size - kEndRecordSize - kMaxCommentSize);
-    for (qsizetype p = size - kEndRecordSize; p >= lowest; --p) {
-        if (read32(m_bytes, p) == kEndSignature) {
-            end = p;
-            break;
-        }
-    }
-    if (end < 0) {
-        setError(error, invalidZip());
-        return false;
-    }
-    const int count = read16(m_bytes, end + 8);
-    const qint64 directorySize = read32(m_bytes, end + 12);
-    const qint64 directoryOffset = read32(m_bytes, end + 16);
-    if (!inside(m_bytes, directoryOffset, directorySize)) {
-        setError(error, invalidZip());
-        return false;
-    }
-    qint64 at = directoryOffset;
-    for (int i = 0; i < count; ++i) {
-        if (!inside(m_bytes, at, kCentralHeaderSize) || read32(m_bytes, at) != kCentralSignature) {
-            m_entries.clear();
+    QList<PackArchiveEntry> entries;
+    QHash<QString, qsizetype> entryByName;
+    qint64 unpacked = 0;
+    for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive.get(), i, ZIP_FL_ENC_RAW, &stat) < 0 ||
+            (stat.valid & (ZIP_STAT_NAME | ZIP_STAT_SIZE)) != (ZIP_STAT_NAME | ZIP_STAT_SIZE)) {
             setError(error, invalidZip());
             return false;
         }
-        const int nameLength = read16(m_bytes, at + 28);
-        const int extraLength = read16(m_bytes, at + 30);
-        const int commentLength = read16(m_bytes, at + 32);
-        if (!inside(m_bytes, at + kCentralHeaderSize, nameLength)) {
-            m_entries.clear();
-            setError(error, invalidZip());
+        // Names are UTF-8 whatever the entry's flags say, as this program writes them.
+        const QString name = QString::fromUtf8(stat.name);
+        const QString checked = isDirectoryEntry(name, stat) ? name.chopped(1) : name;
+        if (!isSafeEntryName(checked)) {
+            setError(error, unsafeName(name));
             return false;
         }
-        PackArchiveEntry entry;
-        entry.name = QString::fromUtf8(m_bytes.constData() + at + kCentralHeaderSize, nameLength);
-        entry.method = read16(m_bytes, at + 10);
-        entry.crc32 = read32(m_bytes, at + 16);
-        entry.compressedSize = read32(m_bytes, at + 20);
-        entry.uncompressedSize = read32(m_bytes, at + 24);
-        entry.localHeaderOffset = read32(m_bytes, at + 42);
-        m_entries.append(entry);
-        at += kCentralHeaderSize + nameLength + extraLength + commentLength;
+        if (isDirectoryEntry(name, stat))
+            continue;
+        unpacked += qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxUnpackedSize) + 1));
+        if (unpacked > kMaxUnpackedSize) {
+            setError(error, tooLarge());
+            return false;
+        }
+        entryByName.insert(name, entries.size());
+        entries.append({name, i, qint64(stat.size)});
     }
+    m_bytes = std::move(bytes);
+    m_archive = std::move(archive);
+    m_entries = std::move(entries);
+    m_entryByName = std::move(entryByName);
     return true;
 }
 
@@ -159,34 +182,46 @@ QStringList PackArchiveReader::entryNames() const {
 }
 
 bool PackArchiveReader::readEntry(const QString& name, QByteArray& out, QString* error) const {
-    const QString wanted = normalizeEntryName(name);
-    const PackArchiveEntry* found = nullptr;
-    for (const PackArchiveEntry& entry : m_entries) {
-        if (entry.name == wanted) {
-            found = &entry;
-            break;
-        }
-    }
-    if (!found) {
+    const auto found = m_entryByName.constFind(normalizeEntryName(name));
+    if (found == m_entryByName.constEnd()) {
         setError(error, QObject::tr("Missing ZIP entry: %1").arg(name));
         return false;
     }
-    const qint64 header = found->localHeaderOffset;
-    if (!inside(m_bytes, header, kLocalHeaderSize) || read32(m_bytes, header) != kLocalSignature) {
+    const PackArchiveEntry& entry = m_entries[*found];
+    zip_stat_t stat;
+    if (zip_stat_index(m_archive.get(), entry.index, 0, &stat) < 0) {
         setError(error, invalidZip());
         return false;
     }
-    const qint64 start =
-        header + kLocalHeaderSize + read16(m_bytes, header + 26) + read16(m_bytes, header + 28);
-    if (!inside(m_bytes, start, found->compressedSize)) {
-        setError(error, invalidZip());
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        setError(error, QObject::tr("Encrypted ZIP entries are not supported."));
         return false;
     }
-    if (found->method != 0) {
+    if (!(stat.valid & ZIP_STAT_COMP_METHOD) ||
+        !zip_compression_method_supported(stat.comp_method, 0)) {
         setError(error, QObject::tr("Unsupported ZIP compression method."));
         return false;
     }
-    out = m_bytes.mid(start, found->compressedSize);
+    zip_file_t* file = zip_fopen_index(m_archive.get(), entry.index, 0);
+    if (!file) {
+        setError(error, invalidZip());
+        return false;
+    }
+    // The buffer grows with what was really read; data that runs past the
+    // recorded size is damage, and the read that reaches the end checks the
+    // size and the CRC.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min<qint64>(entry.size, kReadChunk * 256)));
+    char chunk[kReadChunk];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(file, chunk, sizeof chunk)) > 0 && bytes.size() + got <= entry.size)
+        bytes.append(chunk, qsizetype(got));
+    zip_fclose(file);
+    if (got != 0 || bytes.size() != entry.size) {
+        setError(error, QObject::tr("Damaged ZIP entry: %1").arg(name));
+        return false;
+    }
+    out = bytes;
     return true;
 }
 
@@ -195,77 +230,69 @@ void PackArchiveWriter::addEntry(const QString& name, const QByteArray& bytes) {
 }
 
 bool PackArchiveWriter::write(const QString& path, QString* error) const {
-    struct Written {
-        QByteArray name;
-        quint32 crc;
-        quint32 size;
-        quint32 offset;
-    };
     // The format has no room for more: refuse rather than write a broken archive.
-    if (m_pending.size() > 0xFFFF) {
-        setError(error, QObject::tr("Could not write ZIP file."));
+    if (m_pending.size() > kMaxEntries) {
+        setError(error, couldNotWrite());
         return false;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    const quint32 dosTime =
-        quint32(now.time().hour() * 2048 + now.time().minute() * 32 + now.time().second() / 2);
-    const quint32 dosDate = quint32(std::max(0, now.date().year() - 1980) * 512 +
-                                    now.date().month() * 32 + now.date().day());
-
-    QByteArray archive;
-    QList<Written> written;
+    QSet<QString> names;
     for (const auto& [name, bytes] : m_pending) {
-        const QByteArray encoded = normalizeEntryName(name).toUtf8();
-        if (encoded.size() > 0xFFFF || archive.size() + qint64(bytes.size()) > 0xFFFFFFFFll) {
-            setError(error, QObject::tr("Could not write ZIP file."));
+        const QString normal = normalizeEntryName(name);
+        if (!isSafeEntryName(normal)) {
+            setError(error, unsafeName(name));
             return false;
         }
-        const Written record{encoded, packCrc32(bytes), quint32(bytes.size()),
-                             quint32(archive.size())};
-        put32(archive, kLocalSignature);
-        put16(archive, 20);
-        put16(archive, 0);
-        put16(archive, 0);
-        put16(archive, dosTime);
-        put16(archive, dosDate);
-        put32(archive, record.crc);
-        put32(archive, record.size);
-        put32(archive, record.size);
-        put16(archive, quint32(encoded.size()));
-        put16(archive, 0);
-        archive.append(encoded);
-        archive.append(bytes);
-        written.append(record);
+        if (names.contains(normal)) {
+            setError(error, QObject::tr("The ZIP file names an entry more than once."));
+            return false;
+        }
+        names.insert(normal);
     }
-    const quint32 directoryOffset = quint32(archive.size());
-    for (const Written& record : written) {
-        put32(archive, kCentralSignature);
-        put16(archive, 20);
-        put16(archive, 20);
-        put16(archive, 0);
-        put16(archive, 0);
-        put16(archive, dosTime);
-        put16(archive, dosDate);
-        put32(archive, record.crc);
-        put32(archive, record.size);
-        put32(archive, record.size);
-        put16(archive, quint32(record.name.size()));
-        put16(archive, 0);
-        put16(archive, 0);
-        put16(archive, 0);
-        put16(archive, 0);
-        put32(archive, 0);
-        put32(archive, record.offset);
-        archive.append(record.name);
+
+    QByteArray archive(kEmptyArchive, sizeof kEmptyArchive);
+    if (!m_pending.isEmpty()) {
+        zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+        zip_t* writer = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr) : nullptr;
+        if (!writer) {
+            if (buffer)
+                zip_source_free(buffer);
+            setError(error, couldNotWrite());
+            return false;
+        }
+        // Kept past zip_close, which writes the archive into it.
+        zip_source_keep(buffer);
+        const time_t now = time_t(QDateTime::currentSecsSinceEpoch());
+        bool ok = true;
+        for (const auto& [name, bytes] : m_pending) {
+            zip_source_t* data =
+                zip_source_buffer(writer, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+            const zip_int64_t index =
+                data ? zip_file_add(writer, normalizeEntryName(name).toUtf8().constData(), data,
+                                    ZIP_FL_ENC_UTF_8)
+                     : -1;
+            if (index < 0) {
+                if (data)
+                    zip_source_free(data);
+                ok = false;
+                break;
+            }
+            ok = zip_set_file_compression(writer, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0 &&
+                 zip_file_set_mtime(writer, zip_uint64_t(index), now, 0) == 0;
+            if (!ok)
+                break;
+        }
+        // A failed close leaves the archive open, to be discarded.
+        if (!ok || zip_close(writer) != 0) {
+            zip_discard(writer);
+            ok = false;
+        }
+        ok = ok && takeWrittenBytes(buffer, archive);
+        zip_source_free(buffer);
+        if (!ok) {
+            setError(error, couldNotWrite());
+            return false;
+        }
     }
-    put32(archive, kEndSignature);
-    put16(archive, 0);
-    put16(archive, 0);
-    put16(archive, quint32(written.size()));
-    put16(archive, quint32(written.size()));
-    put32(archive, quint32(archive.size() - 12 - directoryOffset));
-    put32(archive, directoryOffset);
-    put16(archive, 0);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -273,7 +300,7 @@ bool PackArchiveWriter::write(const QString& path, QString* error) const {
         return false;
     }
     if (file.write(archive) != archive.size() || !file.commit()) {
-        setError(error, QObject::tr("Could not write ZIP file."));
+        setError(error, couldNotWrite());
         return false;
     }
     return true;

@@ -1,44 +1,60 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
+#include <memory>
 #include <utility>
 
-// Brush and fill packs are ZIP archives restricted to stored (uncompressed)
-// entries, without ZIP64, encryption or archive comment.
+// Brush and fill packs are ZIP archives. They are written with stored
+// (uncompressed) entries so that every version of the program reads them;
+// stored and deflated entries are read.
+
+struct zip;
 
 struct PackArchiveEntry {
     QString name;
-    quint16 method = 0;
-    quint32 crc32 = 0;
-    qint64 localHeaderOffset = 0;
-    quint32 compressedSize = 0;
-    quint32 uncompressedSize = 0;
+    quint64 index = 0; // in the archive's central directory
+    qint64 size = 0;   // of the data once read
 };
 
-// Reads a whole archive into memory and lists its central directory. Every
-// offset and length read from the file is checked against what was read.
+// Reads a whole archive into memory, checks its consistency and lists its
+// entries; an entry is read, and its CRC checked, on request.
 class PackArchiveReader {
 public:
+    PackArchiveReader();
+    ~PackArchiveReader();
+    PackArchiveReader(const PackArchiveReader&) = delete;
+    PackArchiveReader& operator=(const PackArchiveReader&) = delete;
+
+    // Only regular files open, and only when every entry name is safe
+    // (isSafeEntryName) and unique: one bad name refuses the whole archive.
     bool open(const QString& path, QString* error);
+    // Directory entries are not listed.
     QStringList entryNames() const;
-    // The bytes of the first entry of that name; out is replaced only on success.
+    // The bytes of the entry of that name; out is replaced only on success.
     bool readEntry(const QString& name, QByteArray& out, QString* error) const;
 
 private:
-    QByteArray m_bytes;
+    struct Discard {
+        void operator()(zip* archive) const;
+    };
+
+    QByteArray m_bytes; // outlives m_archive, which reads from it
+    std::unique_ptr<zip, Discard> m_archive;
     QList<PackArchiveEntry> m_entries;
+    QHash<QString, qsizetype> m_entryByName;
 };
 
-// Collects named byte blocks and writes them as one archive.
+// Collects named byte blocks and writes them as one archive of stored entries.
 class PackArchiveWriter {
 public:
     void addEntry(const QString& name, const QByteArray& bytes);
-    // Writes atomically: an existing file is replaced only by a complete archive.
+    // Writes atomically: an existing file is replaced only by a complete
+    // archive. Unsafe or repeated names refuse the whole archive.
     bool write(const QString& path, QString* error) const;
 
 private:
@@ -47,4 +63,7 @@ private:
 
 // Backslashes become slashes and leading slashes go.
 QString normalizeEntryName(const QString& name);
-quint32 packCrc32(const QByteArray& bytes);
+// A relative path of non-empty segments, none "." or "..", without NUL,
+// backslash or colon (drive letters, alternate streams), so that no entry
+// can name anything outside the folder it is unpacked into.
+bool isSafeEntryName(const QString& name);

@@ -3,6 +3,7 @@
 #include "assets/BrushPackExport.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
+#include "model/ImageReading.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QUuid>
 
@@ -22,6 +24,8 @@
 namespace {
 
 const QString kStampRefKind = QStringLiteral("user-stamp");
+// Import never makes a larger cell; a stored one past it is a damaged record.
+constexpr int kMaxStampCellSize = 256;
 
 QString variantPath(const QString& folder, int variant) {
     return folder + QStringLiteral("/%1.png").arg(variant);
@@ -109,6 +113,8 @@ QImage fitStampImage(const QImage& image, int cellSize) {
         argb.scaled(targetW, targetH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     QImage composed(cellSize, cellSize, QImage::Format_ARGB32);
+    if (scaled.isNull() || composed.isNull())
+        return {};
     composed.fill(Qt::transparent);
     {
         QPainter painter(&composed);
@@ -116,6 +122,8 @@ QImage fitStampImage(const QImage& image, int cellSize) {
         painter.drawImage((cellSize - targetW) / 2, (cellSize - targetH) / 2, scaled);
     }
     QImage result(cellSize, cellSize, QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return {};
     result.fill(Qt::transparent);
     for (int y = 0; y < cellSize; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(composed.constScanLine(y));
@@ -133,12 +141,9 @@ QImage fitStampImage(const QImage& image, int cellSize) {
 bool loadStampVariant(const QString& path, int cellSize, QPixmap& out, QString* error) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        if (error)
-            *error = reader.errorString();
+    const QImage image = readBoundedImage(reader, error);
+    if (image.isNull())
         return false;
-    }
     const QImage fitted = fitStampImage(image, cellSize);
     if (fitted.isNull()) {
         if (error)
@@ -171,6 +176,8 @@ bool UserStampStore::loadUserStamps() {
         return false;
     }
     QList<UserStamp> read;
+    QSet<int> seenIndices;
+    QSet<QString> seenIds;
     for (const QJsonValue& value : root.value(QStringLiteral("entries")).toArray()) {
         if (!value.isObject())
             continue;
@@ -179,10 +186,19 @@ bool UserStampStore::loadUserStamps() {
         record.id = object.value(QStringLiteral("id")).toString();
         record.name = object.value(QStringLiteral("name")).toString();
         record.brushIndex = jsonInt(object, "brushIndex", -1);
-        record.cellSize = jsonInt(object, "cellSize", 64);
+        record.cellSize = std::clamp(jsonInt(object, "cellSize", 64), 1, kMaxStampCellSize);
         record.variantCount = jsonInt(object, "variantCount", 1);
-        if (!record.id.isEmpty() && record.brushIndex >= 0)
-            read.append(record);
+        if (record.id.isEmpty() || record.brushIndex < 0)
+            continue;
+        // One slot and one folder per stamp: a second record naming either
+        // would take over the first's images or files.
+        if (seenIndices.contains(record.brushIndex) || seenIds.contains(record.id)) {
+            qWarning() << "[stamps] skipping duplicate record" << record.id << record.brushIndex;
+            continue;
+        }
+        seenIndices.insert(record.brushIndex);
+        seenIds.insert(record.id);
+        read.append(record);
     }
     // Ascending indices let every stamp get its saved slot back.
     std::stable_sort(read.begin(), read.end(), [](const UserStamp& a, const UserStamp& b) {
@@ -256,9 +272,10 @@ UserStampImportResult UserStampStore::importStampImages(const QStringList& paths
     for (const QString& path : files) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        QString problem;
+        const QImage image = readBoundedImage(reader, &problem);
         if (image.isNull()) {
-            result.error = QObject::tr("Could not read %1: %2").arg(path, reader.errorString());
+            result.error = QObject::tr("Could not read %1: %2").arg(path, problem);
             return result;
         }
         const QImage mask = toStampMask(image);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 // One of the user's own tile textures.
@@ -11,15 +12,38 @@ struct UserTileTexture {
     int width = 0;
     int height = 0;
     bool preserveColor = false;
+
+    friend bool operator==(const UserTileTexture&, const UserTileTexture&) = default;
 };
 
-// The user's tile textures ("user-tile-textures.json"), held by the Director.
+QString userTileTexturesFilePath();
+// The folder that holds one sub-folder per texture.
+QString texturesFolderPath();
+// The texture's tile and metadata files, inside the textures folder; empty
+// when the id cannot name a folder there.
+QString tileImagePath(const QString& id);
+QString tileMetadataPath(const QString& id);
+// Reads a tile image (orientation applied) as a pixmap with its pixel size.
+bool loadTilePixmap(const QString& path, QPixmap& pixmap, int& width, int& height);
+
+// The user's tile textures ("user-tile-textures.json" and the "textures"
+// folder), held by the Director. GUI thread only.
 class UserTileTextureStore {
 public:
+    // Replaces the list with the stored textures, registering each under its
+    // saved index. A missing file is an empty store; an unreadable one gives
+    // false and is kept aside.
+    bool loadUserTileTextures();
+    // Writes the list atomically; false when it could not be written.
+    bool saveUserTileTextures() const;
+
     // The id of the first entry with this brush index; empty when there is none.
     QString textureIdForBrushIndex(int brushIndex) const;
     // The brush index of a "user-tile" reference by id (exact); -1 otherwise.
     int brushIndexForTileRef(const QString& kind, const QString& id) const;
 
     QList<UserTileTexture> textures;
+
+private:
+    static bool restoreTexture(const UserTileTexture& entry);
 };

@@ -1,4 +1,6 @@
 // Polygon-layer work that runs on every live brush stroke.
+#include "geometry/ClipperCompat.h"
+#include "geometry/ClipperUnits.h"
 #include "geometry/ClipperUtil.h"
 
 #include <benchmark/benchmark.h>
@@ -8,7 +10,9 @@
 
 namespace {
 
-// A wavy hand-drawn line: 2000 samples about 0.5 px apart with a pressure-like width.
+using ClipperUtil::detail::kUnitsPerPixel;
+
+// A wavy hand-drawn line 1000 px long with a pressure-like width.
 void sampleChain(std::vector<QPointF>& chain, std::vector<double>& widths, int count) {
     chain.clear();
     widths.clear();
@@ -27,10 +31,44 @@ void BM_VariableWidthSilhouette(benchmark::State& state) {
         auto regions = ClipperUtil::strokeSilhouetteFromSampleChain(chain, widths, false, 0);
         benchmark::DoNotOptimize(regions);
     }
+    // The raw outline the union resolves, and the area it encloses.
+    ClipperLib::Path path;
+    std::vector<double> halfWidths;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        path.emplace_back(ClipperLib::cInt(std::llround(chain[i].x() * kUnitsPerPixel)),
+                          ClipperLib::cInt(std::llround(chain[i].y() * kUnitsPerPixel)));
+        halfWidths.push_back(0.5 * widths[i] * kUnitsPerPixel);
+    }
+    double widthSum = 0.0;
+    for (double w : widths)
+        widthSum += w;
+    const double halfWidth = 0.5 * widthSum / double(widths.size()) * kUnitsPerPixel;
+    const auto outline = ClipperCompat::variableWidthOutline(
+        path, halfWidths, ClipperCompat::OutlineJoin::Round, false, 6.0,
+        std::max(0.002 * halfWidth, 0.08 * kUnitsPerPixel));
+    std::size_t rawPoints = 0;
+    for (const auto& polygon : outline)
+        rawPoints += polygon.size();
+    auto areaOf = [](const std::vector<QPointF>& c) {
+        double a = 0.0;
+        for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+            a += c[j].x() * c[i].y() - c[i].x() * c[j].y();
+        return std::fabs(a) / 2;
+    };
+    double area = 0.0;
+    for (const BlobContourSet& region :
+         ClipperUtil::strokeSilhouetteFromSampleChain(chain, widths, false, 0)) {
+        area += areaOf(region.outer);
+        for (const auto& hole : region.holes)
+            area -= areaOf(hole);
+    }
+    state.counters["rawPoints"] = double(rawPoints);
+    state.counters["area"] = area;
 }
-BENCHMARK(BM_VariableWidthSilhouette)->Arg(2000)->Unit(benchmark::kMillisecond);
+// Ten thousand samples show how the cost grows with the stroke's length.
+BENCHMARK(BM_VariableWidthSilhouette)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// 100 stroke outlines, each overlapping its neighbours, merged into one fill.
+// Stroke outlines in rows of ten, each overlapping its neighbours, merged into one fill.
 void BM_UnionOfStrokeRegions(benchmark::State& state) {
     std::vector<BlobContourSet> regions;
     for (int i = 0; i < int(state.range(0)); ++i) {
@@ -50,6 +88,6 @@ void BM_UnionOfStrokeRegions(benchmark::State& state) {
         benchmark::DoNotOptimize(merged);
     }
 }
-BENCHMARK(BM_UnionOfStrokeRegions)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionOfStrokeRegions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,6 +56,37 @@ void BM_CaptureAndFit2000Samples(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureAndFit2000Samples)->Unit(benchmark::kMillisecond);
 
+// The fit alone, on the captured benchmark stroke; reports the pieces and the
+// largest distance of a captured point from them.
+void BM_FitAndMerge2000Samples(benchmark::State& state) {
+    Drawing drawing = capture(penSamples());
+    const StrokeFitOptions options = strokeFitOptions(4, 40);
+    drawing.simplify(options.simplifyTolerance);
+    std::vector<FittedCubic> pieces;
+    for (auto _ : state) {
+        pieces = fitAndMergeCubics(drawing.points(), options);
+        benchmark::DoNotOptimize(pieces);
+    }
+    std::vector<QPointF> curve;
+    for (const FittedCubic& c : pieces) {
+        for (int k = 0; k <= 400; ++k) {
+            const double t = k / 400.0, s = 1 - t;
+            curve.push_back(c.p0 * (s * s * s) + c.p1 * (3 * s * s * t) + c.p2 * (3 * s * t * t) +
+                            c.p3 * (t * t * t));
+        }
+    }
+    double maxError = 0.0;
+    for (const QPointF& p : drawing.points()) {
+        double best = 1e300;
+        for (const QPointF& q : curve)
+            best = std::min(best, QPointF::dotProduct(p - q, p - q));
+        maxError = std::max(maxError, std::sqrt(best));
+    }
+    state.counters["pieces"] = double(pieces.size());
+    state.counters["maxError"] = maxError;
+}
+BENCHMARK(BM_FitAndMerge2000Samples)->Unit(benchmark::kMillisecond);
+
 // The ribbon of the stroke in progress, redrawn on every pen event.
 void BM_RibbonMesh2000Samples(benchmark::State& state) {
     const SampleChain chain = chainOf(capture(penSamples()), 8.0);
@@ -90,11 +121,13 @@ void BM_LivePreviewStrokeMesh2000Samples(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePreviewStrokeMesh2000Samples)->Unit(benchmark::kMillisecond);
 
-// A wobbly 500-vertex outline with 10 round holes inside it.
-void BM_FillMesh500VerticesTenHoles(benchmark::State& state) {
+// A wobbly outline of the given vertex count with 10 round holes of 24
+// vertices inside it (740 and 5,240 vertices in all).
+void BM_FillMeshTenHoles(benchmark::State& state) {
+    const int outline = int(state.range(0));
     std::vector<std::vector<QPointF>> contours(1);
-    for (int i = 0; i < 500; ++i) {
-        const double a = 2 * M_PI * i / 500;
+    for (int i = 0; i < outline; ++i) {
+        const double a = 2 * M_PI * i / outline;
         const double r = 400 + 20 * std::sin(a * 9);
         contours[0].emplace_back(r * std::cos(a), r * std::sin(a));
     }
@@ -111,7 +144,7 @@ void BM_FillMesh500VerticesTenHoles(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(fillMeshFromContours(contours, true));
 }
-BENCHMARK(BM_FillMesh500VerticesTenHoles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillMeshTenHoles)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The live fill preview: a hand-drawn 2,000-point loop that crosses itself once.
 void BM_LiveFillOfCapturedLoop(benchmark::State& state) {

@@ -50,7 +50,7 @@ void BrushPanelServices::clearStrokeBrushPreset(int brushIndex) {
         markModified();
 }
 
-bool BrushPanelServices::saveBrushLibrary() {
+bool BrushPanelServices::saveStrokeBrushLibrary() {
     BrushLibrary* library = brushLibrary();
     return library && library->save();
 }

@@ -11,10 +11,11 @@ class UserStampStore;
 
 // What the stroke brush panel needs of the document controller: the open
 // project's brush settings per index, the user's preset library and stamp
-// store, and the canvas's brush caches and GPU previews. The Director installs
-// its own subclass with setBrushPanelServices; until then the panel keeps its
-// edits in a table of its own, and no library, store or canvas exists. GUI
-// thread only.
+// store, and the canvas's brush caches and GPU previews. The Director is such
+// a subclass and installs itself with setBrushPanelServices; the rules below
+// on brush presets are the Director's own. Until one is installed the panel
+// keeps its edits in a table of its own, and no library, store or canvas
+// exists. GUI thread only.
 class BrushPanelServices {
 public:
     virtual ~BrushPanelServices() = default;
@@ -40,7 +41,7 @@ public:
     // no override is set); marks the project modified when that changed it.
     void setStrokeBrushPreset(const StrokeBrushSettings& settings);
     void clearStrokeBrushPreset(int brushIndex);
-    bool saveBrushLibrary();
+    bool saveStrokeBrushLibrary();
     bool saveUserStamps();
 };
 

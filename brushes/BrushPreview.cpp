@@ -58,7 +58,7 @@ double taperWidth(double sine, double endWidth) {
 }
 
 double livelyInkWidth(double sine, std::uint64_t k, double amount, std::uint64_t period) {
-    return sine * livelyInkFactor(k, amount, period, kLivelyInkSeed) * kReferenceWidth;
+    return sine * widthJitterFactor(k, amount, period, kLivelyInkSeed) * kReferenceWidth;
 }
 
 // Stamp dabs shrink towards the ends but never below 0.45.

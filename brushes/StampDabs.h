@@ -85,6 +85,20 @@ struct StampInstance {
     std::uint8_t variant = 0;
 };
 
+// One stroke's stamps as the canvas draws them: finished dabs, or the anchors
+// from which the renderer places them (on the GPU when it can) with the style.
+struct StampBatch {
+    std::vector<StampInstance> dabs;
+    std::vector<Dab> anchors;
+    DabStyle params;
+    // Made for placement from anchors.
+    bool anchorsMode = false;
+    // Identifies what produced the batch.
+    std::uint64_t contentHash = 0;
+
+    bool hasAnchors() const { return !anchors.empty(); }
+};
+
 struct StrokeBrushSettings;
 
 // Empties out and appends the dabs of all chains in order: one step every

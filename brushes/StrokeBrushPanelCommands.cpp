@@ -83,7 +83,7 @@ void StrokeBrushPanelWidget::saveLibraryOrWarn() {
     BrushPanelServices& services = brushPanelServices();
     const BrushLibrary* library = services.brushLibrary();
     // The edit lives on in memory; the user must know it is not on disk.
-    if (library && !services.saveBrushLibrary())
+    if (library && !services.saveStrokeBrushLibrary())
         dialogs().warning(dialogParentWidget(), tr("Brush Presets"), library->lastError());
 }
 

@@ -38,7 +38,8 @@ bool readStrokeBrushSettingsXml(StrokeBrushSettings& settings, const QString& na
     return false;
 }
 
-void writeStrokeBrushSettingsXml(QXmlStreamWriter& writer, const StrokeBrushSettings& settings) {
+void writeStrokeBrushSettingsXml(QXmlStreamWriter& writer, const StrokeBrushSettings& settings,
+                                 const QString& prefix) {
     for (const BrushSettingInfo& info : brushSettingInfos()) {
         // An override equal to what the brush gives without it is left out;
         // the comparison is with the real fallback, so reading the file back
@@ -47,7 +48,7 @@ void writeStrokeBrushSettingsXml(QXmlStreamWriter& writer, const StrokeBrushSett
             continue;
         const QString text = info.intValue ? QString::number(settings.*info.intValue)
                                            : QString::number(settings.*info.doubleValue, 'g', 16);
-        writer.writeTextElement(QLatin1String(info.xmlName), text);
+        writer.writeTextElement(prefix + QLatin1String(info.xmlName), text);
     }
 }
 

@@ -21,8 +21,10 @@ bool readStrokeBrushSettingsXml(StrokeBrushSettings& settings, const QString& na
                                 const QString& text);
 
 // One text element per set override that changes the brush's effective value,
-// into the element the caller has opened.
-void writeStrokeBrushSettingsXml(QXmlStreamWriter& writer, const StrokeBrushSettings& settings);
+// into the element the caller has opened; each name begins with the prefix
+// ("Brush" in strokes, "FigureBrush" in figures).
+void writeStrokeBrushSettingsXml(QXmlStreamWriter& writer, const StrokeBrushSettings& settings,
+                                 const QString& prefix = QString());
 
 // Reads the StrokeBrushPresets section at which the reader stands; false when
 // it stands elsewhere.

@@ -3,7 +3,6 @@
 #include "model/Frame.h"
 
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QPainter>
 
 #include <algorithm>
@@ -21,33 +20,15 @@ Viewer::Viewer(QWidget* parent)
     connect(&m_onionTimer, &QTimer::timeout, this, qOverload<>(&Viewer::update));
 }
 
-bool Viewer::ensureGLInitialized() {
-    if (!context() || !context()->isValid())
-        return false;
-    makeCurrent();
-    return true;
-}
-
-bool Viewer::checkOpenGLSupport(QString& reason) {
-    if (!ensureGLInitialized()) {
-        reason = tr("No OpenGL context is available.");
-        return false;
-    }
-    const QSurfaceFormat format = context()->format();
-    if (format.version() < qMakePair(3, 2)) {
-        reason = tr("This system provides OpenGL %1.%2.")
-                     .arg(format.majorVersion())
-                     .arg(format.minorVersion());
+Viewer::~Viewer() {
+    // GL objects die with the context current; without a valid context the
+    // wrappers are only deleted.
+    if (context() && context()->isValid()) {
+        disconnect(context(), nullptr, this, nullptr);
+        makeCurrent();
+        releaseGLResources();
         doneCurrent();
-        return false;
     }
-    const bool blit = QOpenGLFramebufferObject::hasOpenGLFramebufferBlit();
-    doneCurrent();
-    if (!blit) {
-        reason = tr("Framebuffer blit is not supported by the OpenGL driver.");
-        return false;
-    }
-    return true;
 }
 
 void Viewer::updateFloatingButtons() {
@@ -68,7 +49,7 @@ void Viewer::renderOnionSkinsNow() {
     m_onionTimer.stop();
 }
 
-void Viewer::clearFigurePathCache() {
+void Viewer::clearPathCache() {
     m_figurePathCache.clear();
 }
 
@@ -86,22 +67,12 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     exportImage = QImage();
 }
 
-void Viewer::releaseFramebuffers() {
-    // The offscreen framebuffers come with the renderer; with none allocated
-    // there is nothing to release yet.
-}
-
 void Viewer::resetSceneImage() {
     sceneImage = QImage(std::max(sceneWidth, 1), std::max(sceneHeight, 1),
                         QImage::Format_ARGB32_Premultiplied);
     sceneImage.fill(Qt::transparent);
     invalidateOnionSkins();
     update();
-}
-
-void Viewer::invalidateInkMeshes(int figureId) {
-    Q_UNUSED(figureId);
-    // Ink meshes are cached by the renderer once it draws drawing strokes.
 }
 
 void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame,

@@ -1,31 +1,69 @@
 #pragma once
 
+#include "brushes/StampDabs.h"
+#include "canvas/GroupWarp.h"
+#include "render/InkMeshCache.h"
+#include "render/StampLayoutCache.h"
+
 #include <QHash>
 #include <QImage>
+#include <QMatrix4x4>
+#include <QOpenGLBuffer>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLPaintDevice>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLTexture>
+#include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
 #include <QPainterPath>
 #include <QTimer>
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
+class Director;
+class Figure;
 class Frame;
 class Group;
 class Image;
 class ImageGroup;
 class QPainter;
+struct DrawingAnchorMapping;
+struct FillPaintData;
+struct FillTextureSettings;
+struct Segment;
+struct StrokeBrushSettings;
+class GradientData;
+
+// The fill-texture cache key: colour mode, texture id and (tinted textures
+// only) the tint colour.
+std::uint64_t fillTextureCacheKey(int textureId, const QColor& tint, bool tintFlag);
+
+// Builds a program from its GLSL 1.50 texts, else its 1.20 texts; an existing
+// program is left alone. False, with the program null, when neither links.
+bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex120,
+                          std::unique_ptr<QOpenGLShaderProgram>& program,
+                          const QByteArray& fragment150, const QByteArray& fragment120,
+                          bool* linked150);
 
 // The canvas. The Director drives it through the virtual services below,
-// which a headless test can replace.
+// which a headless test can replace. Its OpenGL side (targets, programs, the
+// painter bridge and the GPU renderers) is defined under render/.
 class Viewer : public QOpenGLWidget {
     Q_OBJECT
 
 public:
-    explicit Viewer(QWidget* parent = nullptr);
+    using GroupWarpData = ::GroupWarpData;
+    using FramebufferPtr = std::unique_ptr<QOpenGLFramebufferObject>;
+    using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    // Makes the context current; false when there is none yet.
-    bool ensureGLInitialized();
-    // False with a reason when OpenGL 3.2 with framebuffer blit is missing.
-    bool checkOpenGLSupport(QString& reason);
+    explicit Viewer(QWidget* parent = nullptr);
+    ~Viewer() override;
+
+    // ---- Services the Director calls ---------------------------------------------------
 
     // Lays out the floating Add Strokes, Finish and End Live Dynamics buttons.
     virtual void updateFloatingButtons();
@@ -36,15 +74,16 @@ public:
     // Drops the onion-skin render and renders it on the next paint.
     virtual void renderOnionSkinsNow();
     // Empties the cache of figure outlines.
-    virtual void clearFigurePathCache();
+    virtual void clearPathCache();
     // True while the canvas renders offscreen.
     virtual bool isBusy() const;
-    // Deletes the offscreen framebuffers so that the next paint rebuilds them
-    // (at a changed quality); nothing without a context.
-    virtual void releaseFramebuffers();
+    // The high-quality switch changed: releases the clip, coverage and offscreen
+    // targets and rebuilds the canvas targets at the new ratio; nothing without
+    // a context.
+    virtual void rebuildRenderTargets();
     // A blank scene-size image, the view state reset, and a repaint.
     virtual void resetSceneImage();
-    // Drops the cached ink meshes of a figure.
+    // Drops the cached ink meshes of a figure (whole-figure and per-segment).
     virtual void invalidateInkMeshes(int figureId);
     // Renders one frame (a frame number when absolute, else a key index of the
     // current layer) into exportImage; a failure leaves a null image.
@@ -57,9 +96,109 @@ public:
                                   const std::vector<Image>& images,
                                   const std::vector<ImageGroup>& imageGroups, int layer,
                                   bool selected, const std::vector<Group>* clips, double opacity);
+    // Draws a batch's dabs with the brush's tip images: the painter route of
+    // the stamp renderer. Anchors are expanded first.
+    static void paintStampBatch(QPainter& painter, const StampBatch& batch, int brushIndex);
 
     bool onionSkinsValid() const { return m_onionSkinsValid; }
     bool onionRenderPending() const { return m_onionTimer.isActive(); }
+
+    // ---- OpenGL start-up -----------------------------------------------------------------
+
+    // False, with the reason in errorOut when given, without desktop OpenGL 3.2
+    // and framebuffer blit.
+    static bool checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut = nullptr);
+    // Makes the GL resources exist; true when a context, blit, the composite
+    // program and a stamp program are there.
+    bool ensureGLInitialized();
+    // (Re)creates the canvas targets and the programs still missing; context current.
+    void initGL();
+    void releaseCoverageTargets();
+    void releaseFxFbos();
+    // offscreenFbo afterwards has the size (at least 1 x 1), or is null.
+    void ensureOffscreenFbo(int width, int height);
+    bool highQualityEnabled() const;
+    // The widget's device pixel ratio with high quality on, else 1.
+    double renderDevicePixelRatio() const;
+
+    // ---- Painter-to-GL bridge --------------------------------------------------------------
+
+    struct PainterTarget {
+        GLuint framebuffer = 0;
+        int width = 1;
+        int height = 1;
+    };
+    PainterTarget painterTargetFramebuffer(QPainter& painter);
+    void bindPainterTarget(const PainterTarget& target, QPainter& painter);
+    bool canUseGL(QPainter& painter) const;
+    static bool isOpenGLPainter(QPainter& painter);
+    double targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const;
+    // Scene coordinates through the painter's device transform into the
+    // normalised device coordinates of the current viewport.
+    QMatrix4x4 sceneToNdcMatrix(QPainter& painter);
+    void applyStencilForTarget(GLuint framebuffer);
+    QOpenGLFramebufferObject* exportFigureTarget() const;
+    // Every QPainter drawing path calls this before it paints.
+    void endNativePaintingIfActive(QPainter& painter);
+    // Composites a premultiplied texture over the painter's current target.
+    void drawTexture(QPainter& painter, GLuint texture, float alpha);
+    void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
+    void drawFullscreenQuad(QOpenGLShaderProgram* program);
+
+    // ---- Ink meshes ---------------------------------------------------------------------
+
+    // Draws a mesh into the painter's GL target; false when nothing was drawn
+    // (the caller then paints with QPainter). ownerKey is a RenderCacheKey.
+    bool drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
+                     std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
+                     std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
+                     const DrawingAnchorMapping* placement, const Segment* segment, int brushIndex,
+                     const StrokeBrushSettings* brushSettings, bool warpMapped,
+                     const GradientData* gradient, const QRectF* gradientRect,
+                     const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
+                     const QPointF* fillTexturePivot, bool gradientUsesLocalPosition);
+    // Fills a figure's outline (scene coordinates) through the ink renderer,
+    // keeping the triangulated fill while the path stays the same.
+    bool fillFigurePathGL(QPainter& painter, const Figure& figure, const QPainterPath& path,
+                          const FillPaintData& fill, const QRectF& fillRect);
+    void invalidateInkMesh(int figureId, int segmentId);
+    bool invalidateFillMesh(int figureId);
+    // Moves a dragged figure's cached meshes instead of rebuilding them.
+    void offsetInkMeshes(int figureId, const QPointF& delta, const Figure& figure);
+
+    // ---- Textures -----------------------------------------------------------------------
+
+    QOpenGLTexture* stampTipTexture(int tipId);
+    QOpenGLTexture* tileBrushTexture(int brushId);
+    QOpenGLTexture* fillTextureForGL(int textureId, const QColor& tint, bool tintFlag);
+    // A user stamp changed or went away: its tip texture is built again.
+    void invalidateBrushTexture(int tipId);
+
+    // ---- Stamps -------------------------------------------------------------------------
+
+    // True when drawn or when there was nothing to draw; false when the GPU
+    // cannot draw it (the caller then uses paintStampBatch).
+    bool drawStamps(QPainter& painter, const StampBatch& batch, int brushIndex, int figureKey,
+                    int segmentKey, bool warp);
+    void setStampUniforms(const DabStyle& params);
+    void uploadStampInstances(const StampBatch& batch, StampLayoutEntry& entry, bool rebuild);
+    void uploadStampQuads(const StampBatch& batch, StampLayoutEntry& entry, bool rebuild);
+    void clearStampCache();
+    void invalidateStampCache(int figureKey);
+    // Rebuilds the stamp programs, without the instanced forms when asked
+    // (the CPU-expanded quads then draw every dab); context current.
+    void releaseStampPrograms();
+    void buildStampPrograms(bool tryInstanced);
+
+    // ---- Group warp on the GPU ------------------------------------------------------------
+
+    // The current chain fits the GPU: no skin warp and at most 3 levels.
+    bool groupWarpChainOnGpu() const;
+    bool ensureWarpSpineTexture();
+    void setGroupWarpUniforms(QOpenGLShaderProgram* program, bool enable);
+    std::uint64_t groupWarpChainHash() const;
+    // (mesh key x FNV prime) XOR serial of the current warp.
+    std::uint64_t groupWarpIdentity() const;
 
     int sceneWidth = 1920;
     int sceneHeight = 1080;
@@ -73,8 +212,137 @@ public:
     bool dimFills = false;
     // The camera's frame shown ("camera_preview").
     bool cameraPreview = false;
+    // The controller whose high-quality switch the targets follow; off without one.
+    Director* director = nullptr;
+    // The warp of the clip being drawn, linked to its enclosing clip's warp.
+    GroupWarpData groupWarp;
+
+    // ---- Render targets (device pixels; figure targets padded on every side) -------------
+
+    int pad = 256;
+    int figurePassSamples = 0;
+    FramebufferPtr mainFbo, groupFbo, mainResolveFbo, groupResolveFbo, layerCompositeFbo;
+    // Onion skins: one neighbour frame (multisampled, then resolved), the layers
+    // and skins under the current layer, and the layers over it.
+    FramebufferPtr onionScratchFbo, onionScratchMsaaFbo, onionFbo, onionFrontFbo;
+    FramebufferPtr lowQualityCanvasFbo;
+    QOpenGLPaintDevice* lowQualityCanvasDevice = nullptr;
+    std::unique_ptr<QOpenGLPaintDevice> mainPaintDevice, groupPaintDevice;
+    std::unique_ptr<QPainter> mainPainter, groupPainter;
+    FramebufferPtr sceneFxPingFbo, sceneFxPongFbo;
+    // The on-screen effect set: seven full-size, four half and four quarter targets.
+    std::array<FramebufferPtr, 15> fxFbos;
+    QSize fxFboSize;
+    FramebufferPtr offscreenFbo;
+    QSize offscreenFboSize;
+    int offscreenFboSamples = -1;
+    bool offscreenRendering = false;
+    // Coverage pass bookkeeping (three multisample textures and framebuffers).
+    std::array<GLuint, 3> coverageTextures{};
+    std::array<GLuint, 3> coverageFbos{};
+    int coverageWidth = 0;
+    int coverageHeight = 0;
+    int coverageSamples = 0;
+    int coverageIndex = 0;
+    bool coverageActive = false;
+    std::uint64_t coverageKey = 0;
+
+    // Targets that other passes set while they draw; the bridge reads them.
+    QOpenGLFramebufferObject* layerFxTargetFbo = nullptr;
+    QOpenGLFramebufferObject* layerFxSourceFbo = nullptr;
+    QOpenGLPaintDevice* layerFxSourceDevice = nullptr;
+    QOpenGLFramebufferObject* onionTargetFbo = nullptr;
+    bool exporting = false;
+    QOpenGLFramebufferObject* exportPaintTarget = nullptr;
+    QOpenGLFramebufferObject* exportFxTarget = nullptr;
+    int exportFigureDepth = 0;
+    FramebufferPtr exportSceneFbo, exportFigureFbo;
+    QPainter* clipMaskPainter = nullptr;
+    QOpenGLFramebufferObject* clipStencilFbo = nullptr;
+    QOpenGLFramebufferObject* nestedClipStencilFbo = nullptr;
+    bool nestedMaskSegmentPass = false;
+    QPainter* softIsolatePainter = nullptr;
+    QOpenGLFramebufferObject* softIsolateFbo = nullptr;
+    bool stencilClipActive = false;
+    GLuint stencilClipFramebuffer = 0;
+    bool maskActive = false;
+    GLuint maskTexture = 0;
+    GLuint groupMaskTexture = 0;
+    bool inClipChildContentPass = false;
+    // A GPU renderer began native painting and left it open for the next draws.
+    bool nativePaintingActive = false;
+    // The source size drawTexture crops from; 0 or less means the target size.
+    int textureSourceWidth = 0;
+    int textureSourceHeight = 0;
+
+    // ---- Programs and buffers ---------------------------------------------------------------
+
+    ProgramPtr textureCompositeProgram;
+    bool textureCompositeIs150 = false;
+    std::unique_ptr<QOpenGLBuffer> quadVbo;
+    std::unique_ptr<QOpenGLVertexArrayObject> quadVao;
+    ProgramPtr solidMaskProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> solidMaskVao;
+    std::unique_ptr<QOpenGLBuffer> solidMaskVbo, solidMaskIbo;
+    int solidMaskPosLocation = -1;
+    int solidMaskSceneToNdcLocation = -1;
+    ProgramPtr alphaToGrayProgram;
+    ProgramPtr coverageResolveProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> coverageVao;
+    std::unique_ptr<QOpenGLBuffer> coverageVbo;
+    bool coverageProgramFailed = false;
+    ProgramPtr stampProgram;
+    bool stampProgramInstanced = false;
+    bool instancedStampsAvailable = false;
+    std::unique_ptr<QOpenGLVertexArrayObject> stampVao;
+    std::unique_ptr<QOpenGLBuffer> stampCornerVbo, stampInstanceVbo, stampLegacyVbo;
+    ProgramPtr stampAnchorProgram;
+    bool gpuAnchorPlacementAvailable = false;
+    std::unique_ptr<QOpenGLVertexArrayObject> stampAnchorVao;
+    std::unique_ptr<QOpenGLBuffer> stampAnchorVbo;
+    ProgramPtr inkProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> inkVao;
+    std::unique_ptr<QOpenGLBuffer> inkVbo, inkIbo;
+    InkProgramLocations inkLocations;
+
+    // ---- GPU caches -------------------------------------------------------------------------
+
+    std::unordered_map<std::uint64_t, InkMeshCacheEntry> inkMeshCache;
+    std::unordered_map<std::uint64_t, InkMeshCacheEntry> fillMeshCache;
+    InkUploadSlot inkUploadSlot;
+    InkRenderCounters inkCounters;
+    std::unordered_map<std::uint64_t, StampLayoutEntry> stampLayoutCache;
+    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> stampTipTextureCache;
+    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> tileBrushTextureCache;
+    std::unordered_map<std::uint64_t, std::shared_ptr<QOpenGLTexture>> fillTextureCache;
+    // The current warp chain's spines, two RGBA32F texels a sample.
+    std::unique_ptr<QOpenGLTexture> warpSpineTexture;
+    std::uint64_t warpSpineHash = 0;
+    std::vector<std::pair<int, int>> warpSpineLayout;
+    int warpSpineSampleCount = 0;
+    int warpSpineSourceSamples = 0;
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
 
 private:
+    // The GL objects go with the context; called with it current.
+    void releaseGLResources();
+    // The programs half of initGL: builds the programs still missing.
+    void buildPrograms();
+    bool buildInkProgram();
+    void buildStampAnchorProgram();
+    bool setupInkMeshBuffers();
+    bool setupStampInstanceBuffers();
+    bool setupStampLegacyBuffers();
+    bool setupStampAnchorBuffers();
+    bool ensureSolidMaskProgram();
+    bool ensureAlphaToGrayProgram();
+    bool ensureCoverageProgram();
+    void reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message);
+    QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
+
     QTimer m_onionTimer;
     bool m_onionSkinsValid = false;
     QHash<int, QPainterPath> m_figurePathCache;

@@ -7,6 +7,8 @@
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
+#include "brushes/BrushAssetSources.h"
+#include "sound/MediaPlayerBackend.h"
 #include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
@@ -55,9 +57,11 @@ Director::Director()
     soundPreviewTimer = new QTimer(this);
     connect(soundPreviewTimer, &QTimer::timeout, this, &Director::soundPreviewTick);
 
-    mediaPlayer = new QMediaPlayer(this);
-    audioOutput = new QAudioOutput(this);
-    mediaPlayer->setAudioOutput(audioOutput);
+    mediaPlayer = createMediaPlayer(this);
+    if (mediaPlayer) {
+        audioOutput = new QAudioOutput(this);
+        mediaPlayer->setAudioOutput(audioOutput);
+    }
     m_soundOutput = std::make_unique<TSoundOutputDevice>();
 
     currentKey = 0;
@@ -65,6 +69,8 @@ Director::Director()
     ikTool = std::make_unique<IKTool>(this);
     fillToolRegistry();
     pruneBackups();
+    setBrushPanelServices(this);
+    brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures};
 }
 
 Director::~Director() {
@@ -73,6 +79,8 @@ Director::~Director() {
         saveThread.join();
     if (utilities)
         utilities->setDirector(nullptr);
+    setBrushPanelServices(nullptr);
+    brushAssetSources() = {};
 }
 
 void Director::clearGroupCache() {

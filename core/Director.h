@@ -4,17 +4,19 @@
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushLibrary.h"
+#include "brushes/BrushPanelServices.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/ClipEditContext.h"
 #include "core/OptionalWarning.h"
 #include "core/TimelineCellSelection.h"
 #include "core/ToolColorSlot.h"
+#include "core/canvasedit/CachedMesh.h"
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/canvasedit/InkPlacementCapture.h"
-#include "core/canvasedit/InkStrokeMesh.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
 #include "core/clips/Character.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/SceneState.h"
 #include "core/motion/MotionBinding.h"
 #include "model/Frame.h"
 #include "model/Group.h"
@@ -24,9 +26,13 @@
 #include "model/PropKeyframes.h"
 #include "model/SoundClips.h"
 #include "model/SwatchLink.h"
+#include "physics/LivePhysicsBodyState.h"
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
 #include "physics/PhysicsExplosion.h"
+#include "strokes/InkMesh.h"
+#include "physics/SegmentDynamicsState.h"
+#include "physics/WindState.h"
 #include "strokes/StringStabilizer.h"
 #include "strokes/StrokeEditTarget.h"
 
@@ -84,7 +90,8 @@ bool isDrawingToolId(int toolId);
 // and through which every panel, tool and command changes it. Its operations
 // live with the subsystems that use them; this header holds the state they
 // share. Panels are pointed to, never owned, and any of them may be missing.
-class Director : public QObject {
+// It serves the stroke brush panel as its BrushPanelServices.
+class Director : public QObject, public BrushPanelServices {
     Q_OBJECT
 
 public:
@@ -110,7 +117,7 @@ public:
 
     // ---- Refresh services ------------------------------------------------------------------
 
-    void markModified();
+    void markModified() override;
     void updateViewer(bool interactive);
     void updateThumbnail(int frame);
     void updateTopBar();
@@ -128,6 +135,8 @@ public:
     void refreshAfterEdit(int changedKey, bool renderedFramesChanged = true);
     // While a value is dragged: only the modified mark and a fast canvas update.
     void refreshWhileDragging();
+    // The union outline of a filled figure of a frame.
+    void buildFigureUnionPath(Frame& frame, int layerIndex, int figureId);
     // Rebuilds a figure of a frame after an edit, and the figures attached to it.
     void buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection = false);
 
@@ -203,9 +212,12 @@ public:
     void updateExportFolder(const QString& folder);
     void updateSaveFolder(const QString& folder);
     void applyPickedColor(const QColor& color);
-    void setStrokeBrushPreset(const StrokeBrushSettings& settings);
-    void clearStrokeBrushPreset(int brushId);
-    StrokeBrushSettings strokeBrushForId(int brushId) const;
+    // The stroke-brush presets (setStrokeBrushPreset, clearStrokeBrushPreset,
+    // strokeBrushForId) and the saves of the brush library and user stamps
+    // come with BrushPanelServices, over the members below.
+    ProjectBrushPresets* projectBrushPresets() override { return &strokeBrushPresets; }
+    BrushLibrary* brushLibrary() override { return &strokeBrushLibrary; }
+    UserStampStore* userStampStore() override { return &userStamps; }
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------
 
@@ -256,7 +268,7 @@ public:
     void setLibrary(Library* panel);
     static QPointF mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b, const QPointF& r,
                                            const QPointF& offset);
-    bool saveStrokeBrushLibrary();
+    bool saveUserTileTextures();
     // Renders the thumbnail of a frame on the next turn of the event loop.
     void requestThumbnail(int frame);
 
@@ -265,31 +277,109 @@ public:
     void setMainWindow(DirectorWindow* window);
     // The window's settings store; null without a window.
     SettingsStore* settingsStore() const;
+    bool isValidLayer(int layerIndex) const {
+        return layerIndex >= 0 && layerIndex < int(layers.size());
+    }
     KeyPosition findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const;
+    // Always a key: {0, 0} where the strict lookup finds none.
+    KeyPosition resolveKeyForFrame(int totalFrame, int layerIndex) const;
+    KeyPosition resolveKeyOnCurrentLayer(int totalFrame) const;
+    bool isTweenFrame(int totalFrame, int layerIndex) const;
     int keyAtIndex(int layerIndex, int index) const;
+    int keyForIndex(int index, int layerIndex) const { return keyAtIndex(layerIndex, index); }
     int keyIndexOf(int layerIndex, int key) const;
     int getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const;
     int getTweenFrameCount(int key, int layerIndex) const;
     int getKeyTweenType(int key, int layerIndex) const;
     int getTotalFramesInLayer(int layerIndex) const;
+    int getCurrentLayerLength() const { return getTotalFramesInLayer(currentLayer); }
     int getTotalFrames() const;
     int getMaxFrameCount() const;
     int previousFullKeyAt(int layerIndex, int totalFrame) const;
     int nextFullKeyAfter(int layerIndex, int totalFrame) const;
-    void syncCurrentKeyFromPlayhead();
+    bool isClipOnlyChangeKey(int layerIndex, int frame) const;
+    bool hasClipOnlyChangeKeys() const;
+    int cameraKeyAtOrBefore(int totalFrame) const;
+    int nextCameraKeyAfter(int totalFrame) const;
+    int windKeyAtOrBefore(int totalFrame) const;
+    // The eased progress of an in-between frame; reads no Director state.
+    static double getTweenProgress(int span, int offset, int type, int stepAmount);
+
+    // What a layer shows at a frame: a key, an in-between or a held key,
+    // finished with effect clips, dynamics and live performance (the last two
+    // left out when baking, which also bypasses the cache).
     Frame getFrameAt(int frame, int layerIndex, bool baking);
-    void prebuildInBetweens(int first, int last);
+    void prebuildInbetweens(int first, int last);
+    std::vector<Figure> getFiguresAt(int totalFrame, int layerIndex);
+    int getFigureCountAt(int totalFrame, int layerIndex) const;
+    bool isLiveDynamicsFrame(int totalFrame) const;
+    void refreshDynamicFigures(Frame& frame, int layerIndex);
+    // Two frames blended figure by figure; the result carries figures only.
+    Frame blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex,
+                      bool baking);
+    // Empty when the layer or either key is missing.
+    Frame blendKeys(int keyA, int keyB, double progress, int layerIndex, bool baking);
+    // A tweened frame of a layer held outside the scene's layers (a clip's).
+    Frame resolveLayerFrame(const Layer& layer, int frame);
+    // t clamped to [0, 1].
+    Figure blendFigures(const Figure& a, const Figure& b, double t);
+    Figure interpolateFigure(const Figure& a, const Figure& b, double t, bool baking);
+    // Adds to the target the skin bones the source has; true when any was added.
+    bool reconcileSkinBones(Figure& target, const Figure& source);
+
     void storeInBetween(int totalFrame, int layerIndex, const Frame& frame);
     void dropFrameCacheEntry(int totalFrame, int layerIndex);
     void invalidateCaches();
     void invalidateFrameCaches(int totalFrame);
     void invalidateFramesCaches(const std::vector<int>& frames);
+    void invalidateCachedShapes(int layerIndex, int figureId);
+    void invalidateCachedPixmaps(int layerIndex, int figureId);
+    void invalidateMeshCache(int layerIndex, int figureId);
+    void invalidateCachedStrokes(int layerIndex, int figureId);
+    void dropMeshIndexEntries(int layerIndex, int figureId);
+    // Moves the cached meshes of a dragged figure; true when a vertex moved.
+    bool offsetCachedMeshes(int layerIndex, int figureId, QPointF delta);
+    void offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure);
+
+    // Time shifts: entries at or after fromFrame move by delta; an entry
+    // moved outside the time axis is dropped.
+    void shiftLayerKeys(int layerIndex, int fromFrame, int delta);
+    void shiftAllLayersKeys(int fromFrame, int delta);
+    void shiftFrameThumbnails(int fromFrame, int delta);
+    void shiftMarkers(int fromFrame, int delta);
+    void shiftSceneKeys(int fromFrame, int delta);
+
     void moveSelectedKeysTo(int targetIndex, bool record);
     void updateLayerButtons();
     void ensureInitialBackgroundKey();
-    // Moves to a key index of the current layer.
-    void setFrame(int keyIndex, bool settled);
+
+    // ---- Playhead and key selection ------------------------------------------------------------
+
+    void syncCurrentKeyFromPlayhead();
+    // Moves to a key index of the current layer; a selection of two keys or
+    // more survives.
+    void setFrame(int index, bool deferOnionSkins);
+    void setFrameSelection(const std::vector<int>& keys, bool refresh);
+    void selectFrameAtIndex(int index, bool extend);
+    void selectIndexRange(int from, int to);
+    void dragSelectIndexRange(int anchorIndex, int index);
+    // The playhead without the move side effects; also while playing.
+    void placePlayheadAt(int totalFrame);
     void setPlayRange(int start, int end);
+    void setSelectionMode(int mode);
+    QPixmap thumbnailAtIndex(int index) const;
+    QString soundLabelAtIndex(int index) const;
+    bool hasCameraTweenAt(int frameOrIndex) const;
+    // The commands run in the advanced timeline when it is shown and exists.
+    bool advancedTimelineActive() const;
+
+    // ---- Scene-level state at a frame ------------------------------------------------------------
+
+    ResolvedSceneState getResolvedSceneState(int frame) const;
+    WindState windAt(int frame) const;
+    QString soundPathAt(int frameOrIndex) const;
+    std::vector<int> soundClipsAtFrame(int frame) const;
+    const SoundClip* soundClipById(int clipId) const;
 
     // ---- Project files ---------------------------------------------------------------------
 
@@ -339,12 +429,38 @@ public:
     void invalidateSoundCache();
     bool sceneSoundtrackStale() const { return soundtrackStale; }
     void rebuildSceneSoundtrack();
+    // Stop-motion steps of one frame; true when the stop-motion workspace took them.
+    bool stopMotionStepForward();
+    bool stopMotionStepBack();
+    // Live motion performance.
+    bool isRecordingPastLayerEnd(int layerIndex, int frame) const;
+    void applyLivePerformance(Frame& frame, int frameNumber, int layerIndex);
+    bool isLivePerformanceActive() const;
+    bool isLiveDrivenFigure(int figureId) const;
+    // Live physics over its window of frames.
+    bool isInLivePhysicsWindow(int frame) const;
+    bool livePhysicsFrame(int frame, int layerIndex, Frame& out);
+    LivePhysicsBodyState livePhysicsBodyState(int frame, int layerIndex, const Figure& figure);
+    // Advances the segment dynamics of the layer to the frame and writes their
+    // angles into it; true when it changed the frame.
+    bool applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate);
     void updateCaptureImageCache();
     void invalidateCaptureImages();
     void refreshLinkedImageCache();
     void markLinkedImagesDirty();
 
 public slots:
+    void firstFrame();
+    void lastFrame();
+    void prevFrame();
+    void nextFrame();
+    void prevKeyframe();
+    void nextKeyframe();
+    void selectAllFrames();
+    void selectFramesToBeginning();
+    void selectFramesToEnd();
+    void addSelectionBackward();
+    void addSelectionForward();
     void autosave();
     void liveDynamicsTick();
     void soundPreviewTick();
@@ -398,6 +514,9 @@ public:
     int currentLayer = 0;
     PropKeyframes propKeyframes;
     SoundClips soundClips;
+    // Lengths in frames of the sound clips decoded so far, by clip id; a clip
+    // sounds only once its length is known.
+    std::map<int, int> soundClipLengths;
     std::map<int, QColor> markers;
     std::map<int, QPixmap> thumbnails;
     bool hasMarkers = false;
@@ -510,7 +629,7 @@ public:
     QString lastExportFolder;
     QString lastSaveFolder;
     // The user's own stores.
-    BrushLibrary brushLibrary;
+    BrushLibrary strokeBrushLibrary;
     UserStampStore userStamps;
     UserTileTextureStore userTileTextures;
 
@@ -556,6 +675,7 @@ public:
     QTimer* liveDynamicsRedrawTimer = nullptr;
     QTimer* liveDynamicsTimer = nullptr;
     QTimer* soundPreviewTimer = nullptr;
+    // Both absent where the machine cannot build a media player.
     QMediaPlayer* mediaPlayer = nullptr;
     QAudioOutput* audioOutput = nullptr;
     std::thread saveThread;
@@ -564,6 +684,15 @@ public:
     double liveDynamicsAccumulator = 0.0;
 
     // ---- Render caches ------------------------------------------------------------------------
+    // Ink meshes of figures and brush meshes of segments, and the content
+    // indexes that let another frame reuse them.
+    std::map<FigureMeshKey, CachedMesh> figureMeshCache;
+    std::map<SegmentMeshKey, CachedMesh> segmentMeshCache;
+    std::map<MeshContentKey, FigureMeshKey> figureMeshIndex;
+    std::map<MeshContentKey, SegmentMeshKey> segmentMeshIndex;
+    // Drawing render hashes by (layer index, figure id) at their last mesh build.
+    std::map<std::pair<int, int>, std::uint64_t> drawingHashIndex;
+    SegmentDynamicsState segmentDynamics;
     // In-between frames by (total frame, layer index), bounded by their cost.
     std::map<std::pair<int, int>, Frame> inBetweenCache;
     std::int64_t inBetweenCacheBytes = 0;
@@ -614,12 +743,20 @@ public:
     bool linkedImagesStale = true;
     // Drawing: the live preview of the stroke being drawn, and the drawings
     // of drawn segments taken when a drag of them began.
-    InkStrokeMesh inkStrokePreview;
+    InkMesh inkStrokePreview;
     InkPlacementCapture inkPlacementCapture;
     // The key whose thumbnail is rendered on the next turn of the event loop.
     int pendingThumbnailFrame = -1;
-    // Canvas gestures.
+    // Canvas gestures: a bone or segment drag bypasses the in-between cache.
     bool canvasDragActive = false;
+    // The playhead is being dragged.
+    bool scrubbing = false;
+    // Set while the physics simulation reads the keyed animation.
+    bool livePhysicsBuilding = false;
+    // Re-entry guards of the segment-dynamics step of getFrameAt and of the
+    // live dynamics step of getFiguresAt.
+    bool dynamicsStepRunning = false;
+    bool liveDynamicsStepRunning = false;
     bool canvasGestureActive = false;
 
 private:
@@ -636,6 +773,7 @@ private:
     static Layer defaultSceneLayer(int tweenType);
     void fillToolRegistry();
     void loadViewerSettings();
+    void loadUserAssetStores();
     void loadFrameRateSettings();
     void loadToolOptions();
     void giveTopBarToolOptions();
@@ -652,13 +790,31 @@ private:
     void renderPendingThumbnail();
     void showOptionalWarning(const QString& settingsKey, const QString& title, const QString& text);
     void livePhysicsRedrawStep();
-    // The cached in-between at a frame, built into the cache on a miss; the
-    // owning key itself when the cache is full, null when no key owns the frame.
+    // The cached unfinished frame at (frame, layer), built into the cache on a
+    // miss; null when no key owns the frame or the cache took nothing.
     const Frame* ensureInBetween(int frame, int layerIndex);
+    // The unfinished frame of a layer: a key, a held key or a blend (with the
+    // Wiggle motion), stored in the cache unless dragging, live or wiggling;
+    // nothing when no key owns the frame.
+    std::optional<Frame> buildInBetween(int frame, int layerIndex, bool baking, bool live);
+    // Effect clips, then (unless baking) dynamics and live performance.
+    Frame finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking, bool dragging);
+    void applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex);
+    // The figures of a key with the layer's effect clips resolved.
+    std::vector<Figure> keyFiguresWithClips(int layerIndex, int key, int totalFrame) const;
+
+    // Figure interpolation once the skin bones of both states agree.
+    Figure interpolateReconciled(const Figure& a, const Figure& b, double t, bool baking);
+
+    // Reused by every blend; blends never nest.
+    Frame m_blendScratch;
+    bool m_blending = false;
     void refreshPastLayerEnd(bool settled, bool stepping);
     void onionSkinsAfterMove(bool settled, bool stepping);
     void updateTopBarRows(const Frame& frame, bool stopMotion);
     void updateMoveBox(const Frame& frame);
+    // The first selected figure the frame holds; earlier ids may be missing there.
+    const Figure* firstSelectedFigureIn(const Frame& frame) const;
 
     OptionalWarningRunner m_warningRunner;
     SceneSizeRunner m_sceneSizeRunner;

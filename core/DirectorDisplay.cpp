@@ -171,7 +171,7 @@ void Director::toggleHighQuality(bool on) {
     if (mainWindow)
         mainWindow->settings().updateSettingBool(QStringLiteral("viewer/highquality"), on);
     if (viewer)
-        viewer->releaseFramebuffers();
+        viewer->rebuildRenderTargets();
     updateViewer(false);
 }
 

@@ -1,10 +1,39 @@
 #include "core/Director.h"
 
+#include "canvas/Viewer.h"
 #include "core/FigureBuild.h"
+#include "model/Frame.h"
+#include "geometry/Utilities.h"
 
 void Director::buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection) {
     FigureBuildServices services;
     services.utilities = utilities;
     services.selectedSegmentId = selectedSegment;
+    // A figure's stamp meshes live in the canvas's stamp layouts.
+    services.invalidateMeshCache = [this](int, int id) {
+        if (viewer)
+            viewer->invalidateStampCache(id);
+    };
+    services.buildFigureUnionPath = [this](Frame& target, int layer, int id) {
+        buildFigureUnionPath(target, layer, id);
+    };
     ::buildFigure(frame, layerIndex, figureId, belowSelection, services);
+}
+
+void Director::buildFigureUnionPath(Frame& frame, int layerIndex, int figureId) {
+    Q_UNUSED(layerIndex);
+    Figure* figure = frame.findFigure(figureId);
+    if (!figure || !figure->filled)
+        return;
+    // The merged outline of the figure's segments; polyfills keep their own
+    // geometry until the fill editing builds them.
+    QPainterPath united;
+    for (const Segment& segment : figure->segments) {
+        if (!segment.polyfillPlaceholder)
+            united = united.united(segment.shape.needsPlacement()
+                                       ? segment.shape.placement().map(segment.shape.path)
+                                       : segment.shape.path);
+    }
+    figure->fillUnionPath = united;
+    figure->fillUnionPathStale = false;
 }

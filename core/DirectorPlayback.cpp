@@ -126,7 +126,7 @@ void Director::togglePlay() {
         const PlaybackRange range = playbackRange(start);
         session->pauseLiveView(true);
         inPlayLoop = true;
-        prebuildInBetweens(range.first, std::min(range.first + std::max(fps, 1) - 1, range.last));
+        prebuildInbetweens(range.first, std::min(range.first + std::max(fps, 1) - 1, range.last));
         std::optional<std::pair<int, bool>> outcome = runSoundPlayback(range);
         if (!outcome)
             outcome = runTimerPlayback(range);
@@ -275,7 +275,7 @@ std::optional<std::pair<int, bool>> Director::runSoundPlayback(const PlaybackRan
         if (frame != shown) {
             showPlaybackFrame(frame);
             shown = frame;
-            prebuildInBetweens(frame, std::min(frame + rate - 1, range.last));
+            prebuildInbetweens(frame, std::min(frame + rate - 1, range.last));
             const qint64 sinceChange = changeTimer.elapsed();
             if (sinceChange > 0)
                 measuredFps = 1000.0 / double(sinceChange);

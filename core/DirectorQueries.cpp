@@ -320,8 +320,8 @@ QPointF Director::mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b, co
     return a + s * offset.x() * u + s * offset.y() * n;
 }
 
-bool Director::saveStrokeBrushLibrary() {
-    return brushLibrary.save();
+bool Director::saveUserTileTextures() {
+    return userTileTextures.saveUserTileTextures();
 }
 
 void Director::requestThumbnail(int frame) {

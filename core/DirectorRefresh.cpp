@@ -37,7 +37,7 @@ void Director::markModified() {
     if (morphSessionOpen)
         morphSessionDirty = true;
     if (viewer)
-        viewer->clearFigurePathCache();
+        viewer->clearPathCache();
     if (!modified) {
         modified = true;
         emit updateTitle();
@@ -65,7 +65,7 @@ void Director::updateViewer(bool interactive) {
             // The next frames after the playhead are ready for stepping and playback.
             const int start = std::clamp(playhead, 0, total - 1);
             const int step = std::max(fps / 2, 1);
-            prebuildInBetweens(start, std::min(start + step, total) - 1);
+            prebuildInbetweens(start, std::min(start + step, total) - 1);
         }
     }
 
@@ -145,11 +145,7 @@ void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
     const bool splitRow = !stopMotion && (tool == 0 || tool == 1 || tool == 9);
     const bool single = selectedFigureIds.size() == 1;
 
-    const Figure* figure = nullptr;
-    for (const int id : selectedFigureIds) {
-        if ((figure = frame.findFigure(id)))
-            break;
-    }
+    const Figure* figure = firstSelectedFigureIn(frame);
 
     bool attachedChild = false;
     if (single) {
@@ -183,11 +179,18 @@ void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
         topBar->hideAllToolOptions();
 }
 
+const Figure* Director::firstSelectedFigureIn(const Frame& frame) const {
+    for (const int id : selectedFigureIds) {
+        if (const Figure* figure = frame.findFigure(id))
+            return figure;
+    }
+    return nullptr;
+}
+
 void Director::updateMoveBox(const Frame& frame) {
     if (!properties)
         return;
-    const Figure* figure =
-        selectedFigureIds.empty() ? nullptr : frame.findFigure(selectedFigureIds.front());
+    const Figure* figure = firstSelectedFigureIn(frame);
     if (!figure) {
         properties->hideMoveBox();
         return;
@@ -208,6 +211,7 @@ void Director::updateMoveBox(const Frame& frame) {
 void Director::setPlayheadFrame(int frame, bool settled, bool stepping) {
     if (playing)
         return;
+    scrubbing = !settled;
     const int old = playhead;
     onTweenFrame = false;
     playhead = std::max(frame, 0);

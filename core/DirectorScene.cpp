@@ -39,6 +39,8 @@ void Director::resetScene(int width, int height) {
     layers.push_back(defaultSceneLayer(defaultInterpolation()));
     propKeyframes.clear();
     soundClips.clear();
+    soundClipLengths.clear();
+    drawingHashIndex.clear();
     resetProjectPalette();
     markers.clear();
     thumbnails.clear();
@@ -86,7 +88,7 @@ void Director::resetScene(int width, int height) {
     clearDrawingStrokeEditAnchor();
     activeDrawingStrokeSegment = -1;
     activeDrawingStrokeIndex = -1;
-    inkStrokePreview = InkStrokeMesh();
+    inkStrokePreview = InkMesh();
     clearInkPlacementSources();
     explosions.clear();
     nextExplosionId = 1;

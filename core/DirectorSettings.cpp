@@ -16,13 +16,21 @@ void Director::loadSettings() {
         return;
     loadViewerSettings();
     loadToolSlots();
-    if (!brushLibrary.load())
-        qWarning() << "[Director] brush library not loaded:" << brushLibrary.lastError();
+    loadUserAssetStores();
     loadToolOptions();
     loadFrameRateSettings();
     emit updateNextOnions(nextOnionCount);
     emit updatePrevOnions(prevOnionCount);
     giveTopBarToolOptions();
+}
+
+void Director::loadUserAssetStores() {
+    // The user's own stamps and textures take their saved brush indices first;
+    // the library's presets refer to them by index.
+    userStamps.loadUserStamps();
+    userTileTextures.loadUserTileTextures();
+    if (!strokeBrushLibrary.load())
+        qWarning() << "[Director] brush library not loaded:" << strokeBrushLibrary.lastError();
 }
 
 void Director::loadViewerSettings() {

@@ -337,30 +337,3 @@ void Director::applyPickedColor(const QColor& color) {
         return;
     }
 }
-
-void Director::setStrokeBrushPreset(const StrokeBrushSettings& settings) {
-    const int id = settings.brushIndex;
-    if (id < 0)
-        return;
-    const StrokeBrushSettings before = projectBrushPreset(strokeBrushPresets, id);
-    storeProjectBrushPreset(strokeBrushPresets, settings);
-    if (!(projectBrushPreset(strokeBrushPresets, id) == before))
-        markModified();
-}
-
-void Director::clearStrokeBrushPreset(int brushId) {
-    if (removeProjectBrushPreset(strokeBrushPresets, brushId))
-        markModified();
-}
-
-StrokeBrushSettings Director::strokeBrushForId(int brushId) const {
-    if (brushId < 0)
-        return StrokeBrushSettings(0);
-    const auto preset = strokeBrushPresets.constFind(brushId);
-    if (preset != strokeBrushPresets.constEnd())
-        return preset.value();
-    StrokeBrushSettings catalogue;
-    if (findPackBrushPreset(brushId, catalogue))
-        return catalogue;
-    return StrokeBrushSettings(brushId);
-}

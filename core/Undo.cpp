@@ -31,27 +31,54 @@ void Undo::clear() {
 
 // ---- Complete recordings ----------------------------------------------------
 
-void Undo::addFrames(std::vector<int> keys, std::vector<Frame> framesBefore,
-                     std::vector<Frame> framesAfter) {
+namespace {
+
+UndoItem entryOf(int kind, int layerIndex = 0) {
     UndoItem item;
-    item.kind = FramesEditUndo;
+    item.kind = kind;
+    item.layerIndex = layerIndex;
+    return item;
+}
+
+UndoItem framesEntry(std::vector<int> keys, std::vector<Frame> framesBefore,
+                     std::vector<Frame> framesAfter, int layerIndex) {
+    UndoItem item = entryOf(FramesEditUndo, layerIndex);
     item.keys = std::move(keys);
     item.framesBefore = std::move(framesBefore);
     item.framesAfter = std::move(framesAfter);
-    item.layerIndex = m_director->currentLayer;
-    record(std::move(item));
+    return item;
+}
+
+UndoItem propKeyframesEntry(std::vector<int> frames, std::vector<PropKeyframeFrameSnapshot> before,
+                            std::vector<PropKeyframeFrameSnapshot> after) {
+    UndoItem item = entryOf(PropKeyframesUndo);
+    item.propKeys = std::move(frames);
+    item.propSnapshotsBefore = std::move(before);
+    item.propSnapshotsAfter = std::move(after);
+    return item;
+}
+
+UndoItem layerFxEntry(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
+    UndoItem item = entryOf(LayerFxUndo, layerIndex);
+    item.layerFxKeysBefore = std::move(before);
+    item.layerFxKeysAfter = std::move(after);
+    return item;
+}
+
+} // namespace
+
+void Undo::addFrames(std::vector<int> keys, std::vector<Frame> framesBefore,
+                     std::vector<Frame> framesAfter) {
+    record(framesEntry(std::move(keys), std::move(framesBefore), std::move(framesAfter),
+                       m_director->currentLayer));
 }
 
 void Undo::addFramesWithState(std::vector<int> keys, std::vector<Frame> framesBefore,
                               std::vector<Frame> framesAfter, int layerIndex, int partIndex,
                               QPointF partOffsetBefore, QPointF partOffsetAfter) {
     m_director->invalidateFramesCaches(keys);
-    UndoItem item;
-    item.kind = FramesEditUndo;
-    item.keys = std::move(keys);
-    item.framesBefore = std::move(framesBefore);
-    item.framesAfter = std::move(framesAfter);
-    item.layerIndex = layerIndex;
+    UndoItem item =
+        framesEntry(std::move(keys), std::move(framesBefore), std::move(framesAfter), layerIndex);
     item.partIndex = partIndex;
     item.partOffsetBefore = partOffsetBefore;
     item.partOffsetAfter = partOffsetAfter;
@@ -59,29 +86,23 @@ void Undo::addFramesWithState(std::vector<int> keys, std::vector<Frame> framesBe
 }
 
 void Undo::addFrameInsert(Frame frame, int key, int layerIndex) {
-    UndoItem item;
-    item.kind = FrameInsertUndo;
+    UndoItem item = entryOf(FrameInsertUndo, layerIndex);
     item.frameAfter = std::move(frame);
     item.frameKey = key;
-    item.layerIndex = layerIndex;
     record(std::move(item));
 }
 
 void Undo::addKeyMove(int sourceIndex, int targetIndex, int count, int layerIndex) {
-    UndoItem item;
-    item.kind = KeyMoveUndo;
+    UndoItem item = entryOf(KeyMoveUndo, layerIndex);
     item.posA = sourceIndex;
     item.posB = targetIndex;
     item.count = count;
-    item.layerIndex = layerIndex;
     record(std::move(item));
 }
 
 void Undo::addFrameRange(int firstKey, std::vector<Frame> frames, int layerIndex) {
-    UndoItem item;
-    item.kind = FrameRangeUndo;
+    UndoItem item = entryOf(FrameRangeUndo, layerIndex);
     item.frameKey = firstKey;
-    item.layerIndex = layerIndex;
     for (std::size_t i = 0; i < frames.size(); ++i)
         item.extraKeys.push_back(firstKey + int(i));
     item.extraFrames = std::move(frames);
@@ -91,8 +112,7 @@ void Undo::addFrameRange(int firstKey, std::vector<Frame> frames, int layerIndex
 void Undo::addPropKeyMove(PropKeyframeFrameSnapshot aBefore, PropKeyframeFrameSnapshot bBefore,
                           PropKeyframeFrameSnapshot aAfter, PropKeyframeFrameSnapshot bAfter,
                           int frameA, int frameB) {
-    UndoItem item;
-    item.kind = PropKeyMoveUndo;
+    UndoItem item = entryOf(PropKeyMoveUndo);
     item.snapshotABefore = std::move(aBefore);
     item.snapshotBBefore = std::move(bBefore);
     item.snapshotAAfter = std::move(aAfter);
@@ -104,12 +124,7 @@ void Undo::addPropKeyMove(PropKeyframeFrameSnapshot aBefore, PropKeyframeFrameSn
 
 void Undo::addPropKeyframes(std::vector<int> frames, std::vector<PropKeyframeFrameSnapshot> before,
                             std::vector<PropKeyframeFrameSnapshot> after) {
-    UndoItem item;
-    item.kind = PropKeyframesUndo;
-    item.propKeys = std::move(frames);
-    item.propSnapshotsBefore = std::move(before);
-    item.propSnapshotsAfter = std::move(after);
-    record(std::move(item));
+    record(propKeyframesEntry(std::move(frames), std::move(before), std::move(after)));
 }
 
 void Undo::addPropKeyframesWithFx(std::vector<int> frames,
@@ -117,11 +132,7 @@ void Undo::addPropKeyframesWithFx(std::vector<int> frames,
                                   std::vector<PropKeyframeFrameSnapshot> after,
                                   std::vector<FxClip> clipsBefore, int nextClipIdBefore,
                                   std::vector<FxClip> clipsAfter, int nextClipIdAfter) {
-    UndoItem item;
-    item.kind = PropKeyframesUndo;
-    item.propKeys = std::move(frames);
-    item.propSnapshotsBefore = std::move(before);
-    item.propSnapshotsAfter = std::move(after);
+    UndoItem item = propKeyframesEntry(std::move(frames), std::move(before), std::move(after));
     item.sceneFxClipsIncluded = true;
     item.sceneFxClipsBefore = std::move(clipsBefore);
     item.nextSceneFxClipIdBefore = nextClipIdBefore;
@@ -132,8 +143,7 @@ void Undo::addPropKeyframesWithFx(std::vector<int> frames,
 
 void Undo::addMarkers(std::vector<int> frames, std::vector<std::optional<QColor>> colorsBefore,
                       std::vector<std::optional<QColor>> colorsAfter) {
-    UndoItem item;
-    item.kind = MarkersUndo;
+    UndoItem item = entryOf(MarkersUndo);
     item.markerFrames = std::move(frames);
     item.markerColorsBefore = std::move(colorsBefore);
     item.markerColorsAfter = std::move(colorsAfter);
@@ -148,13 +158,11 @@ void Undo::addTimelineEdit(std::vector<int> keysBefore, std::vector<Frame> frame
                            std::map<int, QPixmap> thumbnailsBefore,
                            std::map<int, QPixmap> thumbnailsAfter, SoundClips soundBefore,
                            SoundClips soundAfter, bool soundIncluded) {
-    UndoItem item;
-    item.kind = TimelineEditUndo;
+    UndoItem item = entryOf(TimelineEditUndo, layerIndex);
     item.extraKeys = std::move(keysBefore);
     item.extraFrames = std::move(framesBefore);
     item.keys = std::move(keysAfter);
     item.framesAfter = std::move(framesAfter);
-    item.layerIndex = layerIndex;
     item.tracksIncluded = tracksIncluded;
     if (tracksIncluded) {
         item.tracksBefore = std::move(tracksBefore);
@@ -173,50 +181,35 @@ void Undo::addTimelineEdit(std::vector<int> keysBefore, std::vector<Frame> frame
 }
 
 void Undo::addLayerDelete(Layer layer, int layerIndex, int restoreLayerIndex) {
-    UndoItem item;
-    item.kind = LayerDeleteUndo;
+    UndoItem item = entryOf(LayerDeleteUndo, layerIndex);
     item.layer = std::move(layer);
-    item.layerIndex = layerIndex;
     item.restoreLayerIndex = restoreLayerIndex;
     record(std::move(item));
 }
 
 void Undo::addLayerMove(int fromIndex, int toIndex, int restoreLayerIndex) {
-    UndoItem item;
-    item.kind = LayerMoveUndo;
-    item.layerIndex = fromIndex;
+    UndoItem item = entryOf(LayerMoveUndo, fromIndex);
     item.posA = toIndex;
     item.restoreLayerIndex = restoreLayerIndex;
     record(std::move(item));
 }
 
 void Undo::addLayerInsert(Layer layer, int layerIndex) {
-    UndoItem item;
-    item.kind = LayerInsertUndo;
+    UndoItem item = entryOf(LayerInsertUndo, layerIndex);
     item.layer = std::move(layer);
-    item.layerIndex = layerIndex;
     record(std::move(item));
 }
 
 void Undo::addLayerFxKeys(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
     m_director->invalidateCaches();
-    UndoItem item;
-    item.kind = LayerFxUndo;
-    item.layerIndex = layerIndex;
-    item.layerFxKeysBefore = std::move(before);
-    item.layerFxKeysAfter = std::move(after);
-    record(std::move(item));
+    record(layerFxEntry(layerIndex, std::move(before), std::move(after)));
 }
 
 void Undo::addLayerFxKeysWithClips(int layerIndex, LayerFxKeys before, LayerFxKeys after,
                                    std::vector<FxClip> clipsBefore, int nextClipIdBefore,
                                    std::vector<FxClip> clipsAfter, int nextClipIdAfter) {
     m_director->invalidateCaches();
-    UndoItem item;
-    item.kind = LayerFxUndo;
-    item.layerIndex = layerIndex;
-    item.layerFxKeysBefore = std::move(before);
-    item.layerFxKeysAfter = std::move(after);
+    UndoItem item = layerFxEntry(layerIndex, std::move(before), std::move(after));
     item.layerFxClipsIncluded = true;
     item.layerFxClipsBefore = std::move(clipsBefore);
     item.nextLayerFxClipIdBefore = nextClipIdBefore;
@@ -226,8 +219,7 @@ void Undo::addLayerFxKeysWithClips(int layerIndex, LayerFxKeys before, LayerFxKe
 }
 
 void Undo::addMorphRename(QString oldName, QString newName) {
-    UndoItem item;
-    item.kind = MorphRenameUndo;
+    UndoItem item = entryOf(MorphRenameUndo);
     item.morphNameOld = std::move(oldName);
     item.morphNameNew = std::move(newName);
     record(std::move(item));
@@ -240,8 +232,7 @@ void Undo::addClipHandles(int clipId, QPointF startBefore, QPointF endBefore, QP
     };
     if (clipId < 0 || (same(startBefore, startAfter) && same(endBefore, endAfter)))
         return;
-    UndoItem item;
-    item.kind = ClipHandlesUndo;
+    UndoItem item = entryOf(ClipHandlesUndo);
     item.clipId = clipId;
     item.handleStartBefore = startBefore;
     item.handleEndBefore = endBefore;
@@ -253,8 +244,7 @@ void Undo::addClipHandles(int clipId, QPointF startBefore, QPointF endBefore, QP
 void Undo::addSoundClips(SoundClips before, SoundClips after) {
     if (before == after)
         return;
-    UndoItem item;
-    item.kind = SoundClipsUndo;
+    UndoItem item = entryOf(SoundClipsUndo);
     item.soundClipsBefore = std::move(before);
     item.soundClipsAfter = std::move(after);
     record(std::move(item));
@@ -265,8 +255,7 @@ void Undo::addSoundClips(SoundClips before, SoundClips after) {
 bool Undo::begin(int kind) {
     if (m_pending)
         return false;
-    m_pendingItem = UndoItem();
-    m_pendingItem.kind = kind;
+    m_pendingItem = entryOf(kind);
     m_pending = true;
     return true;
 }

@@ -88,5 +88,6 @@ void jitterChainWidths(SampleChain& chain, double amount, std::uint32_t spacing,
     if (chain.size() < 2 || !(amount > 0))
         return;
     for (size_t i = 0; i < chain.size(); ++i)
-        chain[i].width = std::max(chain[i].width * livelyInkFactor(i, amount, spacing, seed), 0.25);
+        chain[i].width =
+            std::max(chain[i].width * widthJitterFactor(i, amount, spacing, seed), 0.25);
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <queue>
-#include <tuple>
 
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
@@ -182,6 +180,19 @@ public:
         const double delta = m_deltas[j];
         const Normal& nk = normals[k];
         const Normal& nj = normals[j];
+        // A gentle turn (most of a densely sampled stroke) needs no arc: where
+        // the two offset edges meet lies within the tolerance of it, since
+        // that point is delta / cos(a / 2) from the vertex. One point instead
+        // of two keeps the outline, and the union after it, small.
+        const double cosA = nk.x * nj.x + nk.y * nj.y;
+        const double reach = 1.0 + arcTolerance(delta) / std::fabs(delta);
+        if (0.5 * (1.0 + cosA) * reach * reach >= 1.0) {
+            const double q = delta / (1.0 + cosA);
+            const IntPoint& p = m_points[j];
+            out.push_back(
+                roundPoint(double(p.X) + (nk.x + nj.x) * q, double(p.Y) + (nk.y + nj.y) * q));
+            return;
+        }
         double stepSin = 0.0, stepCos = 1.0, stepsPerRad = 0.0;
         arcSteps(delta, stepSin, stepCos, stepsPerRad);
         const double a = std::atan2(sinA, nk.x * nj.x + nk.y * nj.y);
@@ -300,21 +311,23 @@ private:
         out.push_back(roundPoint(double(p.X) + n.x * delta, double(p.Y) + n.y * delta));
     }
 
-    // Arc subdivision for a radius, with the offsetter's limits: the tolerance
-    // is at most a quarter of the radius, and no finer than one step per unit.
+    // Arc subdivision for a radius, no finer than one step per unit.
     void arcSteps(double delta, double& stepSin, double& stepCos, double& stepsPerRad) const {
         const double radius = std::fabs(delta);
-        double tolerance = m_arcTolerance;
-        if (tolerance <= 0.0)
-            tolerance = 0.25;
-        else if (tolerance > radius * 0.25)
-            tolerance = radius * 0.25;
-        double steps = std::numbers::pi / std::acos(1.0 - tolerance / radius);
+        double steps = std::numbers::pi / std::acos(1.0 - arcTolerance(delta) / radius);
         if (steps > radius * std::numbers::pi)
             steps = radius * std::numbers::pi;
         stepSin = std::sin(2.0 * std::numbers::pi / steps);
         stepCos = std::cos(2.0 * std::numbers::pi / steps);
         stepsPerRad = steps / (2.0 * std::numbers::pi);
+    }
+
+    // The offsetter's limit: the arc tolerance is at most a quarter of the radius.
+    double arcTolerance(double delta) const {
+        const double radius = std::fabs(delta);
+        if (m_arcTolerance <= 0.0)
+            return 0.25;
+        return std::min(m_arcTolerance, radius * 0.25);
     }
 
     const Path& m_points;
@@ -369,26 +382,78 @@ Path simplifyPath(const Path& path, double epsilon, bool closed) {
         return path;
     const double limit = epsilon * epsilon;
     Ring ring(n, closed);
+    // Candidates for removal in a heap ordered by distance, then index; each
+    // vertex is in it at most once and knows where, so re-measuring moves it.
     std::vector<double> dist(n, 0.0);
-    std::vector<unsigned> version(n, 0);
-    using Entry = std::tuple<double, int, unsigned>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
-    auto measure = [&](int i) {
+    std::vector<int> heapPos(n, -1);
+    std::vector<int> heap;
+    heap.reserve(n);
+    const auto before = [&](int a, int b) {
+        return dist[a] < dist[b] || (dist[a] == dist[b] && a < b);
+    };
+    const auto place = [&](int slot, int vertex) {
+        heap[slot] = vertex;
+        heapPos[vertex] = slot;
+    };
+    const auto siftUp = [&](int slot) {
+        const int vertex = heap[slot];
+        while (slot > 0) {
+            const int parent = (slot - 1) / 2;
+            if (!before(vertex, heap[parent]))
+                break;
+            place(slot, heap[parent]);
+            slot = parent;
+        }
+        place(slot, vertex);
+    };
+    const auto siftDown = [&](int slot) {
+        const int vertex = heap[slot];
+        const int size = int(heap.size());
+        for (;;) {
+            int child = 2 * slot + 1;
+            if (child >= size)
+                break;
+            if (child + 1 < size && before(heap[child + 1], heap[child]))
+                ++child;
+            if (!before(heap[child], vertex))
+                break;
+            place(slot, heap[child]);
+            slot = child;
+        }
+        place(slot, vertex);
+    };
+    const auto erase = [&](int vertex) {
+        const int slot = heapPos[vertex];
+        heapPos[vertex] = -1;
+        const int last = heap.back();
+        heap.pop_back();
+        if (slot < int(heap.size())) {
+            place(slot, last);
+            siftUp(slot);
+            siftDown(heapPos[last]);
+        }
+    };
+    const auto measure = [&](int i) {
         if (ring.prev[i] < 0 || ring.next[i] < 0)
             return; // an open path's ends stay
         dist[i] = perpendicularDistanceSquared(path[i], path[ring.prev[i]], path[ring.next[i]]);
-        ++version[i];
-        if (dist[i] < limit)
-            queue.emplace(dist[i], i, version[i]);
+        if (dist[i] < limit) {
+            if (heapPos[i] < 0) {
+                heap.push_back(i);
+                heapPos[i] = int(heap.size()) - 1;
+            }
+            siftUp(heapPos[i]);
+            siftDown(heapPos[i]);
+        } else if (heapPos[i] >= 0) {
+            erase(i);
+        }
     };
     for (int i = 0; i < n; ++i)
         measure(i);
     const int floor = closed ? 3 : 2;
-    while (!queue.empty() && ring.count > floor) {
-        const auto [d, i, v] = queue.top();
-        queue.pop();
-        if (ring.removed[i] || v != version[i])
-            continue;
+    while (!heap.empty() && ring.count > floor) {
+        const int i = heap.front();
+        erase(i);
         const int a = ring.prev[i];
         const int b = ring.next[i];
         ring.remove(i);

@@ -29,7 +29,9 @@ ClipperLib::Path ramerDouglasPeucker(const ClipperLib::Path& path, double epsilo
 // The raw offset outline of a polyline whose half width is given per vertex,
 // built the way Clipper's offsetter builds it for a uniform width: each vertex
 // is offset by its own half width along both adjacent edge normals, joined by
-// an arc, a miter or a square cut of that radius; an open path gets round caps,
+// an arc, a miter or a square cut of that radius (a round join that turns too
+// little for an arc within the tolerance takes the one point where the offset
+// edges meet); an open path gets round caps,
 // a closed one two outlines in opposite senses (a ring). The polygons overlap
 // themselves and must be united with the positive fill rule. Repeated points
 // are merged first, keeping the larger half width. Half widths and tolerances

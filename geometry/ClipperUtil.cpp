@@ -2,6 +2,7 @@
 
 #include "geometry/ClipperCompat.h"
 #include "geometry/ClipperUnits.h"
+#include "geometry/EarClipping.h"
 #include "geometry/EdgeGrid.h"
 #include "geometry/PointMath.h"
 #include "geometry/Utilities.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 using ClipperLib::ClipperOffset;
 using ClipperLib::IntPoint;
@@ -351,15 +353,24 @@ void orderAndPruneHoles(std::vector<Contour>& holes) {
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return areas[a] > areas[b]; });
     std::vector<Contour> retained;
+    // A union leaves many holes; their boxes spare most of the crossing tests.
+    std::vector<QRectF> boxes;
     for (size_t index : order) {
         Contour& hole = holes[index];
         if (hole.size() < 3)
             continue;
         const QPointF mean = vertexMean(hole);
-        const bool nested = std::any_of(retained.begin(), retained.end(),
-                                        [&](const Contour& r) { return pointInContour(mean, r); });
-        if (!nested)
+        bool nested = false;
+        for (size_t r = 0; r < retained.size() && !nested; ++r)
+            nested = boxes[r].contains(mean) && pointInContour(mean, retained[r]);
+        if (!nested) {
+            const auto [left, right] = std::minmax_element(
+                hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+            const auto [top, bottom] = std::minmax_element(
+                hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+            boxes.push_back(QRectF(QPointF(left->x(), top->y()), QPointF(right->x(), bottom->y())));
             retained.push_back(std::move(hole));
+        }
     }
     holes = std::move(retained);
 }
@@ -425,6 +436,48 @@ std::vector<BlobContourSet> fillContoursWithHoles(const Contour& outer,
     return contourSetsFromTree(tree, minArea, 0.0, 0.0);
 }
 
+namespace {
+
+// The contours of a region ready for the final union, outer wound positively
+// and holes negatively, when its cleaned contours still nest simply: a union
+// of its own would only return them. Empty paths when nothing of it is left;
+// nothing when the region needs that union.
+std::optional<Paths> nestedRegionPaths(const BlobContourSet& region, double epsilon,
+                                       double minArea) {
+    Paths paths;
+    Path outer = cleanContour(region.outer, epsilon);
+    if (outer.empty())
+        return paths;
+    const double unitsPerArea = kUnitsPerPixel * kUnitsPerPixel;
+    if (std::fabs(ClipperLib::Area(outer)) < minArea * unitsPerArea)
+        return std::nullopt; // what is left of it is decided by the union
+    paths.push_back(std::move(outer));
+    for (const Contour& hole : region.holes) {
+        Path cleaned = cleanContour(hole, epsilon);
+        if (!cleaned.empty())
+            paths.push_back(std::move(cleaned));
+    }
+    std::vector<Contour> rings;
+    rings.reserve(paths.size());
+    for (const Path& path : paths)
+        rings.push_back(toContour(path));
+    if (!ringsNestSimply(rings))
+        return std::nullopt;
+    Paths kept;
+    kept.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const double area = ClipperLib::Area(paths[i]);
+        if (i > 0 && std::fabs(area) < minArea * unitsPerArea)
+            continue; // the union drops such holes
+        if ((i == 0) != (area > 0))
+            std::reverse(paths[i].begin(), paths[i].end());
+        kept.push_back(std::move(paths[i]));
+    }
+    return kept;
+}
+
+} // namespace
+
 std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& regions,
                                              double epsilon, double minArea) {
     if (regions.empty())
@@ -434,29 +487,46 @@ std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& 
 
     // The regions enter with their holes, outers wound positively and holes
     // negatively, so a hole stays open wherever no other region covers it.
-    std::vector<BlobContourSet> cleaned;
-    for (const BlobContourSet& region : regions)
-        for (BlobContourSet& piece :
-             fillContoursWithHoles(region.outer, region.holes, epsilon, minArea))
-            if (piece.outer.size() >= 3)
-                cleaned.push_back(std::move(piece));
-    if (cleaned.empty())
-        return {};
-    if (cleaned.size() == 1)
-        return cleaned;
-
+    // Most regions are union output already (silhouettes) and go in as they
+    // are; the others are cleaned by a union of their own first.
     Paths subjects;
-    for (BlobContourSet& piece : cleaned) {
-        if (signedArea(piece.outer) < 0)
-            std::reverse(piece.outer.begin(), piece.outer.end());
-        for (Contour& hole : piece.holes)
-            if (signedArea(hole) > 0)
-                std::reverse(hole.begin(), hole.end());
-        std::vector<Contour> contours{piece.outer};
-        contours.insert(contours.end(), piece.holes.begin(), piece.holes.end());
-        for (Path& p : toPaths64(contours))
-            subjects.push_back(std::move(p));
+    std::vector<BlobContourSet> cleaned;
+    std::size_t pieces = 0;
+    const BlobContourSet* nestedPiece = nullptr;
+    for (const BlobContourSet& region : regions) {
+        if (std::optional<Paths> paths = nestedRegionPaths(region, epsilon, minArea)) {
+            if (paths->empty())
+                continue;
+            ++pieces;
+            nestedPiece = &region;
+            for (Path& p : *paths)
+                subjects.push_back(std::move(p));
+            continue;
+        }
+        for (BlobContourSet& piece :
+             fillContoursWithHoles(region.outer, region.holes, epsilon, minArea)) {
+            if (piece.outer.size() < 3)
+                continue;
+            ++pieces;
+            if (signedArea(piece.outer) < 0)
+                std::reverse(piece.outer.begin(), piece.outer.end());
+            for (Contour& hole : piece.holes)
+                if (signedArea(hole) > 0)
+                    std::reverse(hole.begin(), hole.end());
+            for (Path& p : toPaths64({piece.outer}))
+                subjects.push_back(std::move(p));
+            for (Path& p : toPaths64(piece.holes))
+                subjects.push_back(std::move(p));
+            cleaned.push_back(std::move(piece));
+        }
     }
+    if (pieces == 0)
+        return {};
+    if (pieces == 1) // one region left: it comes back cleaned, as from its own union
+        return cleaned.empty()
+                   ? fillContoursWithHoles(nestedPiece->outer, nestedPiece->holes, epsilon, minArea)
+                   : cleaned;
+
     PolyTree tree;
     if (!runBoolean(subjects, {}, ClipperLib::ctUnion, tree))
         return regions;
@@ -526,6 +596,12 @@ bool contourSelfIntersects(const Contour& contour) {
                 return true; // neighbours share an end point
             const QPointF& s = c[k];
             const QPointF& t = c[(k + 1) % n];
+            // Along a curve most edges near each other are not even close.
+            if (std::max(q.x(), r.x()) < std::min(s.x(), t.x()) - tol ||
+                std::min(q.x(), r.x()) > std::max(s.x(), t.x()) + tol ||
+                std::max(q.y(), r.y()) < std::min(s.y(), t.y()) - tol ||
+                std::min(q.y(), r.y()) > std::max(s.y(), t.y()) + tol)
+                return true;
             const double d1 = cross(s, t, q);
             const double d2 = cross(s, t, r);
             const double d3 = cross(q, r, s);

@@ -27,49 +27,61 @@ QPointF bezierPoint(const FittedCubic& c, double t) {
 // Recursion state shared by every range of one open fit.
 class ChainFitter {
 public:
-    ChainFitter(const std::vector<QPointF>& points, double errorSq, std::vector<FittedCubic>& out)
-        : m_points(points)
-        , m_errorSq(errorSq)
-        , m_out(out) {}
+    ChainFitter(const std::vector<QPointF>& points, double errorSq, std::vector<FittedCubic>& out);
 
     void fitCubicRange(std::size_t first, std::size_t last, QPointF tangent1, QPointF tangent2,
                        double t0, double span);
+    // One cubic over the whole chain, or false when it misses a point by more
+    // than the tolerance (where fitCubicRange would split).
+    bool fitSingleCubic(const QPointF& tangent1, const QPointF& tangent2, FittedCubic& cubic);
 
 private:
-    std::vector<double> chordLengthParameters(std::size_t first, std::size_t last) const;
-    void leastSquaresControlPoints(std::size_t first, std::size_t last,
-                                   const std::vector<double>& u, const QPointF& tangent1,
+    void chordLengthParameters(std::size_t first, std::size_t last);
+    void leastSquaresControlPoints(std::size_t first, std::size_t last, const QPointF& tangent1,
                                    const QPointF& tangent2, QPointF& p1, QPointF& p2) const;
-    double maxFitError(std::size_t first, std::size_t last, const std::vector<double>& u,
-                       const QPointF& p1, const QPointF& p2, std::size_t& split) const;
+    double maxFitError(std::size_t first, std::size_t last, const QPointF& p1, const QPointF& p2,
+                       std::size_t& split) const;
 
     const std::vector<QPointF>& m_points;
     double m_errorSq;
     std::vector<FittedCubic>& m_out;
+    // Lengths of the chain's edges, measured once for every range.
+    std::vector<double> m_edgeLengths;
+    // Chord-length parameters of the range being fitted.
+    std::vector<double> m_u;
 };
 
-std::vector<double> ChainFitter::chordLengthParameters(std::size_t first, std::size_t last) const {
-    std::vector<double> u(last - first + 1, 0.0);
-    for (std::size_t k = 1; k < u.size(); ++k)
-        u[k] = u[k - 1] + lengthOf(m_points[first + k] - m_points[first + k - 1]);
-    const double total = u.back();
+ChainFitter::ChainFitter(const std::vector<QPointF>& points, double errorSq,
+                         std::vector<FittedCubic>& out)
+    : m_points(points)
+    , m_errorSq(errorSq)
+    , m_out(out) {
+    m_edgeLengths.resize(points.empty() ? 0 : points.size() - 1);
+    for (std::size_t k = 0; k < m_edgeLengths.size(); ++k)
+        m_edgeLengths[k] = std::sqrt(distanceSq(points[k + 1], points[k]));
+    m_u.reserve(points.size());
+}
+
+void ChainFitter::chordLengthParameters(std::size_t first, std::size_t last) {
+    m_u.assign(last - first + 1, 0.0);
+    for (std::size_t k = 1; k < m_u.size(); ++k)
+        m_u[k] = m_u[k - 1] + m_edgeLengths[first + k - 1];
+    const double total = m_u.back();
     if (total > 0) {
-        for (double& value : u)
+        for (double& value : m_u)
             value /= total;
-        u.back() = 1.0;
+        m_u.back() = 1.0;
     }
-    return u;
 }
 
 void ChainFitter::leastSquaresControlPoints(std::size_t first, std::size_t last,
-                                            const std::vector<double>& u, const QPointF& tangent1,
-                                            const QPointF& tangent2, QPointF& p1,
-                                            QPointF& p2) const {
+                                            const QPointF& tangent1, const QPointF& tangent2,
+                                            QPointF& p1, QPointF& p2) const {
     const QPointF a = m_points[first];
     const QPointF b = m_points[last];
     double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
     for (std::size_t i = first; i <= last; ++i) {
-        const double t = u[i - first];
+        const double t = m_u[i - first];
         const double s = 1.0 - t;
         const double b0 = s * s * s;
         const double b1 = 3 * t * s * s;
@@ -101,12 +113,12 @@ void ChainFitter::leastSquaresControlPoints(std::size_t first, std::size_t last,
     p2 = b + tangent2 * alpha2;
 }
 
-double ChainFitter::maxFitError(std::size_t first, std::size_t last, const std::vector<double>& u,
-                                const QPointF& p1, const QPointF& p2, std::size_t& split) const {
+double ChainFitter::maxFitError(std::size_t first, std::size_t last, const QPointF& p1,
+                                const QPointF& p2, std::size_t& split) const {
     split = first + (last - first) / 2;
     double maximum = 0.0;
     for (std::size_t i = first + 1; i < last; ++i) {
-        const QPointF onCurve = bezierPoint(m_points[first], p1, p2, m_points[last], u[i - first]);
+        const QPointF onCurve = bezierPoint(m_points[first], p1, p2, m_points[last], m_u[i - first]);
         const double errorSq = distanceSq(m_points[i], onCurve);
         if (errorSq > maximum) {
             maximum = errorSq;
@@ -123,28 +135,49 @@ void ChainFitter::fitCubicRange(std::size_t first, std::size_t last, QPointF tan
     const QPointF a = m_points[first];
     const QPointF b = m_points[last];
     if (last == first + 1) {
-        const double d = lengthOf(b - a) / 3.0;
+        const double d = m_edgeLengths[first] / 3.0;
         const QPointF direction = d > 1e-8 ? (b - a) / (3.0 * d) : QPointF(1, 0);
         m_out.push_back({a, a + direction * d, b - direction * d, b, t0, t0 + span});
         return;
     }
-    const std::vector<double> u = chordLengthParameters(first, last);
+    chordLengthParameters(first, last);
     QPointF p1, p2;
-    leastSquaresControlPoints(first, last, u, tangent1, tangent2, p1, p2);
+    leastSquaresControlPoints(first, last, tangent1, tangent2, p1, p2);
     std::size_t split = first;
-    const double maxErrorSq = maxFitError(first, last, u, p1, p2, split);
+    const double maxErrorSq = maxFitError(first, last, p1, p2, split);
     if (m_errorSq >= maxErrorSq) {
         m_out.push_back({a, p1, p2, b, t0, t0 + span});
         return;
     }
     // The split point lies strictly inside the range, so both halves shrink.
-    const double g = u[split - first];
+    const double g = m_u[split - first];
     QPointF centre;
     if (split + 1 < m_points.size())
         centre = m_points[split + 1] - m_points[split];
     centre = unitOrX(centre);
     fitCubicRange(first, split, tangent1, -centre, t0, g * span);
     fitCubicRange(split, last, centre, tangent2, t0 + g * span, (1.0 - g) * span);
+}
+
+bool ChainFitter::fitSingleCubic(const QPointF& tangent1, const QPointF& tangent2,
+                                 FittedCubic& cubic) {
+    const std::size_t before = m_out.size();
+    const std::size_t last = m_points.size() - 1;
+    if (last < 2) {
+        fitCubicRange(0, last, tangent1, tangent2, 0.0, 1.0);
+    } else {
+        chordLengthParameters(0, last);
+        QPointF p1, p2;
+        leastSquaresControlPoints(0, last, tangent1, tangent2, p1, p2);
+        std::size_t split = 0;
+        if (maxFitError(0, last, p1, p2, split) > m_errorSq)
+            return false;
+        m_out.push_back({m_points.front(), p1, p2, m_points.back(), 0.0, 1.0});
+    }
+    if (m_out.size() != before + 1)
+        return false;
+    cubic = m_out.back();
+    return true;
 }
 
 std::vector<QPointF> sampleCubicPoints(const FittedCubic& cubic, int n) {
@@ -234,10 +267,14 @@ bool tryMergeCubics(const FittedCubic& a, const FittedCubic& b, double tolerance
     std::vector<QPointF> samples = sampleCubicPoints(a, 9);
     const std::vector<QPointF> second = sampleCubicPoints(b, 9);
     samples.insert(samples.end(), second.begin() + 1, second.end());
-    const std::vector<FittedCubic> fit = fitOpenChainCubics(samples, tolerance);
-    if (fit.size() != 1)
+    // Most pairs fail here: one least-squares pass tells, without the
+    // recursive fit that would only split them again.
+    std::vector<FittedCubic> fit;
+    FittedCubic m;
+    if (!ChainFitter(samples, tolerance * tolerance, fit)
+             .fitSingleCubic(unitOrX(samples[1] - samples[0]),
+                             unitOrX(samples[samples.size() - 2] - samples.back()), m))
         return false;
-    const FittedCubic& m = fit.front();
     double deviation = 0.0;
     accumulateCubicDeviation(a, m, 0.0, 0.5, deviation);
     accumulateCubicDeviation(b, m, 0.5, 1.0, deviation);

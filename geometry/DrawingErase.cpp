@@ -344,16 +344,19 @@ bool splitStrokesAtGaps(std::vector<DrawingStroke>& strokes, const Figure& figur
                         const Segment* segment) {
     const double s = std::clamp(figure.drawingStrokeSmoothing / 100, 0.0, 1.0);
     const double factor = segment ? segment->drawingThicknessFactor() : 1.0;
+    // The run starts of every stroke are found before anything moves, so an
+    // unchanged list is left exactly as the caller gave it.
     bool changed = false;
-    std::vector<DrawingStroke> result;
-    result.reserve(strokes.size());
-    for (DrawingStroke& stroke : strokes) {
+    std::vector<std::vector<size_t>> runStarts(strokes.size());
+    for (size_t k = 0; k < strokes.size(); ++k) {
+        const DrawingStroke& stroke = strokes[k];
         if (stroke.cubics.empty()) {
             changed = true;
             continue;
         }
         const double thickness = stroke.effectiveThickness(figure.thickness);
-        std::vector<std::vector<ThickCubic>> runs{{stroke.cubics.front()}};
+        std::vector<size_t>& starts = runStarts[k];
+        starts.push_back(0);
         for (size_t i = 1; i < stroke.cubics.size(); ++i) {
             const ThickCubic& cubic = stroke.cubics[i];
             const double gap = std::sqrt(squaredLength(cubic.p0 - stroke.cubics[i - 1].p3));
@@ -361,25 +364,33 @@ bool splitStrokesAtGaps(std::vector<DrawingStroke>& strokes, const Figure& figur
                                               thickness * factor * figure.scale,
                                           1.5);
             if (gap > limit)
-                runs.emplace_back();
-            runs.back().push_back(cubic);
+                starts.push_back(i);
         }
-        if (runs.size() == 1) {
+        changed = changed || starts.size() > 1;
+    }
+    if (!changed)
+        return false;
+    std::vector<DrawingStroke> result;
+    result.reserve(strokes.size());
+    for (size_t k = 0; k < strokes.size(); ++k) {
+        DrawingStroke& stroke = strokes[k];
+        const std::vector<size_t>& starts = runStarts[k];
+        if (starts.size() == 1) {
             result.push_back(std::move(stroke));
             continue;
         }
-        changed = true;
-        for (size_t r = 0; r < runs.size(); ++r) {
+        for (size_t r = 0; r < starts.size(); ++r) {
+            const size_t end = r + 1 < starts.size() ? starts[r + 1] : stroke.cubics.size();
             DrawingStroke part = stroke;
-            part.cubics = std::move(runs[r]);
+            part.cubics.assign(stroke.cubics.begin() + long(starts[r]),
+                               stroke.cubics.begin() + long(end));
             if (r > 0 || part.strokeId.isEmpty())
                 part.strokeId = newStrokeId();
             result.push_back(std::move(part));
         }
     }
-    if (changed)
-        strokes = std::move(result);
-    return changed;
+    strokes = std::move(result);
+    return true;
 }
 
 bool strokesHitByCircle(const std::vector<DrawingStroke>& strokes, const EraserCircle& circle,

@@ -109,6 +109,30 @@ Segment* Figure::drawingTargetSegment(int segmentId) {
     return const_cast<Segment*>(std::as_const(*this).drawingTargetSegment(segmentId));
 }
 
+Segment* Figure::drawingSegmentById(int segmentId) {
+    if (segmentId == -1)
+        return drawingTargetSegment(-1);
+    const int index = segmentIndex(segmentId);
+    if (index < 0 || segments[size_t(index)].polyfillPlaceholder)
+        return nullptr;
+    return &segments[size_t(index)];
+}
+
+void Figure::appendStrokeToDrawingSegment(DrawingStroke stroke, int segmentId) {
+    Segment* segment = drawingSegmentById(segmentId);
+    if (stroke.cubics.empty() || !segment)
+        return;
+    segment->drawingStrokes.push_back(std::move(stroke));
+}
+
+const DrawingStroke* Figure::drawingStrokeAt(int segmentId, int index) const {
+    const int segment = segmentIndex(segmentId);
+    if (segment < 0 || index < 0)
+        return nullptr;
+    const auto& strokes = segments[size_t(segment)].drawingStrokes;
+    return index < int(strokes.size()) ? &strokes[size_t(index)] : nullptr;
+}
+
 double wrapAngleDelta(double a, double b) {
     constexpr double pi = std::numbers::pi;
     double d = std::fmod(b - a + pi, 2 * pi);

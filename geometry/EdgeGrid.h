@@ -20,7 +20,7 @@ public:
     // and in ascending order within a cell; an edge sharing several cells is
     // visited once per cell. visit returns false to stop.
     template <typename Visit> void forEachNear(std::size_t e, Visit&& visit) const {
-        const CellRange r = rangeOf(e);
+        const CellRange& r = m_ranges[e];
         for (int y = r.y0; y <= r.y1; ++y) {
             for (int x = r.x0; x <= r.x1; ++x) {
                 const std::size_t cell = std::size_t(y) * m_side + x;
@@ -36,14 +36,15 @@ private:
     struct CellRange {
         int x0, x1, y0, y1;
     };
-    CellRange rangeOf(std::size_t e) const;
-    int cellOf(double offset, double size) const;
+    CellRange rangeOf(const QPointF& a, const QPointF& b) const;
+    int cellOf(double offset, double cellsPerUnit) const;
 
-    const std::vector<QPointF>& m_points;
     std::size_t m_edges = 0;
     double m_pad = 0.0;
     int m_side = 1;
-    double m_minX = 0, m_minY = 0, m_cellWidth = 1, m_cellHeight = 1;
+    double m_minX = 0, m_minY = 0, m_cellsPerX = 1, m_cellsPerY = 1;
+    // The cells of each edge's box, worked out once.
+    std::vector<CellRange> m_ranges;
     // Edges per cell, in ascending edge order, as one flat array.
     std::vector<std::uint32_t> m_start;
     std::vector<std::uint32_t> m_cellEdges;

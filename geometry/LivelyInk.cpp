@@ -13,8 +13,8 @@ double keyValue(std::uint32_t seed, std::uint64_t key, double amount) {
 
 } // namespace
 
-double livelyInkFactor(std::uint64_t index, double amount, std::uint64_t period,
-                       std::uint32_t seed) {
+double widthJitterFactor(std::uint64_t index, double amount, std::uint64_t period,
+                         std::uint32_t seed) {
     const std::uint64_t p = period < 3 ? 2 : period;
     const std::uint64_t k = index / p;
     const double j0 = keyValue(seed, k, amount);

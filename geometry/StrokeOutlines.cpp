@@ -123,6 +123,16 @@ QPainterPath sampleChainsOutlinePath(const std::vector<SampleChain>& chains,
     return result;
 }
 
+namespace {
+
+void wobbleWhenActive(WobbledStrokeChains& sampled, const WobbleKey* wobble) {
+    sampled.wobbled = wobble && wobble->isActive();
+    if (sampled.wobbled)
+        wobbleSampleChains(sampled.chains, *wobble, &sampled.normals);
+}
+
+} // namespace
+
 WobbledStrokeChains sampleWobbledDrawingStroke(const Figure& figure, const DrawingStroke& stroke,
                                                double smoothingPercent, const WobbleKey* wobble,
                                                const Segment* segment,
@@ -130,9 +140,7 @@ WobbledStrokeChains sampleWobbledDrawingStroke(const Figure& figure, const Drawi
     WobbledStrokeChains result;
     result.chains = sampleDrawingStroke(figure, stroke, smoothingPercent, segment, options,
                                         &result.closedFlags);
-    result.wobbled = wobble && wobble->isActive();
-    if (result.wobbled)
-        wobbleSampleChains(result.chains, *wobble, &result.normals);
+    wobbleWhenActive(result, wobble);
     return result;
 }
 
@@ -150,13 +158,10 @@ QPainterPath figureDrawingStrokesPath(const Figure& figure, double smoothingPerc
                                       const WobbleKey* wobble) {
     if (!figureHasDrawingStrokes(figure))
         return emptyWindingPath();
-    std::vector<SampleChain> chains =
-        sampleFigureDrawing(figure, smoothingPercent, &Utilities::instance());
-    std::vector<std::vector<QPointF>> normals;
-    const bool wobbled = wobble && wobble->isActive();
-    if (wobbled)
-        wobbleSampleChains(chains, *wobble, &normals);
-    return sampleChainsOutlinePath(chains, wobbled ? &normals : nullptr);
+    WobbledStrokeChains sampled;
+    sampled.chains = sampleFigureDrawing(figure, smoothingPercent, &Utilities::instance());
+    wobbleWhenActive(sampled, wobble);
+    return sampleChainsOutlinePath(sampled.chains, sampled.wobbleNormals());
 }
 
 std::optional<BlobContourSet> drawingStrokeWorldContours(const Figure& figure,

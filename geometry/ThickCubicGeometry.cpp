@@ -94,6 +94,20 @@ bool ThickCubic::nearlyEqual(const ThickCubic& other, double epsilon) const {
     return true;
 }
 
+bool ThickCubic::nearlyEqual(const ThickCubic& other, double pointTolerance,
+                             double pressureTolerance) const {
+    const auto near = [pointTolerance](const QPointF& a, const QPointF& b) {
+        return std::hypot(a.x() - b.x(), a.y() - b.y()) <= pointTolerance;
+    };
+    const auto close = [pressureTolerance](double a, double b) {
+        return std::fabs(a - b) <= pressureTolerance;
+    };
+    return near(p0, other.p0) && near(cp1, other.cp1) && near(cp2, other.cp2) &&
+           near(p3, other.p3) && close(pressure0, other.pressure0) &&
+           close(pressureCp1, other.pressureCp1) && close(pressureCp2, other.pressureCp2) &&
+           close(pressure1, other.pressure1);
+}
+
 double ThickCubic::widthAt(double baseWidth, double t, const StrokeWidthContext* context,
                            const Utilities* utilities) const {
     return ContextTaper(context, utilities).widthAt(*this, baseWidth, t);

@@ -1,10 +1,13 @@
 #include "geometry/Triangulation.h"
 
+#include "geometry/EarClipping.h"
+
 #include <GL/glu.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -48,6 +51,34 @@ void GLAPIENTRY onError(GLenum, void* polygonData) {
 
 using Callback = void(GLAPIENTRY*)();
 
+struct TessellatorDeleter {
+    void operator()(GLUtesselator* tess) const { gluDeleteTess(tess); }
+};
+
+// One tessellator per thread, set up once: creating it costs more than
+// tessellating a small polygon.
+GLUtesselator* tessellator() {
+    thread_local const std::unique_ptr<GLUtesselator, TessellatorDeleter> tess = [] {
+        std::unique_ptr<GLUtesselator, TessellatorDeleter> made(gluNewTess());
+        if (GLUtesselator* t = made.get()) {
+            gluTessCallback(t, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&onBegin));
+            gluTessCallback(t, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&onVertex));
+            gluTessCallback(t, GLU_TESS_END_DATA, reinterpret_cast<Callback>(&onEnd));
+            gluTessCallback(t, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&onEdgeFlag));
+            gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&onCombine));
+            gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&onError));
+            gluTessProperty(t, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+            gluTessNormal(t, 0.0, 0.0, 1.0);
+        }
+        return made;
+    }();
+    return tess.get();
+}
+
+// Up to this many points ear clipping is the quicker way; beyond it the
+// tessellator's sweep wins.
+constexpr std::size_t earClipLimit = 2000;
+
 } // namespace
 
 bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vector<QPointF>& points,
@@ -64,29 +95,22 @@ bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vecto
     if (total < 3)
         return false;
 
+    points.reserve(total);
+    for (const auto& ring : rings)
+        points.insert(points.end(), ring.begin(), ring.end());
+    if (total <= earClipLimit && ringsNestSimply(rings) && earClipRings(rings, indices))
+        return true;
+    indices.clear();
+
+    GLUtesselator* tess = tessellator();
+    if (!tess)
+        return false;
     // The tessellator keeps pointers to the coordinates until the polygon ends.
     std::vector<std::array<GLdouble, 3>> coords;
     coords.reserve(total);
-    points.reserve(total);
-    for (const auto& ring : rings)
-        for (const QPointF& p : ring) {
-            coords.push_back({p.x(), p.y(), 0.0});
-            points.push_back(p);
-        }
-
-    GLUtesselator* tess = gluNewTess();
-    if (!tess)
-        return false;
+    for (const QPointF& p : points)
+        coords.push_back({p.x(), p.y(), 0.0});
     TessState state{&points, &indices, false};
-    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&onBegin));
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&onVertex));
-    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<Callback>(&onEnd));
-    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&onEdgeFlag));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&onCombine));
-    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&onError));
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
-    gluTessNormal(tess, 0.0, 0.0, 1.0);
-
     gluTessBeginPolygon(tess, &state);
     std::size_t next = 0;
     for (const auto& ring : rings) {
@@ -100,7 +124,6 @@ bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vecto
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);
-    gluDeleteTess(tess);
 
     if (state.failed || indices.size() < 3) {
         indices.clear();

@@ -11,6 +11,8 @@
 // points the triangulator adds where rings cross; indices receives three
 // entries per triangle. False when no triangle results, when a coordinate is
 // not finite or when the triangulator reports an error. The winding of the
-// output triangles is not fixed.
+// output triangles is not fixed. Small polygons whose rings nest simply are
+// ear clipped, everything else goes through the GLU tessellator; the covered
+// area is the same either way.
 bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vector<QPointF>& points,
                       std::vector<std::uint32_t>& indices);

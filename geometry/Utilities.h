@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 
 class Director;
 class Figure;
+class Frame;
 struct InkPlacement;
 struct Segment;
 
@@ -81,6 +83,8 @@ public:
 
     // Figure ids handed out by this process: 1 first, then counting up.
     int nextFigureId() { return ++m_figureIdCounter; }
+    // Raises the counter to an id read from a file; never lowers it.
+    void noteFigureId(int id) { m_figureIdCounter = std::max(m_figureIdCounter, id); }
     // 1 + the largest segment id of the figure; 1 when none is 1 or more.
     static int nextSegmentId(const Figure& figure);
     // The default stick figure: hip at the origin, legs, torso, arms and a
@@ -94,6 +98,11 @@ public:
     // straightens this segment only.
     QPointF segmentPosition(const Figure& figure, const Segment& segment,
                             bool ownChord = false) const;
+    // Puts every figure attached to another (directly or through others) at
+    // its attachment point: the end of the named segment, else the parent
+    // figure's location. Figures with physics on move only when asked.
+    void updateAttachmentsInFrame(Frame& frame, int layer, bool rebuildShapes,
+                                  bool includePhysicsFigures);
     // End and arc midpoint of a bendy segment, as offsets from its start.
     std::pair<QPointF, QPointF> bendySegmentVector(const Figure& figure,
                                                    const Segment& segment) const;
@@ -118,6 +127,9 @@ public:
     // and rebuilt when its inputs change.
     const SpineCacheEntry* segmentSpine(const Figure& figure, const Segment& segment);
     void storeSpine(std::uint64_t key, std::uint64_t validityHash, SpineSamples samples);
+    // Drops every cached spine; each is rebuilt on its next request.
+    void clearSpineCache() { m_spineCache.clear(); }
+    std::size_t cachedSpineCount() const { return m_spineCache.size(); }
     // A rubber segment drawn by the end of its chain.
     bool isRubberFollower(const Figure& figure, const Segment& segment) const;
     // Whether ancestor lies on segment's parent chain. Ends on cyclic or

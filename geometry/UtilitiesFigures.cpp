@@ -1,6 +1,7 @@
 #include "geometry/Utilities.h"
 
 #include "model/Figure.h"
+#include "model/Frame.h"
 
 #include <QPainterPathStroker>
 
@@ -113,4 +114,46 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) c
     if (content)
         box.adjust(-1.0, -1.0, 1.0, 1.0);
     return {box, QPointF(box.width() - box.right(), box.height() - box.bottom())};
+}
+
+void Utilities::updateAttachmentsInFrame(Frame& frame, int layer, bool rebuildShapes,
+                                         bool includePhysicsFigures) {
+    Q_UNUSED(layer);
+    // Parents first: a figure is placed once its parent is, so chains follow
+    // in any frame order; a cycle leaves its figures where they are.
+    std::vector<bool> placed(frame.figures.size(), false);
+    for (std::size_t i = 0; i < frame.figures.size(); ++i)
+        placed[i] = frame.figures[i].attachedFigure == -1;
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (std::size_t i = 0; i < frame.figures.size(); ++i) {
+            if (placed[i])
+                continue;
+            Figure& figure = frame.figures[i];
+            const int parentIndex = frame.figureIndex(figure.attachedFigure);
+            if (parentIndex < 0 || parentIndex == int(i)) {
+                placed[i] = true;
+                continue;
+            }
+            if (!placed[std::size_t(parentIndex)])
+                continue;
+            placed[i] = true;
+            progress = true;
+            if (figure.physicsEnabled && !includePhysicsFigures)
+                continue;
+            const Figure& parent = frame.figures[std::size_t(parentIndex)];
+            const int segment = parent.segmentIndex(figure.attachedSegment);
+            const QPointF point = segment >= 0
+                                      ? segmentPosition(parent, parent.segments[std::size_t(segment)])
+                                      : parent.location;
+            if (point == figure.location)
+                continue;
+            figure.setLocation(point);
+            if (rebuildShapes) {
+                for (Segment& own : figure.segments)
+                    own.shape = segmentPath(figure, own);
+                figure.invalidateRenderCache();
+            }
+        }
+    }
 }

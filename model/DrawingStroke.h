@@ -67,6 +67,9 @@ struct DrawingStroke {
     bool fillTouchesRegion(const QPainterPath& region, double fallbackThickness, double widthScale,
                            const Segment* segment) const;
 
+    // The same stroke drawn the other way, holes included.
+    DrawingStroke reversed() const;
+
     bool hasStrokeId() const { return !strokeId.isEmpty(); }
     void ensureStrokeId();
 

@@ -167,6 +167,13 @@ void Figure::setGradient(const GradientData& paint) {
     color = gradient.firstColor();
 }
 
+void Figure::setUseGradient(bool use) {
+    gradientLink.unlink();
+    const QColor last = gradient.lastColor();
+    QColor end = last.isValid() ? last : color;
+    setPaintGradientEnabled(gradient, end, color, use);
+}
+
 void Figure::setFillGradient(const GradientData& paint) {
     fillLink.unlink();
     fillGradient = paintOrSolid(paint, kBlack);

@@ -141,6 +141,10 @@ public:
     void setGradient(const GradientData& paint);
     void setFillGradient(const GradientData& paint);
     void setTextStrokeGradient(const GradientData& paint);
+    // Unlinks the colour gradient. On: a gradient stays, anything else runs
+    // from the figure colour to the gradient's last colour. Off: solid of the
+    // figure colour. Type and angle are kept.
+    void setUseGradient(bool use);
     // Normalising setters: a swatch applied without a link.
     void setColorFromPaint(const GradientData& paint);
     void setGradientNormalized(const GradientData& paint);
@@ -242,6 +246,14 @@ public:
     // drawing segment; null when there is none.
     const Segment* drawingTargetSegment(int segmentId) const;
     Segment* drawingTargetSegment(int segmentId);
+    // The segment with that id unless it is a placeholder; the drawing
+    // target segment for -1.
+    Segment* drawingSegmentById(int segmentId);
+    // Appends a copy at the end of that segment's strokes; a stroke without
+    // cubics or without a segment is dropped. No anchors are refreshed.
+    void appendStrokeToDrawingSegment(DrawingStroke stroke, int segmentId);
+    // Null for a missing segment or an index outside its strokes.
+    const DrawingStroke* drawingStrokeAt(int segmentId, int index) const;
     bool hasBareSegment() const;
     bool hasOnlyBareSegments() const;
 

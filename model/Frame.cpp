@@ -1,5 +1,7 @@
 #include "model/Frame.h"
 
+#include "model/ImageReading.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -90,9 +92,7 @@ QByteArray pixmapToBase64(const QPixmap& pixmap) {
 QPixmap pixmapFromBase64(const QByteArray& base64) {
     if (base64.isEmpty())
         return {};
-    // Decoding goes through Qt's image readers, whose allocation limit
-    // guards against hostile sizes.
-    const QImage image = QImage::fromData(QByteArray::fromBase64(base64));
+    const QImage image = boundedImageFromData(QByteArray::fromBase64(base64));
     if (image.width() <= 0)
         return {};
     return QPixmap::fromImage(image);

@@ -1,5 +1,7 @@
 #include "model/FxClip.h"
 
+#include "model/GlobalConstants.h"
+
 #include "model/KeyFrameRemap.h"
 
 #include <algorithm>
@@ -26,7 +28,9 @@ bool FxPropertyValue::operator==(const FxPropertyValue& o) const {
 namespace {
 
 int shifted(int frame, int at, int delta) {
-    return frame >= at ? std::max(frame + delta, 0) : frame;
+    if (frame < at)
+        return frame;
+    return int(std::clamp<std::int64_t>(std::int64_t(frame) + delta, 0, maxTotalFrame));
 }
 
 } // namespace
@@ -35,10 +39,9 @@ void FxClip::shiftFrames(int at, int delta) {
     if (delta == 0)
         return;
     // `out` is compared with `at` itself, not with the shifted `in`.
-    if (out >= 0 && out >= at)
-        out = std::max(out + delta, 0);
-    if (in >= at)
-        in = std::max(in + delta, 0);
+    if (out >= 0)
+        out = shifted(out, at, delta);
+    in = shifted(in, at, delta);
     for (FxProperty& prop : props) {
         if (prop.keys.empty())
             continue;

@@ -9,6 +9,10 @@
 // Ids and lists that several parts of the program compare against or walk.
 // Each is defined once; its users refer to that one object.
 
+// The last frame of the time axis; a shift that moves a key past it (or
+// before frame 0) drops the key instead of wrapping its frame number.
+inline constexpr int maxTotalFrame = 9'999'999;
+
 // Built-in particle sprites.
 namespace BuiltinSpriteId {
 extern const QString CartoonPuff;

@@ -193,6 +193,12 @@ void GradientData::setDirection(int code) {
     }
 }
 
+void GradientData::setUseGradient(bool use) {
+    const QColor first = firstColor();
+    QColor end = first;
+    setPaintGradientEnabled(*this, end, first, use);
+}
+
 QBrush GradientData::toBrush(const QRectF& rect) const {
     if (stops.empty())
         return QBrush(opaqueWhite());

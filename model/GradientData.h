@@ -50,6 +50,9 @@ public:
     void setType(int newType);
     void setAngle(double newAngle);
     void setDirection(int code);
+    // On: a gradient stays, anything else becomes two stops of its first
+    // colour. Off: solid of the first colour. Type and angle are kept.
+    void setUseGradient(bool use);
 
     QBrush toBrush(const QRectF& rect) const;
     // The shader form of toBrush (defined with the stroke engine's shader

@@ -1,5 +1,7 @@
 #include "model/Image.h"
 
+#include "model/ImageReading.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -34,45 +37,93 @@ QImage argb32Unless32Bit(const QImage& image) {
 
 // Three passes; in each, a half-transparent pixel takes the alpha-weighted
 // colour of its more opaque neighbours, so filtering never pulls in the
-// colour hidden under transparent pixels.
+// colour hidden under transparent pixels. Each pass reads the colours of the
+// pass before: a changed row keeps its earlier colours in a ring of four rows
+// until the three rows below it are done, so no pass copies the image.
 QImage bleedEdges(QImage image) {
     const int w = image.width();
     const int h = image.height();
+    if (w <= 0 || h <= 0)
+        return image;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto row = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    auto bleeds = [](QRgb p) { return qAlpha(p) >= 1 && qAlpha(p) < 200; };
+
+    std::vector<QRgb> ring(size_t(w) * 4);
+    std::array<int, 4> ringRow{-1, -1, -1, -1}; // which row each slot holds
+    std::vector<QRgb> bled(static_cast<size_t>(w));
     for (int pass = 0; pass < 3; ++pass) {
-        QImage out = image.copy();
+        bool anyBled = false;
         for (int y = 0; y < h; ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            QRgb* outRow = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const QRgb* sources[7];
+            for (int k = 0; k < 7; ++k) {
+                const int ny = y + k - 3;
+                const int slot = ((ny % 4) + 4) % 4;
+                sources[k] = ny < 0 || ny >= h     ? nullptr
+                             : ringRow[slot] == ny ? ring.data() + size_t(slot) * w
+                                                   : row(ny);
+            }
+            QRgb* line = row(y);
+            bool rowBleeds = false;
             for (int x = 0; x < w; ++x) {
-                const int alpha = qAlpha(row[x]);
-                if (alpha < 1 || alpha >= 200)
+                bled[x] = line[x];
+                if (!bleeds(line[x]))
                     continue;
+                rowBleeds = true;
+                const int alpha = qAlpha(line[x]);
                 long long r = 0, g = 0, b = 0, total = 0;
-                for (int ny = std::max(0, y - 3); ny <= std::min(h - 1, y + 3); ++ny) {
-                    const QRgb* nrow = reinterpret_cast<const QRgb*>(image.constScanLine(ny));
+                for (const QRgb* source : sources) {
+                    if (!source)
+                        continue;
                     for (int nx = std::max(0, x - 3); nx <= std::min(w - 1, x + 3); ++nx) {
-                        const int na = qAlpha(nrow[nx]);
+                        const int na = qAlpha(source[nx]);
                         if (na <= alpha)
                             continue;
-                        r += qRed(nrow[nx]) * na;
-                        g += qGreen(nrow[nx]) * na;
-                        b += qBlue(nrow[nx]) * na;
+                        r += qRed(source[nx]) * na;
+                        g += qGreen(source[nx]) * na;
+                        b += qBlue(source[nx]) * na;
                         total += na;
                     }
                 }
                 if (total > 0)
-                    outRow[x] = qRgba(int(r / total), int(g / total), int(b / total), alpha);
+                    bled[x] = qRgba(int(r / total), int(g / total), int(b / total), alpha);
             }
+            if (!rowBleeds)
+                continue;
+            anyBled = true;
+            const int slot = y % 4;
+            std::copy(line, line + w, ring.begin() + qsizetype(slot) * w);
+            ringRow[slot] = y;
+            std::copy(bled.begin(), bled.end(), line);
         }
-        image = out;
+        // Alpha never changes: a pass with nothing to bleed means the rest have none.
+        if (!anyBled)
+            break;
+        ringRow.fill(-1);
     }
     return image;
 }
 
+// Whether any pixel is half transparent, the only kind bleeding changes.
+bool hasEdgePixels(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) >= 1 && qAlpha(row[x]) < 200)
+                return true;
+    }
+    return false;
+}
+
+// Most pictures have no half-transparent pixel: they are only looked at,
+// never converted.
 void bleedPixmapEdges(QPixmap& pixmap) {
-    if (pixmap.isNull())
+    if (pixmap.isNull() || !pixmap.hasAlphaChannel())
         return;
-    pixmap = QPixmap::fromImage(bleedEdges(argb32(pixmap.toImage())));
+    const QImage image = argb32Unless32Bit(pixmap.toImage());
+    if (hasEdgePixels(image))
+        pixmap = QPixmap::fromImage(bleedEdges(argb32(image)));
 }
 
 // Clears the background connected to the top-left pixel. Blue is not compared
@@ -83,12 +134,15 @@ QImage clearBackground(QImage image) {
     const int h = image.height();
     if (w <= 0 || h <= 0)
         return image;
-    auto pixel = [&image](int x, int y) -> QRgb& {
-        return reinterpret_cast<QRgb*>(image.scanLine(y))[x];
+    // One detach up front; the fill then works on raw rows.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto pixel = [&](int x, int y) -> QRgb& {
+        return reinterpret_cast<QRgb*>(bits + y * stride)[x];
     };
     const QRgb seed = pixel(0, 0);
     auto near = [](int a, int b) { return std::abs(a - b) <= 14; };
-    std::vector<bool> filled(size_t(w) * size_t(h), false);
+    std::vector<uchar> filled(size_t(w) * size_t(h), 0);
     auto like = [&](int x, int y) {
         if (filled[size_t(y) * w + x])
             return false;
@@ -111,7 +165,7 @@ QImage clearBackground(QImage image) {
         bool runRight = false;
         for (; y < h && like(x, y); ++y) {
             pixel(x, y) = 0;
-            filled[size_t(y) * w + x] = true;
+            filled[size_t(y) * w + x] = 1;
             if (x > 0) {
                 const bool l = like(x - 1, y);
                 if (l && !runLeft)
@@ -127,7 +181,7 @@ QImage clearBackground(QImage image) {
         }
     }
 
-    QRgb* top = reinterpret_cast<QRgb*>(image.scanLine(0));
+    QRgb* top = &pixel(0, 0);
     for (int x = 0; x < w; ++x) {
         if (qAlpha(top[x]) == qAlpha(seed) && qRed(top[x]) == qRed(seed) &&
             qGreen(top[x]) == qGreen(seed))
@@ -157,8 +211,8 @@ void Image::setEncodedText(const QString& text) {
     hash.clear();
 }
 
-bool Image::decodePixmap() {
-    const QImage image = QImage::fromData(QByteArray::fromBase64(encodedData));
+bool Image::decodePixmap(QString* error) {
+    const QImage image = boundedImageFromData(QByteArray::fromBase64(encodedData), error);
     if (image.width() <= 0)
         return false;
     pixmap = QPixmap::fromImage(image);
@@ -179,14 +233,20 @@ bool Image::setFromPixmap(const QPixmap& source) {
     return true;
 }
 
-bool Image::loadFromFile(const QString& path) {
-    if (!isRegularFile(path))
+bool Image::loadFromFile(const QString& path, QString* error) {
+    if (!isRegularFile(path)) {
+        if (error)
+            *error = QObject::tr("Not a regular file: %1").arg(path);
         return false;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
         return false;
+    }
     const QByteArray bytes = file.readAll();
-    const QImage image = QImage::fromData(bytes);
+    const QImage image = boundedImageFromData(bytes, error);
     if (image.isNull())
         return false;
     encodedData = bytes.toBase64();
@@ -213,12 +273,15 @@ bool Image::hasLinkedFile() const {
     return linkedExternal && isRegularFile(sourcePath);
 }
 
-bool Image::loadLinkedFile() {
-    if (!hasLinkedFile())
+bool Image::loadLinkedFile(QString* error) {
+    if (!hasLinkedFile()) {
+        if (error)
+            *error = QObject::tr("Linked image file not found: %1").arg(sourcePath);
         return false;
+    }
     QImageReader reader(sourcePath);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = readBoundedImage(reader, error);
     if (image.isNull())
         return false;
     pixmap = QPixmap::fromImage(argb32(image));

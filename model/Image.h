@@ -34,16 +34,17 @@ public:
 
     // The Base64 text as stored in a project.
     void setEncodedText(const QString& text);
-    // Decodes `encodedData`; false, with nothing changed, when it holds no image.
-    bool decodePixmap();
+    // Decodes `encodedData`; false, with nothing changed and the reason in
+    // error, when it holds no usable image.
+    bool decodePixmap(QString* error = nullptr);
     // Keeps the pixmap as PNG bytes.
     bool setFromPixmap(const QPixmap& source);
     // Embeds the file's own bytes. Only regular files are read.
-    bool loadFromFile(const QString& path);
+    bool loadFromFile(const QString& path, QString* error = nullptr);
     // Links to a regular file instead of embedding it; reads it now or later.
     bool linkToFile(const QString& path, bool loadNow);
     bool hasLinkedFile() const;
-    bool loadLinkedFile();
+    bool loadLinkedFile(QString* error = nullptr);
     const QString& contentHash();
     void clearEncodedData();
 

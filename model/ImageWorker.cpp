@@ -1,5 +1,7 @@
 #include "model/ImageWorker.h"
 
+#include "model/ImageReading.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -15,7 +17,8 @@ void ImageWorker::run() {
         // Only regular files: a FIFO or a device would block the thread.
         if (path.isEmpty() || !QFileInfo(path).isFile())
             continue;
-        QImage candidate = QImageReader(path).read();
+        QImageReader reader(path);
+        QImage candidate = readBoundedImage(reader);
         if (!candidate.isNull()) {
             image = std::move(candidate);
             loadedPath = path;

@@ -1,5 +1,8 @@
 #include "model/Layer.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 template <typename Map> auto atOrBefore(Map& map, int frame) -> decltype(&map.begin()->second) {
@@ -32,6 +35,18 @@ Layer& Layer::operator=(Layer&& other) noexcept {
 }
 
 Layer::~Layer() = default;
+
+int Layer::tweenFrameCount(int key) const {
+    const auto it = frames.find(key);
+    if (it == frames.end())
+        return 0;
+    const auto next = std::next(it);
+    return next == frames.end() ? 0 : std::max(next->first - key - 1, 0);
+}
+
+int Layer::length() const {
+    return frames.empty() ? 0 : frames.rbegin()->first + 1;
+}
 
 Frame* Layer::frameAtOrBefore(int frame) {
     return atOrBefore(frames, frame);

@@ -48,6 +48,13 @@ public:
     Layer& operator=(Layer&& other) noexcept;
     ~Layer() override;
 
+    // Span of a key: the in-between frames up to the next key; 0 for the last
+    // key and for a frame that is no key.
+    int tweenFrameCount(int key) const;
+    // Last key + 1; 0 without keys.
+    int length() const;
+    bool hasFrame(int frame) const { return frames.contains(frame); }
+
     // The last key at or before the frame, or null.
     Frame* frameAtOrBefore(int frame);
     const Frame* frameAtOrBefore(int frame) const;

@@ -1,6 +1,7 @@
 #include "model/PropKeyframes.h"
 
 #include "model/CanvasDefaults.h"
+#include "model/GlobalConstants.h"
 #include "model/KeyFrameRemap.h"
 
 #include <algorithm>
@@ -40,8 +41,8 @@ template <typename Key> void copyKey(std::map<int, Key>& track, int from, int to
 std::optional<int> movedFrame(int frame, int fromFrame, int delta) {
     if (frame < fromFrame)
         return frame;
-    const int moved = frame + delta;
-    return moved < 0 ? std::nullopt : std::optional<int>(moved);
+    const std::int64_t moved = std::int64_t(frame) + delta;
+    return moved < 0 || moved > maxTotalFrame ? std::nullopt : std::optional<int>(int(moved));
 }
 
 // Keys are walked in ascending order, so every key before `fromFrame` is
@@ -69,8 +70,7 @@ void shiftTrack(std::set<int>& markers, int fromFrame, int delta) {
 }
 
 int shiftedAtLeastZero(int frame, int delta) {
-    const int moved = frame + delta;
-    return moved <= 0 ? 0 : moved;
+    return int(std::clamp<std::int64_t>(std::int64_t(frame) + delta, 0, maxTotalFrame));
 }
 
 template <typename EmitterKey> void shiftEmitterKeys(std::vector<EmitterKey>& keys, int delta) {

@@ -1,5 +1,7 @@
 #include "model/SceneFx.h"
 
+#include <cstdint>
+
 #include <QCoreApplication>
 
 namespace {
@@ -178,4 +180,16 @@ bool SceneFx::operator==(const SceneFx& o) const {
     default: // Invert has no parameters
         return true;
     }
+}
+
+bool SceneFx::isEmitterActiveAt(int frame) const {
+    const int start = particleStartFrame;
+    const int end = particleEndFrame;
+    if (frame < start)
+        return false;
+    if (end >= start && end < frame)
+        return false;
+    if (particleIsPerpetual && particlePerpetualDurationFrames > 0)
+        return std::int64_t(frame) < std::int64_t(start) + particlePerpetualDurationFrames;
+    return true;
 }

@@ -66,6 +66,11 @@ struct SceneFx {
     // project reader or by clip resolution: Linear for filters, Hold otherwise.
     static int defaultTweenType(int kind);
 
+    // A particle or light effect emits at the frame: from its start frame to
+    // its end frame (open when the end lies before the start), a perpetual
+    // one for its duration.
+    bool isEmitterActiveAt(int frame) const;
+
     // Kinds outside the table never compare equal, not even to themselves.
     bool operator==(const SceneFx& other) const;
 

@@ -1,5 +1,7 @@
 #include "model/SoundClips.h"
 
+#include "model/GlobalConstants.h"
+
 #include <algorithm>
 
 int SoundClips::addClip(int startFrame, const SoundKey& key) {
@@ -38,7 +40,8 @@ void SoundClips::shiftFrames(int fromFrame, int delta) {
         return;
     for (SoundClip& clip : clips) {
         if (clip.startFrame >= fromFrame)
-            clip.startFrame = std::max(clip.startFrame + delta, 0);
+            clip.startFrame =
+                int(std::clamp<std::int64_t>(std::int64_t(clip.startFrame) + delta, 0, maxTotalFrame));
     }
 }
 

@@ -39,6 +39,10 @@ struct ThickCubic {
     void splitAt(double t, ThickCubic& first, ThickCubic& second) const;
     // Every coordinate and pressure within epsilon.
     bool nearlyEqual(const ThickCubic& other, double epsilon = 1e-5) const;
+    // Each point within Euclidean distance pointTolerance, each pressure
+    // within pressureTolerance.
+    bool nearlyEqual(const ThickCubic& other, double pointTolerance,
+                     double pressureTolerance) const;
     // Appends the piece's samples to a chain (see CubicSampling); ts receives
     // the fraction of each appended sample.
     void appendSamples(double baseWidth, double smoothing, std::vector<StrokeSample>& chain,

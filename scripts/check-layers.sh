@@ -18,7 +18,7 @@ layers=(
     "brushes assets io color"
     "core canvas render project timeline tools rig panels fx particles physics sound
      stopmotion devices motion morphs lipsync library settings resources"
-    "app tests benchmarks"
+    "app tests benchmarks fuzz"
 )
 
 declare -A layer_of

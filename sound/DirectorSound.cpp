@@ -6,6 +6,8 @@
 #include <QMediaPlayer>
 #include <QTimer>
 
+#include <algorithm>
+
 void Director::scrubFrameSound(int frame) {
     if (frame < 0 || fps <= 0 || soundClips.isEmpty())
         return;
@@ -15,7 +17,7 @@ void Director::scrubFrameSound(int frame) {
 }
 
 void Director::soundPreviewTick() {
-    if (mediaPlayer->playbackState() != QMediaPlayer::PlayingState)
+    if (!mediaPlayer || mediaPlayer->playbackState() != QMediaPlayer::PlayingState)
         soundPreviewTimer->stop();
 }
 
@@ -24,7 +26,8 @@ void Director::invalidateSoundCache() {
 }
 
 void Director::stopAllSounds() {
-    mediaPlayer->stop();
+    if (mediaPlayer)
+        mediaPlayer->stop();
     soundPreviewTimer->stop();
     m_soundOutput->stop();
 }
@@ -40,4 +43,30 @@ void Director::setSoundOutput(std::unique_ptr<TSoundOutputDevice> device) {
     if (m_soundOutput)
         m_soundOutput->stop();
     m_soundOutput = device ? std::move(device) : std::make_unique<TSoundOutputDevice>();
+}
+
+QString Director::soundPathAt(int frameOrIndex) const {
+    const int start = getKeyForFrameOrIndex(frameOrIndex, currentLayer);
+    for (const SoundClip& clip : soundClips.clips) {
+        if (clip.startFrame == start && !clip.soundFile.isEmpty())
+            return clip.soundFile;
+    }
+    return QString();
+}
+
+std::vector<int> Director::soundClipsAtFrame(int frame) const {
+    std::vector<int> sounding;
+    for (const SoundClip& clip : soundClips.clips) {
+        const auto length = soundClipLengths.find(clip.id);
+        if (length != soundClipLengths.end() && clip.startFrame <= frame &&
+            std::int64_t(frame) < std::int64_t(clip.startFrame) + length->second)
+            sounding.push_back(clip.id);
+    }
+    return sounding;
+}
+
+const SoundClip* Director::soundClipById(int clipId) const {
+    const auto clip = std::find_if(soundClips.clips.begin(), soundClips.clips.end(),
+                                   [clipId](const SoundClip& c) { return c.id == clipId; });
+    return clip == soundClips.clips.end() ? nullptr : &*clip;
 }

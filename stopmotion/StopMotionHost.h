@@ -17,6 +17,13 @@ public:
     // Removes the selected point of the motion-path graph; false when none is.
     bool deleteSelectedPathPoint();
 
+    // What the Delete command serves before any selection.
+    enum DeleteFocus {
+        NoDeleteFocus = 0,
+        ReferenceGraphFocus = 1,
+        MotionPathFocus = 2,
+    };
+
     double frameRate = 12.0;
     int playheadFrame = 0;
     int cameraAt = 0;
@@ -24,6 +31,7 @@ public:
     int pathTool = 0;
     int selectedPath = -1;
     int selectedPathPoint = -1;
+    int deleteFocus = NoDeleteFocus;
 
 signals:
     void pathsChanged();

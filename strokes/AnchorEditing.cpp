@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace PointMath;
 
@@ -51,6 +52,16 @@ ThickCubicChain* chainFor(Figure& figure, const DrawingStrokeEditTarget& target,
                            target.contourIndex);
     return chain;
 }
+
+// The two pieces meeting at an inner joint (any joint of a closed chain):
+// the one ending there and the one starting there.
+struct JointPieces {
+    int k = 0; // the joint reduced onto the chain
+    ThickCubic* prev = nullptr;
+    ThickCubic* next = nullptr;
+};
+
+std::optional<JointPieces> innerJoint(ThickCubicChain& chain, int joint, bool closed);
 
 } // namespace
 
@@ -126,13 +137,25 @@ double smoothHandleLength(double a, double b) {
     return std::min(0.42 * m, std::max(m / 3.0, 1.25));
 }
 
-bool smoothJoint(ThickCubicChain& chain, int joint, bool closed, bool adaptiveLengths) {
+namespace {
+
+std::optional<JointPieces> innerJoint(ThickCubicChain& chain, int joint, bool closed) {
     const int n = int(chain.size());
     if (n == 0 || (!closed && (joint < 1 || joint > n - 1)))
-        return false;
+        return std::nullopt;
     const int k = reducedJoint(joint, n, closed);
-    ThickCubic& prev = chain[std::size_t(pieceBeforeJoint(k, n, closed))];
-    ThickCubic& next = chain[std::size_t(k)];
+    return JointPieces{k, &chain[std::size_t(pieceBeforeJoint(k, n, closed))],
+                       &chain[std::size_t(k)]};
+}
+
+} // namespace
+
+bool smoothJoint(ThickCubicChain& chain, int joint, bool closed, bool adaptiveLengths) {
+    const std::optional<JointPieces> pieces = innerJoint(chain, joint, closed);
+    if (!pieces)
+        return false;
+    ThickCubic& prev = *pieces->prev;
+    ThickCubic& next = *pieces->next;
     const QPointF j = (prev.p3 + next.p0) / 2.0;
     prev.p3 = j;
     next.p0 = j;
@@ -160,12 +183,11 @@ bool smoothJoint(ThickCubicChain& chain, int joint, bool closed, bool adaptiveLe
 }
 
 void restoreCollapsedHandles(ThickCubicChain& chain, int joint, bool closed) {
-    const int n = int(chain.size());
-    if (n == 0 || (!closed && (joint < 1 || joint > n - 1)))
+    const std::optional<JointPieces> pieces = innerJoint(chain, joint, closed);
+    if (!pieces)
         return;
-    const int k = reducedJoint(joint, n, closed);
-    ThickCubic& prev = chain[std::size_t(pieceBeforeJoint(k, n, closed))];
-    ThickCubic& next = chain[std::size_t(k)];
+    ThickCubic& prev = *pieces->prev;
+    ThickCubic& next = *pieces->next;
     const QPointF j = prev.p3;
     // Every joint, the first of a closed chain included, takes the chord from
     // the previous anchor.
@@ -185,26 +207,26 @@ void restoreCollapsedHandles(ThickCubicChain& chain, int joint, bool closed) {
 }
 
 void alignJointHandles(ThickCubicChain& chain, int joint, bool closed) {
-    const int n = int(chain.size());
-    if (n == 0 || (!closed && (joint < 1 || joint > n - 1)))
+    const std::optional<JointPieces> pieces = innerJoint(chain, joint, closed);
+    if (!pieces)
         return;
-    const int k = reducedJoint(joint, n, closed);
-    ThickCubic& prev = chain[std::size_t(pieceBeforeJoint(k, n, closed))];
-    ThickCubic& next = chain[std::size_t(k)];
+    ThickCubic& prev = *pieces->prev;
+    ThickCubic& next = *pieces->next;
     const QPointF j = prev.p3;
-    if (!jointInHandleFixed(chain, k, closed))
+    if (!jointInHandleFixed(chain, pieces->k, closed))
         mirrorHandleDirection(j, next.cp1, prev.cp2);
-    if (!jointOutHandleFixed(chain, k, closed))
+    if (!jointOutHandleFixed(chain, pieces->k, closed))
         mirrorHandleDirection(j, prev.cp2, next.cp1);
 }
 
 void autoSmoothJoint(ThickCubicChain& chain, int joint, bool closed) {
-    const int n = int(chain.size());
-    if (n == 0 || (!closed && (joint < 1 || joint > n - 1)) || isCornerJoint(chain, joint, closed))
+    const std::optional<JointPieces> pieces = innerJoint(chain, joint, closed);
+    if (!pieces || isCornerJoint(chain, joint, closed))
         return;
-    const int k = reducedJoint(joint, n, closed);
-    ThickCubic& prev = chain[std::size_t(pieceBeforeJoint(k, n, closed))];
-    ThickCubic& next = chain[std::size_t(k)];
+    const int n = int(chain.size());
+    const int k = pieces->k;
+    ThickCubic& prev = *pieces->prev;
+    ThickCubic& next = *pieces->next;
     const QPointF p = prev.p0;
     const QPointF j = next.p0;
     const QPointF nx = closed ? chain[std::size_t(wrapIndex(k + 1, n))].p0
@@ -538,9 +560,10 @@ bool reshapePiece(Figure& figure, const DrawingStrokeEditTarget& target, ThickCu
     if (followNext >= 0)
         chain[std::size_t(followNext)].cp1 += de;
 
-    if (prevIndex >= 0)
+    // A corner's handles are independent: the follow-through never re-aligns them.
+    if (prevIndex >= 0 && !isCornerJoint(chain, b, closed))
         mirrorHandleDirection(q.p0, q.cp1, chain[std::size_t(prevIndex)].cp2);
-    if (nextIndex >= 0)
+    if (nextIndex >= 0 && !isCornerJoint(chain, b + 1, closed))
         mirrorHandleDirection(q.p3, q.cp2, chain[std::size_t(nextIndex)].cp1);
 
     for (int joint : {b - 1, b + 2}) {

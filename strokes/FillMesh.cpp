@@ -108,9 +108,10 @@ void restoreSizes(InkMesh& mesh, std::size_t vertexFloats, std::size_t indexCoun
     mesh.indices.resize(indexCount);
 }
 
+// A contour whose edges never meet encloses one area, so the union test of
+// contourSplitsIntoRegions, many times dearer, could only repeat the answer.
 bool contourTangled(const Contour& contour) {
-    return ClipperUtil::contourSelfIntersects(contour) ||
-           ClipperUtil::contourSplitsIntoRegions(contour);
+    return ClipperUtil::contourSelfIntersects(contour);
 }
 
 // untangleFirstContour once its first contour is known to cross or touch itself.
@@ -171,7 +172,7 @@ bool triangulateContoursWithCleanup(const std::vector<Contour>& contours, InkMes
     if (contours.empty() || contours.front().size() < 3)
         return false;
     const Contour& outer = contours.front();
-    if (!ClipperUtil::contourSplitsIntoRegions(outer) && !ClipperUtil::contourSelfIntersects(outer))
+    if (!contourTangled(outer))
         return earcutContours(contours, mesh);
     // Hand-drawn outlines cross and retrace themselves; the union turns them into
     // clean regions that the triangulator fills exactly once.

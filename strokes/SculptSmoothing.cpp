@@ -178,9 +178,14 @@ void sculptSmoothAnchorsInRadius(const Figure& figure, const DrawingStrokeEditTa
     }
 }
 
-bool sculptRemoveRedundantAnchors(const Figure& figure, const DrawingStrokeEditTarget& target,
-                                  ThickCubicChain& chain, bool closed, const QPointF& centre,
-                                  double radius, double strength) {
+namespace {
+
+// The joints of the chain that `candidate` picks, removed under the limits;
+// nothing for a chain too short to lose an anchor.
+template <typename Candidate>
+bool removeAnchorsWhere(const Figure& figure, const DrawingStrokeEditTarget& target,
+                        ThickCubicChain& chain, bool closed, double radius, double strength,
+                        int limit, bool spaced, Candidate&& candidate) {
     if (!preconditionsHold(chain, radius, strength))
         return false;
     const int n = int(chain.size());
@@ -188,45 +193,46 @@ bool sculptRemoveRedundantAnchors(const Figure& figure, const DrawingStrokeEditT
         return false;
     const StrokeEditSpace space = strokeEditSpace(figure, target.segmentId);
     std::vector<int> candidates;
-    for (int joint = closed ? 0 : 1; joint <= n - 1; ++joint) {
+    for (int joint = closed ? 0 : 1; joint <= n - 1; ++joint)
+        if (candidate(space, joint))
+            candidates.push_back(joint);
+    return removeCandidates(chain, closed, candidates, limit, spaced);
+}
+
+} // namespace
+
+bool sculptRemoveRedundantAnchors(const Figure& figure, const DrawingStrokeEditTarget& target,
+                                  ThickCubicChain& chain, bool closed, const QPointF& centre,
+                                  double radius, double strength) {
+    const auto redundant = [&](const StrokeEditSpace& space, int joint) {
         QPointF previous, here, next;
         if (!jointNeighbours(chain, joint, closed, previous, here, next))
-            continue;
+            return false;
         const QPointF wp = space.drawingToWorld(previous);
         const QPointF wj = space.drawingToWorld(here);
         const QPointF wn = space.drawingToWorld(next);
         if (lengthOf(wj - centre) >= radius || lengthOf(wp - centre) >= radius ||
             lengthOf(wn - centre) >= radius)
-            continue;
+            return false;
         if (jointDeviation(space, chain, joint, closed) > std::max(strength * 0.5, 2.0))
-            continue;
+            return false;
         const double nearest = std::min(lengthOf(wj - wp), lengthOf(wn - wj));
-        if (nearest >= std::max(radius * 0.22, 8.0) && jointTurnCosine(chain, joint, closed) < 0.97)
-            continue;
-        candidates.push_back(joint);
-    }
-    return removeCandidates(chain, closed, candidates, 6, true);
+        return nearest < std::max(radius * 0.22, 8.0) ||
+               jointTurnCosine(chain, joint, closed) >= 0.97;
+    };
+    return removeAnchorsWhere(figure, target, chain, closed, radius, strength, 6, true, redundant);
 }
 
 bool sculptRemoveCollinearAnchors(const Figure& figure, const DrawingStrokeEditTarget& target,
                                   ThickCubicChain& chain, bool closed, const QPointF& centre,
                                   double radius, double strength) {
-    if (!preconditionsHold(chain, radius, strength))
-        return false;
-    const int n = int(chain.size());
-    if (closed && n <= 3)
-        return false;
-    const StrokeEditSpace space = strokeEditSpace(figure, target.segmentId);
-    std::vector<int> candidates;
-    for (int joint = closed ? 0 : 1; joint <= n - 1; ++joint) {
-        if (isCornerJoint(chain, joint, closed) ||
-            lengthOf(space.drawingToWorld(chain[std::size_t(joint)].p0) - centre) >= radius ||
-            jointTurnCosine(chain, joint, closed) < 0.993 ||
-            jointDeviation(space, chain, joint, closed) > std::max(strength * 0.35, 1.5))
-            continue;
-        candidates.push_back(joint);
-    }
-    return removeCandidates(chain, closed, candidates, 2, false);
+    const auto collinear = [&](const StrokeEditSpace& space, int joint) {
+        return !isCornerJoint(chain, joint, closed) &&
+               lengthOf(space.drawingToWorld(chain[std::size_t(joint)].p0) - centre) < radius &&
+               jointTurnCosine(chain, joint, closed) >= 0.993 &&
+               jointDeviation(space, chain, joint, closed) <= std::max(strength * 0.35, 1.5);
+    };
+    return removeAnchorsWhere(figure, target, chain, closed, radius, strength, 2, false, collinear);
 }
 
 bool sculptSmoothChain(const Figure& figure, const DrawingStrokeEditTarget& target,

@@ -6,34 +6,42 @@
 #include "core/Undo.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
+#include "core/frames/Interpolation.h"
+#include "core/frames/Wiggle.h"
+#include "fx/FxClipResolve.h"
+#include "model/GlobalConstants.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
+#include "geometry/Utilities.h"
 
 #include <QAction>
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace {
 
-// The cost of a cached frame: its records, not what they point to.
+// The cost of a cached frame: its records and what makes up their bulk, the
+// drawing strokes with their cubics and holes, so that the budget holds for
+// heavy drawings.
 std::int64_t frameCacheCost(const Frame& frame) {
     std::int64_t cost = sizeof(Frame);
-    for (const Figure& figure : frame.figures)
-        cost += std::int64_t(sizeof(Figure) + figure.segments.size() * sizeof(Segment) +
-                             figure.polyfills.size() * sizeof(Polyfill));
+    for (const Figure& figure : frame.figures) {
+        cost += std::int64_t(sizeof(Figure) + figure.polyfills.size() * sizeof(Polyfill));
+        for (const Segment& segment : figure.segments) {
+            cost += std::int64_t(sizeof(Segment));
+            for (const DrawingStroke& stroke : segment.drawingStrokes) {
+                std::size_t cubics = stroke.cubics.size();
+                for (const auto& hole : stroke.holes)
+                    cubics += hole.size();
+                cost += std::int64_t(sizeof(DrawingStroke) + cubics * sizeof(ThickCubic));
+            }
+        }
+    }
     return cost;
-}
-
-// The full key a frame of a layer shows; null when no key owns the frame.
-const Frame* owningFullKey(const std::vector<Layer>& layers, int layerIndex, int frame) {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
-        return nullptr;
-    const Layer& layer = layers[std::size_t(layerIndex)];
-    const auto key = layer.frames.find(findKeyInLayer(layer, frame, true).key);
-    return key == layer.frames.end() ? nullptr : &key->second;
 }
 
 } // namespace
@@ -58,6 +66,67 @@ KeyPosition Director::findKeyForFrame(int totalFrame, int layerIndex, bool skipC
     if (layerIndex < 0 || layerIndex >= int(layers.size()))
         return {};
     return findKeyInLayer(layers[std::size_t(layerIndex)], totalFrame, skipClipOnly);
+}
+
+KeyPosition Director::resolveKeyForFrame(int totalFrame, int layerIndex) const {
+    if (layers.empty())
+        return {0, 0};
+    const Layer& layer = layers[std::size_t(std::clamp(layerIndex, 0, int(layers.size()) - 1))];
+    if (layer.frames.empty())
+        return {0, 0};
+    if (totalFrame == 0)
+        return {layer.frames.begin()->first, 0};
+    const KeyPosition found = findKeyInLayer(layer, totalFrame, true);
+    return found.key == -1 ? KeyPosition{0, 0} : found;
+}
+
+KeyPosition Director::resolveKeyOnCurrentLayer(int totalFrame) const {
+    return resolveKeyForFrame(totalFrame, currentLayer);
+}
+
+bool Director::isTweenFrame(int totalFrame, int layerIndex) const {
+    if (!isValidLayer(layerIndex) || layers[std::size_t(layerIndex)].frames.empty())
+        return false;
+    const KeyPosition found = findKeyInLayer(layers[std::size_t(layerIndex)], totalFrame, true);
+    return found.key >= 0 && found.offset > 0;
+}
+
+bool Director::isClipOnlyChangeKey(int layerIndex, int frame) const {
+    const Frame* key = keyAt(layers, layerIndex, frame);
+    return key && key->clipOnlyChange;
+}
+
+bool Director::hasClipOnlyChangeKeys() const {
+    return std::any_of(layers.begin(), layers.end(), [](const Layer& layer) {
+        return std::any_of(layer.frames.begin(), layer.frames.end(),
+                           [](const auto& key) { return key.second.clipOnlyChange; });
+    });
+}
+
+namespace {
+
+template <typename Map> int keyAtOrBefore(const Map& track, int frame) {
+    const auto after = track.upper_bound(frame);
+    return after == track.begin() ? -1 : std::prev(after)->first;
+}
+
+template <typename Map> int keyAfter(const Map& track, int frame) {
+    const auto after = track.upper_bound(frame);
+    return after == track.end() ? -1 : after->first;
+}
+
+} // namespace
+
+int Director::cameraKeyAtOrBefore(int totalFrame) const {
+    return keyAtOrBefore(propKeyframes.cameraKeys, totalFrame);
+}
+
+int Director::nextCameraKeyAfter(int totalFrame) const {
+    return keyAfter(propKeyframes.cameraKeys, totalFrame);
+}
+
+int Director::windKeyAtOrBefore(int totalFrame) const {
+    return keyAtOrBefore(propKeyframes.windKeys, totalFrame);
 }
 
 int Director::keyAtIndex(int layerIndex, int index) const {
@@ -97,7 +166,7 @@ int Director::getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const {
 int Director::getTweenFrameCount(int key, int layerIndex) const {
     if (layerIndex < 0 || layerIndex >= int(layers.size()))
         return 0;
-    return tweenFrameCount(layers[std::size_t(layerIndex)], key);
+    return layers[std::size_t(layerIndex)].tweenFrameCount(key);
 }
 
 int Director::getKeyTweenType(int key, int layerIndex) const {
@@ -155,52 +224,115 @@ int Director::nextFullKeyAfter(int layerIndex, int totalFrame) const {
     return totalFrame;
 }
 
-void Director::syncCurrentKeyFromPlayhead() {
-    if (playing)
-        return;
-    const int total = getTotalFrames();
-    int key =
-        total > 0 && playhead < total ? findKeyForFrame(playhead, currentLayer, true).key : -1;
-    if (key == -1) {
-        key = 0;
-        if (currentLayer >= 0 && currentLayer < int(layers.size())) {
-            const auto& frames = layers[std::size_t(currentLayer)].frames;
-            if (!frames.empty()) {
-                const auto after = frames.upper_bound(playhead);
-                key = after == frames.begin() ? frames.begin()->first : std::prev(after)->first;
-            }
-        }
+Frame Director::getFrameAt(int frame, int layerIndex, bool baking) {
+    const bool dragging = canvasDragActive;
+    bool live = false;
+    if (livePhysicsEnabled && !dragging && !livePhysicsBuilding && isInLivePhysicsWindow(frame)) {
+        live = true;
+        Frame simulated;
+        if (livePhysicsFrame(frame, layerIndex, simulated))
+            return finishFrame(std::move(simulated), frame, layerIndex, baking, dragging);
     }
-    currentKey = key;
+    if (!dragging && !baking && !live) {
+        const auto cached = inBetweenCache.find({frame, layerIndex});
+        if (cached != inBetweenCache.end())
+            return finishFrame(cached->second, frame, layerIndex, baking, dragging);
+    }
+    std::optional<Frame> built = buildInBetween(frame, layerIndex, baking, live);
+    return built ? finishFrame(std::move(*built), frame, layerIndex, baking, dragging) : Frame();
 }
 
-Frame Director::getFrameAt(int frame, int layerIndex, bool baking) {
-    if (!canvasDragActive && !baking) {
-        const Frame* cached = ensureInBetween(frame, layerIndex);
-        return cached ? *cached : Frame();
+std::optional<Frame> Director::buildInBetween(int frame, int layerIndex, bool baking, bool live) {
+    if (!isValidLayer(layerIndex))
+        return std::nullopt;
+    const Layer& layer = layers[std::size_t(layerIndex)];
+    const KeyPosition position = findKeyInLayer(layer, frame, true);
+    const auto owner = layer.frames.find(position.key);
+    if (owner == layer.frames.end())
+        return std::nullopt;
+    const Frame& key = owner->second;
+    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+
+    Frame built;
+    const bool wiggle = position.offset > 0 && key.tweenType == Wiggle;
+    const int next = nextFullKeyAfter(layerIndex, position.key);
+    const bool blends = position.offset > 0 && next != position.key && layer.hasFrame(next);
+    if (wiggle) {
+        const int span = next == position.key ? layer.tweenFrameCount(position.key)
+                                              : next - position.key - 1;
+        const double w = wiggleProgress(span, position.offset, key.tweenStepAmount);
+        built = blends ? blendKeys(position.key, next, w, layerIndex, baking) : key;
+        applyWiggleMotion(built, w, shapes);
+        shapes.updateAttachmentsInFrame(built, layerIndex, true, true);
+    } else if (blends) {
+        const double progress = getTweenProgress(next - position.key - 1, position.offset,
+                                                 key.tweenType, key.tweenStepAmount);
+        built = blendKeys(position.key, next, progress, layerIndex, baking);
+    } else {
+        // A key, or a tween that only clip-only keys follow: the key held.
+        built = key;
+        shapes.updateAttachmentsInFrame(built, layerIndex, true, true);
     }
-    const Frame* key = owningFullKey(layers, layerIndex, frame);
-    if (!key)
-        return Frame();
-    if (!canvasDragActive)
-        storeInBetween(frame, layerIndex, *key);
-    return *key;
+    if (live)
+        applyLivePhysicsState(built, frame, layerIndex);
+    if (!canvasDragActive && !live && !wiggle)
+        storeInBetween(frame, layerIndex, built);
+    return built;
 }
 
 const Frame* Director::ensureInBetween(int frame, int layerIndex) {
     auto cached = inBetweenCache.find({frame, layerIndex});
-    if (cached != inBetweenCache.end())
-        return &cached->second;
-    const Frame* key = owningFullKey(layers, layerIndex, frame);
-    if (!key)
-        return nullptr;
-    // In-betweens hold their key until the tween engine blends them.
-    storeInBetween(frame, layerIndex, *key);
-    cached = inBetweenCache.find({frame, layerIndex});
-    return cached == inBetweenCache.end() ? key : &cached->second;
+    if (cached == inBetweenCache.end()) {
+        buildInBetween(frame, layerIndex, false, false);
+        cached = inBetweenCache.find({frame, layerIndex});
+    }
+    return cached == inBetweenCache.end() ? nullptr : &cached->second;
 }
 
-void Director::prebuildInBetweens(int first, int last) {
+void Director::applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex) {
+    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    for (Figure& figure : frame.figures) {
+        const LivePhysicsBodyState state = livePhysicsBodyState(totalFrame, layerIndex, figure);
+        if (!state.valid)
+            continue;
+        figure.setLocation(state.position);
+        if (!figure.physicsLockedRotation)
+            figure.rotation = state.rotation;
+        figure.physicsLinearVelocityX = state.linearVelocity.x();
+        figure.physicsLinearVelocityY = state.linearVelocity.y();
+        figure.physicsAngularVelocity = state.angularVelocity;
+        for (Segment& segment : figure.segments) {
+            if (!segment.polyfillPlaceholder)
+                segment.shape = shapes.segmentPath(figure, segment);
+        }
+    }
+    shapes.updateAttachmentsInFrame(frame, layerIndex, true, false);
+}
+
+Frame Director::finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking,
+                            bool dragging) {
+    if (isValidLayer(layerIndex) && !layers[std::size_t(layerIndex)].fxClips.empty()) {
+        const auto& clips = layers[std::size_t(layerIndex)].fxClips;
+        for (Figure& figure : frame.figures)
+            resolveFigureFxClips(figure.fxStack, clips, double(totalFrame), figure.id);
+    }
+    if (baking)
+        return frame;
+    // Dynamics resolve earlier frames through getFrameAt; the guard keeps
+    // those nested reads from stepping again.
+    if (!dynamicsStepRunning && !dragging && !livePhysicsBuilding && totalFrame >= 0 &&
+        layerIndex >= 0) {
+        dynamicsStepRunning = true;
+        const bool changed = applySegmentDynamics(frame, totalFrame, layerIndex, fps);
+        dynamicsStepRunning = false;
+        if (changed)
+            refreshDynamicFigures(frame, layerIndex);
+    }
+    applyLivePerformance(frame, totalFrame, layerIndex);
+    return frame;
+}
+
+void Director::prebuildInbetweens(int first, int last) {
     // A canvas drag bypasses the cache, so there is nothing to build.
     if (canvasDragActive || layers.empty() || layers.front().frames.empty())
         return;
@@ -241,29 +373,66 @@ void Director::dropFrameCacheEntry(int totalFrame, int layerIndex) {
         path = outlinePathCache.erase(path);
 }
 
+namespace {
+
+// Spines are keyed by figure id: a figure removed by any edit, undo or new
+// scene leaves none behind.
+void dropSpines(Utilities* utilities) {
+    if (utilities)
+        utilities->clearSpineCache();
+}
+
+} // namespace
+
 void Director::invalidateCaches() {
     inBetweenCache.clear();
     inBetweenCacheBytes = 0;
+    segmentDynamics.clearSegmentDynamics();
     outlinePathCache.clear();
     figurePixmapCache.clear();
+    figureMeshCache.clear();
+    segmentMeshCache.clear();
+    figureMeshIndex.clear();
+    segmentMeshIndex.clear();
     groupFrameCache.clear();
+    dropSpines(utilities);
     ++renderGeneration;
+    if (viewer)
+        viewer->clearStampCache();
 }
 
 void Director::invalidateFrameCaches(int totalFrame) {
+    // The frames that can show a changed frame run from the full key before
+    // its governing full key (whose tween blends toward it) up to the next
+    // full key: clip-only keys between them do not end a tween.
+    int earliest = totalFrame;
+    std::vector<std::pair<int, int>> ranges(layers.size(), {0, -1});
+    for (int i = 0; i < int(layers.size()); ++i) {
+        const Layer& layer = layers[std::size_t(i)];
+        if (layer.frames.empty())
+            continue;
+        int key = totalFrame;
+        if (isClipOnlyChangeKey(i, totalFrame)) {
+            const int previous = previousFullKeyAt(i, totalFrame);
+            key = previous != totalFrame ? previous : totalFrame;
+        } else if (!layer.hasFrame(totalFrame)) {
+            key = findKeyInLayer(layer, totalFrame, true).key;
+        }
+        if (key < 0)
+            continue;
+        const int first = previousFullKeyAt(i, key);
+        earliest = std::min(earliest, first);
+        const int next = nextFullKeyAfter(i, key);
+        ranges[std::size_t(i)] = {first, next > key ? next - 1 : layer.frames.rbegin()->first};
+    }
+    segmentDynamics.truncateSegmentDynamics(earliest);
     if (layers.empty())
         return;
     groupFrameCache.clear();
+    dropSpines(utilities);
     for (int i = 0; i < int(layers.size()); ++i) {
-        const Layer& layer = layers[std::size_t(i)];
-        const int key = findKeyInLayer(layer, totalFrame, true).key;
-        if (key < 0)
-            continue;
-        // Every frame up to the next full key is cached as a copy of this key,
-        // clip-only keys between included.
-        const int next = nextFullKeyAfter(i, key);
-        const int last = next > key ? next - 1 : layer.frames.rbegin()->first;
-        for (int frame = key; frame <= last; ++frame)
+        const auto [first, last] = ranges[std::size_t(i)];
+        for (int frame = first; frame <= last; ++frame)
             dropFrameCacheEntry(frame, i);
     }
 }
@@ -272,6 +441,144 @@ void Director::invalidateFramesCaches(const std::vector<int>& frames) {
     groupFrameCache.clear();
     for (const int frame : frames)
         invalidateFrameCaches(frame);
+}
+
+namespace {
+
+// Erases the entries of a cache keyed (frame, layer, figure, ...) that belong
+// to one layer and figure.
+template <typename Map> void eraseLayerFigure(Map& cache, int layerIndex, int figureId) {
+    std::erase_if(cache, [layerIndex, figureId](const auto& entry) {
+        return std::get<1>(entry.first) == layerIndex && std::get<2>(entry.first) == figureId;
+    });
+}
+
+template <typename Map> void eraseIndexOf(Map& index, int layerIndex, int figureId) {
+    std::erase_if(index, [layerIndex, figureId](const auto& entry) {
+        return std::get<0>(entry.first) == layerIndex && std::get<1>(entry.first) == figureId;
+    });
+}
+
+template <typename Map>
+bool offsetMeshes(Map& cache, int layerIndex, int figureId, QPointF delta,
+                  std::uint64_t generation) {
+    bool moved = false;
+    for (auto& [key, mesh] : cache) {
+        if (std::get<1>(key) != layerIndex || std::get<2>(key) != figureId ||
+            mesh.generation != generation)
+            continue;
+        for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
+            mesh.vertices[i] += float(delta.x());
+            mesh.vertices[i + 1] += float(delta.y());
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+} // namespace
+
+void Director::invalidateCachedShapes(int layerIndex, int figureId) {
+    eraseLayerFigure(outlinePathCache, layerIndex, figureId);
+    if (viewer)
+        viewer->invalidateInkMeshes(figureId);
+}
+
+void Director::invalidateCachedPixmaps(int layerIndex, int figureId) {
+    eraseLayerFigure(figurePixmapCache, layerIndex, figureId);
+}
+
+void Director::dropMeshIndexEntries(int layerIndex, int figureId) {
+    eraseIndexOf(figureMeshIndex, layerIndex, figureId);
+    eraseIndexOf(segmentMeshIndex, layerIndex, figureId);
+}
+
+void Director::invalidateMeshCache(int layerIndex, int figureId) {
+    eraseLayerFigure(figureMeshCache, layerIndex, figureId);
+    eraseLayerFigure(segmentMeshCache, layerIndex, figureId);
+    dropMeshIndexEntries(layerIndex, figureId);
+    if (viewer)
+        viewer->invalidateStampCache(figureId);
+}
+
+void Director::invalidateCachedStrokes(int layerIndex, int figureId) {
+    Frame* key = keyAt(layers, layerIndex, currentKey);
+    Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    if (!figure)
+        return;
+    for (Segment& segment : figure->segments) {
+        segment.shape.bakedOutline = QPainterPath();
+        segment.shape.bakedOutlineValid = false;
+        segment.shape.bakedSamplesValid = false;
+        segment.shape.bakedSamples.clear();
+    }
+    drawingHashIndex.erase({layerIndex, figureId});
+    invalidateMeshCache(layerIndex, figureId);
+}
+
+bool Director::offsetCachedMeshes(int layerIndex, int figureId, QPointF delta) {
+    if (std::abs(delta.x()) < 0.0001 && std::abs(delta.y()) < 0.0001)
+        return false;
+    const bool figures = offsetMeshes(figureMeshCache, layerIndex, figureId, delta, renderGeneration);
+    const bool segments =
+        offsetMeshes(segmentMeshCache, layerIndex, figureId, delta, renderGeneration);
+    return figures || segments;
+}
+
+void Director::offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure) {
+    if (viewer)
+        if (figure)
+            viewer->offsetInkMeshes(figureId, delta, *figure);
+}
+
+namespace {
+
+// The map with every entry at or after fromFrame moved by delta; entries
+// moved outside the time axis are dropped, and a later entry wins a frame.
+template <typename Value>
+std::map<int, Value> shiftedMap(const std::map<int, Value>& map, int fromFrame, int delta) {
+    std::map<int, Value> shifted;
+    for (const auto& [frame, value] : map) {
+        const std::int64_t moved = frame >= fromFrame ? std::int64_t(frame) + delta : frame;
+        if (moved < 0 || moved > maxTotalFrame)
+            continue;
+        shifted[int(moved)] = value;
+    }
+    return shifted;
+}
+
+} // namespace
+
+void Director::shiftLayerKeys(int layerIndex, int fromFrame, int delta) {
+    if (delta == 0 || !isValidLayer(layerIndex))
+        return;
+    Layer& layer = layers[std::size_t(layerIndex)];
+    layer.frames = shiftedMap(layer.frames, fromFrame, delta);
+    for (FxClip& clip : layer.fxClips)
+        clip.shiftFrames(fromFrame, delta);
+}
+
+void Director::shiftAllLayersKeys(int fromFrame, int delta) {
+    for (int i = 0; i < int(layers.size()); ++i)
+        shiftLayerKeys(i, fromFrame, delta);
+}
+
+void Director::shiftFrameThumbnails(int fromFrame, int delta) {
+    if (delta != 0)
+        thumbnails = shiftedMap(thumbnails, fromFrame, delta);
+}
+
+void Director::shiftMarkers(int fromFrame, int delta) {
+    if (delta != 0)
+        markers = shiftedMap(markers, fromFrame, delta);
+}
+
+void Director::shiftSceneKeys(int fromFrame, int delta) {
+    if (delta == 0)
+        return;
+    propKeyframes.shiftFrames(fromFrame, delta);
+    soundClips.shiftFrames(fromFrame, delta);
+    shiftMarkers(fromFrame, delta);
 }
 
 void Director::moveSelectedKeysTo(int targetIndex, bool record) {
@@ -347,24 +654,4 @@ void Director::updateLayerButtons() {
         action->setEnabled(exists);
         action->setVisible(exists);
     }
-}
-
-void Director::setFrame(int keyIndex, bool settled) {
-    if (currentLayer < 0 || currentLayer >= int(layers.size()) ||
-        layers[std::size_t(currentLayer)].frames.empty())
-        return;
-    const int key = keyAtIndex(currentLayer, keyIndex);
-    currentKey = key;
-    setPlayheadFrame(key, settled, false);
-    if (frameViewer) {
-        frameViewer->scrollToFrame(keyIndexOf(currentLayer, key));
-        frameViewer->update();
-    }
-    if (advancedTimeline)
-        advancedTimeline->refresh();
-}
-
-void Director::setPlayRange(int start, int end) {
-    playRangeStart = start;
-    playRangeEnd = end;
 }

@@ -21,14 +21,6 @@ KeyPosition findKeyInLayer(const Layer& layer, int totalFrame, bool skipClipOnly
     return {owner->first, totalFrame - owner->first};
 }
 
-int tweenFrameCount(const Layer& layer, int key) {
-    const auto it = layer.frames.find(key);
-    if (it == layer.frames.end())
-        return 0;
-    const auto next = std::next(it);
-    return next == layer.frames.end() ? 0 : std::max(next->first - key - 1, 0);
-}
-
 const Frame* keyAt(const std::vector<Layer>& layers, int layerIndex, int frame) {
     if (layerIndex < 0 || layerIndex >= int(layers.size()))
         return nullptr;

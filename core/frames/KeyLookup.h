@@ -20,10 +20,6 @@ struct KeyPosition {
 // last full key before them.
 KeyPosition findKeyInLayer(const Layer& layer, int totalFrame, bool skipClipOnly);
 
-// Span of a key: the in-between frames up to the next key; 0 for the last key
-// and for a frame that is no key.
-int tweenFrameCount(const Layer& layer, int key);
-
 // The key exactly at a frame of a layer; null when the layer or the key is
 // missing.
 const Frame* keyAt(const std::vector<Layer>& layers, int layerIndex, int frame);

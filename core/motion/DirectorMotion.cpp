@@ -6,3 +6,26 @@ void Director::stopLiveMotionDrive() {
     liveMotionDriveActive = false;
     motionRecording = false;
 }
+
+bool Director::isRecordingPastLayerEnd(int layerIndex, int frame) const {
+    return motionRecording && !playing && frame == playhead && isValidLayer(layerIndex) &&
+           frame >= layers[std::size_t(layerIndex)].length();
+}
+
+bool Director::isLivePerformanceActive() const {
+    return !playing && !motionBindings.empty() && liveMotionDriveActive;
+}
+
+void Director::applyLivePerformance(Frame& frame, int frameNumber, int layerIndex) {
+    // The performed pose arrives with the camera and controller drive; until a
+    // source feeds it there is nothing to apply.
+    Q_UNUSED(frame);
+    Q_UNUSED(frameNumber);
+    Q_UNUSED(layerIndex);
+}
+
+bool Director::isLiveDrivenFigure(int figureId) const {
+    if (!liveMotionDriveActive && !motionRecording)
+        return false;
+    return !selectedFigureIds.empty() && selectedFigureIds.front() == figureId;
+}

@@ -15,7 +15,7 @@ TEST(DeferredStartup, CanvasHasOpenGL32UnderMesa)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QString reason;
-    EXPECT_TRUE(window.viewer()->checkOpenGLSupport(reason)) << reason.toStdString();
+    EXPECT_TRUE(Viewer::checkOpenGLSupport(window.viewer(), &reason)) << reason.toStdString();
 }
 
 TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting)
@@ -37,7 +37,7 @@ TEST(DeferredStartup, ViewerWithoutContextReportsWhy)
 {
     Viewer viewer; // never shown: no context yet
     QString reason;
-    EXPECT_FALSE(viewer.checkOpenGLSupport(reason));
+    EXPECT_FALSE(Viewer::checkOpenGLSupport(&viewer, &reason));
     EXPECT_EQ(reason, QStringLiteral("No OpenGL context is available."));
 }
 

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <X11/Xatom.h>
@@ -72,13 +73,36 @@ void requestClose(Display* display, Window window)
     XFlush(display);
 }
 
-TEST(ProgramStart, ShowsVexloraWindowAndExitsCleanlyWhenClosed)
+struct StartCase {
+    const char* name;
+    bool emptyMediaRegistry;
+};
+
+class ProgramStart : public ::testing::TestWithParam<StartCase> {};
+
+// A machine without GStreamer's plugins (or with a broken registry) still
+// starts the program; it just plays no sound.
+void pointGStreamerAtEmptyFolder(QProcessEnvironment& env, const QString& folder)
+{
+    const QString registry = folder + QStringLiteral("/registry.bin");
+    for (const char* name : {"GST_PLUGIN_SYSTEM_PATH", "GST_PLUGIN_SYSTEM_PATH_1_0",
+                             "GST_PLUGIN_PATH", "GST_PLUGIN_PATH_1_0"})
+        env.insert(QString::fromLatin1(name), folder);
+    for (const char* name : {"GST_REGISTRY", "GST_REGISTRY_1_0"})
+        env.insert(QString::fromLatin1(name), registry);
+}
+
+TEST_P(ProgramStart, ShowsVexloraWindowAndExitsCleanlyWhenClosed)
 {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir emptyFolder;
+    ASSERT_TRUE(emptyFolder.isValid());
+    if (GetParam().emptyMediaRegistry)
+        pointGStreamerAtEmptyFolder(env, emptyFolder.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("HOME"), testHomeFolder());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), testHomeFolder() + QStringLiteral("/config"));
@@ -105,5 +129,10 @@ TEST(ProgramStart, ShowsVexloraWindowAndExitsCleanlyWhenClosed)
     EXPECT_EQ(program.exitCode(), 0);
     XCloseDisplay(display);
 }
+
+INSTANTIATE_TEST_SUITE_P(Start, ProgramStart,
+                         ::testing::Values(StartCase{"WithMediaBackend", false},
+                                           StartCase{"WithEmptyMediaRegistry", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "assets/UserStampStore.h"
 #include "brushes/BrushCatalogue.h"
 
+#include "FuzzCorpus.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -212,4 +216,114 @@ TEST_F(UserStampStoreTest, HostileIdsNeverReachOutsideTheLibrary) {
     EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
     EXPECT_FALSE(QFileInfo(userStampLibraryPath() + "/linked").isSymLink());
     QDir(victim).removeRecursively();
+}
+
+namespace {
+
+QString fuzzCase(const char* name) {
+    return QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/user_stamps/") + QLatin1String(name);
+}
+
+void installStampsFile(const QByteArray& bytes) {
+    QDir().mkpath(settingsFolderPath());
+    QFile file(userStampsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void installStampsFile(const QString& path) {
+    QFile source(path);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    installStampsFile(source.readAll());
+}
+
+void saveVariants(const QString& id, const QList<QImage>& images) {
+    const QString folder = UserStampStore::stampFolderPath(id);
+    QDir().mkpath(folder);
+    for (int i = 0; i < images.size(); ++i)
+        ASSERT_TRUE(images[i].save(QStringLiteral("%1/%2.png").arg(folder).arg(i), "PNG"));
+}
+
+} // namespace
+
+TEST_F(UserStampStoreTest, StoredCellSizesStayWithinWhatImportMakes) {
+    saveVariants("a", {opaqueDisc(30, 30)});
+    // Once asked for a 40961-pixel cell (6.7 GB) and aborted.
+    installStampsFile(fuzzCase("crash-huge-cell-size.json"));
+    EXPECT_TRUE(store.loadUserStamps());
+
+    const struct {
+        int stored;
+        int loaded;
+    } cases[] = {{40961, 256}, {256, 256}, {100, 100}, {0, 1}, {-7, 1}};
+    for (const auto& c : cases) {
+        installStampsFile(
+            QJsonDocument(QJsonObject{{"version", 1},
+                                      {"entries", QJsonArray{QJsonObject{{"id", "a"},
+                                                                         {"brushIndex", 120},
+                                                                         {"cellSize", c.stored}}}}})
+                .toJson());
+        ASSERT_TRUE(store.loadUserStamps()) << c.stored;
+        ASSERT_EQ(store.stamps.size(), 1) << c.stored;
+        EXPECT_EQ(store.stamps[0].cellSize, c.loaded) << c.stored;
+        EXPECT_EQ(stampVariantPixmap(120, 0).size(), QSize(c.loaded, c.loaded)) << c.stored;
+        removeUserStamp(120);
+    }
+}
+
+TEST_F(UserStampStoreTest, DuplicateRecordsKeepTheFirst) {
+    QImage dot(40, 40, QImage::Format_ARGB32);
+    dot.fill(Qt::transparent);
+    dot.setPixel(20, 20, qRgba(255, 255, 255, 255));
+    QImage blank(40, 40, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    saveVariants("a", {dot});
+    saveVariants("stamp-1", {blank, blank});
+    // Two records on slot 120: the second's images used to replace the first's.
+    installStampsFile(fuzzCase("crash-duplicate-brush-index.json"));
+    ASSERT_TRUE(store.loadUserStamps());
+    ASSERT_EQ(store.stamps.size(), 1);
+    EXPECT_EQ(store.stamps[0].id, QStringLiteral("a"));
+    EXPECT_EQ(stampVariantCount(120), 1);
+    EXPECT_EQ(qAlpha(stampVariantPixmap(120, 0).toImage().pixel(0, 0)), 0)
+        << "the first record's dot, not the second's square";
+    removeUserStamp(120);
+
+    // Two records for one folder: deleting either would take the other's files.
+    saveVariants("b", {opaqueDisc(30, 30)});
+    installStampsFile(
+        QJsonDocument(
+            QJsonObject{{"version", 1},
+                        {"entries", QJsonArray{QJsonObject{{"id", "b"}, {"brushIndex", 121}},
+                                               QJsonObject{{"id", "b"}, {"brushIndex", 122}}}}})
+            .toJson());
+    ASSERT_TRUE(store.loadUserStamps());
+    ASSERT_EQ(store.stamps.size(), 1);
+    EXPECT_EQ(store.stamps[0].brushIndex, 121);
+    EXPECT_FALSE(isUserStampBrush(122));
+}
+
+TEST_F(UserStampStoreTest, EveryFuzzInputLoadsOrIsKeptAside) {
+    saveVariants("a", {opaqueDisc(30, 30)});
+    const auto corpus = fuzzCorpus("user_stamps");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        installStampsFile(bytes);
+        if (!store.loadUserStamps()) {
+            EXPECT_FALSE(QFileInfo::exists(userStampsFilePath())) << name.toStdString();
+            continue;
+        }
+        QSet<int> indices;
+        for (const UserStamp& stamp : std::as_const(store.stamps)) {
+            EXPECT_FALSE(indices.contains(stamp.brushIndex)) << name.toStdString();
+            indices.insert(stamp.brushIndex);
+            EXPECT_TRUE(stamp.cellSize >= 1 && stamp.cellSize <= 256) << name.toStdString();
+            EXPECT_TRUE(isUserStampBrush(stamp.brushIndex)) << name.toStdString();
+            removeUserStamp(stamp.brushIndex);
+        }
+        store.stamps.clear();
+    }
+    const QDir settings(settingsFolderPath());
+    for (const QString& backup : settings.entryList({"user-stamps.corrupt-*"}, QDir::Files))
+        QFile::remove(settings.filePath(backup));
 }

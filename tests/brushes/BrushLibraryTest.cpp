@@ -1,4 +1,5 @@
 #include "BrushTestSupport.h"
+#include "FuzzCorpus.h"
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
@@ -274,4 +275,23 @@ TEST_F(BrushLibraryStore, AFailedSaveIsReported) {
     EXPECT_FALSE(library.save());
     EXPECT_FALSE(library.lastError().isEmpty());
     EXPECT_TRUE(QFileInfo(brushLibraryPath()).isDir());
+}
+
+TEST_F(BrushLibraryStore, EveryFuzzInputLoadsOrIsKeptAside) {
+    const auto corpus = fuzzCorpus("brush_library");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        writeLibraryFile(bytes);
+        BrushLibrary library;
+        if (!library.load()) {
+            EXPECT_FALSE(library.lastError().isEmpty()) << name.toStdString();
+            for (const QString& backup : backups())
+                QFile::remove(folder() + "/" + backup);
+            continue;
+        }
+        for (const BrushLibraryEntry& entry : library.entries()) {
+            EXPECT_FALSE(entry.id.isEmpty()) << name.toStdString();
+            EXPECT_GE(entry.settings.brushIndex, 0) << name.toStdString();
+        }
+    }
 }

@@ -134,19 +134,19 @@ TEST(BrushPreview, SampleWidths) {
 }
 
 TEST(LivelyInk, SmoothRandomWalkAroundOne) {
-    EXPECT_EQ(livelyInkFactor(5, 0.0, 8, 4988675), 1.0);
+    EXPECT_EQ(widthJitterFactor(5, 0.0, 8, 4988675), 1.0);
     // Periods below 3 count as 2.
     for (std::uint64_t i = 0; i < 20; ++i) {
-        EXPECT_EQ(livelyInkFactor(i, 0.3, 0, 7), livelyInkFactor(i, 0.3, 2, 7));
-        EXPECT_EQ(livelyInkFactor(i, 0.3, 1, 7), livelyInkFactor(i, 0.3, 2, 7));
+        EXPECT_EQ(widthJitterFactor(i, 0.3, 0, 7), widthJitterFactor(i, 0.3, 2, 7));
+        EXPECT_EQ(widthJitterFactor(i, 0.3, 1, 7), widthJitterFactor(i, 0.3, 2, 7));
     }
-    double previous = livelyInkFactor(0, 0.18, 8, 4988675);
+    double previous = widthJitterFactor(0, 0.18, 8, 4988675);
     for (std::uint64_t i = 1; i < 200; ++i) {
-        const double value = livelyInkFactor(i, 0.18, 8, 4988675);
+        const double value = widthJitterFactor(i, 0.18, 8, 4988675);
         EXPECT_GE(value, 0.82 - 1e-12);
         EXPECT_LE(value, 1.18 + 1e-12);
         EXPECT_LT(std::abs(value - previous), 0.36 / 2.0);
         previous = value;
     }
-    EXPECT_NE(livelyInkFactor(8, 0.18, 8, 1), livelyInkFactor(8, 0.18, 8, 2));
+    EXPECT_NE(widthJitterFactor(8, 0.18, 8, 1), widthJitterFactor(8, 0.18, 8, 2));
 }

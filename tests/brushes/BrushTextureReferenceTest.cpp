@@ -1,4 +1,5 @@
 #include "BrushTestSupport.h"
+#include "FuzzCorpus.h"
 
 #include "assets/EmbeddedAssets.h"
 #include "assets/UserStampStore.h"
@@ -7,6 +8,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
 
+#include <QJsonDocument>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -250,4 +252,23 @@ TEST(CatalogueBrushIds, FollowCatalogueOrder) {
     EXPECT_EQ(ids.at(12 + packs.size()), 100);
     EXPECT_EQ(ids.size(), 12 + packs.size() + stampSlotCount());
     EXPECT_EQ(ids.last(), nextStampBrushId() - 1);
+}
+
+TEST_F(BrushReferences, EveryFuzzInputResolvesOrGivesAReason) {
+    const auto corpus = fuzzCorpus("texture_reference");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+        int index = -1;
+        QString error;
+        if (readBrushTextureReferenceJson(object, index, &error)) {
+            EXPECT_GE(index, 0) << name.toStdString();
+        } else {
+            EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+        }
+        error.clear();
+        if (!readFillTextureReferenceJson(object, index, &error)) {
+            EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+        }
+    }
 }

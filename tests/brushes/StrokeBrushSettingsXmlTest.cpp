@@ -1,4 +1,5 @@
 #include "BrushTestSupport.h"
+#include "FuzzCorpus.h"
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
@@ -230,4 +231,20 @@ TEST(BrushXml, ProjectPresetTable) {
     storeProjectBrushPreset(table, withOverride(9, B::Rotation, 5.0));
     EXPECT_TRUE(removeProjectBrushPreset(table, 9));
     EXPECT_FALSE(removeProjectBrushPreset(table, 9));
+}
+
+TEST(BrushXml, EveryFuzzInputKeepsTheTableWhole) {
+    const auto corpus = fuzzCorpus("brush_xml");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        QXmlStreamReader reader(bytes);
+        while (!reader.atEnd() && !reader.isStartElement())
+            reader.readNext();
+        ProjectBrushPresets table;
+        readStrokeBrushPresetsXml(table, reader);
+        for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+            EXPECT_GE(it.key(), 0) << name.toStdString();
+            EXPECT_EQ(it.value().brushIndex, it.key()) << name.toStdString();
+        }
+    }
 }

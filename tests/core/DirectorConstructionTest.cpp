@@ -7,7 +7,9 @@
 #include "core/ProjectPalette.h"
 #include "model/ColorPalette.h"
 #include "project/Backups.h"
+#include "sound/MediaPlayerBackend.h"
 #include "tools/IKTool.h"
+#include "geometry/Utilities.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QMediaPlayer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -99,7 +102,7 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(!d->liveDynamicsRedrawTimer->isActive() && !d->liveDynamicsTimer->isActive() &&
               !d->soundPreviewTimer->isActive(),
           "other timers stopped");
-    check(d->mediaPlayer->audioOutput() == d->audioOutput, "player output");
+    check(d->mediaPlayer && d->mediaPlayer->audioOutput() == d->audioOutput, "player output");
 
     check(!QFile::exists(cache + QStringLiteral("/stale.png")), "cache emptied");
     const QStringList left = QDir(backups).entryList({QStringLiteral("*.vxproj")}, QDir::Files);
@@ -112,6 +115,23 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(Clipboard::instance()->contentKind == Clipboard::Nothing &&
               Clipboard::instance()->frames.empty(),
           "empty clipboard");
+    std::exit(freshOk ? 0 : 1);
+}
+
+// Runs in a process whose GStreamer registry is empty: no player can be
+// built, and the Director and its sound commands still work, silently.
+[[noreturn]] void checkDirectorWithoutMediaBackendAndExit() {
+    check(!mediaPlayerAvailable(), "backend reported missing");
+    Director* d = Director::instance();
+    check(d->mediaPlayer == nullptr && d->audioOutput == nullptr, "no player");
+    d->soundClips.addClip(0, SoundKey());
+    d->scrubFrameSound(0);
+    d->soundPreviewTimer->start(10);
+    d->soundPreviewTick();
+    check(!d->soundPreviewTimer->isActive(), "preview timer stops without a player");
+    d->stopAllSounds();
+    d->togglePlay();
+    check(!d->playing, "playback runs on the clock to its end");
     std::exit(freshOk ? 0 : 1);
 }
 
@@ -139,6 +159,35 @@ QString saveMarker(qint64 mainProcess) {
 TEST(DirectorConstruction, FreshProcessStartsWithTheDefaultScene) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(checkFreshDirectorAndExit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(DirectorConstruction, WorksWithoutAMediaBackend) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child process inherits an environment pointing GStreamer at an empty
+    // plugin folder and registry.
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    const QByteArray folder = empty.path().toLocal8Bit();
+    const QByteArray registry = folder + "/registry.bin";
+    const std::pair<const char*, QByteArray> variables[] = {
+        {"GST_PLUGIN_SYSTEM_PATH", folder}, {"GST_PLUGIN_SYSTEM_PATH_1_0", folder},
+        {"GST_PLUGIN_PATH", folder},        {"GST_PLUGIN_PATH_1_0", folder},
+        {"GST_REGISTRY", registry},         {"GST_REGISTRY_1_0", registry},
+    };
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+    for (const auto& [name, value] : variables) {
+        saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                 : std::nullopt);
+        qputenv(name, value);
+    }
+    EXPECT_EXIT(checkDirectorWithoutMediaBackendAndExit(), ::testing::ExitedWithCode(0),
+                "sound playback is off");
+    for (const auto& [name, value] : saved) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
 }
 
 TEST(DirectorConstruction, ExitWaitsForARunningSave) {
@@ -183,6 +232,32 @@ TEST_F(DirectorTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
     EXPECT_EQ(director->sceneHeight, 480);
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_FALSE(undo->isPending());
+}
+
+TEST_F(DirectorTest, RemovedFiguresLeaveNoCachedSpines) {
+    // A curved segment carrying strokes has a spine once asked for.
+    Figure figure = makeFigure(5, {{1, -1}});
+    figure.segments[0].curve = 30;
+    figure.segments[0].drawingStrokes.resize(1);
+    ASSERT_TRUE(figure.segments[0].needsSpine());
+    Utilities& utilities = Utilities::instance();
+    Frame& key = director->layers.front().frames[0];
+    const auto cacheSpine = [&] {
+        utilities.segmentSpine(figure, figure.segments[0]);
+        ASSERT_GT(utilities.cachedSpineCount(), 0u);
+    };
+
+    // Undoing the figure's creation removes it.
+    undo->beginFrameEdit(key, 0, 0);
+    key.figures.push_back(figure);
+    undo->commitFrameEdit(key);
+    cacheSpine();
+    undo->undoIt();
+    EXPECT_EQ(utilities.cachedSpineCount(), 0u);
+
+    cacheSpine();
+    director->resetScene(640, 480);
+    EXPECT_EQ(utilities.cachedSpineCount(), 0u);
 }
 
 TEST_F(DirectorTest, ResetSceneClampsARememberedFrameRate) {

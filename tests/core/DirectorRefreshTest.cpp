@@ -518,6 +518,20 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     EXPECT_FALSE(shown(bar.splitFigureButton()));
 }
 
+TEST_F(TopBarTest, MoveBoxShowsTheFirstSelectedFigureInTheKey) {
+    // Figure 7 is selected first but lives in another key.
+    director->selectedFigureIds = {7, 2, 1};
+    director->layers.front().frames[0].figures[1].location = QPointF(-3, 8);
+    director->updateTopBar();
+    ASSERT_TRUE(shown(panel.moveBox()));
+    EXPECT_DOUBLE_EQ(panel.figureXField()->value(), -3.0);
+    EXPECT_DOUBLE_EQ(panel.figureYField()->value(), -8.0);
+
+    director->selectedFigureIds = {7};
+    director->updateTopBar();
+    EXPECT_FALSE(shown(panel.moveBox()));
+}
+
 TEST_F(TopBarTest, RootButtonsRefuseTheOnlyRootAndAttachedFigures) {
     // Segment 1 is a root, but segment 3 is another one: both may become roots.
     director->selectedFigureIds = {1};

@@ -432,7 +432,7 @@ TEST_F(SettingsTest, TogglesKeepTheirActionsInStepAndRepaint) {
 
     log.calls.clear();
     director->toggleHighQuality(false);
-    EXPECT_EQ(log.calls.value(0), QStringLiteral("canvas.releaseFramebuffers"));
+    EXPECT_EQ(log.calls.value(0), QStringLiteral("canvas.rebuildRenderTargets"));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.floatingButtons")));
 
     director->setDotDisplayMode(1);

@@ -69,17 +69,50 @@ TEST_F(DirectorTest, KeyIndexesAndLengths) {
     EXPECT_EQ(director->findKeyForFrame(0, 0, true), KeyPosition());
 }
 
+TEST_F(DirectorTest, ForgivingLookupsAndFullKeys) {
+    Layer& layer = director->layers.front();
+    setKeys(layer, {0, 5, 8});
+    layer.frames[5].clipOnlyChange = true;
+    EXPECT_EQ(director->resolveKeyForFrame(-3, 0), KeyPosition({0, 0}));
+    EXPECT_EQ(director->resolveKeyForFrame(6, 7), KeyPosition({0, 6})) << "layer index clamped";
+    EXPECT_EQ(director->resolveKeyForFrame(20, 0), KeyPosition({0, 0}));
+    EXPECT_TRUE(director->isTweenFrame(5, 0)) << "a clip-only key is a tween frame";
+    EXPECT_FALSE(director->isTweenFrame(8, 0));
+    EXPECT_FALSE(director->isTweenFrame(3, 4));
+    EXPECT_EQ(director->previousFullKeyAt(0, 8), 0);
+    EXPECT_EQ(director->previousFullKeyAt(0, 0), 0);
+    EXPECT_EQ(director->nextFullKeyAfter(0, 0), 8);
+    EXPECT_EQ(director->nextFullKeyAfter(0, 8), 8);
+    EXPECT_TRUE(director->isClipOnlyChangeKey(0, 5));
+    EXPECT_FALSE(director->isClipOnlyChangeKey(0, 6));
+    EXPECT_TRUE(director->hasClipOnlyChangeKeys());
+    EXPECT_EQ(layer.length(), 9);
+    EXPECT_EQ(layer.tweenFrameCount(0), 4);
+
+    setKeys(layer, {3, 8});
+    EXPECT_EQ(director->resolveKeyForFrame(5, 0), KeyPosition({0, 0})) << "no key at 0";
+    EXPECT_FALSE(director->isTweenFrame(5, 0));
+
+    director->propKeyframes.cameraKeyAt(4);
+    director->propKeyframes.cameraKeyAt(9);
+    EXPECT_EQ(director->cameraKeyAtOrBefore(8), 4);
+    EXPECT_EQ(director->cameraKeyAtOrBefore(3), -1);
+    EXPECT_EQ(director->nextCameraKeyAfter(4), 9);
+    EXPECT_EQ(director->nextCameraKeyAfter(9), -1);
+    director->propKeyframes.windKeys[2] = WindKeyframe();
+    EXPECT_EQ(director->windKeyAtOrBefore(30), 2);
+}
+
 TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
     setKeys(director->layers.front(), {0, 10});
-    director->prebuildInBetweens(-5, 1000);
+    director->prebuildInbetweens(-5, 1000);
     EXPECT_EQ(director->inBetweenCache.size(), 11u);
     EXPECT_GT(director->inBetweenCacheBytes, 0);
 
-    // A changed key drops itself and its own in-betweens only.
+    // A changed key drops itself and the tween that blends toward it.
     director->invalidateFrameCaches(10);
     EXPECT_FALSE(director->inBetweenCache.contains({10, 0}));
-    EXPECT_TRUE(director->inBetweenCache.contains({9, 0}));
-    director->invalidateFrameCaches(0);
+    EXPECT_FALSE(director->inBetweenCache.contains({9, 0}));
     EXPECT_TRUE(director->inBetweenCache.empty());
 
     director->inBetweenCacheBytes = Director::inBetweenCacheBudget - 1;
@@ -103,8 +136,9 @@ class FrameCacheDrop : public DirectorTest, public ::testing::WithParamInterface
 
 } // namespace
 
-// A changed frame drops every cached frame that shows its governing full key:
-// from that key up to the next full key, past any clip-only keys between.
+// A changed frame drops every cached frame that can show it: the tweens of
+// its governing full key and of the full key before (which blends toward it),
+// up to the next full key, past any clip-only keys between.
 TEST_P(FrameCacheDrop, DropsTheFramesOfTheGoverningKey) {
     const CacheDropCase c = GetParam();
     Layer& layer = director->layers.front();
@@ -114,7 +148,7 @@ TEST_P(FrameCacheDrop, DropsTheFramesOfTheGoverningKey) {
     for (const int key : c.clipOnlyKeys)
         layer.frames[key].clipOnlyChange = true;
     const int last = layer.frames.rbegin()->first;
-    director->prebuildInBetweens(0, last);
+    director->prebuildInbetweens(0, last);
 
     director->invalidateFrameCaches(c.changedFrame);
     std::vector<int> dropped;
@@ -128,13 +162,14 @@ TEST_P(FrameCacheDrop, DropsTheFramesOfTheGoverningKey) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FrameCacheDrop,
     ::testing::Values(CacheDropCase{{0, 3, 10}, {}, 1, {0, 1, 2}},
-                      CacheDropCase{{0, 3, 10}, {}, 3, {3, 4, 5, 6, 7, 8, 9}},
+                      CacheDropCase{{0, 3, 10}, {}, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                      CacheDropCase{{0, 3, 10, 14}, {}, 10, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
                       CacheDropCase{{0, 10}, {}, 5, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                      CacheDropCase{{0, 10}, {}, 10, {10}}, CacheDropCase{{0, 10}, {}, 11, {}},
-                      CacheDropCase{{0, 10}, {}, -1, {}},
+                      CacheDropCase{{0, 10}, {}, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                      CacheDropCase{{0, 10}, {}, 11, {}}, CacheDropCase{{0, 10}, {}, -1, {}},
                       CacheDropCase{{0, 5, 8}, {5}, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
                       CacheDropCase{{0, 5, 8}, {5}, 6, {0, 1, 2, 3, 4, 5, 6, 7}},
-                      CacheDropCase{{0, 5, 8}, {5}, 8, {8}}));
+                      CacheDropCase{{0, 5, 8}, {5}, 8, {0, 1, 2, 3, 4, 5, 6, 7, 8}}));
 
 TEST_F(DirectorTest, LayerButtonsFollowTheLayerList) {
     QObject owner;

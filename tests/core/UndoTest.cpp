@@ -124,6 +124,22 @@ std::vector<KindCase> kindCases() {
              u.addFramesWithState({5}, before, {layer.frames[5]}, 0, -1, {}, {});
              u.attachRecordedFrames(5, {6, 7}, {layer.frames[6], layer.frames[7]});
          }},
+        {"FramesEditDrag", FramesEditUndo, prepareScene,
+         [](Director& d, Undo& u) {
+             Layer& layer = d.layers.front();
+             u.beginFramesEdit({0, 5}, {layer.frames[0], layer.frames[5]}, 0);
+             layer.frames[0].figures.front().location = QPointF(3, 4);
+             layer.frames[5].figures.push_back(makeFigure(8));
+             u.commitFramesEdit({layer.frames[0], layer.frames[5]});
+         }},
+        {"PropKeyframesDrag", PropKeyframesUndo, prepareScene,
+         [](Director& d, Undo& u) {
+             PropKeyframes& tracks = d.propKeyframes;
+             u.beginPropKeyframesEdit({3, 6}, {tracks.keysAt(3), tracks.keysAt(6)});
+             tracks.cameraKeyAt(3).offsetX = -7.0;
+             tracks.windKeys[6].strength = 3.0;
+             u.commitPropKeyframesEdit({tracks.keysAt(3), tracks.keysAt(6)});
+         }},
         {"PropKeyframes", PropKeyframesUndo, prepareScene,
          [](Director& d, Undo& u) {
              const auto before = d.propKeyframes.keysAt(4);
@@ -210,6 +226,18 @@ std::vector<KindCase> kindCases() {
              layer.fxClips.push_back(FxClip());
              layer.nextFxClipId = 2;
              u.commitLayerFxEdit(layer.fxKeys);
+         }},
+        {"LayerFxWithClips", LayerFxUndo, prepareScene,
+         [](Director& d, Undo& u) {
+             Layer& layer = d.layers[1];
+             const auto keysBefore = layer.fxKeys;
+             const auto clipsBefore = layer.fxClips;
+             const int nextBefore = layer.nextFxClipId;
+             layer.fxKeys[3].stackOpacity = 0.25;
+             layer.fxClips.push_back(FxClip());
+             layer.nextFxClipId = nextBefore + 1;
+             u.addLayerFxKeysWithClips(1, keysBefore, layer.fxKeys, clipsBefore, nextBefore,
+                                       layer.fxClips, layer.nextFxClipId);
          }},
         {"MorphRename", MorphRenameUndo, prepareScene,
          [](Director& d, Undo& u) {

@@ -142,6 +142,34 @@ TEST(UnionContourSets, IslandInsideAHoleIsKept) {
     EXPECT_NEAR(area(merged), 10000 - 1600 + 100, 1e-6);
 }
 
+// Regions whose contours do not nest simply are resolved on their own before
+// the union; entering them as they are would fill or cut the wrong places.
+struct UntidyUnionCase {
+    const char* name;
+    BlobContourSet region;
+    double area; // of the union with a 10 x 10 square far away
+};
+
+class UnionOfUntidyRegions : public ::testing::TestWithParam<UntidyUnionCase> {};
+
+TEST_P(UnionOfUntidyRegions, ResolvesEachRegionFirst) {
+    const auto merged = unionContourSets({GetParam().region, {rect(300, 0, 10, 10), {}}}, 0.75, 4.0);
+    EXPECT_NEAR(area(merged), GetParam().area, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnionOfUntidyRegions,
+    ::testing::Values(
+        UntidyUnionCase{"self_crossing_outer", {{{0, 0}, {100, 100}, {100, 0}, {0, 100}}, {}}, 5100},
+        UntidyUnionCase{
+            "hole_poking_out", {rect(0, 0, 100, 100), {reversed(rect(80, 40, 40, 20))}}, 9700},
+        UntidyUnionCase{"hole_in_a_hole",
+                        {rect(0, 0, 100, 100),
+                         {reversed(rect(10, 10, 80, 80)), reversed(rect(30, 30, 20, 20))}},
+                        3700},
+        UntidyUnionCase{"region_below_the_minimum_area", {rect(0, 0, 1.5, 1.5), {}}, 100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Overlap -------------------------------------------------------------------------------
 
 struct OverlapCase {

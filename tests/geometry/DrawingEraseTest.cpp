@@ -7,6 +7,8 @@
 #include "geometry/StrokePolylines.h"
 #include "geometry/Utilities.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using fixtures::drawingLimb;
@@ -162,6 +164,71 @@ TEST(SplitStrokesAtGaps, GapLimitFromSmoothingPressureAndWidth) {
     ASSERT_TRUE(splitStrokesAtGaps(strokes, f, nullptr));
     ASSERT_EQ(strokes.size(), 2u);
     EXPECT_FALSE(strokes[0].strokeId.isEmpty());
+}
+
+// A stroke of two 20-long pieces `gap` apart, with a hole and a colour so a
+// stroke left moved-from or half-copied shows in the comparison.
+DrawingStroke twoPieces(double gap, const QString& id) {
+    DrawingStroke s = strokeThrough({{0, 0}, {20, 0}}, 2, id);
+    s.cubics.push_back(straightPiece({20 + gap, 0}, {40 + gap, 0}));
+    s.holes = {{straightPiece({5, 5}, {10, 5})}};
+    s.setColor(QColor(10, 20, 30));
+    return s;
+}
+
+// The run of `stroke` from cubic `first` to `last`, as the split leaves it.
+DrawingStroke runOf(const DrawingStroke& stroke, size_t first, size_t last, const QString& id) {
+    DrawingStroke s = stroke;
+    s.cubics.assign(stroke.cubics.begin() + long(first), stroke.cubics.begin() + long(last) + 1);
+    s.strokeId = id;
+    return s;
+}
+
+TEST(SplitStrokesAtGaps, ReplacesTheListOnlyWhenSomethingSplits) {
+    const Figure f = figureAt({0, 0}, {});
+    const DrawingStroke joined = twoPieces(0, "joined");
+    const DrawingStroke gapped = twoPieces(30, "gapped");
+    const DrawingStroke other = twoPieces(30, "other");
+    const DrawingStroke empty;
+    struct Case {
+        const char* name;
+        std::vector<DrawingStroke> input;
+        bool changed;
+        // An empty id stands for a fresh id the split must give.
+        std::vector<DrawingStroke> expected;
+    };
+    const Case cases[] = {
+        {"no gap", {joined, strokeThrough({{0, 0}, {9, 0}}, 3, "single")}, false, {}},
+        {"one gap",
+         {joined, gapped},
+         true,
+         {joined, runOf(gapped, 0, 0, "gapped"), runOf(gapped, 1, 1, "")}},
+        {"gaps in two strokes",
+         {gapped, joined, other},
+         true,
+         {runOf(gapped, 0, 0, "gapped"), runOf(gapped, 1, 1, ""), joined,
+          runOf(other, 0, 0, "other"), runOf(other, 1, 1, "")}},
+        {"an empty stroke", {joined, empty, joined}, true, {joined, joined}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DrawingStroke> strokes = c.input;
+        EXPECT_EQ(splitStrokesAtGaps(strokes, f, nullptr), c.changed);
+        std::vector<DrawingStroke> expected = c.changed ? c.expected : c.input;
+        ASSERT_EQ(strokes.size(), expected.size());
+        QSet<QString> taken;
+        for (const DrawingStroke& s : c.input)
+            taken.insert(s.strokeId);
+        for (size_t i = 0; i < strokes.size(); ++i) {
+            if (!expected[i].strokeId.isEmpty())
+                continue;
+            EXPECT_FALSE(strokes[i].strokeId.isEmpty());
+            EXPECT_FALSE(taken.contains(strokes[i].strokeId)) << "a fresh id is unique";
+            taken.insert(strokes[i].strokeId);
+            expected[i].strokeId = strokes[i].strokeId;
+        }
+        EXPECT_EQ(strokes, expected);
+    }
 }
 
 TEST(EraseDrawingStrokes, WorldEraserMapsIntoDrawingSpace) {

@@ -298,4 +298,46 @@ TEST(UpdateDrawingSegmentAnchors, SetsUpAFreeDrawingOrResyncsALocalOne) {
     EXPECT_TRUE(f.refreshDrawingSegment(s, &Utilities::instance()) == false);
 }
 
+TEST(AllDrawingSegments, RefreshAndAlignReachEveryDrawingSegmentAndNothingElse) {
+    const Utilities* u = &Utilities::instance();
+    Figure f = figureAt({0, 0}, {limb(1, -1, 0, 50), limb(2, 1, 0, 50), limb(3, 2, 0, 30)});
+    for (Segment& s : f.segments)
+        s.updateAngleAndLength();
+    // Segment 1 in ink local space, drawn on since its rest bounds were taken.
+    Segment& local = f.segments[0];
+    local.drawingStrokes = {strokeThrough({{0, 0}, {0, 60}}, 2)};
+    f.updateDrawingSegmentAnchors(local, u);
+    ASSERT_TRUE(local.hasDrawingReferenceRect());
+    const QRectF rest = local.inkRestBounds;
+    local.drawingStrokes[0].cubics[0].p3 += QPointF(0, 30);
+    // Segment 2 holds a world-space drawing down to y 120.
+    Segment& worldSpace = f.segments[1];
+    worldSpace.drawingStrokes = {strokeThrough({{0, 50}, {0, 120}}, 0)};
+    worldSpace.type = 1;
+    const Segment bare = f.segments[2];
+    const auto unchanged = [&](const Segment& s) {
+        EXPECT_EQ(s.dx, bare.dx);
+        EXPECT_EQ(s.dy, bare.dy);
+        EXPECT_EQ(s.type, bare.type);
+        EXPECT_FALSE(s.hasDrawingReferenceRect());
+    };
+
+    f.refreshAllDrawingSegments(nullptr);
+    EXPECT_EQ(local.inkRestBounds, rest);
+    f.refreshAllDrawingSegments(u);
+    EXPECT_GT(local.inkRestBounds.height(), rest.height());
+    EXPECT_FALSE(worldSpace.hasDrawingReferenceRect()) << "a world-space drawing is not refreshed";
+    unchanged(f.segments[2]);
+
+    f.alignSegmentsToDrawings(u);
+    // Aimed at the bottom centre of the drawing's bounds, just below its end.
+    const QPointF end = Utilities::instance().segmentPosition(f, worldSpace);
+    EXPECT_NEAR(end.x(), 0, 1e-9);
+    EXPECT_GE(end.y(), 120);
+    EXPECT_LT(end.y(), 125);
+    EXPECT_DOUBLE_EQ(worldSpace.length, worldSpace.dy);
+    EXPECT_EQ(worldSpace.type, Segment::Line);
+    unchanged(f.segments[2]);
+}
+
 } // namespace

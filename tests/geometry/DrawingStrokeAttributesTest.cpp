@@ -91,14 +91,29 @@ TEST(StrokeFillPaint, ModeAndTextureComeWholeFromOneSide) {
     EXPECT_EQ(fill.paintMode, FillPaintData::Gradient);
 }
 
-TEST(StrokeFillPaint, SettingAPaintWithoutStopsStoresBlack) {
+TEST(StrokeFillPaint, SettingAPaintUnlinksAndAPaintWithoutStopsStoresBlack) {
     ProjectPaletteGuard guard;
-    DrawingStroke stroke;
-    stroke.fillLink.link("swatch");
-    stroke.setFillGradient(noStops());
-    EXPECT_TRUE(stroke.hasFill);
-    EXPECT_FALSE(stroke.fillLink.linked);
-    EXPECT_EQ(stroke.fillGradient, GradientData::fromColor(QColor(0, 0, 0)));
+    using Setter = void (DrawingStroke::*)(const GradientData&);
+    GradientData unsorted = twoStops();
+    std::swap(unsorted.stops.front().position, unsorted.stops.back().position);
+    GradientData sorted = unsorted;
+    sorted.normalize();
+    for (const Setter set :
+         {&DrawingStroke::setFillGradient, &DrawingStroke::setFillGradientUnlinked}) {
+        for (const auto& [paint, expected] :
+             {std::pair{noStops(), GradientData::fromColor(QColor(0, 0, 0))},
+              std::pair{unsorted, sorted}}) {
+            DrawingStroke stroke;
+            stroke.color = green;
+            stroke.setLinkedFillGradient("swatch", twoStops());
+            (stroke.*set)(paint);
+            EXPECT_TRUE(stroke.hasFill);
+            EXPECT_FALSE(stroke.fillLink.linked);
+            EXPECT_TRUE(stroke.fillLink.swatchId.isEmpty());
+            EXPECT_EQ(stroke.fillGradient, expected);
+            EXPECT_EQ(stroke.color, green) << "only the fill changes";
+        }
+    }
 }
 
 TEST(StrokeThickness, OwnFigureAndSegmentFactors) {

@@ -1,3 +1,4 @@
+#include "geometry/ClipperCompat.h"
 #include "geometry/ClipperUtil.h"
 
 #include "GeometryTestShapes.h"
@@ -128,5 +129,54 @@ SweepCase hairpin() {
 INSTANTIATE_TEST_SUITE_P(Table, VariableOutline,
                          ::testing::Values(wavy(), zigzag(), ring(), hairpin()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Densely sampled gentle curves: the raw outline takes about one point per
+// sample on each side, not an arc of two or more at every outer corner, and
+// the silhouette keeps the swept shape's exact area.
+struct GentleCase {
+    const char* name;
+    Contour chain;
+    double width;
+    bool closed;
+    double area;
+};
+
+class GentleOutline : public ::testing::TestWithParam<GentleCase> {};
+
+TEST_P(GentleOutline, FewPointsAndTheExactArea) {
+    const GentleCase& c = GetParam();
+    std::vector<double> halfWidths(c.chain.size(), 0.5 * c.width * scale);
+    const ClipperLib::Paths raw = ClipperCompat::variableWidthOutline(
+        scaled(c.chain), halfWidths, ClipperCompat::OutlineJoin::Round, c.closed, 6.0,
+        std::max(0.002 * 0.5 * c.width, 0.08) * scale);
+    std::size_t points = 0;
+    for (const auto& polygon : raw)
+        points += polygon.size();
+    EXPECT_LT(double(points), 2.2 * double(c.chain.size())) << c.name;
+    const std::vector<double> widths(c.chain.size(), c.width);
+    const auto regions = ClipperUtil::strokeSilhouetteFromSampleChain(c.chain, widths, c.closed, 0);
+    EXPECT_NEAR(areaOf(toPaths(regions)), c.area, 0.001 * c.area) << c.name;
+}
+
+Contour arc(double radius, double from, double to, int count) {
+    Contour points;
+    for (int i = 0; i < count; ++i) {
+        const double a = from + (to - from) * i / (count - 1);
+        points.emplace_back(radius * std::cos(a), radius * std::sin(a));
+    }
+    return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GentleOutline,
+    ::testing::Values(
+        // Ring: 4 pi R r. Half ring with round caps: half of that plus a disc.
+        GentleCase{"closed_circle", arc(100, 0, 2 * std::numbers::pi * 1199 / 1200, 1200), 8, true,
+                   4 * std::numbers::pi * 100 * 4},
+        GentleCase{"half_circle", arc(60, 0, std::numbers::pi, 400), 10, false,
+                   2 * std::numbers::pi * 60 * 5 + std::numbers::pi * 25},
+        GentleCase{"straight", line({0, 0}, {200, 0}, 0.5), 10, false,
+                   200 * 10 + std::numbers::pi * 25}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "model/ImageReading.h"
 #include "model/ImageWorker.h"
+
+#include "FuzzCorpus.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -166,6 +169,74 @@ TEST_F(ImageFiles, LinkedFilesLoadNowOrLater) {
     EXPECT_FALSE(image.hasLinkedFile());
 }
 
+namespace {
+
+// A GIF that declares its size and holds almost nothing else.
+QByteArray gifDeclaring(int width, int height) {
+    QFile file(QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/image/slow-declared-2050x11778.gif"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    bytes[6] = char(width & 0xFF);
+    bytes[7] = char(width >> 8);
+    bytes[8] = char(height & 0xFF);
+    bytes[9] = char(height >> 8);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ImageFiles, PicturesPastTheBoundAreRefusedWithAReason) {
+    // 57 bytes of PNG declaring 9000 × 9000 pixels.
+    const QString path =
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/image/too-large-9000x9000.png");
+    const QString tooLarge = QStringLiteral(
+        "The image is too large (9000 × 9000 pixels); images of at most 67 million pixels can "
+        "be used.");
+    QString error;
+    Image file;
+    EXPECT_FALSE(file.loadFromFile(path, &error));
+    EXPECT_EQ(error, tooLarge);
+    EXPECT_TRUE(file.encodedData.isEmpty());
+
+    Image embedded;
+    QFile source(path);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    embedded.setEncodedText(QString::fromLatin1(source.readAll().toBase64()));
+    error.clear();
+    EXPECT_FALSE(embedded.decodePixmap(&error));
+    EXPECT_EQ(error, tooLarge);
+
+    Image linked;
+    ASSERT_TRUE(linked.linkToFile(path, false));
+    error.clear();
+    EXPECT_FALSE(linked.loadLinkedFile(&error));
+    EXPECT_EQ(error, tooLarge);
+    EXPECT_TRUE(linked.pixmap.isNull());
+
+    // A GIF's reader tells the size of its first frame, not of the picture:
+    // the decoder stops at the same bound.
+    Image gif;
+    gif.setEncodedText(QString::fromLatin1(gifDeclaring(60000, 60000).toBase64()));
+    error.clear();
+    EXPECT_FALSE(gif.decodePixmap(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ImageFiles, LargeDeclaredPicturesClearInLinearTime) {
+    // 25 bytes declaring 2050 × 11778 pixels, within the bound: clearing its
+    // background and bleeding its edges once took seconds.
+    const QString path =
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/image/slow-declared-2050x11778.gif");
+    Image image;
+    QString error;
+    if (!image.loadFromFile(path, &error)) {
+        EXPECT_FALSE(error.isEmpty());
+        return;
+    }
+    ASSERT_TRUE(image.ensureClearPixmap());
+    EXPECT_EQ(image.clearedPixmap.size(), image.pixmap.size());
+}
+
 TEST(ImageTest, CaptureFileNamesAreBareNames) {
     struct Case {
         const char* name;
@@ -310,6 +381,24 @@ TEST(ImageTest, EdgeBleeding) {
     EXPECT_EQ(image.edgeBleedState, 0);
 }
 
+TEST(ImageTest, EachBleedPassReadsThePassBefore) {
+    // A chain of ever less opaque pixels, each one hop (three rows) apart:
+    // red spreads one hop a pass, so after three passes it reaches the third
+    // pixel and not yet the fourth.
+    QImage picture = filled(3, 13, Qt::transparent);
+    picture.setPixelColor(1, 0, QColor(255, 0, 0, 255));
+    const int rows[] = {3, 6, 9, 12};
+    const int alphas[] = {190, 170, 150, 130};
+    for (int i = 0; i < 4; ++i)
+        picture.setPixelColor(1, rows[i], QColor(0, 0, 255, alphas[i]));
+    Image image;
+    image.setFromPixmap(QPixmap::fromImage(picture));
+    image.ensureEdgeBleed();
+    const QImage after = imageOf(image.pixmap);
+    EXPECT_EQ(after.pixelColor(1, 9), QColor(255, 0, 0, 150));
+    EXPECT_EQ(after.pixelColor(1, 12), QColor(0, 0, 255, 130));
+}
+
 TEST(ImageGroupTest, IdsAndText) {
     ImageGroup group;
     EXPECT_EQ(group.groupId, -1);
@@ -398,4 +487,21 @@ TEST_F(ImageFiles, WorkerReportsANullImageWhenNothingDecodes) {
     EXPECT_TRUE(d.path.isEmpty());
 
     EXPECT_EQ(runWorker(3, {}).count, 1);
+}
+
+TEST(ImageTest, EveryFuzzInputDecodesOrGivesAReason) {
+    const auto corpus = fuzzCorpus("image");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        Image image;
+        image.setEncodedText(QString::fromLatin1(bytes.toBase64()));
+        QString error;
+        if (!image.decodePixmap(&error)) {
+            EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+            continue;
+        }
+        EXPECT_LE(qint64(image.pixmap.width()) * image.pixmap.height(), kMaxImagePixels);
+        ASSERT_TRUE(image.ensureClearPixmap()) << name.toStdString();
+        EXPECT_EQ(image.clearedPixmap.size(), image.pixmap.size()) << name.toStdString();
+    }
 }

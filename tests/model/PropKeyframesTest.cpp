@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 std::vector<int> frames(const std::map<int, CameraKey>& track) {
@@ -109,6 +111,71 @@ TEST(PropKeyframesTest, CopiesAndEmptiness) {
     clipsOnly.clear();
     EXPECT_TRUE(clipsOnly.isEmpty());
     EXPECT_EQ(clipsOnly.nextSceneFxClipId, 1);
+}
+
+namespace {
+
+// A key on every track at frames 2 and 5, each frame's keys told apart.
+PropKeyframes keyedAtTwoAndFive() {
+    PropKeyframes tracks;
+    for (const int frame : {2, 5}) {
+        tracks.cameraKeyAt(frame).scale = frame;
+        tracks.backgroundKeyAt(frame).backgroundId = frame;
+        tracks.fxStackAt(frame) = {particles(frame, frame + 1)};
+        tracks.windKeys[frame].angle = frame * 10.0;
+        tracks.soundKeys[frame].soundFile = QString::number(frame);
+    }
+    return tracks;
+}
+
+struct TrackEdit {
+    const char* name;
+    std::function<void(PropKeyframes&, int from, int to)> copy; // null: no copy
+    std::function<void(PropKeyframes&, int frame)> remove;
+    // Takes the edited track's key of the second snapshot into the first.
+    std::function<void(PropKeyframeFrameSnapshot&, const PropKeyframeFrameSnapshot&)> take;
+};
+
+const TrackEdit trackEdits[] = {
+    {"camera", &PropKeyframes::copyCameraKey, &PropKeyframes::removeCameraKey,
+     [](auto& a, const auto& b) { a.camera = b.camera; }},
+    {"background", &PropKeyframes::copyBackgroundKey, &PropKeyframes::removeBackgroundKey,
+     [](auto& a, const auto& b) { a.background = b.background; }},
+    {"wind", &PropKeyframes::copyWindKey, &PropKeyframes::removeWindKey,
+     [](auto& a, const auto& b) { a.wind = b.wind; }},
+    {"fx", nullptr, &PropKeyframes::removeFxKey,
+     [](auto& a, const auto& b) { a.sceneFx = b.sceneFx; }},
+};
+
+} // namespace
+
+TEST(PropKeyframesTest, RemovesAndCopiesTouchOneTrackAtOneFrame) {
+    const PropKeyframes original = keyedAtTwoAndFive();
+    const PropKeyframeFrameSnapshot at2 = original.keysAt(2);
+    const PropKeyframeFrameSnapshot at5 = original.keysAt(5);
+    for (const TrackEdit& edit : trackEdits) {
+        SCOPED_TRACE(edit.name);
+        PropKeyframes tracks = original;
+        edit.remove(tracks, 2);
+        PropKeyframeFrameSnapshot expected = at2;
+        edit.take(expected, PropKeyframeFrameSnapshot());
+        EXPECT_EQ(tracks.keysAt(2), expected);
+        EXPECT_EQ(tracks.keysAt(5), at5);
+        edit.remove(tracks, 2); // nothing left to remove
+        EXPECT_EQ(tracks.keysAt(2), expected);
+
+        if (!edit.copy)
+            continue;
+        tracks = original;
+        edit.copy(tracks, 2, 5);
+        expected = at5;
+        edit.take(expected, at2);
+        EXPECT_EQ(tracks.keysAt(5), expected) << "the copy replaces the key at 5";
+        EXPECT_EQ(tracks.keysAt(2), at2);
+        edit.copy(tracks, 9, 5); // no key at 9: the key at 5 stays
+        EXPECT_EQ(tracks.keysAt(5), expected);
+        EXPECT_FALSE(tracks.hasAnyKeyAt(9));
+    }
 }
 
 TEST(PropKeyframesTest, ShiftMovesReplacesAndDrops) {

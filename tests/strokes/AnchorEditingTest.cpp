@@ -54,6 +54,32 @@ TEST(AnchorEditing, HandleDragTurnsASmoothOppositeHandleOnly) {
     }
 }
 
+TEST(AnchorEditing, BreakingHandlesMakesTheHandlesJointACorner) {
+    struct Case {
+        DrawingStrokeEditTarget target;
+        int corner; // the joint that becomes a corner, -1 for no change
+    };
+    for (const Case c : {Case{{1, 0, -1, 1, OutHandle}, 1}, Case{{1, 0, -1, 0, InHandle}, 1},
+                         Case{{1, 0, -1, 1, InHandle}, 2}, Case{{1, 0, -1, 1, Anchor}, -1},
+                         Case{{1, 0, -1, 1, Piece}, -1}, Case{{1, 3, -1, 1, OutHandle}, -1}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "part " << c.target.part << " anchor " << c.target.anchorIndex << " stroke "
+                     << c.target.strokeIndex);
+        const ThickCubicChain chain = straightChain({{0, 0}, {30, 0}, {60, 0}, {90, 0}});
+        Figure figure = figureWithStrokes({strokeOf(chain)});
+        breakEditTargetHandles(figure, c.target);
+        const ThickCubicChain& after = figure.segments[0].drawingStrokes[0].cubics;
+        for (int joint = 0; joint <= 3; ++joint)
+            EXPECT_EQ(isCornerJoint(after, joint, false), joint == c.corner) << "joint " << joint;
+        if (c.corner < 0)
+            continue;
+        // Dragging the broken handle now leaves its partner where it was.
+        const ThickCubicChain broken = after;
+        dragEditTarget(figure, {1, 0, -1, c.corner, OutHandle}, {40, 10}, false);
+        EXPECT_EQ(after[std::size_t(c.corner - 1)].cp2, broken[std::size_t(c.corner - 1)].cp2);
+    }
+}
+
 TEST(AnchorEditing, FirstAnchorOfAClosedChainMovesTheLastPieceToo) {
     Figure figure = figureWithStrokes({strokeOf(square(), true)});
     dragEditTarget(figure, {1, 0, -1, 0, Anchor}, {-5, -5}, false);
@@ -177,6 +203,40 @@ TEST(AnchorEditing, PieceDragFollowsTheGrabAndKeepsTheChainJoined) {
     const ThickCubicChain moved = chain;
     dragEditTargetPiece(figure, target, {0, 50}, nullptr);
     EXPECT_EQ(figure.segments[0].drawingStrokes[0].cubics, moved);
+}
+
+TEST(AnchorEditing, PieceDragBesideACornerKeepsItsHandles) {
+    struct Case {
+        int joint; // the joint of piece 1 that is a corner, 0 for none
+        bool closed;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(testing::Message() << "corner " << c.joint << " closed " << c.closed);
+        ThickCubicChain chain =
+            c.closed ? square() : straightChain({{0, 0}, {30, 0}, {60, 0}, {90, 0}});
+        // Bent outer handles on both joints of piece 1.
+        chain[0].cp2 = chain[0].p3 + QPointF(-5, 8);
+        chain[2].cp1 = chain[2].p0 + QPointF(5, 8);
+        if (c.joint)
+            markCornerJoint(chain, c.joint, c.closed);
+        const DrawingStroke snapshot = strokeOf(chain, c.closed);
+        Figure figure = figureWithStrokes({snapshot});
+        dragEditTargetPiece(figure, {1, 0, -1, 1, Piece, 0.5, 0.5}, {7, 12}, &snapshot);
+        const ThickCubicChain& after = figure.segments[0].drawingStrokes[0].cubics;
+        expectContinuous(after, c.closed);
+        const ThickCubic& piece = after[1];
+        const auto collinear = [](QPointF a, QPointF b) {
+            return std::abs(a.x() * b.y() - a.y() * b.x()) < 1e-6 * len(a) * len(b);
+        };
+        if (c.joint == 1)
+            EXPECT_EQ(after[0].cp2, chain[0].cp2);
+        else
+            EXPECT_TRUE(collinear(after[0].cp2 - piece.p0, piece.cp1 - piece.p0));
+        if (c.joint == 2)
+            EXPECT_EQ(after[2].cp1, chain[2].cp1);
+        else
+            EXPECT_TRUE(collinear(after[2].cp1 - piece.p3, piece.cp2 - piece.p3));
+    }
 }
 
 TEST(AnchorEditing, RemoveChainAnchorRanges) {

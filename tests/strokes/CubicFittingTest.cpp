@@ -246,3 +246,71 @@ TEST(CubicFitting, MergingShortensNoisyChains) {
 }
 
 } // namespace
+
+namespace {
+
+// Pieces of one cubic, cut by de Casteljau at the given parameters.
+std::vector<FittedCubic> cutCubic(const FittedCubic& whole, const std::vector<double>& cuts) {
+    std::vector<FittedCubic> pieces;
+    FittedCubic rest = whole;
+    double done = 0.0;
+    for (double cut : cuts) {
+        const double t = (cut - done) / (1.0 - done);
+        const QPointF a = rest.p0 + (rest.p1 - rest.p0) * t;
+        const QPointF b = rest.p1 + (rest.p2 - rest.p1) * t;
+        const QPointF c = rest.p2 + (rest.p3 - rest.p2) * t;
+        const QPointF ab = a + (b - a) * t;
+        const QPointF bc = b + (c - b) * t;
+        const QPointF mid = ab + (bc - ab) * t;
+        pieces.push_back({rest.p0, a, ab, mid, done, cut});
+        rest = {mid, bc, c, rest.p3, cut, 1.0};
+        done = cut;
+    }
+    pieces.push_back(rest);
+    return pieces;
+}
+
+struct MergeCase {
+    const char* name;
+    std::vector<FittedCubic> pieces;
+    std::size_t merged;
+};
+
+class MergeAdjacent : public ::testing::TestWithParam<MergeCase> {};
+
+// A merge is taken exactly when one cubic carries both pieces, however many
+// passes it needs.
+TEST_P(MergeAdjacent, JoinsWhatOneCubicCarries) {
+    const MergeCase& c = GetParam();
+    const auto merged = mergeAdjacentCubics(c.pieces, 0.5);
+    ASSERT_EQ(merged.size(), c.merged) << c.name;
+    EXPECT_EQ(merged.front().p0, c.pieces.front().p0);
+    EXPECT_EQ(merged.back().p3, c.pieces.back().p3);
+    for (const FittedCubic& piece : c.pieces) {
+        for (int k = 0; k <= 16; ++k)
+            EXPECT_LT(distanceToChain(bezier(piece, k / 16.0), merged), 0.5 + 1e-6) << c.name;
+    }
+}
+
+const FittedCubic straight{{0, 0}, {40, 0}, {80, 0}, {120, 0}, 0.0, 1.0};
+const FittedCubic shallowArc{{0, 0}, {40, 2}, {80, 2}, {120, 0}, 0.0, 1.0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MergeAdjacent,
+    ::testing::Values(MergeCase{"halves_of_a_shallow_arc", cutCubic(shallowArc, {0.5}), 1},
+                      MergeCase{"quarters_of_a_line", cutCubic(straight, {0.25, 0.5, 0.75}), 1},
+                      MergeCase{"right_angle",
+                                {{{0, 0}, {10, 0}, {20, 0}, {30, 0}, 0.0, 0.5},
+                                 {{30, 0}, {30, 10}, {30, 20}, {30, 30}, 0.5, 1.0}},
+                                2},
+                      MergeCase{"line_then_corner",
+                                [] {
+                                    auto pieces = cutCubic(straight, {0.5});
+                                    pieces.push_back(
+                                        {{120, 0}, {120, -20}, {120, -40}, {120, -60}, 1.0, 1.0});
+                                    return pieces;
+                                }(),
+                                2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "assets/EmbeddedAssetsXml.h"
+
+#include "assets/EmbeddedAssets.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+void writeAssetsXml(const EmbeddedAssets& list, QXmlStreamWriter& writer, AssetMap& assets,
+                    const QString& sectionName, const QString& itemName) {
+    if (list.assets.isEmpty())
+        return;
+    writer.writeStartElement(sectionName);
+    for (const EmbeddedAsset& asset : list.assets) {
+        writer.writeStartElement(itemName);
+        writer.writeAttribute(QStringLiteral("id"), asset.id);
+        writer.writeAttribute(QStringLiteral("name"), asset.name);
+        writer.writeAttribute(QStringLiteral("index"), QString::number(asset.index));
+        if (asset.preserveColor)
+            writer.writeAttribute(QStringLiteral("preserveColor"), QStringLiteral("true"));
+        writer.writeTextElement(QStringLiteral("AssetHash"), storeProjectAsset(assets, asset.data));
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void readAssetsXml(EmbeddedAssets& list, QXmlStreamReader& reader, const AssetMap& assets,
+                   const QString& itemName) {
+    list.assets.clear();
+    while (reader.readNextStartElement()) {
+        if (reader.name() != itemName) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        EmbeddedAsset asset;
+        asset.id = attributes.value(QLatin1String("id")).toString();
+        asset.name = attributes.value(QLatin1String("name")).toString();
+        bool ok = false;
+        asset.index = attributes.value(QLatin1String("index")).toInt(&ok);
+        if (!ok)
+            asset.index = -1;
+        asset.preserveColor =
+            attributes.value(QLatin1String("preserveColor")) == QLatin1String("true");
+        QString key;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("AssetHash"))
+                key = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            else
+                reader.skipCurrentElement();
+        }
+        const auto found = isAssetKey(key) ? assets.find(key) : assets.end();
+        if (found == assets.end())
+            continue;
+        asset.data = found->second;
+        list.assets.append(asset);
+    }
+}
+
+} // namespace
+
+void writeEmbeddedStampsXml(const EmbeddedAssets& stamps, QXmlStreamWriter& writer,
+                            AssetMap& assets) {
+    writeAssetsXml(stamps, writer, assets, QStringLiteral("EmbeddedStamps"),
+                   QStringLiteral("Stamp"));
+}
+
+void writeEmbeddedTexturesXml(const EmbeddedAssets& textures, QXmlStreamWriter& writer,
+                              AssetMap& assets) {
+    writeAssetsXml(textures, writer, assets, QStringLiteral("EmbeddedTextures"),
+                   QStringLiteral("Texture"));
+}
+
+void readEmbeddedStampsXml(EmbeddedAssets& stamps, QXmlStreamReader& reader,
+                           const AssetMap& assets) {
+    readAssetsXml(stamps, reader, assets, QStringLiteral("Stamp"));
+}
+
+void readEmbeddedTexturesXml(EmbeddedAssets& textures, QXmlStreamReader& reader,
+                             const AssetMap& assets) {
+    readAssetsXml(textures, reader, assets, QStringLiteral("Texture"));
+}

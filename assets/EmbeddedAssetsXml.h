@@ -1,0 +1,21 @@
+#pragma once
+
+#include "assets/ProjectAssets.h"
+
+class EmbeddedAssets;
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+// "EmbeddedStamps" / "EmbeddedTextures": one entry per item with its id,
+// name, index and colour flag, and its bytes' asset key in "AssetHash"; the
+// bytes go into the asset map. Nothing for an empty list.
+void writeEmbeddedStampsXml(const EmbeddedAssets& stamps, QXmlStreamWriter& writer,
+                            AssetMap& assets);
+void writeEmbeddedTexturesXml(const EmbeddedAssets& textures, QXmlStreamWriter& writer,
+                              AssetMap& assets);
+// Reads the section the reader stands on; entries whose key is not a valid
+// asset key or not in the map are dropped.
+void readEmbeddedStampsXml(EmbeddedAssets& stamps, QXmlStreamReader& reader,
+                           const AssetMap& assets);
+void readEmbeddedTexturesXml(EmbeddedAssets& textures, QXmlStreamReader& reader,
+                             const AssetMap& assets);

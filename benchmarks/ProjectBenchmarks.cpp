@@ -1,0 +1,123 @@
+// Project files: writing and reading a generated 1,000-frame project.
+// Targets, as ratios within one run: BM_BuildProjectContainer reaches at least
+// half the bytes per second of BM_ZlibCompressBody on the same body bytes, and
+// BM_ReadProject is no slower than BM_BuildProjectContainer.
+#include "project/ProjectContainer.h"
+#include "project/ProjectLoadState.h"
+#include "project/SaveSnapshot.h"
+#include "project/SceneBodyXml.h"
+
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+
+#include <zlib.h>
+
+#include <cmath>
+
+namespace {
+
+Figure walkingFigure(int frame) {
+    Figure figure;
+    figure.id = 1;
+    figure.location = {400 + frame * 0.75, 300 + 20 * std::sin(frame * 0.1)};
+    for (int i = 0; i < 8; ++i) {
+        Segment segment;
+        segment.id = i + 1;
+        segment.parent = i;
+        segment.length = 30 + i;
+        segment.angle = 0.1 * i + 0.01 * frame;
+        segment.updateVector();
+        segment.setColor(QColor(20 * i, 40, 200 - 10 * i));
+        figure.segments.push_back(segment);
+    }
+    DrawingStroke stroke;
+    stroke.hasColor = true;
+    stroke.color = QColor(30, 30, 30);
+    for (int c = 0; c < 12; ++c) {
+        ThickCubic cubic;
+        cubic.p0 = {c * 3.0, std::sin(c + frame * 0.05)};
+        cubic.cp1 = {c * 3.0 + 1, 2.0};
+        cubic.cp2 = {c * 3.0 + 2, -2.0};
+        cubic.p3 = {c * 3.0 + 3, std::sin(c + 1 + frame * 0.05)};
+        cubic.pressure0 = 0.5;
+        cubic.pressure1 = 0.7;
+        stroke.cubics.push_back(cubic);
+    }
+    figure.segments[3].drawingStrokes = {stroke};
+    figure.segments[3].inkLocalSpace = true;
+    figure.segments[3].inkRestBounds = QRectF(0, 0, 40, 10);
+    return figure;
+}
+
+const SaveSnapshot& thousandFrames() {
+    static const SaveSnapshot snapshot = [] {
+        SaveSnapshot s;
+        s.savePath = QStringLiteral("/tmp/bench.vxproj");
+        Layer layer;
+        for (int frame = 0; frame < 1000; ++frame) {
+            Frame key;
+            key.figures = {walkingFigure(frame)};
+            layer.frames[frame] = key;
+        }
+        s.layers = {layer};
+        return s;
+    }();
+    return snapshot;
+}
+
+const QByteArray& bodyBytes() {
+    static const QByteArray body = writeSceneBodyXml(thousandFrames(), nullptr);
+    return body;
+}
+
+void BM_WriteSceneBody(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeSceneBodyXml(thousandFrames(), nullptr));
+    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+}
+BENCHMARK(BM_WriteSceneBody)->Unit(benchmark::kMillisecond);
+
+void BM_CompressSceneBody(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compressSceneBody(bodyBytes()));
+    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+}
+BENCHMARK(BM_CompressSceneBody)->Unit(benchmark::kMillisecond);
+
+// The reference: zlib alone on the same bytes at the same level.
+void BM_ZlibCompressBody(benchmark::State& state) {
+    const QByteArray& body = bodyBytes();
+    std::vector<Bytef> out(compressBound(uLong(body.size())));
+    for (auto _ : state) {
+        uLongf size = uLongf(out.size());
+        compress2(out.data(), &size, reinterpret_cast<const Bytef*>(body.constData()),
+                  uLong(body.size()), Z_DEFAULT_COMPRESSION);
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+BENCHMARK(BM_ZlibCompressBody)->Unit(benchmark::kMillisecond);
+
+void BM_BuildProjectContainer(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildProjectContainer(thousandFrames()));
+    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+}
+BENCHMARK(BM_BuildProjectContainer)->Unit(benchmark::kMillisecond);
+
+void BM_ReadProject(benchmark::State& state) {
+    const QByteArray file = buildProjectContainer(thousandFrames());
+    for (auto _ : state) {
+        QByteArray bytes = file;
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        ProjectLoadState load;
+        benchmark::DoNotOptimize(
+            loadProjectData(device, QStringLiteral("/tmp/bench.vxproj"), load));
+    }
+    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+}
+BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,44 @@
+// The painter route of stamp brushes: each dab as its tip image, coloured,
+// turned and mirrored the way the GPU stamp programs draw it.
+#include "canvas/Viewer.h"
+
+#include "brushes/BrushCatalogue.h"
+#include "brushes/BrushTexturePixmaps.h"
+
+#include <QPainter>
+
+void Viewer::paintStampBatch(QPainter& painter, const StampBatch& batch, int brushIndex) {
+    std::vector<StampInstance> expanded;
+    const std::vector<StampInstance>* dabs = &batch.dabs;
+    if (dabs->empty() && batch.anchorsMode) {
+        generateStampDabs(batch.anchors, batch.params, expanded);
+        dabs = &expanded;
+    }
+    const QPixmap tip = stampTipPixmap(brushIndex == 105 ? 100 : brushIndex);
+    if (tip.isNull() || dabs->empty())
+        return;
+    const int variants = batch.anchorsMode ? std::max(batch.params.shapeVariantCount, 1)
+                                           : std::max(stampVariantCount(brushIndex), 1);
+    const double cellWidth = double(tip.width()) / variants;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QTransform base = painter.transform();
+    for (const StampInstance& dab : *dabs) {
+        if (dab.alpha <= 0.0f || dab.size <= 0.0f)
+            continue;
+        const QColor colour = QColor::fromRgbF(dab.red, dab.green, dab.blue);
+        const QPixmap tinted = fillMaskWithColour(tip, colour);
+        const double hx = dab.size * 0.5 * dab.quadScaleX;
+        const double hy = dab.size * 0.5 * dab.quadScaleY;
+        QTransform local = base;
+        local.translate(dab.x, dab.y);
+        local.rotate(-dab.rotation);
+        local.scale(dab.flipX ? -1.0 : 1.0, dab.flipY ? -1.0 : 1.0);
+        painter.setTransform(local);
+        painter.setOpacity(std::clamp(double(dab.alpha), 0.0, 1.0));
+        const QRectF source(cellWidth * std::min<int>(dab.variant, variants - 1), 0, cellWidth,
+                            tip.height());
+        painter.drawPixmap(QRectF(-hx, -hy, 2 * hx, 2 * hy), tinted, source);
+    }
+    painter.restore();
+}

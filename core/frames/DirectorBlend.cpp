@@ -1,0 +1,88 @@
+#include "core/Director.h"
+
+#include "core/frames/IKChain.h"
+#include "core/frames/Interpolation.h"
+#include "core/frames/Wiggle.h"
+#include "fx/FxClipResolve.h"
+#include "geometry/Utilities.h"
+
+#include <algorithm>
+
+double Director::getTweenProgress(int span, int offset, int type, int stepAmount) {
+    return tweenProgress(span, offset, type, stepAmount);
+}
+
+Frame Director::blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex,
+                            bool baking) {
+    // The scratch frame keeps its capacity between blends; a blend started
+    // inside another (a figure rebuild that resolves frames) uses its own.
+    Frame nestedScratch;
+    const bool nested = m_blending;
+    Frame& scratch = nested ? nestedScratch : m_blendScratch;
+    m_blending = true;
+    scratch.figures.clear();
+    scratch.tweenType = 0;
+    scratch.tweenStepAmount = 1;
+    scratch.clipOnlyChange = false;
+    scratch.clipChanges.clear();
+    scratch.morphChannels.clear();
+    scratch.figures.reserve(std::max(a.figures.size(), b.figures.size()));
+
+    for (const Figure& from : a.figures) {
+        const int twin = b.figureIndex(from.id);
+        if (twin < 0) {
+            scratch.figures.push_back(from);
+            continue;
+        }
+        const Figure& to = b.figures[std::size_t(twin)];
+        Figure blended = interpolateFigure(from, to, progress, baking);
+        applyAnchorIK(blended, from, to, progress, isLiveDrivenFigure(blended.id));
+        if (blended.attachedFigure != -1 && to.attachedFigure == -1)
+            blended.attachedFigure = -1;
+        scratch.figures.push_back(std::move(blended));
+    }
+    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    shapes.updateAttachmentsInFrame(scratch, layerIndex, false, true);
+    for (const int id : scratch.figureIds())
+        buildFigure(scratch, layerIndex, id, false);
+    if (!nested)
+        m_blending = false;
+    return scratch;
+}
+
+Frame Director::blendKeys(int keyA, int keyB, double progress, int layerIndex, bool baking) {
+    const Frame* a = keyAt(layers, layerIndex, keyA);
+    const Frame* b = keyAt(layers, layerIndex, keyB);
+    return a && b ? blendFrames(*a, *b, progress, layerIndex, baking) : Frame();
+}
+
+Frame Director::resolveLayerFrame(const Layer& layer, int frame) {
+    const KeyPosition position = findKeyInLayer(layer, frame, true);
+    const auto owner = layer.frames.find(position.key);
+    if (owner == layer.frames.end())
+        return Frame();
+    const Frame& key = owner->second;
+
+    Frame resolved = key;
+    if (position.offset > 0) {
+        auto next = std::next(owner);
+        while (next != layer.frames.end() && next->second.clipOnlyChange)
+            ++next;
+        if (next != layer.frames.end()) {
+            const int span = next->first - position.key - 1;
+            const double progress =
+                getTweenProgress(span, position.offset, key.tweenType, key.tweenStepAmount);
+            resolved = blendFrames(key, next->second, progress, 0, false);
+            if (key.tweenType == Wiggle) {
+                const int distance = next->first - position.key;
+                const double w = distance < 2 ? 0.5 : double(position.offset) / distance;
+                applyWiggleMotion(resolved, w, utilities ? *utilities : Utilities::instance());
+            }
+        }
+    }
+    if (!layer.fxClips.empty()) {
+        for (Figure& figure : resolved.figures)
+            resolveFigureFxClips(figure.fxStack, layer.fxClips, double(frame), figure.id);
+    }
+    return resolved;
+}

@@ -1,0 +1,207 @@
+#include "core/frames/IKChain.h"
+
+#include "core/frames/Interpolation.h"
+#include "model/Figure.h"
+#include "geometry/Utilities.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+double norm(const QPointF& v) {
+    return std::hypot(v.x(), v.y());
+}
+
+double direction(const QPointF& v) {
+    return std::atan2(v.y(), v.x());
+}
+
+QPointF rotated(const QPointF& v, double radians) {
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    return {v.x() * c - v.y() * s, v.x() * s + v.y() * c};
+}
+
+} // namespace
+
+void IKChain::reset(const QPointF& rootPosition) {
+    m_joints.clear();
+    IKJoint root;
+    root.position = rootPosition;
+    m_joints.push_back(root);
+}
+
+int IKChain::addJoint(int parent, const QPointF& position, double length, int segmentId,
+                      bool fixedAngle) {
+    IKJoint joint;
+    joint.position = position;
+    joint.length = length;
+    joint.parent = parent;
+    joint.segmentId = segmentId;
+    joint.fixedAngle = fixedAngle;
+    const QPointF d = position - m_joints[std::size_t(parent)].position;
+    const double distance = norm(d);
+    joint.restDirection = distance <= 1e-9 ? QPointF(1.0, 0.0) : d / distance;
+    const int index = int(m_joints.size());
+    m_joints.push_back(joint);
+    m_joints[std::size_t(parent)].children.push_back(index);
+    return index;
+}
+
+void IKChain::pin(int joint, const QPointF& target) {
+    m_joints[std::size_t(joint)].target = target;
+    m_joints[std::size_t(joint)].pinned = true;
+    for (int j = joint; j != -1; j = m_joints[std::size_t(j)].parent)
+        m_joints[std::size_t(j)].onChain = true;
+}
+
+IKChain::Proposal IKChain::proposalForParent(int joint) const {
+    const IKJoint& j = m_joints[std::size_t(joint)];
+    if (j.parent == -1)
+        return {};
+    const QPointF d = m_joints[std::size_t(j.parent)].position - j.position;
+    const double distance = norm(d);
+    if (distance < 1e-9)
+        return {true, j.position};
+    return {true, j.position + d * (j.length / distance)};
+}
+
+IKChain::Proposal IKChain::backwardPass(int joint) {
+    const std::vector<int> children = m_joints[std::size_t(joint)].children;
+    if (m_joints[std::size_t(joint)].pinned) {
+        for (const int child : children)
+            backwardPass(child);
+        m_joints[std::size_t(joint)].position = m_joints[std::size_t(joint)].target;
+        return proposalForParent(joint);
+    }
+    const Proposal average = childrenProposal(children);
+    if (!average.valid)
+        return {};
+    m_joints[std::size_t(joint)].position = average.point;
+    return proposalForParent(joint);
+}
+
+IKChain::Proposal IKChain::childrenProposal(const std::vector<int>& children) {
+    QPointF sum;
+    int count = 0;
+    for (const int child : children) {
+        const Proposal proposal = backwardPass(child);
+        if (proposal.valid) {
+            sum += proposal.point;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return {};
+    return {true, sum / count};
+}
+
+void IKChain::forwardPass(int joint) {
+    const IKJoint& j = m_joints[std::size_t(joint)];
+    double turn = 0.0;
+    if (j.parent != -1) {
+        const QPointF fromParent = j.position - m_joints[std::size_t(j.parent)].position;
+        if (norm(fromParent) > 1e-9)
+            turn = direction(fromParent) - direction(j.restDirection);
+    }
+    const QPointF origin = j.position;
+    const std::vector<int> children = j.children;
+    for (const int index : children) {
+        IKJoint& child = m_joints[std::size_t(index)];
+        if (child.fixedAngle) {
+            child.position = origin + child.length * rotated(child.restDirection, turn);
+        } else if (child.onChain) {
+            const QPointF d = child.position - origin;
+            const double distance = norm(d);
+            if (distance > 1e-9)
+                child.position = origin + d * (child.length / distance);
+        } else {
+            child.position = origin + child.length * child.restDirection;
+        }
+        forwardPass(index);
+    }
+}
+
+void IKChain::solve(int iterations) {
+    if (m_joints.empty())
+        return;
+    const QPointF root = m_joints.front().position;
+    for (int i = 0; i < iterations; ++i) {
+        const std::vector<int> children = m_joints.front().children;
+        if (m_joints.front().pinned) {
+            for (const int child : children)
+                backwardPass(child);
+            m_joints.front().position = m_joints.front().target;
+        } else if (const Proposal average = childrenProposal(children); average.valid) {
+            m_joints.front().position = average.point;
+        }
+        m_joints.front().position = root;
+        forwardPass(0);
+    }
+}
+
+void applyAnchorIK(Figure& result, const Figure& a, const Figure& b, double t, bool liveDriven) {
+    if (liveDriven)
+        return;
+    const Utilities& utilities = Utilities::instance();
+    std::map<int, QPointF> targets;
+    for (const Segment& segment : a.segments) {
+        if (!segment.anchor)
+            continue;
+        const QPointF inA = utilities.segmentPosition(a, segment);
+        const int twin = b.segmentIndex(segment.id);
+        if (twin < 0) {
+            targets[segment.id] = inA;
+            continue;
+        }
+        const QPointF inB = utilities.segmentPosition(b, b.segments[std::size_t(twin)]);
+        targets[segment.id] = QPointF(lerp(inA.x(), inB.x(), t), lerp(inA.y(), inB.y(), t));
+    }
+    if (targets.empty())
+        return;
+
+    IKChain chain;
+    chain.reset(result.location);
+    std::map<int, int> jointOf{{-1, 0}};
+    for (std::size_t pass = 0; pass <= result.segments.size(); ++pass) {
+        bool added = false;
+        for (const Segment& segment : result.segments) {
+            if (jointOf.contains(segment.id))
+                continue;
+            const auto parent = jointOf.find(segment.parent);
+            if (parent == jointOf.end())
+                continue;
+            jointOf[segment.id] =
+                chain.addJoint(parent->second, utilities.segmentPosition(result, segment),
+                               segment.length * result.scale, segment.id, segment.fixedAngle);
+            added = true;
+        }
+        if (!added)
+            break;
+    }
+    for (const auto& [segmentId, target] : targets) {
+        const auto joint = jointOf.find(segmentId);
+        if (joint != jointOf.end())
+            chain.pin(joint->second, target);
+    }
+    chain.solve(15);
+
+    const auto& joints = chain.joints();
+    for (std::size_t i = 1; i < joints.size(); ++i) {
+        const int index = result.segmentIndex(joints[i].segmentId);
+        if (index < 0)
+            continue;
+        Segment& segment = result.segments[std::size_t(index)];
+        const int parent = result.segmentIndex(segment.parent);
+        const QPointF start =
+            segment.parent == -1 || parent < 0
+                ? result.location
+                : utilities.segmentPosition(result, result.segments[std::size_t(parent)]);
+        const QPointF d = joints[i].position - start;
+        if (d.isNull())
+            continue;
+        segment.angle = direction(d);
+        segment.updateVector();
+    }
+}

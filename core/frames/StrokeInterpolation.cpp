@@ -1,0 +1,393 @@
+#include "core/frames/StrokeInterpolation.h"
+
+#include "core/frames/Interpolation.h"
+#include "geometry/StrokeBuilding.h"
+#include "geometry/ThickCubicGeometry.h"
+#include "model/Figure.h"
+#include "geometry/CubicFitting.h"
+#include "geometry/Utilities.h"
+
+#include <QLineF>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+double distance(const QPointF& a, const QPointF& b) {
+    return QLineF(a, b).length();
+}
+
+QPointF lerpPoint(const QPointF& a, const QPointF& b, double t) {
+    return {lerp(a.x(), b.x(), t), lerp(a.y(), b.y(), t)};
+}
+
+double wrapPi(double d) {
+    d = std::fmod(d + pi, 2.0 * pi);
+    if (d < 0.0)
+        d += 2.0 * pi;
+    return d - pi;
+}
+
+// A handle in polar form about its end point; a zero handle takes the chord.
+std::pair<double, double> handlePolar(const QPointF& handle, const QPointF& end,
+                                      const QPointF& otherEnd) {
+    const QPointF v = handle - end;
+    const double length = std::hypot(v.x(), v.y());
+    if (length > 1e-9)
+        return {std::atan2(v.y(), v.x()), length};
+    const QPointF chord = otherEnd - end;
+    if (std::hypot(chord.x(), chord.y()) > 1e-9)
+        return {std::atan2(chord.y(), chord.x()), length};
+    return {0.0, length};
+}
+
+QPointF lerpHandle(const QPointF& end, const std::pair<double, double>& a,
+                   const std::pair<double, double>& b, double t) {
+    const double angle = a.first + wrapPi(b.first - a.first) * t;
+    const double length = lerp(a.second, b.second, t);
+    return end + length * QPointF(std::cos(angle), std::sin(angle));
+}
+
+const DrawingStroke& nearer(const DrawingStroke& a, const DrawingStroke& b, double t) {
+    return t < 0.5 ? a : b;
+}
+
+struct ContourSummary {
+    QPointF centroid;
+    double perimeter = 0.0;
+};
+
+ContourSummary summarize(const std::vector<ThickCubic>& contour) {
+    const std::vector<QPointF> points = sampleCubicChain(contour);
+    ContourSummary summary;
+    if (points.size() < 3)
+        return summary;
+    QPointF sum;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        sum += points[i];
+        if (i > 0)
+            summary.perimeter += distance(points[i - 1], points[i]);
+    }
+    const double closing = distance(points.back(), points.front());
+    if (closing > 0.001)
+        summary.perimeter += closing;
+    summary.centroid = sum / double(points.size());
+    return summary;
+}
+
+} // namespace
+
+ThickCubic interpolateThickCubic(const ThickCubic& a, const ThickCubic& b, double t) {
+    ThickCubic r;
+    r.p0 = lerpPoint(a.p0, b.p0, t);
+    r.p3 = lerpPoint(a.p3, b.p3, t);
+    r.cp1 = lerpHandle(r.p0, handlePolar(a.cp1, a.p0, a.p3), handlePolar(b.cp1, b.p0, b.p3), t);
+    r.cp2 = lerpHandle(r.p3, handlePolar(a.cp2, a.p3, a.p0), handlePolar(b.cp2, b.p3, b.p0), t);
+    r.pressure0 = lerp(a.pressure0, b.pressure0, t);
+    r.pressureCp1 = lerp(a.pressureCp1, b.pressureCp1, t);
+    r.pressureCp2 = lerp(a.pressureCp2, b.pressureCp2, t);
+    r.pressure1 = lerp(a.pressure1, b.pressure1, t);
+    const ThickCubic& near = t < 0.5 ? a : b;
+    r.cornerP0 = near.cornerP0;
+    r.cornerP3 = near.cornerP3;
+    return r;
+}
+
+DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStroke& b, double t,
+                                       const QColor& fallbackColorA, const QColor& fallbackColorB,
+                                       const StrokeBrushSettings& fallbackBrushA,
+                                       const StrokeBrushSettings& fallbackBrushB,
+                                       double fallbackThicknessA, double fallbackThicknessB) {
+    DrawingStroke r;
+    const std::size_t count = std::min(a.cubics.size(), b.cubics.size());
+    for (std::size_t i = 0; i < count; ++i)
+        r.cubics.push_back(interpolateThickCubic(a.cubics[i], b.cubics[i], t));
+
+    const QColor colorA = a.effectiveColor(fallbackColorA);
+    const QColor colorB = b.effectiveColor(fallbackColorB);
+    if (colorA != colorB || a.hasColor || b.hasColor)
+        r.setColor(lerpColor(colorA, colorB, t));
+    const StrokeBrushSettings brushA = a.effectiveBrushSettings(fallbackBrushA);
+    const StrokeBrushSettings brushB = b.effectiveBrushSettings(fallbackBrushB);
+    if (!(brushA == brushB) || a.hasBrush || b.hasBrush)
+        r.setBrushSettings(t < 0.5 ? brushA : brushB);
+    const double thicknessA = a.effectiveThickness(fallbackThicknessA);
+    const double thicknessB = b.effectiveThickness(fallbackThicknessB);
+    if (thicknessA != thicknessB || a.hasThickness || b.hasThickness)
+        r.setThickness(lerp(thicknessA, thicknessB, t));
+    r.strokeId = !a.strokeId.isEmpty() ? a.strokeId : b.strokeId;
+    r.joinStyle = nearer(a, b, t).joinStyle;
+    interpolateStrokeFill(r, &a, &b, t, GradientData::fromColor(fallbackColorA),
+                          GradientData::fromColor(fallbackColorB));
+    return r;
+}
+
+void appendInterpolatedStroke(Figure& figure, const StrokeBlendPlan& plan, bool baking,
+                              const QColor& fallbackColor, bool intoDrawingSegment, int segmentId,
+                              const DrawingStroke* a, const DrawingStroke* b, double t,
+                              const GradientData& fallbackFillA, const GradientData& fallbackFillB) {
+    if (plan.points.size() < 2 || plan.widths.size() < 2)
+        return;
+    const double thickness = plan.thickness > 1e-6 ? plan.thickness : figure.thickness;
+    const int segmentIndex = figure.segmentIndex(segmentId);
+    const Segment* segment = segmentId == -1 ? figure.drawingTargetSegment(-1)
+                             : segmentIndex >= 0 ? &figure.segments[std::size_t(segmentIndex)]
+                                                 : nullptr;
+    const double factor =
+        segment && !segment->polyfillPlaceholder ? segment->drawingThicknessFactor() : 1.0;
+    const double unit = std::max(factor * thickness * figure.scale, 1e-6);
+    std::vector<double> pressures;
+    for (const double width : plan.widths)
+        pressures.push_back(std::clamp(width / unit, 0.05, 1.0));
+
+    const std::vector<FittedCubic> pieces = fitOpenChainCubics(plan.points, baking ? 3.0 : 8.0);
+    DrawingStroke stroke = pieces.empty() ? drawingStrokeFromPolyline(plan.points, pressures)
+                                          : drawingStrokeFromFittedCubics(pieces, pressures);
+    stroke.setColor(plan.colourSet ? plan.colour : fallbackColor);
+    if (plan.thicknessSet)
+        stroke.setThickness(thickness);
+    if (plan.brushSet)
+        stroke.setBrushSettings(plan.brush);
+    stroke.setJoinStyle(plan.joinStyle);
+    if (!plan.strokeId.isEmpty())
+        stroke.strokeId = plan.strokeId;
+    interpolateStrokeFill(stroke, a, b, t, fallbackFillA, fallbackFillB);
+    if (intoDrawingSegment)
+        figure.appendStrokeToDrawingSegment(std::move(stroke), segmentId);
+    else
+        figure.addDrawingStroke(std::move(stroke), &Utilities::instance(), segmentId, false, -1);
+}
+
+void interpolateStrokeFill(DrawingStroke& result, const DrawingStroke* a, const DrawingStroke* b,
+                           double t, const GradientData& fallbackFillA,
+                           const GradientData& fallbackFillB) {
+    const bool filledA = a && a->filled;
+    const bool filledB = b && b->filled;
+    const bool nearFilled = t < 0.5 ? filledA : filledB;
+    if (!(filledA && filledB) && !nearFilled)
+        return;
+    result.setFilled(true);
+    if (a && b && (a->closed || b->closed))
+        result.setClosed(t < 0.5 ? a->closed : b->closed);
+    else if ((filledA && a->closed) || (filledB && b->closed))
+        result.setClosed(true);
+
+    if (filledA && filledB) {
+        result.setFillGradient(GradientData::fromColor(
+            lerpColor(a->effectiveFillGradient(fallbackFillA).firstColor(),
+                      b->effectiveFillGradient(fallbackFillB).firstColor(), t)));
+        result.holes = interpolateHoleContours(a->holes, b->holes, t);
+        if (a->hasFillTexture || b->hasFillTexture) {
+            const DrawingStroke& near = t < 0.5 ? *a : *b;
+            result.setFillTexture(near.hasFillTexture ? near.fillTexture : FillTextureSettings());
+        }
+        if (a->hasFillPaintMode || b->hasFillPaintMode) {
+            const DrawingStroke& near = t < 0.5 ? *a : *b;
+            result.setFillPaintMode(near.hasFillPaintMode ? near.fillPaintMode : 0);
+        }
+        return;
+    }
+    copyStrokeFill(result, filledA ? *a : *b);
+}
+
+void copyStrokeFill(DrawingStroke& result, const DrawingStroke& source) {
+    result.setFilled(true);
+    if (source.closed)
+        result.setClosed(true);
+    if (source.fillLink.linked) {
+        result.setLinkedFillGradient(source.fillLink.swatchId, source.fillGradient);
+    } else {
+        result.fillGradient = source.fillGradient;
+        result.fillLink = source.fillLink;
+        result.hasFill = source.hasFill;
+    }
+    if (source.hasFillTexture)
+        result.setFillTexture(source.fillTexture);
+    if (source.hasFillPaintMode)
+        result.setFillPaintMode(source.fillPaintMode);
+    result.holes = source.holes;
+}
+
+std::vector<std::vector<ThickCubic>>
+interpolateHoleContours(const std::vector<std::vector<ThickCubic>>& a,
+                        const std::vector<std::vector<ThickCubic>>& b, double t) {
+    if (a.empty())
+        return t >= 0.5 ? b : std::vector<std::vector<ThickCubic>>();
+    if (b.empty())
+        return t < 0.5 ? a : std::vector<std::vector<ThickCubic>>();
+
+    std::vector<ContourSummary> summaryA;
+    std::vector<ContourSummary> summaryB;
+    for (const auto& contour : a)
+        summaryA.push_back(summarize(contour));
+    for (const auto& contour : b)
+        summaryB.push_back(summarize(contour));
+    struct Candidate {
+        double cost;
+        std::size_t i;
+        std::size_t j;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            const ContourSummary& sa = summaryA[i];
+            const ContourSummary& sb = summaryB[j];
+            const double cost =
+                sa.perimeter <= 0.0 || sb.perimeter <= 0.0
+                    ? std::numeric_limits<double>::max()
+                    : distance(sa.centroid, sb.centroid) +
+                          std::abs(sa.perimeter - sb.perimeter) * 0.35 +
+                          std::abs(double(i) - double(j)) * 4.0;
+            candidates.push_back({cost, i, j});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& x, const Candidate& y) { return x.cost < y.cost; });
+    std::vector<int> partnerOfA(a.size(), -1);
+    std::vector<bool> matchedB(b.size(), false);
+    for (const Candidate& c : candidates) {
+        const double limit = std::max(summaryA[c.i].perimeter, summaryB[c.j].perimeter) * 0.75 + 60.0;
+        if (partnerOfA[c.i] != -1 || matchedB[c.j] || c.cost > limit)
+            continue;
+        partnerOfA[c.i] = int(c.j);
+        matchedB[c.j] = true;
+    }
+    std::vector<std::vector<ThickCubic>> result;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (partnerOfA[i] != -1)
+            result.push_back(interpolateCubicChain(a[i], b[std::size_t(partnerOfA[i])], t));
+        else if (t < 0.5)
+            result.push_back(a[i]);
+    }
+    if (t >= 0.5) {
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            if (!matchedB[j])
+                result.push_back(b[j]);
+        }
+    }
+    return result;
+}
+
+std::vector<ThickCubic> interpolateCubicChain(const std::vector<ThickCubic>& a,
+                                              const std::vector<ThickCubic>& b, double t) {
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    if (a.size() == b.size()) {
+        std::vector<ThickCubic> result;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            result.push_back(interpolateThickCubic(a[i], b[i], t));
+        return result;
+    }
+    const std::vector<ThickCubic>& near = t < 0.5 ? a : b;
+    const std::vector<QPointF> pointsA = sampleCubicChain(a);
+    const std::vector<QPointF> pointsB = sampleCubicChain(b);
+    if (pointsA.size() < 3 || pointsB.size() < 3)
+        return near;
+    const int n = std::clamp(int(std::max(pointsA.size(), pointsB.size())), 8, 64);
+    const std::vector<QPointF> ringA = resampleClosedPolyline(pointsA, n);
+    const std::vector<QPointF> ringB = resampleClosedPolyline(pointsB, n);
+    if (ringA.size() != ringB.size() || ringA.size() < 3)
+        return near;
+    const std::vector<QPointF> aligned = alignClosedPolyline(ringA, ringB);
+    std::vector<QPointF> blended;
+    for (std::size_t i = 0; i < ringA.size(); ++i)
+        blended.push_back(lerpPoint(ringA[i], aligned[i], t));
+    std::vector<ThickCubic> fitted = fitClosedContour(blended);
+    return fitted.empty() ? near : fitted;
+}
+
+std::vector<QPointF> sampleCubicChain(const std::vector<ThickCubic>& chain) {
+    std::vector<QPointF> points;
+    for (const ThickCubic& cubic : chain) {
+        const QPainterPath path = cubicPath(cubic);
+        const int steps = std::max(int(std::ceil(path.length() / 6.0)), 3);
+        for (int i = 0; i <= steps; ++i) {
+            if (i == 0 && !points.empty())
+                continue;
+            const QPointF point = path.pointAtPercent(double(i) / steps);
+            if (!points.empty() && distance(point, points.back()) < 0.001)
+                continue;
+            points.push_back(point);
+        }
+    }
+    return points;
+}
+
+std::vector<QPointF> resampleClosedPolyline(std::vector<QPointF> points, int n) {
+    if (points.size() < 3 || n <= 0)
+        return {};
+    if (distance(points.back(), points.front()) <= 0.001)
+        points.pop_back();
+    if (points.size() < 3)
+        return {};
+    if (n == 1)
+        return {points.front()};
+    points.push_back(points.front());
+    std::vector<double> lengths{0.0};
+    for (std::size_t i = 1; i < points.size(); ++i)
+        lengths.push_back(lengths.back() + distance(points[i - 1], points[i]));
+    const double total = lengths.back();
+    if (total <= 1e-6)
+        return std::vector<QPointF>(std::size_t(n), points.front());
+    std::vector<QPointF> result;
+    std::size_t e = 1;
+    for (int i = 0; i < n; ++i) {
+        const double s = double(i) / n * total;
+        while (e < lengths.size() - 1 && lengths[e] < s)
+            ++e;
+        const double f = (s - lengths[e - 1]) / std::max(lengths[e] - lengths[e - 1], 1e-6);
+        result.push_back(points[e - 1] + (points[e] - points[e - 1]) * f);
+    }
+    return result;
+}
+
+std::vector<QPointF> alignClosedPolyline(const std::vector<QPointF>& a,
+                                         const std::vector<QPointF>& b) {
+    if (a.size() != b.size() || a.empty())
+        return b;
+    const std::size_t n = a.size();
+    double best = std::numeric_limits<double>::max();
+    std::size_t bestShift = 0;
+    bool bestReversed = false;
+    for (std::size_t s = 0; s < n; ++s) {
+        for (const bool reversed : {false, true}) {
+            double cost = 0.0;
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::size_t k = (s + j) % n;
+                cost += distance(a[j], b[reversed ? n - 1 - k : k]);
+            }
+            if (cost < best) {
+                best = cost;
+                bestShift = s;
+                bestReversed = reversed;
+            }
+        }
+    }
+    std::vector<QPointF> result;
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t k = (bestShift + j) % n;
+        result.push_back(b[bestReversed ? n - 1 - k : k]);
+    }
+    return result;
+}
+
+std::vector<ThickCubic> fitClosedContour(const std::vector<QPointF>& points) {
+    if (points.size() < 3)
+        return {};
+    const std::vector<FittedCubic> pieces = fitClosedChainCubics(points, 2.0);
+    if (!pieces.empty())
+        return drawingStrokeFromFittedCubics(pieces, {}).cubics;
+    ContourStrokeOptions options;
+    options.mode = ContourStrokeOptions::Polygon;
+    options.tolerance = 1.0;
+    options.smoothing = 0.5;
+    return strokeFromContour(points, options).cubics;
+}

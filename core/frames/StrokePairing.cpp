@@ -1,0 +1,439 @@
+#include "core/frames/StrokePairing.h"
+
+#include "core/frames/Interpolation.h"
+#include "core/frames/StrokeInterpolation.h"
+#include "geometry/StrokeBuilding.h"
+#include "model/Figure.h"
+#include "geometry/Utilities.h"
+
+#include <QLineF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+
+double distance(const QPointF& a, const QPointF& b) {
+    return QLineF(a, b).length();
+}
+
+const Segment* segmentOf(const Figure& figure, int segmentId) {
+    const int index = figure.segmentIndex(segmentId);
+    return index < 0 ? nullptr : &figure.segments[std::size_t(index)];
+}
+
+double polylineLength(const std::vector<QPointF>& points) {
+    double length = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += distance(points[i - 1], points[i]);
+    return length;
+}
+
+// Σ|a_i - b_i|; the largest double when the counts differ.
+double pointwiseDistance(const std::vector<QPointF>& a, const std::vector<QPointF>& b) {
+    if (a.size() != b.size())
+        return std::numeric_limits<double>::max();
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += distance(a[i], b[i]);
+    return sum;
+}
+
+// Points of a cubic at fractions of its arc length, from a table of chords:
+// far cheaper than asking a painter path for each point, and as exact as the
+// stroke sampling needs.
+class CubicArcTable {
+public:
+    explicit CubicArcTable(const ThickCubic& cubic) {
+        m_points[0] = cubic.p0;
+        for (int i = 1; i <= steps; ++i) {
+            m_points[i] = evaluateCubicBezier(cubic, double(i) / steps);
+            m_lengths[i] = m_lengths[i - 1] + distance(m_points[i - 1], m_points[i]);
+        }
+    }
+
+    double length() const { return m_lengths[steps]; }
+
+    QPointF pointAtFraction(double fraction) const {
+        const double s = std::clamp(fraction, 0.0, 1.0) * length();
+        const auto after = std::lower_bound(m_lengths.begin() + 1, m_lengths.end(), s);
+        const int i = std::min(int(after - m_lengths.begin()), steps);
+        const double span = m_lengths[i] - m_lengths[i - 1];
+        const double f = span > 1e-12 ? (s - m_lengths[i - 1]) / span : 0.0;
+        return m_points[i - 1] + (m_points[i] - m_points[i - 1]) * f;
+    }
+
+private:
+    static constexpr int steps = 32;
+    std::array<QPointF, steps + 1> m_points;
+    std::array<double, steps + 1> m_lengths{};
+};
+
+// One stroke of the rebuilt segment before ordering.
+struct StrokeBlendEntry {
+    double order = 0.0;
+    bool ready = false;
+    DrawingStroke readyStroke;
+    StrokeBlendPlan plan;
+    const DrawingStroke* strokeA = nullptr;
+    const DrawingStroke* strokeB = nullptr;
+};
+
+StrokeBlendPlan planOf(const StrokeDescriptor& d, double widthScale) {
+    StrokeBlendPlan plan;
+    plan.points = d.points;
+    for (const double width : d.widths)
+        plan.widths.push_back(width * widthScale);
+    plan.thickness = d.thickness;
+    plan.thicknessSet = d.thicknessSet;
+    plan.brush = d.brush;
+    plan.brushSet = d.brushSet;
+    plan.strokeId = d.strokeId;
+    plan.joinStyle = d.joinStyle;
+    plan.colour = d.colour;
+    plan.colourSet = d.colourSet;
+    return plan;
+}
+
+// A pair whose cubic counts differ: centre lines resampled to one count,
+// B's turned round when that lies nearer.
+StrokeBlendPlan sampledBlend(const StrokeDescriptor& da, const StrokeDescriptor& db,
+                             const DrawingStroke* a, const DrawingStroke* b, const Figure& figureA,
+                             const Figure& figureB, double t) {
+    const int n = std::clamp(int(std::max(da.points.size(), db.points.size())), 8, 128);
+    std::vector<QPointF> pa, pb;
+    std::vector<double> wa, wb;
+    resampleStrokeSamples(da.points, da.widths, n, pa, wa);
+    resampleStrokeSamples(db.points, db.widths, n, pb, wb);
+    std::vector<QPointF> pbReversed(pb.rbegin(), pb.rend());
+    if (pointwiseDistance(pa, pbReversed) < pointwiseDistance(pa, pb)) {
+        pb = std::move(pbReversed);
+        std::reverse(wb.begin(), wb.end());
+    }
+    StrokeBlendPlan plan;
+    const std::size_t count = std::min(pa.size(), pb.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        plan.points.push_back(pa[i] + (pb[i] - pa[i]) * t);
+        plan.widths.push_back(lerp(wa[i], wb[i], t));
+    }
+    const double ta = a ? a->effectiveThickness(figureA.thickness) : da.thickness;
+    const double tb = b ? b->effectiveThickness(figureB.thickness) : db.thickness;
+    if (ta != tb || da.thicknessSet || db.thicknessSet) {
+        plan.thickness = lerp(ta, tb, t);
+        plan.thicknessSet = true;
+    } else {
+        plan.thickness = ta;
+    }
+    const StrokeBrushSettings brushA = a ? a->effectiveBrushSettings(figureA.brush) : da.brush;
+    const StrokeBrushSettings brushB = b ? b->effectiveBrushSettings(figureB.brush) : db.brush;
+    plan.brushSet = !(brushA == brushB) || da.brushSet || db.brushSet;
+    plan.brush = plan.brushSet && t >= 0.5 ? brushB : brushA;
+    plan.joinStyle = t >= 0.5 ? db.joinStyle : da.joinStyle;
+    if (da.colour != db.colour || da.colourSet || db.colourSet) {
+        plan.colour = lerpColor(da.colour, db.colour, t);
+        plan.colourSet = true;
+    }
+    return plan;
+}
+
+bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const DrawingStroke& b,
+                         const Figure& figureB) {
+    if (a.cubics.size() != b.cubics.size() ||
+        a.effectiveColor(figureA.effectiveColor()) != b.effectiveColor(figureB.effectiveColor()) ||
+        !(a.effectiveBrushSettings(figureA.brush) == b.effectiveBrushSettings(figureB.brush)) ||
+        a.effectiveThickness(figureA.thickness) != b.effectiveThickness(figureB.thickness) ||
+        a.hasThickness != b.hasThickness || a.filled != b.filled ||
+        a.holes.size() != b.holes.size())
+        return false;
+    if (a.filled && !(a.effectiveFillGradient(figureA.effectiveFillGradient()) ==
+                      b.effectiveFillGradient(figureB.effectiveFillGradient())))
+        return false;
+    const auto chainsEqual = [](const std::vector<ThickCubic>& x, const std::vector<ThickCubic>& y) {
+        if (x.size() != y.size())
+            return false;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (!x[i].nearlyEqual(y[i], 0.5, 0.01))
+                return false;
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < a.holes.size(); ++i) {
+        if (!chainsEqual(a.holes[i], b.holes[i]))
+            return false;
+    }
+    return chainsEqual(a.cubics, b.cubics);
+}
+
+} // namespace
+
+std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int segmentId) {
+    std::vector<StrokeDescriptor> descriptors;
+    const Segment* segment = segmentOf(figure, segmentId);
+    if (!segment)
+        return descriptors;
+    const QColor figureColor = figure.effectiveColor();
+    for (std::size_t index = 0; index < segment->drawingStrokes.size(); ++index) {
+        const DrawingStroke& stroke = segment->drawingStrokes[index];
+        StrokeDescriptor d;
+        const double world = stroke.worldThickness(figure, segment, figure.scale);
+        for (const ThickCubic& cubic : stroke.cubics) {
+            const CubicArcTable arc(cubic);
+            const int h = std::max(3, int(std::ceil(arc.length() / 6.0)));
+            for (int k = 0; k <= h; ++k) {
+                const double u = double(k) / h;
+                d.points.push_back(arc.pointAtFraction(u));
+                d.widths.push_back(cubic.pressureAt(u) * world);
+            }
+        }
+        if (d.points.size() < 2)
+            continue;
+        d.start = d.points.front();
+        d.end = d.points.back();
+        QPointF sum;
+        for (const QPointF& point : d.points)
+            sum += point;
+        d.centroid = sum / double(d.points.size());
+        d.length = polylineLength(d.points);
+        d.thickness = stroke.effectiveThickness(figure.thickness);
+        d.thicknessSet = stroke.hasThickness;
+        d.brush = stroke.effectiveBrushSettings(figure.brush);
+        d.brushSet = stroke.hasBrush;
+        d.index = int(index);
+        d.strokeId = stroke.strokeId;
+        d.joinStyle = stroke.joinStyle;
+        d.colour = stroke.effectiveColor(figureColor);
+        d.colourSet = stroke.hasColor;
+        descriptors.push_back(std::move(d));
+    }
+    return descriptors;
+}
+
+void resampleStrokeSamples(const std::vector<QPointF>& points, const std::vector<double>& widths,
+                           int count, std::vector<QPointF>& outPoints,
+                           std::vector<double>& outWidths) {
+    outPoints.clear();
+    outWidths.clear();
+    if (points.empty() || widths.empty() || count <= 0)
+        return;
+    if (points.size() == 1 || widths.size() == 1 || count == 1) {
+        outPoints.push_back(points.front());
+        outWidths.push_back(widths.front());
+        return;
+    }
+    const std::size_t usable = std::min(points.size(), widths.size());
+    std::vector<double> lengths{0.0};
+    for (std::size_t i = 1; i < usable; ++i)
+        lengths.push_back(lengths.back() + distance(points[i - 1], points[i]));
+    const double total = lengths.back();
+    if (total <= 1e-6) {
+        outPoints.assign(std::size_t(count), points.front());
+        outWidths.assign(std::size_t(count), widths.front());
+        return;
+    }
+    std::size_t e = 1;
+    for (int k = 0; k < count; ++k) {
+        const double d = double(k) / (count - 1) * total;
+        while (e < usable - 1 && lengths[e] < d)
+            ++e;
+        const double f = (d - lengths[e - 1]) / std::max(lengths[e] - lengths[e - 1], 1e-6);
+        outPoints.push_back(points[e - 1] + (points[e] - points[e - 1]) * f);
+        outWidths.push_back(widths[e - 1] + (widths[e] - widths[e - 1]) * f);
+    }
+}
+
+void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int segmentId,
+                               double t, bool baking) {
+    if (c.segmentIndex(segmentId) < 0)
+        return;
+    const Segment* sa = segmentOf(a, segmentId);
+    const Segment* sb = segmentOf(b, segmentId);
+    const bool hasA = sa && !sa->drawingStrokes.empty() && !sa->polyfillPlaceholder;
+    const bool hasB = sb && !sb->drawingStrokes.empty() && !sb->polyfillPlaceholder;
+    if (!hasA && !hasB)
+        return;
+    const bool bothRef =
+        hasA && hasB && sa->hasDrawingReferenceRect() && sb->hasDrawingReferenceRect();
+    Segment* target = c.drawingSegmentById(segmentId);
+    if (!target)
+        return;
+    target->drawingStrokes.clear();
+
+    const std::vector<StrokeDescriptor> da =
+        hasA ? describeSegmentStrokes(a, segmentId) : std::vector<StrokeDescriptor>();
+    const std::vector<StrokeDescriptor> db =
+        hasB ? describeSegmentStrokes(b, segmentId) : std::vector<StrokeDescriptor>();
+
+    struct Candidate {
+        double cost;
+        std::size_t j;
+        std::size_t k;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t j = 0; j < da.size(); ++j) {
+        for (std::size_t k = 0; k < db.size(); ++k) {
+            const StrokeDescriptor& x = da[j];
+            const StrokeDescriptor& y = db[k];
+            const double ends = std::min(distance(x.start, y.start) + distance(x.end, y.end),
+                                         distance(x.start, y.end) + distance(x.end, y.start));
+            const double cost = 0.4 * ends + distance(x.centroid, y.centroid) +
+                                0.35 * std::abs(x.length - y.length) +
+                                12.0 * std::abs(x.index - y.index);
+            candidates.push_back({cost, j, k});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& x, const Candidate& y) { return x.cost < y.cost; });
+
+    std::vector<int> matchA(da.size(), -1);
+    std::vector<int> matchB(db.size(), -1);
+    std::map<QString, std::size_t> idsOfB;
+    for (std::size_t k = 0; k < db.size(); ++k) {
+        if (!db[k].strokeId.isEmpty())
+            idsOfB.try_emplace(db[k].strokeId, k);
+    }
+    for (std::size_t j = 0; j < da.size(); ++j) {
+        const auto k = idsOfB.find(da[j].strokeId);
+        if (da[j].strokeId.isEmpty() || k == idsOfB.end())
+            continue;
+        if (matchA[j] == -1 && matchB[k->second] == -1) {
+            matchA[j] = int(k->second);
+            matchB[k->second] = int(j);
+        }
+    }
+    for (const Candidate& candidate : candidates) {
+        if (matchA[candidate.j] != -1 || matchB[candidate.k] != -1)
+            continue;
+        if (candidate.cost > 2.0 * std::max(da[candidate.j].length, db[candidate.k].length) + 80.0)
+            continue;
+        matchA[candidate.j] = int(candidate.k);
+        matchB[candidate.k] = int(candidate.j);
+    }
+
+    std::vector<StrokeBlendEntry> entries;
+    for (std::size_t j = 0; j < da.size(); ++j) {
+        StrokeBlendEntry entry;
+        entry.strokeA = a.drawingStrokeAt(segmentId, da[j].index);
+        if (matchA[j] == -1) {
+            entry.order = da[j].index;
+            entry.plan = planOf(da[j], 1.0 - t);
+            entries.push_back(std::move(entry));
+            continue;
+        }
+        const StrokeDescriptor& partner = db[std::size_t(matchA[j])];
+        entry.strokeB = b.drawingStrokeAt(segmentId, partner.index);
+        entry.order = partner.index * t + da[j].index * (1.0 - t);
+        const QString id = !da[j].strokeId.isEmpty() ? da[j].strokeId : partner.strokeId;
+        const DrawingStroke* sa = entry.strokeA;
+        const DrawingStroke* sb = entry.strokeB;
+        if (sa && sb && !sa->cubics.empty() && sa->cubics.size() == sb->cubics.size()) {
+            DrawingStroke other = *sb;
+            const double straight = distance(sa->cubics.front().p0, other.cubics.front().p0) +
+                                    distance(sa->cubics.back().p3, other.cubics.back().p3);
+            const double crossed = distance(sa->cubics.back().p3, other.cubics.front().p0) +
+                                   distance(sa->cubics.front().p0, other.cubics.back().p3);
+            if (straight > crossed)
+                other = other.reversed();
+            entry.readyStroke = interpolateDrawingStroke(
+                *sa, other, t, a.effectiveColor(), b.effectiveColor(), a.brush, b.brush,
+                a.thickness, b.thickness);
+            entry.ready = true;
+        } else {
+            entry.plan = sampledBlend(da[j], partner, sa, sb, a, b, t);
+            entry.plan.strokeId = id;
+        }
+        entries.push_back(std::move(entry));
+    }
+    for (std::size_t k = 0; k < db.size(); ++k) {
+        if (matchB[k] != -1)
+            continue;
+        StrokeBlendEntry entry;
+        entry.order = db[k].index + 0.25;
+        entry.plan = planOf(db[k], t);
+        entry.strokeB = b.drawingStrokeAt(segmentId, db[k].index);
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const StrokeBlendEntry& x, const StrokeBlendEntry& y) {
+                         return x.order < y.order;
+                     });
+
+    const QColor fallbackColor = c.effectiveColor();
+    const GradientData fillA = a.effectiveFillGradient();
+    const GradientData fillB = b.effectiveFillGradient();
+    for (StrokeBlendEntry& entry : entries) {
+        if (!entry.ready) {
+            appendInterpolatedStroke(c, entry.plan, baking, fallbackColor, bothRef, segmentId,
+                                     entry.strokeA, entry.strokeB, t, fillA, fillB);
+        } else if (!entry.readyStroke.cubics.empty()) {
+            if (bothRef)
+                c.appendStrokeToDrawingSegment(std::move(entry.readyStroke), segmentId);
+            else
+                c.addDrawingStroke(std::move(entry.readyStroke), &Utilities::instance(), segmentId,
+                                   false, -1);
+        }
+    }
+}
+
+std::vector<int> drawingSegmentIds(const Figure& figure) {
+    std::vector<int> ids;
+    for (const Segment& segment : figure.segments) {
+        if (!segment.drawingStrokes.empty() && !segment.polyfillPlaceholder)
+            ids.push_back(segment.id);
+    }
+    return ids;
+}
+
+std::vector<int> unionDrawingSegmentIds(const Figure& a, const Figure& b) {
+    std::vector<int> ids;
+    for (const Figure* figure : {&a, &b}) {
+        for (const int id : drawingSegmentIds(*figure)) {
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+bool drawingSegmentsEqual(const Figure& a, const Figure& b, int segmentId) {
+    const Segment* sa = segmentOf(a, segmentId);
+    const Segment* sb = segmentOf(b, segmentId);
+    if (!sa || !sb || sa->drawingStrokes.size() != sb->drawingStrokes.size())
+        return false;
+    const auto& strokesA = sa->drawingStrokes;
+    const auto& strokesB = sb->drawingStrokes;
+    const auto allIds = [](const std::vector<DrawingStroke>& strokes) {
+        return std::all_of(strokes.begin(), strokes.end(),
+                           [](const DrawingStroke& s) { return s.hasStrokeId(); });
+    };
+    const bool byId = allIds(strokesA) && allIds(strokesB);
+    for (std::size_t i = 0; i < strokesA.size(); ++i) {
+        const DrawingStroke* other = &strokesB[i];
+        if (byId) {
+            const auto match = std::find_if(
+                strokesB.begin(), strokesB.end(),
+                [&](const DrawingStroke& s) { return s.strokeId == strokesA[i].strokeId; });
+            if (match == strokesB.end())
+                return false;
+            other = &*match;
+        }
+        if (!drawingStrokesEqual(strokesA[i], a, *other, b))
+            return false;
+    }
+    return true;
+}
+
+bool drawingsEqual(const Figure& a, const Figure& b) {
+    const std::vector<int> idsA = drawingSegmentIds(a);
+    const std::vector<int> idsB = drawingSegmentIds(b);
+    if (idsA.size() != idsB.size())
+        return false;
+    if (idsA.empty())
+        return a.brush.brushIndex == b.brush.brushIndex;
+    return std::all_of(idsA.begin(), idsA.end(), [&](int id) {
+        return std::find(idsB.begin(), idsB.end(), id) != idsB.end() &&
+               drawingSegmentsEqual(a, b, id);
+    });
+}

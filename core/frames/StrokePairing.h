@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/StrokeBrushSettings.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+
+#include <vector>
+
+class Figure;
+
+// A summary of one stroke of a drawing segment for pairing: samples along its
+// cubics with their widths, and its resolved attributes.
+struct StrokeDescriptor {
+    std::vector<QPointF> points;
+    std::vector<double> widths;
+    QPointF start;
+    QPointF end;
+    QPointF centroid;
+    double length = 0.0;
+    double thickness = 0.0;
+    bool thicknessSet = false;
+    StrokeBrushSettings brush;
+    bool brushSet = false;
+    int index = 0;
+    QString strokeId;
+    int joinStyle = 0;
+    QColor colour;
+    bool colourSet = false;
+};
+
+// Rebuilds the strokes of a drawing segment of the in-between C (a copy of A)
+// from A's and B's strokes: pairs by id then by shape cost, blends the
+// pairs, fades the rest out and in, and orders them between their places.
+void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int segmentId,
+                               double t, bool baking);
+// One descriptor per stroke of the segment that gives two samples or more.
+std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int segmentId);
+// count samples evenly spaced by arc length, widths alike.
+void resampleStrokeSamples(const std::vector<QPointF>& points, const std::vector<double>& widths,
+                           int count, std::vector<QPointF>& outPoints,
+                           std::vector<double>& outWidths);
+// Ids of the segments holding strokes, placeholders left out.
+std::vector<int> drawingSegmentIds(const Figure& figure);
+// A's drawing segment ids, then B's not yet listed.
+std::vector<int> unionDrawingSegmentIds(const Figure& a, const Figure& b);
+// The two figures draw the same strokes, within 0.5 units and 0.01 pressure.
+bool drawingsEqual(const Figure& a, const Figure& b);
+bool drawingSegmentsEqual(const Figure& a, const Figure& b, int segmentId);

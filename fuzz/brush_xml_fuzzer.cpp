@@ -1,0 +1,15 @@
+#include "FuzzEnvironment.h"
+
+#include "brushes/StrokeBrushSettingsXml.h"
+
+#include <QXmlStreamReader>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ensureFuzzEnvironment();
+    QXmlStreamReader reader(fuzzInput(data, size));
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    ProjectBrushPresets table;
+    readStrokeBrushPresetsXml(table, reader);
+    return 0;
+}

@@ -1,0 +1,14 @@
+#include "FuzzEnvironment.h"
+
+#include "brushes/BrushTextureReference.h"
+
+#include <QJsonDocument>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ensureFuzzEnvironment();
+    const QJsonObject object = QJsonDocument::fromJson(fuzzInput(data, size)).object();
+    int index = -1;
+    readBrushTextureReferenceJson(object, index, nullptr);
+    readFillTextureReferenceJson(object, index, nullptr);
+    return 0;
+}

@@ -1,0 +1,575 @@
+#include "geometry/EarClipping.h"
+
+#include "geometry/EdgeGrid.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+namespace {
+
+// Twice the signed area of a -> b -> c: positive for a left turn.
+double orient(double ax, double ay, double bx, double by, double cx, double cy) {
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+double orient(const QPointF& a, const QPointF& b, const QPointF& c) {
+    return orient(a.x(), a.y(), b.x(), b.y(), c.x(), c.y());
+}
+
+double ringArea2(const std::vector<QPointF>& ring) {
+    double sum = 0.0;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        sum += ring[j].x() * ring[i].y() - ring[i].x() * ring[j].y();
+    return sum;
+}
+
+// --- Ring layout checks -----------------------------------------------------------------------
+
+bool inBox(const QPointF& p, const QPointF& a, const QPointF& b) {
+    return p.x() >= std::min(a.x(), b.x()) && p.x() <= std::max(a.x(), b.x()) &&
+           p.y() >= std::min(a.y(), b.y()) && p.y() <= std::max(a.y(), b.y());
+}
+
+// Whether segments ab and cd share a point that is not an end point of both,
+// or are the same segment.
+bool segmentsMeetOffVertices(const QPointF& a, const QPointF& b, const QPointF& c,
+                             const QPointF& d) {
+    if (std::max(a.x(), b.x()) < std::min(c.x(), d.x()) ||
+        std::max(c.x(), d.x()) < std::min(a.x(), b.x()) ||
+        std::max(a.y(), b.y()) < std::min(c.y(), d.y()) ||
+        std::max(c.y(), d.y()) < std::min(a.y(), b.y()))
+        return false;
+    if ((a == c && b == d) || (a == d && b == c))
+        return true;
+    const double d1 = orient(c, d, a);
+    const double d2 = orient(c, d, b);
+    const double d3 = orient(a, b, c);
+    const double d4 = orient(a, b, d);
+    const auto opposite = [](double u, double v) { return (u > 0 && v < 0) || (u < 0 && v > 0); };
+    if (opposite(d1, d2) && opposite(d3, d4))
+        return true;
+    const auto inside = [](const QPointF& p, const QPointF& s0, const QPointF& s1) {
+        return p != s0 && p != s1 && inBox(p, s0, s1);
+    };
+    return (d1 == 0 && inside(a, c, d)) || (d2 == 0 && inside(b, c, d)) ||
+           (d3 == 0 && inside(c, a, b)) || (d4 == 0 && inside(d, a, b));
+}
+
+// 1 inside the ring, -1 outside, 0 on one of its vertices.
+int sideOfRing(const QPointF& p, const std::vector<QPointF>& ring) {
+    bool inside = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const QPointF& a = ring[j];
+        const QPointF& b = ring[i];
+        if (b == p)
+            return 0;
+        if ((p.y() < b.y()) != (p.y() < a.y()) &&
+            p.x() < b.x() + (a.x() - b.x()) * (p.y() - b.y()) / (a.y() - b.y()))
+            inside = !inside;
+    }
+    return inside ? 1 : -1;
+}
+
+// The side of other on which ring lies, from its first vertex not shared with other.
+int sideOfRingAgainst(const std::vector<QPointF>& ring, const std::vector<QPointF>& other) {
+    for (const QPointF& p : ring) {
+        if (const int side = sideOfRing(p, other))
+            return side;
+    }
+    return 0;
+}
+
+bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
+    // All rings as one open polyline, each closed by repeating its first point;
+    // the edges from one ring's end to the next ring's start are not edges.
+    std::vector<QPointF> chain;
+    std::vector<std::uint32_t> ringStart; // first edge of each ring, plus the end
+    for (const auto& ring : rings) {
+        if (ring.size() < 3)
+            continue;
+        ringStart.push_back(std::uint32_t(chain.size()));
+        chain.insert(chain.end(), ring.begin(), ring.end());
+        chain.push_back(ring.front());
+    }
+    ringStart.push_back(std::uint32_t(chain.size()));
+    std::vector<std::uint32_t> ringOfEdge(chain.size(), 0);
+    for (std::size_t r = 0; r + 1 < ringStart.size(); ++r)
+        std::fill(ringOfEdge.begin() + ringStart[r], ringOfEdge.begin() + ringStart[r + 1],
+                  std::uint32_t(r));
+    const auto isEdge = [&](std::size_t e) {
+        return e + 1 != ringStart[ringOfEdge[e] + 1] && chain[e] != chain[e + 1];
+    };
+    const auto adjacent = [&](std::size_t e, std::size_t k) {
+        if (ringOfEdge[e] != ringOfEdge[k])
+            return false;
+        const std::size_t first = ringStart[ringOfEdge[e]];
+        const std::size_t last = ringStart[ringOfEdge[e] + 1] - 2;
+        return k == e + 1 || (e == first && k == last);
+    };
+    const EdgeGrid grid(chain, false);
+    for (std::size_t e = 0; e < grid.edgeCount(); ++e) {
+        if (!isEdge(e))
+            continue;
+        bool meets = false;
+        grid.forEachNear(e, [&](std::size_t k) {
+            if (k <= e || !isEdge(k) || adjacent(e, k))
+                return true;
+            meets = segmentsMeetOffVertices(chain[e], chain[e + 1], chain[k], chain[k + 1]);
+            return !meets;
+        });
+        if (meets)
+            return true;
+    }
+    return false;
+}
+
+// --- Ear clipping -------------------------------------------------------------------------------
+
+struct Vertex {
+    double x = 0.0;
+    double y = 0.0;
+    std::uint32_t index = 0; // the point's place in the rings
+    std::uint32_t z = 0;     // z-order hash, once the curve is indexed
+    Vertex* prev = nullptr;
+    Vertex* next = nullptr;
+    Vertex* prevZ = nullptr;
+    Vertex* nextZ = nullptr;
+};
+
+double orient(const Vertex* a, const Vertex* b, const Vertex* c) {
+    return orient(a->x, a->y, b->x, b->y, c->x, c->y);
+}
+
+bool samePlace(const Vertex* a, const Vertex* b) {
+    return a->x == b->x && a->y == b->y;
+}
+
+// Inside or on the triangle abc, which turns left.
+bool inTriangle(const Vertex* a, const Vertex* b, const Vertex* c, const Vertex* p) {
+    return orient(a->x, a->y, b->x, b->y, p->x, p->y) >= 0 &&
+           orient(b->x, b->y, c->x, c->y, p->x, p->y) >= 0 &&
+           orient(c->x, c->y, a->x, a->y, p->x, p->y) >= 0;
+}
+
+// Whether the diagonal from a towards b leaves a into the polygon's inside.
+bool locallyInside(const Vertex* a, const Vertex* b) {
+    if (orient(a->prev, a, a->next) < 0) // reflex corner
+        return orient(a, a->next, b) >= 0 || orient(a, b, a->prev) >= 0;
+    return orient(a, a->next, b) >= 0 && orient(a, b, a->prev) >= 0;
+}
+
+// Spreads the low 16 bits of v to the even bits of the result.
+std::uint32_t spreadBits(std::uint32_t v) {
+    v = (v | (v << 8)) & 0x00FF00FFu;
+    v = (v | (v << 4)) & 0x0F0F0F0Fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    v = (v | (v << 1)) & 0x55555555u;
+    return v;
+}
+
+class EarClipper {
+public:
+    explicit EarClipper(std::vector<std::uint32_t>& indices)
+        : m_indices(indices) {}
+
+    bool run(const std::vector<std::vector<QPointF>>& rings);
+
+private:
+    Vertex* linkRing(const std::vector<QPointF>& ring, std::uint32_t base, bool leftTurning);
+    Vertex* insertAfter(Vertex* last, double x, double y, std::uint32_t index);
+    static void unlink(Vertex* v);
+    static Vertex* dropDegenerate(Vertex* start, Vertex* end = nullptr);
+    Vertex* joinHoles(Vertex* outer, const std::vector<Vertex*>& holes);
+    static Vertex* bridgeFrom(Vertex* hole, Vertex* outer);
+    Vertex* splitAlong(Vertex* a, Vertex* b);
+    void indexCurve(Vertex* start) const;
+    bool clipEars(Vertex* ear, bool retried);
+    bool isEar(const Vertex* ear) const;
+    bool isHashedEar(const Vertex* ear) const;
+    bool blocks(const Vertex* p, const Vertex* a, const Vertex* b, const Vertex* c) const;
+    std::uint32_t zOrder(double x, double y) const;
+
+    std::vector<std::uint32_t>& m_indices;
+    std::deque<Vertex> m_vertices; // stable addresses for the links
+    bool m_hashed = false;
+    double m_minX = 0.0;
+    double m_minY = 0.0;
+    double m_scale = 0.0; // box to hash grid
+};
+
+// Links the ring after nothing, turning the requested way; consecutive repeats are left out.
+Vertex* EarClipper::linkRing(const std::vector<QPointF>& ring, std::uint32_t base,
+                             bool leftTurning) {
+    const std::size_t n = ring.size();
+    Vertex* last = nullptr;
+    const bool forward = (ringArea2(ring) > 0) == leftTurning;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = forward ? k : n - 1 - k;
+        if (last && last->x == ring[i].x() && last->y == ring[i].y())
+            continue;
+        last = insertAfter(last, ring[i].x(), ring[i].y(), base + std::uint32_t(i));
+    }
+    if (last && last != last->next && samePlace(last, last->next)) {
+        Vertex* before = last->prev;
+        unlink(last);
+        last = before;
+    }
+    return last;
+}
+
+Vertex* EarClipper::insertAfter(Vertex* last, double x, double y, std::uint32_t index) {
+    Vertex& v = m_vertices.emplace_back();
+    v.x = x;
+    v.y = y;
+    v.index = index;
+    if (!last) {
+        v.prev = v.next = &v;
+    } else {
+        v.next = last->next;
+        v.prev = last;
+        last->next->prev = &v;
+        last->next = &v;
+    }
+    return &v;
+}
+
+void EarClipper::unlink(Vertex* v) {
+    v->next->prev = v->prev;
+    v->prev->next = v->next;
+    if (v->prevZ)
+        v->prevZ->nextZ = v->nextZ;
+    if (v->nextZ)
+        v->nextZ->prevZ = v->prevZ;
+}
+
+// Removes repeated points and straight or folded-back corners between start
+// and end (the whole ring when end is null); returns a vertex still linked.
+Vertex* EarClipper::dropDegenerate(Vertex* start, Vertex* end) {
+    if (!start)
+        return start;
+    if (!end)
+        end = start;
+    Vertex* v = start;
+    bool removed = false;
+    do {
+        removed = false;
+        if (samePlace(v, v->next) || orient(v->prev, v, v->next) == 0) {
+            unlink(v);
+            v = end = v->prev;
+            if (v == v->next)
+                break;
+            removed = true;
+        } else {
+            v = v->next;
+        }
+    } while (removed || v != end);
+    return end;
+}
+
+// Joins each hole to the outer ring, leftmost hole first, so that every
+// bridge runs left into a ring already joined.
+Vertex* EarClipper::joinHoles(Vertex* outer, const std::vector<Vertex*>& holes) {
+    std::vector<Vertex*> leftmost;
+    leftmost.reserve(holes.size());
+    for (Vertex* hole : holes) {
+        Vertex* best = hole;
+        for (Vertex* v = hole->next; v != hole; v = v->next) {
+            if (v->x < best->x || (v->x == best->x && v->y < best->y))
+                best = v;
+        }
+        leftmost.push_back(best);
+    }
+    std::sort(leftmost.begin(), leftmost.end(), [](const Vertex* a, const Vertex* b) {
+        return a->x < b->x || (a->x == b->x && a->y < b->y);
+    });
+    for (Vertex* hole : leftmost) {
+        Vertex* bridge = bridgeFrom(hole, outer);
+        if (!bridge)
+            return nullptr;
+        Vertex* back = splitAlong(bridge, hole);
+        dropDegenerate(back, back->next);
+        outer = dropDegenerate(bridge, bridge->next);
+    }
+    return outer;
+}
+
+// The outer vertex a bridge from the hole's leftmost vertex can reach: cast a
+// ray to the left, take the nearest edge it hits and that edge's end further
+// right; if reflex vertices lie in the triangle between the hole vertex, the
+// hit and that end, the one closest in angle to the ray is visible instead.
+Vertex* EarClipper::bridgeFrom(Vertex* hole, Vertex* outer) {
+    const double hx = hole->x;
+    const double hy = hole->y;
+    double hitX = -std::numeric_limits<double>::infinity();
+    Vertex* candidate = nullptr;
+    Vertex* v = outer;
+    do {
+        // Edges on the left of an inside point run downwards.
+        const Vertex* n = v->next;
+        if (hy <= v->y && hy >= n->y && n->y != v->y) {
+            const double x = v->x + (hy - v->y) * (n->x - v->x) / (n->y - v->y);
+            if (x <= hx && x > hitX) {
+                hitX = x;
+                candidate = v->x < n->x ? v->next : v;
+                if (x == hx) {
+                    // The hole touches the edge: join where it touches.
+                    if (hy == v->y)
+                        return v;
+                    if (hy == n->y)
+                        return v->next;
+                }
+            }
+        }
+        v = v->next;
+    } while (v != outer);
+    if (!candidate)
+        return nullptr;
+
+    Vertex* stop = candidate;
+    const double mx = candidate->x;
+    const double my = candidate->y;
+    double bestTan = std::numeric_limits<double>::infinity();
+    Vertex* best = candidate;
+    // The triangle hole vertex, hit, candidate, wound to turn left.
+    Vertex tip, hit, end;
+    tip.x = hx;
+    tip.y = hy;
+    hit.x = hitX;
+    hit.y = hy;
+    end.x = mx;
+    end.y = my;
+    const bool below = hy < my;
+    v = candidate;
+    do {
+        if (v->x >= mx && v->x <= hx && v->x != hx &&
+            (below ? inTriangle(&tip, &end, &hit, v) : inTriangle(&hit, &end, &tip, v))) {
+            const double tan = std::fabs(hy - v->y) / (hx - v->x);
+            if (locallyInside(v, hole) &&
+                (tan < bestTan || (tan == bestTan && v->x > best->x))) {
+                best = v;
+                bestTan = tan;
+            }
+        }
+        v = v->next;
+    } while (v != stop);
+    return best;
+}
+
+// Links a to b with a two-way edge, doubling both; returns b's double, on the
+// ring that leads back to a's double.
+Vertex* EarClipper::splitAlong(Vertex* a, Vertex* b) {
+    Vertex& a2 = m_vertices.emplace_back(Vertex{a->x, a->y, a->index});
+    Vertex& b2 = m_vertices.emplace_back(Vertex{b->x, b->y, b->index});
+    Vertex* an = a->next;
+    Vertex* bp = b->prev;
+    a->next = b;
+    b->prev = a;
+    a2.next = an;
+    an->prev = &a2;
+    b2.next = &a2;
+    a2.prev = &b2;
+    bp->next = &b2;
+    b2.prev = bp;
+    return &b2;
+}
+
+std::uint32_t EarClipper::zOrder(double x, double y) const {
+    const auto cell = [&](double v, double min) {
+        return std::uint32_t(std::clamp((v - min) * m_scale, 0.0, 65535.0));
+    };
+    return spreadBits(cell(x, m_minX)) | (spreadBits(cell(y, m_minY)) << 1);
+}
+
+// Hashes every vertex and links them in z order.
+void EarClipper::indexCurve(Vertex* start) const {
+    std::vector<Vertex*> order;
+    Vertex* v = start;
+    do {
+        v->z = zOrder(v->x, v->y);
+        order.push_back(v);
+        v = v->next;
+    } while (v != start);
+    std::sort(order.begin(), order.end(),
+              [](const Vertex* a, const Vertex* b) { return a->z < b->z; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i]->prevZ = i > 0 ? order[i - 1] : nullptr;
+        order[i]->nextZ = i + 1 < order.size() ? order[i + 1] : nullptr;
+    }
+}
+
+// Whether p keeps abc from being an ear: a corner that is not convex inside or
+// on the triangle, other than the triangle's own corners or their doubles.
+bool EarClipper::blocks(const Vertex* p, const Vertex* a, const Vertex* b,
+                        const Vertex* c) const {
+    return p != a && p != c && !samePlace(p, a) && !samePlace(p, c) && !samePlace(p, b) &&
+           inTriangle(a, b, c, p) && orient(p->prev, p, p->next) <= 0;
+}
+
+bool EarClipper::isEar(const Vertex* ear) const {
+    const Vertex* a = ear->prev;
+    const Vertex* c = ear->next;
+    if (orient(a, ear, c) <= 0)
+        return false;
+    for (const Vertex* p = c->next; p != a; p = p->next) {
+        if (blocks(p, a, ear, c))
+            return false;
+    }
+    return true;
+}
+
+// isEar, visiting only vertices whose hash lies in the triangle's box.
+bool EarClipper::isHashedEar(const Vertex* ear) const {
+    const Vertex* a = ear->prev;
+    const Vertex* c = ear->next;
+    if (orient(a, ear, c) <= 0)
+        return false;
+    const double minX = std::min({a->x, ear->x, c->x});
+    const double minY = std::min({a->y, ear->y, c->y});
+    const double maxX = std::max({a->x, ear->x, c->x});
+    const double maxY = std::max({a->y, ear->y, c->y});
+    const std::uint32_t minZ = zOrder(minX, minY);
+    const std::uint32_t maxZ = zOrder(maxX, maxY);
+    const auto inBox = [&](const Vertex* p) {
+        return p->x >= minX && p->x <= maxX && p->y >= minY && p->y <= maxY;
+    };
+    for (const Vertex* p = ear->prevZ; p && p->z >= minZ; p = p->prevZ) {
+        if (inBox(p) && blocks(p, a, ear, c))
+            return false;
+    }
+    for (const Vertex* p = ear->nextZ; p && p->z <= maxZ; p = p->nextZ) {
+        if (inBox(p) && blocks(p, a, ear, c))
+            return false;
+    }
+    return true;
+}
+
+// Cuts ears until one triangle is left; a round without an ear first drops
+// corners that became degenerate and tries once more.
+bool EarClipper::clipEars(Vertex* ear, bool retried) {
+    Vertex* stop = ear;
+    while (ear->prev != ear->next) {
+        Vertex* a = ear->prev;
+        Vertex* c = ear->next;
+        if (m_hashed ? isHashedEar(ear) : isEar(ear)) {
+            m_indices.push_back(a->index);
+            m_indices.push_back(ear->index);
+            m_indices.push_back(c->index);
+            unlink(ear);
+            // Skipping a vertex spreads the cuts and avoids fans of slivers.
+            ear = c->next;
+            stop = c->next;
+            continue;
+        }
+        ear = c;
+        if (ear == stop) {
+            if (retried)
+                return false;
+            ear = dropDegenerate(ear);
+            stop = ear;
+            retried = true;
+        }
+    }
+    return true;
+}
+
+bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
+    std::uint32_t base = 0;
+    Vertex* outer = nullptr;
+    std::vector<Vertex*> holes;
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const auto& ring = rings[r];
+        if (ring.size() >= 3) {
+            Vertex* list = dropDegenerate(linkRing(ring, base, r == 0));
+            if (r == 0)
+                outer = list;
+            else if (list && list->next != list->prev)
+                holes.push_back(list);
+        }
+        base += std::uint32_t(ring.size());
+    }
+    if (!outer || outer->next == outer->prev)
+        return false;
+    if (!holes.empty())
+        outer = joinHoles(outer, holes);
+    if (!outer)
+        return false;
+
+    constexpr std::size_t hashFrom = 80; // below this a plain scan is quicker
+    if (base > hashFrom) {
+        double maxX = outer->x, maxY = outer->y;
+        m_minX = outer->x;
+        m_minY = outer->y;
+        for (const Vertex& v : m_vertices) {
+            m_minX = std::min(m_minX, v.x);
+            m_minY = std::min(m_minY, v.y);
+            maxX = std::max(maxX, v.x);
+            maxY = std::max(maxY, v.y);
+        }
+        const double size = std::max(maxX - m_minX, maxY - m_minY);
+        m_scale = size > 0 ? 32767.0 / size : 0.0;
+        m_hashed = true;
+        indexCurve(outer);
+    }
+    return clipEars(outer, false);
+}
+
+} // namespace
+
+bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
+                  std::vector<std::uint32_t>& indices) {
+    indices.clear();
+    for (const auto& ring : rings) {
+        for (const QPointF& p : ring) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return false;
+        }
+    }
+    if (rings.empty())
+        return false;
+    return EarClipper(indices).run(rings) && !indices.empty();
+}
+
+bool ringsNestSimply(const std::vector<std::vector<QPointF>>& rings) {
+    if (rings.empty() || rings.front().size() < 3)
+        return false;
+    if (ringsCross(rings))
+        return false;
+    std::vector<QRectF> boxes;
+    boxes.reserve(rings.size());
+    for (const auto& ring : rings) {
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        if (!ring.empty()) {
+            minX = maxX = ring.front().x();
+            minY = maxY = ring.front().y();
+        }
+        for (const QPointF& p : ring) {
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+        boxes.emplace_back(QPointF(minX, minY), QPointF(maxX, maxY));
+    }
+    // Rings that cross nowhere lie wholly inside or outside one another, and
+    // a ring can only be inside another whose box holds its own.
+    const auto boxHolds = [](const QRectF& outer, const QRectF& inner) {
+        return inner.left() >= outer.left() && inner.right() <= outer.right() &&
+               inner.top() >= outer.top() && inner.bottom() <= outer.bottom();
+    };
+    for (std::size_t r = 1; r < rings.size(); ++r) {
+        if (rings[r].size() < 3)
+            continue;
+        if (!boxHolds(boxes.front(), boxes[r]) || sideOfRingAgainst(rings[r], rings.front()) != 1)
+            return false;
+        for (std::size_t s = 1; s < rings.size(); ++s) {
+            if (s != r && rings[s].size() >= 3 && boxHolds(boxes[s], boxes[r]) &&
+                sideOfRingAgainst(rings[r], rings[s]) != -1)
+                return false;
+        }
+    }
+    return true;
+}

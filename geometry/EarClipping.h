@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointF>
+
+#include <cstdint>
+#include <vector>
+
+// Ear clipping of one polygon with holes, for the small fills where it beats
+// the general tessellator several times over. rings holds the outer ring first,
+// then its holes, in any winding; each hole is joined to the outer ring by a
+// bridge edge, and the ear tests look only at vertices whose z-order hash
+// falls in the ear's box. indices receives three entries per triangle, counting
+// points through the rings in order. The rings must not cross or overlap one
+// another (touching at a shared vertex is fine), every hole must lie inside the
+// outer ring and outside the other holes: ringsNestSimply checks exactly that.
+// False for a coordinate that is not finite, when a hole finds no bridge or when
+// no ear is left before the polygon is used up; indices then hold nothing useful.
+bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
+                  std::vector<std::uint32_t>& indices);
+
+// Whether the rings form a polygon with holes that earClipRings fills exactly
+// as the odd winding rule does: no two edges cross, overlap or touch except at
+// vertices both share, every later ring lies inside the first and none lies
+// inside another later ring.
+bool ringsNestSimply(const std::vector<std::vector<QPointF>>& rings);

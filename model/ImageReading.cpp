@@ -1,0 +1,57 @@
+#include "model/ImageReading.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QObject>
+
+namespace {
+
+// Room for the bound at 4 bytes a pixel, in MiB. Decoders that cannot tell
+// the size up front stop at this instead of filling a huge image first.
+constexpr int kAllocationLimitMiB = int(kMaxImagePixels * 4 / (1024 * 1024));
+
+bool withinBound(const QSize& size) {
+    return qint64(size.width()) * qint64(size.height()) <= kMaxImagePixels;
+}
+
+QString tooLarge(const QSize& size) {
+    return QObject::tr("The image is too large (%1 × %2 pixels); images of at most %3 million "
+                       "pixels can be used.")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kMaxImagePixels / 1000000);
+}
+
+} // namespace
+
+QImage readBoundedImage(QImageReader& reader, QString* error) {
+    reader.setAllocationLimit(kAllocationLimitMiB);
+    // The declared size costs only the header; some formats cannot tell it
+    // before decoding and are checked after.
+    const QSize declared = reader.size();
+    if (declared.isValid() && !withinBound(declared)) {
+        if (error)
+            *error = tooLarge(declared);
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = reader.errorString();
+        return {};
+    }
+    if (!withinBound(image.size())) {
+        if (error)
+            *error = tooLarge(image.size());
+        return {};
+    }
+    return image;
+}
+
+QImage boundedImageFromData(const QByteArray& bytes, QString* error) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readBoundedImage(reader, error);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class QImageReader;
+
+// The largest picture the program takes in: 8192 × 8192 pixels' worth, enough
+// for full-size camera frames and scans. Every image read from outside goes
+// through these readers, so a tiny file that declares a huge size is refused
+// before anything is decoded and all later passes stay bounded.
+constexpr qint64 kMaxImagePixels = 8192ll * 8192ll;
+
+// The reader's image, or a null image with the reason in error: the reader's
+// own message, or that the picture declares more pixels than the program takes.
+QImage readBoundedImage(QImageReader& reader, QString* error = nullptr);
+// The same for encoded bytes, the format taken from their content.
+QImage boundedImageFromData(const QByteArray& bytes, QString* error = nullptr);

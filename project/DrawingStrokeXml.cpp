@@ -1,0 +1,258 @@
+#include "project/DrawingStrokeXml.h"
+
+#include "brushes/BrushTextureReference.h"
+#include "brushes/StrokeBrushSettingsXml.h"
+#include "color/ColorXml.h"
+#include "model/DrawingStroke.h"
+#include "project/GradientXml.h"
+#include "project/XmlValues.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace {
+
+using namespace XmlValues;
+
+void writeReal(QXmlStreamWriter& writer, const char* name, double value) {
+    writer.writeTextElement(QLatin1String(name), real(value));
+}
+
+void writeCubicXml(QXmlStreamWriter& writer, const QString& name, const ThickCubic& cubic,
+                   bool withPressures) {
+    writer.writeStartElement(name);
+    writeReal(writer, "P0X", cubic.p0.x());
+    writeReal(writer, "P0Y", cubic.p0.y());
+    writeReal(writer, "CP1X", cubic.cp1.x());
+    writeReal(writer, "CP1Y", cubic.cp1.y());
+    writeReal(writer, "CP2X", cubic.cp2.x());
+    writeReal(writer, "CP2Y", cubic.cp2.y());
+    writeReal(writer, "P3X", cubic.p3.x());
+    writeReal(writer, "P3Y", cubic.p3.y());
+    if (withPressures) {
+        const std::pair<const char*, double> pressures[] = {{"Pressure0", cubic.pressure0},
+                                                            {"PressureCp1", cubic.pressureCp1},
+                                                            {"PressureCp2", cubic.pressureCp2},
+                                                            {"Pressure1", cubic.pressure1}};
+        for (const auto& [pressureName, value] : pressures)
+            if (value != 1.0)
+                writeReal(writer, pressureName, value);
+        if (cubic.cornerP0)
+            writer.writeTextElement(QStringLiteral("CornerP0"), QStringLiteral("true"));
+        if (cubic.cornerP3)
+            writer.writeTextElement(QStringLiteral("CornerP3"), QStringLiteral("true"));
+    }
+    writer.writeEndElement();
+}
+
+ThickCubic readCubicXml(QXmlStreamReader& reader, bool withPressures) {
+    ThickCubic cubic;
+    bool hasCp1 = false;
+    bool hasCp2 = false;
+    while (reader.readNextStartElement()) {
+        const QString name = reader.name().toString();
+        const QString value = text(reader);
+        const double number = toReal(value);
+        if (name == QLatin1String("P0X"))
+            cubic.p0.setX(number);
+        else if (name == QLatin1String("P0Y"))
+            cubic.p0.setY(number);
+        else if (name == QLatin1String("CP1X"))
+            cubic.cp1.setX(number);
+        else if (name == QLatin1String("CP1Y"))
+            cubic.cp1.setY(number);
+        else if (name == QLatin1String("CP2X"))
+            cubic.cp2.setX(number);
+        else if (name == QLatin1String("CP2Y"))
+            cubic.cp2.setY(number);
+        else if (name == QLatin1String("P3X"))
+            cubic.p3.setX(number);
+        else if (name == QLatin1String("P3Y"))
+            cubic.p3.setY(number);
+        else if (!withPressures)
+            continue;
+        else if (name == QLatin1String("Pressure0"))
+            cubic.pressure0 = number;
+        else if (name == QLatin1String("PressureCp1")) {
+            cubic.pressureCp1 = number;
+            hasCp1 = true;
+        } else if (name == QLatin1String("PressureCp2")) {
+            cubic.pressureCp2 = number;
+            hasCp2 = true;
+        } else if (name == QLatin1String("Pressure1"))
+            cubic.pressure1 = number;
+        else if (name == QLatin1String("CornerP0"))
+            cubic.cornerP0 = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        else if (name == QLatin1String("CornerP3"))
+            cubic.cornerP3 = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    }
+    // Control pressures missing from older files lie on the line between the ends.
+    const double span = cubic.pressure1 - cubic.pressure0;
+    if (!hasCp1)
+        cubic.pressureCp1 = cubic.pressure0 + span / 3.0;
+    if (!hasCp2)
+        cubic.pressureCp2 = cubic.pressure0 + 2.0 * span / 3.0;
+    return cubic;
+}
+
+bool differsFromOne(double value) {
+    return std::abs(value - 1.0) > 1e-6;
+}
+
+void writeFillTextureXml(QXmlStreamWriter& writer, const FillTextureSettings& texture) {
+    writer.writeTextElement(QStringLiteral("FillTexture"), QString::number(texture.textureId));
+    if (texture.scale != 128.0)
+        writeReal(writer, "FillTextureScale", texture.scale);
+    if (texture.scaleX != 1.0)
+        writeReal(writer, "FillTextureScaleX", texture.scaleX);
+    if (texture.scaleY != 1.0)
+        writeReal(writer, "FillTextureScaleY", texture.scaleY);
+    if (texture.rotation != 0.0)
+        writeReal(writer, "FillTextureRotation", texture.rotation);
+    if (texture.tintWithFillColor)
+        writer.writeTextElement(QStringLiteral("FillTextureTintWithFillColor"),
+                                QStringLiteral("true"));
+    if (differsFromOne(texture.brightness))
+        writeReal(writer, "FillTextureBrightness", texture.brightness);
+    if (differsFromOne(texture.contrast))
+        writeReal(writer, "FillTextureContrast", texture.contrast);
+    if (differsFromOne(texture.saturation))
+        writeReal(writer, "FillTextureSaturation", texture.saturation);
+    if (differsFromOne(texture.strength))
+        writeReal(writer, "FillTextureStrength", texture.strength);
+}
+
+// The fill-texture children; false for any other name.
+bool readFillTextureChild(const QString& name, const QString& value, FillTextureSettings& texture) {
+    const double number = toReal(value);
+    if (name == QLatin1String("FillTexture"))
+        texture.textureId = toInt(value);
+    else if (name == QLatin1String("FillTextureScale"))
+        texture.scale = number;
+    else if (name == QLatin1String("FillTextureScaleX"))
+        texture.scaleX = number;
+    else if (name == QLatin1String("FillTextureScaleY"))
+        texture.scaleY = number;
+    else if (name == QLatin1String("FillTextureRotation"))
+        texture.rotation = number;
+    else if (name == QLatin1String("FillTextureTintWithFillColor"))
+        texture.tintWithFillColor = isNotFalse(value);
+    else if (name == QLatin1String("FillTextureBrightness"))
+        texture.brightness = number;
+    else if (name == QLatin1String("FillTextureContrast"))
+        texture.contrast = number;
+    else if (name == QLatin1String("FillTextureSaturation"))
+        texture.saturation = number;
+    else if (name == QLatin1String("FillTextureStrength"))
+        texture.strength = number;
+    else
+        return false;
+    return true;
+}
+
+void writeStrokeXml(QXmlStreamWriter& writer, int index, const DrawingStroke& stroke) {
+    writer.writeStartElement(QStringLiteral("DrawingStroke") + QString::number(index));
+    if (!stroke.strokeId.isEmpty())
+        writer.writeTextElement(QStringLiteral("StrokeId"), stroke.strokeId);
+    if (stroke.hasColor || stroke.colorLink.linked)
+        writeColorXml(writer, QStringLiteral("Color"), stroke.color, stroke.colorLink);
+    if (stroke.hasBrush) {
+        writeBrushTextureReferenceXml(writer, QStringLiteral("BrushTexture"),
+                                      stroke.brush.brushIndex);
+        writeStrokeBrushSettingsXml(writer, stroke.brush, QStringLiteral("Brush"));
+    }
+    if (stroke.hasThickness)
+        writeReal(writer, "Thickness", stroke.thickness);
+    if (stroke.filled)
+        writer.writeTextElement(QStringLiteral("Filled"), QStringLiteral("true"));
+    if (stroke.closed)
+        writer.writeTextElement(QStringLiteral("Closed"), QStringLiteral("true"));
+    if (stroke.joinStyle != 0)
+        writer.writeTextElement(QStringLiteral("JoinStyle"), QString::number(stroke.joinStyle));
+    if (stroke.hasFill || stroke.fillLink.linked)
+        writePaintXml(writer, QStringLiteral("FillGradient"), stroke.fillGradient, stroke.fillLink);
+    if (stroke.hasFillPaintMode && stroke.fillPaintMode != 0)
+        writer.writeTextElement(QStringLiteral("FillPaintMode"),
+                                QString::number(stroke.fillPaintMode));
+    if (stroke.hasFillTexture && stroke.fillTexture.textureId > 0)
+        writeFillTextureXml(writer, stroke.fillTexture);
+    for (size_t i = 0; i < stroke.cubics.size(); ++i)
+        writeCubicXml(writer, QStringLiteral("Cubic") + QString::number(i), stroke.cubics[i], true);
+    for (size_t h = 0; h < stroke.holes.size(); ++h) {
+        if (stroke.holes[h].empty())
+            continue;
+        writer.writeStartElement(QStringLiteral("HoleContour") + QString::number(h));
+        for (size_t i = 0; i < stroke.holes[h].size(); ++i)
+            writeCubicXml(writer, QStringLiteral("Cubic") + QString::number(i), stroke.holes[h][i],
+                          false);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+} // namespace
+
+void writeDrawingStrokesXml(QXmlStreamWriter& writer, const std::vector<DrawingStroke>& strokes) {
+    for (size_t i = 0; i < strokes.size(); ++i)
+        writeStrokeXml(writer, int(i), strokes[i]);
+}
+
+bool readDrawingStrokeXml(QXmlStreamReader& reader, DrawingStroke& stroke) {
+    while (reader.readNextStartElement()) {
+        const QString name = reader.name().toString();
+        if (name.startsWith(QLatin1String("Cubic"))) {
+            stroke.cubics.push_back(readCubicXml(reader, true));
+        } else if (name.startsWith(QLatin1String("HoleContour"))) {
+            std::vector<ThickCubic> hole;
+            while (reader.readNextStartElement()) {
+                if (reader.name().startsWith(QLatin1String("Cubic")))
+                    hole.push_back(readCubicXml(reader, false));
+                else
+                    reader.skipCurrentElement();
+            }
+            if (!hole.empty())
+                stroke.holes.push_back(std::move(hole));
+        } else if (name == QLatin1String("Color")) {
+            const SwatchLink link = readLinkedColorAttributes(reader.attributes());
+            stroke.color = QColor(text(reader));
+            stroke.hasColor = stroke.color.isValid();
+            if (link.linked)
+                stroke.colorLink.link(link.swatchId);
+        } else if (name == QLatin1String("FillGradient")) {
+            const SwatchLink link = readLinkedColorAttributes(reader.attributes());
+            stroke.fillGradient = readGradientXml(reader);
+            stroke.hasFill = true;
+            if (link.linked)
+                stroke.fillLink.link(link.swatchId);
+        } else if (name == QLatin1String("BrushTexture")) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            stroke.brush.brushIndex = readBrushTextureReferenceXml(attributes, text(reader));
+            stroke.hasBrush = true;
+        } else if (name.startsWith(QLatin1String("Brush"))) {
+            if (readStrokeBrushSettingsXml(stroke.brush, name, text(reader)))
+                stroke.hasBrush = true;
+        } else {
+            const QString value = text(reader);
+            if (name == QLatin1String("StrokeId")) {
+                stroke.strokeId = value;
+            } else if (name == QLatin1String("Thickness")) {
+                stroke.thickness = toReal(value);
+                stroke.hasThickness = true;
+            } else if (name == QLatin1String("Filled")) {
+                stroke.filled = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            } else if (name == QLatin1String("Closed")) {
+                stroke.closed = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            } else if (name == QLatin1String("JoinStyle")) {
+                stroke.joinStyle = toInt(value);
+            } else if (name == QLatin1String("FillPaintMode")) {
+                stroke.fillPaintMode = toInt(value);
+                stroke.hasFillPaintMode = true;
+            } else if (readFillTextureChild(name, value, stroke.fillTexture)) {
+                stroke.hasFillTexture = true;
+            }
+        }
+    }
+    return !stroke.cubics.empty();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <vector>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+struct DrawingStroke;
+
+// "DrawingStroke0", "DrawingStroke1" … one per stroke; nothing for none.
+void writeDrawingStrokesXml(QXmlStreamWriter& writer, const std::vector<DrawingStroke>& strokes);
+// Reads the stroke element the reader stands on into the stroke; true when
+// the stroke has at least one cubic afterwards.
+bool readDrawingStrokeXml(QXmlStreamReader& reader, DrawingStroke& stroke);

@@ -1,0 +1,50 @@
+#include "project/GradientXml.h"
+
+#include "color/ColorXml.h"
+#include "model/GradientData.h"
+#include "model/SwatchLink.h"
+#include "project/XmlValues.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+void writeUnlinkedGradientXml(QXmlStreamWriter& writer, const QString& name,
+                              const GradientData& paint) {
+    if (paint.stops.empty())
+        return;
+    writer.writeStartElement(name);
+    writeGradientBodyXml(writer, paint);
+    writer.writeEndElement();
+}
+
+void writePaintXml(QXmlStreamWriter& writer, const QString& name, const GradientData& paint,
+                   const SwatchLink& link) {
+    writeGradientXml(writer, name, paint, link, writeUnlinkedGradientXml);
+}
+
+GradientData readGradientXml(QXmlStreamReader& reader) {
+    GradientData paint;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QStringView type = attributes.value(QLatin1String("type"));
+    if (!type.isEmpty()) {
+        paint.setType(XmlValues::toInt(type));
+        const QStringView angle = attributes.value(QLatin1String("angle"));
+        if (!angle.isEmpty())
+            paint.setAngle(XmlValues::toReal(angle));
+    } else {
+        paint.setDirection(XmlValues::toInt(attributes.value(QLatin1String("direction"))));
+    }
+    std::vector<GradientStop> stops;
+    while (reader.readNextStartElement()) {
+        if (reader.name() == QLatin1String("Stop")) {
+            const QXmlStreamAttributes stop = reader.attributes();
+            stops.push_back({XmlValues::toReal(stop.value(QLatin1String("position"))),
+                             QColor(stop.value(QLatin1String("color")))});
+        }
+        reader.skipCurrentElement();
+    }
+    if (stops.empty())
+        return GradientData::fromColor(QColor(242, 242, 240));
+    paint.setStops(std::move(stops));
+    return paint;
+}

@@ -1,0 +1,223 @@
+#include "project/LayersXml.h"
+
+#include "model/Layer.h"
+#include "morphs/MorphXml.h"
+#include "project/FigureXml.h"
+#include "project/XmlValues.h"
+
+#include <QCoreApplication>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using namespace XmlValues;
+
+const QLatin1String kLayerPrefix("Layer_");
+const QLatin1String kFramePrefix("Frame_");
+
+void writeClipChangeXml(QXmlStreamWriter& writer, const ClipChange& change) {
+    writer.writeStartElement(QStringLiteral("ClipChange"));
+    writer.writeAttribute(QStringLiteral("figureId"), QString::number(change.figureId));
+    writer.writeAttribute(QStringLiteral("segmentId"), QString::number(change.segmentId));
+    if (change.groupFrame != ClipChange::NotRecorded)
+        writer.writeAttribute(QStringLiteral("groupFrame"), QString::number(change.groupFrame));
+    if (change.imageIndex != ClipChange::NotRecorded)
+        writer.writeAttribute(QStringLiteral("imageIndex"), QString::number(change.imageIndex));
+    if (change.hasLook) {
+        writer.writeAttribute(QStringLiteral("lookX"), real(change.lookX));
+        writer.writeAttribute(QStringLiteral("lookY"), real(change.lookY));
+    }
+    writeMorphWeights(writer, change.morphWeights);
+    writer.writeEndElement();
+}
+
+ClipChange readClipChangeXml(QXmlStreamReader& reader) {
+    const QXmlStreamAttributes attributes = reader.attributes();
+    ClipChange change;
+    change.figureId = toInt(attributes.value(QLatin1String("figureId")));
+    change.segmentId = toInt(attributes.value(QLatin1String("segmentId")));
+    if (attributes.hasAttribute(QLatin1String("groupFrame")))
+        change.groupFrame = toInt(attributes.value(QLatin1String("groupFrame")));
+    if (attributes.hasAttribute(QLatin1String("imageIndex")))
+        change.imageIndex = toInt(attributes.value(QLatin1String("imageIndex")));
+    if (attributes.hasAttribute(QLatin1String("lookX")) ||
+        attributes.hasAttribute(QLatin1String("lookY"))) {
+        change.hasLook = true;
+        change.lookX = toReal(attributes.value(QLatin1String("lookX")));
+        change.lookY = toReal(attributes.value(QLatin1String("lookY")));
+    }
+    while (reader.readNextStartElement()) {
+        if (reader.name() == QLatin1String("MorphWeights"))
+            readMorphWeights(reader, change.morphWeights);
+        else
+            reader.skipCurrentElement();
+    }
+    return change;
+}
+
+void writeFrameXml(QXmlStreamWriter& writer, int number, const Frame& frame, int nextKey,
+                   const ColorPalette* palette) {
+    writer.writeStartElement(kFramePrefix + QString::number(number));
+    if (nextKey > number && qint64(nextKey) - number - 1 > 0)
+        writer.writeTextElement(QStringLiteral("TweenFrames"),
+                                QString::number(nextKey - number - 1));
+    if (frame.tweenType != 0)
+        writer.writeTextElement(QStringLiteral("TweenType"), QString::number(frame.tweenType));
+    if (frame.tweenStepAmount != 1)
+        writer.writeTextElement(QStringLiteral("TweenStepAmount"),
+                                QString::number(frame.tweenStepAmount));
+    if (frame.clipOnlyChange) {
+        writer.writeStartElement(QStringLiteral("ClipOnlyChange"));
+        for (const ClipChange& change : frame.clipChanges)
+            writeClipChangeXml(writer, change);
+        writer.writeEndElement();
+    }
+    writeFigureXml(writer, frame, palette);
+    writer.writeEndElement();
+}
+
+Frame readFrameXml(QXmlStreamReader& reader, Utilities* utilities) {
+    Frame frame;
+    while (reader.readNextStartElement()) {
+        const QStringView name = reader.name();
+        if (name == QLatin1String("TweenType")) {
+            frame.tweenType = toInt(text(reader));
+        } else if (name == QLatin1String("TweenStepAmount")) {
+            frame.tweenStepAmount = std::clamp(toInt(text(reader)), 1, 10);
+        } else if (name == QLatin1String("ClipOnlyChange")) {
+            frame.clipOnlyChange = true;
+            while (reader.readNextStartElement()) {
+                if (reader.name() == QLatin1String("ClipChange"))
+                    frame.clipChanges.push_back(readClipChangeXml(reader));
+                else
+                    reader.skipCurrentElement();
+            }
+        } else if (name == QLatin1String("Morphs")) {
+            readMorphs(reader, frame.morphChannels);
+        } else if (name.contains(QLatin1String("Figure"))) {
+            readFigureXml(reader, frame, utilities);
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    return frame;
+}
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("Project", text);
+}
+
+void readFramesXml(QXmlStreamReader& reader, Layer& layer, Utilities* utilities) {
+    while (reader.readNextStartElement()) {
+        if (!reader.name().startsWith(kFramePrefix)) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const qint64 number = numberAfterPrefix(reader.name(), kFramePrefix.size());
+        if (number < 0 || number > LayerLimits::maxFrameNumber) {
+            reader.raiseError(tr("Frame number %1 is outside 0 to %2.")
+                                  .arg(reader.name().mid(kFramePrefix.size()))
+                                  .arg(LayerLimits::maxFrameNumber));
+            return;
+        }
+        layer.frames[int(number)] = readFrameXml(reader, utilities);
+    }
+}
+
+void readLayerXml(QXmlStreamReader& reader, Layer& layer, LayerStaging& staging,
+                  Utilities* utilities) {
+    while (reader.readNextStartElement()) {
+        const QStringView name = reader.name();
+        if (name == QLatin1String("Frames")) {
+            readFramesXml(reader, layer, utilities);
+            continue;
+        }
+        if (name != QLatin1String("Visible") && name != QLatin1String("Name") &&
+            name != QLatin1String("Color") && name != QLatin1String("Locked") &&
+            name != QLatin1String("Role")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const QString childName = name.toString();
+        const QString value = text(reader);
+        if (childName == QLatin1String("Visible"))
+            staging.visible = isTrue(value);
+        else if (childName == QLatin1String("Name"))
+            layer.name = value;
+        else if (childName == QLatin1String("Color"))
+            staging.color = QColor(value);
+        else if (childName == QLatin1String("Locked"))
+            staging.locked = isTrue(value);
+        else
+            staging.role =
+                value == QLatin1String("StopMotion") ? Layer::StopMotion : Layer::Ordinary;
+    }
+}
+
+} // namespace
+
+void writeLayersXml(QXmlStreamWriter& writer, const QString& elementName,
+                    const std::vector<Layer>& layers, bool mainLayers,
+                    const ColorPalette* palette) {
+    writer.writeStartElement(elementName);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const Layer& layer = layers[i];
+        writer.writeStartElement(kLayerPrefix + QString::number(i));
+        writer.writeTextElement(QStringLiteral("Visible"), flag(layer.visible));
+        if (!layer.name.isEmpty())
+            writer.writeTextElement(QStringLiteral("Name"), layer.name);
+        if (layer.color.isValid())
+            writer.writeTextElement(QStringLiteral("Color"), layer.color.name(QColor::HexRgb));
+        if (layer.locked)
+            writer.writeTextElement(QStringLiteral("Locked"), QStringLiteral("true"));
+        if (mainLayers && layer.role == Layer::StopMotion)
+            writer.writeTextElement(QStringLiteral("Role"), QStringLiteral("StopMotion"));
+        writer.writeStartElement(QStringLiteral("Frames"));
+        for (auto it = layer.frames.cbegin(); it != layer.frames.cend(); ++it) {
+            const auto next = std::next(it);
+            writeFrameXml(writer, it->first, it->second,
+                          next == layer.frames.cend() ? it->first : next->first, palette);
+        }
+        writer.writeEndElement();
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void applyLayerStaging(std::vector<Layer>& layers, const std::vector<LayerStaging>& staging) {
+    for (size_t i = 0; i < layers.size() && i < staging.size(); ++i) {
+        layers[i].visible = staging[i].visible;
+        if (staging[i].color.isValid())
+            layers[i].color = staging[i].color;
+        layers[i].locked = staging[i].locked;
+        layers[i].role = staging[i].role;
+    }
+}
+
+void readLayersXml(QXmlStreamReader& reader, std::vector<Layer>& layers,
+                   std::vector<LayerStaging>& staging, Utilities* utilities) {
+    while (reader.readNextStartElement()) {
+        if (!reader.name().startsWith(kLayerPrefix)) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const qint64 number = numberAfterPrefix(reader.name(), kLayerPrefix.size());
+        if (number < 0 || number > LayerLimits::maxLayerNumber) {
+            reader.raiseError(tr("Layer number %1 is outside 0 to %2.")
+                                  .arg(reader.name().mid(kLayerPrefix.size()))
+                                  .arg(LayerLimits::maxLayerNumber));
+            return;
+        }
+        if (layers.size() < size_t(number) + 1)
+            layers.resize(size_t(number) + 1);
+        if (staging.size() < size_t(number) + 1)
+            staging.resize(size_t(number) + 1);
+        readLayerXml(reader, layers[size_t(number)], staging[size_t(number)], utilities);
+        if (reader.hasError())
+            return;
+    }
+}

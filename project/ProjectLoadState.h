@@ -1,0 +1,51 @@
+#pragma once
+
+#include "assets/EmbeddedAssets.h"
+#include "assets/ProjectAssets.h"
+#include "brushes/StrokeBrushSettingsXml.h"
+#include "model/ColorPalette.h"
+#include "core/motion/MotionBindingXml.h"
+#include "model/Layer.h"
+#include "project/LayersXml.h"
+#include "project/SceneInfoXml.h"
+#include "stopmotion/StopMotionSections.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+// Everything a body read produces, filled from a fresh state, so that a
+// failed read leaves the open project as it was. Opening applies it.
+struct ProjectLoadState {
+    // A fresh state for reading the file at `path`: one default layer, three
+    // staging entries, the empty project palette.
+    explicit ProjectLoadState(const QString& path = QString());
+
+    QString path;
+    // Read from a library item: the bindings read are the item's own.
+    bool libraryItem = false;
+    SceneSettings scene;
+    std::vector<Layer> layers;
+    std::vector<LayerStaging> staging;
+    ColorPalette palette;
+    bool paletteRead = false;
+    ProjectBrushPresets brushPresets;
+    EmbeddedAssets embeddedStamps;
+    EmbeddedAssets embeddedTextures;
+    StopMotionSections stopMotion;
+    MotionBindings motionBindings;
+    // From older frame-major bodies: thumbnails and markers by frame, and
+    // (for clips) the frames of the clip's one layer.
+    std::map<int, QImage> thumbnails;
+    std::map<int, QColor> markers;
+    std::vector<Frame> legacyFrames;
+    // Container media by key while the body is read; emptied afterwards.
+    AssetMap assets;
+    // Embedded sound files ("RIFF" data) by key.
+    AssetMap soundAssets;
+    // Why the read failed; empty on success.
+    QString error;
+};

@@ -1,0 +1,207 @@
+#include "project/SceneBodyXml.h"
+
+#include "assets/EmbeddedAssetsXml.h"
+#include "color/PaletteJson.h"
+#include "project/LayersXml.h"
+#include "project/LegacyFramesXml.h"
+#include "project/ProjectContainer.h"
+#include "project/ProjectLoadState.h"
+#include "project/SaveSnapshot.h"
+#include "geometry/Utilities.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <set>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("Project", text);
+}
+
+ColorPalette emptyProjectPalette() {
+    ColorPalette palette;
+    palette.id = QStringLiteral("project");
+    palette.name = QStringLiteral("Project Colors");
+    return palette;
+}
+
+std::set<int> figureIdsIn(const std::vector<Layer>& layers) {
+    std::set<int> ids;
+    for (const Layer& layer : layers)
+        for (const auto& [number, frame] : layer.frames)
+            for (const Figure& figure : frame.figures)
+                ids.insert(figure.id);
+    return ids;
+}
+
+void readSceneInfo(QXmlStreamReader& reader, ProjectLoadState& state) {
+    while (reader.readNextStartElement()) {
+        if (reader.name() == QLatin1String("MotionBindings"))
+            readMotionBindingsXml(reader, state.motionBindings);
+        else if (!readSceneInfoChildXml(reader, state.scene))
+            reader.skipCurrentElement();
+    }
+}
+
+void readPalette(QXmlStreamReader& reader, ProjectLoadState& state) {
+    const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        return;
+    state.palette = readPaletteJson(document.object());
+    state.paletteRead = true;
+}
+
+void readSection(QXmlStreamReader& reader, ProjectLoadState& state) {
+    const QStringView name = reader.name();
+    if (name == QLatin1String("SceneInfo"))
+        readSceneInfo(reader, state);
+    else if (name == QLatin1String("Frames"))
+        readLegacyFramesXml(reader, state, false);
+    else if (name == QLatin1String("Layers"))
+        readLayersXml(reader, state.layers, state.staging, &Utilities::instance());
+    else if (name == QLatin1String("EmbeddedStamps"))
+        readEmbeddedStampsXml(state.embeddedStamps, reader, state.assets);
+    else if (name == QLatin1String("EmbeddedTextures"))
+        readEmbeddedTexturesXml(state.embeddedTextures, reader, state.assets);
+    else if (name == QLatin1String("ProjectPalette"))
+        readPalette(reader, state);
+    else if (name == QLatin1String("StrokeBrushPresets"))
+        readStrokeBrushPresetsXml(state.brushPresets, reader);
+    else if (!readStopMotionSectionXml(reader, state.stopMotion, state.path))
+        reader.skipCurrentElement(); // sections of other kinds, or unknown ones, whole
+}
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+ProjectLoadState::ProjectLoadState(const QString& loadPath)
+    : path(loadPath)
+    , libraryItem(isLibraryItemPath(loadPath))
+    , layers(1)
+    , staging(3)
+    , palette(emptyProjectPalette()) {}
+
+bool isLibraryItemPath(const QString& path) {
+    return path.endsWith(QLatin1String(".vxlib"), Qt::CaseInsensitive);
+}
+
+QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets) {
+    QByteArray body;
+    QXmlStreamWriter writer(&body);
+    writer.setAutoFormatting(false);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("body"));
+    writer.writeStartElement(QStringLiteral("SceneInfo"));
+    writeSceneInfoXml(writer, snapshot.scene);
+    if (isLibraryItemPath(snapshot.savePath)) {
+        const std::set<int> figures = figureIdsIn(snapshot.layers);
+        writeMotionBindingsXml(writer, snapshot.motionBindings, &figures);
+    } else {
+        writeMotionBindingsXml(writer, snapshot.motionBindings);
+    }
+    writer.writeEndElement();
+    writeLayersXml(writer, QStringLiteral("Layers"), snapshot.layers, true, &snapshot.palette);
+    writeStopMotionSectionsXml(writer, snapshot.stopMotion);
+    if (assets) {
+        writeEmbeddedStampsXml(snapshot.embeddedStamps, writer, *assets);
+        writeEmbeddedTexturesXml(snapshot.embeddedTextures, writer, *assets);
+    }
+    if (!snapshot.palette.swatches.isEmpty())
+        writer.writeTextElement(
+            QStringLiteral("ProjectPalette"),
+            QString::fromUtf8(
+                QJsonDocument(writePaletteJson(snapshot.palette)).toJson(QJsonDocument::Compact)));
+    writeStrokeBrushPresetsXml(snapshot.brushPresets, writer);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return body;
+}
+
+bool readSceneBodyXml(const QByteArray& body, ProjectLoadState& state) {
+    if (body.trimmed().isEmpty()) {
+        state.error = tr("The project body is empty.");
+        return false;
+    }
+    QXmlStreamReader reader(body);
+    if (!reader.readNextStartElement()) {
+        state.error = tr("The project body is not valid XML: %1 (line %2).")
+                          .arg(reader.errorString())
+                          .arg(reader.lineNumber());
+        return false;
+    }
+    if (reader.name() != QLatin1String("body")) {
+        state.error = tr("The project body begins with \"%1\" instead of \"body\".")
+                          .arg(reader.name().toString());
+        return false;
+    }
+    while (reader.readNextStartElement())
+        readSection(reader, state);
+    if (reader.hasError()) {
+        state.error = tr("The project body could not be read: %1 (line %2).")
+                          .arg(reader.errorString())
+                          .arg(reader.lineNumber());
+        return false;
+    }
+    for (const auto& [key, bytes] : state.assets)
+        if (bytes.startsWith("RIFF"))
+            state.soundAssets[key] = bytes;
+    state.assets.clear();
+    if (state.layers.empty() || state.layers.front().frames.empty()) {
+        state.error = tr("The project's first layer holds no frame.");
+        return false;
+    }
+    return true;
+}
+
+bool loadProjectFile(const QString& path, ProjectLoadState& state) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        state = ProjectLoadState(path);
+        state.error = tr("The file does not exist or cannot be read.");
+        return false;
+    }
+    return loadProjectData(file, path, state);
+}
+
+bool loadProjectData(QIODevice& device, const QString& path, ProjectLoadState& state) {
+    state = ProjectLoadState(path);
+    const QByteArray body = readProjectSceneBytes(device, &state.assets);
+    if (body.isEmpty()) {
+        state.error = tr("The file is not a project or is damaged.");
+        return false;
+    }
+    return readSceneBodyXml(body, state);
+}
+
+QByteArray buildProjectContainer(const SaveSnapshot& snapshot) {
+    AssetMap assets;
+    QList<ProjectEntry> entries;
+    entries.append(
+        {QStringLiteral("scene"), compressSceneBody(writeSceneBodyXml(snapshot, &assets)), true});
+    const QByteArray cover = pngBytes(snapshot.cover);
+    if (!cover.isEmpty())
+        entries.append({QStringLiteral("cover"), cover, false});
+    for (qsizetype i = 0; i < snapshot.previewReel.size(); ++i) {
+        const QByteArray image = pngBytes(snapshot.previewReel.at(i));
+        if (!image.isEmpty())
+            entries.append({QStringLiteral("previewReel/") + QString::number(i), image, false});
+    }
+    for (const auto& [key, bytes] : assets)
+        entries.append({QStringLiteral("asset/") + key, bytes, false});
+    return writeProjectContainer(entries);
+}

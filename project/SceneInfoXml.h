@@ -1,0 +1,32 @@
+#pragma once
+
+#include "physics/PhysicsExplosion.h"
+
+#include <vector>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+// The scene settings the "SceneInfo" section carries.
+struct SceneSettings {
+    int frameRate = 12;
+    int width = 1920;
+    int height = 1080;
+    bool physicsCanvasBounds = true;
+    double gravityAngle = 90.0;
+    double gravityStrength = 1.0;
+    double windAngle = 0.0;
+    double windStrength = 0.0;
+    double windTurbulence = 3.0;
+    std::vector<PhysicsExplosion> explosions;
+    int nextExplosionId = 1;
+
+    friend bool operator==(const SceneSettings&, const SceneSettings&) = default;
+};
+
+// Writes the settings' children into the "SceneInfo" element the caller has
+// opened (the caller adds the motion bindings before closing it).
+void writeSceneInfoXml(QXmlStreamWriter& writer, const SceneSettings& settings);
+// Applies one child of "SceneInfo" (or of an older frame) to the settings;
+// false, with nothing read, for a name that is not a setting.
+bool readSceneInfoChildXml(QXmlStreamReader& reader, SceneSettings& settings);

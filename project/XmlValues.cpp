@@ -1,0 +1,57 @@
+#include "project/XmlValues.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace XmlValues {
+
+QString real(double value) {
+    return QString::number(value, 'g', 6);
+}
+
+QString fixed(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
+
+QString color(const QColor& value) {
+    return value.name(QColor::HexArgb);
+}
+
+QString text(QXmlStreamReader& reader) {
+    return reader.readElementText(QXmlStreamReader::SkipChildElements);
+}
+
+int toInt(QStringView text) {
+    return text.trimmed().toInt();
+}
+
+double toReal(QStringView text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+bool fuzzyEqual(double a, double b) {
+    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
+}
+
+bool fuzzyZero(double value) {
+    return std::abs(value) <= 1e-12;
+}
+
+qint64 numberAfterPrefix(QStringView name, qsizetype prefixLength) {
+    const QStringView rest = name.mid(prefixLength);
+    bool parsed = false;
+    const qint64 value = rest.toLongLong(&parsed);
+    if (parsed)
+        return value;
+    const bool digits = !rest.isEmpty() && std::all_of(rest.begin(), rest.end(), [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+');
+    });
+    return digits ? std::numeric_limits<qint64>::max() : 0;
+}
+
+} // namespace XmlValues

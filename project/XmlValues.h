@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringView>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+// How the scene body spells its values.
+namespace XmlValues {
+
+// General notation, at most 6 significant digits: 12.345678 gives 12.3457.
+QString real(double value);
+// Fixed notation with the given decimals: 37.12345 at 3 gives 37.123.
+QString fixed(double value, int decimals);
+// "#" and eight lower-case hex digits, alpha first.
+QString color(const QColor& value);
+inline QString flag(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Text of the element the reader stands on; child elements are skipped.
+QString text(QXmlStreamReader& reader);
+// 0 when the text is not a decimal integer (surrounding blanks allowed).
+int toInt(QStringView text);
+// 0 when the text is not a number.
+double toReal(QStringView text);
+// The two flag rules of the body: exactly "true", or anything but exactly "false".
+inline bool isTrue(QStringView text) {
+    return text == QLatin1String("true");
+}
+inline bool isNotFalse(QStringView text) {
+    return text != QLatin1String("false");
+}
+
+// Exact equality within 1e-12 relative to the smaller magnitude, and zero within 1e-12.
+bool fuzzyEqual(double a, double b);
+bool fuzzyZero(double value);
+
+// The integer after a list element's prefix ("Layer_7" gives 7): 0 when the
+// rest is not a number, and the largest qint64 for digits too long for one,
+// so that range checks refuse it.
+qint64 numberAfterPrefix(QStringView name, qsizetype prefixLength);
+
+} // namespace XmlValues

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "render/RenderCacheKeys.h"
+#include "strokes/InkMesh.h"
+
+#include <cstdint>
+#include <vector>
+
+// One cached set of ink meshes: a whole figure's or one drawing segment's
+// strokes, or a figure's outline fill.
+struct InkMeshCacheEntry {
+    std::uint64_t key = RenderCacheKey::none;
+    // The fill mesh of a fill-cache entry.
+    InkMesh mesh;
+    // One mesh per drawing stroke and one per stroke's fill.
+    std::vector<InkMesh> strokeMeshes;
+    std::vector<InkMesh> fillMeshes;
+    // Content the entry was built from.
+    std::uint64_t renderHash = 0;
+    std::uint64_t auxHash = 0;
+    // Meshes a drag must not move.
+    bool pinned = false;
+};
+
+// Which mesh the ink program's one vertex and index buffer pair holds.
+struct InkUploadSlot {
+    std::uint64_t ownerKey = RenderCacheKey::none;
+    int partKey = -1;
+    std::uint64_t contentHash = 0;
+    std::uint64_t secondHash = 0;
+
+    bool holds(std::uint64_t owner, int part, std::uint64_t hash, std::uint64_t second) const {
+        return ownerKey == owner && partKey == part && contentHash == hash && secondHash == second;
+    }
+    void reset() { *this = InkUploadSlot(); }
+};
+
+// Work the ink renderer did, for diagnostics and tests.
+struct InkRenderCounters {
+    int uploads = 0;
+    int fillTriangulations = 0;
+    int draws = 0;
+};
+
+// Cached locations of the ink program.
+struct InkProgramLocations {
+    int position = -1;
+    int sceneToNdc = -1;
+    int modelToWorld = -1;
+    int gradUseLocalPos = -1;
+    int useFillTexture = -1;
+    int fillTextureTex = -1;
+    int fillTexWorldScale = -1;
+    int fillTexRotation = -1;
+    int fillTexPivot = -1;
+    int fillTextureColorMode = -1;
+    int fillTextureBrightness = -1;
+    int fillTextureContrast = -1;
+    int fillTextureSaturation = -1;
+    int fillTextureStrength = -1;
+    int tileBrushRotation = -1;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QOpenGLFramebufferObject>
+#include <QSize>
+
+#include <memory>
+
+// An RGBA8 2-D colour target with a combined depth-stencil attachment.
+std::unique_ptr<QOpenGLFramebufferObject> makeRenderTarget(const QSize& size, int samples);
+// The sample count the driver really gave a target (drivers may give fewer
+// than asked); 0 for a null or invalid one.
+int renderTargetSamples(QOpenGLFramebufferObject* target);
+
+// Canvas target sizes in device pixels: the core is the widget at the ratio
+// (at least 1 x 1), the padded size adds the pad on every side.
+QSize coreTargetSize(const QSize& widgetSize, double ratio);
+QSize paddedTargetSize(const QSize& core, int pad);

@@ -1,0 +1,276 @@
+// The bridge between QPainter and native GL drawing, and the texture composite.
+#include "canvas/Viewer.h"
+
+#include "render/TextureCrop.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+TextureCrop textureCropFor(int pad, int targetWidth, int targetHeight, int sourceWidth,
+                           int sourceHeight) {
+    const float sw = float(std::max(sourceWidth, 1));
+    const float sh = float(std::max(sourceHeight, 1));
+    TextureCrop crop;
+    const int p = pad;
+    if (p > 0 && sourceWidth >= 2 * p + 1 && sourceHeight >= 2 * p + 1 &&
+        (targetWidth != sourceWidth || targetHeight != sourceHeight) &&
+        targetWidth >= sourceWidth - 2 * p && targetHeight >= sourceHeight - 2 * p) {
+        crop.origin = {float(p) / sw, float(p) / sh};
+        crop.scale = {float(sourceWidth - 2 * p) / sw, float(sourceHeight - 2 * p) / sh};
+        return crop;
+    }
+    const float tw = float(std::max(targetWidth, 1));
+    const float th = float(std::max(targetHeight, 1));
+    crop.origin = {std::max((sw - tw) / 2.0f, 0.0f) / sw, std::max((sh - th) / 2.0f, 0.0f) / sh};
+    crop.scale = {std::min(tw / sw, 1.0f), std::min(th / sh, 1.0f)};
+    return crop;
+}
+
+namespace {
+
+QOpenGLFunctions* glFunctions() {
+    return QOpenGLContext::currentContext()->functions();
+}
+
+Viewer::PainterTarget targetOf(const QOpenGLFramebufferObject* framebuffer) {
+    return {framebuffer->handle(), framebuffer->width(), framebuffer->height()};
+}
+
+} // namespace
+
+Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
+    PainterTarget target{defaultFramebufferObject(), 1, 1};
+    QPaintDevice* device = painter.device();
+    bool matched = true;
+    if (layerFxSourceFbo && device == layerFxSourceDevice)
+        target = targetOf(layerFxSourceFbo);
+    else if (lowQualityCanvasDevice && device == lowQualityCanvasDevice && lowQualityCanvasFbo)
+        target = targetOf(lowQualityCanvasFbo.get());
+    else if (clipMaskPainter == &painter &&
+             (nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo))
+        return targetOf(nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo);
+    else if (softIsolatePainter == &painter && softIsolateFbo)
+        target = targetOf(softIsolateFbo);
+    else
+        matched = false;
+
+    bool mainOrGroup = false;
+    if (!matched && exporting) {
+        if (exportPaintTarget)
+            target = targetOf(exportPaintTarget);
+        else if (exportFigureDepth > 0 && exportFigureFbo)
+            target = targetOf(exportFigureFbo.get());
+        else if (exportSceneFbo)
+            target = targetOf(exportSceneFbo.get());
+    } else if (!matched && &painter == groupPainter.get() && groupFbo) {
+        target = targetOf(groupFbo.get());
+        mainOrGroup = true;
+    } else if (!matched && &painter == mainPainter.get() && mainFbo) {
+        target = targetOf(mainFbo.get());
+        mainOrGroup = true;
+    } else if (!matched) {
+        const double ratio = devicePixelRatioF();
+        target.width = std::max(1, int(std::lround(width() * ratio)));
+        target.height = std::max(1, int(std::lround(height() * ratio)));
+    }
+
+    if (layerFxTargetFbo)
+        target = targetOf(layerFxTargetFbo);
+    else if (onionTargetFbo && &painter != mainPainter.get() && &painter != groupPainter.get())
+        target = targetOf(onionTargetFbo);
+    else if (offscreenRendering && offscreenFbo && offscreenFbo->isValid())
+        target = targetOf(offscreenFbo.get());
+
+    if (auto* glDevice = dynamic_cast<QOpenGLPaintDevice*>(device);
+        glDevice && !layerFxTargetFbo && !mainOrGroup && !exporting) {
+        target.width = std::max(1, glDevice->size().width());
+        target.height = std::max(1, glDevice->size().height());
+    }
+    return target;
+}
+
+void Viewer::bindPainterTarget(const PainterTarget& target, QPainter& painter) {
+    QOpenGLFunctions* gl = glFunctions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    if (exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+        gl->glViewport(0, 0, target.width, target.height);
+    applyStencilForTarget(target.framebuffer);
+}
+
+void Viewer::applyStencilForTarget(GLuint framebuffer) {
+    QOpenGLFunctions* gl = glFunctions();
+    if (stencilClipActive && stencilClipFramebuffer == framebuffer) {
+        gl->glEnable(GL_STENCIL_TEST);
+        gl->glStencilMask(0);
+        gl->glStencilFunc(GL_EQUAL, 1, 0xFF);
+        gl->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        gl->glStencilMask(0xFF);
+        gl->glDisable(GL_STENCIL_TEST);
+    }
+}
+
+bool Viewer::canUseGL(QPainter& painter) const {
+    if (exporting || offscreenRendering)
+        return true;
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return false;
+    return device->devType() != QInternal::Pixmap && device->devType() != QInternal::Image;
+}
+
+bool Viewer::isOpenGLPainter(QPainter& painter) {
+    if (dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+        return true;
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine &&
+           (engine->type() == QPaintEngine::OpenGL || engine->type() == QPaintEngine::OpenGL2);
+}
+
+double Viewer::targetDevicePixelRatio(QPainter& painter, const PainterTarget& target) const {
+    if (auto* glDevice = dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+        return glDevice->devicePixelRatioF();
+    if (exporting || offscreenRendering)
+        return 1.0;
+    if (target.framebuffer == defaultFramebufferObject())
+        return devicePixelRatioF();
+    return renderDevicePixelRatio();
+}
+
+QMatrix4x4 Viewer::sceneToNdcMatrix(QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    GLint viewport[4] = {0, 0, 1, 1};
+    glFunctions()->glGetIntegerv(GL_VIEWPORT, viewport);
+    const float vw = float(std::max(viewport[2], 1));
+    const float vh = float(std::max(viewport[3], 1));
+    const float sx = 2.0f / vw;
+    const float sy = -2.0f / vh;
+    return QMatrix4x4(float(t.m11()) * sx, float(t.m21()) * sx, 0.0f,
+                      (float(t.dx()) - float(viewport[0])) * sx - 1.0f, float(t.m12()) * sy,
+                      float(t.m22()) * sy, 0.0f, (float(t.dy()) - float(viewport[1])) * sy + 1.0f,
+                      0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+QOpenGLFramebufferObject* Viewer::exportFigureTarget() const {
+    if (!exporting)
+        return nullptr;
+    if (exportFxTarget)
+        return exportFxTarget;
+    if (exportFigureDepth > 0)
+        return exportFigureFbo.get();
+    return nullptr;
+}
+
+void Viewer::endNativePaintingIfActive(QPainter& painter) {
+    if (!nativePaintingActive)
+        return;
+    painter.endNativePainting();
+    QOpenGLFunctions* gl = glFunctions();
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    nativePaintingActive = false;
+}
+
+QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& size) {
+    QOpenGLFramebufferObject* target = nullptr;
+    QOpenGLFramebufferObject* clipTarget =
+        nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo;
+    if (exporting)
+        target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
+    else if (clipMaskPainter == &painter && clipTarget)
+        target = clipTarget;
+    else if (lowQualityCanvasDevice && painter.device() == lowQualityCanvasDevice &&
+             lowQualityCanvasFbo)
+        target = lowQualityCanvasFbo.get();
+    else if (&painter == groupPainter.get() && groupFbo)
+        target = groupFbo.get();
+    else if (&painter == mainPainter.get() && mainFbo)
+        target = mainFbo.get();
+    if (layerFxTargetFbo)
+        target = layerFxTargetFbo;
+    else if (onionTargetFbo && &painter != mainPainter.get() && &painter != groupPainter.get())
+        target = onionTargetFbo;
+    if (target) {
+        size = target->size();
+    } else {
+        const double ratio = devicePixelRatioF();
+        size = {std::max(1, int(std::lround(width() * ratio))),
+                std::max(1, int(std::lround(height() * ratio)))};
+    }
+    return target;
+}
+
+void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
+    if (!textureCompositeProgram || !textureCompositeProgram->isLinked() || !quadVbo ||
+        !quadVbo->isCreated())
+        return;
+    painter.resetTransform();
+    painter.beginNativePainting();
+    QOpenGLFunctions* gl = glFunctions();
+    QSize size;
+    QOpenGLFramebufferObject* target = drawTextureTarget(painter, size);
+    const GLuint framebuffer = target ? target->handle() : defaultFramebufferObject();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glViewport(0, 0, size.width(), size.height());
+
+    const bool softMask = maskActive && maskTexture != 0 &&
+                          !(softIsolatePainter == &painter && target == softIsolateFbo) &&
+                          !(&painter == groupPainter.get() && groupMaskTexture == maskTexture) &&
+                          !inClipChildContentPass;
+    const GLint filter = softMask ? GL_NEAREST : GL_LINEAR;
+    QOpenGLShaderProgram& program = *textureCompositeProgram;
+    program.bind();
+    if (softMask) {
+        // The texture mask; the multisample coverage mask joins with the coverage pass.
+        gl->glStencilMask(0xFF);
+        gl->glDisable(GL_STENCIL_TEST);
+        program.setUniformValue("uUseMask", 1);
+        gl->glActiveTexture(GL_TEXTURE1);
+        gl->glBindTexture(GL_TEXTURE_2D, maskTexture);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        program.setUniformValue("uMaskTexture", 1);
+        program.setUniformValue("uViewport", QVector2D(float(size.width()), float(size.height())));
+    } else {
+        applyStencilForTarget(framebuffer);
+        program.setUniformValue("uUseMask", 0);
+    }
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    program.setUniformValue("uTexture", 0);
+    program.setUniformValue("uAlpha", alpha);
+    setTextureCrop(size.width(), size.height(),
+                   textureSourceWidth > 0 ? textureSourceWidth : size.width(),
+                   textureSourceHeight > 0 ? textureSourceHeight : size.height());
+    drawFullscreenQuad(&program);
+    program.setUniformValue("uUseMask", 0);
+    program.release();
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    if (softMask) {
+        gl->glActiveTexture(GL_TEXTURE1);
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+        gl->glActiveTexture(GL_TEXTURE0);
+    }
+    gl->glDisable(GL_BLEND);
+    painter.endNativePainting();
+}
+
+void Viewer::setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight) {
+    if (!textureCompositeProgram || !textureCompositeProgram->isLinked())
+        return;
+    const TextureCrop crop =
+        textureCropFor(pad, targetWidth, targetHeight, sourceWidth, sourceHeight);
+    textureCompositeProgram->bind();
+    textureCompositeProgram->setUniformValue("uTexCropOrigin", crop.origin);
+    textureCompositeProgram->setUniformValue("uTexCropScale", crop.scale);
+}

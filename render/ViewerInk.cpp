@@ -1,0 +1,391 @@
+// The GPU ink-mesh renderer: drawing strokes and fills as triangle meshes,
+// its mesh caches and the "[InkGL]" diagnostics.
+#include "canvas/Viewer.h"
+
+#include "brushes/BrushTexturePixmaps.h"
+#include "model/StrokeBrushSettings.h"
+#include "brushes/BrushIdKinds.h"
+#include "geometry/DrawingAnchorMapping.h"
+#include "model/HashCombine.h"
+#include "model/Figure.h"
+#include "model/FillPaintData.h"
+#include "model/Segment.h"
+#include "render/GLDiagnostics.h"
+#include "strokes/FillMesh.h"
+#include "strokes/ShaderUniforms.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QSet>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// How an owner key reads in the log.
+QString ownerText(std::uint64_t key) {
+    using RenderCacheKey::InkOwner;
+    const int figure = RenderCacheKey::figureIdOf(key);
+    switch (RenderCacheKey::ownerOf(key)) {
+    case InkOwner::Figure:
+        return QString::number(figure);
+    case InkOwner::Segment:
+        return QStringLiteral("%1/segment %2").arg(figure).arg(int(key & 0xFFFFFFu));
+    case InkOwner::FigureFill:
+        return QStringLiteral("%1/fill").arg(figure);
+    case InkOwner::LiveStroke:
+        return QStringLiteral("live-stroke");
+    case InkOwner::SegmentPreview:
+        return QStringLiteral("segment-preview");
+    case InkOwner::BrushPreview:
+        return QStringLiteral("brush-preview");
+    case InkOwner::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+QRectF meshBounds(const InkMesh& mesh) {
+    if (mesh.isEmpty() || mesh.vertices.size() < 2)
+        return {};
+    float minX = mesh.vertices[0], maxX = minX, minY = mesh.vertices[1], maxY = minY;
+    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
+        minX = std::min(minX, mesh.vertices[i]);
+        maxX = std::max(maxX, mesh.vertices[i]);
+        minY = std::min(minY, mesh.vertices[i + 1]);
+        maxY = std::max(maxY, mesh.vertices[i + 1]);
+    }
+    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
+
+void offsetMesh(InkMesh& mesh, const QPointF& delta) {
+    const float dx = float(delta.x());
+    const float dy = float(delta.y());
+    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
+        mesh.vertices[i] += dx;
+        mesh.vertices[i + 1] += dy;
+    }
+}
+
+InkPlacementUniforms placementUniforms(const DrawingAnchorMapping& mapping,
+                                       const Segment* segment) {
+    InkPlacementUniforms u;
+    const DrawingAnchorBasis basis = mapping.basis();
+    u.active = 1;
+    u.sourceRoot = QVector2D(mapping.localStart);
+    u.sourceTangent = QVector2D(basis.localAxis);
+    u.sourceNormal = QVector2D(basis.localNormal);
+    u.sourceLength = float(basis.localLength);
+    u.targetRoot = QVector2D(mapping.worldStart);
+    u.targetTangent = QVector2D(basis.worldAxis);
+    u.targetNormal = QVector2D(basis.worldNormal);
+    u.uniformScale = float(mapping.scale);
+    u.crossFactor = segment ? float(segment->drawingThicknessFactor()) : 1.0f;
+    u.flipH = mapping.flipH ? 1 : 0;
+    u.flipV = mapping.flipV ? 1 : 0;
+    if (segment && segment->hasTaper()) {
+        u.taperActive = 1;
+        u.taperStart = float(segment->taperStart);
+        u.taperMiddle = float(segment->taperMiddle);
+        u.taperEnd = float(segment->taperEnd);
+    }
+    return u;
+}
+
+} // namespace
+
+void Viewer::reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message) {
+    static QSet<QString> reported;
+    const QString text =
+        QStringLiteral("%1:%2:%3").arg(QLatin1String(stage)).arg(ownerKey).arg(message);
+    if (reported.contains(text))
+        return;
+    reported.insert(text);
+    inkGlLog(QStringLiteral("[InkGL] FAIL stage=%1 fig=%2 %3")
+                 .arg(QLatin1String(stage), ownerText(ownerKey), message));
+}
+
+bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,
+                         std::uint64_t ownerKey, int partKey, std::uint64_t contentHash,
+                         std::uint64_t secondHash, const QMatrix4x4* modelToWorld,
+                         const DrawingAnchorMapping* placement, const Segment* segment,
+                         int brushIndex, const StrokeBrushSettings* brushSettings, bool warpMapped,
+                         const GradientData* gradient, const QRectF* gradientRect,
+                         const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
+                         const QPointF* fillTexturePivot, bool gradientUsesLocalPosition) {
+    if (mesh.isEmpty()) {
+        reportInkFailure("mesh", ownerKey, QStringLiteral("empty mesh"));
+        return false;
+    }
+    if (!warpMapped && groupWarp.active && !groupWarpChainOnGpu()) {
+        // A skin warp or a deep chain: the vertices are warped here instead.
+        InkMesh mapped = mesh;
+        for (std::size_t i = 0; i + 1 < mapped.vertices.size(); i += 2) {
+            const QPointF p = mapGroupWarpPointNested(
+                groupWarp, QPointF(mapped.vertices[i], mapped.vertices[i + 1]));
+            mapped.vertices[i] = float(p.x());
+            mapped.vertices[i + 1] = float(p.y());
+        }
+        std::uint64_t hash = contentHash;
+        HashCombine::add(hash, std::uint64_t(mapped.vertexCount()));
+        HashCombine::add(hash, groupWarpIdentity());
+        if (mapped.vertexCount() > 0) {
+            const QPointF first = mapped.vertex(0);
+            const QPointF last = mapped.vertex(mapped.vertexCount() - 1);
+            for (double v : {first.x(), first.y(), last.x(), last.y()})
+                HashCombine::add(hash, v);
+        }
+        const QRectF mappedRect = meshBounds(mapped);
+        QPointF mappedPivot;
+        if (fillTexturePivot)
+            mappedPivot = mappedRect.isEmpty() ? *fillTexturePivot : mappedRect.center();
+        return drawInkMesh(painter, mapped, color, ownerKey, partKey, hash, secondHash, nullptr,
+                           nullptr, nullptr, brushIndex, brushSettings, true, gradient,
+                           gradientRect ? &mappedRect : nullptr, fillTexture, fillTextureColor,
+                           fillTexturePivot ? &mappedPivot : nullptr, false);
+    }
+    if (!canUseGL(painter)) {
+        reportInkFailure("painter", ownerKey,
+                         QStringLiteral("device=%1 glBacked=%2")
+                             .arg(paintDeviceKind(painter), isOpenGLPainter(painter)
+                                                                ? QStringLiteral("yes")
+                                                                : QStringLiteral("no")));
+        return false;
+    }
+    if (!inkProgram || !inkProgram->isLinked()) {
+        reportInkFailure("shader", ownerKey,
+                         inkProgram ? QStringLiteral("link failed")
+                                    : QStringLiteral("null program"));
+        return false;
+    }
+    if (!setupInkMeshBuffers()) {
+        reportInkFailure("vao", ownerKey, QStringLiteral("VAO/VBO/IBO setup failed"));
+        return false;
+    }
+    if (inkLocations.position < 0 || inkLocations.sceneToNdc < 0 || inkLocations.modelToWorld < 0) {
+        reportInkFailure("attrib", ownerKey, QStringLiteral("shader locations missing"));
+        return false;
+    }
+    if (!inkVbo || !inkIbo || !inkVbo->isCreated() || !inkIbo->isCreated()) {
+        reportInkFailure("upload", ownerKey, QStringLiteral("GPU buffer upload failed"));
+        return false;
+    }
+    const bool placed = placement && placement->valid;
+    const bool gpuWarp = !warpMapped && !placed && groupWarp.active;
+    if (gpuWarp && !ensureWarpSpineTexture()) {
+        reportInkFailure("warp", ownerKey, QStringLiteral("rubber spine texture unavailable"));
+        return false;
+    }
+
+    if (QOpenGLContext::currentContext() != context())
+        makeCurrent();
+    if (!inkUploadSlot.holds(ownerKey, partKey, contentHash, secondHash)) {
+        inkVbo->bind();
+        inkVbo->allocate(mesh.vertices.data(), int(mesh.vertices.size() * sizeof(float)) & ~3);
+        inkVbo->release();
+        inkVao->bind();
+        inkIbo->bind();
+        inkIbo->allocate(mesh.indices.data(),
+                         int(mesh.indices.size() * sizeof(std::uint32_t)) & ~3);
+        inkVao->release();
+        inkUploadSlot = {ownerKey, partKey, contentHash, secondHash};
+        ++inkCounters.uploads;
+    }
+
+    if (!nativePaintingActive) {
+        painter.beginNativePainting();
+        nativePaintingActive = true;
+    }
+    const PainterTarget target = painterTargetFramebuffer(painter);
+    bindPainterTarget(target, painter);
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    gl->glEnable(GL_BLEND);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    inkVao->bind();
+    inkVbo->bind();
+    QOpenGLShaderProgram& program = *inkProgram;
+    program.bind();
+
+    const InkProgramLocations& l = inkLocations;
+    program.setUniformValue(l.sceneToNdc, sceneToNdcMatrix(painter));
+    program.setUniformValue(l.modelToWorld, modelToWorld && !placed ? *modelToWorld : QMatrix4x4());
+    program.setUniformValue("uColor", QVector4D(float(color.redF()), float(color.greenF()),
+                                                float(color.blueF()), float(color.alphaF())));
+    GradientUniforms gradientUniforms;
+    if (gradient && gradientRect && !gradientRect->isEmpty())
+        gradient->toGradientUniforms(*gradientRect, gradientUniforms);
+    setGradientUniforms(&program, gradientUniforms);
+    program.setUniformValue(l.gradUseLocalPos, gradientUsesLocalPosition ? 1 : 0);
+
+    QOpenGLTexture* tile = isTextureBrushId(brushIndex) ? tileBrushTexture(brushIndex) : nullptr;
+    program.setUniformValue("uUseTileBrush", tile ? 1 : 0);
+    if (tile) {
+        StrokeBrushSettings settings =
+            brushSettings ? *brushSettings : StrokeBrushSettings(brushIndex);
+        settings.brushIndex = brushIndex;
+        tile->bind(2);
+        program.setUniformValue("uTileBrushTex", 2);
+        program.setUniformValue("uTileBrushWorldScale", float(settings.effectiveTileScale()));
+        program.setUniformValue(l.tileBrushRotation,
+                                float(settings.effectiveRotation() * std::numbers::pi / 180.0));
+    }
+
+    QOpenGLTexture* fill = nullptr;
+    if (fillTexture && fillTexture->textureId > 0 && fillTextureColor)
+        fill = fillTextureForGL(fillTexture->textureId, *fillTextureColor,
+                                fillTexture->tintWithFillColor);
+    program.setUniformValue(l.useFillTexture, fill ? 1 : 0);
+    if (fill) {
+        const double sx = fillTexture->scaleX == 0.0 ? 1.0 : fillTexture->scaleX;
+        const double sy = fillTexture->scaleY == 0.0 ? 1.0 : fillTexture->scaleY;
+        fill->bind(3);
+        program.setUniformValue(l.fillTextureTex, 3);
+        program.setUniformValue(
+            l.fillTextureColorMode,
+            fillTextureColorMode(fillTexture->textureId, fillTexture->tintWithFillColor));
+        program.setUniformValue(l.fillTexWorldScale, QVector2D(float(fillTexture->scale * sx),
+                                                               float(fillTexture->scale * sy)));
+        program.setUniformValue(l.fillTexRotation,
+                                float(fillTexture->rotation * std::numbers::pi / 180.0));
+        program.setUniformValue(l.fillTexPivot,
+                                fillTexturePivot ? QVector2D(*fillTexturePivot) : QVector2D());
+        program.setUniformValue(l.fillTextureBrightness, float(fillTexture->brightness));
+        program.setUniformValue(l.fillTextureContrast, float(fillTexture->contrast));
+        program.setUniformValue(l.fillTextureSaturation, float(fillTexture->saturation));
+        program.setUniformValue(l.fillTextureStrength, float(fillTexture->strength));
+    }
+
+    setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
+                                             : InkPlacementUniforms());
+    setGroupWarpUniforms(&program, gpuWarp);
+    if (gpuWarp)
+        warpSpineTexture->bind(1);
+
+    const int indexCount = int(mesh.indices.size()); // what the index buffer holds
+    gl->glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    if (const GLenum error = gl->glGetError(); error != GL_NO_ERROR)
+        reportInkFailure("draw", ownerKey,
+                         QStringLiteral("glGetError=0x%1 tris=%2")
+                             .arg(QString::number(error, 16))
+                             .arg(indexCount / 3));
+
+    if (gpuWarp)
+        warpSpineTexture->release(1);
+    if (tile)
+        tile->release(2);
+    if (fill)
+        fill->release(3);
+    gl->glActiveTexture(GL_TEXTURE0);
+    program.release();
+    inkVbo->release();
+    inkVao->release();
+    ++inkCounters.draws;
+
+    static QSet<std::uint64_t> loggedDraws;
+    if (inkGlDebugEnabled() && !loggedDraws.contains(ownerKey)) {
+        loggedDraws.insert(ownerKey);
+        inkGlLog(QStringLiteral("[InkGL] drew fig=%1 tris=%2 verts=%3 color=(%4,%5,%6,%7)")
+                     .arg(ownerText(ownerKey))
+                     .arg(indexCount / 3)
+                     .arg(mesh.vertexCount())
+                     .arg(color.redF(), 0, 'f', 3)
+                     .arg(color.greenF(), 0, 'f', 3)
+                     .arg(color.blueF(), 0, 'f', 3)
+                     .arg(color.alphaF(), 0, 'f', 3));
+    }
+    return true;
+}
+
+bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPainterPath& path,
+                              const FillPaintData& fill, const QRectF& fillRect) {
+    if (path.isEmpty() || fillRect.isEmpty())
+        return false;
+    const std::uint64_t key = RenderCacheKey::figureFill(figure.id);
+    std::uint64_t hash = hashPainterPath(path);
+    HashCombine::add(hash, std::uint64_t(0xF11F0003u));
+    InkMeshCacheEntry& entry = fillMeshCache[key];
+    entry.key = key;
+    if (entry.renderHash != hash) {
+        entry.mesh = meshFromPainterPath(path);
+        offsetMesh(entry.mesh, -figure.location);
+        entry.renderHash = hash;
+        ++inkCounters.fillTriangulations;
+    }
+    const QColor color = fill.paint.stops.empty() ? QColor(Qt::white) : fill.paint.firstColor();
+    const FillTextureSettings* texture = fill.texture.textureId > 0 ? &fill.texture : nullptr;
+    QPointF pivot;
+    if (texture) {
+        const QRectF bounds = meshBounds(entry.mesh);
+        if (bounds.isValid() && !bounds.isEmpty())
+            pivot = bounds.center();
+    }
+    const bool useGradient =
+        fill.paintMode == FillPaintData::Gradient && fill.paint.stops.size() > 1;
+    QMatrix4x4 model;
+    model.translate(float(figure.location.x()), float(figure.location.y()));
+    model.rotate(float(figure.rotation), 0.0f, 0.0f, 1.0f);
+    return drawInkMesh(painter, entry.mesh, color, key, -1, entry.renderHash, entry.auxHash, &model,
+                       nullptr, nullptr, 0, nullptr, false, useGradient ? &fill.paint : nullptr,
+                       useGradient ? &fillRect : nullptr, texture, texture ? &color : nullptr,
+                       texture ? &pivot : nullptr, false);
+}
+
+void Viewer::invalidateInkMeshes(int figureId) {
+    std::erase_if(inkMeshCache, [figureId](const auto& item) {
+        return RenderCacheKey::denotesFigure(item.first, figureId);
+    });
+    if (RenderCacheKey::denotesFigure(inkUploadSlot.ownerKey, figureId))
+        inkUploadSlot.reset();
+}
+
+void Viewer::invalidateInkMesh(int figureId, int segmentId) {
+    const std::uint64_t key = RenderCacheKey::segment(figureId, segmentId);
+    inkMeshCache.erase(key);
+    if (inkUploadSlot.ownerKey == key)
+        inkUploadSlot.reset();
+}
+
+bool Viewer::invalidateFillMesh(int figureId) {
+    return fillMeshCache.erase(RenderCacheKey::figureFill(figureId)) > 0;
+}
+
+void Viewer::offsetInkMeshes(int figureId, const QPointF& delta, const Figure& figure) {
+    if (delta.isNull())
+        return;
+    bool moved = false;
+    for (auto& [key, entry] : inkMeshCache) {
+        if (!RenderCacheKey::denotesFigure(key, figureId) || entry.pinned)
+            continue;
+        offsetMesh(entry.mesh, delta);
+        for (InkMesh& mesh : entry.strokeMeshes)
+            offsetMesh(mesh, delta);
+        for (InkMesh& mesh : entry.fillMeshes)
+            offsetMesh(mesh, delta);
+        moved = true;
+    }
+    if (!moved)
+        return;
+    if (RenderCacheKey::denotesFigure(inkUploadSlot.ownerKey, figureId))
+        inkUploadSlot.reset();
+    // The moved meshes stand for the figure as it is now: the next draw reuses them.
+    for (auto& [key, entry] : inkMeshCache) {
+        if (!RenderCacheKey::denotesFigure(key, figureId))
+            continue;
+        if (RenderCacheKey::ownerOf(key) == RenderCacheKey::InkOwner::Segment) {
+            const int segmentId = int(key & 0xFFFFFFu);
+            const auto segment = std::find_if(
+                figure.segments.begin(), figure.segments.end(),
+                [segmentId](const Segment& s) { return (s.id & 0xFFFFFF) == segmentId; });
+            if (segment != figure.segments.end())
+                entry.renderHash = figure.drawingRenderHash(segment->drawingStrokes);
+        } else {
+            std::vector<DrawingStroke> strokes;
+            for (const Segment& s : figure.segments)
+                strokes.insert(strokes.end(), s.drawingStrokes.begin(), s.drawingStrokes.end());
+            entry.renderHash = figure.drawingRenderHash(strokes);
+        }
+    }
+}

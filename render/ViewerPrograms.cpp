@@ -1,0 +1,413 @@
+// The canvas's shader programs: their build with the GLSL 1.20 fall-back, the
+// full-screen quad and the vertex layouts of the GPU renderers.
+#include "canvas/Viewer.h"
+
+#include "render/GLDiagnostics.h"
+#include "render/RenderShaders.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QtDebug>
+
+using RenderShaders::Glsl;
+
+namespace {
+
+bool linkSources(QOpenGLShaderProgram& program, const QByteArray& vertex,
+                 const QByteArray& fragment) {
+    return program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) &&
+           program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) && program.link();
+}
+
+// Six vertices of two floats: two triangles over the whole viewport.
+constexpr GLfloat fullViewport[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+
+} // namespace
+
+bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex120,
+                          Viewer::ProgramPtr& program, const QByteArray& fragment150,
+                          const QByteArray& fragment120, bool* linked150) {
+    if (program)
+        return program->isLinked();
+    program = std::make_unique<QOpenGLShaderProgram>();
+    if (linkSources(*program, vertex150, fragment150)) {
+        if (linked150)
+            *linked150 = true;
+        return true;
+    }
+    program->removeAllShaders();
+    if (linkSources(*program, vertex120, fragment120)) {
+        if (linked150)
+            *linked150 = false;
+        return true;
+    }
+    program.reset();
+    return false;
+}
+
+void Viewer::buildPrograms() {
+    if (!textureCompositeProgram) {
+        if (!buildFallbackProgram(
+                RenderShaders::sharedVertex(Glsl::V150), RenderShaders::sharedVertex(Glsl::V120),
+                textureCompositeProgram, RenderShaders::textureCompositeFragment(Glsl::V150),
+                RenderShaders::textureCompositeFragment(Glsl::V120), &textureCompositeIs150))
+            return; // nothing else is built until the composite program exists
+        if (textureCompositeIs150) {
+            textureCompositeProgram->bind();
+            textureCompositeProgram->setUniformValue("uSampleMask", 2);
+            textureCompositeProgram->release();
+        }
+        // x, y, u, v with v = 0 at the bottom.
+        static constexpr GLfloat quad[] = {-1, -1, 0, 0, 1, -1, 1, 0, 1,  1, 1, 1,
+                                           -1, -1, 0, 0, 1, 1,  1, 1, -1, 1, 0, 1};
+        quadVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+        quadVbo->create();
+        quadVbo->bind();
+        quadVbo->allocate(quad, sizeof(quad));
+        quadVbo->release();
+        quadVao = std::make_unique<QOpenGLVertexArrayObject>();
+        if (!quadVao->create())
+            quadVao.reset();
+    }
+    ensureSolidMaskProgram();
+    ensureAlphaToGrayProgram();
+    ensureCoverageProgram();
+    if (!stampProgram)
+        buildStampPrograms(true);
+    buildInkProgram();
+    if (!stampAnchorProgram && instancedStampsAvailable && stampCornerVbo)
+        buildStampAnchorProgram();
+}
+
+void Viewer::drawFullscreenQuad(QOpenGLShaderProgram* program) {
+    if (!program || !quadVbo || !quadVbo->isCreated())
+        return;
+    if (quadVao)
+        quadVao->bind();
+    quadVbo->bind();
+    const int position = program->attributeLocation("aPosition");
+    const int texCoord = program->attributeLocation("aTexCoord");
+    if (position >= 0 && texCoord >= 0) {
+        program->enableAttributeArray(position);
+        program->enableAttributeArray(texCoord);
+        program->setAttributeBuffer(position, GL_FLOAT, 0, 2, 16);
+        program->setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
+        QOpenGLContext::currentContext()->functions()->glDrawArrays(GL_TRIANGLES, 0, 6);
+        program->disableAttributeArray(position);
+        program->disableAttributeArray(texCoord);
+    }
+    quadVbo->release();
+    if (quadVao)
+        quadVao->release();
+}
+
+bool Viewer::ensureSolidMaskProgram() {
+    if (solidMaskProgram && solidMaskProgram->isLinked() && solidMaskVao)
+        return true;
+    solidMaskProgram.reset();
+    if (!buildFallbackProgram(RenderShaders::solidMaskVertex(Glsl::V150),
+                              RenderShaders::solidMaskVertex(Glsl::V120), solidMaskProgram,
+                              RenderShaders::solidMaskFragment(Glsl::V150),
+                              RenderShaders::solidMaskFragment(Glsl::V120), nullptr))
+        return false;
+    solidMaskVao = std::make_unique<QOpenGLVertexArrayObject>();
+    solidMaskVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+    solidMaskIbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::IndexBuffer);
+    solidMaskPosLocation = solidMaskProgram->attributeLocation("aPos");
+    solidMaskSceneToNdcLocation = solidMaskProgram->uniformLocation("uSceneToNdc");
+    if (!solidMaskVao->create() || !solidMaskVbo->create() || !solidMaskIbo->create() ||
+        solidMaskPosLocation < 0 || solidMaskSceneToNdcLocation < 0) {
+        solidMaskVao.reset();
+        solidMaskVbo.reset();
+        solidMaskIbo.reset();
+        return false;
+    }
+    return true;
+}
+
+bool Viewer::ensureAlphaToGrayProgram() {
+    return buildFallbackProgram(RenderShaders::sharedVertex(Glsl::V150),
+                                RenderShaders::sharedVertex(Glsl::V120), alphaToGrayProgram,
+                                RenderShaders::alphaToGrayFragment(Glsl::V150),
+                                RenderShaders::alphaToGrayFragment(Glsl::V120), nullptr);
+}
+
+bool Viewer::ensureCoverageProgram() {
+    if (coverageProgramFailed)
+        return false;
+    if (coverageResolveProgram && coverageVao)
+        return true;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    const bool sampleShading = context && context->getProcAddress("glMinSampleShading") != nullptr;
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    auto vao = std::make_unique<QOpenGLVertexArrayObject>();
+    auto vbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+    if (!sampleShading ||
+        !linkSources(*program, RenderShaders::coverageVertex400(),
+                     RenderShaders::coverageFragment400()) ||
+        !vao->create() || !vbo->create()) {
+        // A context without per-sample shading never gets the pass.
+        coverageProgramFailed = true;
+        return false;
+    }
+    vao->bind();
+    vbo->bind();
+    vbo->allocate(fullViewport, sizeof(fullViewport));
+    program->enableAttributeArray(0);
+    program->setAttributeBuffer(0, GL_FLOAT, 0, 2);
+    vao->release();
+    vbo->release();
+    coverageResolveProgram = std::move(program);
+    coverageVao = std::move(vao);
+    coverageVbo = std::move(vbo);
+    return true;
+}
+
+void Viewer::releaseStampPrograms() {
+    stampVao.reset();
+    stampCornerVbo.reset();
+    stampInstanceVbo.reset();
+    stampLegacyVbo.reset();
+    stampProgram.reset();
+    stampProgramInstanced = false;
+    instancedStampsAvailable = false;
+    stampAnchorVao.reset();
+    stampAnchorVbo.reset();
+    stampAnchorProgram.reset();
+    gpuAnchorPlacementAvailable = false;
+}
+
+void Viewer::buildStampPrograms(bool tryInstanced) {
+    struct Attempt {
+        Glsl glsl;
+        bool instanced;
+        const char* line;
+    };
+    static constexpr Attempt attempts[] = {
+        {Glsl::V150, true, "Viewer stamp renderer: instanced billboards (GLSL 150)"},
+        {Glsl::V120, true, "Viewer stamp renderer: instanced billboards (GLSL 120)"},
+        {Glsl::V150, false, "Viewer stamp renderer: legacy CPU-expanded quads (GLSL 150)"},
+        {Glsl::V120, false, "Viewer stamp renderer: legacy CPU-expanded quads (GLSL 120)"},
+    };
+    stampProgram = std::make_unique<QOpenGLShaderProgram>();
+    for (const Attempt& attempt : attempts) {
+        if (attempt.instanced && !tryInstanced)
+            continue;
+        stampProgram->removeAllShaders();
+        const QByteArray vertex = attempt.instanced
+                                      ? RenderShaders::stampInstancedVertex(attempt.glsl)
+                                      : RenderShaders::stampLegacyVertex(attempt.glsl);
+        if (!linkSources(*stampProgram, vertex, RenderShaders::stampFragment(attempt.glsl)))
+            continue;
+        stampVao = std::make_unique<QOpenGLVertexArrayObject>();
+        const bool vaoMade = stampVao->create();
+        if (attempt.instanced) {
+            if (vaoMade && setupStampInstanceBuffers()) {
+                stampProgramInstanced = true;
+                instancedStampsAvailable = true;
+                qDebug() << attempt.line;
+                return;
+            }
+            stampVao.reset();
+            stampCornerVbo.reset();
+            stampInstanceVbo.reset();
+            continue;
+        }
+        if (!vaoMade)
+            stampVao.reset();
+        if (setupStampLegacyBuffers()) {
+            stampProgramInstanced = false;
+            qDebug() << attempt.line;
+            return;
+        }
+        stampVao.reset();
+    }
+    stampProgram.reset();
+    instancedStampsAvailable = false;
+    qWarning() << "Viewer stamp renderer: init failed";
+}
+
+void Viewer::buildStampAnchorProgram() {
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    if (linkSources(*program, RenderShaders::stampAnchorVertex150(),
+                    RenderShaders::stampAnchorFragment150())) {
+        stampAnchorProgram = std::move(program);
+        if (setupStampAnchorBuffers()) {
+            gpuAnchorPlacementAvailable = true;
+            qDebug() << "Viewer stamp renderer: GPU anchor placement (GLSL 150)";
+            return;
+        }
+    }
+    // GLSL 1.20 cannot express the stamp hash: stamps then take the other paths.
+    stampAnchorProgram.reset();
+    stampAnchorVao.reset();
+    stampAnchorVbo.reset();
+    gpuAnchorPlacementAvailable = false;
+}
+
+bool Viewer::buildInkProgram() {
+    if (inkProgram && inkProgram->isLinked()) {
+        inkGlLog(QStringLiteral("[InkGL] init skipped — shader already loaded"));
+        return true;
+    }
+    inkProgram = std::make_unique<QOpenGLShaderProgram>();
+    if (!linkSources(*inkProgram, RenderShaders::inkVertex(Glsl::V150),
+                     RenderShaders::inkFragment(Glsl::V150))) {
+        inkProgram->removeAllShaders();
+        if (!linkSources(*inkProgram, RenderShaders::inkVertex(Glsl::V120),
+                         RenderShaders::inkFragment(Glsl::V120))) {
+            const QString log = inkProgram->log();
+            inkProgram.reset();
+            inkGlLog(QStringLiteral("[InkGL] init FAILED — shader link: %1").arg(log));
+            return false;
+        }
+    }
+    if (!setupInkMeshBuffers()) {
+        inkGlLog(QStringLiteral("[InkGL] init FAILED — VAO/VBO setup"));
+        return false;
+    }
+    inkGlLog(QStringLiteral("[InkGL] init ok — solid stroke mesh renderer ready"));
+    return true;
+}
+
+bool Viewer::setupInkMeshBuffers() {
+    if (!inkProgram || !inkProgram->isLinked())
+        return false;
+    if (inkVao)
+        return true;
+    InkProgramLocations& l = inkLocations;
+    QOpenGLShaderProgram& p = *inkProgram;
+    l.position = p.attributeLocation("aPos");
+    l.sceneToNdc = p.uniformLocation("uSceneToNdc");
+    l.modelToWorld = p.uniformLocation("uModelToWorld");
+    l.gradUseLocalPos = p.uniformLocation("uGradUseLocalPos");
+    l.useFillTexture = p.uniformLocation("uUseFillTexture");
+    l.fillTextureTex = p.uniformLocation("uFillTextureTex");
+    l.fillTexWorldScale = p.uniformLocation("uFillTexWorldScale");
+    l.fillTexRotation = p.uniformLocation("uFillTexRotation");
+    l.fillTexPivot = p.uniformLocation("uFillTexPivot");
+    l.fillTextureColorMode = p.uniformLocation("uFillTextureColorMode");
+    l.fillTextureBrightness = p.uniformLocation("uFillTextureBrightness");
+    l.fillTextureContrast = p.uniformLocation("uFillTextureContrast");
+    l.fillTextureSaturation = p.uniformLocation("uFillTextureSaturation");
+    l.fillTextureStrength = p.uniformLocation("uFillTextureStrength");
+    l.tileBrushRotation = p.uniformLocation("uTileBrushRotation");
+    if (l.position < 0 || l.sceneToNdc < 0 || l.modelToWorld < 0) {
+        qWarning() << "Viewer ink renderer: shader missing aPos, uSceneToNdc, or uModelToWorld";
+        return false;
+    }
+    auto vao = std::make_unique<QOpenGLVertexArrayObject>();
+    auto vbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+    auto ibo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::IndexBuffer);
+    if (!vao->create() || !vbo->create() || !ibo->create())
+        return false;
+    vbo->setUsagePattern(QOpenGLBuffer::DynamicDraw);
+    ibo->setUsagePattern(QOpenGLBuffer::DynamicDraw);
+    vao->bind();
+    vbo->bind();
+    p.enableAttributeArray(l.position);
+    p.setAttributeBuffer(l.position, GL_FLOAT, 0, 2, 8);
+    ibo->bind();
+    vao->release();
+    vbo->release();
+    ibo->release();
+    inkVao = std::move(vao);
+    inkVbo = std::move(vbo);
+    inkIbo = std::move(ibo);
+    return true;
+}
+
+bool Viewer::setupStampInstanceBuffers() {
+    if (!stampVao || !stampProgram)
+        return false;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    QOpenGLExtraFunctions* extra = context ? context->extraFunctions() : nullptr;
+    QOpenGLShaderProgram& p = *stampProgram;
+    const int corner = p.attributeLocation("aCorner");
+    const int cornerUV = p.attributeLocation("aCornerUV");
+    const int inst0 = p.attributeLocation("aInst0");
+    const int inst1 = p.attributeLocation("aInst1");
+    const int color = p.attributeLocation("aInstColor");
+    if (!extra || corner < 0 || cornerUV < 0 || inst0 < 0 || inst1 < 0 || color < 0)
+        return false;
+    static constexpr GLfloat corners[] = {-1, -1, 0, 0, 1,  -1, 1, 0, 1, 1, 1, 1,
+                                          -1, -1, 0, 0, -1, 1,  0, 1, 1, 1, 1, 1};
+    stampCornerVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+    stampInstanceVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+    if (!stampCornerVbo->create() || !stampInstanceVbo->create())
+        return false;
+    stampInstanceVbo->setUsagePattern(QOpenGLBuffer::StreamDraw);
+    stampVao->bind();
+    stampCornerVbo->bind();
+    stampCornerVbo->allocate(corners, sizeof(corners));
+    p.enableAttributeArray(corner);
+    p.enableAttributeArray(cornerUV);
+    p.setAttributeBuffer(corner, GL_FLOAT, 0, 2, 16);
+    p.setAttributeBuffer(cornerUV, GL_FLOAT, 8, 2, 16);
+    stampInstanceVbo->bind();
+    for (const auto& [location, offset] : {std::pair{inst0, 0}, {inst1, 16}, {color, 32}}) {
+        p.enableAttributeArray(location);
+        p.setAttributeBuffer(location, GL_FLOAT, offset, 4, 48);
+        extra->glVertexAttribDivisor(GLuint(location), 1);
+    }
+    stampVao->release();
+    stampInstanceVbo->release();
+    return true;
+}
+
+bool Viewer::setupStampLegacyBuffers() {
+    stampLegacyVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+    if (!stampProgram || !stampLegacyVbo->create()) {
+        stampLegacyVbo.reset();
+        return false;
+    }
+    stampLegacyVbo->setUsagePattern(QOpenGLBuffer::StreamDraw);
+    if (stampVao)
+        stampVao->bind();
+    stampLegacyVbo->bind();
+    QOpenGLShaderProgram& p = *stampProgram;
+    for (const auto& [name, offset, size] :
+         {std::tuple{"aPos", 0, 2}, {"aUV", 8, 2}, {"aColor", 16, 4}}) {
+        const int location = p.attributeLocation(name);
+        if (location < 0)
+            continue;
+        p.enableAttributeArray(location);
+        p.setAttributeBuffer(location, GL_FLOAT, offset, size, 32);
+    }
+    if (stampVao)
+        stampVao->release();
+    stampLegacyVbo->release();
+    return true;
+}
+
+bool Viewer::setupStampAnchorBuffers() {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    QOpenGLExtraFunctions* extra = context ? context->extraFunctions() : nullptr;
+    QOpenGLShaderProgram& p = *stampAnchorProgram;
+    const int corner = p.attributeLocation("aCorner");
+    const int cornerUV = p.attributeLocation("aCornerUV");
+    const int anchor0 = p.attributeLocation("aAnchor0");
+    const int anchor1 = p.attributeLocation("aAnchor1");
+    if (!extra || !stampCornerVbo || corner < 0 || cornerUV < 0 || anchor0 < 0 || anchor1 < 0)
+        return false;
+    stampAnchorVao = std::make_unique<QOpenGLVertexArrayObject>();
+    stampAnchorVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+    if (!stampAnchorVao->create() || !stampAnchorVbo->create())
+        return false;
+    stampAnchorVbo->setUsagePattern(QOpenGLBuffer::StreamDraw);
+    stampAnchorVao->bind();
+    stampCornerVbo->bind();
+    p.enableAttributeArray(corner);
+    p.enableAttributeArray(cornerUV);
+    p.setAttributeBuffer(corner, GL_FLOAT, 0, 2, 16);
+    p.setAttributeBuffer(cornerUV, GL_FLOAT, 8, 2, 16);
+    stampAnchorVbo->bind();
+    for (const auto& [location, offset] : {std::pair{anchor0, 0}, {anchor1, 16}}) {
+        p.enableAttributeArray(location);
+        p.setAttributeBuffer(location, GL_FLOAT, offset, 4, 32);
+        extra->glVertexAttribDivisor(GLuint(location), 1);
+    }
+    stampAnchorVao->release();
+    stampAnchorVbo->release();
+    return true;
+}

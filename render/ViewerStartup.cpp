@@ -1,0 +1,172 @@
+// OpenGL start-up of the canvas: the capability check, the widget's GL
+// initialisation, readiness on demand and the release routines.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "render/GLDiagnostics.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+bool Viewer::checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut) {
+    QOpenGLContext* context = widget ? widget->context() : nullptr;
+    if (!context || !context->isValid()) {
+        if (errorOut)
+            *errorOut = tr("No OpenGL context is available.");
+        return false;
+    }
+    widget->makeCurrent();
+    QOpenGLFunctions* gl = context->functions();
+    gl->initializeOpenGLFunctions();
+    const auto* version = reinterpret_cast<const char*>(gl->glGetString(GL_VERSION));
+    const QSurfaceFormat format = context->format();
+    const bool blit = QOpenGLFramebufferObject::hasOpenGLFramebufferBlit();
+    widget->doneCurrent();
+    return checkOpenGLCapabilities(version, format.majorVersion(), format.minorVersion(), blit,
+                                   errorOut);
+}
+
+void Viewer::initializeGL() {
+    // Qt makes a new context when the widget moves to another window; what was
+    // built in the old one goes with it, and initializeGL builds it again.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        releaseGLResources();
+        doneCurrent();
+    });
+    context()->functions()->initializeOpenGLFunctions();
+    inkGlLog(QStringLiteral("[InkGL] initializeGL (debug=%1, set ZELK_INK_GL_DEBUG=0 to silence)")
+                 .arg(inkGlDebugEnabled() ? QStringLiteral("on") : QStringLiteral("off")));
+    initGL();
+}
+
+void Viewer::resizeGL(int, int) {
+    // Qt calls this with the context current, after its own resize handling.
+    initGL();
+}
+
+bool Viewer::ensureGLInitialized() {
+    if (!context())
+        return false;
+    makeCurrent();
+    if (!QOpenGLContext::currentContext() ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
+        doneCurrent();
+        return false;
+    }
+    // Ready means the composite program and some stamp path: a context whose
+    // GLSL lacks the anchor program still draws stamps instanced or as quads.
+    const auto ready = [this] { return textureCompositeProgram && stampProgram; };
+    if (!ready())
+        initGL();
+    const bool result = ready();
+    doneCurrent();
+    return result;
+}
+
+void Viewer::releaseCoverageTargets() {
+    coverageActive = false;
+    coverageKey = 0;
+    coverageWidth = 0;
+    coverageHeight = 0;
+    coverageSamples = 0;
+    coverageIndex = 0;
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (!current || !current->functions())
+        return;
+    QOpenGLFunctions* gl = current->functions();
+    for (GLuint& framebuffer : coverageFbos) {
+        if (framebuffer)
+            gl->glDeleteFramebuffers(1, &framebuffer);
+        framebuffer = 0;
+    }
+    for (GLuint& texture : coverageTextures) {
+        if (texture)
+            gl->glDeleteTextures(1, &texture);
+        texture = 0;
+    }
+}
+
+void Viewer::releaseFxFbos() {
+    for (FramebufferPtr& target : fxFbos)
+        target.reset();
+    fxFboSize = QSize();
+}
+
+bool Viewer::highQualityEnabled() const {
+    return director && director->highQuality;
+}
+
+double Viewer::renderDevicePixelRatio() const {
+    return highQualityEnabled() ? devicePixelRatioF() : 1.0;
+}
+
+void Viewer::rebuildRenderTargets() {
+    if (!context())
+        return;
+    makeCurrent();
+    // The clip passes own these while they run; a reset drops what they left.
+    clipMaskPainter = nullptr;
+    clipStencilFbo = nullptr;
+    nestedClipStencilFbo = nullptr;
+    softIsolatePainter = nullptr;
+    softIsolateFbo = nullptr;
+    maskActive = false;
+    maskTexture = 0;
+    stencilClipActive = false;
+    releaseCoverageTargets();
+    exportSceneFbo.reset();
+    exportFigureFbo.reset();
+    offscreenFbo.reset();
+    offscreenFboSize = QSize();
+    offscreenFboSamples = -1;
+    clearStampCache();
+    initGL();
+    doneCurrent();
+    update();
+}
+
+void Viewer::releaseGLResources() {
+    // Painters end before the devices they paint on go.
+    for (std::unique_ptr<QPainter>* painter : {&mainPainter, &groupPainter}) {
+        if (*painter && (*painter)->isActive())
+            (*painter)->end();
+        painter->reset();
+    }
+    mainPaintDevice.reset();
+    groupPaintDevice.reset();
+    releaseStampPrograms();
+    inkVao.reset();
+    inkVbo.reset();
+    inkIbo.reset();
+    inkProgram.reset();
+    solidMaskVao.reset();
+    solidMaskVbo.reset();
+    solidMaskIbo.reset();
+    solidMaskProgram.reset();
+    alphaToGrayProgram.reset();
+    coverageVao.reset();
+    coverageVbo.reset();
+    coverageResolveProgram.reset();
+    quadVao.reset();
+    quadVbo.reset();
+    textureCompositeProgram.reset();
+    releaseCoverageTargets();
+    releaseFxFbos();
+    for (FramebufferPtr* target :
+         {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo,
+          &onionScratchFbo, &onionScratchMsaaFbo, &onionFbo, &onionFrontFbo, &lowQualityCanvasFbo,
+          &sceneFxPingFbo, &sceneFxPongFbo, &offscreenFbo, &exportSceneFbo, &exportFigureFbo})
+        target->reset();
+    for (auto& entry : stampTipTextureCache)
+        entry.second->destroy();
+    stampTipTextureCache.clear();
+    for (auto& entry : tileBrushTextureCache)
+        entry.second->destroy();
+    tileBrushTextureCache.clear();
+    fillTextureCache.clear();
+    warpSpineTexture.reset();
+    inkUploadSlot.reset();
+    nativePaintingActive = false;
+}

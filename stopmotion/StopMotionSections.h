@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+// The stop-motion state a project body carries ("StopMotionCaptures",
+// "CameraInfo", "StopMotionOptions" and "Drawings"), kept as read so that it
+// survives a load and a save; the capture session takes its values from here.
+struct StopMotionSections {
+    // The folder of the captured frames; empty when the project has none.
+    QString captureRoot;
+    // The other children of "StopMotionCaptures", as XML.
+    std::vector<QByteArray> captureEntries;
+    QByteArray cameraInfo;
+    QByteArray options;
+    QByteArray drawings;
+
+    friend bool operator==(const StopMotionSections&, const StopMotionSections&) = default;
+};
+
+// The only capture folder a project may name: "<name>_StopMotion" beside it.
+QString stopMotionFolderFor(const QString& projectPath);
+
+// Writes the sections in body order, each only when it holds something.
+void writeStopMotionSectionsXml(QXmlStreamWriter& writer, const StopMotionSections& sections);
+// Reads one of the four sections the reader stands on; false for any other
+// element. A capture root other than the project's own capture folder is
+// replaced by that folder, so that a file cannot point the capture session at
+// another place on disk.
+bool readStopMotionSectionXml(QXmlStreamReader& reader, StopMotionSections& sections,
+                              const QString& projectPath);

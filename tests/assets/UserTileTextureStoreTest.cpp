@@ -1,0 +1,111 @@
+#include "assets/UserTileTextureStore.h"
+#include "assets/UserStampStore.h"
+#include "brushes/BrushCatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UserTileTextureStoreTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const UserTileTexture& texture : store.textures)
+            removeUserTileTexture(texture.brushIndex);
+        QDir(texturesFolderPath()).removeRecursively();
+        QFile::remove(userTileTexturesFilePath());
+    }
+
+    // A tile on disk, registered in the catalogue and listed in the store.
+    UserTileTexture addTexture(const QString& id, QSize size, bool preserveColor) {
+        QImage tile(size, QImage::Format_ARGB32);
+        tile.fill(Qt::gray);
+        QDir().mkpath(QFileInfo(tileImagePath(id)).absolutePath());
+        EXPECT_TRUE(tile.save(tileImagePath(id), "PNG"));
+        UserTileTexture entry{id, id.toUpper(), -1, size.width(), size.height(), preserveColor};
+        entry.brushIndex = registerUserTileTexture(QPixmap::fromImage(tile), -1, entry.name,
+                                                   size.width(), size.height(), preserveColor);
+        EXPECT_GE(entry.brushIndex, kFirstTextureId);
+        store.textures.append(entry);
+        return entry;
+    }
+
+    static void writeStoreFile(const QJsonObject& root) {
+        QDir().mkpath(settingsFolderPath());
+        QFile file(userTileTexturesFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(root).toJson());
+    }
+
+    UserTileTextureStore store;
+};
+
+TEST_F(UserTileTextureStoreTest, SavedTexturesComeBackUnderTheirIndices) {
+    const UserTileTexture weave = addTexture(QStringLiteral("weave"), {32, 16}, true);
+    const UserTileTexture grain = addTexture(QStringLiteral("grain"), {8, 8}, false);
+    ASSERT_TRUE(store.saveUserTileTextures());
+
+    // As at the next start: nothing registered, nothing listed.
+    for (const UserTileTexture& texture : store.textures)
+        removeUserTileTexture(texture.brushIndex);
+    UserTileTextureStore reloaded;
+    ASSERT_TRUE(reloaded.loadUserTileTextures());
+    EXPECT_EQ(reloaded.textures, (QList<UserTileTexture>{weave, grain}));
+    EXPECT_TRUE(isUserTileTexture(weave.brushIndex));
+    EXPECT_TRUE(texturePreservesColor(weave.brushIndex));
+    EXPECT_FALSE(texturePreservesColor(grain.brushIndex));
+    EXPECT_EQ(userTileTextureName(grain.brushIndex), QStringLiteral("GRAIN"));
+    store = reloaded;
+}
+
+TEST_F(UserTileTextureStoreTest, LoadKeepsOnlyEntriesItCanRestore) {
+    const UserTileTexture kept = addTexture(QStringLiteral("kept"), {4, 4}, false);
+    QFile metadata(tileMetadataPath(kept.id));
+    ASSERT_TRUE(metadata.open(QIODevice::WriteOnly));
+    metadata.write(R"({"preserveColor": true})");
+    metadata.close();
+    removeUserTileTexture(kept.brushIndex);
+    store.textures.clear();
+
+    const auto entry = [](const char* id, int index) {
+        return QJsonObject{{"id", QString::fromLatin1(id)}, {"name", "n"}, {"brushIndex", index}};
+    };
+    // No "preserveColor" key: the texture's own metadata decides.
+    writeStoreFile(
+        {{"version", 1},
+         {"entries",
+          QJsonArray{entry("kept", kept.brushIndex), entry("no-tile-file", kept.brushIndex + 1),
+                     entry("../../outside", kept.brushIndex + 2), entry("", kept.brushIndex + 3),
+                     entry("unregistered", -1), "not an object"}}});
+    ASSERT_TRUE(store.loadUserTileTextures());
+    ASSERT_EQ(store.textures.size(), 1);
+    EXPECT_EQ(store.textures[0].id, QStringLiteral("kept"));
+    EXPECT_TRUE(store.textures[0].preserveColor);
+}
+
+TEST_F(UserTileTextureStoreTest, UnreadableStoreIsKeptAsideAndAMissingOneIsEmpty) {
+    EXPECT_TRUE(store.loadUserTileTextures());
+    EXPECT_TRUE(store.textures.isEmpty());
+
+    for (const QJsonObject& root :
+         {QJsonObject{{"version", 2}, {"entries", QJsonArray{}}}, QJsonObject{}}) {
+        writeStoreFile(root);
+        EXPECT_FALSE(store.loadUserTileTextures());
+        EXPECT_TRUE(store.textures.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(userTileTexturesFilePath())) << "moved aside";
+        const QStringList backups =
+            QDir(settingsFolderPath()).entryList({QStringLiteral("user-tile-textures.corrupt-*")});
+        EXPECT_FALSE(backups.isEmpty());
+        for (const QString& backup : backups)
+            QFile::remove(QDir(settingsFolderPath()).filePath(backup));
+    }
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "DirectorTestSupport.h"
+
+#include "app/MainWindow.h"
+#include "brushes/BrushCatalogue.h"
+#include "brushes/BrushPanelTestSupport.h"
+#include "brushes/StrokeBrushPanelWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+class DirectorBrushServicesTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        clearPanelSettings();
+        director->strokeBrushPresets.clear();
+        director->modified = false;
+    }
+
+    void TearDown() override {
+        for (const UserStamp& stamp : director->userStamps.stamps)
+            removeUserStamp(stamp.brushIndex);
+        director->userStamps.stamps.clear();
+        for (const UserTileTexture& texture : director->userTileTextures.textures)
+            removeUserTileTexture(texture.brushIndex);
+        director->userTileTextures.textures.clear();
+        QDir(userStampLibraryPath()).removeRecursively();
+        QDir(texturesFolderPath()).removeRecursively();
+        QFile::remove(userStampsFilePath());
+        QFile::remove(userTileTexturesFilePath());
+        DirectorTest::TearDown();
+    }
+
+    std::unique_ptr<StrokeBrushPanelWidget> makePanel() {
+        auto panel = std::make_unique<StrokeBrushPanelWidget>();
+        panel->setDialogs(&dialogs);
+        return panel;
+    }
+
+    static QToolButton* tool(const StrokeBrushPanelWidget& panel, const char* name) {
+        for (QToolButton* button : panel.findChildren<QToolButton*>())
+            if (button->accessibleName() == QLatin1String(name))
+                return button;
+        return nullptr;
+    }
+
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(DirectorBrushServicesTest, PanelEditsAreTheProjectsPresets) {
+    auto panel = makePanel();
+    panel->setBrushSettings(StrokeBrushSettings(100));
+    panel->findChild<QSlider*>(QStringLiteral("sizeMultiplierSlider"))->setValue(150);
+    ASSERT_TRUE(director->strokeBrushPresets.contains(100));
+    EXPECT_DOUBLE_EQ(director->strokeBrushPresets.value(100).sizeMultiplier, 1.5);
+    EXPECT_TRUE(director->modified);
+
+    // What the project holds is what the panel shows for the brush.
+    StrokeBrushSettings stored(104);
+    stored.setOverride(BrushSetting::CountPerStep, 5);
+    director->setStrokeBrushPreset(stored);
+    panel->setBrushSettings(StrokeBrushSettings(104));
+    EXPECT_EQ(panel->brushSettings().countPerStep, 5);
+    EXPECT_EQ(director->strokeBrushForId(104), stored);
+
+    tool(*panel, "Reset")->click();
+    EXPECT_EQ(director->strokeBrushForId(104), StrokeBrushSettings(104));
+    EXPECT_FALSE(director->strokeBrushPresets.contains(104));
+}
+
+TEST_F(DirectorBrushServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNextStart) {
+    // A stamp imported through the panel is saved by the Director.
+    QTemporaryDir dir;
+    QImage image(30, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QString file = dir.filePath(QStringLiteral("blot.png"));
+    ASSERT_TRUE(image.save(file));
+    auto panel = makePanel();
+    dialogs.openFiles = {file};
+    dialogs.enteredText = QStringLiteral("Blot");
+    tool(*panel, "Image stamp")->click();
+    ASSERT_EQ(director->userStamps.stamps.size(), 1);
+    const UserStamp stamp = director->userStamps.stamps[0];
+
+    // A tile texture, as an import leaves it.
+    const QString tileId = QStringLiteral("weave");
+    QImage tile(16, 8, QImage::Format_ARGB32);
+    tile.fill(Qt::gray);
+    QDir().mkpath(QFileInfo(tileImagePath(tileId)).absolutePath());
+    ASSERT_TRUE(tile.save(tileImagePath(tileId), "PNG"));
+    const UserTileTexture texture{
+        tileId,
+        QStringLiteral("Weave"),
+        registerUserTileTexture(QPixmap::fromImage(tile), -1, QStringLiteral("Weave"), 16, 8, true),
+        16,
+        8,
+        true};
+    director->userTileTextures.textures = {texture};
+    ASSERT_TRUE(director->saveUserTileTextures());
+
+    // The next start: nothing registered, nothing listed, until the window binds.
+    removeUserStamp(stamp.brushIndex);
+    removeUserTileTexture(texture.brushIndex);
+    director->userStamps.stamps.clear();
+    director->userTileTextures.textures.clear();
+    panel.reset();
+    {
+        MainWindow window;
+        ASSERT_EQ(director->userStamps.stamps.size(), 1);
+        EXPECT_EQ(director->userStamps.stamps[0].id, stamp.id);
+        EXPECT_EQ(director->userStamps.stamps[0].brushIndex, stamp.brushIndex);
+        EXPECT_TRUE(isUserStampBrush(stamp.brushIndex));
+        EXPECT_EQ(director->userTileTextures.textures, QList<UserTileTexture>{texture});
+        EXPECT_TRUE(isUserTileTexture(texture.brushIndex));
+    }
+}

@@ -1,0 +1,100 @@
+#include "../DirectorTestSupport.h"
+
+#include "model/GlobalConstants.h"
+
+#include <limits>
+
+namespace {
+
+std::vector<int> keysOf(const Layer& layer) {
+    std::vector<int> keys;
+    for (const auto& [key, frame] : layer.frames)
+        keys.push_back(key);
+    return keys;
+}
+
+struct ShiftCase {
+    int from;
+    int delta;
+    std::vector<int> keys;
+    int figureAtZero; // id of the figure the key at 0 holds afterwards
+};
+
+class KeyShift : public DirectorTest, public ::testing::WithParamInterface<ShiftCase> {};
+
+} // namespace
+
+// Keys {0, 5, 9}; each holds a figure whose id is its frame + 1.
+TEST_P(KeyShift, MovesMergesAndDrops) {
+    const ShiftCase c = GetParam();
+    Layer& layer = director->layers.front();
+    layer.frames.clear();
+    for (const int key : {0, 5, 9})
+        layer.frames[key] = makeFrame({makeFigure(key + 1)});
+    director->shiftLayerKeys(0, c.from, c.delta);
+    EXPECT_EQ(keysOf(layer), c.keys);
+    ASSERT_TRUE(layer.frames.contains(0));
+    EXPECT_EQ(layer.frames.at(0).figures.front().id, c.figureAtZero);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyShift,
+    ::testing::Values(ShiftCase{5, -5, {0, 4}, 6}, ShiftCase{3, -10, {0}, 1},
+                      ShiftCase{5, 3, {0, 8, 12}, 1}, ShiftCase{0, 0, {0, 5, 9}, 1},
+                      ShiftCase{5, std::numeric_limits<int>::max(), {0}, 1},
+                      ShiftCase{1, maxTotalFrame - 9, {0, maxTotalFrame - 4, maxTotalFrame}, 1}));
+
+TEST_F(DirectorTest, SceneShiftsMoveMarkersSoundAndSceneKeys) {
+    director->markers[2] = Qt::red;
+    director->markers[8] = Qt::blue;
+    SoundKey sound;
+    sound.soundFile = QStringLiteral("a.wav");
+    director->soundClips.addClip(2, sound);
+    director->propKeyframes.cameraKeyAt(6);
+    director->thumbnails[4] = QPixmap(1, 1);
+
+    director->shiftSceneKeys(0, -5);
+    EXPECT_FALSE(director->markers.contains(2)) << "a marker moved below 0 disappears";
+    EXPECT_TRUE(director->markers.contains(3));
+    EXPECT_EQ(director->soundClips.clips.front().startFrame, 0) << "a sound clip stops at 0";
+    EXPECT_TRUE(director->propKeyframes.hasCameraKey(1));
+
+    director->shiftFrameThumbnails(0, std::numeric_limits<int>::max());
+    EXPECT_TRUE(director->thumbnails.empty()) << "moved off the time axis, not wrapped";
+    director->shiftSceneKeys(0, std::numeric_limits<int>::max());
+    EXPECT_FALSE(director->propKeyframes.hasCameraKey(1));
+    EXPECT_EQ(director->soundClips.clips.front().startFrame, maxTotalFrame);
+}
+
+TEST_F(DirectorTest, FigureCacheInvalidationsAndMeshOffsets) {
+    director->outlinePathCache[{3, 0, 7}] = QPainterPath();
+    director->outlinePathCache[{3, 0, 8}] = QPainterPath();
+    director->figurePixmapCache[{3, 0, 7}] = QPixmap();
+    CachedMesh mesh;
+    mesh.vertices = {1.0f, 2.0f};
+    mesh.generation = director->renderGeneration;
+    director->figureMeshCache[{3, 0, 7}] = mesh;
+    director->segmentMeshCache[{3, 0, 7, 1, 0}] = mesh;
+    director->figureMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7};
+
+    EXPECT_FALSE(director->offsetCachedMeshes(0, 7, QPointF(0.00005, -0.00005)));
+    EXPECT_TRUE(director->offsetCachedMeshes(0, 7, QPointF(1.0, 1.0)));
+    EXPECT_FLOAT_EQ(director->figureMeshCache.at({3, 0, 7}).vertices[1], 3.0f);
+    EXPECT_FALSE(director->offsetCachedMeshes(0, 8, QPointF(1.0, 1.0)));
+
+    director->invalidateCachedShapes(0, 7);
+    EXPECT_FALSE(director->outlinePathCache.contains({3, 0, 7}));
+    EXPECT_TRUE(director->outlinePathCache.contains({3, 0, 8}));
+    director->invalidateCachedPixmaps(0, 7);
+    EXPECT_TRUE(director->figurePixmapCache.empty());
+    director->invalidateMeshCache(0, 7);
+    EXPECT_TRUE(director->figureMeshCache.empty());
+    EXPECT_TRUE(director->segmentMeshCache.empty());
+    EXPECT_TRUE(director->figureMeshIndex.empty());
+
+    const std::uint64_t generation = director->renderGeneration;
+    director->figureMeshCache[{3, 0, 7}] = mesh;
+    director->invalidateCaches();
+    EXPECT_EQ(director->renderGeneration, generation + 1);
+    EXPECT_TRUE(director->figureMeshCache.empty());
+}

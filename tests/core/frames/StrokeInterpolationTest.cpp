@@ -1,0 +1,220 @@
+#include "../DirectorTestSupport.h"
+
+#include "core/frames/StrokeInterpolation.h"
+#include "core/frames/StrokePairing.h"
+#include "geometry/ThickCubicGeometry.h"
+
+#include <QLineF>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+ThickCubic straight(QPointF from, QPointF to) {
+    ThickCubic cubic;
+    cubic.p0 = from;
+    cubic.cp1 = from + (to - from) / 3.0;
+    cubic.cp2 = from + (to - from) * (2.0 / 3.0);
+    cubic.p3 = to;
+    return cubic;
+}
+
+// A stroke of `pieces` straight cubics from `from` to `to`.
+DrawingStroke line(QPointF from, QPointF to, int pieces = 1, const QString& id = QString()) {
+    DrawingStroke stroke;
+    for (int i = 0; i < pieces; ++i)
+        stroke.cubics.push_back(straight(from + (to - from) * (double(i) / pieces),
+                                         from + (to - from) * (double(i + 1) / pieces)));
+    stroke.strokeId = id;
+    return stroke;
+}
+
+// A square contour of side `side` around `center`, as four straight cubics.
+std::vector<ThickCubic> square(QPointF center, double side, int perSide = 1) {
+    const double h = side / 2.0;
+    const QPointF corners[] = {center + QPointF(-h, -h), center + QPointF(h, -h),
+                               center + QPointF(h, h), center + QPointF(-h, h)};
+    std::vector<ThickCubic> contour;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = corners[i];
+        const QPointF b = corners[(i + 1) % 4];
+        for (int k = 0; k < perSide; ++k)
+            contour.push_back(straight(a + (b - a) * (double(k) / perSide),
+                                       a + (b - a) * (double(k + 1) / perSide)));
+    }
+    return contour;
+}
+
+// A figure whose segment 1 draws the strokes in its own drawing space, so
+// that blended strokes are appended as they are.
+Figure drawing(std::vector<DrawingStroke> strokes) {
+    Figure figure = makeFigure(7, {{1, -1}});
+    Segment& segment = figure.segments.front();
+    segment.drawingStrokes = std::move(strokes);
+    segment.inkLocalSpace = true;
+    segment.inkRestBounds = QRectF(0, 0, 100, 100);
+    return figure;
+}
+
+const std::vector<DrawingStroke>& strokesOf(const Figure& figure) {
+    return figure.segments.front().drawingStrokes;
+}
+
+// The largest distance from the points of the path to the polyline.
+double distanceToLine(QPointF p, QPointF a, QPointF b) {
+    const QPointF d = b - a;
+    const double u = std::clamp(QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+    return QLineF(p, a + d * u).length();
+}
+
+} // namespace
+
+TEST(StrokeInterpolation, CubicsBlendHandlesInPolarForm) {
+    ThickCubic a = straight(QPointF(0, 0), QPointF(30, 0));
+    a.cornerP0 = true;
+    ThickCubic b = a;
+    b.cornerP0 = false;
+    b.cp1 = QPointF(0, 10); // handle turned a quarter turn
+    b.pressure0 = 0.0;
+    const ThickCubic half = interpolateThickCubic(a, b, 0.5);
+    EXPECT_NEAR(half.cp1.x(), 10.0 * std::cos(std::numbers::pi / 4), 1e-9);
+    EXPECT_NEAR(half.cp1.y(), 10.0 * std::sin(std::numbers::pi / 4), 1e-9);
+    EXPECT_DOUBLE_EQ(half.pressure0, 0.5);
+    EXPECT_FALSE(half.cornerP0) << "t = 0.5 takes the later key's flags";
+
+    // A zero handle takes the chord's direction; angles cross +-pi the short way.
+    ThickCubic flat = a;
+    flat.cp1 = flat.p0;
+    EXPECT_NEAR(interpolateThickCubic(flat, a, 0.5).cp1.y(), 0.0, 1e-9);
+    ThickCubic up = a;
+    up.cp1 = QPointF(-10, 0.1);
+    ThickCubic down = a;
+    down.cp1 = QPointF(-10, -0.1);
+    EXPECT_LT(interpolateThickCubic(up, down, 0.5).cp1.x(), -9.9);
+}
+
+TEST(StrokeInterpolation, AttributesAndFillFollowTheNearerKey) {
+    DrawingStroke a = line(QPointF(0, 0), QPointF(10, 0));
+    DrawingStroke b = a;
+    const QColor fallback(10, 20, 30);
+    const DrawingStroke plain =
+        interpolateDrawingStroke(a, b, 0.3, fallback, fallback, {}, {}, 4.0, 4.0);
+    EXPECT_FALSE(plain.hasColor) << "equal colours set on neither side";
+    EXPECT_FALSE(plain.hasThickness);
+    b.setColor(fallback);
+    EXPECT_TRUE(interpolateDrawingStroke(a, b, 0.3, fallback, fallback, {}, {}, 4.0, 4.0).hasColor);
+
+    DrawingStroke filled = a;
+    filled.setFilled(true);
+    filled.setFillGradient(GradientData::fromColor(Qt::red));
+    const DrawingStroke early = interpolateDrawingStroke(filled, a, 0.4, fallback, fallback, {}, {},
+                                                         4.0, 4.0);
+    EXPECT_TRUE(early.filled);
+    EXPECT_EQ(early.fillGradient.firstColor(), QColor(Qt::red));
+    EXPECT_FALSE(interpolateDrawingStroke(filled, a, 0.5, fallback, fallback, {}, {}, 4.0, 4.0)
+                     .filled)
+        << "unfilled from the middle on";
+}
+
+TEST(StrokeInterpolation, HolesPairSwitchAndResample) {
+    const std::vector<std::vector<ThickCubic>> a{square(QPointF(0, 0), 20)};
+    const std::vector<std::vector<ThickCubic>> b{square(QPointF(2, 0), 20, 3)};
+    const auto blended = interpolateHoleContours(a, b, 0.5);
+    ASSERT_EQ(blended.size(), 1u);
+    // The refitted contour lies on the square half way between.
+    QPainterPath path;
+    for (const ThickCubic& cubic : blended.front())
+        path.addPath(cubicPath(cubic));
+    EXPECT_NEAR(path.boundingRect().center().x(), 1.0, 1.5);
+    EXPECT_NEAR(path.boundingRect().width(), 20.0, 3.0);
+
+    EXPECT_TRUE(interpolateHoleContours({}, b, 0.4).empty());
+    EXPECT_EQ(interpolateHoleContours({}, b, 0.5).size(), 1u);
+    const std::vector<std::vector<ThickCubic>> far{square(QPointF(500, 500), 4)};
+    EXPECT_EQ(interpolateHoleContours(a, far, 0.6).size(), 1u) << "unpaired: B's hole only";
+
+    std::vector<QPointF> ring;
+    for (int i = 0; i < 5; ++i)
+        ring.push_back(QPointF(std::cos(i * 1.2566), std::sin(i * 1.2566)) * 10.0);
+    EXPECT_EQ(resampleClosedPolyline(ring, 40).size(), 40u);
+    std::vector<QPointF> reversed(ring.rbegin(), ring.rend());
+    EXPECT_EQ(alignClosedPolyline(ring, reversed), ring) << "turned back and rotated onto A";
+}
+
+TEST(StrokePairing, IdsBeatCostsAndOrderMovesBetweenPlaces) {
+    const Figure a = drawing({line(QPointF(0, 0), QPointF(50, 0), 1, QStringLiteral("x")),
+                              line(QPointF(0, 40), QPointF(50, 40), 1, QStringLiteral("y"))});
+    // Same places, ids swapped: the pairs follow the ids across.
+    const Figure b = drawing({line(QPointF(0, 0), QPointF(50, 0), 1, QStringLiteral("y")),
+                              line(QPointF(0, 40), QPointF(50, 40), 1, QStringLiteral("x"))});
+    Figure c = a;
+    interpolateDrawingSegment(c, a, b, 1, 0.25, false);
+    ASSERT_EQ(strokesOf(c).size(), 2u);
+    EXPECT_EQ(strokesOf(c)[0].strokeId, QStringLiteral("x"));
+    EXPECT_NEAR(strokesOf(c)[0].cubics.front().p0.y(), 10.0, 1e-9);
+    EXPECT_NEAR(strokesOf(c)[1].cubics.front().p0.y(), 30.0, 1e-9);
+}
+
+TEST(StrokePairing, ReversedPartnersTurnRoundBeforeBlending) {
+    const Figure a = drawing({line(QPointF(0, 0), QPointF(60, 0))});
+    const Figure b = drawing({line(QPointF(60, 4), QPointF(0, 4))});
+    Figure c = a;
+    interpolateDrawingSegment(c, a, b, 1, 0.5, false);
+    ASSERT_EQ(strokesOf(c).size(), 1u);
+    const ThickCubic& cubic = strokesOf(c).front().cubics.front();
+    EXPECT_NEAR(cubic.p0.x(), 0.0, 1e-9) << "not collapsed onto the middle";
+    EXPECT_NEAR(cubic.p3.x(), 60.0, 1e-9);
+    EXPECT_NEAR(cubic.p0.y(), 2.0, 1e-9);
+}
+
+TEST(StrokePairing, UnpairedStrokesFadeAndFarOnesStayApart) {
+    const Figure a = drawing({line(QPointF(0, 0), QPointF(30, 0))});
+    const Figure b = drawing({line(QPointF(900, 900), QPointF(930, 900))});
+    Figure c = a;
+    interpolateDrawingSegment(c, a, b, 1, 0.5, false);
+    ASSERT_EQ(strokesOf(c).size(), 2u) << "too far apart to pair: one fades out, one in";
+    for (const DrawingStroke& stroke : strokesOf(c)) {
+        for (const ThickCubic& cubic : stroke.cubics)
+            EXPECT_NEAR(cubic.pressure0, 0.5, 0.05) << "half the width at t = 0.5";
+    }
+    EXPECT_LT(strokesOf(c)[0].cubics.front().p0.x(), 100.0) << "A's stroke keeps its place first";
+
+    // A stroke only B draws appears with no width at t = 0 (clamped to the floor).
+    const Figure empty = drawing({});
+    Figure only = drawing({line(QPointF(0, 0), QPointF(30, 0))});
+    Figure fresh = empty;
+    interpolateDrawingSegment(fresh, empty, only, 1, 0.0, false);
+    ASSERT_EQ(strokesOf(fresh).size(), 1u);
+    EXPECT_NEAR(strokesOf(fresh).front().cubics.front().pressure0, 0.05, 1e-9);
+}
+
+TEST(StrokePairing, UnequalCubicCountsAreResampledAndRefitted) {
+    const Figure a = drawing({line(QPointF(0, 0), QPointF(90, 0), 3)});
+    const Figure b = drawing({line(QPointF(0, 20), QPointF(90, 20), 5)});
+    Figure c = a;
+    interpolateDrawingSegment(c, a, b, 1, 0.5, true);
+    ASSERT_EQ(strokesOf(c).size(), 1u);
+    // The fitted centre line stays within the baking fit error of y = 10.
+    QPainterPath path;
+    for (const ThickCubic& cubic : strokesOf(c).front().cubics)
+        path.addPath(cubicPath(cubic));
+    for (int i = 0; i <= 20; ++i) {
+        const QPointF p = path.pointAtPercent(i / 20.0);
+        EXPECT_LE(distanceToLine(p, QPointF(0, 10), QPointF(90, 10)), 3.0) << i;
+    }
+    EXPECT_NEAR(strokesOf(c).front().cubics.front().p0.x(), 0.0, 3.0);
+    EXPECT_NEAR(strokesOf(c).front().cubics.back().p3.x(), 90.0, 3.0);
+}
+
+TEST(StrokePairing, EqualDrawingsWithinTolerance) {
+    DrawingStroke stroke = line(QPointF(0, 0), QPointF(30, 0));
+    DrawingStroke moved = stroke;
+    moved.cubics.front().p3 += QPointF(0.3, 0.3);
+    moved.cubics.front().pressure1 -= 0.005;
+    EXPECT_TRUE(drawingsEqual(drawing({stroke}), drawing({moved})));
+    moved.cubics.front().p3 += QPointF(0.5, 0.0);
+    EXPECT_FALSE(drawingsEqual(drawing({stroke}), drawing({moved})));
+    EXPECT_FALSE(drawingsEqual(drawing({stroke}), drawing({stroke, stroke})));
+}

@@ -1,0 +1,221 @@
+#include "geometry/EarClipping.h"
+#include "geometry/Triangulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using Ring = std::vector<QPointF>;
+using Rings = std::vector<Ring>;
+
+Ring square(double x, double y, double side) {
+    return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+}
+
+Ring reversed(Ring ring) {
+    std::reverse(ring.begin(), ring.end());
+    return ring;
+}
+
+Ring circle(QPointF centre, double radius, int count) {
+    Ring points;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2 * M_PI * i / count;
+        points.emplace_back(centre.x() + radius * std::cos(a), centre.y() + radius * std::sin(a));
+    }
+    return points;
+}
+
+double shoelace(const Ring& ring) {
+    double sum = 0;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        sum += ring[j].x() * ring[i].y() - ring[i].x() * ring[j].y();
+    return std::fabs(sum) / 2;
+}
+
+// Inside under the odd winding rule of all rings together.
+bool insideOdd(const QPointF& p, const Rings& rings) {
+    bool inside = false;
+    for (const Ring& ring : rings) {
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const QPointF& a = ring[j];
+            const QPointF& b = ring[i];
+            if ((p.y() < b.y()) != (p.y() < a.y()) &&
+                p.x() < b.x() + (a.x() - b.x()) * (p.y() - b.y()) / (a.y() - b.y()))
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+double cross(const QPointF& a, const QPointF& b, const QPointF& p) {
+    return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+}
+
+// Every triangle has area, the triangles add up to the filled area, and on a
+// fine grid of probes each point the odd rule fills lies in exactly one
+// triangle and every other point in none: nothing outside, holes empty, no
+// overlaps.
+void expectExactCoverage(const Rings& rings, const std::vector<QPointF>& points,
+                         const std::vector<std::uint32_t>& indices, double area) {
+    ASSERT_EQ(indices.size() % 3, 0u);
+    ASSERT_FALSE(indices.empty());
+    double sum = 0;
+    for (std::uint32_t index : indices)
+        ASSERT_LT(index, points.size());
+    for (std::size_t t = 0; t < indices.size(); t += 3)
+        sum += std::fabs(cross(points[indices[t]], points[indices[t + 1]], points[indices[t + 2]])) / 2;
+    EXPECT_NEAR(sum, area, 1e-6 * area);
+
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const QPointF& p : points) {
+        minX = std::min(minX, p.x());
+        minY = std::min(minY, p.y());
+        maxX = std::max(maxX, p.x());
+        maxY = std::max(maxY, p.y());
+    }
+    int wrong = 0;
+    constexpr int steps = 120;
+    for (int i = 0; i < steps; ++i) {
+        for (int k = 0; k < steps; ++k) {
+            // Irrational offsets keep the probes off the edges.
+            const QPointF p(minX + (maxX - minX) * (i + 0.5 + 0.1 * M_SQRT2) / steps,
+                            minY + (maxY - minY) * (k + 0.5 - 0.1 * M_SQRT1_2) / steps);
+            int covering = 0;
+            for (std::size_t t = 0; t < indices.size(); t += 3) {
+                const QPointF& a = points[indices[t]];
+                const QPointF& b = points[indices[t + 1]];
+                const QPointF& c = points[indices[t + 2]];
+                const double d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+                covering += (d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0);
+            }
+            wrong += covering != (insideOdd(p, rings) ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+struct ShapeCase {
+    std::string name;
+    Rings rings;
+    double area;       // what the odd rule fills
+    bool nestsSimply;  // whether ear clipping may fill it
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+ShapeCase largeWithHoles() {
+    ShapeCase c{"large_with_holes", {circle({0, 0}, 400, 3000)}, 0, true};
+    c.area = shoelace(c.rings[0]);
+    for (int h = 0; h < 10; ++h) {
+        const double a = 2 * M_PI * h / 10;
+        c.rings.push_back(circle({250 * std::cos(a), 250 * std::sin(a)}, 40, 24));
+        c.area -= shoelace(c.rings.back());
+    }
+    return c;
+}
+
+class RingTriangulation : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(RingTriangulation, FillsExactlyWhatTheOddRuleFills) {
+    const ShapeCase& c = GetParam();
+    EXPECT_EQ(ringsNestSimply(c.rings), c.nestsSimply);
+    std::vector<QPointF> points;
+    std::vector<std::uint32_t> indices;
+    ASSERT_TRUE(triangulateRings(c.rings, points, indices));
+    expectExactCoverage(c.rings, points, indices, c.area);
+    if (!c.nestsSimply)
+        return;
+    std::vector<QPointF> ringPoints;
+    for (const Ring& ring : c.rings)
+        ringPoints.insert(ringPoints.end(), ring.begin(), ring.end());
+    ASSERT_TRUE(earClipRings(c.rings, indices));
+    expectExactCoverage(c.rings, ringPoints, indices, c.area);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RingTriangulation,
+    ::testing::Values(
+        ShapeCase{"convex", {{{0, 0}, {100, 0}, {120, 50}, {100, 100}, {0, 100}}}, 11000, true},
+        ShapeCase{"concave_comb",
+                  {{{0, 0},
+                    {100, 0},
+                    {100, 60},
+                    {80, 60},
+                    {80, 20},
+                    {60, 20},
+                    {60, 60},
+                    {40, 60},
+                    {40, 20},
+                    {20, 20},
+                    {20, 60},
+                    {0, 60}}},
+                  4400,
+                  true},
+        ShapeCase{"clockwise_with_holes_either_way",
+                  {reversed(square(0, 0, 100)), square(20, 20, 20), reversed(square(60, 60, 20))},
+                  9200,
+                  true},
+        ShapeCase{"holes_touching_each_other",
+                  {square(0, 0, 100), square(20, 20, 30), square(50, 50, 30)},
+                  8200,
+                  true},
+        ShapeCase{"hole_touching_the_outline",
+                  {{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {10, 50}},
+                   {{10, 50}, {40, 30}, {40, 70}}},
+                  8900,
+                  true},
+        ShapeCase{"self_touching_outline",
+                  {{{0, 0}, {50, 0}, {50, 50}, {100, 50}, {100, 100}, {50, 100}, {50, 50}, {0, 50}}},
+                  5000,
+                  true},
+        ShapeCase{"collinear_runs",
+                  {{{0, 0},
+                    {25, 0},
+                    {50, 0},
+                    {75, 0},
+                    {100, 0},
+                    {100, 50},
+                    {100, 100},
+                    {50, 100},
+                    {0, 100},
+                    {0, 50}},
+                   {{30, 30}, {50, 30}, {70, 30}, {70, 70}, {30, 70}}},
+                  8400,
+                  true},
+        ShapeCase{"duplicate_points",
+                  {{{0, 0}, {0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 100}, {0, 0}}},
+                  10000,
+                  true},
+        ShapeCase{"figure_eight", {{{0, 0}, {100, 100}, {100, 0}, {0, 100}}}, 5000, false},
+        ShapeCase{"hole_outside_the_outline", {square(0, 0, 50), square(60, 60, 30)}, 3400, false},
+        ShapeCase{"island_in_a_hole",
+                  {square(0, 0, 100), square(20, 20, 60), square(40, 40, 20)},
+                  6800,
+                  false},
+        ShapeCase{"hole_crossing_the_outline", {square(0, 0, 100), square(80, 40, 40)}, 10000, false},
+        largeWithHoles()),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RingTriangulation, DegenerateRingsGiveNothingEitherWay) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<QPointF> points;
+    std::vector<std::uint32_t> indices;
+    for (const Rings& rings : {Rings{{{0, 0}, {10, 0}, {20, 0}, {5, 0}}},
+                               Rings{{{0, 0}, {0, 0}, {0, 0}}}, Rings{{{0, 0}, {10, 0}}},
+                               Rings{{{0, 0}, {10, 0}, {nan, 5}}}, Rings{}}) {
+        EXPECT_FALSE(triangulateRings(rings, points, indices));
+        EXPECT_FALSE(earClipRings(rings, indices));
+    }
+    // A flat hole changes nothing.
+    const Rings withFlatHole{square(0, 0, 10), {{2, 2}, {5, 5}, {8, 8}}};
+    ASSERT_TRUE(triangulateRings(withFlatHole, points, indices));
+    expectExactCoverage(withFlatHole, points, indices, 100);
+}
+
+} // namespace

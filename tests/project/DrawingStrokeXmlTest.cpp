@@ -1,0 +1,128 @@
+#include "XmlTestSupport.h"
+
+#include "model/StrokeBrushSettings.h"
+#include "model/DrawingStroke.h"
+#include "project/DrawingStrokeXml.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ThickCubic cubic(double x) {
+    ThickCubic c;
+    c.p0 = {x, 1.5};
+    c.cp1 = {x + 1, 2.25};
+    c.cp2 = {x + 2, 3};
+    c.p3 = {x + 3, -4};
+    return c;
+}
+
+QString strokeXml(const DrawingStroke& stroke) {
+    return writtenXml([&](QXmlStreamWriter& w) { writeDrawingStrokesXml(w, {stroke}); });
+}
+
+bool readStroke(const QString& xml, DrawingStroke& stroke) {
+    XmlAt at(xml);
+    return readDrawingStrokeXml(at.reader, stroke);
+}
+
+} // namespace
+
+TEST(DrawingStrokeXml, PlainStrokeWritesOnlyItsCubicsWithSixDigits) {
+    DrawingStroke stroke;
+    ThickCubic c = cubic(1234.5678);
+    stroke.cubics.push_back(c);
+    EXPECT_EQ(strokeXml(stroke),
+              "<DrawingStroke0><Cubic0><P0X>1234.57</P0X><P0Y>1.5</P0Y><CP1X>1235.57</CP1X>"
+              "<CP1Y>2.25</CP1Y><CP2X>1236.57</CP2X><CP2Y>3</CP2Y><P3X>1237.57</P3X>"
+              "<P3Y>-4</P3Y></Cubic0></DrawingStroke0>");
+    DrawingStroke read;
+    ASSERT_TRUE(readStroke(strokeXml(stroke), read));
+    EXPECT_FALSE(read.hasColor);
+    EXPECT_FALSE(read.color.isValid());
+    EXPECT_DOUBLE_EQ(read.cubics[0].p0.x(), 1234.57);
+}
+
+TEST(DrawingStrokeXml, EverySavedFieldSurvivesARoundTrip) {
+    DrawingStroke stroke;
+    stroke.strokeId = QStringLiteral("s-1");
+    stroke.color = QColor(10, 20, 30, 40);
+    stroke.hasColor = true;
+    stroke.colorLink.link(QStringLiteral("ink"));
+    stroke.brush = StrokeBrushSettings(2);
+    stroke.brush.setOverride(BrushSetting::Spacing, 0.75);
+    stroke.brush.setOverride(BrushSetting::CountPerStep, 3);
+    stroke.hasBrush = true;
+    stroke.thickness = 2.5;
+    stroke.hasThickness = true;
+    stroke.filled = true;
+    stroke.closed = true;
+    stroke.joinStyle = 2;
+    stroke.fillGradient.setStops({{0.0, QColor(1, 2, 3)}, {1.0, QColor(4, 5, 6, 7)}});
+    stroke.hasFill = true;
+    stroke.fillLink.link(QStringLiteral("fill"));
+    stroke.fillPaintMode = 1;
+    stroke.hasFillPaintMode = true;
+    stroke.fillTexture = {3, 64.0, 2.0, 0.5, 45.0, true, 1.25, 0.75, 0.5, 0.25};
+    stroke.hasFillTexture = true;
+    ThickCubic pressured = cubic(1);
+    pressured.pressure0 = 0.5;
+    pressured.pressureCp1 = 0.25;
+    pressured.pressureCp2 = 0.125;
+    pressured.pressure1 = 0.75;
+    pressured.cornerP0 = true;
+    pressured.cornerP3 = true;
+    stroke.cubics = {pressured, cubic(5)};
+    stroke.holes = {{cubic(7)}, {}, {cubic(8), cubic(9)}};
+
+    DrawingStroke read;
+    ASSERT_TRUE(readStroke(strokeXml(stroke), read));
+    DrawingStroke expected = stroke;
+    expected.holes = {{cubic(7)}, {cubic(8), cubic(9)}}; // empty holes are not written
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(strokeXml(read), strokeXml(expected));
+}
+
+TEST(DrawingStrokeXml, WriterOmitsWhatEqualsItsDefault) {
+    DrawingStroke stroke;
+    stroke.cubics.push_back(cubic(0));
+    stroke.fillTexture.scale = 20.0;
+    stroke.hasFillTexture = true; // texture id 0: no texture children at all
+    stroke.brush = StrokeBrushSettings(2);
+    stroke.brush.setOverride(BrushSetting::Spacing,
+                             StrokeBrushSettings::fallbackValue(BrushSetting::Spacing, 2));
+    stroke.hasBrush = true;
+    const QString xml = strokeXml(stroke);
+    EXPECT_FALSE(xml.contains("FillTexture")) << xml.toStdString();
+    EXPECT_FALSE(xml.contains("BrushSpacing")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<BrushTexture")) << xml.toStdString();
+    DrawingStroke read;
+    ASSERT_TRUE(readStroke(xml, read));
+    EXPECT_TRUE(read.hasBrush);
+    EXPECT_FALSE(read.brush.hasOverrides());
+}
+
+TEST(DrawingStrokeXml, ReaderFlagRulesAndOlderPressures) {
+    DrawingStroke read;
+    ASSERT_TRUE(readStroke(
+        "<DrawingStroke0><Filled>TRUE</Filled><Closed>yes</Closed>"
+        "<FillTextureTintWithFillColor>False</FillTextureTintWithFillColor>"
+        "<Color>not a colour</Color><Unknown><Deep/></Unknown>"
+        "<Cubic7><Pressure0>0.4</Pressure0><Pressure1>1</Pressure1><CornerP3>True</CornerP3>"
+        "</Cubic7></DrawingStroke0>",
+        read));
+    EXPECT_TRUE(read.filled);
+    EXPECT_FALSE(read.closed);
+    EXPECT_TRUE(read.fillTexture.tintWithFillColor);
+    EXPECT_TRUE(read.hasFillTexture);
+    EXPECT_FALSE(read.hasColor);
+    ASSERT_EQ(read.cubics.size(), 1u);
+    EXPECT_NEAR(read.cubics[0].pressureCp1, 0.6, 1e-12);
+    EXPECT_NEAR(read.cubics[0].pressureCp2, 0.8, 1e-12);
+    EXPECT_TRUE(read.cubics[0].cornerP3);
+
+    DrawingStroke dropped;
+    EXPECT_FALSE(readStroke("<DrawingStroke0><StrokeId>a</StrokeId><Color>#ff000000</Color>"
+                            "<HoleContour0><Cubic0/></HoleContour0></DrawingStroke0>",
+                            dropped));
+}

@@ -1,0 +1,205 @@
+#include "ProjectFixture.h"
+#include "XmlTestSupport.h"
+
+#include "model/StrokeBrushSettings.h"
+#include "model/Frame.h"
+#include "project/FigureXml.h"
+#include "geometry/Utilities.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString framesFigures(const Frame& frame) {
+    return writtenXml([&](QXmlStreamWriter& w) { writeFigureXml(w, frame); });
+}
+
+Figure readFigure(const QString& xml, Utilities* utilities = nullptr) {
+    Frame frame;
+    XmlAt at(xml);
+    readFigureXml(at.reader, frame, utilities);
+    return frame.figures.empty() ? Figure() : frame.figures.back();
+}
+
+std::vector<int> polyfillIds(const Figure& figure) {
+    std::vector<int> ids;
+    for (const Polyfill& p : figure.polyfills)
+        ids.push_back(p.id);
+    return ids;
+}
+
+} // namespace
+
+TEST(FigureXml, DefaultFigureWritesItsGoldenForm) {
+    Frame frame;
+    frame.figures.push_back(Figure());
+    EXPECT_EQ(framesFigures(frame),
+              "<Figure0><Id>-1</Id><XLocation>0</XLocation><YLocation>0</YLocation>"
+              "<TextGradientColor>#ff000000</TextGradientColor></Figure0>");
+    // Read back, the solid colour gradient gains its end stop from that child.
+    const Figure read = readFigure(framesFigures(frame));
+    ASSERT_EQ(read.gradient.stops.size(), 2u);
+    EXPECT_EQ(read.gradient.stops[1].color, QColor(Qt::black));
+    EXPECT_EQ(read.id, -1);
+}
+
+TEST(FigureXml, NumbersUseSixSignificantDigits) {
+    Frame frame;
+    Figure figure;
+    figure.location = {12.345678, 1e6};
+    figure.scale = 0.5;
+    frame.figures = {figure};
+    const QString xml = framesFigures(frame);
+    EXPECT_TRUE(xml.contains("<XLocation>12.3457</XLocation>"));
+    EXPECT_TRUE(xml.contains("<YLocation>1e+06</YLocation>"));
+    EXPECT_TRUE(xml.contains("<Scale>0.5</Scale>"));
+}
+
+TEST(FigureXml, EverySavedFieldSurvivesARoundTrip) {
+    Frame frame;
+    frame.figures = {richFigure(41)};
+    const QString xml = framesFigures(frame);
+    const Figure read = readFigure(xml);
+    const Figure& f = frame.figures[0];
+    EXPECT_EQ(read.segments, f.segments);
+    EXPECT_EQ(polyfillIds(read), polyfillIds(f));
+    for (size_t i = 0; i < f.polyfills.size(); ++i) {
+        const Polyfill& a = read.polyfills[i];
+        const Polyfill& b = f.polyfills[i];
+        EXPECT_EQ(a.segmentIds, b.segmentIds);
+        EXPECT_EQ(a.color, b.color);
+        EXPECT_EQ(a.fillPaint, b.fillPaint);
+        EXPECT_EQ(a.gradientEndColor, b.gradientEndColor);
+        EXPECT_EQ(a.strokePaint, b.strokePaint);
+        EXPECT_EQ(a.strokeColor, b.strokeColor);
+        EXPECT_EQ(a.strokeLink, b.strokeLink);
+        EXPECT_EQ(a.fillLink, b.fillLink);
+        EXPECT_EQ(a.strokeWidth, b.strokeWidth);
+        EXPECT_EQ(a.strokePath, b.strokePath);
+        EXPECT_EQ(a.drawOrder, b.drawOrder);
+    }
+    EXPECT_EQ(read.color, f.color);
+    EXPECT_EQ(read.colorLink, f.colorLink);
+    EXPECT_EQ(read.gradient, f.gradient);
+    EXPECT_EQ(read.fillGradient, f.fillGradient);
+    EXPECT_EQ(read.textStrokePaint, f.textStrokePaint);
+    EXPECT_EQ(read.textStrokeLink, f.textStrokeLink);
+    EXPECT_EQ(read.fillTexture, f.fillTexture);
+    EXPECT_EQ(read.brush, f.brush);
+    EXPECT_EQ(read.coMoveGroups, f.coMoveGroups);
+    EXPECT_EQ(read.location, f.location);
+    EXPECT_EQ(read.text, f.text);
+    EXPECT_EQ(read.font, f.font);
+    EXPECT_EQ(read.physicsAngularVelocity, f.physicsAngularVelocity);
+    EXPECT_EQ(read.wobbleBoil, f.wobbleBoil);
+    EXPECT_EQ(read.wobbleAmplitude, f.wobbleAmplitude);
+    // Everything else the element carries shows in a byte-identical rewrite.
+    Frame again;
+    again.figures = {read};
+    EXPECT_EQ(framesFigures(again), xml);
+}
+
+TEST(FigureXml, ReadingIdsRaisesTheFigureCounter) {
+    Utilities& utilities = Utilities::instance();
+    const int before = utilities.nextFigureId();
+    readFigure("<Figure0/>", &utilities);
+    EXPECT_EQ(utilities.nextFigureId(), before + 1);
+    readFigure(QStringLiteral("<Figure0><Id>%1</Id></Figure0>").arg(before + 50), &utilities);
+    EXPECT_EQ(utilities.nextFigureId(), before + 51);
+    readFigure("<Figure0><Id>3</Id></Figure0>", &utilities); // never lowers it
+    EXPECT_EQ(utilities.nextFigureId(), before + 52);
+}
+
+struct FigureValueCase {
+    const char* children;
+    std::function<bool(const Figure&)> holds;
+    const char* what;
+};
+
+class FigureXmlRead : public testing::TestWithParam<FigureValueCase> {};
+
+TEST_P(FigureXmlRead, ReadsAsTheFormatSays) {
+    EXPECT_TRUE(GetParam().holds(
+        readFigure("<Figure0>" + QString::fromLatin1(GetParam().children) + "</Figure0>")))
+        << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FigureXmlRead,
+    testing::Values(
+        FigureValueCase{"<WobbleBoilHoldFrames>0</WobbleBoilHoldFrames>",
+                        [](const Figure& f) { return f.wobbleBoilHoldFrames == 1; }, "hold 0"},
+        FigureValueCase{"<DrawingStrokeSmoothing>150</DrawingStrokeSmoothing>",
+                        [](const Figure& f) { return f.drawingStrokeSmoothing == 100; }, "150"},
+        FigureValueCase{"<DrawingStrokeSmoothing>-3</DrawingStrokeSmoothing>",
+                        [](const Figure& f) { return f.drawingStrokeSmoothing == 0; }, "-3"},
+        FigureValueCase{"<PhysicsRagdollAmount>1.5</PhysicsRagdollAmount>",
+                        [](const Figure& f) { return f.physicsRagdollAmount == 1; }, "ragdoll"},
+        FigureValueCase{
+            "<Filled>False</Filled><Wobble>0</Wobble><StrokeText></StrokeText>"
+            "<WobbleBoil>false</WobbleBoil>",
+            [](const Figure& f) { return f.filled && f.wobble && f.strokeText && !f.wobbleBoil; },
+            "flags true unless exactly false"},
+        FigureValueCase{"<CoMoveSegments>3, 5,, x ,7</CoMoveSegments><CoMoveSegments>4"
+                        "</CoMoveSegments>",
+                        [](const Figure& f) {
+                            return f.coMoveGroups == std::vector<std::vector<int>>{{3, 5, 7}};
+                        },
+                        "co-move parsing"},
+        FigureValueCase{"<CoMoveSegments>1,2,3</CoMoveSegments><CoMoveSegments>3,4"
+                        "</CoMoveSegments>",
+                        [](const Figure& f) {
+                            return f.coMoveGroups == std::vector<std::vector<int>>{{1, 2, 3}};
+                        },
+                        "an id in an earlier group leaves the later group too small"},
+        FigureValueCase{"<FigureBrushSpacing>2</FigureBrushSpacing>",
+                        [](const Figure& f) { return f.brush.hasSpacing; }, "brush override read"},
+        FigureValueCase{"<FillColor>nonsense</FillColor><FigureFillTextureScale>9"
+                        "</FigureFillTextureScale><PhysicsTreatAsSolid>1</PhysicsTreatAsSolid>",
+                        [](const Figure& f) {
+                            return f.fillGradient == GradientData::fromColor(Qt::black) &&
+                                   f.fillTexture.scale == 9;
+                        },
+                        "bad colour ignored, texture value read"},
+        FigureValueCase{"<Segment0><Id>-7</Id><Length>1</Length><Angle>0</Angle></Segment0>"
+                        "<Segment1><Id>2</Id><Parent>-7</Parent><Length>1</Length><Angle>0"
+                        "</Angle></Segment1>",
+                        [](const Figure& f) {
+                            return f.segments.size() == 2 && f.segments[0].id == 3 &&
+                                   f.segments[1].parent == 3;
+                        },
+                        "reserved segment ids renumbered with their references"}));
+
+TEST(FigureXml, BrushOfIndexZeroIsNotWritten) {
+    Frame frame;
+    Figure figure;
+    figure.brush.setOverride(BrushSetting::Spacing, 2);
+    frame.figures = {figure};
+    const QString xml = framesFigures(frame);
+    EXPECT_FALSE(xml.contains("Brush")) << xml.toStdString();
+    EXPECT_FALSE(readFigure(xml).brush.hasOverrides());
+}
+
+TEST(FigureXml, PolyfillsComeBackInStackPositionOrder) {
+    const auto polyfill = [](int id, const char* stackPosition) {
+        QString xml = QStringLiteral("<Polyfill9><Id>%1</Id><DrawOrder>1</DrawOrder>").arg(id);
+        if (stackPosition)
+            xml += QStringLiteral("<StackPosition>%1</StackPosition>").arg(stackPosition);
+        return xml + QStringLiteral("</Polyfill9>");
+    };
+    const Figure ordered = readFigure("<Figure0>" + polyfill(1, "5") + polyfill(2, nullptr) +
+                                      polyfill(3, "2") + "</Figure0>");
+    EXPECT_EQ(polyfillIds(ordered), (std::vector<int>{3, 1, 2}));
+    const Figure fileOrder = readFigure("<Figure0>" + polyfill(1, nullptr) + polyfill(2, nullptr) +
+                                        polyfill(3, nullptr) + "</Figure0>");
+    EXPECT_EQ(polyfillIds(fileOrder), (std::vector<int>{1, 2, 3}));
+    // Every polyfill gets its placeholder back.
+    EXPECT_EQ(ordered.segments.size(), 3u);
+}
+
+TEST(FigureXml, SolidPolyfillColourShowsAfterReading) {
+    const Figure read =
+        readFigure("<Figure0><Polyfill0><Id>1</Id><Color>#ff112233</Color></Polyfill0></Figure0>");
+    ASSERT_EQ(read.polyfills.size(), 1u);
+    EXPECT_EQ(read.polyfills[0].effectiveColor(), QColor(0x11, 0x22, 0x33));
+}

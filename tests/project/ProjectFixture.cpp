@@ -1,0 +1,258 @@
+#include "ProjectFixture.h"
+
+#include "model/StrokeBrushSettings.h"
+
+namespace {
+
+ThickCubic cubicAt(double x, double y) {
+    ThickCubic c;
+    c.p0 = {x, y};
+    c.cp1 = {x + 1, y + 0.5};
+    c.cp2 = {x + 2, y - 0.5};
+    c.p3 = {x + 3, y};
+    c.pressure0 = 0.5;
+    c.pressureCp1 = 0.625;
+    c.pressureCp2 = 0.75;
+    c.pressure1 = 0.875;
+    c.cornerP3 = true;
+    return c;
+}
+
+GradientData paint(QColor a, QColor b, double angle) {
+    GradientData g;
+    g.setStops({{0.0, a}, {1.0, b}});
+    g.setAngle(angle);
+    return g;
+}
+
+} // namespace
+
+Segment richSegment(int id, int parent) {
+    Segment s;
+    s.id = id;
+    s.parent = parent;
+    s.setColor(QColor(200, 10, 20));
+    s.setFillColor(QColor(1, 2, 3, 4));
+    s.fillLink.link(QStringLiteral("skin"));
+    s.setGradient(paint(QColor(200, 10, 20), QColor(5, 6, 7), 180.0));
+    s.useSegmentColor = true;
+    s.length = 42.5;
+    s.dx = 42.5; // angle 0: the vector the reader rebuilds from length and angle
+    s.thickness = 3.5;
+    s.ratio = 0.5;
+    s.curve = 0.25;
+    s.filled = true;
+    s.type = Segment::Ellipse;
+    s.setCurveGeometry(2);
+    s.setBezierHandleMode(1);
+    s.bezierCp1 = {1.5, -2};
+    s.bezierCp2 = {3, 4.25};
+    s.taperStart = 0.5;
+    s.taperEnd = 1.5;
+    s.taperMiddle = 2;
+    s.isStatic = true;
+    s.anchor = true;
+    s.fixedAngle = true;
+    s.clipToParent = true;
+    s.clipTargetId = 0;
+    s.clipsChildren = true;
+    s.clipMaskOnly = true;
+    s.clipMaskMode = 1;
+    s.drawOver = true;
+    s.ignoreFillOnly = true;
+    s.imageGroupId = 4;
+    s.imageIndex = 2;
+    s.segGroupId = 7;
+    s.segGroupFrame = 3;
+    s.blendGroupFrames = true;
+    s.lookOffset = {0.5, -0.25};
+    s.morphWeights = {{QStringLiteral("smile"), 0.75}, {QStringLiteral("blink"), 0.125}};
+    s.flippedV = true;
+    s.flippedH = true;
+    s.capStyle = Segment::FlatCap;
+    s.smart = true;
+    s.parentSideDistance = 6.5;
+    s.parentRatio = 0.375;
+    s.stretch = true;
+    s.dontRotateChildren = true;
+    s.rubber = true;
+    s.rubberBend = 4.5;
+    s.dynamics = true;
+    s.dynamicsWeight = 7;
+    s.dynamicsTension = 2.5;
+    s.dynamicsDamping = 1.25;
+    s.bendy = true;
+    s.imageStart = {0.25, 0.125};
+    s.imageEnd = {0.75, 0.875};
+    s.skinBones = {{id, {0.5, 0}, {0.5, 1}, true, 0.5}, {parent, {0, 0.25}, {1, 0.75}, false, 0}};
+    s.curvedChain = true;
+    s.flexiSolver = true;
+    s.hasPicture = true;
+    s.pictureVector = {10, 20};
+    s.pictureOrigin = {-5, 2.5};
+    s.rigidity.assign(Segment::RigiditySize, 0);
+    s.rigidity[17] = 200;
+    s.meshEdge = 16;
+    DrawingStroke stroke;
+    stroke.cubics = {cubicAt(1, 2), cubicAt(4, 2)};
+    stroke.color = QColor(9, 8, 7);
+    stroke.hasColor = true;
+    stroke.thickness = 1.5;
+    stroke.hasThickness = true;
+    stroke.holes = {{cubicAt(0, 0)}};
+    for (ThickCubic& c : stroke.holes[0]) { // holes keep points only
+        c.pressure0 = c.pressureCp1 = c.pressureCp2 = c.pressure1 = 1;
+        c.cornerP3 = false;
+    }
+    s.drawingStrokes = {stroke};
+    s.inkLocalSpace = true;
+    s.inkRestBounds = QRectF(0, 0, 12.5, 30);
+    return s;
+}
+
+Figure richFigure(int id) {
+    Figure f;
+    f.id = id;
+    f.setColor(QColor(0, 128, 255));
+    f.colorLink.link(QStringLiteral("line"));
+    f.scale = 1.5;
+    f.thickness = 12;
+    f.location = {100.5, -20.25};
+    f.setText(QStringLiteral("Hello <&>"));
+    f.rotation = 15;
+    f.setFillGradient(paint(QColor(10, 20, 30), QColor(40, 50, 60), 0));
+    f.fillPaintMode = 1;
+    f.fillTexture = {2, 64, 2, 0.5, 30, true, 1.25, 0.75, 0.5, 0.25};
+    f.filled = true;
+    f.font = QStringLiteral("Inter");
+    f.strokeText = true;
+    f.setTextStrokeGradient(paint(QColor(1, 1, 1), QColor(2, 2, 2), 270));
+    f.textStrokeLink.link(QStringLiteral("outline"));
+    f.setGradient(paint(QColor(0, 128, 255), QColor(255, 128, 0), 90));
+    f.textStrokeWidth = 7;
+    f.fontStyle = 3;
+    f.attachedFigure = 5;
+    f.attachedSegment = 2;
+    f.drawingStrokeSmoothing = 50;
+    f.brush = StrokeBrushSettings(2);
+    f.brush.setOverride(BrushSetting::Spacing, 0.75);
+    f.brush.setOverride(BrushSetting::TileScale, 64);
+    f.wobble = true;
+    f.wobbleAmplitude = 8;
+    f.wobbleBoil = false;
+    f.wobbleBoilHoldFrames = 3;
+    f.physicsEnabled = true;
+    f.physicsBodyType = 2;
+    f.physicsShapeMode = 0;
+    f.physicsRagdollAmount = 0.5;
+    f.physicsDensity = 2;
+    f.physicsColliderPadding = 1.5;
+    f.physicsFriction = 0.25;
+    f.physicsRestitution = 0.5;
+    f.physicsLinearDamping = 0.125;
+    f.physicsAngularDamping = 0.0625;
+    f.physicsGravityScale = -1;
+    f.physicsLockedRotation = true;
+    f.physicsPinned = true;
+    f.physicsAllowSleep = true;
+    f.physicsMotorSpeed = 3;
+    f.physicsMotorTorque = 4;
+    f.physicsLinearVelocityX = 5;
+    f.physicsLinearVelocityY = 0;
+    f.physicsAngularVelocity = -6;
+    f.segments = {richSegment(1, -1), richSegment(2, 1), richSegment(3, 2)};
+    f.coMoveGroups = {{1, 2}};
+    Polyfill below;
+    below.id = 1;
+    below.segmentIds = {1, 2, 3};
+    below.setGradient(paint(QColor(0, 100, 200), QColor(9, 9, 9), 0));
+    below.setStrokeGradient(paint(QColor(3, 3, 3), QColor(4, 4, 4), 180));
+    below.strokeLink.link(QStringLiteral("edge"));
+    below.strokeWidth = 5;
+    below.strokePath = true;
+    Polyfill above;
+    above.id = 2;
+    above.segmentIds = {3, 1};
+    above.setColor(QColor(50, 60, 70));
+    above.fillPaint = GradientData::fromColor(QColor(50, 60, 70));
+    above.gradientEndColor = QColor(1, 2, 3);
+    f.polyfills = {below, above};
+    f.insertPolyfillPlaceholder(1, 0);
+    f.insertPolyfillPlaceholder(2, 2);
+    for (Polyfill& p : f.polyfills)
+        p.drawOrder = f.polyfillDrawOrder(p.id);
+    return f;
+}
+
+SaveSnapshot richSnapshot() {
+    SaveSnapshot s;
+    s.savePath = QStringLiteral("/projects/walk.vxproj");
+    s.scene.frameRate = 24;
+    s.scene.width = 1280;
+    s.scene.height = 720;
+    s.scene.physicsCanvasBounds = false;
+    s.scene.gravityAngle = 45;
+    s.scene.gravityStrength = 2.5;
+    s.scene.windAngle = 270;
+    s.scene.windStrength = 1.5;
+    s.scene.windTurbulence = 4;
+    PhysicsExplosion onTimeline{3, 0.25, 0.5, 10, 100, 0.125, 12, true};
+    PhysicsExplosion inRun{7, 0.75, 0.5, 5, 50, 0.5, 4, false};
+    s.scene.explosions = {onTimeline, inRun};
+    s.scene.nextExplosionId = 8;
+
+    Layer main;
+    main.name = QStringLiteral("Walk");
+    main.visible = false;
+    main.color = QColor(10, 20, 30);
+    main.locked = true;
+    Frame first;
+    first.figures = {richFigure(41), richFigure(42)};
+    first.tweenType = 2;
+    first.tweenStepAmount = 3;
+    first.morphChannels = {{QStringLiteral("smile"), -1, 2, {{0.5}, {1}}, {true, 41, 1, 2, 0, 1}}};
+    main.frames[0] = first;
+    Frame clips;
+    clips.clipOnlyChange = true;
+    ClipChange change;
+    change.figureId = 41;
+    change.segmentId = 2;
+    change.groupFrame = 5;
+    change.morphWeights = {{QStringLiteral("blink"), 0.5}};
+    change.hasLook = true;
+    change.lookX = 0.25;
+    change.lookY = -0.5;
+    ClipChange bare;
+    bare.figureId = 42;
+    bare.segmentId = 3;
+    bare.imageIndex = 1;
+    clips.clipChanges = {change, bare};
+    main.frames[5] = clips;
+    main.frames[6] = Frame();
+    Layer stopMotion;
+    stopMotion.role = Layer::StopMotion;
+    stopMotion.color = QColor(53, 208, 239);
+    stopMotion.frames[0] = Frame();
+    s.layers = {main, stopMotion};
+
+    ColorSwatch swatch{QStringLiteral("line"), QStringLiteral("Line"),
+                       GradientData::fromColor(QColor(1, 2, 3)), ColorSwatch::Linked};
+    s.palette = {QStringLiteral("project"), QStringLiteral("Project Colors"), {swatch}, false};
+    StrokeBrushSettings preset(2);
+    preset.setOverride(BrushSetting::Spacing, 0.5);
+    s.brushPresets.insert(2, preset);
+    s.embeddedStamps.assets = {{QStringLiteral("st-1"), QStringLiteral("Star"), 3000, true,
+                                QByteArray("stamp bytes"), false}};
+    s.embeddedTextures.assets = {{QStringLiteral("tx-1"), QStringLiteral("Paper"), 12, false,
+                                  QByteArray("texture bytes"), false}};
+    s.stopMotion.captureRoot = QStringLiteral("/projects/walk_StopMotion");
+    s.stopMotion.captureEntries = {"<CameraAt>4</CameraAt>",
+                                   "<Capture id=\"1\"><File>a.jpg</File></Capture>"};
+    s.stopMotion.cameraInfo = "<CameraInfo><Model>X</Model></CameraInfo>";
+    s.stopMotion.options = "<StopMotionOptions review=\"2\"/>";
+    s.stopMotion.drawings = "<Drawings><Path>1,2</Path></Drawings>";
+    MotionBinding binding;
+    binding.figureId = 41;
+    s.motionBindings[41] = binding;
+    return s;
+}

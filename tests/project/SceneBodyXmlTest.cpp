@@ -1,0 +1,280 @@
+#include "ProjectFixture.h"
+
+#include "project/LayersXml.h"
+#include "project/ProjectContainer.h"
+#include "project/ProjectLoadState.h"
+#include "project/SceneBodyXml.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+// What the opening step does with a read, as far as the body goes.
+SaveSnapshot snapshotOf(const ProjectLoadState& state, const QString& savePath) {
+    SaveSnapshot snapshot;
+    snapshot.savePath = savePath;
+    snapshot.scene = state.scene;
+    snapshot.layers = state.layers;
+    applyLayerStaging(snapshot.layers, state.staging);
+    snapshot.palette = state.palette;
+    snapshot.brushPresets = state.brushPresets;
+    snapshot.embeddedStamps = state.embeddedStamps;
+    snapshot.embeddedTextures = state.embeddedTextures;
+    snapshot.stopMotion = state.stopMotion;
+    snapshot.motionBindings = state.motionBindings;
+    return snapshot;
+}
+
+bool readBody(const QString& xml, ProjectLoadState& state) {
+    return readSceneBodyXml(xml.toUtf8(), state);
+}
+
+const QString kFrame0 =
+    QStringLiteral("<Layers><Layer_0><Frames><Frame_0/></Frames></Layer_0></Layers>");
+
+} // namespace
+
+TEST(SceneBodyXml, RichProjectRoundTripsAndRewritesByteForByte) {
+    QTemporaryDir dir;
+    SaveSnapshot original = richSnapshot();
+    original.savePath = dir.filePath(QStringLiteral("walk.vxproj"));
+    original.stopMotion.captureRoot = stopMotionFolderFor(original.savePath);
+    original.cover = QImage(8, 6, QImage::Format_ARGB32);
+    original.cover.fill(Qt::darkCyan);
+    const QByteArray file = buildProjectContainer(original);
+    writeFile(dir, QStringLiteral("walk.vxproj"), file);
+
+    ProjectLoadState state;
+    ASSERT_TRUE(loadProjectFile(original.savePath, state)) << state.error.toStdString();
+    EXPECT_TRUE(state.assets.empty());
+    EXPECT_EQ(state.scene, original.scene);
+    ASSERT_EQ(state.layers.size(), 2u);
+    ASSERT_GE(state.staging.size(), 3u);
+    EXPECT_EQ(state.staging[0], (LayerStaging{false, QColor(10, 20, 30), true, 0}));
+    EXPECT_EQ(state.staging[1], (LayerStaging{true, QColor(53, 208, 239), false, 1}));
+    EXPECT_EQ(state.staging[2], LayerStaging());
+    const Layer& main = state.layers[0];
+    EXPECT_EQ(main.name, QStringLiteral("Walk"));
+    ASSERT_EQ(main.frames.size(), 3u);
+    const Frame& first = main.frames.at(0);
+    EXPECT_EQ(first.tweenType, 2);
+    EXPECT_EQ(first.tweenStepAmount, 3);
+    EXPECT_EQ(first.morphChannels, original.layers[0].frames.at(0).morphChannels);
+    ASSERT_EQ(first.figures.size(), 2u);
+    EXPECT_EQ(first.figures[1].id, 42);
+    EXPECT_EQ(first.figures[0].segments, original.layers[0].frames.at(0).figures[0].segments);
+    const Frame& clips = main.frames.at(5);
+    EXPECT_TRUE(clips.clipOnlyChange);
+    EXPECT_EQ(clips.clipChanges, original.layers[0].frames.at(5).clipChanges);
+    EXPECT_EQ(state.palette.swatches.size(), 1);
+    EXPECT_EQ(state.palette.swatches[0].paint, original.palette.swatches[0].paint);
+    EXPECT_EQ(state.palette.swatches[0].kind, ColorSwatch::Linked);
+    EXPECT_EQ(state.brushPresets, original.brushPresets);
+    ASSERT_EQ(state.embeddedStamps.assets.size(), 1);
+    EXPECT_EQ(state.embeddedStamps.assets[0].data, QByteArray("stamp bytes"));
+    EXPECT_EQ(state.embeddedStamps.assets[0].index, 3000);
+    EXPECT_TRUE(state.embeddedStamps.assets[0].preserveColor);
+    ASSERT_EQ(state.embeddedTextures.assets.size(), 1);
+    EXPECT_EQ(state.embeddedTextures.assets[0].name, QStringLiteral("Paper"));
+    EXPECT_EQ(state.stopMotion, original.stopMotion);
+    ASSERT_EQ(state.motionBindings.size(), 1u);
+    EXPECT_EQ(state.motionBindings.begin()->second.figureId, 41);
+    EXPECT_FALSE(readProjectCover(original.savePath).isNull());
+
+    SaveSnapshot again = snapshotOf(state, original.savePath);
+    again.cover = original.cover;
+    EXPECT_EQ(writeSceneBodyXml(again, nullptr), writeSceneBodyXml(original, nullptr));
+    EXPECT_EQ(buildProjectContainer(again), file);
+}
+
+TEST(SceneBodyXml, SectionsComeInTheirOrderOnce) {
+    SaveSnapshot snapshot = richSnapshot();
+    AssetMap assets;
+    const QString body = QString::fromUtf8(writeSceneBodyXml(snapshot, &assets));
+    QStringList sections;
+    const QRegularExpression top(QStringLiteral("<(SceneInfo|Layers|StopMotionCaptures|CameraInfo|"
+                                                "StopMotionOptions|Drawings|EmbeddedStamps|"
+                                                "EmbeddedTextures|ProjectPalette|"
+                                                "StrokeBrushPresets)[ >]"));
+    for (const QRegularExpressionMatch& m : top.globalMatch(body))
+        sections.append(m.captured(1));
+    EXPECT_EQ(sections, QStringList({"SceneInfo", "Layers", "StopMotionCaptures", "CameraInfo",
+                                     "StopMotionOptions", "Drawings", "EmbeddedStamps",
+                                     "EmbeddedTextures", "ProjectPalette", "StrokeBrushPresets"}));
+    EXPECT_EQ(assets.size(), 2u);
+    // Without an asset map (a plain-body save) the embedded media stay out.
+    const QString plain = QString::fromUtf8(writeSceneBodyXml(snapshot, nullptr));
+    EXPECT_FALSE(plain.contains("EmbeddedStamps"));
+    EXPECT_TRUE(body.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><body><SceneInfo>"));
+    EXPECT_TRUE(body.contains("<Frame_0><TweenFrames>4</TweenFrames>"));
+    EXPECT_TRUE(body.contains("<Frame_5><ClipOnlyChange>"));
+}
+
+TEST(SceneBodyXml, LayerElementsGrowTheListsAndStageTheirValues) {
+    ProjectLoadState state;
+    ASSERT_TRUE(readBody("<body><Layers><Layer_7><Role>Stop</Role><Visible>TRUE</Visible>"
+                         "<Frames><Frame_3><TweenStepAmount>0</TweenStepAmount></Frame_3>"
+                         "<Frame_4><TweenStepAmount>25</TweenStepAmount></Frame_4>"
+                         "<NotAFrame/><Frame_4><TweenType>2</TweenType></Frame_4></Frames>"
+                         "</Layer_7><Other/>" +
+                             kFrame0.mid(8) + "</body>",
+                         state))
+        << state.error.toStdString();
+    ASSERT_EQ(state.layers.size(), 8u);
+    ASSERT_EQ(state.staging.size(), 8u);
+    EXPECT_EQ(state.staging[7].role, 0);
+    EXPECT_FALSE(state.staging[7].visible);
+    EXPECT_EQ(state.layers[7].frames.at(3).tweenStepAmount, 1);
+    // The second Frame_4 replaces the first.
+    EXPECT_EQ(state.layers[7].frames.at(4).tweenStepAmount, 1);
+    EXPECT_EQ(state.layers[7].frames.at(4).tweenType, 2);
+
+    ProjectLoadState clip;
+    ASSERT_TRUE(readBody("<body><Layers><Layer_0><Frames><Frame_0><ClipOnlyChange><ClipChange "
+                         "figureId=\"4\" segmentId=\"x\" lookY=\"2\"/></ClipOnlyChange>"
+                         "</Frame_0></Frames></Layer_0></Layers></body>",
+                         clip));
+    const ClipChange& change = clip.layers[0].frames.at(0).clipChanges.at(0);
+    EXPECT_EQ(change.figureId, 4);
+    EXPECT_EQ(change.segmentId, 0);
+    EXPECT_EQ(change.groupFrame, ClipChange::NotRecorded);
+    EXPECT_EQ(change.imageIndex, ClipChange::NotRecorded);
+    EXPECT_TRUE(change.hasLook);
+    EXPECT_EQ(change.lookX, 0);
+    EXPECT_EQ(change.lookY, 2);
+}
+
+struct BadBodyCase {
+    const char* body;
+    const char* reason; // a piece of the error text
+};
+
+class SceneBodyXmlFailure : public testing::TestWithParam<BadBodyCase> {};
+
+TEST_P(SceneBodyXmlFailure, RefusesWithAReason) {
+    ProjectLoadState state;
+    EXPECT_FALSE(readBody(QString::fromLatin1(GetParam().body), state));
+    EXPECT_TRUE(state.error.contains(QLatin1String(GetParam().reason)))
+        << state.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneBodyXmlFailure,
+    testing::Values(
+        BadBodyCase{"<body/>", "first layer"},
+        BadBodyCase{"<scene><Layers><Layer_0><Frames><Frame_0/></Frames></Layer_0></Layers>"
+                    "</scene>",
+                    "\"scene\""},
+        BadBodyCase{"<body><Layers><Layer_0><Frames><Frame_0/></Frames></Layer_0></Layers>\n"
+                    "<SceneInfo><Speed>3</Speed>\n</body>",
+                    "line 3"},
+        BadBodyCase{"<body><Layers><Layer_2000000000/></Layers></body>", "Layer number"},
+        BadBodyCase{"<body><Layers><Layer_99999999999999999999/></Layers></body>", "Layer number"},
+        BadBodyCase{"<body><Layers><Layer_-1/></Layers></body>", "Layer number"},
+        BadBodyCase{"<body><Layers><Layer_0><Frames><Frame_2147483647/></Frames></Layer_0>"
+                    "</Layers></body>",
+                    "Frame number"},
+        BadBodyCase{"", "empty"}));
+
+TEST(SceneBodyXml, UnknownSectionsAreSkippedWhole) {
+    ProjectLoadState state;
+    ASSERT_TRUE(readBody("<body><Mystery><SceneInfo><Speed>99</Speed></SceneInfo></Mystery>"
+                         "<SharedProps><Layers/></SharedProps>" +
+                             kFrame0 +
+                             "<SceneInfo><Speed>30</Speed></SceneInfo>"
+                             "<ProjectPalette>[1, 2]</ProjectPalette></body>",
+                         state));
+    EXPECT_EQ(state.scene.frameRate, 30);
+    EXPECT_FALSE(state.paletteRead);
+    EXPECT_TRUE(state.palette.swatches.isEmpty());
+    EXPECT_EQ(state.palette.id, QStringLiteral("project"));
+}
+
+TEST(SceneBodyXml, CaptureFolderIsAlwaysTheProjectsOwn) {
+    ProjectLoadState state(QStringLiteral("/home/a/films/walk.vxproj"));
+    ASSERT_TRUE(readBody("<body>" + kFrame0 +
+                             "<StopMotionCaptures><Root>/etc/cron.d</Root><CameraAt>2</CameraAt>"
+                             "</StopMotionCaptures></body>",
+                         state));
+    EXPECT_EQ(state.stopMotion.captureRoot, QStringLiteral("/home/a/films/walk_StopMotion"));
+    ASSERT_EQ(state.stopMotion.captureEntries.size(), 1u);
+    EXPECT_EQ(state.stopMotion.captureEntries[0], QByteArray("<CameraAt>2</CameraAt>"));
+}
+
+TEST(SceneBodyXml, LibraryItemsKeepTheirOwnBindingsAndRiffAssetsBecomeSounds) {
+    QTemporaryDir dir;
+    SaveSnapshot item;
+    item.layers.resize(1);
+    Frame frame;
+    Figure figure;
+    figure.id = 5;
+    frame.figures = {figure};
+    item.layers[0].frames[0] = frame;
+    MotionBinding inItem;
+    inItem.figureId = 5;
+    MotionBinding elsewhere;
+    elsewhere.figureId = 9;
+    item.motionBindings = {{5, inItem}, {9, elsewhere}};
+    item.savePath = dir.filePath(QStringLiteral("item.VXLIB"));
+    const QByteArray body = writeSceneBodyXml(item, nullptr);
+    EXPECT_TRUE(body.contains("figureId=\"5\""));
+    EXPECT_FALSE(body.contains("figureId=\"9\""));
+
+    const QByteArray riff("RIFF....WAVE");
+    const QString key = assetKeyOf(riff);
+    const QString path =
+        writeFile(dir, QStringLiteral("item.VXLIB"),
+                  writeProjectContainer({{QStringLiteral("scene"), compressSceneBody(body), true},
+                                         {QStringLiteral("asset/") + key, riff, false}}));
+    ProjectLoadState state;
+    ASSERT_TRUE(loadProjectFile(path, state)) << state.error.toStdString();
+    EXPECT_TRUE(state.libraryItem);
+    EXPECT_EQ(state.motionBindings.count(5), 1u);
+    EXPECT_EQ(state.soundAssets.at(key), riff);
+}
+
+TEST(SceneBodyXml, OlderFrameMajorBodiesBecomeLayers) {
+    const QString figure = QStringLiteral("<Figure0><Id>%1</Id></Figure0>");
+    const auto frame = [&](int number, int contents, const QString& extra) {
+        QString xml = QStringLiteral("<Frame_%1>%2<Layers>").arg(number).arg(extra);
+        for (int k = 0; k < contents; ++k)
+            xml += QStringLiteral("<LayerNo%1>").arg(k) + figure.arg(10 * number + k) +
+                   QStringLiteral("</LayerNo%1>").arg(k);
+        return xml + QStringLiteral("</Layers></Frame_%1>").arg(number);
+    };
+    ProjectLoadState state;
+    ASSERT_TRUE(readBody("<body><Frames>" +
+                             frame(7, 2,
+                                   "<Speed>25</Speed><Layer2Visible>false</Layer2Visible>"
+                                   "<MarkerSet>true</MarkerSet><MarkerColor>#ff0000</MarkerColor>"
+                                   "<TweenStepAmount>30</TweenStepAmount>") +
+                             frame(8, 1, "<CameraSet>true</CameraSet>") + frame(9, 2, QString()) +
+                             "<NotAFrame/></Frames></body>",
+                         state))
+        << state.error.toStdString();
+    ASSERT_EQ(state.layers.size(), 2u);
+    for (const Layer& layer : state.layers) {
+        ASSERT_EQ(layer.frames.size(), 3u);
+        EXPECT_EQ(layer.frames.begin()->first, 0);
+        EXPECT_EQ(layer.frames.rbegin()->first, 2);
+    }
+    EXPECT_EQ(state.layers[0].frames.at(1).figures.at(0).id, 80);
+    EXPECT_TRUE(state.layers[1].frames.at(1).figures.empty());
+    EXPECT_EQ(state.layers[1].frames.at(2).figures.at(0).id, 91);
+    EXPECT_EQ(state.layers[0].frames.at(0).tweenStepAmount, 10);
+    EXPECT_EQ(state.scene.frameRate, 25);
+    EXPECT_FALSE(state.staging[1].visible);
+    EXPECT_EQ(state.markers.at(7), QColor(255, 0, 0));
+}

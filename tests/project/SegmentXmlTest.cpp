@@ -1,0 +1,163 @@
+#include "ProjectFixture.h"
+#include "XmlTestSupport.h"
+
+#include "model/Figure.h"
+#include "project/SegmentXml.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString segmentsXml(const Figure& figure) {
+    return writtenXml([&](QXmlStreamWriter& w) { writeFigureSegmentsXml(w, figure); });
+}
+
+// The segments one element appends.
+std::vector<Segment> readSegments(const QString& xml) {
+    Figure figure;
+    XmlAt at(xml);
+    readSegmentXml(at.reader, figure);
+    return figure.segments;
+}
+
+Segment readOne(const QString& children) {
+    const std::vector<Segment> read =
+        readSegments("<Segment0>" + children + "<Length>1</Length><Angle>0</Angle></Segment0>");
+    return read.empty() ? Segment() : read.front();
+}
+
+} // namespace
+
+TEST(SegmentXml, DefaultSegmentWritesOnlyWhatIsAlwaysWritten) {
+    Figure figure;
+    figure.segments.push_back(Segment());
+    EXPECT_EQ(segmentsXml(figure),
+              "<Segment0><Id>-1</Id><Parent>-1</Parent><Type>0</Type>"
+              "<ImageStartPointX>0.5</ImageStartPointX><ImageStartPointY>0</ImageStartPointY>"
+              "<ImageEndPointX>0.5</ImageEndPointX><ImageEndPointY>1</ImageEndPointY>"
+              "<Length>-1</Length><Angle>0</Angle></Segment0>");
+}
+
+TEST(SegmentXml, EverySavedFieldSurvivesARoundTrip) {
+    Figure figure;
+    figure.segments = {richSegment(4, -1)};
+    const std::vector<Segment> read = readSegments(segmentsXml(figure));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0], figure.segments[0]);
+}
+
+TEST(SegmentXml, OnlyAnAngleAppendsTheSegment) {
+    EXPECT_TRUE(readSegments("<Segment0><Id>3</Id><Length>10</Length></Segment0>").empty());
+    const std::vector<Segment> twice =
+        readSegments("<Segment0><Id>3</Id><Length>10</Length><Angle>1.5707963</Angle>"
+                     "<Id>4</Id><Angle>0</Angle><Id>5</Id></Segment0>");
+    ASSERT_EQ(twice.size(), 2u);
+    EXPECT_EQ(twice[0].id, 3);
+    EXPECT_NEAR(twice[0].dx, 0.0, 1e-6);
+    EXPECT_NEAR(twice[0].dy, 10.0, 1e-6);
+    EXPECT_EQ(twice[1].id, 4);
+
+    Figure figure;
+    figure.segments = {twice[0]};
+    EXPECT_TRUE(segmentsXml(figure).contains("<Angle>1.5708</Angle>"));
+}
+
+struct SegmentValueCase {
+    const char* children;
+    std::function<bool(const Segment&)> holds;
+    const char* what;
+};
+
+class SegmentXmlRead : public testing::TestWithParam<SegmentValueCase> {};
+
+TEST_P(SegmentXmlRead, ClampsAndConvertsAsTheFormatSays) {
+    EXPECT_TRUE(GetParam().holds(readOne(QString::fromLatin1(GetParam().children))))
+        << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SegmentXmlRead,
+    testing::Values(
+        SegmentValueCase{"<Thickness>2</Thickness><Thickness>nan</Thickness>"
+                         "<Thickness>inf</Thickness>",
+                         [](const Segment& s) { return s.thickness == 2; }, "non-finite kept out"},
+        SegmentValueCase{"<MeshEdge>5</MeshEdge>",
+                         [](const Segment& s) { return s.meshEdge == 10; }, "mesh edge 5"},
+        SegmentValueCase{"<MeshEdge>40</MeshEdge>",
+                         [](const Segment& s) { return s.meshEdge == 32; }, "mesh edge 40"},
+        SegmentValueCase{"<ClipMaskMode>fillonly</ClipMaskMode>",
+                         [](const Segment& s) { return s.clipMaskMode == 1; }, "fillonly"},
+        SegmentValueCase{"<ClipMaskMode>1</ClipMaskMode>",
+                         [](const Segment& s) { return s.clipMaskMode == 1; }, "mode 1"},
+        SegmentValueCase{"<ClipMaskMode>2</ClipMaskMode>",
+                         [](const Segment& s) { return s.clipMaskMode == 0; }, "mode 2"},
+        SegmentValueCase{"<Anchor>false</Anchor>", [](const Segment& s) { return s.anchor; },
+                         "anchor by presence"},
+        SegmentValueCase{"<Filled>False</Filled><Smart></Smart>",
+                         [](const Segment& s) { return s.filled && s.smart; },
+                         "flags true unless exactly false"},
+        SegmentValueCase{
+            "<DynamicsTorque>3</DynamicsTorque><DynamicsSpring>6</DynamicsSpring>",
+            [](const Segment& s) { return s.dynamicsWeight == 7 && s.dynamicsTension == 6; },
+            "older dynamics names"},
+        SegmentValueCase{"<SkinBones><SkinSolver>legacy</SkinSolver><Bone/></SkinBones>",
+                         [](const Segment& s) {
+                             return s.flexiSolver && s.skinBones.size() == 1 &&
+                                    s.skinBones[0].segmentId == -1 &&
+                                    s.skinBones[0].start == QPointF(0.5, 0) &&
+                                    s.skinBones[0].end == QPointF(0.5, 1) &&
+                                    s.skinBones[0].included && s.skinBones[0].strength == 0;
+                         },
+                         "legacy solver, bone defaults"},
+        SegmentValueCase{"<SkinBones><SkinSolver>other</SkinSolver></SkinBones>",
+                         [](const Segment& s) { return !s.flexiSolver && !s.hasPicture; },
+                         "other solver"},
+        SegmentValueCase{
+            "<CurveGeometry>9</CurveGeometry><BezierHandleMode>-1</BezierHandleMode>",
+            [](const Segment& s) { return s.curveGeometry == 2 && s.bezierHandleMode == 0; },
+            "curve codes clamped"},
+        SegmentValueCase{"<SegmentGradient type=\"0\" angle=\"0\"><Stop position=\"0\" "
+                         "color=\"#ff0000\"/><Stop position=\"1\" color=\"#0000ff\"/>"
+                         "</SegmentGradient>",
+                         [](const Segment& s) {
+                             return s.useSegmentColor && s.color == QColor(255, 0, 0) &&
+                                    s.gradientEndColor == QColor(0, 0, 255);
+                         },
+                         "a gradient turns the own colour on"},
+        SegmentValueCase{"<Nested><Angle>5</Angle></Nested>",
+                         [](const Segment& s) { return s.angle == 0; },
+                         "unknown children skipped whole"}));
+
+TEST(SegmentXml, RigidityMapNeedsItsExactSize) {
+    for (int size : {2303, 2305}) {
+        const QByteArray bytes(size, char(7));
+        const Segment read =
+            readOne("<SkinBones><Rigidity>" + QString::fromLatin1(bytes.toBase64()) +
+                    "</Rigidity></SkinBones>");
+        EXPECT_TRUE(read.rigidity.empty()) << size;
+    }
+    Figure figure;
+    Segment zeros;
+    zeros.skinBones = {SegmentSkinBone{2, {0, 0}, {1, 1}, true, 0}};
+    zeros.rigidity.assign(Segment::RigiditySize, 0);
+    figure.segments = {zeros};
+    const QString xml = segmentsXml(figure);
+    EXPECT_FALSE(xml.contains("Rigidity"));
+    // An included bone of strength 0 carries neither flag nor strength.
+    EXPECT_FALSE(xml.contains("Included"));
+    EXPECT_FALSE(xml.contains("Strength"));
+}
+
+TEST(SegmentXml, ClipValuesAreWrittenOnlyForAClip) {
+    Segment segment;
+    segment.segGroupFrame = 4;
+    segment.lookOffset = {1, 2};
+    segment.morphWeights = {{QStringLiteral("a"), 1}};
+    segment.meshEdge = 24.005;
+    Figure figure;
+    figure.segments = {segment};
+    const QString xml = segmentsXml(figure);
+    for (const char* absent :
+         {"SegGroupFrame", "LookOffsetX", "LookOffsetY", "MorphWeights", "MeshEdge"})
+        EXPECT_FALSE(xml.contains(QLatin1String(absent))) << absent;
+}

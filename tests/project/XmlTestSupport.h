@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+// What a writer function puts out, as text without the XML declaration.
+template <class Write> QString writtenXml(Write write) {
+    QString out;
+    QXmlStreamWriter writer(&out);
+    write(writer);
+    return out;
+}
+
+// A reader standing on the first start element of the text.
+struct XmlAt {
+    explicit XmlAt(const QString& xml)
+        : reader(xml) {
+        reader.readNextStartElement();
+    }
+    QXmlStreamReader reader;
+};

@@ -1,0 +1,152 @@
+#include "GLCanvasFixture.h"
+#include "render/GLDiagnostics.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLPaintDevice>
+#include <QOpenGLWidget>
+#include <QPixmap>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Widgets that name the device of the painter they paint with.
+class PlainKindRecorder : public QWidget {
+public:
+    QString kind;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        kind = paintDeviceKind(painter);
+    }
+};
+
+class GLKindRecorder : public QOpenGLWidget {
+public:
+    QString kind;
+
+protected:
+    void paintGL() override {
+        QPainter painter(this);
+        kind = paintDeviceKind(painter);
+    }
+};
+
+TEST(OpenGLCapabilities, VersionAndBlitDecideWithTheirTexts) {
+    struct Case {
+        const char* version;
+        int formatMajor, formatMinor;
+        bool blit;
+        bool ok;
+        const char* reasonStart;
+    };
+    const Case cases[] = {
+        {"3.1 Mesa 22.3.6", 4, 5, true, false, "OpenGL 3.2 or newer is required (detected 3.1)"},
+        {"2.1 Mesa", 3, 3, true, false, "OpenGL 3.2 or newer is required (detected 2.1)"},
+        {"3.2", 1, 0, true, true, nullptr},
+        {"4.5 (Compatibility Profile) Mesa 22.3.6", 4, 5, true, true, nullptr},
+        // A text without two numbers falls back to the surface format.
+        {"OpenGL ES", 3, 1, true, false, "OpenGL 3.2 or newer is required (detected 3.1)"},
+        {"7", 4, 6, true, true, nullptr},
+        {nullptr, 3, 0, true, false, "OpenGL 3.2 or newer is required (detected 3.0)"},
+        {"3.3", 3, 3, false, false, "Your OpenGL driver does not support framebuffer blit"},
+    };
+    for (const Case& c : cases) {
+        QString reason = QStringLiteral("untouched");
+        EXPECT_EQ(checkOpenGLCapabilities(c.version, c.formatMajor, c.formatMinor, c.blit, &reason),
+                  c.ok)
+            << (c.version ? c.version : "(null)");
+        if (c.reasonStart)
+            EXPECT_TRUE(reason.startsWith(QLatin1String(c.reasonStart))) << reason.toStdString();
+        else
+            EXPECT_EQ(reason, QStringLiteral("untouched"));
+    }
+    EXPECT_FALSE(checkOpenGLCapabilities("3.0", 3, 0, true, nullptr)); // no text wanted
+}
+
+TEST(OpenGLCapabilities, InkDebugSwitchReadsTheVariableAsANumber) {
+    struct Case {
+        const char* value;
+        bool set;
+        bool on;
+    };
+    const Case cases[] = {{"", false, false}, {"0", true, false}, {"off", true, false},
+                          {"", true, false},  {"1", true, true},  {"2", true, true},
+                          {" 3 ", true, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(inkGlDebugSwitch(QByteArray(c.value), c.set), c.on) << c.value;
+
+    // Read once per process: a later change of the variable is not seen.
+    const bool first = inkGlDebugEnabled();
+    qputenv("ZELK_INK_GL_DEBUG", first ? "0" : "1");
+    EXPECT_EQ(inkGlDebugEnabled(), first);
+    qunsetenv("ZELK_INK_GL_DEBUG");
+}
+
+TEST(OpenGLStartup, RealContextPassesAndDeviceKindsAreNamed) {
+    GLCanvas canvas;
+    ASSERT_TRUE(canvas.ready());
+    Viewer& viewer = canvas.viewer();
+    QString reason;
+    EXPECT_TRUE(Viewer::checkOpenGLSupport(&viewer, &reason)) << reason.toStdString();
+    EXPECT_TRUE(viewer.ensureGLInitialized());
+
+    QPainter none;
+    EXPECT_EQ(paintDeviceKind(none), QStringLiteral("null-device"));
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter onImage(&image);
+    EXPECT_EQ(paintDeviceKind(onImage), QStringLiteral("QImage"));
+    onImage.end();
+    QPixmap pixmap(4, 4);
+    QPainter onPixmap(&pixmap);
+    EXPECT_EQ(paintDeviceKind(onPixmap), QStringLiteral("QPixmap"));
+    onPixmap.end();
+    viewer.makeCurrent();
+    {
+        QOpenGLPaintDevice device(8, 8);
+        QPainter onDevice(&device);
+        EXPECT_EQ(paintDeviceKind(onDevice), QStringLiteral("QOpenGLPaintDevice"));
+    }
+    viewer.doneCurrent();
+
+    // Widgets are painted in their paint events.
+    PlainKindRecorder plain;
+    GLKindRecorder glWidget;
+    for (QWidget* widget : {static_cast<QWidget*>(&plain), static_cast<QWidget*>(&glWidget)}) {
+        widget->resize(16, 16);
+        widget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+        widget->repaint();
+    }
+    EXPECT_EQ(plain.kind, QStringLiteral("QWidget/other"));
+    EXPECT_EQ(glWidget.kind, QStringLiteral("QOpenGLWidget"));
+}
+
+TEST(OpenGLStartup, CoverageReleaseWithoutContextOnlyClearsBookkeeping) {
+    if (QOpenGLContext* current = QOpenGLContext::currentContext())
+        current->doneCurrent();
+    Viewer viewer; // never shown: no context
+    viewer.coverageTextures = {11, 12, 13};
+    viewer.coverageFbos = {21, 22, 23};
+    viewer.coverageActive = true;
+    viewer.coverageKey = 99;
+    viewer.coverageWidth = 640;
+    viewer.coverageHeight = 480;
+    viewer.coverageSamples = 4;
+    viewer.coverageIndex = 2;
+    viewer.releaseCoverageTargets();
+    EXPECT_EQ(viewer.coverageTextures, (std::array<GLuint, 3>{11, 12, 13}));
+    EXPECT_EQ(viewer.coverageFbos, (std::array<GLuint, 3>{21, 22, 23}));
+    EXPECT_FALSE(viewer.coverageActive);
+    EXPECT_EQ(viewer.coverageKey, 0u);
+    EXPECT_EQ(viewer.coverageWidth + viewer.coverageHeight + viewer.coverageSamples +
+                  viewer.coverageIndex,
+              0);
+    EXPECT_FALSE(viewer.ensureGLInitialized());
+    viewer.coverageTextures = {};
+    viewer.coverageFbos = {};
+}
+
+} // namespace

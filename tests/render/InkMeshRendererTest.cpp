@@ -1,0 +1,260 @@
+#include "GLCanvasFixture.h"
+#include "brushes/BrushCatalogue.h"
+#include "model/Figure.h"
+#include "model/FillPaintData.h"
+#include "render/RenderCacheKeys.h"
+#include "strokes/FillMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QSize canvasSize(96, 72);
+
+// A ring with a notch: an outer contour and a hole.
+QPainterPath ringPath() {
+    QPainterPath path;
+    path.addEllipse(QPointF(48, 36), 38, 28);
+    path.addEllipse(QPointF(52, 38), 14, 10);
+    path.setFillRule(Qt::OddEvenFill);
+    return path;
+}
+
+GradientData gradientOf(std::vector<GradientStop> stops, double angle) {
+    GradientData paint;
+    paint.stops = std::move(stops);
+    paint.type = 0;
+    paint.angle = angle;
+    return paint;
+}
+
+// A smooth periodic tile, so sampling differences stay small.
+QPixmap waveTile() {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.setPixelColor(x, y,
+                                QColor(int(128 + 100 * std::sin(2 * M_PI * x / 32)),
+                                       int(128 + 100 * std::cos(2 * M_PI * y / 32)), 200));
+    return QPixmap::fromImage(image);
+}
+
+struct InkCase {
+    const char* name;
+    QColor colour;
+    std::optional<GradientData> gradient;
+    bool texture = false;
+};
+
+TEST(InkMeshRenderer, MatchesThePainterAwayFromEdges) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    const QPainterPath path = ringPath();
+    const InkMesh mesh = meshFromPainterPath(path);
+    ASSERT_FALSE(mesh.isEmpty());
+    const QRectF rect = path.boundingRect();
+    const EdgeMask edges(
+        renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, Qt::black); }));
+
+    std::vector<GradientStop> twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.push_back({i / 19.0, QColor::fromHsv((i * 37) % 360, 200, 230)});
+    const int tileId =
+        registerUserTileTexture(waveTile(), -1, QStringLiteral("wave"), 32, 32, false);
+    ASSERT_GT(tileId, 0);
+
+    const QColor teal(20, 160, 150);
+    const InkCase cases[] = {
+        {"solid", teal, std::nullopt},
+        {"two stops of one colour", teal, gradientOf({{0, teal}, {1, teal}}, 0)},
+        {"three stops", teal, gradientOf({{0, teal}, {0.5, teal}, {1, QColor(240, 200, 20)}}, 30)},
+        {"twenty stops", teal, gradientOf(twenty, 90)},
+        {"angle -90", teal, gradientOf({{0, QColor(200, 30, 30)}, {1, QColor(30, 30, 200)}}, -90)},
+        {"fill texture", QColor(230, 180, 90), std::nullopt, true},
+    };
+    for (const InkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillTextureSettings texture;
+        texture.textureId = tileId;
+        texture.scale = 40;
+        texture.scaleX = 0; // taken as 1
+        texture.scaleY = 1.5;
+        texture.rotation = 20;
+        const QPointF pivot(30, 20);
+        const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
+            EXPECT_TRUE(v.drawInkMesh(
+                p, mesh, c.colour, RenderCacheKey::liveStroke(), -1, 1, 0, nullptr, nullptr,
+                nullptr, 0, nullptr, false, c.gradient ? &*c.gradient : nullptr,
+                c.gradient ? &rect : nullptr, c.texture ? &texture : nullptr,
+                c.texture ? &c.colour : nullptr, c.texture ? &pivot : nullptr, false));
+        });
+        const QImage reference = renderWithPainter(canvasSize, [&](QPainter& p) {
+            if (c.texture) {
+                // Mode 1: the colour times the texture's colour, its alpha unused.
+                p.fillPath(path, c.colour);
+                QBrush brush(brushTexturePixmap(tileId).toImage());
+                // Texel to tile unit, turned, then stretched by the world scale.
+                brush.setTransform(QTransform::fromScale(1.0 / 32, 1.0 / 32) *
+                                   QTransform().rotate(20) * QTransform::fromScale(40, 60) *
+                                   QTransform::fromTranslate(30, 20));
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.setCompositionMode(QPainter::CompositionMode_Multiply);
+                p.fillPath(path, brush);
+                return;
+            }
+            if (!c.gradient) {
+                p.fillPath(path, c.colour);
+                return;
+            }
+            GradientData firstSixteen = *c.gradient;
+            if (firstSixteen.stops.size() > 16)
+                firstSixteen.stops.resize(16);
+            p.fillPath(path, firstSixteen.toBrush(rect));
+        });
+        savePicture(gpu,
+                    QStringLiteral("ink-%1").arg(QString::fromLatin1(c.name).replace(' ', '-')));
+        EXPECT_LE(maxDifferenceAwayFromEdges(gpu, reference, edges), c.texture ? 12 : 4);
+    }
+}
+
+TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    const InkMesh mesh = meshFromPainterPath(ringPath());
+    const std::uint64_t owner = RenderCacheKey::segment(7, 2);
+    const auto draw = [&](std::uint64_t key, std::uint64_t hash) {
+        canvas.render(canvasSize, [&](QPainter& p) {
+            EXPECT_TRUE(v.drawInkMesh(p, mesh, Qt::black, key, 0, hash, 0, nullptr, nullptr,
+                                      nullptr, 0, nullptr, false, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, false));
+        });
+    };
+    draw(owner, 5);
+    const int first = v.inkCounters.uploads;
+    draw(owner, 5);
+    EXPECT_EQ(v.inkCounters.uploads, first); // same mesh: nothing sent
+    draw(owner, 6);
+    EXPECT_EQ(v.inkCounters.uploads, first + 1); // new content
+    v.invalidateInkMeshes(8);
+    draw(owner, 6);
+    EXPECT_EQ(v.inkCounters.uploads, first + 1); // another figure's invalidation
+    v.invalidateInkMeshes(7);
+    draw(owner, 6);
+    EXPECT_EQ(v.inkCounters.uploads, first + 2);
+
+    // An empty mesh draws nothing and says so.
+    canvas.render(canvasSize, [&](QPainter& p) {
+        EXPECT_FALSE(v.drawInkMesh(p, InkMesh(), Qt::black, owner, 0, 1, 0, nullptr, nullptr,
+                                   nullptr, 0, nullptr, false, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, false));
+    });
+    // A painter on an image cannot take native GL.
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter onImage(&image);
+    EXPECT_FALSE(v.drawInkMesh(onImage, mesh, Qt::black, owner, 0, 1, 0, nullptr, nullptr, nullptr,
+                               0, nullptr, false, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               false));
+}
+
+TEST(InkMeshCache, InvalidatingAFigureKeepsEveryOtherFigure) {
+    Viewer viewer;
+    const int figures[] = {0, 7, 1, 70000, 700000, -1, 2147483647};
+    for (int figure : figures) {
+        for (std::uint64_t key :
+             {RenderCacheKey::figure(figure), RenderCacheKey::segment(figure, 0),
+              RenderCacheKey::segment(figure, 3), RenderCacheKey::segment(figure, 9999)})
+            viewer.inkMeshCache[key].key = key;
+        viewer.fillMeshCache[RenderCacheKey::figureFill(figure)].key =
+            RenderCacheKey::figureFill(figure);
+    }
+    for (int gone : {0, 7}) {
+        SCOPED_TRACE(gone);
+        viewer.inkUploadSlot.ownerKey = RenderCacheKey::segment(gone, 3);
+        viewer.invalidateInkMeshes(gone);
+        EXPECT_EQ(viewer.inkUploadSlot.ownerKey, RenderCacheKey::none);
+        for (int figure : figures) {
+            const bool kept = figure != 0 && (gone == 0 || figure != 7);
+            EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::figure(figure)), kept ? 1u : 0u)
+                << figure;
+            EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(figure, 9999)),
+                      kept ? 1u : 0u)
+                << figure;
+        }
+    }
+    // Fill meshes are dropped on their own.
+    EXPECT_EQ(viewer.fillMeshCache.size(), std::size(figures));
+    EXPECT_TRUE(viewer.invalidateFillMesh(7));
+    EXPECT_FALSE(viewer.invalidateFillMesh(7));
+    viewer.invalidateInkMesh(1, 3);
+    EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(1, 3)), 0u);
+    EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(1, 0)), 1u);
+}
+
+TEST(InkMeshCache, OffsettingMovesUnpinnedMeshesOnly) {
+    Viewer viewer;
+    Figure figure;
+    figure.id = 4;
+    InkMesh triangle;
+    triangle.addTriangle(triangle.addVertex({0, 0}), triangle.addVertex({10, 0}),
+                         triangle.addVertex({0, 10}));
+    auto& moving = viewer.inkMeshCache[RenderCacheKey::figure(4)];
+    moving.strokeMeshes = {triangle};
+    moving.renderHash = 1;
+    auto& pinned = viewer.inkMeshCache[RenderCacheKey::segment(4, 1)];
+    pinned.strokeMeshes = {triangle};
+    pinned.pinned = true;
+    pinned.renderHash = 2;
+    auto& other = viewer.inkMeshCache[RenderCacheKey::figure(40)];
+    other.strokeMeshes = {triangle};
+
+    viewer.offsetInkMeshes(4, QPointF(0, 0), figure);
+    EXPECT_EQ(moving.renderHash, 1u); // a zero move changes nothing
+    viewer.offsetInkMeshes(4, QPointF(2.5, -1), figure);
+    EXPECT_EQ(moving.strokeMeshes[0].vertex(1), QPointF(12.5, -1));
+    EXPECT_EQ(pinned.strokeMeshes[0].vertex(1), QPointF(10, 0));
+    EXPECT_EQ(other.strokeMeshes[0].vertex(1), QPointF(10, 0));
+    EXPECT_NE(moving.renderHash, 1u);
+}
+
+TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    Figure figure;
+    figure.id = 3;
+    figure.location = QPointF(48, 36);
+    FillPaintData fill;
+    fill.paint = GradientData::fromColor(QColor(200, 60, 90));
+    QPainterPath path = ringPath();
+    const auto fillOnce = [&] {
+        return canvas.render(canvasSize, [&](QPainter& p) {
+            EXPECT_TRUE(v.fillFigurePathGL(p, figure, path, fill, path.boundingRect()));
+        });
+    };
+    const QImage first = fillOnce();
+    EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
+    fillOnce();
+    EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
+    const QImage reference =
+        renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, QColor(200, 60, 90)); });
+    EXPECT_LE(maxDifferenceAwayFromEdges(first, reference, EdgeMask(reference)), 2);
+
+    path.translate(1, 0);
+    fillOnce();
+    EXPECT_EQ(v.inkCounters.fillTriangulations, 2);
+    EXPECT_TRUE(v.invalidateFillMesh(3));
+    fillOnce();
+    EXPECT_EQ(v.inkCounters.fillTriangulations, 3);
+
+    canvas.render(canvasSize, [&](QPainter& p) {
+        EXPECT_FALSE(v.fillFigurePathGL(p, figure, QPainterPath(), fill, QRectF(0, 0, 5, 5)));
+        EXPECT_FALSE(v.fillFigurePathGL(p, figure, path, fill, QRectF()));
+    });
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include "GLCanvasFixture.h"
+#include "core/Director.h"
+#include "render/RenderShaders.h"
+#include "render/RenderTargets.h"
+#include "render/TextureCrop.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLPaintDevice>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString vertexSource(QOpenGLShaderProgram* program) {
+    for (QOpenGLShader* shader : program->shaders())
+        if (shader->shaderType() == QOpenGLShader::Vertex)
+            return QString::fromUtf8(shader->sourceCode());
+    return {};
+}
+
+// Messages written while it lives.
+class MessageCapture {
+public:
+    MessageCapture() {
+        lines().clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; });
+    }
+    ~MessageCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList& lines() {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+TEST(RenderTargets, SizesFollowTheRatioAndThePad) {
+    struct Case {
+        QSize widget;
+        double ratio;
+        int pad;
+        QSize core;
+        QSize padded;
+    };
+    const Case cases[] = {
+        {{0, 0}, 1.0, 256, {1, 1}, {513, 513}},
+        {{1000, 600}, 1.0, 256, {1000, 600}, {1512, 1112}},
+        {{1000, 600}, 2.0, 256, {2000, 1200}, {2512, 1712}},
+        {{333, 101}, 1.5, 256, {500, 152}, {1012, 664}},
+        {{10, 10}, 1.0, -4, {10, 10}, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        const QSize core = coreTargetSize(c.widget, c.ratio);
+        EXPECT_EQ(core, c.core) << c.widget.width() << "x" << c.widget.height() << " @" << c.ratio;
+        EXPECT_EQ(paddedTargetSize(core, c.pad), c.padded);
+    }
+}
+
+TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
+    GLCanvas canvas(QSize(40, 30));
+    ASSERT_TRUE(canvas.ready());
+    Viewer& viewer = canvas.viewer();
+    Director* director = Director::instance();
+    const bool before = director->highQuality;
+    viewer.director = director;
+    for (bool hq : {false, true}) {
+        SCOPED_TRACE(hq ? "high quality" : "low quality");
+        director->highQuality = hq;
+        viewer.makeCurrent();
+        viewer.initGL();
+        const QSize core = coreTargetSize(viewer.size(), viewer.renderDevicePixelRatio());
+        const QSize padded = paddedTargetSize(core, viewer.pad);
+        for (auto* target : {viewer.mainFbo.get(), viewer.groupFbo.get(),
+                             viewer.mainResolveFbo.get(), viewer.layerCompositeFbo.get()}) {
+            ASSERT_TRUE(target && target->isValid());
+            EXPECT_EQ(target->size(), padded);
+        }
+        for (auto* target :
+             {viewer.onionScratchFbo.get(), viewer.onionFbo.get(), viewer.onionFrontFbo.get()})
+            EXPECT_EQ(target->size(), core);
+        ASSERT_TRUE(viewer.onionScratchMsaaFbo);
+        EXPECT_GT(renderTargetSamples(viewer.onionScratchMsaaFbo.get()), 0);
+        EXPECT_EQ(viewer.mainPaintDevice->size(), padded);
+        EXPECT_TRUE(viewer.mainPainter->isActive());
+        // The count the driver really gave (4 on a software renderer asked for 8).
+        EXPECT_EQ(viewer.figurePassSamples, renderTargetSamples(viewer.mainFbo.get()));
+        if (hq) {
+            EXPECT_GT(viewer.figurePassSamples, 0);
+            EXPECT_LE(viewer.figurePassSamples, 8);
+            EXPECT_FALSE(viewer.lowQualityCanvasFbo);
+        } else {
+            EXPECT_EQ(viewer.figurePassSamples, 0);
+            ASSERT_TRUE(viewer.lowQualityCanvasFbo);
+            EXPECT_EQ(viewer.lowQualityCanvasFbo->size(), core);
+        }
+
+        viewer.ensureOffscreenFbo(0, -3);
+        ASSERT_TRUE(viewer.offscreenFbo);
+        EXPECT_EQ(viewer.offscreenFbo->size(), QSize(1, 1));
+        QOpenGLFramebufferObject* kept = viewer.offscreenFbo.get();
+        viewer.ensureOffscreenFbo(1, 1);
+        EXPECT_EQ(viewer.offscreenFbo.get(), kept); // same request: reused
+        viewer.ensureOffscreenFbo(20, 10);
+        EXPECT_EQ(viewer.offscreenFbo->size(), QSize(20, 10));
+        EXPECT_EQ(renderTargetSamples(viewer.offscreenFbo.get()) > 0, hq);
+        viewer.doneCurrent();
+    }
+    director->highQuality = before;
+    viewer.director = nullptr;
+}
+
+TEST(ShaderPrograms, EveryProgramLinksWithGlsl150) {
+    GLCanvas canvas;
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    EXPECT_TRUE(v.textureCompositeIs150);
+    EXPECT_TRUE(v.quadVbo && v.quadVbo->isCreated());
+    for (auto* program : {v.textureCompositeProgram.get(), v.solidMaskProgram.get(),
+                          v.alphaToGrayProgram.get(), v.coverageResolveProgram.get(),
+                          v.stampProgram.get(), v.stampAnchorProgram.get(), v.inkProgram.get()}) {
+        ASSERT_NE(program, nullptr);
+        EXPECT_TRUE(program->isLinked());
+    }
+    EXPECT_TRUE(vertexSource(v.inkProgram.get()).startsWith(QLatin1String("#version 150")));
+    EXPECT_TRUE(v.stampProgramInstanced);
+    EXPECT_TRUE(v.instancedStampsAvailable);
+    EXPECT_TRUE(v.gpuAnchorPlacementAvailable);
+    EXPECT_TRUE(v.ensureGLInitialized());
+}
+
+TEST(ShaderPrograms, ADriverWithOnlyGlsl120GetsTheFallbacks) {
+    struct Rejection {
+        Rejection() { RenderShaders::setModernGlslRejected(true); }
+        ~Rejection() { RenderShaders::setModernGlslRejected(false); }
+    } rejection;
+    GLCanvas canvas;
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    EXPECT_FALSE(v.textureCompositeIs150);
+    for (auto* program : {v.textureCompositeProgram.get(), v.solidMaskProgram.get(),
+                          v.alphaToGrayProgram.get(), v.stampProgram.get(), v.inkProgram.get()}) {
+        ASSERT_NE(program, nullptr);
+        EXPECT_TRUE(program->isLinked());
+        EXPECT_TRUE(vertexSource(program).startsWith(QLatin1String("#version 120")));
+    }
+    EXPECT_TRUE(v.stampProgramInstanced);
+    // No anchor program in GLSL 1.20 and no coverage pass, for good.
+    EXPECT_FALSE(v.stampAnchorProgram);
+    EXPECT_FALSE(v.gpuAnchorPlacementAvailable);
+    EXPECT_FALSE(v.coverageResolveProgram);
+    EXPECT_TRUE(v.coverageProgramFailed);
+    // Stamps still draw instanced, so the canvas counts as ready.
+    EXPECT_TRUE(v.ensureGLInitialized());
+}
+
+TEST(ShaderPrograms, ASecondInitBuildsNothing) {
+    GLCanvas canvas;
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    const std::vector<QOpenGLShaderProgram*> before{v.textureCompositeProgram.get(),
+                                                    v.solidMaskProgram.get(),
+                                                    v.alphaToGrayProgram.get(),
+                                                    v.coverageResolveProgram.get(),
+                                                    v.stampProgram.get(),
+                                                    v.stampAnchorProgram.get(),
+                                                    v.inkProgram.get()};
+    QStringList programLines;
+    {
+        MessageCapture capture;
+        v.makeCurrent();
+        v.initGL();
+        v.doneCurrent();
+        for (const QString& line : MessageCapture::lines())
+            if (line.contains(QLatin1String("stamp renderer")) ||
+                line.contains(QLatin1String("[InkGL]")))
+                programLines << line;
+    }
+    const std::vector<QOpenGLShaderProgram*> after{v.textureCompositeProgram.get(),
+                                                   v.solidMaskProgram.get(),
+                                                   v.alphaToGrayProgram.get(),
+                                                   v.coverageResolveProgram.get(),
+                                                   v.stampProgram.get(),
+                                                   v.stampAnchorProgram.get(),
+                                                   v.inkProgram.get()};
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(programLines,
+              QStringList{QStringLiteral("[InkGL] init skipped — shader already loaded")});
+}
+
+TEST(TextureComposite, CropTable) {
+    struct Case {
+        int pad, tw, th, sw, sh;
+        QVector2D origin, scale;
+    };
+    const Case cases[] = {
+        // A padded figure pass shown at its core.
+        {256, 1920, 1080, 2432, 1592, {256.f / 2432, 256.f / 1592}, {1920.f / 2432, 1080.f / 1592}},
+        // Equal sizes: the centred rule, the whole texture.
+        {256, 2432, 1592, 2432, 1592, {0, 0}, {1, 1}},
+        {256, 640, 480, 640, 480, {0, 0}, {1, 1}},
+        // A smaller source than the target is stretched whole.
+        {256, 800, 600, 400, 300, {0, 0}, {1, 1}},
+        // A larger unpadded source is cropped around its centre.
+        {0, 100, 50, 200, 100, {0.25f, 0.25f}, {0.5f, 0.5f}},
+        // Too small a target for the padded rule.
+        {256, 100, 100, 2432, 1592, {1166.f / 2432, 746.f / 1592}, {100.f / 2432, 100.f / 1592}},
+    };
+    for (const Case& c : cases) {
+        const TextureCrop crop = textureCropFor(c.pad, c.tw, c.th, c.sw, c.sh);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(crop.origin[k], c.origin[k], 1e-6)
+                << c.tw << "x" << c.th << " from " << c.sw;
+            EXPECT_NEAR(crop.scale[k], c.scale[k], 1e-6) << c.tw << "x" << c.th << " from " << c.sw;
+        }
+    }
+}
+
+TEST(TextureComposite, PaddedSourceLandsAtItsCoreWithOpacity) {
+    GLCanvas canvas;
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    v.pad = 2;
+    // An 8 x 6 source: a 4 x 2 red core inside a 2-pixel blue pad.
+    QImage source(8, 6, QImage::Format_RGBA8888_Premultiplied);
+    source.fill(QColor(0, 0, 255));
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 6; ++x)
+            source.setPixelColor(x, y, QColor(255, 0, 0));
+    QImage result;
+    v.makeCurrent();
+    {
+        QOpenGLTexture texture(source);
+        auto target = makeRenderTarget(QSize(4, 2), 0);
+        target->bind();
+        QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        v.layerFxTargetFbo = target.get();
+        v.textureSourceWidth = 8;
+        v.textureSourceHeight = 6;
+        {
+            QOpenGLPaintDevice device(4, 2);
+            QPainter painter(&device);
+            v.drawTexture(painter, texture.textureId(), 0.5f);
+        }
+        v.layerFxTargetFbo = nullptr;
+        v.textureSourceWidth = v.textureSourceHeight = 0;
+        result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    v.doneCurrent();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const QRgb p = result.pixel(x, y);
+            EXPECT_NEAR(qRed(p), 128, 2) << x << "," << y;
+            EXPECT_EQ(qBlue(p), 0) << x << "," << y;
+            EXPECT_NEAR(qAlpha(p), 128, 2) << x << "," << y;
+        }
+}
+
+TEST(PainterBridge, CanUseGLOnlyWhereGLPaints) {
+    GLCanvas canvas;
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter onImage(&image);
+    EXPECT_FALSE(v.canUseGL(onImage));
+    EXPECT_FALSE(Viewer::isOpenGLPainter(onImage));
+    v.exporting = true;
+    EXPECT_TRUE(v.canUseGL(onImage));
+    v.exporting = false;
+    v.offscreenRendering = true;
+    EXPECT_TRUE(v.canUseGL(onImage));
+    v.offscreenRendering = false;
+    onImage.end();
+    QPainter none;
+    EXPECT_FALSE(v.canUseGL(none));
+    v.makeCurrent();
+    {
+        QOpenGLPaintDevice device(4, 4);
+        QPainter onDevice(&device);
+        EXPECT_TRUE(v.canUseGL(onDevice));
+        EXPECT_TRUE(Viewer::isOpenGLPainter(onDevice));
+    }
+    v.doneCurrent();
+}
+
+} // namespace
