@@ -4,7 +4,7 @@
 #include "core/Director.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QOpenGLContext>
 #include <QPainter>

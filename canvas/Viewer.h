@@ -146,6 +146,8 @@ public:
     // ---- Camera framing ------------------------------------------------------------------
 
     void setCameraScaleValue(double scale);
+    // The zoom a keyed camera scale gives.
+    static double cameraZoomForScale(double scale);
     QRectF cameraRect() const;
     bool showsLiveImageOnLayer(int layer, bool onionPass) const;
 

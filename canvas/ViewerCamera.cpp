@@ -30,10 +30,14 @@ int clipHostFigureId(Director& director, int frame, int clipId) {
 
 } // namespace
 
-void Viewer::setCameraScaleValue(double scale) {
+double Viewer::cameraZoomForScale(double scale) {
     const double magnitude = std::abs(scale);
-    cameraScaleValue = magnitude;
-    cameraZoom = magnitude < 1.00001 ? 1.0 : std::pow(std::min(1.0064, 1 + scale / 1000), magnitude);
+    return magnitude < 1.00001 ? 1.0 : std::pow(std::min(1.0064, 1 + scale / 1000), magnitude);
+}
+
+void Viewer::setCameraScaleValue(double scale) {
+    cameraScaleValue = std::abs(scale);
+    cameraZoom = cameraZoomForScale(scale);
 }
 
 bool Viewer::showsLiveImageOnLayer(int layer, bool onionPass) const {

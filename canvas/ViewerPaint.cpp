@@ -361,7 +361,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         target.setBrush(Qt::NoBrush);
         if (tool == 7 && frame >= 1 && director->showPrevOnions) {
             const ResolvedSceneState before = director->getResolvedSceneState(frame - 1);
-            const double z = before.cameraScale < 1.01 ? 1.0 : std::pow(1.0064, before.cameraScale);
+            const double z = cameraZoomForScale(before.cameraScale);
             const double w = sceneWidth / z;
             const double h = sceneHeight / z;
             const QRectF previous(before.cameraOffset.x() - w / 2, before.cameraOffset.y() - h / 2,

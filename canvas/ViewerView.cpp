@@ -4,7 +4,7 @@
 
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QCursor>
 #include <QPainter>

@@ -18,7 +18,7 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/SceneState.h"
 #include "core/motion/MotionBinding.h"
-#include "geometry/StrokeSample.h"
+#include "model/StrokeSample.h"
 #include "model/Frame.h"
 #include "model/Group.h"
 #include "model/Image.h"
@@ -476,6 +476,8 @@ public:
     void markLinkedImagesDirty();
 
 public slots:
+    // Shows a message in the main window's status bar for a while.
+    void showTransientStatus(QString text, int timeoutMs);
     void firstFrame();
     void lastFrame();
     void prevFrame();

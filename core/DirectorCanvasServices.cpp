@@ -4,7 +4,7 @@
 #include "core/Director.h"
 
 #include "brushes/StampDabs.h"
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 #include "canvas/Viewer.h"
 #include "core/LayerFxState.h"
 #include "geometry/DrawingRenderOptions.h"
@@ -90,6 +90,10 @@ bool Director::findKeyForFrameLive(int layerIndex, int frame, int& key, int& off
     key = position.key;
     offset = position.offset;
     return true;
+}
+
+void Director::showTransientStatus(QString text, int timeoutMs) {
+    emit transientStatusMessage(text, timeoutMs);
 }
 
 bool Director::homeSetRecently() const {

@@ -4,7 +4,7 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/StrokeEditSpace.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/SegmentStrokes.h"
 
-#include "canvas/BrushIdKinds.h"
+#include "brushes/BrushIdKinds.h"
 #include "brushes/FillPaintPainting.h"
 #include "core/Director.h"
 #include "geometry/DrawingSegments.h"

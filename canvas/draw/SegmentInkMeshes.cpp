@@ -6,15 +6,15 @@
 #include "core/Director.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRenderOptions.h"
-#include "geometry/HashCombine.h"
+#include "model/HashCombine.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "strokes/FillMesh.h"
 #include "strokes/MeshRefinement.h"
 #include "strokes/StrokeMesh.h"
-#include "strokes/StrokePolylines.h"
-#include "strokes/WobbleKey.h"
+#include "geometry/StrokePolylines.h"
+#include "geometry/WobbleKey.h"
 
 #include <QMatrix4x4>
 
@@ -27,21 +27,6 @@ void addCubicPoints(std::uint64_t& h, const ThickCubic& c) {
     for (const QPointF& p : {c.p0, c.cp1, c.cp2, c.p3}) {
         HashCombine::add(h, p.x());
         HashCombine::add(h, p.y());
-    }
-}
-
-void transformMesh(InkMesh& mesh, const QMatrix4x4& matrix) {
-    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
-        const QPointF p = matrix.map(QPointF(mesh.vertices[i], mesh.vertices[i + 1]));
-        mesh.vertices[i] = float(p.x());
-        mesh.vertices[i + 1] = float(p.y());
-    }
-}
-
-void removeFigurePosition(InkMesh& mesh, const Figure& figure) {
-    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
-        mesh.vertices[i] -= float(figure.location.x());
-        mesh.vertices[i + 1] -= float(figure.location.y());
     }
 }
 
@@ -128,14 +113,14 @@ void placeStrokeMeshes(const StrokeBuild& build, StrokeMeshes& meshes) {
         }
         return;
     }
-    removeFigurePosition(meshes.outline, build.figure);
-    removeFigurePosition(meshes.fill, build.figure);
+    meshes.outline.removeFigurePosition(build.figure);
+    meshes.fill.removeFigurePosition(build.figure);
     if (placement.groupWarp) {
         // Baked into scene coordinates for the warp: position and rotation are
         // part of the content hash then.
         const QMatrix4x4 m = figureMatrix(build.figure);
-        transformMesh(meshes.outline, m);
-        transformMesh(meshes.fill, m);
+        meshes.outline.transformBy(m);
+        meshes.fill.transformBy(m);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 
-#include "canvas/BrushIdKinds.h"
+#include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
 #include "brushes/FillPaintPainting.h"
 #include "core/Director.h"
@@ -16,8 +16,8 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "render/GLDiagnostics.h"
-#include "strokes/WobbleKey.h"
-#include "tools/Utilities.h"
+#include "geometry/WobbleKey.h"
+#include "geometry/Utilities.h"
 
 #include <QMatrix4x4>
 #include <QPainter>

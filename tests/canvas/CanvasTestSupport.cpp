@@ -7,7 +7,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QTest>
 
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 Figure discFigure(int id, QPointF centre, double radius, QColor colour) {
     // An ellipse segment from the top of the disc to its bottom, shaped the way

@@ -2,7 +2,7 @@
 
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
