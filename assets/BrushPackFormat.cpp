@@ -52,6 +52,26 @@ QJsonObject writeStrokeBrushSettingsJson(const StrokeBrushSettings& settings) {
     return object;
 }
 
+void readStrokeBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings& settings) {
+    for (const BrushSettingInfo& info : brushSettingInfos()) {
+        const QJsonValue value = object.value(QLatin1String(info.jsonKey));
+        if (value.isUndefined())
+            continue;
+        settings.setOverride(info.setting, info.intValue ? value.toInt(0) : value.toDouble(0.0));
+    }
+}
+
+bool readStrokeBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSettings& settings,
+                                        QString* error) {
+    int index = -1;
+    if (!readBrushTextureReferenceJson(object.value(QStringLiteral("texture")).toObject(), index,
+                                       error))
+        return false;
+    settings = StrokeBrushSettings(index);
+    readStrokeBrushSettingsJson(object, settings);
+    return true;
+}
+
 StrokeBrushSettings explicitStrokeBrushSettings(const StrokeBrushSettings& settings) {
     StrokeBrushSettings explicitSettings(settings.brushIndex);
     for (const BrushSettingInfo& info : brushSettingInfos())
