@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "app/MainWindow.h"
+#include "assets/ShippedPacks.h"
 #include "core/Commands.h"
 #include "core/StoredSettings.h"
 #include "panels/TopBar.h"
@@ -24,12 +25,15 @@ void Director::loadSettings() {
 }
 
 void Director::loadUserAssetStores() {
-    // The user's own stamps and textures take their saved brush indices first;
-    // the library's presets refer to them by index.
+    // The user's own stamps and textures take their saved brush indices first,
+    // the shipped packs append after them; the libraries' presets refer to all
+    // of them by index.
     userStamps.loadUserStamps();
     userTileTextures.loadUserTileTextures();
+    loadShippedBrushPacks();
     if (!strokeBrushLibrary.load())
         qWarning() << "[Director] brush library not loaded:" << strokeBrushLibrary.lastError();
+    fillTextureLibrary.loadFillTextureLibrary();
 }
 
 void Director::loadViewerSettings() {
