@@ -2,6 +2,7 @@
 
 #include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperUtil.h"
+#include "geometry/EarClipping.h"
 #include "geometry/EdgeGrid.h"
 #include "geometry/PointMath.h"
 #include "geometry/PolylineCleanup.h"
@@ -90,12 +91,14 @@ std::optional<Crossing> firstStrictCrossing(const Contour& points) {
 
 // Odd-winding triangulation of the rings: their points first, in ring order, then
 // the points added where rings cross.
-bool appendTriangulatedRings(const std::vector<Contour>& rings, InkMesh& mesh) {
+bool appendTriangulatedRings(const std::vector<Contour>& rings, InkMesh& mesh,
+                             bool nested = false) {
     std::vector<QPointF> points;
     std::vector<std::uint32_t> indices;
-    if (!triangulateRings(rings, points, indices) || indices.size() < 3)
+    if (!triangulateRings(rings, points, indices, nested) || indices.size() < 3)
         return false;
     const std::uint32_t base = mesh.vertexCount();
+    mesh.vertices.reserve(mesh.vertices.size() + 2 * points.size());
     for (const QPointF& p : points)
         mesh.addVertex(p);
     mesh.indices.reserve(mesh.indices.size() + indices.size());
@@ -147,6 +150,36 @@ InkMesh fillEachContour(const std::vector<Contour>& contours, bool firstClean) {
     return mesh;
 }
 
+// The contours as rings for the triangulator: each thinned, the outer wound
+// positively and the holes negatively; unusable holes left out. False when no
+// usable outer is left.
+bool preparedRings(const std::vector<Contour>& contours, std::vector<Contour>& rings) {
+    rings.clear();
+    if (contours.empty() || contours.front().size() < 3)
+        return false;
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        Contour ring = thinnedLoop(contours[i]);
+        if (ring.size() < 3)
+            continue; // the next usable contour becomes the outer ring
+        if (!isFinite(ring)) {
+            if (i == 0)
+                return false;
+            continue;
+        }
+        const double area = polygonSignedArea(ring);
+        if (std::abs(area) < 1e-6) {
+            if (i == 0)
+                return false;
+            continue;
+        }
+        const bool isOuter = rings.empty();
+        if ((isOuter && area < 0) || (!isOuter && area > 0))
+            std::reverse(ring.begin(), ring.end());
+        rings.push_back(std::move(ring));
+    }
+    return !rings.empty() && rings.front().size() >= 3;
+}
+
 } // namespace
 
 InkMesh fillMeshFromContours(const std::vector<Contour>& contours, bool hasHoles) {
@@ -172,6 +205,12 @@ InkMesh fillMeshWithHoles(const std::vector<Contour>& contours) {
 bool triangulateContoursWithCleanup(const std::vector<Contour>& contours, InkMesh& mesh) {
     if (contours.empty() || contours.front().size() < 3)
         return false;
+    // Rings that cross nowhere, the usual case, need neither the tangle test
+    // nor the clean-up: they are filled as they are.
+    std::vector<Contour> rings;
+    if (preparedRings(contours, rings) && ringsNestSimply(rings) &&
+        appendTriangulatedRings(rings, mesh, true))
+        return true;
     const Contour& outer = contours.front();
     if (!contourTangled(outer))
         return earcutContours(contours, mesh);
@@ -192,32 +231,8 @@ bool triangulateContoursWithCleanup(const std::vector<Contour>& contours, InkMes
 }
 
 bool earcutContours(const std::vector<Contour>& contours, InkMesh& mesh) {
-    if (contours.empty() || contours.front().size() < 3)
-        return false;
     std::vector<Contour> rings;
-    for (std::size_t i = 0; i < contours.size(); ++i) {
-        Contour ring = thinnedLoop(contours[i]);
-        if (ring.size() < 3)
-            continue; // the next usable contour becomes the outer ring
-        if (!isFinite(ring)) {
-            if (i == 0)
-                return false;
-            continue;
-        }
-        const double area = polygonSignedArea(ring);
-        if (std::abs(area) < 1e-6) {
-            if (i == 0)
-                return false;
-            continue;
-        }
-        const bool isOuter = rings.empty();
-        if ((isOuter && area < 0) || (!isOuter && area > 0))
-            std::reverse(ring.begin(), ring.end());
-        rings.push_back(std::move(ring));
-    }
-    if (rings.empty() || rings.front().size() < 3)
-        return false;
-    return appendTriangulatedRings(rings, mesh);
+    return preparedRings(contours, rings) && appendTriangulatedRings(rings, mesh);
 }
 
 void untangleFirstContour(std::vector<Contour>& contours) {
@@ -355,6 +370,7 @@ void earClipPolygon(const std::vector<QPointF>& polygon, InkMesh& mesh) {
     if (polygonSignedArea(points) < 0)
         std::reverse(points.begin(), points.end()); // ears are counter-clockwise
     const std::uint32_t base = mesh.vertexCount();
+    mesh.vertices.reserve(mesh.vertices.size() + 2 * points.size());
     for (const QPointF& p : points)
         mesh.addVertex(p);
 
@@ -408,6 +424,7 @@ void fanTriangulate(const std::vector<QPointF>& points, InkMesh& mesh) {
     if (points.size() < 3)
         return;
     const std::uint32_t base = mesh.vertexCount();
+    mesh.vertices.reserve(mesh.vertices.size() + 2 * points.size());
     for (const QPointF& p : points)
         mesh.addVertex(p);
     for (std::uint32_t k = 1; k + 1 < points.size(); ++k)

@@ -127,6 +127,22 @@ Contour figureEight() {
     return points;
 }
 
+// The benchmark's fill at an eighth of its size: a wavy 500-point outline
+// with ten round holes.
+std::vector<Contour> wavyOutlineWithTenHoles() {
+    std::vector<Contour> contours(1);
+    for (int i = 0; i < 500; ++i) {
+        const double a = 2 * M_PI * i / 500;
+        const double r = 50 + 2.5 * std::sin(a * 9);
+        contours[0].emplace_back(55 + r * std::cos(a), 55 + r * std::sin(a));
+    }
+    for (int h = 0; h < 10; ++h) {
+        const double a = 2 * M_PI * h / 10;
+        contours.push_back(circle({55 + 31.25 * std::cos(a), 55 + 31.25 * std::sin(a)}, 5, 24));
+    }
+    return contours;
+}
+
 QPainterPath pathOf(const std::vector<Contour>& contours, Qt::FillRule rule) {
     QPainterPath path;
     path.setFillRule(rule);
@@ -212,6 +228,17 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             Qt::OddEvenFill,
             {rectangle(10, 10, 80, 80), rectangle(40, 40, 20, 20)}},
+        // Rings that touch or cross take the slower routes.
+        CoverageCase{"holes_touching_each_other",
+                     {rectangle(0, 0, 100, 100), rectangle(20, 20, 30, 30), rectangle(50, 50, 30, 30)},
+                     true,
+                     Qt::OddEvenFill},
+        CoverageCase{"hole_crossing_the_outline",
+                     {rectangle(0, 0, 100, 100), rectangle(80, 40, 40, 40)},
+                     true,
+                     Qt::OddEvenFill},
+        CoverageCase{"wavy_outline_with_ten_holes", wavyOutlineWithTenHoles(), true,
+                     Qt::OddEvenFill},
         CoverageCase{"independent_islands",
                      {rectangle(0, 0, 30, 30), circle({70, 70}, 20, 40)},
                      false,
