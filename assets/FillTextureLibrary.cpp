@@ -151,10 +151,10 @@ bool FillTextureLibrary::loadFillTextureLibrary() {
 bool FillTextureLibrary::saveFillTextureLibrary() const {
     QJsonArray entries;
     for (const FillTexturePreset& preset : presets)
-        entries.append(QJsonObject{{QStringLiteral("id"), preset.id},
-                                   {QStringLiteral("name"), preset.name},
-                                   {QStringLiteral("settings"),
-                                    libraryFillTextureSettingsJson(preset.settings)}});
+        entries.append(QJsonObject{
+            {QStringLiteral("id"), preset.id},
+            {QStringLiteral("name"), preset.name},
+            {QStringLiteral("settings"), libraryFillTextureSettingsJson(preset.settings)}});
     const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), entries}};
     const QString path = fillTextureLibraryFilePath();
     QString problem;
@@ -165,8 +165,7 @@ bool FillTextureLibrary::saveFillTextureLibrary() const {
     return true;
 }
 
-QString FillTextureLibrary::createPreset(const FillTextureSettings& settings,
-                                         const QString& name) {
+QString FillTextureLibrary::createPreset(const FillTextureSettings& settings, const QString& name) {
     if (settings.textureId < 0)
         return {};
     FillTexturePreset preset;
@@ -189,8 +188,9 @@ bool FillTextureLibrary::deletePreset(const QString& id) {
 }
 
 int FillTextureLibrary::removePresetsUsingTexture(int textureId) {
-    return int(presets.removeIf(
-        [textureId](const FillTexturePreset& preset) { return preset.settings.textureId == textureId; }));
+    return int(presets.removeIf([textureId](const FillTexturePreset& preset) {
+        return preset.settings.textureId == textureId;
+    }));
 }
 
 bool FillTextureLibrary::containsPreset(const QString& id) const {

@@ -11,8 +11,8 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QMap>
-#include <QSet>
 #include <QPixmap>
+#include <QSet>
 
 #include <functional>
 
@@ -61,9 +61,9 @@ QString nameOr(const QString& name, const QString& fallback) {
     return name.isEmpty() ? fallback : name;
 }
 
-using TextureRegistration = std::function<int(const QPixmap&, const QString& name,
-                                              const QString& category, int width, int height,
-                                              bool preserveColor, const QString& key)>;
+using TextureRegistration =
+    std::function<int(const QPixmap&, const QString& name, const QString& category, int width,
+                      int height, bool preserveColor, const QString& key)>;
 
 void registerShippedTextures(const PackAssetMap& assets, const QString& category,
                              const QString& packBase, const QString& fallbackName,
@@ -135,14 +135,15 @@ int resolveBySourceKey(const QJsonObject& settings, const ShippedPackAssets& ass
         if (loose >= 0)
             return loose;
         const QString last = id.mid(id.lastIndexOf(QLatin1Char('/')) + 1);
-        const int byLast =
-            firstKey([&last](const QString& key) { return key.endsWith(last, Qt::CaseInsensitive); });
+        const int byLast = firstKey(
+            [&last](const QString& key) { return key.endsWith(last, Qt::CaseInsensitive); });
         if (byLast >= 0)
             return byLast;
     }
     if (!presetName.isEmpty()) {
-        const int byName = firstKey(
-            [&presetName](const QString& key) { return key.endsWith(presetName, Qt::CaseInsensitive); });
+        const int byName = firstKey([&presetName](const QString& key) {
+            return key.endsWith(presetName, Qt::CaseInsensitive);
+        });
         if (byName >= 0)
             return byName;
     }
@@ -226,10 +227,11 @@ void registerShippedStamps(const PackAssetMap& assets, const QString& category,
         }
         if (variants.size() != masks.size())
             continue;
-        const QString displayName =
-            groupCount > 1
-                ? jsonObjectOf(group.metadata).value(QStringLiteral("displayName")).toString().trimmed()
-                : QString();
+        const QString displayName = groupCount > 1 ? jsonObjectOf(group.metadata)
+                                                         .value(QStringLiteral("displayName"))
+                                                         .toString()
+                                                         .trimmed()
+                                                   : QString();
         const QString name =
             nameOr(groupCount > 1 ? nameOr(displayName, it.key()) : QString(), fallbackName);
         const QString key = shippedAssetSourceKey(category, packBase, it.key());

@@ -11,7 +11,7 @@
 struct ShippedPackAssets {
     // Source key → brush index or fill-texture id, in registration order.
     QList<QPair<QString, int>> indexBySourceKey;
-    QList<int> brushIndexes;   // stamps, then brush textures
+    QList<int> brushIndexes; // stamps, then brush textures
     QList<int> fillTextureIds;
 
     void remember(const QString& sourceKey, int index);

@@ -14,7 +14,8 @@ namespace {
 QFileInfoList visibleEntries(const QDir& dir, QDir::Filters filters, const QStringList& patterns) {
     QFileInfoList entries =
         dir.entryInfoList(patterns, filters | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    entries.removeIf([](const QFileInfo& info) { return info.fileName().startsWith(QLatin1Char('.')); });
+    entries.removeIf(
+        [](const QFileInfo& info) { return info.fileName().startsWith(QLatin1Char('.')); });
     return entries;
 }
 
@@ -69,7 +70,8 @@ void readShippedPack(const QString& path, const QString& category, bool isBrush)
     PackAssetMap assets;
     if (!readPackFile(path, manifest, data, assets, nullptr))
         return;
-    const QString format = isBrush ? QStringLiteral("vx-brush-pack") : QStringLiteral("vx-fill-pack");
+    const QString format =
+        isBrush ? QStringLiteral("vx-brush-pack") : QStringLiteral("vx-fill-pack");
     if (manifest.value(QStringLiteral("format")).toString() != format)
         return;
     const QString packBase = QFileInfo(path).completeBaseName();

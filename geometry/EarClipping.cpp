@@ -108,8 +108,8 @@ bool allInside(const std::vector<const std::vector<QPointF>*>& rings,
         const double slack = std::abs(b.y()) * 1e-12;
         const double low = std::min(a.y(), b.y());
         const double high = std::max(a.y(), b.y());
-        for (auto it = std::lower_bound(probes.begin(), probes.end(),
-                                        std::min(low, b.y() - slack), byY);
+        for (auto it =
+                 std::lower_bound(probes.begin(), probes.end(), std::min(low, b.y() - slack), byY);
              it != probes.end() && it->p.y() <= std::max(high, b.y() + slack); ++it) {
             const QPointF& p = it->p;
             const std::size_t k = std::size_t(it - probes.begin());
@@ -121,8 +121,8 @@ bool allInside(const std::vector<const std::vector<QPointF>*>& rings,
         }
     }
     for (std::size_t k = 0; k < probes.size(); ++k) {
-        const int side = onVertex[k] ? sideOfRingAgainst(*rings[probes[k].ring], other)
-                                     : (inside[k] ? 1 : -1);
+        const int side =
+            onVertex[k] ? sideOfRingAgainst(*rings[probes[k].ring], other) : (inside[k] ? 1 : -1);
         if (side != 1)
             return false;
     }
@@ -211,8 +211,8 @@ bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
         for (std::uint32_t i = bandStart[b]; i < bandStart[b + 1]; ++i) {
             const Span& span = *order[i];
             for (const Span* open : active) {
-                if (open->maxX < span.minX || span.maxX < open->minX ||
-                    open->maxY < span.minY || span.maxY < open->minY)
+                if (open->maxX < span.minX || span.maxX < open->minX || open->maxY < span.minY ||
+                    span.maxY < open->minY)
                     continue;
                 const std::size_t e = std::min(open->edge, span.edge);
                 const std::size_t k = std::max(open->edge, span.edge);
@@ -459,8 +459,7 @@ Vertex* EarClipper::bridgeFrom(Vertex* hole, Vertex* outer) {
         if (v->x >= mx && v->x <= hx && v->x != hx &&
             (below ? inTriangle(&tip, &end, &hit, v) : inTriangle(&hit, &end, &tip, v))) {
             const double tan = std::fabs(hy - v->y) / (hx - v->x);
-            if (locallyInside(v, hole) &&
-                (tan < bestTan || (tan == bestTan && v->x > best->x))) {
+            if (locallyInside(v, hole) && (tan < bestTan || (tan == bestTan && v->x > best->x))) {
                 best = v;
                 bestTan = tan;
             }
@@ -524,8 +523,7 @@ void EarClipper::indexCurve(Vertex* start) const {
 
 // Whether p keeps abc from being an ear: a corner that is not convex inside or
 // on the triangle, other than the triangle's own corners or their doubles.
-bool EarClipper::blocks(const Vertex* p, const Vertex* a, const Vertex* b,
-                        const Vertex* c) const {
+bool EarClipper::blocks(const Vertex* p, const Vertex* a, const Vertex* b, const Vertex* c) const {
     return p != a && p != c && !samePlace(p, a) && !samePlace(p, c) && !samePlace(p, b) &&
            inTriangle(a, b, c, p) && orient(p->prev, p, p->next) <= 0;
 }

@@ -17,7 +17,8 @@ protected:
     void TearDown() override {
         QFile::remove(fillTextureLibraryFilePath());
         for (const QString& name :
-             QDir(settingsFolderPath()).entryList({QStringLiteral("fill-texture-library.corrupt-*")}))
+             QDir(settingsFolderPath())
+                 .entryList({QStringLiteral("fill-texture-library.corrupt-*")}))
             QFile::remove(settingsFolderPath() + QLatin1Char('/') + name);
     }
 
@@ -62,8 +63,10 @@ TEST_F(FillTextureLibraryTest, NewPresetsGetUniqueNames) {
     library.createPreset(texture(1), QStringLiteral("Paper"));
     for (int n = 2; n <= 999; ++n)
         library.presets.append({QString::number(n), QStringLiteral("paper %1").arg(n), texture(1)});
-    const QString name = library.findPreset(library.createPreset(texture(1), QStringLiteral(" Paper ")))->name;
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Paper[0-9a-f]{6}$")).match(name).hasMatch()) << name.toStdString();
+    const QString name =
+        library.findPreset(library.createPreset(texture(1), QStringLiteral(" Paper ")))->name;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Paper[0-9a-f]{6}$")).match(name).hasMatch())
+        << name.toStdString();
 }
 
 TEST_F(FillTextureLibraryTest, FindsPresetsBySettingsWithZeroScalesAsOne) {

@@ -1,8 +1,8 @@
+#include "assets/ShippedPacks.h"
 #include "assets/BrushCategoryIds.h"
 #include "assets/BrushPackFormat.h"
 #include "assets/PackContainer.h"
 #include "assets/ShippedPackIntake.h"
-#include "assets/ShippedPacks.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/StrokeBrushSettings.h"
 #include "model/FillTextureSettings.h"
@@ -64,18 +64,19 @@ protected:
 TEST_F(ShippedPacksTest, CategoryFoldersAndTheirPacksAreTakenInInNameOrder) {
     const QString brushFormat = QStringLiteral("vx-brush-pack");
     // Two stamps, named from their metadata, with presets found by reference.
-    writePack(QStringLiteral("Brushes/leafy_things/Leaves.vxbrush"),
-              manifest(brushFormat, QStringLiteral("library")),
-              QJsonObject{{QStringLiteral("name"), QStringLiteral("Leaves")},
-                          {QStringLiteral("entries"),
-                           QJsonArray{presetEntry(QStringLiteral("Oak"), QStringLiteral("oak"), 0.3),
-                                      presetEntry(QStringLiteral("Lost"), QStringLiteral("gone"), 9),
-                                      QStringLiteral("not an object")}}},
-              {{QStringLiteral("assets/stamps/oak/0.png"), png({50, 50})},
-               {QStringLiteral("assets/stamps/oak/10.png"), png({100, 40})},
-               {QStringLiteral("assets/stamps/oak/meta.json"),
-                json({{QStringLiteral("displayName"), QStringLiteral(" Oak leaf ")}})},
-               {QStringLiteral("assets/stamps/pine/0.png"), png({20, 20})}});
+    writePack(
+        QStringLiteral("Brushes/leafy_things/Leaves.vxbrush"),
+        manifest(brushFormat, QStringLiteral("library")),
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("Leaves")},
+                    {QStringLiteral("entries"),
+                     QJsonArray{presetEntry(QStringLiteral("Oak"), QStringLiteral("oak"), 0.3),
+                                presetEntry(QStringLiteral("Lost"), QStringLiteral("gone"), 9),
+                                QStringLiteral("not an object")}}},
+        {{QStringLiteral("assets/stamps/oak/0.png"), png({50, 50})},
+         {QStringLiteral("assets/stamps/oak/10.png"), png({100, 40})},
+         {QStringLiteral("assets/stamps/oak/meta.json"),
+          json({{QStringLiteral("displayName"), QStringLiteral(" Oak leaf ")}})},
+         {QStringLiteral("assets/stamps/pine/0.png"), png({20, 20})}});
     // One stamp: the pack's name, and a preset pack's settings whatever its reference.
     writePack(QStringLiteral("Brushes/Ink /Blot.vxbrush"),
               manifest(brushFormat, QStringLiteral("preset")),
@@ -97,8 +98,9 @@ TEST_F(ShippedPacksTest, CategoryFoldersAndTheirPacksAreTakenInInNameOrder) {
     writePack(QStringLiteral("Brushes/.secret/Pack.vxbrush"),
               manifest(brushFormat, QStringLiteral("library")), {},
               {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
-    writePack(QStringLiteral("Brushes/Loose.vxbrush"), manifest(brushFormat, QStringLiteral("library")),
-              {}, {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
+    writePack(QStringLiteral("Brushes/Loose.vxbrush"),
+              manifest(brushFormat, QStringLiteral("library")), {},
+              {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
     QDir().mkpath(dir.filePath(QStringLiteral("Brushes/Empty Shelf")));
 
     const int first = nextStampBrushId();
@@ -131,11 +133,12 @@ TEST_F(ShippedPacksTest, CategoryFoldersAndTheirPacksAreTakenInInNameOrder) {
 }
 
 TEST_F(ShippedPacksTest, FillPacksRegisterTexturesAndTheirDefaults) {
-    QJsonObject settings{{QStringLiteral("texture"),
-                          QJsonObject{{QStringLiteral("kind"), QStringLiteral("user-tile")},
-                                      {QStringLiteral("id"), QStringLiteral("Paper_Fibres_weave")}}},
-                         {QStringLiteral("scale"), 64.0},
-                         {QStringLiteral("tintWithFillColor"), true}};
+    QJsonObject settings{
+        {QStringLiteral("texture"),
+         QJsonObject{{QStringLiteral("kind"), QStringLiteral("user-tile")},
+                     {QStringLiteral("id"), QStringLiteral("Paper_Fibres_weave")}}},
+        {QStringLiteral("scale"), 64.0},
+        {QStringLiteral("tintWithFillColor"), true}};
     writePack(QStringLiteral("Textures/Paper/Fibres.vxfill"),
               manifest(QStringLiteral("vx-fill-pack"), QStringLiteral("library")),
               QJsonObject{{QStringLiteral("entries"),

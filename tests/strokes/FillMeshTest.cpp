@@ -233,10 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
             Qt::OddEvenFill,
             {rectangle(10, 10, 80, 80), rectangle(40, 40, 20, 20)}},
         // Rings that touch or cross take the slower routes.
-        CoverageCase{"holes_touching_each_other",
-                     {rectangle(0, 0, 100, 100), rectangle(20, 20, 30, 30), rectangle(50, 50, 30, 30)},
-                     true,
-                     Qt::OddEvenFill},
+        CoverageCase{
+            "holes_touching_each_other",
+            {rectangle(0, 0, 100, 100), rectangle(20, 20, 30, 30), rectangle(50, 50, 30, 30)},
+            true,
+            Qt::OddEvenFill},
         CoverageCase{"hole_crossing_the_outline",
                      {rectangle(0, 0, 100, 100), rectangle(80, 40, 40, 40)},
                      true,
