@@ -4,7 +4,7 @@
 #include "assets/PackContainer.h"
 #include "assets/ShippedPackIntake.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 #include "model/FillTextureSettings.h"
 
 #include <QBuffer>
