@@ -14,6 +14,11 @@ QStringList& categories() {
     return list;
 }
 
+QStringList& fillCategories() {
+    static QStringList list;
+    return list;
+}
+
 } // namespace
 
 const QStringList& bundledBrushCategories() {
@@ -23,6 +28,14 @@ const QStringList& bundledBrushCategories() {
 void registerShippedBrushCategory(const QString& folderName) {
     if (!builtinBrushCategoryForName(folderName))
         appendUniqueTrimmed(categories(), folderName);
+}
+
+const QStringList& bundledFillCategories() {
+    return fillCategories();
+}
+
+void registerShippedFillCategory(const QString& folderName) {
+    appendUniqueTrimmed(fillCategories(), folderName);
 }
 
 void appendUniqueTrimmed(QStringList& list, const QString& text) {

@@ -14,6 +14,10 @@
 const QStringList& bundledBrushCategories();
 // Registers the category folder of a shipped brush pack.
 void registerShippedBrushCategory(const QString& folderName);
+// Names of the shipped fill-texture category folders, trimmed, in the order
+// registered, each once (case ignored).
+const QStringList& bundledFillCategories();
+void registerShippedFillCategory(const QString& folderName);
 // Appends the trimmed text unless it is empty or already listed (case and
 // surrounding blanks ignored).
 void appendUniqueTrimmed(QStringList& list, const QString& text);

@@ -52,6 +52,26 @@ QJsonObject writePackBrushSettingsJson(const StrokeBrushSettings& settings) {
     return object;
 }
 
+void readPackBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings& settings) {
+    for (const BrushSettingInfo& info : brushSettingInfos()) {
+        const QJsonValue value = object.value(QLatin1String(info.jsonKey));
+        if (value.isUndefined())
+            continue;
+        settings.setOverride(info.setting, info.intValue ? value.toInt(0) : value.toDouble(0.0));
+    }
+}
+
+bool readPackBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSettings& settings,
+                                        QString* error) {
+    int index = -1;
+    if (!readBrushTextureReferenceJson(object.value(QStringLiteral("texture")).toObject(), index,
+                                       error))
+        return false;
+    settings = StrokeBrushSettings(index);
+    readPackBrushSettingsJson(object, settings);
+    return true;
+}
+
 StrokeBrushSettings explicitStrokeBrushSettings(const StrokeBrushSettings& settings) {
     StrokeBrushSettings explicitSettings(settings.brushIndex);
     for (const BrushSettingInfo& info : brushSettingInfos())

@@ -26,6 +26,14 @@ QJsonObject brushPresetDataJson(const QString& name, const StrokeBrushSettings& 
 // The portable texture reference of the brush and the effective value of each
 // of the eighteen settings.
 QJsonObject writePackBrushSettingsJson(const StrokeBrushSettings& settings);
+// Sets the override of every settings key present (numbers as they are;
+// integer keys read a fraction or a non-number as 0); absent keys leave the
+// override as it was.
+void readPackBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings& settings);
+// Resolves the object's "texture" and reads the keys onto that brush with no
+// override set; false, with the reason in error, when it does not resolve.
+bool readPackBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSettings& settings,
+                                      QString* error);
 // The same brush with every setting set to its effective value.
 StrokeBrushSettings explicitStrokeBrushSettings(const StrokeBrushSettings& settings);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/EmbeddedAssets.h"
+#include "assets/FillTextureLibrary.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushLibrary.h"
@@ -221,6 +222,9 @@ public:
     ProjectBrushPresets* projectBrushPresets() override { return &strokeBrushPresets; }
     BrushLibrary* brushLibrary() override { return &strokeBrushLibrary; }
     UserStampStore* userStampStore() override { return &userStamps; }
+    // The canvas drops its images of a brush that changed or went away.
+    void invalidateBrushTexture(int brushIndex) override;
+    void clearStampCache() override;
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------
 
@@ -272,6 +276,7 @@ public:
     static QPointF mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b, const QPointF& r,
                                            const QPointF& offset);
     bool saveUserTileTextures();
+    bool saveFillTextureLibrary();
     // Renders the thumbnail of a frame on the next turn of the event loop.
     void requestThumbnail(int frame);
 
@@ -339,7 +344,8 @@ public:
     void invalidateCachedPixmaps(int layerIndex, int figureId);
     void invalidateMeshCache(int layerIndex, int figureId);
     void invalidateCachedStrokes(int layerIndex, int figureId);
-    void dropMeshIndexEntries(int layerIndex, int figureId);
+    // Drops the live stroke preview's content lookups of a figure.
+    void eraseStrokeLookupEntries(int layerIndex, int figureId);
     // Moves the cached meshes of a dragged figure; true when a vertex moved.
     bool offsetCachedMeshes(int layerIndex, int figureId, QPointF delta);
     void offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure);
@@ -660,6 +666,7 @@ public:
     BrushLibrary strokeBrushLibrary;
     UserStampStore userStamps;
     UserTileTextureStore userTileTextures;
+    FillTextureLibrary fillTextureLibrary;
 
     // ---- Display options ----------------------------------------------------------------------
     bool showOverlays = false;

@@ -324,6 +324,20 @@ bool Director::saveUserTileTextures() {
     return userTileTextures.saveUserTileTextures();
 }
 
+bool Director::saveFillTextureLibrary() {
+    return fillTextureLibrary.saveFillTextureLibrary();
+}
+
+void Director::invalidateBrushTexture(int brushIndex) {
+    if (viewer)
+        viewer->invalidateBrushTexture(brushIndex);
+}
+
+void Director::clearStampCache() {
+    if (viewer)
+        viewer->clearStampCache();
+}
+
 void Director::requestThumbnail(int frame) {
     const bool scheduled = pendingThumbnailFrame != -1;
     pendingThumbnailFrame = frame;

@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "assets/ShippedPacks.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "panels/TopBar.h"
@@ -25,12 +26,15 @@ void Director::loadSettings() {
 }
 
 void Director::loadUserAssetStores() {
-    // The user's own stamps and textures take their saved brush indices first;
-    // the library's presets refer to them by index.
+    // The user's own stamps and textures take their saved brush indices first,
+    // the shipped packs append after them; the libraries' presets refer to all
+    // of them by index.
     userStamps.loadUserStamps();
     userTileTextures.loadUserTileTextures();
+    loadShippedBrushPacks();
     if (!strokeBrushLibrary.load())
         qWarning() << "[Director] brush library not loaded:" << strokeBrushLibrary.lastError();
+    fillTextureLibrary.loadFillTextureLibrary();
 }
 
 void Director::loadViewerSettings() {

@@ -448,8 +448,18 @@ Path simplifyPath(const Path& path, double epsilon, bool closed) {
             erase(i);
         }
     };
-    for (int i = 0; i < n; ++i)
-        measure(i);
+    // The first measures go in all at once, the heap built bottom-up.
+    for (int i = 0; i < n; ++i) {
+        if (ring.prev[i] < 0 || ring.next[i] < 0)
+            continue;
+        dist[i] = perpendicularDistanceSquared(path[i], path[ring.prev[i]], path[ring.next[i]]);
+        if (dist[i] < limit) {
+            heapPos[i] = int(heap.size());
+            heap.push_back(i);
+        }
+    }
+    for (int slot = int(heap.size()) / 2 - 1; slot >= 0; --slot)
+        siftDown(slot);
     const int floor = closed ? 3 : 2;
     while (!heap.empty() && ring.count > floor) {
         const int i = heap.front();

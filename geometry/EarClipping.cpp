@@ -1,12 +1,10 @@
 #include "geometry/EarClipping.h"
 
-#include "geometry/EdgeGrid.h"
-
 #include <QRectF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <deque>
 #include <limits>
 
 namespace {
@@ -83,6 +81,54 @@ int sideOfRingAgainst(const std::vector<QPointF>& ring, const std::vector<QPoint
     return 0;
 }
 
+// Whether every ring lies inside other, judged as sideOfRingAgainst does, in
+// one pass over other's edges for all of them: each edge visits only the test
+// points level with it.
+bool allInside(const std::vector<const std::vector<QPointF>*>& rings,
+               const std::vector<QPointF>& other) {
+    struct Probe {
+        QPointF p;
+        std::size_t ring;
+    };
+    std::vector<Probe> probes;
+    probes.reserve(rings.size());
+    for (std::size_t r = 0; r < rings.size(); ++r)
+        probes.push_back({rings[r]->front(), r});
+    std::sort(probes.begin(), probes.end(),
+              [](const Probe& a, const Probe& b) { return a.p.y() < b.p.y(); });
+    std::vector<char> inside(probes.size(), 0);
+    std::vector<char> onVertex(probes.size(), 0);
+    const auto byY = [](const Probe& probe, double y) { return probe.p.y() < y; };
+    for (std::size_t i = 0, j = other.size() - 1; i < other.size(); j = i++) {
+        const QPointF& a = other[j];
+        const QPointF& b = other[i];
+        // The probes level with the edge, and those level with its end b: a
+        // probe on a vertex is judged by sideOfRingAgainst below, and only a
+        // nearly level probe can be one.
+        const double slack = std::abs(b.y()) * 1e-12;
+        const double low = std::min(a.y(), b.y());
+        const double high = std::max(a.y(), b.y());
+        for (auto it =
+                 std::lower_bound(probes.begin(), probes.end(), std::min(low, b.y() - slack), byY);
+             it != probes.end() && it->p.y() <= std::max(high, b.y() + slack); ++it) {
+            const QPointF& p = it->p;
+            const std::size_t k = std::size_t(it - probes.begin());
+            if (p.y() >= b.y() - slack && p.y() <= b.y() + slack && p == b)
+                onVertex[k] = 1;
+            if (p.y() >= low && p.y() < high &&
+                p.x() < b.x() + (a.x() - b.x()) * (p.y() - b.y()) / (a.y() - b.y()))
+                inside[k] ^= 1;
+        }
+    }
+    for (std::size_t k = 0; k < probes.size(); ++k) {
+        const int side =
+            onVertex[k] ? sideOfRingAgainst(*rings[probes[k].ring], other) : (inside[k] ? 1 : -1);
+        if (side != 1)
+            return false;
+    }
+    return true;
+}
+
 bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
     // All rings as one open polyline, each closed by repeating its first point;
     // the edges from one ring's end to the next ring's start are not edges.
@@ -110,19 +156,72 @@ bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
         const std::size_t last = ringStart[ringOfEdge[e] + 1] - 2;
         return k == e + 1 || (e == first && k == last);
     };
-    const EdgeGrid grid(chain, false);
-    for (std::size_t e = 0; e < grid.edgeCount(); ++e) {
+    // A sweep down over the edge boxes: only edges whose boxes overlap can meet,
+    // and a level line meets few edges of an outline at a time. Edges are
+    // taken in bands of their top by a counting sort; an edge leaves the sweep
+    // once it ends above the band being taken.
+    struct Span {
+        double minY, maxY, minX, maxX;
+        std::uint32_t edge;
+    };
+    std::vector<Span> spans;
+    spans.reserve(chain.size());
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -top;
+    for (std::size_t e = 0; e + 1 < chain.size(); ++e) {
         if (!isEdge(e))
             continue;
-        bool meets = false;
-        grid.forEachNear(e, [&](std::size_t k) {
-            if (k <= e || !isEdge(k) || adjacent(e, k))
-                return true;
-            meets = segmentsMeetOffVertices(chain[e], chain[e + 1], chain[k], chain[k + 1]);
-            return !meets;
-        });
-        if (meets)
-            return true;
+        const QPointF& a = chain[e];
+        const QPointF& b = chain[e + 1];
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+            !std::isfinite(b.y()))
+            return true; // nothing can be said of such rings
+        spans.push_back({std::min(a.y(), b.y()), std::max(a.y(), b.y()), std::min(a.x(), b.x()),
+                         std::max(a.x(), b.x()), std::uint32_t(e)});
+        top = std::min(top, spans.back().minY);
+        bottom = std::max(bottom, spans.back().maxY);
+    }
+    if (spans.size() < 2)
+        return false;
+    const std::size_t bands = spans.size();
+    const double bandsPerUnit = bottom > top ? double(bands) / (bottom - top) : 0.0;
+    const auto bandOf = [&](double y) {
+        return std::size_t(std::min(double(bands - 1), (y - top) * bandsPerUnit));
+    };
+    std::vector<std::uint32_t> bandStart(bands + 1, 0);
+    for (const Span& span : spans)
+        ++bandStart[bandOf(span.minY) + 1];
+    for (std::size_t b = 1; b <= bands; ++b)
+        bandStart[b] += bandStart[b - 1];
+    std::vector<const Span*> order(spans.size());
+    {
+        std::vector<std::uint32_t> fill(bandStart.begin(), bandStart.end() - 1);
+        for (const Span& span : spans)
+            order[fill[bandOf(span.minY)]++] = &span;
+    }
+    std::vector<const Span*> active;
+    for (std::size_t b = 0; b < bands; ++b) {
+        if (bandStart[b] == bandStart[b + 1])
+            continue;
+        // Every edge still to come starts at or below the highest top in this band.
+        double bandTop = order[bandStart[b]]->minY;
+        for (std::uint32_t i = bandStart[b] + 1; i < bandStart[b + 1]; ++i)
+            bandTop = std::min(bandTop, order[i]->minY);
+        std::erase_if(active, [bandTop](const Span* open) { return open->maxY < bandTop; });
+        for (std::uint32_t i = bandStart[b]; i < bandStart[b + 1]; ++i) {
+            const Span& span = *order[i];
+            for (const Span* open : active) {
+                if (open->maxX < span.minX || span.maxX < open->minX || open->maxY < span.minY ||
+                    span.maxY < open->minY)
+                    continue;
+                const std::size_t e = std::min(open->edge, span.edge);
+                const std::size_t k = std::max(open->edge, span.edge);
+                if (!adjacent(e, k) &&
+                    segmentsMeetOffVertices(chain[e], chain[e + 1], chain[k], chain[k + 1]))
+                    return true;
+            }
+            active.push_back(&span);
+        }
     }
     return false;
 }
@@ -162,13 +261,23 @@ bool locallyInside(const Vertex* a, const Vertex* b) {
     return orient(a, a->next, b) >= 0 && orient(a, b, a->prev) >= 0;
 }
 
+// The bits of a byte spread to the even bits of 16.
+constexpr std::array<std::uint16_t, 256> spreadByteTable = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (std::uint32_t b = 0; b < 256; ++b) {
+        std::uint32_t v = b;
+        v = (v | (v << 4)) & 0x0F0Fu;
+        v = (v | (v << 2)) & 0x3333u;
+        v = (v | (v << 1)) & 0x5555u;
+        table[b] = std::uint16_t(v);
+    }
+    return table;
+}();
+
 // Spreads the low 16 bits of v to the even bits of the result.
 std::uint32_t spreadBits(std::uint32_t v) {
-    v = (v | (v << 8)) & 0x00FF00FFu;
-    v = (v | (v << 4)) & 0x0F0F0F0Fu;
-    v = (v | (v << 2)) & 0x33333333u;
-    v = (v | (v << 1)) & 0x55555555u;
-    return v;
+    return std::uint32_t(spreadByteTable[v & 0xFFu]) |
+           (std::uint32_t(spreadByteTable[(v >> 8) & 0xFFu]) << 16);
 }
 
 class EarClipper {
@@ -194,7 +303,9 @@ private:
     std::uint32_t zOrder(double x, double y) const;
 
     std::vector<std::uint32_t>& m_indices;
-    std::deque<Vertex> m_vertices; // stable addresses for the links
+    // Reserved up front for every vertex a run can add, so the links' addresses
+    // stay put.
+    std::vector<Vertex> m_vertices;
     bool m_hashed = false;
     double m_minX = 0.0;
     double m_minY = 0.0;
@@ -348,8 +459,7 @@ Vertex* EarClipper::bridgeFrom(Vertex* hole, Vertex* outer) {
         if (v->x >= mx && v->x <= hx && v->x != hx &&
             (below ? inTriangle(&tip, &end, &hit, v) : inTriangle(&hit, &end, &tip, v))) {
             const double tan = std::fabs(hy - v->y) / (hx - v->x);
-            if (locallyInside(v, hole) &&
-                (tan < bestTan || (tan == bestTan && v->x > best->x))) {
+            if (locallyInside(v, hole) && (tan < bestTan || (tan == bestTan && v->x > best->x))) {
                 best = v;
                 bestTan = tan;
             }
@@ -393,8 +503,18 @@ void EarClipper::indexCurve(Vertex* start) const {
         order.push_back(v);
         v = v->next;
     } while (v != start);
-    std::sort(order.begin(), order.end(),
-              [](const Vertex* a, const Vertex* b) { return a->z < b->z; });
+    // By hash, a byte at a time: any order among equal hashes serves the scans.
+    std::vector<Vertex*> sorted(order.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::array<std::uint32_t, 257> start{};
+        for (const Vertex* vertex : order)
+            ++start[((vertex->z >> shift) & 0xFFu) + 1];
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        for (Vertex* vertex : order)
+            sorted[start[(vertex->z >> shift) & 0xFFu]++] = vertex;
+        order.swap(sorted);
+    }
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i]->prevZ = i > 0 ? order[i - 1] : nullptr;
         order[i]->nextZ = i + 1 < order.size() ? order[i + 1] : nullptr;
@@ -403,8 +523,7 @@ void EarClipper::indexCurve(Vertex* start) const {
 
 // Whether p keeps abc from being an ear: a corner that is not convex inside or
 // on the triangle, other than the triangle's own corners or their doubles.
-bool EarClipper::blocks(const Vertex* p, const Vertex* a, const Vertex* b,
-                        const Vertex* c) const {
+bool EarClipper::blocks(const Vertex* p, const Vertex* a, const Vertex* b, const Vertex* c) const {
     return p != a && p != c && !samePlace(p, a) && !samePlace(p, c) && !samePlace(p, b) &&
            inTriangle(a, b, c, p) && orient(p->prev, p, p->next) <= 0;
 }
@@ -477,6 +596,10 @@ bool EarClipper::clipEars(Vertex* ear, bool retried) {
 }
 
 bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
+    std::size_t capacity = 0;
+    for (const auto& ring : rings)
+        capacity += ring.size() + 2; // each hole's bridge doubles two vertices
+    m_vertices.reserve(capacity);
     std::uint32_t base = 0;
     Vertex* outer = nullptr;
     std::vector<Vertex*> holes;
@@ -560,11 +683,19 @@ bool ringsNestSimply(const std::vector<std::vector<QPointF>>& rings) {
         return inner.left() >= outer.left() && inner.right() <= outer.right() &&
                inner.top() >= outer.top() && inner.bottom() <= outer.bottom();
     };
+    std::vector<const std::vector<QPointF>*> inner;
     for (std::size_t r = 1; r < rings.size(); ++r) {
         if (rings[r].size() < 3)
             continue;
-        if (!boxHolds(boxes.front(), boxes[r]) || sideOfRingAgainst(rings[r], rings.front()) != 1)
+        if (!boxHolds(boxes.front(), boxes[r]))
             return false;
+        inner.push_back(&rings[r]);
+    }
+    if (!allInside(inner, rings.front()))
+        return false;
+    for (std::size_t r = 1; r < rings.size(); ++r) {
+        if (rings[r].size() < 3)
+            continue;
         for (std::size_t s = 1; s < rings.size(); ++s) {
             if (s != r && rings[s].size() >= 3 && boxHolds(boxes[s], boxes[r]) &&
                 sideOfRingAgainst(rings[r], rings[s]) != -1)

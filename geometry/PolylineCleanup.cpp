@@ -7,8 +7,12 @@
 std::vector<QPointF> thinPolylineByDistance(const std::vector<QPointF>& points, double distance) {
     std::vector<QPointF> kept;
     kept.reserve(points.size());
-    auto near = [distance](const QPointF& a, const QPointF& b) {
-        return std::hypot(a.x() - b.x(), a.y() - b.y()) <= distance;
+    // Squared lengths: this runs over every point of every fill.
+    const double limit = distance < 0 ? -1.0 : distance * distance;
+    auto near = [limit](const QPointF& a, const QPointF& b) {
+        const double dx = a.x() - b.x();
+        const double dy = a.y() - b.y();
+        return dx * dx + dy * dy <= limit;
     };
     for (const QPointF& p : points)
         if (kept.empty() || !near(p, kept.back()))

@@ -82,25 +82,28 @@ constexpr std::size_t earClipLimit = 2000;
 } // namespace
 
 bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vector<QPointF>& points,
-                      std::vector<std::uint32_t>& indices) {
+                      std::vector<std::uint32_t>& indices, bool nested) {
     points.clear();
     indices.clear();
     std::size_t total = 0;
-    for (const auto& ring : rings) {
-        for (const QPointF& p : ring)
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-                return false;
+    for (const auto& ring : rings)
         total += ring.size();
-    }
     if (total < 3)
         return false;
 
     points.reserve(total);
     for (const auto& ring : rings)
         points.insert(points.end(), ring.begin(), ring.end());
-    if (total <= earClipLimit && ringsNestSimply(rings) && earClipRings(rings, indices))
+    // Ear clipping refuses coordinates that are not finite by itself.
+    if (total <= earClipLimit && (nested || ringsNestSimply(rings)) && earClipRings(rings, indices))
         return true;
     indices.clear();
+    for (const QPointF& p : points) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+            points.clear();
+            return false;
+        }
+    }
 
     GLUtesselator* tess = tessellator();
     if (!tess)

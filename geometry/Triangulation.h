@@ -14,5 +14,7 @@
 // output triangles is not fixed. Small polygons whose rings nest simply are
 // ear clipped, everything else goes through the GLU tessellator; the covered
 // area is the same either way.
+// A caller that has already found that the rings nest simply (ringsNestSimply)
+// says so with nested, and the check is not repeated.
 bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vector<QPointF>& points,
-                      std::vector<std::uint32_t>& indices);
+                      std::vector<std::uint32_t>& indices, bool nested = false);

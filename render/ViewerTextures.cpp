@@ -86,7 +86,15 @@ void Viewer::invalidateBrushTexture(int tipId) {
     const auto it = stampTipTextureCache.find(tipId);
     if (it == stampTipTextureCache.end())
         return;
-    if (it->second && it->second->isCreated())
+    if (it->second && it->second->isCreated()) {
+        // The brush panel asks outside painting: the texture is freed in its
+        // own context.
+        const bool switchContext = context() && QOpenGLContext::currentContext() != context();
+        if (switchContext)
+            makeCurrent();
         it->second->destroy();
+        if (switchContext)
+            doneCurrent();
+    }
     stampTipTextureCache.erase(it);
 }

@@ -1,6 +1,7 @@
 #include "strokes/FillMesh.h"
 
 #include "geometry/ClipperUtil.h"
+#include "geometry/EarClipping.h"
 #include "geometry/EdgeGrid.h"
 #include "geometry/PointMath.h"
 #include "geometry/PolylineCleanup.h"
@@ -15,18 +16,6 @@
 using Contour = std::vector<QPointF>;
 
 namespace {
-
-using PointMath::cross;
-
-// Inside or on the triangle: all three edge tests agree in sign or are zero.
-bool insideOrOnTriangle(const QPointF& p, const QPointF& a, const QPointF& b, const QPointF& c) {
-    const double d1 = cross(b - a, p - a);
-    const double d2 = cross(c - b, p - b);
-    const double d3 = cross(a - c, p - c);
-    const bool hasNegative = d1 < 0 || d2 < 0 || d3 < 0;
-    const bool hasPositive = d1 > 0 || d2 > 0 || d3 > 0;
-    return !(hasNegative && hasPositive);
-}
 
 std::size_t withoutClosingPoint(const std::vector<QPointF>& polygon) {
     std::size_t n = polygon.size();
@@ -89,23 +78,20 @@ std::optional<Crossing> firstStrictCrossing(const Contour& points) {
 
 // Odd-winding triangulation of the rings: their points first, in ring order, then
 // the points added where rings cross.
-bool appendTriangulatedRings(const std::vector<Contour>& rings, InkMesh& mesh) {
+bool appendTriangulatedRings(const std::vector<Contour>& rings, InkMesh& mesh,
+                             bool nested = false) {
     std::vector<QPointF> points;
     std::vector<std::uint32_t> indices;
-    if (!triangulateRings(rings, points, indices) || indices.size() < 3)
+    if (!triangulateRings(rings, points, indices, nested) || indices.size() < 3)
         return false;
     const std::uint32_t base = mesh.vertexCount();
+    mesh.vertices.reserve(mesh.vertices.size() + 2 * points.size());
     for (const QPointF& p : points)
         mesh.addVertex(p);
     mesh.indices.reserve(mesh.indices.size() + indices.size());
     for (std::uint32_t index : indices)
         mesh.indices.push_back(base + index);
     return true;
-}
-
-void restoreSizes(InkMesh& mesh, std::size_t vertexFloats, std::size_t indexCount) {
-    mesh.vertices.resize(vertexFloats);
-    mesh.indices.resize(indexCount);
 }
 
 // A contour whose edges never meet encloses one area, so the union test of
@@ -146,6 +132,36 @@ InkMesh fillEachContour(const std::vector<Contour>& contours, bool firstClean) {
     return mesh;
 }
 
+// The contours as rings for the triangulator: each thinned, the outer wound
+// positively and the holes negatively; unusable holes left out. False when no
+// usable outer is left.
+bool preparedRings(const std::vector<Contour>& contours, std::vector<Contour>& rings) {
+    rings.clear();
+    if (contours.empty() || contours.front().size() < 3)
+        return false;
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        Contour ring = thinnedLoop(contours[i]);
+        if (ring.size() < 3)
+            continue; // the next usable contour becomes the outer ring
+        if (!isFinite(ring)) {
+            if (i == 0)
+                return false;
+            continue;
+        }
+        const double area = polygonSignedArea(ring);
+        if (std::abs(area) < 1e-6) {
+            if (i == 0)
+                return false;
+            continue;
+        }
+        const bool isOuter = rings.empty();
+        if ((isOuter && area < 0) || (!isOuter && area > 0))
+            std::reverse(ring.begin(), ring.end());
+        rings.push_back(std::move(ring));
+    }
+    return !rings.empty() && rings.front().size() >= 3;
+}
+
 } // namespace
 
 InkMesh fillMeshFromContours(const std::vector<Contour>& contours, bool hasHoles) {
@@ -171,6 +187,12 @@ InkMesh fillMeshWithHoles(const std::vector<Contour>& contours) {
 bool triangulateContoursWithCleanup(const std::vector<Contour>& contours, InkMesh& mesh) {
     if (contours.empty() || contours.front().size() < 3)
         return false;
+    // Rings that cross nowhere, the usual case, need neither the tangle test
+    // nor the clean-up: they are filled as they are.
+    std::vector<Contour> rings;
+    if (preparedRings(contours, rings) && ringsNestSimply(rings) &&
+        appendTriangulatedRings(rings, mesh, true))
+        return true;
     const Contour& outer = contours.front();
     if (!contourTangled(outer))
         return earcutContours(contours, mesh);
@@ -191,32 +213,8 @@ bool triangulateContoursWithCleanup(const std::vector<Contour>& contours, InkMes
 }
 
 bool earcutContours(const std::vector<Contour>& contours, InkMesh& mesh) {
-    if (contours.empty() || contours.front().size() < 3)
-        return false;
     std::vector<Contour> rings;
-    for (std::size_t i = 0; i < contours.size(); ++i) {
-        Contour ring = thinnedLoop(contours[i]);
-        if (ring.size() < 3)
-            continue; // the next usable contour becomes the outer ring
-        if (!isFinite(ring)) {
-            if (i == 0)
-                return false;
-            continue;
-        }
-        const double area = polygonSignedArea(ring);
-        if (std::abs(area) < 1e-6) {
-            if (i == 0)
-                return false;
-            continue;
-        }
-        const bool isOuter = rings.empty();
-        if ((isOuter && area < 0) || (!isOuter && area > 0))
-            std::reverse(ring.begin(), ring.end());
-        rings.push_back(std::move(ring));
-    }
-    if (rings.empty() || rings.front().size() < 3)
-        return false;
-    return appendTriangulatedRings(rings, mesh);
+    return preparedRings(contours, rings) && appendTriangulatedRings(rings, mesh);
 }
 
 void untangleFirstContour(std::vector<Contour>& contours) {
@@ -333,80 +331,33 @@ void triangulateSimplePolygon(const std::vector<QPointF>& points, InkMesh& mesh)
         return;
     if (signedArea(polygon) < 0)
         std::reverse(polygon.begin(), polygon.end());
-    const std::size_t vertexFloats = mesh.vertices.size();
-    const std::size_t indexCount = mesh.indices.size();
-    if (earClipPolygonChecked(polygon, mesh))
-        return;
-    restoreSizes(mesh, vertexFloats, indexCount);
-    std::reverse(polygon.begin(), polygon.end());
-    if (earClipPolygonChecked(polygon, mesh))
-        return;
-    restoreSizes(mesh, vertexFloats, indexCount);
-    std::reverse(polygon.begin(), polygon.end());
-    fanTriangulate(polygon, mesh);
+    if (!earClipPolygon(polygon, mesh))
+        fanTriangulate(polygon, mesh);
 }
 
-void earClipPolygon(const std::vector<QPointF>& polygon, InkMesh& mesh) {
+bool earClipPolygon(const std::vector<QPointF>& polygon, InkMesh& mesh) {
     const std::size_t n = withoutClosingPoint(polygon);
     if (n < 3)
-        return;
-    std::vector<QPointF> points(polygon.begin(), polygon.begin() + std::ptrdiff_t(n));
-    if (polygonSignedArea(points) < 0)
-        std::reverse(points.begin(), points.end()); // ears are counter-clockwise
+        return false;
+    const std::vector<Contour> rings{Contour(polygon.begin(), polygon.begin() + std::ptrdiff_t(n))};
+    std::vector<std::uint32_t> indices;
+    if (!earClipRings(rings, indices) || indices.size() < 3)
+        return false;
     const std::uint32_t base = mesh.vertexCount();
-    for (const QPointF& p : points)
+    mesh.vertices.reserve(mesh.vertices.size() + 2 * n);
+    for (const QPointF& p : rings.front())
         mesh.addVertex(p);
-
-    std::vector<std::size_t> remaining(n);
-    for (std::size_t i = 0; i < n; ++i)
-        remaining[i] = i;
-    const std::size_t attempts = n * n;
-    for (std::size_t attempt = 0; attempt < attempts && remaining.size() > 3; ++attempt) {
-        const std::size_t m = remaining.size();
-        bool found = false;
-        for (std::size_t j = 0; j < m && !found; ++j) {
-            const std::size_t prev = remaining[(j + m - 1) % m];
-            const std::size_t cur = remaining[j];
-            const std::size_t next = remaining[(j + 1) % m];
-            const QPointF& a = points[prev];
-            const QPointF& b = points[cur];
-            const QPointF& c = points[next];
-            if (cross(b - a, c - a) <= 1e-9)
-                continue;
-            bool blocked = false;
-            for (std::size_t other : remaining) {
-                if (other != prev && other != cur && other != next &&
-                    insideOrOnTriangle(points[other], a, b, c)) {
-                    blocked = true;
-                    break;
-                }
-            }
-            if (blocked)
-                continue;
-            mesh.addTriangle(base + std::uint32_t(prev), base + std::uint32_t(cur),
-                             base + std::uint32_t(next));
-            remaining.erase(remaining.begin() + std::ptrdiff_t(j));
-            found = true;
-        }
-        if (!found)
-            break;
-    }
-    if (remaining.size() == 3)
-        mesh.addTriangle(base + std::uint32_t(remaining[0]), base + std::uint32_t(remaining[1]),
-                         base + std::uint32_t(remaining[2]));
-}
-
-bool earClipPolygonChecked(const std::vector<QPointF>& polygon, InkMesh& mesh) {
-    const std::size_t n = withoutClosingPoint(polygon);
-    const std::size_t before = mesh.triangleCount();
-    earClipPolygon(polygon, mesh);
-    return n >= 3 && mesh.triangleCount() - before >= n - 2;
+    mesh.indices.reserve(mesh.indices.size() + indices.size());
+    for (std::uint32_t index : indices)
+        mesh.indices.push_back(base + index);
+    return true;
 }
 
 void fanTriangulate(const std::vector<QPointF>& points, InkMesh& mesh) {
     if (points.size() < 3)
         return;
     const std::uint32_t base = mesh.vertexCount();
+    mesh.vertices.reserve(mesh.vertices.size() + 2 * points.size());
     for (const QPointF& p : points)
         mesh.addVertex(p);
     for (std::uint32_t k = 1; k + 1 < points.size(); ++k)

@@ -40,13 +40,13 @@ InkMesh meshFromBlobContourSets(const std::vector<BlobContourSet>& regions);
 InkMesh meshFromPainterPath(const QPainterPath& path);
 void paintPathFillMesh(const QPainterPath& path, InkMesh& mesh);
 void triangulateFillPolygon(const QPolygonF& polygon, InkMesh& mesh);
-// Ear clipping in either orientation, then a fan as the last resort.
+// Ear clipping, then a fan as the last resort.
 void triangulateSimplePolygon(const std::vector<QPointF>& points, InkMesh& mesh);
 
-// Ear clipping of one simple polygon; a repeated closing point is left out.
-void earClipPolygon(const std::vector<QPointF>& polygon, InkMesh& mesh);
-// earClipPolygon, successful when every ear was found (n - 2 triangles).
-bool earClipPolygonChecked(const std::vector<QPointF>& polygon, InkMesh& mesh);
+// Ear clipping of one simple polygon in either orientation (a repeated closing
+// point is left out), its vertices and triangles appended to the mesh. False,
+// with nothing appended, when no triangulation is found.
+bool earClipPolygon(const std::vector<QPointF>& polygon, InkMesh& mesh);
 // Triangles (p0, pk, pk+1) on fresh vertices: the last resort for polygons
 // that defeat ear clipping.
 void fanTriangulate(const std::vector<QPointF>& points, InkMesh& mesh);

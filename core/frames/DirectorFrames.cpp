@@ -488,7 +488,7 @@ void Director::invalidateCachedPixmaps(int layerIndex, int figureId) {
     eraseLayerFigure(figurePixmapCache, layerIndex, figureId);
 }
 
-void Director::dropMeshIndexEntries(int layerIndex, int figureId) {
+void Director::eraseStrokeLookupEntries(int layerIndex, int figureId) {
     eraseIndexOf(figureMeshIndex, layerIndex, figureId);
     eraseIndexOf(segmentMeshIndex, layerIndex, figureId);
 }
@@ -496,7 +496,7 @@ void Director::dropMeshIndexEntries(int layerIndex, int figureId) {
 void Director::invalidateMeshCache(int layerIndex, int figureId) {
     eraseLayerFigure(figureMeshCache, layerIndex, figureId);
     eraseLayerFigure(segmentMeshCache, layerIndex, figureId);
-    dropMeshIndexEntries(layerIndex, figureId);
+    eraseStrokeLookupEntries(layerIndex, figureId);
     if (viewer)
         viewer->invalidateStampCache(figureId);
 }

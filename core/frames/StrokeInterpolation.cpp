@@ -1,5 +1,6 @@
 #include "core/frames/StrokeInterpolation.h"
 
+#include "core/frames/CheapestPairs.h"
 #include "core/frames/Interpolation.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/ThickCubicGeometry.h"
@@ -228,36 +229,23 @@ interpolateHoleContours(const std::vector<std::vector<ThickCubic>>& a,
         summaryA.push_back(summarize(contour));
     for (const auto& contour : b)
         summaryB.push_back(summarize(contour));
-    struct Candidate {
-        double cost;
-        std::size_t i;
-        std::size_t j;
-    };
-    std::vector<Candidate> candidates;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        for (std::size_t j = 0; j < b.size(); ++j) {
+    std::vector<int> partnerOfA(a.size(), -1);
+    std::vector<int> partnerOfB(b.size(), -1);
+    matchCheapestPairs(
+        a.size(), b.size(),
+        [&](std::size_t i, std::size_t j) {
             const ContourSummary& sa = summaryA[i];
             const ContourSummary& sb = summaryB[j];
-            const double cost =
-                sa.perimeter <= 0.0 || sb.perimeter <= 0.0
-                    ? std::numeric_limits<double>::max()
-                    : distance(sa.centroid, sb.centroid) +
-                          std::abs(sa.perimeter - sb.perimeter) * 0.35 +
-                          std::abs(double(i) - double(j)) * 4.0;
-            candidates.push_back({cost, i, j});
-        }
-    }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& x, const Candidate& y) { return x.cost < y.cost; });
-    std::vector<int> partnerOfA(a.size(), -1);
-    std::vector<bool> matchedB(b.size(), false);
-    for (const Candidate& c : candidates) {
-        const double limit = std::max(summaryA[c.i].perimeter, summaryB[c.j].perimeter) * 0.75 + 60.0;
-        if (partnerOfA[c.i] != -1 || matchedB[c.j] || c.cost > limit)
-            continue;
-        partnerOfA[c.i] = int(c.j);
-        matchedB[c.j] = true;
-    }
+            return sa.perimeter <= 0.0 || sb.perimeter <= 0.0
+                       ? std::numeric_limits<double>::max()
+                       : distance(sa.centroid, sb.centroid) +
+                             std::abs(sa.perimeter - sb.perimeter) * 0.35 +
+                             std::abs(double(i) - double(j)) * 4.0;
+        },
+        [&](std::size_t i, std::size_t j, double cost) {
+            return !(cost > std::max(summaryA[i].perimeter, summaryB[j].perimeter) * 0.75 + 60.0);
+        },
+        partnerOfA, partnerOfB);
     std::vector<std::vector<ThickCubic>> result;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (partnerOfA[i] != -1)
@@ -267,7 +255,7 @@ interpolateHoleContours(const std::vector<std::vector<ThickCubic>>& a,
     }
     if (t >= 0.5) {
         for (std::size_t j = 0; j < b.size(); ++j) {
-            if (!matchedB[j])
+            if (partnerOfB[j] == -1)
                 result.push_back(b[j]);
         }
     }

@@ -1,5 +1,6 @@
 #include "core/frames/StrokePairing.h"
 
+#include "core/frames/CheapestPairs.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/StrokeInterpolation.h"
 #include "geometry/StrokeBuilding.h"
@@ -266,27 +267,6 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     const std::vector<StrokeDescriptor> db =
         hasB ? describeSegmentStrokes(b, segmentId) : std::vector<StrokeDescriptor>();
 
-    struct Candidate {
-        double cost;
-        std::size_t j;
-        std::size_t k;
-    };
-    std::vector<Candidate> candidates;
-    for (std::size_t j = 0; j < da.size(); ++j) {
-        for (std::size_t k = 0; k < db.size(); ++k) {
-            const StrokeDescriptor& x = da[j];
-            const StrokeDescriptor& y = db[k];
-            const double ends = std::min(distance(x.start, y.start) + distance(x.end, y.end),
-                                         distance(x.start, y.end) + distance(x.end, y.start));
-            const double cost = 0.4 * ends + distance(x.centroid, y.centroid) +
-                                0.35 * std::abs(x.length - y.length) +
-                                12.0 * std::abs(x.index - y.index);
-            candidates.push_back({cost, j, k});
-        }
-    }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& x, const Candidate& y) { return x.cost < y.cost; });
-
     std::vector<int> matchA(da.size(), -1);
     std::vector<int> matchB(db.size(), -1);
     std::map<QString, std::size_t> idsOfB;
@@ -303,14 +283,20 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
             matchB[k->second] = int(j);
         }
     }
-    for (const Candidate& candidate : candidates) {
-        if (matchA[candidate.j] != -1 || matchB[candidate.k] != -1)
-            continue;
-        if (candidate.cost > 2.0 * std::max(da[candidate.j].length, db[candidate.k].length) + 80.0)
-            continue;
-        matchA[candidate.j] = int(candidate.k);
-        matchB[candidate.k] = int(candidate.j);
-    }
+    matchCheapestPairs(
+        da.size(), db.size(),
+        [&](std::size_t j, std::size_t k) {
+            const StrokeDescriptor& x = da[j];
+            const StrokeDescriptor& y = db[k];
+            const double ends = std::min(distance(x.start, y.start) + distance(x.end, y.end),
+                                         distance(x.start, y.end) + distance(x.end, y.start));
+            return 0.4 * ends + distance(x.centroid, y.centroid) +
+                   0.35 * std::abs(x.length - y.length) + 12.0 * std::abs(x.index - y.index);
+        },
+        [&](std::size_t j, std::size_t k, double cost) {
+            return !(cost > 2.0 * std::max(da[j].length, db[k].length) + 80.0);
+        },
+        matchA, matchB);
 
     std::vector<StrokeBlendEntry> entries;
     for (std::size_t j = 0; j < da.size(); ++j) {

@@ -1,6 +1,7 @@
 #include "DirectorTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "assets/FillTextureLibrary.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushPanelTestSupport.h"
 #include "brushes/StrokeBrushPanelWidget.h"
@@ -33,6 +34,8 @@ protected:
         QDir(texturesFolderPath()).removeRecursively();
         QFile::remove(userStampsFilePath());
         QFile::remove(userTileTexturesFilePath());
+        QFile::remove(fillTextureLibraryFilePath());
+        director->fillTextureLibrary.presets.clear();
         DirectorTest::TearDown();
     }
 
@@ -120,4 +123,37 @@ TEST_F(DirectorBrushServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNext
         EXPECT_EQ(director->userTileTextures.textures, QList<UserTileTexture>{texture});
         EXPECT_TRUE(isUserTileTexture(texture.brushIndex));
     }
+}
+
+TEST_F(DirectorBrushServicesTest, FillTexturePresetsSavedByTheDirectorAreLoadedAtTheNextStart) {
+    FillTextureSettings settings;
+    settings.textureId = 3;
+    settings.rotation = 15.0;
+    const QString id = director->fillTextureLibrary.createPreset(settings, QStringLiteral("Linen"));
+    ASSERT_TRUE(director->saveFillTextureLibrary());
+
+    director->fillTextureLibrary.presets.clear();
+    MainWindow window;
+    ASSERT_EQ(director->fillTextureLibrary.presets.size(), 1);
+    EXPECT_EQ(director->fillTextureLibrary.presets[0],
+              (FillTexturePreset{id, QStringLiteral("Linen"), settings}));
+}
+
+TEST_F(DirectorBrushServicesTest, BrushImageChangesReachTheCanvas) {
+    // Without a canvas there is nothing to drop.
+    brushPanelServices().invalidateBrushTexture(kFirstStampId);
+    brushPanelServices().clearStampCache();
+
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    viewer.stampTipTextureCache[kFirstStampId] = nullptr;
+    viewer.stampTipTextureCache[kFirstStampId + 1] = nullptr;
+    viewer.stampLayoutCache[1] = StampLayoutEntry();
+    brushPanelServices().invalidateBrushTexture(kFirstStampId);
+    EXPECT_FALSE(viewer.stampTipTextureCache.contains(kFirstStampId));
+    EXPECT_TRUE(viewer.stampTipTextureCache.contains(kFirstStampId + 1));
+    brushPanelServices().clearStampCache();
+    EXPECT_TRUE(viewer.stampLayoutCache.empty());
+    director->viewer = nullptr;
 }

@@ -450,3 +450,22 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
 }
 
 } // namespace
+
+TEST_F(DirectorTest, StrokeLookupEntriesOfOneFigureAreErased) {
+    director->figureMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7};
+    director->figureMeshIndex[{0, 7, 43u, 1u}] = {4, 0, 7};
+    director->figureMeshIndex[{0, 8, 42u, 0u}] = {3, 0, 8};
+    director->figureMeshIndex[{1, 7, 42u, 0u}] = {3, 1, 7};
+    director->segmentMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7, 1, 0};
+    director->segmentMeshIndex[{1, 7, 42u, 0u}] = {3, 1, 7, 1, 0};
+
+    director->eraseStrokeLookupEntries(0, 7);
+    using Key = MeshContentKey;
+    EXPECT_EQ(director->figureMeshIndex.size(), 2u);
+    EXPECT_TRUE(director->figureMeshIndex.contains(Key{0, 8, 42u, 0u})) << "another figure";
+    EXPECT_TRUE(director->figureMeshIndex.contains(Key{1, 7, 42u, 0u})) << "another layer";
+    EXPECT_EQ(director->segmentMeshIndex.size(), 1u);
+    EXPECT_TRUE(director->segmentMeshIndex.contains(Key{1, 7, 42u, 0u}));
+    director->figureMeshIndex.clear();
+    director->segmentMeshIndex.clear();
+}

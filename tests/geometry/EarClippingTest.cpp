@@ -199,6 +199,28 @@ INSTANTIATE_TEST_SUITE_P(
                   6800,
                   false},
         ShapeCase{"hole_crossing_the_outline", {square(0, 0, 100), square(80, 40, 40)}, 10000, false},
+        // The containment probe of a hole runs level with an outline vertex.
+        ShapeCase{"hole_level_with_an_outline_vertex",
+                  {{{0, 0}, {100, 0}, {120, 50}, {100, 100}, {0, 100}}, square(40, 50, 10)},
+                  10900,
+                  true},
+        ShapeCase{"holes_listed_out_of_order",
+                  {square(0, 0, 100), square(10, 70, 10), square(70, 10, 10), square(40, 40, 10),
+                   square(10, 10, 10)},
+                  9600,
+                  true},
+        ShapeCase{"last_hole_outside",
+                  {square(0, 0, 100), square(10, 70, 10), square(40, 40, 10), square(110, 10, 10)},
+                  9900,
+                  false},
+        ShapeCase{"hole_sharing_part_of_an_edge",
+                  {square(0, 0, 100), {{0, 20}, {30, 20}, {30, 40}, {0, 40}}},
+                  9400,
+                  false},
+        ShapeCase{"rings_meeting_at_an_edge_end_only",
+                  {square(0, 0, 100), {{20, 20}, {50, 20}, {50, 50}}, {{50, 50}, {80, 50}, {80, 80}}},
+                  9100,
+                  true},
         largeWithHoles()),
     [](const auto& info) { return info.param.name; });
 
@@ -212,6 +234,8 @@ TEST(RingTriangulation, DegenerateRingsGiveNothingEitherWay) {
         EXPECT_FALSE(triangulateRings(rings, points, indices));
         EXPECT_FALSE(earClipRings(rings, indices));
     }
+    EXPECT_FALSE(ringsNestSimply({square(0, 0, 10), {{2, 2}, {nan, 5}, {4, 2}}}));
+    EXPECT_FALSE(ringsNestSimply({{{0, 0}, {10, 0}, {10, std::numeric_limits<double>::infinity()}}}));
     // A flat hole changes nothing.
     const Rings withFlatHole{square(0, 0, 10), {{2, 2}, {5, 5}, {8, 8}}};
     ASSERT_TRUE(triangulateRings(withFlatHole, points, indices));

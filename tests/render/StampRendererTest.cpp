@@ -165,6 +165,14 @@ TEST(StampRenderer, TipTexturesAreBuiltOnceAndDroppedOnRequest) {
     v.invalidateBrushTexture(stampBrush);
     EXPECT_TRUE(v.stampTipTextureCache.empty());
     EXPECT_NE(v.stampTipTexture(stampBrush), nullptr);
+    // The brush panel asks with no context current: the canvas's is used and
+    // released again.
+    v.doneCurrent();
+    v.invalidateBrushTexture(stampBrush);
+    EXPECT_TRUE(v.stampTipTextureCache.empty());
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+    v.makeCurrent();
+    EXPECT_NE(v.stampTipTexture(stampBrush), nullptr);
 
     QOpenGLTexture* tile = v.tileBrushTexture(1);
     ASSERT_NE(tile, nullptr);

@@ -16,7 +16,7 @@ TEST(EarClipping, FillsConvexAndConcavePolygonsInEitherOrientation) {
         if (reversed)
             std::reverse(polygon.begin(), polygon.end());
         InkMesh mesh;
-        ASSERT_TRUE(earClipPolygonChecked(polygon, mesh));
+        ASSERT_TRUE(earClipPolygon(polygon, mesh));
         EXPECT_EQ(mesh.triangleCount(), 4u);
         EXPECT_EQ(mesh.vertexCount(), 6u);
         EXPECT_NEAR(meshTriangleArea(mesh), 700.0, 1e-9);
@@ -26,7 +26,7 @@ TEST(EarClipping, FillsConvexAndConcavePolygonsInEitherOrientation) {
 TEST(EarClipping, LeavesOutARepeatedClosingPoint) {
     std::vector<QPointF> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
     InkMesh mesh;
-    ASSERT_TRUE(earClipPolygonChecked(square, mesh));
+    ASSERT_TRUE(earClipPolygon(square, mesh));
     EXPECT_EQ(mesh.vertexCount(), 4u);
     EXPECT_EQ(mesh.triangleCount(), 2u);
 }
@@ -34,20 +34,24 @@ TEST(EarClipping, LeavesOutARepeatedClosingPoint) {
 TEST(EarClipping, AppendsAfterExistingVertices) {
     InkMesh mesh;
     mesh.addVertex({100, 100});
-    earClipPolygon({{0, 0}, {10, 0}, {0, 10}}, mesh);
+    ASSERT_TRUE(earClipPolygon({{0, 0}, {10, 0}, {0, 10}}, mesh));
     ASSERT_EQ(mesh.indices.size(), 3u);
     for (std::uint32_t index : mesh.indices)
         EXPECT_GE(index, 1u);
 }
 
-TEST(EarClipping, ReportsPolygonsItCannotFinish) {
-    // A vertex repeated in the middle lies on every candidate ear.
+TEST(EarClipping, FillsASelfTouchingPolygonAndRefusesOnesWithoutArea) {
+    // Two triangles meeting at a vertex the outline passes twice.
     const std::vector<QPointF> pinched{{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}};
     InkMesh mesh;
-    EXPECT_FALSE(earClipPolygonChecked(pinched, mesh));
-    InkMesh tiny;
-    EXPECT_FALSE(earClipPolygonChecked({{0, 0}, {1, 1}}, tiny));
-    EXPECT_TRUE(tiny.isEmpty());
+    ASSERT_TRUE(earClipPolygon(pinched, mesh));
+    EXPECT_NEAR(meshTriangleArea(mesh), 50.0, 1e-9);
+    for (const std::vector<QPointF>& flat :
+         {std::vector<QPointF>{{0, 0}, {1, 1}}, std::vector<QPointF>{{0, 0}, {5, 0}, {10, 0}}}) {
+        InkMesh nothing;
+        EXPECT_FALSE(earClipPolygon(flat, nothing));
+        EXPECT_TRUE(nothing.vertices.empty());
+    }
 }
 
 TEST(FanTriangulation, UsesFreshVertices) {
@@ -125,6 +129,22 @@ Contour figureEight() {
         points.emplace_back(50 + 40 * std::sin(t), 50 + 20 * std::sin(2 * t));
     }
     return points;
+}
+
+// The benchmark's fill at an eighth of its size: a wavy 500-point outline
+// with ten round holes.
+std::vector<Contour> wavyOutlineWithTenHoles() {
+    std::vector<Contour> contours(1);
+    for (int i = 0; i < 500; ++i) {
+        const double a = 2 * M_PI * i / 500;
+        const double r = 50 + 2.5 * std::sin(a * 9);
+        contours[0].emplace_back(55 + r * std::cos(a), 55 + r * std::sin(a));
+    }
+    for (int h = 0; h < 10; ++h) {
+        const double a = 2 * M_PI * h / 10;
+        contours.push_back(circle({55 + 31.25 * std::cos(a), 55 + 31.25 * std::sin(a)}, 5, 24));
+    }
+    return contours;
 }
 
 QPainterPath pathOf(const std::vector<Contour>& contours, Qt::FillRule rule) {
@@ -212,6 +232,18 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             Qt::OddEvenFill,
             {rectangle(10, 10, 80, 80), rectangle(40, 40, 20, 20)}},
+        // Rings that touch or cross take the slower routes.
+        CoverageCase{
+            "holes_touching_each_other",
+            {rectangle(0, 0, 100, 100), rectangle(20, 20, 30, 30), rectangle(50, 50, 30, 30)},
+            true,
+            Qt::OddEvenFill},
+        CoverageCase{"hole_crossing_the_outline",
+                     {rectangle(0, 0, 100, 100), rectangle(80, 40, 40, 40)},
+                     true,
+                     Qt::OddEvenFill},
+        CoverageCase{"wavy_outline_with_ten_holes", wavyOutlineWithTenHoles(), true,
+                     Qt::OddEvenFill},
         CoverageCase{"independent_islands",
                      {rectangle(0, 0, 30, 30), circle({70, 70}, 20, 40)},
                      false,
@@ -493,13 +525,13 @@ TEST(PainterPathMesh, EmptyPathGivesNothing) {
 }
 
 TEST(TriangulateSimplePolygon, FallsBackToAFan) {
-    const std::vector<QPointF> pinched{{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}};
+    const std::vector<QPointF> flat{{0, 0}, {5, 0}, {10, 0}, {15, 0}};
     InkMesh mesh;
     mesh.addVertex({99, 99});
-    triangulateSimplePolygon(pinched, mesh);
-    // Thinning drops nothing; ear clipping fails both ways; the fan remains.
-    EXPECT_EQ(mesh.vertexCount(), 1u + 6u);
-    EXPECT_EQ(mesh.triangleCount(), 4u);
+    triangulateSimplePolygon(flat, mesh);
+    // Thinning drops nothing; ear clipping finds no area; the fan remains.
+    EXPECT_EQ(mesh.vertexCount(), 1u + 4u);
+    EXPECT_EQ(mesh.triangleCount(), 2u);
 }
 
 } // namespace

@@ -1,0 +1,306 @@
+#include "assets/ShippedPackIntake.h"
+
+#include "assets/BrushPackFormat.h"
+#include "assets/FillTextureLibrary.h"
+#include "assets/UserStampStore.h"
+#include "brushes/BrushCatalogue.h"
+#include "brushes/BrushTextureReference.h"
+#include "model/ImageReading.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QMap>
+#include <QPixmap>
+#include <QSet>
+
+#include <functional>
+
+namespace {
+
+const QString kStampsPrefix = QStringLiteral("assets/stamps/");
+const QString kTexturesPrefix = QStringLiteral("assets/textures/");
+
+QString slashed(const QString& name) {
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+// The asset id and file part of an entry below prefix; false for other entries.
+bool splitAssetEntry(const QString& name, const QString& prefix, QString& id, QString& file) {
+    const QString path = slashed(name);
+    if (!path.startsWith(prefix, Qt::CaseInsensitive))
+        return false;
+    const QString rest = path.mid(prefix.size());
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    id = slash < 0 ? rest : rest.left(slash);
+    file = slash < 0 ? QString() : rest.mid(slash + 1);
+    return true;
+}
+
+QImage decodeImage(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return readBoundedImage(reader);
+}
+
+QJsonObject jsonObjectOf(const QByteArray& bytes) {
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    return document.isObject() ? document.object() : QJsonObject();
+}
+
+struct StampGroup {
+    QByteArray metadata;
+    QMap<int, QByteArray> images; // variant number → PNG bytes
+};
+
+QString nameOr(const QString& name, const QString& fallback) {
+    return name.isEmpty() ? fallback : name;
+}
+
+using TextureRegistration =
+    std::function<int(const QPixmap&, const QString& name, const QString& category, int width,
+                      int height, bool preserveColor, const QString& key)>;
+
+void registerShippedTextures(const PackAssetMap& assets, const QString& category,
+                             const QString& packBase, const QString& fallbackName,
+                             ShippedPackAssets& out, QList<int>& registered,
+                             const TextureRegistration& registerTexture) {
+    QSet<QString> ids;
+    for (auto it = assets.begin(); it != assets.end(); ++it) {
+        QString id;
+        QString file;
+        if (splitAssetEntry(it.key(), kTexturesPrefix, id, file) && !id.isEmpty())
+            ids.insert(id);
+    }
+    const qsizetype textureCount = ids.size();
+    for (auto it = assets.begin(); it != assets.end(); ++it) {
+        QString id;
+        QString file;
+        if (!splitAssetEntry(it.key(), kTexturesPrefix, id, file) || id.isEmpty() ||
+            file.compare(QLatin1String("tile.png"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QImage image = decodeImage(it.value());
+        if (image.isNull())
+            continue;
+        bool preserveColor = false;
+        QString displayName;
+        const auto metadata = assets.constFind(kTexturesPrefix + id + QStringLiteral("/tile.json"));
+        if (metadata != assets.constEnd()) {
+            const QJsonObject object = jsonObjectOf(metadata.value());
+            preserveColor = object.value(QStringLiteral("preserveColor")).toBool(false);
+            displayName = object.value(QStringLiteral("displayName")).toString().trimmed();
+        }
+        const QString name =
+            nameOr(textureCount > 1 ? nameOr(displayName, id) : QString(), fallbackName);
+        const QPixmap pixmap =
+            QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        const QString key = shippedAssetSourceKey(category, packBase, id);
+        const int index = registerTexture(pixmap, name, category, image.width(), image.height(),
+                                          preserveColor, key);
+        if (index < 0)
+            continue;
+        registered.append(index);
+        out.remember(key, index);
+    }
+}
+
+// Steps shared by the brush and fill resolutions once the reader and the
+// catalogue have not named the asset: the pack's own source keys.
+int resolveBySourceKey(const QJsonObject& settings, const ShippedPackAssets& assets,
+                       const QString& presetName, const QList<int>& registered,
+                       const std::function<bool(int)>& accepts) {
+    const QJsonObject texture = settings.value(QStringLiteral("texture")).toObject();
+    const QString kind = texture.value(QStringLiteral("kind")).toString();
+    const QString id = texture.value(QStringLiteral("id")).toString();
+    const auto firstKey = [&assets](const std::function<bool(const QString&)>& matches) {
+        for (const auto& [key, index] : assets.indexBySourceKey)
+            if (matches(key))
+                return index;
+        return -1;
+    };
+    if (!kind.isEmpty() && !id.isEmpty()) {
+        const int catalogued = resolveBrushTextureReference(kind, id, -1);
+        if (catalogued >= 0 && accepts(catalogued))
+            return catalogued;
+        if (const int exact = assets.indexOf(id); exact >= 0)
+            return exact;
+        const int loose = firstKey([&id](const QString& key) {
+            return key.compare(id, Qt::CaseInsensitive) == 0 ||
+                   key.endsWith(id, Qt::CaseInsensitive) || id.endsWith(key, Qt::CaseInsensitive);
+        });
+        if (loose >= 0)
+            return loose;
+        const QString last = id.mid(id.lastIndexOf(QLatin1Char('/')) + 1);
+        const int byLast = firstKey(
+            [&last](const QString& key) { return key.endsWith(last, Qt::CaseInsensitive); });
+        if (byLast >= 0)
+            return byLast;
+    }
+    if (!presetName.isEmpty()) {
+        const int byName = firstKey([&presetName](const QString& key) {
+            return key.endsWith(presetName, Qt::CaseInsensitive);
+        });
+        if (byName >= 0)
+            return byName;
+    }
+    return registered.size() == 1 ? registered.front() : -1;
+}
+
+bool isShippedBrush(int index) {
+    return isPackStampBrush(index) || isPackBrushTexture(index);
+}
+
+} // namespace
+
+void ShippedPackAssets::remember(const QString& sourceKey, int index) {
+    if (sourceKey.isEmpty())
+        return;
+    for (auto& entry : indexBySourceKey) {
+        if (entry.first == sourceKey) {
+            entry.second = index;
+            return;
+        }
+    }
+    indexBySourceKey.append({sourceKey, index});
+}
+
+int ShippedPackAssets::indexOf(const QString& sourceKey) const {
+    for (const auto& [key, index] : indexBySourceKey)
+        if (key == sourceKey)
+            return index;
+    return -1;
+}
+
+QString shippedAssetSourceKey(const QString& category, const QString& packBase,
+                              const QString& assetId) {
+    const QString trimmedId = assetId.trimmed();
+    const QString id = trimmedId.isEmpty() ? packBase : trimmedId;
+    const QString folder = category.trimmed();
+    return folder.isEmpty() ? id : folder + QLatin1Char('/') + packBase + QLatin1Char('/') + id;
+}
+
+void registerShippedStamps(const PackAssetMap& assets, const QString& category,
+                           const QString& packBase, const QString& fallbackName,
+                           ShippedPackAssets& out) {
+    QMap<QString, StampGroup> groups;
+    for (auto it = assets.begin(); it != assets.end(); ++it) {
+        QString id;
+        QString file;
+        if (!splitAssetEntry(it.key(), kStampsPrefix, id, file) || id.isEmpty())
+            continue;
+        StampGroup& group = groups[id];
+        if (file.compare(QLatin1String("meta.json"), Qt::CaseInsensitive) == 0) {
+            group.metadata = it.value();
+        } else if (file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+            bool number = false;
+            const int variant = file.chopped(4).toInt(&number, 10);
+            if (number && variant >= 0)
+                group.images.insert(variant, it.value());
+        }
+    }
+    const qsizetype groupCount = groups.size();
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        const StampGroup& group = it.value();
+        if (group.images.isEmpty() || group.images.size() > kMaxStampVariants)
+            continue;
+        QList<QImage> masks;
+        int cellSize = 64;
+        for (const QByteArray& bytes : group.images) {
+            const QImage image = decodeImage(bytes);
+            if (image.isNull())
+                break;
+            masks.append(toStampMask(image));
+            cellSize = std::max(cellSize, stampCellSizeFor(image.width(), image.height()));
+        }
+        if (masks.size() != group.images.size())
+            continue;
+        QList<QPixmap> variants;
+        for (const QImage& mask : masks) {
+            const QImage fitted = fitStampImage(mask, cellSize);
+            if (fitted.isNull())
+                break;
+            variants.append(QPixmap::fromImage(fitted));
+        }
+        if (variants.size() != masks.size())
+            continue;
+        const QString displayName = groupCount > 1 ? jsonObjectOf(group.metadata)
+                                                         .value(QStringLiteral("displayName"))
+                                                         .toString()
+                                                         .trimmed()
+                                                   : QString();
+        const QString name =
+            nameOr(groupCount > 1 ? nameOr(displayName, it.key()) : QString(), fallbackName);
+        const QString key = shippedAssetSourceKey(category, packBase, it.key());
+        const int index = registerPackStamp(variants, name, category, key);
+        if (index < 0)
+            continue;
+        out.brushIndexes.append(index);
+        out.remember(key, index);
+    }
+}
+
+void registerShippedBrushTextures(const PackAssetMap& assets, const QString& category,
+                                  const QString& packBase, const QString& fallbackName,
+                                  ShippedPackAssets& out) {
+    registerShippedTextures(assets, category, packBase, fallbackName, out, out.brushIndexes,
+                            registerPackBrushTexture);
+}
+
+void registerShippedFillTextures(const PackAssetMap& assets, const QString& category,
+                                 const QString& packBase, const QString& fallbackName,
+                                 ShippedPackAssets& out) {
+    registerShippedTextures(assets, category, packBase, fallbackName, out, out.fillTextureIds,
+                            registerPackFillTexture);
+}
+
+void registerShippedBrushPreset(const ShippedPackAssets& assets, const QJsonObject& entry) {
+    const QJsonObject settings = entry.value(QStringLiteral("settings")).toObject();
+    if (settings.isEmpty())
+        return;
+    const QString name = entry.value(QStringLiteral("name")).toString().trimmed();
+    applyShippedBrushPresetSettings(settings, resolveShippedBrushIndex(settings, assets, name));
+}
+
+void applyShippedBrushPresetSettings(const QJsonObject& settings, int brushIndex) {
+    if (brushIndex < 0 || !isShippedBrush(brushIndex))
+        return;
+    StrokeBrushSettings preset(brushIndex);
+    readPackBrushSettingsJson(settings, preset);
+    storePackBrushPreset(preset);
+}
+
+void registerShippedFillPreset(const ShippedPackAssets& assets, const QJsonObject& entry) {
+    const QJsonObject settings = entry.value(QStringLiteral("settings")).toObject();
+    if (settings.isEmpty())
+        return;
+    const QString name = entry.value(QStringLiteral("name")).toString().trimmed();
+    const int id = resolveShippedFillTextureId(settings, assets, name);
+    if (id < 0 || !isPackFillTexture(id))
+        return;
+    FillTextureSettings preset;
+    preset.textureId = id;
+    readFillTextureSettingsKeys(settings, preset);
+    storePackFillPreset(preset);
+}
+
+int resolveShippedBrushIndex(const QJsonObject& settings, const ShippedPackAssets& assets,
+                             const QString& presetName) {
+    StrokeBrushSettings read(0);
+    if (readPackBrushSettingsWithTexture(settings, read, nullptr) &&
+        isShippedBrush(read.brushIndex))
+        return read.brushIndex;
+    return resolveBySourceKey(settings, assets, presetName, assets.brushIndexes, isShippedBrush);
+}
+
+int resolveShippedFillTextureId(const QJsonObject& settings, const ShippedPackAssets& assets,
+                                const QString& presetName) {
+    FillTextureSettings read;
+    if (readPackFillTextureSettings(settings, read, nullptr) && isPackFillTexture(read.textureId))
+        return read.textureId;
+    return resolveBySourceKey(settings, assets, presetName, assets.fillTextureIds,
+                              isPackFillTexture);
+}

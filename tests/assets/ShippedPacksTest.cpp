@@ -1,0 +1,213 @@
+#include "assets/ShippedPacks.h"
+#include "assets/BrushCategoryIds.h"
+#include "assets/BrushPackFormat.h"
+#include "assets/PackContainer.h"
+#include "assets/ShippedPackIntake.h"
+#include "brushes/BrushCatalogue.h"
+#include "model/StrokeBrushSettings.h"
+#include "model/FillTextureSettings.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray png(QSize size, QColor colour = Qt::black) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray json(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject manifest(const QString& format, const QString& kind) {
+    return QJsonObject{{QStringLiteral("format"), format},
+                       {QStringLiteral("version"), 7},
+                       {QStringLiteral("packKind"), kind}};
+}
+
+QJsonObject presetEntry(const QString& name, const QString& refId, double spacing) {
+    return QJsonObject{
+        {QStringLiteral("name"), name},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("texture"),
+                      QJsonObject{{QStringLiteral("kind"), QStringLiteral("user-stamp")},
+                                  {QStringLiteral("id"), refId}}},
+                     {QStringLiteral("spacing"), spacing}}}};
+}
+
+class ShippedPacksTest : public ::testing::Test {
+protected:
+    void writePack(const QString& relativePath, const QJsonObject& packManifest,
+                   const QJsonObject& data, const PackAssetMap& assets) {
+        const QString path = dir.filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QString error;
+        ASSERT_TRUE(writePackFile(path, packManifest, data, assets, &error)) << error.toStdString();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ShippedPacksTest, CategoryFoldersAndTheirPacksAreTakenInInNameOrder) {
+    const QString brushFormat = QStringLiteral("vx-brush-pack");
+    // Two stamps, named from their metadata, with presets found by reference.
+    writePack(
+        QStringLiteral("Brushes/leafy_things/Leaves.vxbrush"),
+        manifest(brushFormat, QStringLiteral("library")),
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("Leaves")},
+                    {QStringLiteral("entries"),
+                     QJsonArray{presetEntry(QStringLiteral("Oak"), QStringLiteral("oak"), 0.3),
+                                presetEntry(QStringLiteral("Lost"), QStringLiteral("gone"), 9),
+                                QStringLiteral("not an object")}}},
+        {{QStringLiteral("assets/stamps/oak/0.png"), png({50, 50})},
+         {QStringLiteral("assets/stamps/oak/10.png"), png({100, 40})},
+         {QStringLiteral("assets/stamps/oak/meta.json"),
+          json({{QStringLiteral("displayName"), QStringLiteral(" Oak leaf ")}})},
+         {QStringLiteral("assets/stamps/pine/0.png"), png({20, 20})}});
+    // One stamp: the pack's name, and a preset pack's settings whatever its reference.
+    writePack(QStringLiteral("Brushes/Ink /Blot.vxbrush"),
+              manifest(brushFormat, QStringLiteral("preset")),
+              presetEntry(QStringLiteral("Blot"), QStringLiteral("elsewhere"), 0.7),
+              {{QStringLiteral("assets/stamps/x/0.png"), png({30, 30})},
+               {QStringLiteral("assets/stamps/x/meta.json"),
+                json({{QStringLiteral("displayName"), QStringLiteral("Ignored")}})}});
+    // Not read: a broken image drops the stamp, a wrong format, hidden and loose files.
+    writePack(QStringLiteral("Brushes/leafy_things/Broken.vxbrush"),
+              manifest(brushFormat, QStringLiteral("library")), {},
+              {{QStringLiteral("assets/stamps/bad/0.png"), png({8, 8})},
+               {QStringLiteral("assets/stamps/bad/1.png"), QByteArray("not a png")}});
+    writePack(QStringLiteral("Brushes/leafy_things/Fill.vxbrush"),
+              manifest(QStringLiteral("vx-fill-pack"), QStringLiteral("library")), {},
+              {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
+    writePack(QStringLiteral("Brushes/leafy_things/.Hidden.vxbrush"),
+              manifest(brushFormat, QStringLiteral("library")), {},
+              {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
+    writePack(QStringLiteral("Brushes/.secret/Pack.vxbrush"),
+              manifest(brushFormat, QStringLiteral("library")), {},
+              {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
+    writePack(QStringLiteral("Brushes/Loose.vxbrush"),
+              manifest(brushFormat, QStringLiteral("library")), {},
+              {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
+    QDir().mkpath(dir.filePath(QStringLiteral("Brushes/Empty Shelf")));
+
+    const int first = nextStampBrushId();
+    scanShippedPackFolder(dir.filePath(QStringLiteral("Brushes")), {QStringLiteral("*.vxbrush")},
+                          true);
+    ASSERT_EQ(nextStampBrushId(), first + 3);
+    // "Empty Shelf" < "Ink " < "leafy_things"; Blot, then Leaves' stamps by id.
+    const int blot = first;
+    const int oak = first + 1;
+    const int pine = first + 2;
+    EXPECT_EQ(packStampName(blot), QStringLiteral("Blot"));
+    EXPECT_EQ(packStampName(oak), QStringLiteral("Oak leaf"));
+    EXPECT_EQ(packStampName(pine), QStringLiteral("pine"));
+    EXPECT_EQ(packStampCategory(oak), QStringLiteral("leafy_things"));
+    EXPECT_EQ(packStampKey(oak), QStringLiteral("leafy_things/Leaves/oak"));
+    EXPECT_EQ(stampVariantCount(oak), 2);
+    EXPECT_EQ(stampCellSize(oak), 128) << "the largest image's cell for every variant";
+
+    StrokeBrushSettings preset(0);
+    ASSERT_TRUE(findPackBrushPreset(oak, preset));
+    EXPECT_DOUBLE_EQ(preset.effectiveSpacing(), 0.3);
+    ASSERT_TRUE(findPackBrushPreset(blot, preset));
+    EXPECT_DOUBLE_EQ(preset.effectiveSpacing(), 0.7);
+    EXPECT_FALSE(findPackBrushPreset(pine, preset));
+
+    EXPECT_TRUE(bundledBrushCategories().contains(QStringLiteral("leafy_things")));
+    EXPECT_TRUE(bundledBrushCategories().contains(QStringLiteral("Empty Shelf")));
+    EXPECT_FALSE(bundledBrushCategories().contains(QStringLiteral("Ink"), Qt::CaseInsensitive));
+    EXPECT_FALSE(bundledBrushCategories().contains(QStringLiteral(".secret")));
+}
+
+TEST_F(ShippedPacksTest, FillPacksRegisterTexturesAndTheirDefaults) {
+    QJsonObject settings{
+        {QStringLiteral("texture"),
+         QJsonObject{{QStringLiteral("kind"), QStringLiteral("user-tile")},
+                     {QStringLiteral("id"), QStringLiteral("Paper_Fibres_weave")}}},
+        {QStringLiteral("scale"), 64.0},
+        {QStringLiteral("tintWithFillColor"), true}};
+    writePack(QStringLiteral("Textures/Paper/Fibres.vxfill"),
+              manifest(QStringLiteral("vx-fill-pack"), QStringLiteral("library")),
+              QJsonObject{{QStringLiteral("entries"),
+                           QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Weave")},
+                                                  {QStringLiteral("settings"), settings}}}}},
+              {{QStringLiteral("assets/textures/weave/TILE.PNG"), png({16, 8}, Qt::gray)},
+               {QStringLiteral("assets/textures/weave/tile.json"),
+                json({{QStringLiteral("displayName"), QStringLiteral("Weave")},
+                      {QStringLiteral("preserveColor"), true}})},
+               {QStringLiteral("assets/textures/dots/tile.png"), png({4, 4}, Qt::gray)}});
+
+    const QList<int> before = packFillTextureIds();
+    scanShippedPackFolder(dir.filePath(QStringLiteral("Textures")), {QStringLiteral("*.vxfill")},
+                          false);
+    const QList<int> after = packFillTextureIds();
+    ASSERT_EQ(after.size(), before.size() + 2);
+    const int dots = after[before.size()];
+    const int weave = after[before.size() + 1];
+    EXPECT_EQ(packBrushTextureName(dots), QString()) << "a fill texture, not a brush";
+    EXPECT_EQ(packFillTextureCategory(weave), QStringLiteral("Paper"));
+    EXPECT_TRUE(texturePreservesColor(weave));
+    EXPECT_FALSE(texturePreservesColor(dots));
+    EXPECT_EQ(brushTextureTileSizePx(weave), 16);
+    EXPECT_TRUE(bundledFillCategories().contains(QStringLiteral("Paper")));
+
+    FillTextureSettings defaults;
+    ASSERT_TRUE(findPackFillPreset(weave, defaults));
+    EXPECT_EQ(defaults.textureId, weave);
+    EXPECT_EQ(defaults.scale, 64.0);
+    EXPECT_TRUE(defaults.tintWithFillColor);
+    EXPECT_FALSE(findPackFillPreset(dots, defaults));
+}
+
+TEST(ShippedPackIntake, PresetsResolveThroughTheirSourceKeys) {
+    ShippedPackAssets assets;
+    assets.remember(shippedAssetSourceKey(QStringLiteral(" Cat "), QStringLiteral("Pack"),
+                                          QStringLiteral(" leaf ")),
+                    7);
+    assets.remember(shippedAssetSourceKey(QString(), QStringLiteral("Pack"), QString()), 8);
+    assets.brushIndexes = {7, 8};
+    EXPECT_EQ(assets.indexBySourceKey[0].first, QStringLiteral("Cat/Pack/leaf"));
+    EXPECT_EQ(assets.indexBySourceKey[1].first, QStringLiteral("Pack"));
+
+    const auto settingsNaming = [](const QString& id) {
+        return QJsonObject{{QStringLiteral("texture"),
+                            QJsonObject{{QStringLiteral("kind"), QStringLiteral("user-stamp")},
+                                        {QStringLiteral("id"), id}}}};
+    };
+    struct Case {
+        const char* id;
+        const char* presetName;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Cat/Pack/leaf", "", 7}, // exact key
+        {"cat/pack/LEAF", "", 7}, // equal ignoring case
+        {"Pack/leaf", "", 7},     // the key ends with it
+        {"other/leaf", "", 7},    // its last part ends a key
+        {"nothing", "Pack", 8},   // the preset's name ends a key
+        {"nothing", "", -1},      // two brushes: no guess
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolveShippedBrushIndex(settingsNaming(QLatin1String(c.id)), assets,
+                                           QLatin1String(c.presetName)),
+                  c.expected)
+            << c.id;
+    assets.brushIndexes = {7};
+    EXPECT_EQ(resolveShippedBrushIndex(settingsNaming(QStringLiteral("nothing")), assets, {}), 7)
+        << "a pack's only brush";
+}
+
+} // namespace
