@@ -13,10 +13,10 @@
 
 #include <QByteArray>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -29,29 +29,23 @@
 namespace {
 
 // The light-theme colours Breeze draws each scheme colour in.
-struct SchemeColour
-{
+struct SchemeColour {
     const char* scheme;
     const char* colours[3];
 };
 
 constexpr SchemeColour breezeScheme[] = {
-    {"Text", {"#232629", "#31363b", nullptr}},
-    {"Background", {"#eff0f1", "#fcfcfc", nullptr}},
-    {"Highlight", {"#3daee9", nullptr, nullptr}},
-    {"PositiveText", {"#27ae60", nullptr, nullptr}},
-    {"NeutralText", {"#f67400", nullptr, nullptr}},
-    {"NegativeText", {"#da4453", nullptr, nullptr}},
+    {"Text", {"#232629", "#31363b", nullptr}},      {"Background", {"#eff0f1", "#fcfcfc", nullptr}},
+    {"Highlight", {"#3daee9", nullptr, nullptr}},   {"PositiveText", {"#27ae60", nullptr, nullptr}},
+    {"NeutralText", {"#f67400", nullptr, nullptr}}, {"NegativeText", {"#da4453", nullptr, nullptr}},
 };
 
-[[noreturn]] void fail(const QString& message)
-{
+[[noreturn]] void fail(const QString& message) {
     std::fprintf(stderr, "vexlora_iconrender: %s\n", qPrintable(message));
     std::exit(1);
 }
 
-QByteArray recolour(const QByteArray& svg, const QString& list)
-{
+QByteArray recolour(const QByteArray& svg, const QString& list) {
     if (list.isEmpty())
         return svg;
     QString text = QString::fromUtf8(svg);
@@ -76,8 +70,7 @@ QByteArray recolour(const QByteArray& svg, const QString& list)
     return text.toUtf8();
 }
 
-QSize parseSize(const QString& text)
-{
+QSize parseSize(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('x'));
     bool okW = false;
     bool okH = true;
@@ -88,8 +81,7 @@ QSize parseSize(const QString& text)
     return {w, h};
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
+void writeFile(const QString& path, const QByteArray& data) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
@@ -97,17 +89,15 @@ void writeFile(const QString& path, const QByteArray& data)
 }
 
 // Renders centred into the box, keeping the drawing's aspect ratio.
-QImage render(QSvgRenderer& renderer, QSize box, int scale)
-{
+QImage render(QSvgRenderer& renderer, QSize box, int scale) {
     QImage image(box * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QSizeF drawn = renderer.viewBoxF().size();
     if (drawn.isEmpty())
         drawn = renderer.defaultSize();
     drawn.scale(QSizeF(image.size()), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((image.width() - drawn.width()) / 2,
-                                (image.height() - drawn.height()) / 2),
-                        drawn);
+    const QRectF target(
+        QPointF((image.width() - drawn.width()) / 2, (image.height() - drawn.height()) / 2), drawn);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter, target);
@@ -115,8 +105,7 @@ QImage render(QSvgRenderer& renderer, QSize box, int scale)
     return image;
 }
 
-void writePng(const QString& path, const QImage& image)
-{
+void writePng(const QString& path, const QImage& image) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -128,8 +117,7 @@ void writePng(const QString& path, const QImage& image)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Raster painting of paths needs no display, so no GUI application.
     QCoreApplication app(argc, argv);
 

@@ -7,16 +7,15 @@
 #include <QRegularExpression>
 #include <QSet>
 
-QVector<IconEntry> iconTable()
-{
+QVector<IconEntry> iconTable() {
     QVector<IconEntry> entries;
     QFile file(QStringLiteral(VEXLORA_SOURCE_DIR "/resources/icons.csv"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return entries;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))
-            || line.startsWith(QLatin1String("name,")))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1String("name,")))
             continue;
         const QStringList fields = line.split(QLatin1Char(','));
         IconEntry entry{fields.value(0), fields.value(1), {}, fields.value(3)};
@@ -28,8 +27,7 @@ QVector<IconEntry> iconTable()
     return entries;
 }
 
-QStringList resourceNamesInCode()
-{
+QStringList resourceNamesInCode() {
     static const QStringList skipped{QStringLiteral(".git"), QStringLiteral("tests")};
     static const QRegularExpression literal(QStringLiteral("\":(/Resources/[^\"]*)\""));
     QSet<QString> names;
@@ -42,8 +40,8 @@ QStringList resourceNamesInCode()
         const QString relative = QDir(QStringLiteral(VEXLORA_SOURCE_DIR)).relativeFilePath(path);
         const QString top = relative.section(QLatin1Char('/'), 0, 0);
         // Build folders inside the source tree hold generated copies.
-        if (skipped.contains(top) || QFile::exists(QStringLiteral(VEXLORA_SOURCE_DIR "/") + top
-                                                   + QStringLiteral("/CMakeCache.txt")))
+        if (skipped.contains(top) || QFile::exists(QStringLiteral(VEXLORA_SOURCE_DIR "/") + top +
+                                                   QStringLiteral("/CMakeCache.txt")))
             continue;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -57,8 +55,7 @@ QStringList resourceNamesInCode()
     return sorted;
 }
 
-QColor meanOpaqueColour(const QImage& image)
-{
+QColor meanOpaqueColour(const QImage& image) {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     qint64 red = 0;
     qint64 green = 0;

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 // One row of resources/icons.csv.
-struct IconEntry
-{
+struct IconEntry {
     QString name;   // under :/Resources
     QString source; // breeze/... or icons/...
     QSize size;     // PNGs only

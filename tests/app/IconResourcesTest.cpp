@@ -18,8 +18,7 @@
 namespace {
 
 // Why a resource fails to load, or empty when it loads as what its name says.
-QString loadFailure(const QString& name)
-{
+QString loadFailure(const QString& name) {
     QFile file(name);
     if (!file.exists())
         return QStringLiteral("missing");
@@ -41,8 +40,7 @@ QString loadFailure(const QString& name)
     return {};
 }
 
-QStringList compiledResources()
-{
+QStringList compiledResources() {
     QStringList names;
     QDirIterator it(QStringLiteral(":/Resources"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -50,8 +48,7 @@ QStringList compiledResources()
     return names;
 }
 
-QImage renderedAt(const QString& name, int size)
-{
+QImage renderedAt(const QString& name, int size) {
     if (name.endsWith(QLatin1String(".png"))) {
         QString doubled = name;
         return QImage(doubled.insert(doubled.size() - 4, QLatin1String("@2x")));
@@ -63,16 +60,14 @@ QImage renderedAt(const QString& name, int size)
     return image;
 }
 
-bool near(QRgb pixel, const QColor& colour)
-{
-    return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green())
-               + std::abs(qBlue(pixel) - colour.blue())
-           < 60;
+bool near(QRgb pixel, const QColor& colour) {
+    return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
+               std::abs(qBlue(pixel) - colour.blue()) <
+           60;
 }
 
 // Shares of the clearly opaque pixels near the first colour and near any.
-std::pair<double, double> sharesNear(const QImage& image, const QList<QColor>& colours)
-{
+std::pair<double, double> sharesNear(const QImage& image, const QList<QColor>& colours) {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     int opaque = 0;
     int nearFirst = 0;
@@ -97,8 +92,7 @@ std::pair<double, double> sharesNear(const QImage& image, const QList<QColor>& c
 
 // A name the code loads must be compiled in: a new reference without its
 // file fails here.
-TEST(IconResources, everyNameInTheCodeLoads)
-{
+TEST(IconResources, everyNameInTheCodeLoads) {
     const QStringList names = resourceNamesInCode();
     ASSERT_FALSE(names.isEmpty());
     const QStringList compiled = compiledResources();
@@ -122,8 +116,7 @@ TEST(IconResources, everyNameInTheCodeLoads)
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(IconResources, everyTableEntryIsCompiledInAtItsSize)
-{
+TEST(IconResources, everyTableEntryIsCompiledInAtItsSize) {
     const QVector<IconEntry> table = iconTable();
     ASSERT_GT(table.size(), 100);
     QSet<QString> seen;
@@ -149,8 +142,7 @@ TEST(IconResources, everyTableEntryIsCompiledInAtItsSize)
 
 // Breeze draws for a light theme; every icon must come out in the dark
 // theme's colours, never in Breeze's dark ink.
-TEST(IconResources, iconsAreDrawnInTheirToneOfTheDarkTheme)
-{
+TEST(IconResources, iconsAreDrawnInTheirToneOfTheDarkTheme) {
     const QColor accent(0xa8, 0x6a, 0xdd);
     const QColor positive(0x5f, 0xb7, 0x60);
     const QColor warning(0xe8, 0xc5, 0x47);
@@ -187,8 +179,7 @@ TEST(IconResources, iconsAreDrawnInTheirToneOfTheDarkTheme)
 
 // Qt makes the disabled form of an icon from the application's palette; the
 // light icon colour must come out darker, never lighter.
-TEST(IconResources, disabledIconsAreDimmedUnderTheDarkTheme)
-{
+TEST(IconResources, disabledIconsAreDimmedUnderTheDarkTheme) {
     QFile qss(QStringLiteral(":/Resources/Dark.qss"));
     ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
     QToolButton button;
@@ -203,9 +194,9 @@ TEST(IconResources, disabledIconsAreDimmedUnderTheDarkTheme)
         QStyleOptionToolButton option;
         option.initFrom(&button);
         const QPixmap normal = button.icon().pixmap(22, 22);
-        const QPixmap shown = enabled ? normal
-                                      : button.style()->generatedIconPixmap(QIcon::Disabled,
-                                                                            normal, &option);
+        const QPixmap shown =
+            enabled ? normal
+                    : button.style()->generatedIconPixmap(QIcon::Disabled, normal, &option);
         return meanOpaqueColour(shown.toImage()).lightness();
     };
     const int enabled = iconLightness(true);

@@ -12,8 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -22,15 +22,14 @@ namespace {
 
 // The tool bar's buttons, top to bottom.
 const char* const toolIcons[] = {
-    "black_arrow.svg", "iktool.svg",     "clip_handles.svg", "bone_tool.svg",  "tween.png",
-    "wrench.svg",      "brush.png",      "pen_tool.svg",     "blob.png",       "bucket.png",
-    "eraser.png",      "sculpt.png",     "width_tool.svg",   "line_tool.png",  "circle_tool.png",
-    "draw_pencil.png", "fill_tool.png",  "text_tool.png",    "camera.png",     "move.png",
-    "undo.svg",        "redo.svg",       "hide_panels.svg",
+    "black_arrow.svg", "iktool.svg",    "clip_handles.svg", "bone_tool.svg", "tween.png",
+    "wrench.svg",      "brush.png",     "pen_tool.svg",     "blob.png",      "bucket.png",
+    "eraser.png",      "sculpt.png",    "width_tool.svg",   "line_tool.png", "circle_tool.png",
+    "draw_pencil.png", "fill_tool.png", "text_tool.png",    "camera.png",    "move.png",
+    "undo.svg",        "redo.svg",      "hide_panels.svg",
 };
 
-QToolButton* iconButton(const QString& name, bool enabled)
-{
+QToolButton* iconButton(const QString& name, bool enabled) {
     auto* button = new QToolButton;
     button->setIcon(QIcon(QStringLiteral(":/Resources/") + name));
     button->setIconSize(QSize(18, 18));
@@ -40,8 +39,7 @@ QToolButton* iconButton(const QString& name, bool enabled)
     return button;
 }
 
-QWidget* strip(const QList<QToolButton*>& buttons)
-{
+QWidget* strip(const QList<QToolButton*>& buttons) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,8 +52,7 @@ QWidget* strip(const QList<QToolButton*>& buttons)
 
 // Whether the button's picture holds an icon: enough pixels that stand out
 // from the button's own background.
-bool showsAnIcon(const QImage& picture)
-{
+bool showsAnIcon(const QImage& picture) {
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
     const QRgb background = argb.pixel(0, 0);
     int marked = 0;
@@ -74,8 +71,7 @@ bool showsAnIcon(const QImage& picture)
 // A picture of the tool bar's icons (enabled and disabled), of every other
 // icon and of the brush panel, saved for a person to look at, at the scale the
 // test runs at (QT_SCALE_FACTOR). Every button must show an icon.
-TEST(IconShot, everyButtonShowsItsIcon)
-{
+TEST(IconShot, everyButtonShowsItsIcon) {
     QFile qss(QStringLiteral(":/Resources/Dark.qss"));
     ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
     FakeBrushServices services;
