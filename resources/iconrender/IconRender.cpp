@@ -25,19 +25,20 @@
 #include <QSvgRenderer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-// The light-theme colours Breeze draws each scheme colour in.
+// The light-theme colours Breeze draws each scheme in (Text has an older one).
 struct SchemeColour {
     const char* scheme;
-    const char* colours[3];
+    const char* colour;
 };
 
 constexpr SchemeColour breezeScheme[] = {
-    {"Text", {"#232629", "#31363b", nullptr}},      {"Background", {"#eff0f1", "#fcfcfc", nullptr}},
-    {"Highlight", {"#3daee9", nullptr, nullptr}},   {"PositiveText", {"#27ae60", nullptr, nullptr}},
-    {"NeutralText", {"#f67400", nullptr, nullptr}}, {"NegativeText", {"#da4453", nullptr, nullptr}},
+    {"Text", "#232629"},        {"Text", "#31363b"},         {"Background", "#eff0f1"},
+    {"Background", "#fcfcfc"},  {"Highlight", "#3daee9"},    {"PositiveText", "#27ae60"},
+    {"NeutralText", "#f67400"}, {"NegativeText", "#da4453"},
 };
 
 [[noreturn]] void fail(const QString& message) {
@@ -59,10 +60,7 @@ QByteArray recolour(const QByteArray& svg, const QString& list) {
             if (scheme != QLatin1String(entry.scheme))
                 continue;
             known = true;
-            for (const char* old : entry.colours) {
-                if (old)
-                    text.replace(QLatin1String(old), colour, Qt::CaseInsensitive);
-            }
+            text.replace(QLatin1String(entry.colour), colour, Qt::CaseInsensitive);
         }
         if (!known)
             fail(QStringLiteral("unknown colour scheme \"%1\"").arg(scheme));
