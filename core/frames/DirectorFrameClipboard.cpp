@@ -96,7 +96,27 @@ void Director::cut(bool) {
                     Utilities::detachFigure(other);
             }
         }
+        // Effect clips of figures gone from every key of the layer go too,
+        // undone with the figures in one step.
+        Layer& layer = layers[std::size_t(currentLayer)];
+        std::set<int> remaining;
+        for (const auto& [k, frame] : layer.frames) {
+            for (const Figure& figure : frame.figures)
+                remaining.insert(figure.id);
+        }
+        const std::vector<FxClip> clipsBefore = layer.fxClips;
+        std::vector<FxClip> clipsAfter = clipsBefore;
+        pruneFigureFxClips(clipsAfter, remaining);
+        const bool clipsPruned = clipsAfter != clipsBefore;
         Undo::instance()->commitFrameEdit(*key);
+        if (clipsPruned) {
+            Undo::instance()->setTopEntryMode(LinkFirst);
+            layer.fxClips = clipsAfter;
+            Undo::instance()->addLayerFxKeysWithClips(currentLayer, layer.fxKeys, layer.fxKeys,
+                                                      clipsBefore, layer.nextFxClipId,
+                                                      layer.fxClips, layer.nextFxClipId);
+            Undo::instance()->setTopEntryMode(LinkLast);
+        }
         updateThumbnail(currentKey);
         selectedFigureIds.clear();
         selectedSegmentPairs.clear();
@@ -107,19 +127,6 @@ void Director::cut(bool) {
         updateProperties();
         updateViewer(false);
         markModified();
-        // Effect clips of figures gone from every key of the layer go too.
-        Layer& layer = layers[std::size_t(currentLayer)];
-        std::set<int> remaining;
-        for (const auto& [k, frame] : layer.frames) {
-            for (const Figure& figure : frame.figures)
-                remaining.insert(figure.id);
-        }
-        const std::vector<FxClip> clipsBefore = layer.fxClips;
-        pruneFigureFxClips(layer.fxClips, remaining);
-        if (layer.fxClips != clipsBefore)
-            Undo::instance()->addLayerFxKeysWithClips(currentLayer, layer.fxKeys, layer.fxKeys,
-                                                      clipsBefore, layer.nextFxClipId,
-                                                      layer.fxClips, layer.nextFxClipId);
         return;
     }
     if (selectionFocus == 1 && !selectedFrames.empty()) {
@@ -241,12 +248,18 @@ void Director::pasteFigures() {
     markModified();
     if (keys.empty())
         return;
-    Undo::instance()->addFrames(keys, before, after);
+    // The duplicated effect clips undo with the figures, as one step.
     const Layer& changed = layers[std::size_t(currentLayer)];
-    if (changed.fxClips != clipsBefore || changed.nextFxClipId != nextClipBefore)
+    const bool clipsAdded =
+        changed.fxClips != clipsBefore || changed.nextFxClipId != nextClipBefore;
+    Undo::instance()->addFrames(keys, before, after);
+    if (clipsAdded) {
+        Undo::instance()->setTopEntryMode(LinkFirst);
         Undo::instance()->addLayerFxKeysWithClips(currentLayer, changed.fxKeys, changed.fxKeys,
                                                   clipsBefore, nextClipBefore, changed.fxClips,
                                                   changed.nextFxClipId);
+        Undo::instance()->setTopEntryMode(LinkLast);
+    }
 }
 
 void Director::pasteImage(const QImage& image, QPointF position) {

@@ -141,7 +141,6 @@ void Director::copyPositionToFrames(bool) {
     if (!range)
         return;
     const std::vector<Figure> sources = sourceFigures(*this, selectedFigureIds);
-    const Frame current = layers[std::size_t(currentLayer)].frames.at(currentKey);
     std::vector<int> keys = keysInRange(range->first, range->second, true);
     std::vector<Frame> before;
     std::vector<Frame> after;

@@ -119,9 +119,12 @@ TEST_F(FrameClipboard, FigurePasteRepointsAttachmentsAndDuplicatesEffectClips) {
     EXPECT_EQ(director->selectedFrames, std::vector<int>{0});
 
     undo->undoIt();
-    EXPECT_EQ(layer().fxClips.size(), 1u);
-    undo->undoIt();
+    EXPECT_EQ(layer().fxClips.size(), 1u) << "one step: clips and figures";
     EXPECT_EQ(layer().frames.at(0).figures.size(), 3u);
+    EXPECT_TRUE(undo->undoEntries().empty());
+    undo->redo();
+    EXPECT_EQ(layer().fxClips.size(), 2u);
+    EXPECT_EQ(layer().frames.at(0).figures.size(), 6u);
 }
 
 TEST_F(FrameClipboard, CutFiguresPrunesTheirEffectClips) {
@@ -142,8 +145,7 @@ TEST_F(FrameClipboard, CutFiguresPrunesTheirEffectClips) {
     EXPECT_EQ(layer().fxClips.front().figure, 1);
     EXPECT_EQ(Clipboard::instance()->figures.size(), 1u);
     undo->undoIt();
-    EXPECT_EQ(layer().fxClips.size(), 2u);
-    undo->undoIt();
+    EXPECT_EQ(layer().fxClips.size(), 2u) << "one step: clips and figure";
     EXPECT_TRUE(layer().frames.at(0).findFigure(2));
 }
 
@@ -187,6 +189,12 @@ TEST_F(FrameClipboard, CopyToFramesAddsTheFiguresToTheOtherKeysInRange) {
     undo->undoIt();
     EXPECT_TRUE(layer().frames.at(0).figures.empty());
     EXPECT_EQ(layer().frames.at(20).figures.size(), 1u);
+
+    director->currentKey = 10;
+    director->selectedFigureIds = {1};
+    director->copyToAllFrames();
+    EXPECT_EQ(layer().frames.at(30).figures.size(), 1u);
+    EXPECT_EQ(layer().frames.at(10).figures.size(), 1u);
 
     answerRange(5, 2);
     director->copyToFrames();
