@@ -1,6 +1,6 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
+#include "core/DirectorWindow.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

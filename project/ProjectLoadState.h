@@ -3,7 +3,7 @@
 #include "assets/EmbeddedAssets.h"
 #include "assets/ProjectAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
-#include "color/ColorPalette.h"
+#include "model/ColorPalette.h"
 #include "core/motion/MotionBindingXml.h"
 #include "model/Layer.h"
 #include "project/LayersXml.h"

@@ -7,7 +7,7 @@
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/SaveSnapshot.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

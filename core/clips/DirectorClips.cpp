@@ -2,7 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "core/Undo.h"
 #include "timeline/AdvancedTimeline.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 void Director::deletePressed(bool) {
     if (tryDeleteMotionPathSelection() || activeCharacterPartLocked())

@@ -5,7 +5,7 @@
 #include "core/Undo.h"
 #include "fx/FxClipResolve.h"
 #include "timeline/AdvancedTimeline.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

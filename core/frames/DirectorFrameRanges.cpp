@@ -1,10 +1,10 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
+#include "core/DirectorWindow.h"
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
 #include "panels/FrameDialogRunners.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 

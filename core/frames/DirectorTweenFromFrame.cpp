@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
 #include "core/frames/IKChain.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 
