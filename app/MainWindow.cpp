@@ -7,6 +7,7 @@
 #include "core/Director.h"
 #include "geometry/Utilities.h"
 #include "stopmotion/StopMotionSession.h"
+#include "timeline/AdvancedTimeline.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -140,12 +141,105 @@ void MainWindow::bindDirectorActions() {
     action("prev_keyframe")->setAutoRepeat(true);
     action("next_keyframe")->setAutoRepeat(true);
 
+    // The key, tween and frame clipboard commands.
+    struct FrameCommand {
+        const char* id;
+        const char* text;
+        const char* tooltip;
+        QKeySequence shortcut;
+        void (Director::*slot)(bool);
+    };
+    const FrameCommand frameCommands[] = {
+        {"blank_frame", QT_TR_NOOP("Blank Frame"), QT_TR_NOOP("Blank Frame (N)"),
+         QKeySequence(Qt::Key_N), &Director::blankFrame},
+        {"delete", QT_TR_NOOP("Delete"), nullptr, QKeySequence(Qt::Key_Delete),
+         &Director::deletePressed},
+        {"explode_tweens", QT_TR_NOOP("Create Frames from Tween"),
+         QT_TR_NOOP("Create Frames from Tween"), QKeySequence(QStringLiteral("Ctrl+T")),
+         &Director::explodeSelectedTweens},
+        {"tween_frame", QT_TR_NOOP("Add Tweened Frame"), QT_TR_NOOP("Add tweened frame (Alt+T)"),
+         QKeySequence(QStringLiteral("Alt+T")), &Director::addTweenedFrame50},
+        {"custom_tween_frame", QT_TR_NOOP("Add Custom Tweened Frame"),
+         QT_TR_NOOP("Add Custom Tweened Frame after Current Frame"),
+         QKeySequence(QStringLiteral("Shift+T")), &Director::addCustomTweenedFrame},
+        {"insert_tweened_frames", QT_TR_NOOP("Insert Tweened Frames"),
+         QT_TR_NOOP("Insert Multiple Tweened Frames after Current Frame"),
+         QKeySequence(QStringLiteral("Ctrl+Shift+T")), &Director::insertTweenedFrames},
+        {"tween_from_frame", QT_TR_NOOP("Tween From Frame"), QT_TR_NOOP("Tween From Frame"), {},
+         &Director::tweenFromFrame},
+        {"tween_pos_from_frame", QT_TR_NOOP("Tween Position From Frame"),
+         QT_TR_NOOP("Tween Position From Frame"), {}, &Director::tweenPositionFromFrame},
+        {"add_blank_frames", QT_TR_NOOP("Add Blank Frames"), nullptr, {},
+         &Director::addBlankFrames},
+        {"copy", QT_TR_NOOP("Copy"), nullptr, QKeySequence(QStringLiteral("Ctrl+C")),
+         &Director::copy},
+        {"copy_layer", QT_TR_NOOP("Copy Layer Contents"), nullptr, {}, &Director::copyLayer},
+        {"cut", QT_TR_NOOP("Cut"), nullptr, QKeySequence(QStringLiteral("Ctrl+X")),
+         &Director::cut},
+        {"paste", QT_TR_NOOP("Paste"), nullptr, QKeySequence(QStringLiteral("Ctrl+V")),
+         &Director::paste},
+        {"paste_after", QT_TR_NOOP("Paste After Frame"),
+         QT_TR_NOOP("Paste After Frame (Alt + Shift + V)"),
+         QKeySequence(QStringLiteral("Alt+Shift+V")), &Director::pasteAfter},
+        {"paste_insert", QT_TR_NOOP("Paste Insert"), nullptr,
+         QKeySequence(QStringLiteral("Ctrl+Shift+V")), &Director::pasteInsert},
+        {"copy_to_frames", QT_TR_NOOP("Copy To Frame Range"), nullptr, {},
+         &Director::copyToFrames},
+        {"copy_to_all_frames", QT_TR_NOOP("Copy to All Frames"), nullptr, {},
+         &Director::copyToAllFrames},
+        {"copy_position_to_frames", QT_TR_NOOP("Copy Position To Frame Range"), nullptr, {},
+         &Director::copyPositionToFrames},
+        {"delete_from_frames", QT_TR_NOOP("Delete From Frame Range"), nullptr, {},
+         &Director::deleteFromFrames},
+        {"replace_in_frames", QT_TR_NOOP("Replace Figure in Frame Range"), nullptr, {},
+         &Director::replaceInFrames},
+        {"create_cycle", QT_TR_NOOP("Create Cycle"), nullptr, {}, &Director::createCycle},
+    };
+    for (const FrameCommand& command : frameCommands) {
+        QAction* frameAction = action(command.id);
+        frameAction->setText(tr(command.text));
+        if (command.tooltip)
+            frameAction->setToolTip(tr(command.tooltip));
+        frameAction->setShortcut(command.shortcut);
+        connect(frameAction, &QAction::triggered, director, command.slot);
+    }
+    action("delete")->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    QAction* newFrameAction = action("new_frame");
+    newFrameAction->setText(tr("Add Frame"));
+    newFrameAction->setToolTip(tr("Add Frame (A)"));
+    newFrameAction->setShortcut(QKeySequence(Qt::Key_A));
+    newFrameAction->setIcon(QIcon(QStringLiteral(":/Resources/newframe.svg")));
+    newFrameAction->setAutoRepeat(false);
+    connect(newFrameAction, &QAction::triggered, this, &MainWindow::addFrame);
+    action("blank_frame")->setIcon(QIcon(QStringLiteral(":/Resources/blank_frame.svg")));
+    action("blank_frame")->setAutoRepeat(false);
+    QAction* duplicateAction = action("duplicate");
+    duplicateAction->setText(tr("Duplicate Frame"));
+    duplicateAction->setToolTip(tr("Duplicate Frame (D)"));
+    duplicateAction->setShortcut(QKeySequence(Qt::Key_D));
+    duplicateAction->setIcon(QIcon(QStringLiteral(":/Resources/duplicate_frame.svg")));
+    duplicateAction->setAutoRepeat(false);
+    connect(duplicateAction, &QAction::triggered, director, [director] { director->duplicate(); });
+
     connect(action("play"), &QAction::triggered, director, &Director::togglePlay);
     connect(action("short_play"), &QAction::triggered, director, &Director::shortPlay);
     connect(action("play_fifty"), &QAction::triggered, director, &Director::playFifty);
     connect(action("cancel"), &QAction::triggered, director, &Director::cancel);
     connect(action("new_zelk"), &QAction::triggered, director, &Director::newZelk);
     connect(action("scene_resolution"), &QAction::triggered, director, &Director::sceneResolution);
+}
+
+void MainWindow::addFrame() {
+    Director* director = Director::instance();
+    if (!director->advancedTimelineActive()) {
+        director->appendFrame(false);
+        return;
+    }
+    // A click past the end of the layer is where the new key goes.
+    const int clicked = director->advancedTimeline->clickedFrame();
+    if (clicked >= director->getCurrentLayerLength() && director->playhead < clicked)
+        director->setPlayheadFrame(clicked, true, false);
+    director->newFrame(false, false);
 }
 
 void MainWindow::setWorkspaceMode(int mode) {

@@ -57,6 +57,11 @@ public:
     void runStartupPopup();
     bool startupFlowRan() const { return m_startupFlowRan; }
 
+public slots:
+    // "Add Frame": in the advanced timeline at the playhead or the clicked
+    // cell past the layer's end, else after the last key.
+    void addFrame();
+
 private:
     // One action per command id, registered with the command registry.
     void createActions();

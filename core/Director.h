@@ -16,7 +16,9 @@
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
 #include "core/clips/Character.h"
+#include "core/frames/FrameDialogs.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/LayerKeysSnapshot.h"
 #include "core/frames/SceneState.h"
 #include "core/motion/MotionBinding.h"
 #include "model/StrokeSample.h"
@@ -40,6 +42,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QObject>
 #include <QPainterPath>
 #include <QPixmap>
@@ -420,9 +423,6 @@ public:
     void enterCharacterWorkspace();
     // True, after telling the user, when the active character part is locked.
     bool activeCharacterPartLocked();
-    // Adds a figure to a key of the current layer (the current key for -1)
-    // with a fresh id; returns the id, -1 when there is no such key.
-    int addFigure(Figure figure, int frame = -1);
     bool currentKeyHasMorphs() const;
     void commitMorphSession();
     void refreshMorphSession();
@@ -481,6 +481,46 @@ public:
     void refreshLinkedImageCache();
     void markLinkedImagesDirty();
 
+    // ---- Key edits, tween commands and the frame clipboard ----------------------------------
+
+    // The dialogs of the time-axis commands; a missing runner shows the real dialog.
+    void setFrameDialogRunners(FrameDialogRunners runners);
+    void setTweenFrames(int key, int layerIndex, int span, bool applyToSelection, bool pushUndo);
+    LayerKeysSnapshot snapshotLayerKeys(int layerIndex) const;
+    void pushLayerKeysUndo(int layerIndex, const LayerKeysSnapshot& before);
+    // Forgets a step-amount drag in progress (a new or opened scene).
+    void clearStepDragSnapshot() { m_stepDrag = StepDragSnapshot(); }
+    void newFrame(bool duplicateKey, bool blank);
+    void finishFrameInsert();
+    int tweenTypeForNewKey(int layerIndex, int frame, int sourceKey) const;
+    int countSelectedKeysInLayer(int layerIndex) const;
+    void ensureLayerStartKey(int layerIndex);
+    void ensureAllLayersStartKey();
+    bool pruneClipOnlyChangeKeys(int layerIndex);
+    int pasteTargetFrame(bool after) const;
+    int keyBefore(int layerIndex, int frame) const;
+    bool explodeKeys(const std::vector<int>& keys, int layerIndex);
+    void addTweenedFrameAt(double progress);
+    QImage renderTweenPreview(double t);
+    void insertKeyFromTween(int frame);
+    void applyClipChangesToFrame(int layerIndex, int frame, Frame& target) const;
+    bool isFigureAtPoint(QPointF scenePoint);
+    void selectFigureSegment(int figureId, int segmentId);
+    // Adds a figure to a key of the current layer (the current key for -1)
+    // and returns its id; -1 and nothing added for an empty figure or a
+    // missing key. keepId keeps the id unless a key of any layer at that
+    // frame holds it; replace overwrites the figure of that id.
+    int addFigure(Figure figure, bool keepId, int frame, bool undo, bool atFront, bool replace,
+                  bool noViewerUpdate, int index);
+    // The image pasted at a position of the current key; refused with a
+    // message above the size limit.
+    void pasteImage(const QImage& image, QPointF position);
+    static constexpr int maxPastedImageSide = 16384;
+    // Stop-motion capture services used by key deletion.
+    int lastFilledFrameOfLayer(int layerIndex) const;
+    void pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted, bool shifted,
+                                  int removedBefore, bool pushUndo);
+
 public slots:
     // Shows a message in the main window's status bar for a while.
     void showTransientStatus(QString text, int timeoutMs);
@@ -520,6 +560,47 @@ public slots:
     void cancel(bool checked = false);
     void topBarAttachFigureModeChanged(bool active);
     void topBarJoinFiguresModeChanged(bool active);
+    // Tween settings of the current or selected keys.
+    void setTweenType(int type);
+    void setTweenStepAmount(int amount, bool dragging);
+    void setTweenStepAmount(int amount) { setTweenStepAmount(amount, false); }
+    void tweenFramesChanged(int value);
+    void setTweenBridgeMode(bool on) { tweenBridgeMode = on; }
+    // Inserting and deleting keys.
+    void appendFrame(bool noUndoStep);
+    void blankFrame(bool ignore = false);
+    void duplicate();
+    void deleteSelectedFrames(bool ignore = false);
+    void deletePressed(bool ignore = false);
+    void deleteSelection(bool ignore = false);
+    // Writing ready-made keys at a frame.
+    void pasteFramesAtTotalFrame(std::vector<Frame> frames, std::vector<int> sourceAbsKeys,
+                                 int destTotalFrame);
+    void pasteInsertFramesAtTotalFrame(std::vector<Frame> frames, std::vector<int> sourceAbsKeys,
+                                       int destTotalFrame);
+    void addBlankFrames(bool ignore = false);
+    // Tween-building commands.
+    void explodeSelectedTweens(bool ignore = false);
+    void explodeTweens(bool ignore = false);
+    void addTweenedFrame50(bool ignore = false);
+    void addCustomTweenedFrame(bool ignore = false);
+    void insertTweenedFrames(bool ignore = false);
+    void tweenFromFrame(bool ignore = false);
+    void tweenPositionFromFrame(bool ignore = false);
+    // The frame clipboard.
+    void copy(bool ignore = false);
+    void copyLayer(bool ignore = false);
+    void cut(bool ignore = false);
+    void paste(bool ignore = false);
+    void pasteAfter(bool ignore = false);
+    void pasteInsert(bool ignore = false);
+    // Figures spread over a range of keys, and cycles.
+    void copyToFrames(bool ignore = false);
+    void copyToAllFrames(bool ignore = false);
+    void copyPositionToFrames(bool ignore = false);
+    void deleteFromFrames(bool ignore = false);
+    void replaceInFrames(bool ignore = false);
+    void createCycle(bool ignore = false);
 
 signals:
     void selectedEmitterChanged(int emitterId);
@@ -802,6 +883,12 @@ public:
     bool dynamicsStepRunning = false;
     bool liveDynamicsStepRunning = false;
     bool canvasGestureActive = false;
+    // Pressing on a figure of an in-between makes a key from it first.
+    bool tweenBridgeMode = false;
+    // Set by motion recording while it bakes keys: key edits push no undo.
+    bool noUndo = false;
+    // Raised by every new or opened scene.
+    std::uint64_t documentGeneration = 0;
 
 private:
     Director();
@@ -860,6 +947,31 @@ private:
     // The first selected figure the frame holds; earlier ids may be missing there.
     const Figure* firstSelectedFigureIn(const Frame& frame) const;
 
+    // Shared by the range, cycle and paste commands.
+    FrameDialogRunners frameDialogs();
+    void showFrameMessage(const QString& text);
+    // Deletes the selected keys of the current layer, as one undo step.
+    void deleteSelectedKeys();
+    // Adds copies of the figures to a key, re-pointing attachments among
+    // them; returns the (source id, new id) pairs.
+    std::vector<std::pair<int, int>> addFiguresToKey(const std::vector<Figure>& figures, int key);
+    void pasteFigures();
+    // The common end of both key writes: start key, selection, undo, refresh.
+    void finishKeyWrite(const std::vector<int>& keys, const LayerKeysSnapshot& before);
+    // The tween under the playhead: {key, offset} and its end, or nullopt.
+    std::optional<std::pair<KeyPosition, int>> playheadTween() const;
+    int currentKeyTweenEnd() const;
+    void writeTweenFrames(std::vector<Frame> frames, int dest);
+    void tweenFiguresFromFrame(bool positionOnly);
+    // The range dialog of the figure range commands; nullopt on Cancel or a
+    // refused range.
+    std::optional<std::pair<int, int>> askFrameRange(const QString& title, const QString& note);
+    std::vector<int> keysInRange(int from, int to, bool skipCurrent) const;
+    void finishRangeEdit(const std::vector<int>& keys, const std::vector<Frame>& before,
+                         const std::vector<Frame>& after);
+
+    FrameDialogRunners m_frameDialogs;
+    StepDragSnapshot m_stepDrag;
     OptionalWarningRunner m_warningRunner;
     SceneSizeRunner m_sceneSizeRunner;
     ProjectSaveRunner m_projectSaveRunner;

@@ -35,6 +35,8 @@ void Director::resetScene(int width, int height) {
         return;
 
     invalidateCaches();
+    ++documentGeneration;
+    clearStepDragSnapshot();
     layers.clear();
     layers.push_back(defaultSceneLayer(defaultInterpolation()));
     propKeyframes.clear();
@@ -178,7 +180,7 @@ void Director::newZelk(bool) {
     if (!key)
         return;
     Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
-    addFigure(utilities->buildDefaultFigure());
+    addFigure(utilities->buildDefaultFigure(), false, -1, false, false, false, true, -1);
     updateThumbnail(currentKey);
     updateViewer(false);
     Undo::instance()->commitFrameEdit(*key);

@@ -35,6 +35,27 @@ const FxClip* findFxClip(const std::vector<FxClip>& clips, int id) {
     return clip == clips.end() ? nullptr : &*clip;
 }
 
+void duplicateFxClipsForFigure(std::vector<FxClip>& clips, int& nextClipId, int fromFigure,
+                               int toFigure) {
+    if (fromFigure < 0 || toFigure < 0 || fromFigure == toFigure)
+        return;
+    const std::size_t count = clips.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (clips[i].scope != FigureScope || clips[i].figure != fromFigure)
+            continue;
+        FxClip copy = clips[i];
+        copy.figure = toFigure;
+        copy.id = nextClipId++;
+        clips.push_back(std::move(copy));
+    }
+}
+
+void pruneFigureFxClips(std::vector<FxClip>& clips, const std::set<int>& figureIds) {
+    std::erase_if(clips, [&figureIds](const FxClip& clip) {
+        return clip.scope == FigureScope && !figureIds.contains(clip.figure);
+    });
+}
+
 void resolveFigureFxClips(std::vector<FigureFx>& stack, const std::vector<FxClip>& layerClips,
                           double frame, int figureId) {
     std::vector<FigureFx> resolved;

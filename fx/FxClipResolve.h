@@ -4,6 +4,7 @@
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
 
+#include <set>
 #include <vector>
 
 // Whether a clip drives its effect at the frame: from its in frame to its out
@@ -11,6 +12,13 @@
 bool fxClipActiveAt(const FxClip& clip, double frame);
 // The clip with that id; null when absent or for a negative id.
 const FxClip* findFxClip(const std::vector<FxClip>& clips, int id);
+// Appends, for every figure-scope clip of fromFigure, a copy that targets
+// toFigure under the id nextClipId (then raised); nothing unless both ids
+// are valid and differ.
+void duplicateFxClipsForFigure(std::vector<FxClip>& clips, int& nextClipId, int fromFigure,
+                               int toFigure);
+// Erases the figure-scope clips whose figure is not in the set.
+void pruneFigureFxClips(std::vector<FxClip>& clips, const std::set<int>& figureIds);
 // Replaces a figure's effect stack by one entry per figure-scope clip of that
 // figure, in stack order. An entry keeps the settings of the stack entry the
 // clip drove before (same clip id, else same place and kind).

@@ -71,6 +71,13 @@ struct FigureBounds {
     QPointF offset;
 };
 
+// The nearest pickable point of a figure: a segment end, or the origin
+// (segmentId -1); distance 20000 when nothing lies within reach.
+struct FigurePick {
+    int segmentId = -1;
+    double distance = 20000.0;
+};
+
 // The process-wide service object behind the canvas tools and the editing
 // commands: where segments are, their shapes and spines. GUI thread only.
 class Utilities : public QObject {
@@ -117,6 +124,22 @@ public:
     // figure's location. Figures with physics on move only when asked.
     void updateAttachmentsInFrame(Frame& frame, int layer, bool rebuildShapes,
                                   bool includePhysicsFigures);
+    // Attachment helpers over one frame. The group of a figure: itself, the
+    // root of its chain when different, then every other figure whose chain
+    // ends at that root, in frame order; only the id when the frame lacks it.
+    static std::vector<int> attachmentGroupIds(const Frame& frame, int figureId);
+    // Follows the attachments while the frame holds the figures; the figure
+    // itself when it is not attached. A cycle ends where it closes.
+    static int attachmentRootId(const Frame& frame, int figureId);
+    static void detachFigure(Figure& figure);
+    // Puts the figures hanging from the parent at their attachment points,
+    // and theirs in turn; a figure whose segment is gone is detached.
+    void moveAttachedFigures(Frame& frame, int parentId);
+    // A segment end within 12 or the origin within 10 of the point.
+    FigurePick pickInFigure(QPointF point, const Figure& figure) const;
+    // The index of the segment whose shape lies under the point; -1 for none.
+    static int pickSegmentAt(QPointF point, const Figure& figure);
+
     // End and arc midpoint of a bendy segment, as offsets from its start.
     std::pair<QPointF, QPointF> bendySegmentVector(const Figure& figure,
                                                    const Segment& segment) const;

@@ -18,7 +18,12 @@ public:
     virtual void followPlayhead();
 
     int visibleFrame() const { return m_visibleFrame; }
+    // The total frame of the track cell pressed last; it may lie beyond the
+    // end of every layer.
+    int clickedFrame() const { return m_clickedFrame; }
+    void setClickedFrame(int frame) { m_clickedFrame = frame; }
 
 private:
     int m_visibleFrame = 0;
+    int m_clickedFrame = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/Undo.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -74,19 +75,51 @@ bool Director::activeCharacterPartLocked() {
     return true;
 }
 
-int Director::addFigure(Figure figure, int frame) {
-    Frame* key = keyAt(layers, currentLayer, frame < 0 ? currentKey : frame);
-    if (!key)
+int Director::addFigure(Figure figure, bool keepId, int frame, bool undo, bool atFront,
+                        bool replace, bool noViewerUpdate, int index) {
+    const int at = frame < 0 ? currentKey : frame;
+    Frame* key = keyAt(layers, currentLayer, at);
+    if (!key || (figure.segments.empty() && figure.text.isEmpty()))
         return -1;
-    Frame& target = *key;
-    // The id counter starts again with every run; skip ids the key holds.
-    int id = utilities->nextFigureId();
-    while (target.findFigure(id))
-        id = utilities->nextFigureId();
-    figure.id = id;
-    figure.attachedFigure = -1;
-    figure.attachedSegment = -1;
-    target.figures.push_back(std::move(figure));
-    buildFigure(target, currentLayer, id);
+    // An id stays unique among the figures of every layer at that frame, so
+    // that picking and attachments never confuse two figures.
+    const auto idTaken = [this, at](int id) {
+        return std::any_of(layers.begin(), layers.end(), [at, id](const Layer& layer) {
+            const auto it = layer.frames.find(at);
+            return it != layer.frames.end() && it->second.findFigure(id);
+        });
+    };
+    const bool replacing = replace && key->findFigure(figure.id);
+    if (!replacing && !(keepId && figure.id >= 0 && !idTaken(figure.id))) {
+        // The id counter starts again with every run; skip ids in use.
+        int id = utilities->nextFigureId();
+        while (idTaken(id))
+            id = utilities->nextFigureId();
+        figure.id = id;
+    }
+    const int id = figure.id;
+    if (undo)
+        Undo::instance()->beginFrameEdit(*key, at, currentLayer);
+    if (replacing) {
+        *key->findFigure(id) = std::move(figure);
+    } else if (index >= 0) {
+        const auto place = std::min<std::size_t>(std::size_t(index), key->figures.size());
+        key->figures.insert(key->figures.begin() + std::ptrdiff_t(place), std::move(figure));
+    } else if (atFront) {
+        key->figures.insert(key->figures.begin(), std::move(figure));
+    } else {
+        key->figures.push_back(std::move(figure));
+    }
+    buildFigure(*key, currentLayer, id);
+    updateThumbnail(at);
+    if (undo)
+        Undo::instance()->commitFrameEdit(*key);
+    selectedFigureIds = {id};
+    primaryFigureId = id;
+    setSelectionMode(2);
+    if (!noViewerUpdate)
+        updateViewer(false);
+    updateProperties();
+    markModified();
     return id;
 }

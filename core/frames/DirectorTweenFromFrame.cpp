@@ -1,0 +1,116 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
+#include "core/frames/IKChain.h"
+#include "geometry/Utilities.h"
+
+#include <algorithm>
+
+void Director::tweenFromFrame(bool) {
+    tweenFiguresFromFrame(false);
+}
+
+void Director::tweenPositionFromFrame(bool) {
+    tweenFiguresFromFrame(true);
+}
+
+void Director::tweenFiguresFromFrame(bool positionOnly) {
+    if (selectedFigureIds.empty() || !isValidLayer(currentLayer))
+        return;
+    const int L = currentLayer;
+    const int d = currentKey;
+    const Frame* current = keyAt(layers, L, d);
+    if (!current)
+        return;
+    const int m = keyIndexOf(L, d);
+    const std::optional<TweenFromFrameChoice> choice =
+        frameDialogs().tweenFromFrame(std::max(m, 1));
+    // Source numbers count from 1; anything below names no key.
+    if (!choice || choice->fromKey < 1)
+        return;
+    const int i = choice->fromKey;
+    if (i - 1 >= m)
+        return;
+    const int a = keyAtIndex(L, i - 1);
+    const Frame source = layers[std::size_t(L)].frames.at(a);
+    const int type = choice->interpolation;
+    const int step = source.tweenStepAmount;
+    const int distance = choice->includeTweened ? d - a - 1 : m - i;
+    if (choice->includeTweened ? (i == m && getTweenFrameCount(a, L) == 0) : distance == 0)
+        return;
+
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    for (const auto& [key, frame] : layers[std::size_t(L)].frames) {
+        if (key > a && key < d) {
+            keys.push_back(key);
+            before.push_back(frame);
+        }
+    }
+    std::vector<double> progress;
+    for (std::size_t j = 1; j <= keys.size(); ++j) {
+        const int offset = choice->includeTweened ? keys[j - 1] - a : int(j);
+        progress.push_back(getTweenProgress(distance, offset, type, step));
+    }
+
+    std::vector<int> ids;
+    for (const int selected : selectedFigureIds) {
+        for (const int id : Utilities::attachmentGroupIds(source, selected)) {
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        }
+    }
+    const Frame target = *current;
+    for (const int id : ids) {
+        const Figure* from = source.findFigure(id);
+        const Figure* to = target.findFigure(id);
+        if (!from || !to)
+            continue;
+        for (std::size_t j = 0; j < keys.size(); ++j) {
+            Frame& frame = layers[std::size_t(L)].frames.at(keys[j]);
+            const double x = progress[j];
+            Figure* existing = frame.findFigure(id);
+            if (positionOnly) {
+                if (existing)
+                    existing->setLocation(from->location + (to->location - from->location) * x);
+            } else {
+                Figure result = interpolateFigure(*from, *to, x, true);
+                applyAnchorIK(result, *from, *to, x, isLiveDrivenFigure(id));
+                if (existing) {
+                    // Image and clip choices stay the key's own.
+                    for (Segment& segment : result.segments) {
+                        if (segment.imageGroupId == -1 && segment.segGroupId == -1)
+                            continue;
+                        const int own = existing->segmentIndex(segment.id);
+                        if (own < 0)
+                            continue;
+                        const Segment& kept = existing->segments[std::size_t(own)];
+                        if (segment.imageGroupId != -1)
+                            segment.imageIndex = kept.imageIndex;
+                        if (segment.segGroupId != -1)
+                            segment.segGroupFrame = kept.segGroupFrame;
+                    }
+                    *existing = std::move(result);
+                } else {
+                    frame.figures.push_back(std::move(result));
+                }
+            }
+            buildFigure(frame, L, id);
+        }
+    }
+    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    std::vector<Frame> after;
+    for (const int key : keys) {
+        Frame& frame = layers[std::size_t(L)].frames.at(key);
+        shapes.updateAttachmentsInFrame(frame, L, true, false);
+        updateThumbnail(key);
+        after.push_back(frame);
+    }
+    if (!keys.empty())
+        Undo::instance()->addFramesWithState(keys, before, after, L, -1, {}, {});
+    if (viewer)
+        viewer->invalidateOnionSkins();
+    updateViewer(false);
+    markModified();
+}

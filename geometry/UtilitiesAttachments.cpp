@@ -1,0 +1,96 @@
+#include "geometry/Utilities.h"
+
+#include "model/Frame.h"
+
+#include <QLineF>
+
+#include <set>
+
+int Utilities::attachmentRootId(const Frame& frame, int figureId) {
+    std::set<int> seen{figureId};
+    int id = figureId;
+    for (const Figure* figure = frame.findFigure(id); figure && figure->attachedFigure != -1;) {
+        const Figure* parent = frame.findFigure(figure->attachedFigure);
+        if (!parent || !seen.insert(parent->id).second)
+            break;
+        id = parent->id;
+        figure = parent;
+    }
+    return id;
+}
+
+std::vector<int> Utilities::attachmentGroupIds(const Frame& frame, int figureId) {
+    std::vector<int> ids{figureId};
+    if (!frame.findFigure(figureId))
+        return ids;
+    const int root = attachmentRootId(frame, figureId);
+    if (root != figureId)
+        ids.push_back(root);
+    for (const Figure& figure : frame.figures) {
+        if (figure.id == figureId || figure.id == root || figure.attachedFigure == -1)
+            continue;
+        if (attachmentRootId(frame, figure.id) == root)
+            ids.push_back(figure.id);
+    }
+    return ids;
+}
+
+void Utilities::detachFigure(Figure& figure) {
+    figure.attachedFigure = -1;
+    figure.attachedSegment = -1;
+}
+
+void Utilities::moveAttachedFigures(Frame& frame, int parentId) {
+    std::vector<int> pending{parentId};
+    std::set<int> moved{parentId};
+    while (!pending.empty()) {
+        const int id = pending.back();
+        pending.pop_back();
+        const Figure* parent = frame.findFigure(id);
+        if (!parent)
+            continue;
+        const Figure parentCopy = *parent;
+        for (Figure& child : frame.figures) {
+            if (child.attachedFigure != id || !moved.insert(child.id).second)
+                continue;
+            const int segment = parentCopy.segmentIndex(child.attachedSegment);
+            if (child.attachedSegment != -1 && segment < 0) {
+                detachFigure(child);
+                continue;
+            }
+            child.setLocation(segment >= 0 ? segmentPosition(parentCopy,
+                                                             parentCopy.segments[std::size_t(segment)])
+                                           : parentCopy.location);
+            for (Segment& own : child.segments)
+                own.shape = segmentPath(child, own);
+            child.invalidateRenderCache();
+            pending.push_back(child.id);
+        }
+    }
+}
+
+FigurePick Utilities::pickInFigure(QPointF point, const Figure& figure) const {
+    FigurePick pick;
+    for (const Segment& segment : figure.segments) {
+        if (segment.polyfillPlaceholder)
+            continue;
+        const double d = QLineF(point, segmentPosition(figure, segment)).length();
+        if (d <= 12.0 && d < pick.distance)
+            pick = {segment.id, d};
+    }
+    const double origin = QLineF(point, figure.location).length();
+    if (origin <= 10.0 && origin < pick.distance)
+        pick = {-1, origin};
+    return pick;
+}
+
+int Utilities::pickSegmentAt(QPointF point, const Figure& figure) {
+    for (int i = int(figure.segments.size()) - 1; i >= 0; --i) {
+        const SegmentShape& shape = figure.segments[std::size_t(i)].shape;
+        const QPainterPath path =
+            shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
+        if (!path.isEmpty() && path.contains(point))
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,63 @@
+#include "panels/Controls.h"
+
+#include "core/Director.h"
+#include "core/frames/Interpolation.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+Controls::Controls(Director* director, QWidget* parent)
+    : QWidget(parent)
+    , m_director(director) {
+    auto* row = new QHBoxLayout(this);
+    tweenTypeBox = new QComboBox(this);
+    fillInterpolationCombo(tweenTypeBox);
+    stepBox = new QComboBox(this);
+    for (int step = 1; step <= 10; ++step)
+        stepBox->addItem(QString::number(step));
+    stepBox->setToolTip(tr("Tween step hold frame count"));
+    stepBox->setFixedWidth(48);
+    bridgeButton = new QToolButton(this);
+    bridgeButton->setCheckable(true);
+    bridgeButton->setToolTip(tr("Add keyframe from tween figure"));
+    bridgeButton->setIconSize(QSize(20, 20));
+    bridgeButton->hide();
+    row->addWidget(tweenTypeBox);
+    row->addWidget(new QLabel(tr("Step:"), this));
+    row->addWidget(stepBox);
+    row->addWidget(bridgeButton);
+    connect(tweenTypeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // Scene-level cells take their preset through their own track.
+        if (!m_showingSceneTween && m_director)
+            m_director->setTweenType(index);
+    });
+    connect(stepBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_showingSceneTween && m_director)
+            m_director->setTweenStepAmount(index + 1, false);
+    });
+    connect(bridgeButton, &QToolButton::toggled, this, [this](bool on) {
+        if (m_director)
+            m_director->setTweenBridgeMode(on);
+    });
+    if (director)
+        connect(director, &Director::tweenStateUpdated, this, &Controls::onTweenStateUpdated);
+}
+
+void Controls::onTweenStateUpdated(int, int tweenType, int tweenStepAmount) {
+    m_showingSceneTween = false;
+    const QSignalBlocker typeBlock(tweenTypeBox);
+    const QSignalBlocker stepBlock(stepBox);
+    tweenTypeBox->setCurrentIndex(clampTweenType(tweenType));
+    stepBox->setCurrentIndex(std::clamp(tweenStepAmount, 1, 10) - 1);
+}
+
+void Controls::onPropTweenStateUpdated(bool show, int tweenType) {
+    m_showingSceneTween = show;
+    if (!show)
+        return;
+    const QSignalBlocker typeBlock(tweenTypeBox);
+    tweenTypeBox->setCurrentIndex(clampTweenType(tweenType));
+}

@@ -1,0 +1,84 @@
+#include "panels/Controls.h"
+#include "panels/FrameRangePopup.h"
+#include "panels/NumericLineEdit.h"
+#include "panels/TweenPopups.h"
+
+#include "../DirectorTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+namespace {
+
+QPushButton* button(QWidget& dialog, const QString& text) {
+    for (QPushButton* candidate : dialog.findChildren<QPushButton*>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(FrameDialogs, RangePopupReadsItsFieldsOnOk) {
+    FrameRangePopup popup;
+    popup.firstField->setRange(1, 31);
+    popup.firstField->setValue(50);
+    EXPECT_EQ(popup.firstField->text(), QStringLiteral("31")) << "shown clamped";
+    popup.secondField->clear();
+    popup.extraField->setText(QStringLiteral("4"));
+    EXPECT_TRUE(popup.note->isHidden());
+    popup.setExtraText(QStringLiteral("A note"));
+    EXPECT_FALSE(popup.note->isHidden());
+    button(popup, QStringLiteral("OK"))->click();
+    EXPECT_EQ(popup.result(), QDialog::Accepted);
+    EXPECT_EQ(popup.from, 31);
+    EXPECT_EQ(popup.to, 0) << "an empty field reads as 0";
+    EXPECT_EQ(popup.extra, 4);
+}
+
+TEST(FrameDialogs, TweenPopupsKeepTheirChoices) {
+    InsertTweenedFramesPopup insert;
+    insert.countField->setText(QStringLiteral("3"));
+    insert.typeBox->setCurrentIndex(4);
+    button(insert, QStringLiteral("OK"))->click();
+    EXPECT_EQ(insert.count, 3);
+    EXPECT_EQ(insert.tweenType, 4);
+
+    TweenToFramePopup from;
+    EXPECT_EQ(from.typeBox->currentIndex(), 1) << "starts on Linear";
+    from.fromField->setText(QStringLiteral("2"));
+    from.includeTweenedBox->setChecked(true);
+    button(from, QStringLiteral("Cancel"))->click();
+    EXPECT_EQ(from.result(), QDialog::Rejected);
+    EXPECT_EQ(from.fromKey, 0);
+    button(from, QStringLiteral("OK"))->click();
+    EXPECT_EQ(from.fromKey, 2);
+    EXPECT_TRUE(from.includeTweened);
+
+    CustomTweenPopup custom(nullptr);
+    custom.slider->setValue(30);
+    button(custom, QStringLiteral("Insert"))->click();
+    EXPECT_DOUBLE_EQ(custom.value, 0.3);
+}
+
+TEST_F(DirectorTest, TweenControlsDriveTheCurrentKey) {
+    setKeys(director->layers.front(), {0, 10});
+    director->selectedFrames = {0};
+    director->currentKey = 0;
+    Controls controls(director);
+    controls.tweenTypeBox->setCurrentIndex(3);
+    controls.stepBox->setCurrentIndex(2);
+    EXPECT_EQ(director->layers.front().frames.at(0).tweenType, 3);
+    EXPECT_EQ(director->layers.front().frames.at(0).tweenStepAmount, 3);
+    controls.onTweenStateUpdated(9, 6, 4);
+    EXPECT_EQ(controls.tweenTypeBox->currentIndex(), 6);
+    EXPECT_EQ(director->layers.front().frames.at(0).tweenType, 3) << "showing is not setting";
+    controls.bridgeButton->setChecked(true);
+    EXPECT_TRUE(director->tweenBridgeMode);
+    director->tweenBridgeMode = false;
+}

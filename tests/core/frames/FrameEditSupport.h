@@ -1,0 +1,98 @@
+#pragma once
+
+#include "../DirectorTestSupport.h"
+
+#include "core/Commands.h"
+#include "core/frames/Interpolation.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+#include <vector>
+
+// The keys of a layer in order.
+inline std::vector<int> keysOf(const Layer& layer) {
+    std::vector<int> keys;
+    for (const auto& [key, frame] : layer.frames)
+        keys.push_back(key);
+    return keys;
+}
+
+// One layer; every test chooses its keys. Dialogs fail the test unless the
+// test answers them, and messages are collected.
+class FrameEditTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        FrameDialogRunners runners;
+        runners.insertTweenedFrames = []() -> std::optional<InsertTweenedFramesChoice> {
+            ADD_FAILURE() << "unexpected Insert Tweened Frames dialog";
+            return std::nullopt;
+        };
+        runners.customTween = []() -> std::optional<double> {
+            ADD_FAILURE() << "unexpected custom tween dialog";
+            return std::nullopt;
+        };
+        runners.tweenFromFrame = [](int) -> std::optional<TweenFromFrameChoice> {
+            ADD_FAILURE() << "unexpected Tween From Frame dialog";
+            return std::nullopt;
+        };
+        runners.frameRange = [](const FrameRangeRequest& request) -> std::optional<FrameRangeChoice> {
+            ADD_FAILURE() << "unexpected range dialog " << request.title.toStdString();
+            return std::nullopt;
+        };
+        runners.message = [this](const QString& text) { messages.append(text); };
+        director->setFrameDialogRunners(runners);
+        advancedAction()->setChecked(false);
+    }
+
+    void TearDown() override {
+        director->setFrameDialogRunners({});
+        advancedAction()->setChecked(false);
+        DirectorTest::TearDown();
+    }
+
+    // The "advanced_timeline" action, registered once for the whole run.
+    static QAction* advancedAction() {
+        QAction* action = Commands::instance()->find(QStringLiteral("advanced_timeline"));
+        if (!action) {
+            // Lives for the whole run, like the window's actions.
+            action = new QAction(QCoreApplication::instance());
+            Commands::instance()->registerAction(action, "advanced_timeline", 0);
+        }
+        action->setCheckable(true);
+        return action;
+    }
+
+    void useAdvancedTimeline() {
+        advancedAction()->setChecked(true);
+        director->advancedTimeline = &timeline;
+    }
+
+    Layer& layer() { return director->layers.front(); }
+
+    // Keys at the frames, each holding figure 1 at x = the given value.
+    void setPoses(std::initializer_list<std::pair<int, double>> poses, int tweenType = Linear) {
+        layer().frames.clear();
+        for (const auto& [key, x] : poses) {
+            Figure figure = makeFigure(1, {{1, -1}});
+            figure.location = QPointF(x, 0.0);
+            layer().frames[key] = makeFrame({figure}, tweenType);
+        }
+        director->invalidateCaches();
+    }
+
+    double xAtKey(int key) {
+        const Frame& frame = layer().frames.at(key);
+        const Figure* figure = frame.findFigure(1);
+        return figure ? figure->location.x() : -1.0;
+    }
+
+    void goTo(int frame) {
+        director->setPlayheadFrame(frame, true, false);
+    }
+
+    CallLog log;
+    FakeTimeline timeline{log};
+    QStringList messages;
+};
