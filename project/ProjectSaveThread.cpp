@@ -1,0 +1,37 @@
+#include "project/ProjectSaveThread.h"
+
+#include "core/Director.h"
+#include "project/SaveSnapshot.h"
+#include "project/SceneBodyXml.h"
+
+#include <QMetaObject>
+#include <QSaveFile>
+
+bool writeProjectFile(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void saveThreadMain(Director* director, SaveResult result) {
+    const QByteArray bytes = buildProjectContainer(*result.snapshot);
+    result.written = writeProjectFile(result.path, bytes, &result.error);
+    QMetaObject::invokeMethod(
+        director, [director, result = std::move(result)]() mutable { director->onSaveFinished(result); },
+        Qt::QueuedConnection);
+}
