@@ -42,11 +42,8 @@ QStringList readRecentFiles(const QString& file) {
 }
 
 bool writeRecentFiles(const QString& file, const QStringList& list) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile output(file);
-    if (!output.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter writer(&output);
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("body"));
@@ -54,5 +51,9 @@ bool writeRecentFiles(const QString& file, const QStringList& list) {
         writer.writeTextElement(QStringLiteral("File_") + QString::number(i), list.at(i));
     writer.writeEndElement();
     writer.writeEndDocument();
-    return !writer.hasError() && output.commit();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile output(file);
+    // Unbuffered: a short write must show before the file is committed.
+    return output.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+           output.write(bytes) == bytes.size() && output.commit();
 }

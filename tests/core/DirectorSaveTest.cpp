@@ -211,6 +211,7 @@ TEST_F(DirectorSaveTest, TheWaitKeepsLaterEditsAndRefusesAnotherSave) {
 }
 
 TEST_F(DirectorSaveTest, OnlyTheNewestSaveClearsTheSavingMark) {
+    director->lastSaveOk = false;
     director->saving = true;
     director->saveGeneration = 7;
     SaveResult stale;
@@ -299,12 +300,10 @@ TEST_F(DirectorSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
 
 TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     buildScene(4);
-    Layer named;
-    named.frames[0] = Frame();
+    Layer longer;
     for (int k = 0; k < 7; ++k)
-        named.frames[k] = Frame();
-    director->layers.push_back(named);
-    director->layers.back().name.clear();
+        longer.frames[k] = Frame();
+    director->layers.insert(director->layers.begin() + 1, longer);
     director->layers.front().name.clear();
     const QByteArray wav("RIFF\x24\0\0\0WAVEfmt \x01\x02\x03\x04", 20);
     const QString key = storeProjectAsset(director->soundAssets, wav);
@@ -322,10 +321,11 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     EXPECT_FALSE(director->modified) << "a project opens unmodified";
     ASSERT_EQ(director->layers.size(), 3u);
     EXPECT_EQ(director->layers[0].name, QStringLiteral("Layer 1"));
-    EXPECT_EQ(director->layers[1].name, QStringLiteral("Back"));
-    EXPECT_EQ(director->layers[2].name, QStringLiteral("Layer 3"));
-    EXPECT_FALSE(director->layers[1].visible);
-    EXPECT_TRUE(director->layers[1].locked);
+    EXPECT_EQ(director->layers[1].name, QStringLiteral("Layer 2"));
+    EXPECT_EQ(director->layers[2].name, QStringLiteral("Back"));
+    EXPECT_FALSE(director->layers[2].visible);
+    EXPECT_TRUE(director->layers[2].locked);
+    EXPECT_EQ(director->currentLayer, 1) << "the second layer, being visible";
     EXPECT_EQ(director->selectedFrames, std::vector<int>{6}) << "the longest layer's last key";
     EXPECT_EQ(director->soundAssetBytes(key), wav);
     ASSERT_EQ(director->soundClips.clips.size(), 1u);
