@@ -11,6 +11,7 @@
 #include "project/SaveSnapshot.h"
 #include "project/SoundClipsXml.h"
 #include "project/ThumbnailsXml.h"
+#include "sound/ProjectSoundAssets.h"
 #include "tools/Utilities.h"
 
 #include <QBuffer>
@@ -185,6 +186,12 @@ bool readSceneBodyXml(const QByteArray& body, ProjectLoadState& state) {
     for (const auto& [key, bytes] : state.assets)
         if (bytes.startsWith("RIFF"))
             state.soundAssets[key] = bytes;
+    // Sounds of other formats are known by the clips that play them.
+    for (const SoundClip& clip : state.soundClips.clips) {
+        const auto found = state.assets.find(projectAssetKey(clip.soundFile));
+        if (found != state.assets.end())
+            state.soundAssets[found->first] = found->second;
+    }
     state.assets.clear();
     if (state.layers.empty() || state.layers.front().frames.empty()) {
         state.error = tr("The project's first layer holds no frame.");

@@ -298,6 +298,28 @@ TEST_F(DirectorSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
     director->sceneLayersAside.clear();
 }
 
+TEST_F(DirectorSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNothing) {
+    buildScene(2);
+    director->projectPath = pathOf(QStringLiteral("scene.vxproj"));
+    struct Case {
+        const char* name;
+        bool container;
+    };
+    for (const Case& c : {Case{"arm.vxlib", true}, Case{"arm.vxproj", true},
+                          Case{"arm.xml", false}, Case{"arm.VXLIB", false}}) {
+        const QString path = pathOf(QString::fromUtf8(c.name));
+        ASSERT_TRUE(director->saveToFile(director->layers, true, path, false)) << c.name;
+        EXPECT_EQ(fileBytes(path).startsWith("ZELK"), c.container) << c.name;
+        EXPECT_EQ(fileBytes(path).startsWith("<?xml"), !c.container) << c.name;
+    }
+    EXPECT_FALSE(director->saveToFile(director->layers, true,
+                                      pathOf(QStringLiteral("none/arm.vxlib")), false));
+    EXPECT_EQ(director->projectPath, pathOf(QStringLiteral("scene.vxproj")));
+    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(director->recentFiles.isEmpty());
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
 TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     buildScene(4);
     Layer longer;

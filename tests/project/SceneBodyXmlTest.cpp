@@ -257,6 +257,26 @@ TEST(SceneBodyXml, LibraryItemsKeepTheirOwnBindingsAndRiffAssetsBecomeSounds) {
     EXPECT_EQ(state.soundAssets.at(key), riff);
 }
 
+TEST(SceneBodyXml, SoundsOfOtherFormatsAreKeptWhenAClipPlaysThem) {
+    QTemporaryDir dir;
+    const QByteArray mp3("ID3\x04\0\0\0\0\0\0 frames", 16);
+    const QByteArray unused("ID3 nobody plays this");
+    SaveSnapshot snapshot;
+    snapshot.layers.resize(1);
+    snapshot.layers[0].frames[0] = Frame();
+    SoundKey sound;
+    sound.soundFile = QStringLiteral("zelk-asset:") + assetKeyOf(mp3);
+    snapshot.soundClips.addClip(0, sound);
+    snapshot.soundAssets = {{assetKeyOf(mp3), mp3}, {assetKeyOf(unused), unused}};
+    snapshot.savePath = dir.filePath(QStringLiteral("song.vxproj"));
+    writeFile(dir, QStringLiteral("song.vxproj"), buildProjectContainer(snapshot));
+
+    ProjectLoadState state;
+    ASSERT_TRUE(loadProjectFile(snapshot.savePath, state)) << state.error.toStdString();
+    EXPECT_EQ(state.soundAssets, (AssetMap{{assetKeyOf(mp3), mp3}}))
+        << "only what the scene refers to is saved";
+}
+
 TEST(SceneBodyXml, OlderFrameMajorBodiesBecomeLayers) {
     const QString figure = QStringLiteral("<Figure0><Id>%1</Id></Figure0>");
     const auto frame = [&](int number, int contents, const QString& extra) {
