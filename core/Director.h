@@ -441,11 +441,11 @@ public:
     void setProjectPromptRunner(ProjectPromptRunner runner);
     ProjectPromptAnswer runProjectPrompt(const ProjectPrompt& prompt);
     // The in-use subsets of the image groups, images and clips: what the
-    // top-level and current layers, the clips in use, characters, the edited
-    // clip and the background keys refer to.
-    std::vector<ImageGroup> imageGroupsInUse() const;
+    // top-level and current layers, the clips (as given, with edits in
+    // progress), characters, the edited clips and the background keys refer to.
+    std::vector<ImageGroup> imageGroupsInUse(const std::vector<Group>& clips) const;
     std::vector<Image> imagesInUse(const std::vector<ImageGroup>& groupsInUse) const;
-    std::vector<Group> clipsInUse() const;
+    std::vector<Group> clipsInUse(const std::vector<Group>& clips) const;
     // The default name of a character part showing the clip.
     QString defaultPartName(const Group& clip) const;
 

@@ -155,7 +155,7 @@ void Director::prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Lay
                                    bool preview, const QString& path, bool prune,
                                    const QList<QImage>* previewImages) {
     // Clips with what edits in progress hold, without closing the edits.
-    std::vector<Group> clips = prune ? clipsInUse() : groups;
+    std::vector<Group> clips = groups;
     for (const ClipEditContext& context : clipEditStack)
         if (context.wasEditingClip)
             takeEditedLayers(clips, context.outerClipId, context.layers);
@@ -171,8 +171,11 @@ void Director::prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Lay
     }
 
     snapshot.layers = sourceLayers;
-    snapshot.scene.frameRate = validFrameRate(projectFps);
-    const bool keptAside = editingClip && !clipEditStack.empty();
+    snapshot.scene.frameRate = validFrameRate(fps);
+    // While a clip is edited the canvas shows the clip's size; the scene's is kept aside.
+    const bool keptAside = editingClip && !clipEditStack.empty() &&
+                           clipEditStack.front().canvasSceneWidth > 0 &&
+                           clipEditStack.front().canvasSceneHeight > 0;
     snapshot.scene.width = keptAside ? clipEditStack.front().canvasSceneWidth
                            : viewer  ? viewer->sceneWidth
                                      : sceneWidth;
@@ -204,8 +207,9 @@ void Director::prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Lay
     snapshot.preview = preview;
 
     if (prune) {
-        snapshot.imageGroups = imageGroupsInUse();
+        snapshot.imageGroups = imageGroupsInUse(clips);
         snapshot.images = imagesInUse(snapshot.imageGroups);
+        clips = clipsInUse(clips);
     } else {
         snapshot.imageGroups = imageGroups;
         snapshot.images = images;

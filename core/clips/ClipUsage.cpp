@@ -29,11 +29,11 @@ void addClipIds(const std::vector<Layer>& layers, std::set<int>& ids) {
 
 } // namespace
 
-std::vector<ImageGroup> Director::imageGroupsInUse() const {
+std::vector<ImageGroup> Director::imageGroupsInUse(const std::vector<Group>& clips) const {
     std::set<int> ids;
     addImageGroupIds(layers, ids);
     addImageGroupIds(topLevelLayers(), ids);
-    for (const Group& clip : groups)
+    for (const Group& clip : clips)
         addImageGroupIds(clip.clipLayers, ids);
     std::vector<ImageGroup> used;
     for (const ImageGroup& group : imageGroups)
@@ -56,7 +56,7 @@ std::vector<Image> Director::imagesInUse(const std::vector<ImageGroup>& groupsIn
     return used;
 }
 
-std::vector<Group> Director::clipsInUse() const {
+std::vector<Group> Director::clipsInUse(const std::vector<Group>& clips) const {
     std::set<int> ids;
     addClipIds(layers, ids);
     addClipIds(topLevelLayers(), ids);
@@ -71,12 +71,12 @@ std::vector<Group> Director::clipsInUse() const {
     // Clips shown inside clips in use are in use too, to any depth.
     for (size_t known = 0; known != ids.size();) {
         known = ids.size();
-        for (const Group& clip : groups)
+        for (const Group& clip : clips)
             if (ids.contains(clip.id))
                 addClipIds(clip.clipLayers, ids);
     }
     std::vector<Group> used;
-    for (const Group& clip : groups)
+    for (const Group& clip : clips)
         if (ids.contains(clip.id))
             used.push_back(clip);
     return used;
