@@ -36,6 +36,7 @@ MainWindow::MainWindow(QWidget* parent)
     director->setMainWindow(this);
     bindDirectorActions();
     director->loadSettings();
+    director->loadRecentFiles();
     director->refreshFirstThumbnail();
     setWindowTitle(QStringLiteral("Vexlora"));
 }
