@@ -1,30 +1,24 @@
 #include "app/MainWindow.h"
 
-#include "app/SceneDefaults.h"
 #include "app/UpdateChecker.h"
 #include "canvas/Viewer.h"
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "geometry/Utilities.h"
 #include "stopmotion/StopMotionSession.h"
-#include "tools/Utilities.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMessageBox>
-#include <QSettings>
-#include <QStandardPaths>
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
-    , m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("Vexlora"),
-                                             QStringLiteral("Vexlora"))) {
-    m_settings->sync();
-    writeDefaultSettings();
-    m_settings->sync();
+    : DirectorWindow(parent) {
+    m_settings.syncSettings();
+    m_settings.writeDefaultSettings();
+    m_settings.syncSettings();
 
     m_viewer = new Viewer(this);
     setCentralWidget(m_viewer);
@@ -41,9 +35,7 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Vexlora"));
 }
 
-MainWindow::~MainWindow() {
-    m_settings->sync();
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::createActions() {
     for (const CommandEntry& entry : commandCatalogue()) {
@@ -178,98 +170,6 @@ void MainWindow::clearTemporaryToolState() {
     m_temporaryTool = -1;
     m_toolBeforeTemporary = -1;
     m_temporaryToolTimer.invalidate();
-}
-
-void MainWindow::writeDefaultSettings() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const auto setDefault = [this](const QString& key, const QVariant& value) {
-        if (!m_settings->contains(key))
-            m_settings->setValue(key, value);
-    };
-    setDefault(QStringLiteral("viewer/highquality"), true);
-    setDefault(QStringLiteral("viewer/nextonion"), false);
-    setDefault(QStringLiteral("viewer/prevonion"), true);
-    setDefault(QStringLiteral("viewer/prevonions"), 3);
-    setDefault(QStringLiteral("viewer/nextonions"), 3);
-    setDefault(QStringLiteral("viewer/ruleofthirds"), false);
-    setDefault(QStringLiteral("viewer/drawmiddledots"), true);
-    setDefault(QStringLiteral("viewer/showdots"), true);
-    setDefault(QStringLiteral("viewer/dotdisplaymode"), 0);
-    setDefault(QStringLiteral("director/lastsavefolder"), desktop);
-    setDefault(QStringLiteral("director/lastexportfolder"), desktop);
-    setDefault(QStringLiteral("director/lastbrowsefolder"), desktop);
-    setDefault(QStringLiteral("settings/rememberlastframerate"), false);
-    setDefault(QStringLiteral("settings/lastfps"), 12);
-    setDefault(QStringLiteral("draw/precision"), 40.0);
-    setDefault(QStringLiteral("draw/stabilization"), 20);
-    setDefault(QStringLiteral("draw/eraserstabilization"), 20);
-    if (!m_settings->contains(QStringLiteral("draw/erasermode")))
-        m_settings->setValue(QStringLiteral("draw/erasermode"), migratedEraserMode());
-    setDefault(QStringLiteral("timeline/advancedmode"), true);
-    setDefault(QStringLiteral("workspace/mode"), 0);
-    setDefault(defaultCanvasGradientKey(), fallbackCanvasBackgroundXml());
-    setDefault(defaultCanvasColorKey(), fallbackCanvasColor().name(QColor::HexRgb));
-    setDefault(defaultInterpolationKey(), defaultInterpolationPreset());
-}
-
-// Earlier versions stored the eraser as "erase whole segments" or a precision;
-// both old keys stay in the file.
-int MainWindow::migratedEraserMode() const {
-    const QString wholeSegments = QStringLiteral("draw/erasewholesegments");
-    if (m_settings->contains(wholeSegments) && m_settings->value(wholeSegments).toBool())
-        return 1;
-    const QString precision = QStringLiteral("draw/eraserprecision");
-    if (m_settings->contains(precision) && m_settings->value(precision).toDouble() <= 1.0)
-        return 1;
-    return 5;
-}
-
-bool MainWindow::getSettingBool(QString key) const {
-    return m_settings->value(key).toBool();
-}
-
-int MainWindow::getSettingInt(QString key) const {
-    return m_settings->value(key).toInt();
-}
-
-double MainWindow::getSettingDouble(QString key) const {
-    return m_settings->value(key).toDouble();
-}
-
-QString MainWindow::getSettingString(QString key) const {
-    return m_settings->value(key).toString();
-}
-
-bool MainWindow::hasSetting(QString key) const {
-    return m_settings->contains(key);
-}
-
-void MainWindow::updateSettingBool(QString key, bool value) {
-    m_settings->setValue(key, value);
-    m_settings->sync();
-}
-
-void MainWindow::updateSettingInt(QString key, int value) {
-    m_settings->setValue(key, value);
-    m_settings->sync();
-}
-
-void MainWindow::updateSettingDouble(QString key, double value) {
-    m_settings->setValue(key, value);
-    m_settings->sync();
-}
-
-void MainWindow::updateSettingString(QString key, QString value) {
-    m_settings->setValue(key, value);
-    m_settings->sync();
-}
-
-void MainWindow::setSettingValue(QString key, const QVariant& value) {
-    m_settings->setValue(key, value);
-}
-
-void MainWindow::syncSettings() {
-    m_settings->sync();
 }
 
 void MainWindow::runDeferredStartup() {

@@ -1,49 +1,52 @@
 #pragma once
 
+#include "core/DirectorWindow.h"
+#include "settings/SettingsStore.h"
+
 #include <QElapsedTimer>
-#include <QMainWindow>
 
-#include <memory>
-
-class QSettings;
 class Viewer;
 
-// The one top-level window. Owns the per-user settings object and offers the
-// typed accessors every subsystem reads and writes settings through.
-class MainWindow : public QMainWindow {
+// The one top-level window. Owns the per-user settings store, shares it with
+// the Director and keeps the store's typed accessors as its own.
+class MainWindow : public DirectorWindow {
     Q_OBJECT
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    bool getSettingBool(QString key) const;
-    int getSettingInt(QString key) const;
-    double getSettingDouble(QString key) const;
-    QString getSettingString(QString key) const;
-    bool hasSetting(QString key) const;
+    SettingsStore& settings() override { return m_settings; }
+    const SettingsStore& settings() const override { return m_settings; }
+
+    bool getSettingBool(QString key) const { return m_settings.getSettingBool(key); }
+    int getSettingInt(QString key) const { return m_settings.getSettingInt(key); }
+    double getSettingDouble(QString key) const { return m_settings.getSettingDouble(key); }
+    QString getSettingString(QString key) const { return m_settings.getSettingString(key); }
+    bool hasSetting(QString key) const { return m_settings.hasSetting(key); }
 
     // Each typed setter writes the file at once.
-    void updateSettingBool(QString key, bool value);
-    void updateSettingInt(QString key, int value);
-    void updateSettingDouble(QString key, double value);
-    void updateSettingString(QString key, QString value);
-    void setSettingValue(QString key, const QVariant& value);
-    void syncSettings();
+    void updateSettingBool(QString key, bool value) { m_settings.updateSettingBool(key, value); }
+    void updateSettingInt(QString key, int value) { m_settings.updateSettingInt(key, value); }
+    void updateSettingDouble(QString key, double value) {
+        m_settings.updateSettingDouble(key, value);
+    }
+    void updateSettingString(QString key, QString value) {
+        m_settings.updateSettingString(key, value);
+    }
+    void setSettingValue(QString key, const QVariant& value) {
+        m_settings.setSettingValue(key, value);
+    }
+    void syncSettings() { m_settings.syncSettings(); }
 
     Viewer* viewer() const { return m_viewer; }
 
-    // Playback plays the soundtrack unless the "mute" action is on.
-    bool isSoundOn() const { return m_soundOn; }
+    bool isSoundOn() const override { return m_soundOn; }
     void setSoundOn(bool on) { m_soundOn = on; }
-    // 0 animation, 1 stop motion, 2 character.
-    int workspaceMode() const { return m_workspaceMode; }
+    int workspaceMode() const override { return m_workspaceMode; }
     void setWorkspaceMode(int mode);
-    // After a new or opened scene: back to the animation workspace when no
-    // layer is a stop-motion layer.
-    void leaveStopMotionWorkspaceIfUnused();
-    // Forgets a tool held for a moment (a key held down over another tool).
-    void clearTemporaryToolState();
+    void leaveStopMotionWorkspaceIfUnused() override;
+    void clearTemporaryToolState() override;
 
     // Runs once on the first turn of the event loop: update check, OpenGL
     // check and, unless the application is already quitting, the start-up flow.
@@ -59,10 +62,8 @@ private:
     void createActions();
     // Checkable actions and the Director's slots behind the actions.
     void bindDirectorActions();
-    void writeDefaultSettings();
-    int migratedEraserMode() const;
 
-    std::unique_ptr<QSettings> m_settings;
+    SettingsStore m_settings;
     Viewer* m_viewer = nullptr;
     bool m_startupFlowRan = false;
     bool m_soundOn = true;

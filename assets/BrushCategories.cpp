@@ -2,8 +2,8 @@
 
 #include "assets/BrushCategoryIds.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTextureReference.h"
-#include "canvas/BrushIdKinds.h"
 
 #include <QObject>
 

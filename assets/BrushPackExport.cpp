@@ -5,9 +5,9 @@
 #include "assets/UserStampStore.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushIdKinds.h"
 #include "brushes/BrushLibrary.h"
 #include "brushes/BrushTextureReference.h"
-#include "canvas/BrushIdKinds.h"
 
 #include <QBuffer>
 #include <QJsonDocument>

@@ -7,7 +7,7 @@
 //   cache without triangulating again.
 // - StampAnchors/gpu is at least 10x cheaper in CPU time than
 //   StampAnchors/generateDabs for 10,000 anchors: the GPU places the dabs.
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 #include "canvas/Viewer.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"

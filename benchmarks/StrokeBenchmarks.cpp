@@ -1,4 +1,4 @@
-#include "strokes/CubicFitting.h"
+#include "geometry/CubicFitting.h"
 #include "strokes/Drawing.h"
 #include "strokes/FillMesh.h"
 #include "strokes/LivePreviewMesh.h"

@@ -1,8 +1,8 @@
 #include "brushes/BrushCatalogue.h"
 
 #include "brushes/BrushCatalogueState.h"
+#include "brushes/BrushIdKinds.h"
 #include "brushes/ProceduralBrushImages.h"
-#include "canvas/BrushIdKinds.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "brushes/StrokeBrushSettings.h"
 #include "model/FillTextureSettings.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QHash>
 #include <QList>

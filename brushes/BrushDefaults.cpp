@@ -137,10 +137,6 @@ double defaultWidthJitterSpacing(int) {
     return 8.0;
 }
 
-double taperEndWidth(int i) {
-    return i == 51 ? 0.2 : 0.5;
-}
-
 int stampTipSourceId(int i) {
     return i == kDenseFoliage ? 100 : i;
 }

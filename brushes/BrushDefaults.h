@@ -26,8 +26,6 @@ double defaultEndFade(int brushIndex);
 double defaultWidthJitterAmount(int brushIndex);
 double defaultWidthJitterSpacing(int brushIndex);
 
-// Fraction of the width the taper brushes keep at the stroke's ends.
-double taperEndWidth(int brushIndex);
 // The tip the GPU stamp renderer samples ("Dense Foliage" draws "Foliage" leaves).
 int stampTipSourceId(int brushIndex);
 int stampLeafCount(int brushIndex);

@@ -2,6 +2,7 @@
 
 #include "assets/BrushCategories.h"
 #include "assets/UserStampStore.h"
+#include "io/JsonFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

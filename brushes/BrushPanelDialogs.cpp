@@ -1,6 +1,6 @@
 #include "brushes/BrushPanelDialogs.h"
 
-#include "panels/TextPopup.h"
+#include "brushes/TextPopup.h"
 
 #include <QFileDialog>
 #include <QMenu>

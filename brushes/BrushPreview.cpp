@@ -2,9 +2,10 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
+#include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
-#include "canvas/BrushIdKinds.h"
-#include "canvas/LivelyInk.h"
+#include "geometry/ChainWidths.h"
+#include "geometry/LivelyInk.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>

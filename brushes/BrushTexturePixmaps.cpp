@@ -2,7 +2,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushCatalogueState.h"
-#include "canvas/BrushIdKinds.h"
+#include "brushes/BrushIdKinds.h"
 
 #include <QImage>
 #include <QPainter>

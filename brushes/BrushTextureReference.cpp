@@ -5,7 +5,7 @@
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
-#include "canvas/BrushIdKinds.h"
+#include "brushes/BrushIdKinds.h"
 
 #include <QCoreApplication>
 #include <QDir>

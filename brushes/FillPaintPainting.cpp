@@ -1,9 +1,8 @@
 #include "brushes/FillPaintPainting.h"
 
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
-#include "canvas/BrushIdKinds.h"
-#include "geometry/HashCombine.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,11 +19,6 @@ constexpr double kUnchanged = 0.000001;
 
 // The nearest 32-bit integer, halves away from zero; values beyond the range
 // saturate and NaN counts as 0.
-std::int64_t nearest32(double value) {
-    if (std::isnan(value))
-        return 0;
-    return std::llround(std::clamp(value, -2147483648.0, 2147483647.0));
-}
 
 QColor validOrBlack(const QColor& colour) {
     return colour.isValid() ? colour : QColor(0, 0, 0, 255);
@@ -51,31 +45,6 @@ int toChannel(double value) {
 }
 
 } // namespace
-
-std::int64_t gradientPaintHash(const GradientData& paint) {
-    // Unsigned arithmetic wraps where signed overflow would be undefined.
-    std::uint64_t h = std::uint64_t(std::int64_t(paint.type));
-    h = h * 131 + std::uint64_t(std::int64_t(paint.derivedDirection()));
-    h = h * 131 + std::uint64_t(nearest32(GradientData::wrapAngle(paint.angle) * 1000.0));
-    h = h * 131 + std::uint64_t(paint.stops.size());
-    for (const GradientStop& stop : paint.stops) {
-        h = h * 131 + std::uint64_t(nearest32(stop.position * 1000000.0));
-        h = h * 131 + std::uint64_t(stop.color.rgba());
-    }
-    return std::int64_t(h);
-}
-
-std::uint64_t fillPaintCacheHash(const FillPaintData& fill) {
-    const FillTextureSettings& t = fill.texture;
-    std::uint64_t seed = std::uint64_t(std::int64_t(fill.paintMode));
-    HashCombine::add(seed, int(t.textureId));
-    for (double value : {t.scale, t.scaleX, t.scaleY, t.rotation})
-        HashCombine::add(seed, value);
-    HashCombine::add(seed, bool(t.tintWithFillColor));
-    for (double value : {t.brightness, t.contrast, t.saturation, t.strength})
-        HashCombine::add(seed, value);
-    return seed ^ std::uint64_t(gradientPaintHash(fill.paint));
-}
 
 bool fillTextureHasAdjustments(const FillTextureSettings& settings) {
     return std::abs(settings.brightness - 1.0) > kUnchanged ||

@@ -18,10 +18,6 @@ class QRectF;
 // tiled texture on top, adjusted, coloured and faded by its strength. Also the
 // cache keys under which the canvas keeps its renderings of fills.
 
-// Equal fills give equal keys; computed on the fill as passed (not normalised).
-std::uint64_t fillPaintCacheHash(const FillPaintData& fill);
-std::int64_t gradientPaintHash(const GradientData& paint);
-
 // Fills path; paintRect is where a gradient is laid out. Leaves the painter's
 // state as it found it.
 void paintFillPath(const FillPaintData& fill, QPainter& painter, const QPainterPath& path,

@@ -1,6 +1,6 @@
 #include "brushes/ProceduralBrushImages.h"
 
-#include "geometry/HashCombine.h"
+#include "model/HashCombine.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
-#include "brushes/StrokeBrushSettings.h"
-#include "geometry/HashCombine.h"
+#include "model/HashCombine.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QLineF>
 

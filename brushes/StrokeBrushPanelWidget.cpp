@@ -8,8 +8,8 @@
 #include "assets/BrushCategoryIds.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
+#include "brushes/BrushIdKinds.h"
 #include "brushes/BrushPanelServices.h"
-#include "canvas/BrushIdKinds.h"
 
 #include <QApplication>
 #include <QButtonGroup>

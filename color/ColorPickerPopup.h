@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "color/PaletteJson.h"
 
-#include "color/ColorPalette.h"
+#include "model/ColorPalette.h"
 
 #include <QJsonArray>
 

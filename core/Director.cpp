@@ -1,16 +1,17 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
-#include "app/SceneDefaults.h"
-#include "brushes/BrushAssetSources.h"
-#include "color/ColorPalette.h"
-#include "color/ProjectPalette.h"
 #include "core/CacheFolder.h"
+#include "core/DirectorWindow.h"
+#include "core/ProjectPalette.h"
+#include "geometry/Utilities.h"
+#include "model/ColorPalette.h"
+#include "settings/SceneDefaults.h"
+#include "settings/SettingsStore.h"
+#include "brushes/BrushAssetSources.h"
 #include "sound/MediaPlayerBackend.h"
 #include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
-#include "tools/Utilities.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -112,8 +113,8 @@ void Director::showOptionalWarning(const QString& settingsKey, const QString& ti
                                    const QString& text) {
     // The choice lives in the settings file, so without a window there is no
     // one to ask and nowhere to keep the answer.
-    if (!mainWindow || mainWindow->getSettingBool(settingsKey))
+    if (!mainWindow || mainWindow->settings().getSettingBool(settingsKey))
         return;
     if (m_warningRunner(mainWindow, title, text))
-        mainWindow->updateSettingBool(settingsKey, true);
+        mainWindow->settings().updateSettingBool(settingsKey, true);
 }

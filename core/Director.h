@@ -67,8 +67,9 @@ class AdvancedTimeline;
 class FrameViewer;
 class IKTool;
 class Library;
-class MainWindow;
+class DirectorWindow;
 class Properties;
+class SettingsStore;
 class QAudioOutput;
 class QDialog;
 class QMediaPlayer;
@@ -206,9 +207,9 @@ public:
     ToolColorSlot& toolColorSlot(int index);
     const ToolColorSlot& activeToolColorSlot() const;
     void loadToolSlots();
-    void loadToolColorSlot(MainWindow* window, int slot, ToolColorSlot& target,
+    void loadToolColorSlot(const SettingsStore* store, int slot, ToolColorSlot& target,
                            const ToolColorSlot& fallback);
-    void loadToolDrawingSettings(MainWindow* window, int slot, ToolColorSlot& target,
+    void loadToolDrawingSettings(const SettingsStore* store, int slot, ToolColorSlot& target,
                                  const ToolColorSlot& fallback);
     // Writes a slot's keys and syncs the settings file once.
     void persistToolSettings(int slot, bool includeDrawingSettings);
@@ -286,7 +287,9 @@ public:
 
     // ---- Frames and keys -------------------------------------------------------------------
 
-    void setMainWindow(MainWindow* window);
+    void setMainWindow(DirectorWindow* window);
+    // The window's settings store; null without a window.
+    SettingsStore* settingsStore() const;
     bool isValidLayer(int layerIndex) const {
         return layerIndex >= 0 && layerIndex < int(layers.size());
     }
@@ -739,7 +742,7 @@ public:
     bool livePhysicsDebugOverlay = false;
 
     // ---- Panels (not owned; set by the main window, null until then) --------------------------
-    QPointer<MainWindow> mainWindow;
+    QPointer<DirectorWindow> mainWindow;
     Utilities* utilities = nullptr;
     QPointer<TopBar> topBar;
     QPointer<Viewer> viewer;

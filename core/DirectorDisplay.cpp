@@ -1,8 +1,9 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/DirectorWindow.h"
+#include "settings/SettingsStore.h"
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -35,11 +36,11 @@ void Director::setNextOnionCount(int count) {
     const int n = std::clamp(count, 0, 5);
     nextOnionCount = n;
     if (mainWindow)
-        mainWindow->updateSettingInt(QStringLiteral("viewer/nextonions"), n);
+        mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"), n);
     if (linkOnionCounts) {
         prevOnionCount = n;
         if (mainWindow)
-            mainWindow->updateSettingInt(QStringLiteral("viewer/prevonions"), n);
+            mainWindow->settings().updateSettingInt(QStringLiteral("viewer/prevonions"), n);
     }
     dropOnionSkinsAndRepaint();
 }
@@ -48,11 +49,11 @@ void Director::setPrevOnionCount(int count) {
     const int n = std::clamp(count, 0, 5);
     prevOnionCount = n;
     if (mainWindow)
-        mainWindow->updateSettingInt(QStringLiteral("viewer/prevonions"), n);
+        mainWindow->settings().updateSettingInt(QStringLiteral("viewer/prevonions"), n);
     if (linkOnionCounts) {
         nextOnionCount = n;
         if (mainWindow)
-            mainWindow->updateSettingInt(QStringLiteral("viewer/nextonions"), n);
+            mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"), n);
     }
     dropOnionSkinsAndRepaint();
 }
@@ -60,11 +61,11 @@ void Director::setPrevOnionCount(int count) {
 void Director::setOnionCountsLinked(bool linked) {
     linkOnionCounts = linked;
     if (mainWindow)
-        mainWindow->updateSettingBool(QStringLiteral("viewer/onioncountslinked"), linked);
+        mainWindow->settings().updateSettingBool(QStringLiteral("viewer/onioncountslinked"), linked);
     if (linked && nextOnionCount != prevOnionCount) {
         nextOnionCount = prevOnionCount;
         if (mainWindow)
-            mainWindow->updateSettingInt(QStringLiteral("viewer/nextonions"), nextOnionCount);
+            mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"), nextOnionCount);
         if (viewer)
             viewer->invalidateOnionSkins();
         updateViewer(false);
@@ -75,7 +76,7 @@ void Director::setOnionCountsLinked(bool linked) {
 void Director::setOnionNextTint(const QColor& color) {
     nextOnionColor = color;
     if (mainWindow)
-        mainWindow->updateSettingString(QStringLiteral("viewer/onionnexttint"),
+        mainWindow->settings().updateSettingString(QStringLiteral("viewer/onionnexttint"),
                                         color.name(QColor::HexArgb));
     dropOnionSkinsAndRepaint();
 }
@@ -83,7 +84,7 @@ void Director::setOnionNextTint(const QColor& color) {
 void Director::setOnionPrevTint(const QColor& color) {
     prevOnionColor = color;
     if (mainWindow)
-        mainWindow->updateSettingString(QStringLiteral("viewer/onionprevtint"),
+        mainWindow->settings().updateSettingString(QStringLiteral("viewer/onionprevtint"),
                                         color.name(QColor::HexArgb));
     dropOnionSkinsAndRepaint();
 }
@@ -94,28 +95,28 @@ void Director::setOnionOpacity(bool previous, int slot, float value) {
     const float opacity = std::clamp(value, 0.0f, 1.0f);
     (previous ? prevOnionOpacity : nextOnionOpacity)[std::size_t(slot - 1)] = opacity;
     if (mainWindow)
-        mainWindow->updateSettingDouble(onionSideKey(previous, "opacity", slot), double(opacity));
+        mainWindow->settings().updateSettingDouble(onionSideKey(previous, "opacity", slot), double(opacity));
     dropOnionSkinsAndRepaint();
 }
 
 void Director::setOnionOpacityLinked(bool linked) {
     linkOnionOpacities = linked;
     if (mainWindow)
-        mainWindow->updateSettingBool(QStringLiteral("viewer/onionopacitylinked"), linked);
+        mainWindow->settings().updateSettingBool(QStringLiteral("viewer/onionopacitylinked"), linked);
     emit onionSkinSettingsChanged();
 }
 
 void Director::setOnionSkinColorMode(int mode) {
     onionColorMode = mode;
     if (mainWindow)
-        mainWindow->updateSettingInt(QStringLiteral("viewer/onioncolormode"), mode);
+        mainWindow->settings().updateSettingInt(QStringLiteral("viewer/onioncolormode"), mode);
     dropOnionSkinsAndRepaint();
 }
 
 void Director::setOnionSkinSourceMode(int mode) {
     onionSourceMode = mode;
     if (mainWindow)
-        mainWindow->updateSettingInt(QStringLiteral("viewer/onionsourcemode"), mode);
+        mainWindow->settings().updateSettingInt(QStringLiteral("viewer/onionsourcemode"), mode);
     dropOnionSkinsAndRepaint();
 }
 
@@ -125,7 +126,7 @@ void Director::setOnionSkinEnabled(bool on) {
     showNextOnions = on;
     setActionChecked(QStringLiteral("onion_skin"), on);
     if (mainWindow)
-        mainWindow->updateSettingBool(QStringLiteral("viewer/onionenabled"), on);
+        mainWindow->settings().updateSettingBool(QStringLiteral("viewer/onionenabled"), on);
     dropOnionSkinsAndRepaint();
 }
 
@@ -134,7 +135,7 @@ void Director::setOnionSlotEnabled(bool previous, int slot, bool shown) {
         return;
     (previous ? prevOnionSlotOn : nextOnionSlotOn)[std::size_t(slot - 1)] = shown;
     if (mainWindow)
-        mainWindow->updateSettingBool(onionSideKey(previous, "slot", slot), shown);
+        mainWindow->settings().updateSettingBool(onionSideKey(previous, "slot", slot), shown);
     dropOnionSkinsAndRepaint();
 }
 
@@ -154,7 +155,7 @@ void Director::toggleRuleOfThirds(bool on) {
     ruleOfThirds = on;
     setActionChecked(QStringLiteral("rule_of_thirds"), on);
     if (mainWindow)
-        mainWindow->updateSettingBool(QStringLiteral("viewer/ruleofthirds"), on);
+        mainWindow->settings().updateSettingBool(QStringLiteral("viewer/ruleofthirds"), on);
     updateViewer(false);
 }
 
@@ -168,7 +169,7 @@ void Director::toggleHighQuality(bool on) {
     highQuality = on;
     setActionChecked(QStringLiteral("high_quality"), on);
     if (mainWindow)
-        mainWindow->updateSettingBool(QStringLiteral("viewer/highquality"), on);
+        mainWindow->settings().updateSettingBool(QStringLiteral("viewer/highquality"), on);
     if (viewer)
         viewer->rebuildRenderTargets();
     updateViewer(false);
@@ -178,7 +179,7 @@ void Director::toggleMiddleDots(bool on) {
     drawMiddleDots = on;
     setActionChecked(QStringLiteral("toggle_middle_dots"), on);
     if (mainWindow)
-        mainWindow->updateSettingBool(QStringLiteral("viewer/drawmiddledots"), on);
+        mainWindow->settings().updateSettingBool(QStringLiteral("viewer/drawmiddledots"), on);
     updateViewer(false);
 }
 
@@ -186,7 +187,7 @@ void Director::toggleShowDots(bool on) {
     showDots = on;
     setActionChecked(QStringLiteral("show_dot_handles"), on);
     if (mainWindow)
-        mainWindow->updateSettingBool(QStringLiteral("viewer/showdots"), on);
+        mainWindow->settings().updateSettingBool(QStringLiteral("viewer/showdots"), on);
     updateViewer(false);
 }
 
@@ -194,7 +195,7 @@ void Director::togglePreviousOnionSkin(bool on) {
     showPrevOnions = on;
     setActionChecked(QStringLiteral("prev_onion"), on);
     if (mainWindow)
-        mainWindow->updateSettingBool(QStringLiteral("viewer/prevonion"), on);
+        mainWindow->settings().updateSettingBool(QStringLiteral("viewer/prevonion"), on);
     if (viewer)
         viewer->invalidateOnionSkins();
     updateViewer(false);
@@ -204,7 +205,7 @@ void Director::toggleNextOnionSkin(bool on) {
     showNextOnions = on;
     setActionChecked(QStringLiteral("next_onion"), on);
     if (mainWindow)
-        mainWindow->updateSettingBool(QStringLiteral("viewer/nextonion"), on);
+        mainWindow->settings().updateSettingBool(QStringLiteral("viewer/nextonion"), on);
     if (viewer)
         viewer->invalidateOnionSkins();
     updateViewer(false);
@@ -221,7 +222,7 @@ void Director::setDotDisplayMode(int mode) {
         }
     }
     if (mainWindow)
-        mainWindow->updateSettingInt(QStringLiteral("viewer/dotdisplaymode"), dotDisplayMode);
+        mainWindow->settings().updateSettingInt(QStringLiteral("viewer/dotdisplaymode"), dotDisplayMode);
     updateViewer(false);
 }
 

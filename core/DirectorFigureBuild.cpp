@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/FigureBuild.h"
 #include "model/Frame.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 void Director::buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection) {
     FigureBuildServices services;

@@ -1,7 +1,8 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
 #include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
+#include "settings/SettingsStore.h"
 #include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
@@ -336,7 +337,7 @@ void Director::runDeferredRequests() {
         const bool closeAfterSave = pendingCloseAfterSave;
         pendingCloseAfterSave = false;
         if (save() && closeAfterSave && mainWindow) {
-            const QPointer<MainWindow> window = mainWindow;
+            const QPointer<DirectorWindow> window = mainWindow;
             QTimer::singleShot(0, this, [window] {
                 if (window)
                     window->close();
@@ -393,7 +394,7 @@ void Director::onFpsChanged(int rate) {
     if (rememberFps) {
         lastFps = fps;
         if (mainWindow)
-            mainWindow->updateSettingInt(QStringLiteral("settings/lastfps"), fps);
+            mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"), fps);
     }
     markModified();
     livePhysicsSession.setFrameRate(fps);
@@ -406,6 +407,6 @@ void Director::rememberFrameRate(bool remember) {
     lastFps = fps;
     if (!mainWindow)
         return;
-    mainWindow->updateSettingBool(QStringLiteral("settings/rememberlastframerate"), remember);
-    mainWindow->updateSettingInt(QStringLiteral("settings/lastfps"), fps);
+    mainWindow->settings().updateSettingBool(QStringLiteral("settings/rememberlastframerate"), remember);
+    mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"), fps);
 }

@@ -2,8 +2,8 @@
 
 #include "canvas/Viewer.h"
 #include "core/clips/ClipImagePoints.h"
+#include "geometry/Utilities.h"
 #include "library/Library.h"
-#include "tools/Utilities.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,17 +1,17 @@
 #include "core/Director.h"
 
-#include "app/ChangeResPopup.h"
-#include "app/MainWindow.h"
-#include "app/SceneDefaults.h"
 #include "brushes/BrushCatalogue.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/DirectorWindow.h"
 #include "core/Undo.h"
+#include "geometry/Utilities.h"
+#include "panels/ChangeResPopup.h"
+#include "settings/SceneDefaults.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
-#include "tools/Utilities.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -257,9 +257,9 @@ void Director::clearInkPlacementSources() {
 }
 
 int Director::defaultInterpolation() const {
-    return readDefaultInterpolation(mainWindow);
+    return readDefaultInterpolation(settingsStore());
 }
 
 GradientData Director::defaultCanvasBackground() const {
-    return readDefaultCanvasBackground(mainWindow);
+    return readDefaultCanvasBackground(settingsStore());
 }

@@ -1,8 +1,10 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
-#include "core/StoredSettings.h"
+#include "brushes/BrushCatalogue.h"
+#include "core/DirectorWindow.h"
 #include "panels/TopBar.h"
+#include "settings/SettingsStore.h"
+#include "settings/StoredSettings.h"
 
 #include <algorithm>
 
@@ -82,64 +84,64 @@ const ToolColorSlot& Director::activeToolColorSlot() const {
 void Director::loadToolSlots() {
     if (!mainWindow)
         return;
-    const MainWindow& window = *mainWindow;
+    const SettingsStore& store = mainWindow->settings();
 
     ToolColorSlot baseColor;
-    if (window.hasSetting(QStringLiteral("draw/thickness"))) {
+    if (store.hasSetting(QStringLiteral("draw/thickness"))) {
         const double thickness =
-            storedDouble(window, QStringLiteral("draw/thickness")).value_or(0.0);
+            storedDouble(store, QStringLiteral("draw/thickness")).value_or(0.0);
         baseColor.thickness = thickness > 0.0 ? thickness : 10.0;
     }
     ToolColorSlot baseDrawing;
-    const double precision = storedDouble(window, QStringLiteral("draw/precision")).value_or(40.0);
+    const double precision = storedDouble(store, QStringLiteral("draw/precision")).value_or(40.0);
     baseDrawing.precision = precision > 0.0 ? precision : 40.0;
     const double smoothing =
-        storedDouble(window, QStringLiteral("draw/strokesmoothing")).value_or(0.0);
+        storedDouble(store, QStringLiteral("draw/strokesmoothing")).value_or(0.0);
     baseDrawing.strokeSmoothing = within(smoothing, 0.0, 100.0) ? smoothing : 0.0;
-    const int stabilization = storedInt(window, QStringLiteral("draw/stabilization")).value_or(20);
+    const int stabilization = storedInt(store, QStringLiteral("draw/stabilization")).value_or(20);
     baseDrawing.stabilization = within(stabilization, 0, 100) ? stabilization : 20;
 
     ToolColorSlot& draw = toolColorSlots[DrawSlot];
-    loadToolColorSlot(mainWindow, DrawSlot, draw, baseColor);
-    loadToolDrawingSettings(mainWindow, DrawSlot, draw, baseDrawing);
+    loadToolColorSlot(settingsStore(), DrawSlot, draw, baseColor);
+    loadToolDrawingSettings(settingsStore(), DrawSlot, draw, baseDrawing);
     draw.strokeSmoothing = 0.0;
 
     ToolColorSlot pencilBase = draw;
     pencilBase.precision = 8.0;
     pencilBase.pressure = false;
     ToolColorSlot& pencil = toolColorSlots[PencilSlot];
-    loadToolColorSlot(mainWindow, PencilSlot, pencil, pencilBase);
-    loadToolDrawingSettings(mainWindow, PencilSlot, pencil, pencilBase);
+    loadToolColorSlot(settingsStore(), PencilSlot, pencil, pencilBase);
+    loadToolDrawingSettings(settingsStore(), PencilSlot, pencil, pencilBase);
     pencil.precision = std::min(pencil.precision, 20.0);
 
     ToolColorSlot& blob = toolColorSlots[BlobSlot];
-    loadToolColorSlot(mainWindow, BlobSlot, blob, baseColor);
-    loadToolDrawingSettings(mainWindow, BlobSlot, blob, draw);
+    loadToolColorSlot(settingsStore(), BlobSlot, blob, baseColor);
+    loadToolDrawingSettings(settingsStore(), BlobSlot, blob, draw);
     blob.filled = true;
     blob.thickness = std::min(blob.thickness, 300.0);
 
     for (const int slot : {int(SegmentSlot), int(BucketSlot), int(PenSlot)}) {
-        loadToolColorSlot(mainWindow, slot, toolColorSlots[std::size_t(slot)], baseColor);
-        loadToolDrawingSettings(mainWindow, slot, toolColorSlots[std::size_t(slot)], draw);
+        loadToolColorSlot(settingsStore(), slot, toolColorSlots[std::size_t(slot)], baseColor);
+        loadToolDrawingSettings(settingsStore(), slot, toolColorSlots[std::size_t(slot)], draw);
     }
 
     ToolColorSlot polyfillBase;
     polyfillBase.fill.paint = GradientData::fromColor(polyfillColor);
     polyfillBase.fill.paintMode = FillPaintData::FirstColor;
     ToolColorSlot& polyfill = toolColorSlots[PolyfillSlot];
-    loadToolColorSlot(mainWindow, PolyfillSlot, polyfill, polyfillBase);
+    loadToolColorSlot(settingsStore(), PolyfillSlot, polyfill, polyfillBase);
     polyfillColor = polyfill.fill.paint.firstColor();
 }
 
-void Director::loadToolColorSlot(MainWindow* window, int slot, ToolColorSlot& target,
+void Director::loadToolColorSlot(const SettingsStore* store, int slot, ToolColorSlot& target,
                                  const ToolColorSlot& fallback) {
     target.thickness = fallback.thickness;
     target.filled = fallback.filled;
     target.color = fallback.color;
     target.fill = fallback.fill;
-    if (!window)
+    if (!store)
         return;
-    target.thickness = storedDouble(*window, toolSettingsPrefix(slot) + QStringLiteral("thickness"))
+    target.thickness = storedDouble(*store, toolSettingsPrefix(slot) + QStringLiteral("thickness"))
                            .value_or(target.thickness);
     if (!(target.thickness > 0.0))
         target.thickness = 10.0;
@@ -151,34 +153,34 @@ void Director::loadToolColorSlot(MainWindow* window, int slot, ToolColorSlot& ta
     }
 }
 
-void Director::loadToolDrawingSettings(MainWindow* window, int slot, ToolColorSlot& target,
+void Director::loadToolDrawingSettings(const SettingsStore* store, int slot, ToolColorSlot& target,
                                        const ToolColorSlot& fallback) {
-    if (!window) {
+    if (!store) {
         copyDrawingSettings(target, fallback);
         return;
     }
     const QString prefix = toolSettingsPrefix(slot);
     const double precision =
-        storedDouble(*window, prefix + QStringLiteral("precision")).value_or(fallback.precision);
+        storedDouble(*store, prefix + QStringLiteral("precision")).value_or(fallback.precision);
     target.precision = precision > 0.0 ? precision : 40.0;
-    const double smoothing = storedDouble(*window, prefix + QStringLiteral("strokesmoothing"))
+    const double smoothing = storedDouble(*store, prefix + QStringLiteral("strokesmoothing"))
                                  .value_or(fallback.strokeSmoothing);
     target.strokeSmoothing = within(smoothing, 0.0, 100.0) ? smoothing : 0.0;
-    const int stabilization = storedInt(*window, prefix + QStringLiteral("stabilization"))
+    const int stabilization = storedInt(*store, prefix + QStringLiteral("stabilization"))
                                   .value_or(fallback.stabilization);
     target.stabilization = within(stabilization, 0, 100) ? stabilization : 20;
     target.isStatic =
-        storedBool(*window, prefix + QStringLiteral("static")).value_or(fallback.isStatic);
+        storedBool(*store, prefix + QStringLiteral("static")).value_or(fallback.isStatic);
     target.pressure =
-        storedBool(*window, prefix + QStringLiteral("pressure")).value_or(fallback.pressure);
+        storedBool(*store, prefix + QStringLiteral("pressure")).value_or(fallback.pressure);
     target.behind =
-        storedBool(*window, prefix + QStringLiteral("behind")).value_or(fallback.behind);
+        storedBool(*store, prefix + QStringLiteral("behind")).value_or(fallback.behind);
     target.brush.brushIndex = std::max(fallback.brush.brushIndex, 0);
     if (slot == PenSlot) {
         target.autocurve =
-            storedBool(*window, prefix + QStringLiteral("autocurve")).value_or(fallback.autocurve);
+            storedBool(*store, prefix + QStringLiteral("autocurve")).value_or(fallback.autocurve);
         target.autocurveStrength =
-            std::clamp(storedDouble(*window, prefix + QStringLiteral("autocurvestrength"))
+            std::clamp(storedDouble(*store, prefix + QStringLiteral("autocurvestrength"))
                            .value_or(fallback.autocurveStrength),
                        0.0, 100.0);
     }
@@ -190,7 +192,7 @@ void Director::persistToolSettings(int slot, bool includeDrawingSettings) {
     const ToolColorSlot& values = toolColorSlot(slot);
     const QString prefix = toolSettingsPrefix(slot);
     const auto write = [this, &prefix](const char* key, const QVariant& value) {
-        mainWindow->setSettingValue(prefix + QLatin1String(key), value);
+        mainWindow->settings().setSettingValue(prefix + QLatin1String(key), value);
     };
     write("thickness", values.thickness);
     write("filled", values.filled);
@@ -206,7 +208,7 @@ void Director::persistToolSettings(int slot, bool includeDrawingSettings) {
             write("autocurvestrength", values.autocurveStrength);
         }
     }
-    mainWindow->syncSettings();
+    mainWindow->settings().syncSettings();
 }
 
 double Director::getToolThickness() const {
@@ -255,7 +257,7 @@ bool Director::getToolPressureEnabled() const {
 void Director::setStabilizationType(int type) {
     stringStabilization = type == 1;
     if (mainWindow)
-        mainWindow->updateSettingInt(QStringLiteral("draw/stabilizationtype"),
+        mainWindow->settings().updateSettingInt(QStringLiteral("draw/stabilizationtype"),
                                      stringStabilization ? 1 : 0);
 }
 
@@ -275,19 +277,19 @@ void Director::setTopBar(TopBar* bar) {
 void Director::updateBrowseFolder(const QString& folder) {
     lastBrowseFolder = folder;
     if (mainWindow)
-        mainWindow->updateSettingString(QStringLiteral("director/lastbrowsefolder"), folder);
+        mainWindow->settings().updateSettingString(QStringLiteral("director/lastbrowsefolder"), folder);
 }
 
 void Director::updateExportFolder(const QString& folder) {
     lastExportFolder = folder;
     if (mainWindow)
-        mainWindow->updateSettingString(QStringLiteral("director/lastexportfolder"), folder);
+        mainWindow->settings().updateSettingString(QStringLiteral("director/lastexportfolder"), folder);
 }
 
 void Director::updateSaveFolder(const QString& folder) {
     lastSaveFolder = folder;
     if (mainWindow)
-        mainWindow->updateSettingString(QStringLiteral("director/lastsavefolder"), folder);
+        mainWindow->settings().updateSettingString(QStringLiteral("director/lastsavefolder"), folder);
 }
 
 void Director::applyPickedColor(const QColor& color) {

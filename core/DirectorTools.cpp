@@ -1,7 +1,7 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
 #include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
 #include "core/canvasedit/PenPath.h"
 #include "library/Library.h"
 #include "panels/Properties.h"

@@ -1,9 +1,9 @@
 #include "core/FigureBuild.h"
 
-#include "canvas/BrushIdKinds.h"
+#include "brushes/BrushIdKinds.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/Utilities.h"
 #include "model/Frame.h"
-#include "tools/Utilities.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "brushes/StrokeBrushSettings.h"
 #include "model/FillPaintData.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QColor>
 

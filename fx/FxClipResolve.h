@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fx/FxClip.h"
+#include "model/FxClip.h"
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
 

@@ -1,6 +1,6 @@
 #include "geometry/ChainWidths.h"
 
-#include "canvas/LivelyInk.h"
+#include "geometry/LivelyInk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +50,10 @@ void smoothChainWidthsAndEnds(SampleChain& chain, double smoothing) {
         double& back = chain[size_t(n - 1 - i)].width;
         back = (1 - o) * back + o * chain[size_t(std::max(n - 2 - i, 0L))].width;
     }
+}
+
+double taperEndWidth(int i) {
+    return i == 51 ? 0.2 : 0.5;
 }
 
 void applyTaperBrushProfile(SampleChain& chain, double endFactor, double rampFraction) {

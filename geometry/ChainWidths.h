@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/StrokeSample.h"
+#include "model/StrokeSample.h"
 
 #include <cstdint>
 
@@ -13,6 +13,9 @@ void smoothChainWidths(SampleChain& chain, double smoothing);
 
 // smoothChainWidths, then the ends blended toward their neighbours.
 void smoothChainWidthsAndEnds(SampleChain& chain, double smoothing);
+
+// Fraction of the width the taper brushes keep at the stroke's ends.
+double taperEndWidth(int brushIndex);
 
 // The taper brushes' profile: widths pulled toward the chain's mean and ramped
 // smoothly from endFactor times that value at both ends to the full value over

@@ -1,11 +1,11 @@
 #include "geometry/ClipperUtil.h"
 
-#include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperCompat.h"
 #include "geometry/ClipperUnits.h"
 #include "geometry/EarClipping.h"
 #include "geometry/EdgeGrid.h"
-#include "tools/Utilities.h"
+#include "geometry/PointMath.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

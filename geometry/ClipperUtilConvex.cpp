@@ -1,7 +1,6 @@
 // Convex collision pieces of the polygon layer.
 #include "geometry/ClipperUtil.h"
 
-#include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperCompat.h"
 #include "geometry/ClipperUnits.h"
 #include "geometry/PointMath.h"

@@ -3,13 +3,13 @@
 #include "geometry/DrawingAnchors.h"
 
 #include "geometry/DrawingRestBounds.h"
-#include "geometry/HashCombine.h"
 #include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/StrokePoints.h"
 #include "geometry/ThickCubicGeometry.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
+#include "model/HashCombine.h"
 
 #include <algorithm>
 #include <cmath>

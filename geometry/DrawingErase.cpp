@@ -7,9 +7,9 @@
 #include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/DrawingTransforms.h"
 #include "geometry/StrokeBuilding.h"
+#include "geometry/StrokePolylines.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "strokes/StrokePolylines.h"
-#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

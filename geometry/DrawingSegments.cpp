@@ -8,8 +8,8 @@
 #include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/StrokePoints.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Drawing-stroke attributes resolved against their figure and segment, and the setters.
 #include "geometry/DrawingStrokeAttributes.h"
 
-#include "color/ProjectPalette.h"
 #include "geometry/DrawingRenderOptions.h"
+#include "model/ColorPalette.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 

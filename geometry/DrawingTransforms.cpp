@@ -3,8 +3,8 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/PointMath.h"
 #include "geometry/StrokePoints.h"
+#include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
-#include "tools/Utilities.h"
 
 #include <cmath>
 

@@ -2,20 +2,20 @@
 // crossed fills, the fill under a point, and stroke ids across a layer.
 #include "geometry/FillRegions.h"
 
-#include "brushes/FillPaintPainting.h"
-#include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingStrokeAttributes.h"
+#include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeEditGuard.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/StrokePoints.h"
+#include "geometry/StrokePolylines.h"
+#include "geometry/Utilities.h"
+#include "model/FillPaintData.h"
 #include "model/Layer.h"
-#include "strokes/StrokePolylines.h"
-#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

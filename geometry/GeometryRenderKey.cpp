@@ -1,12 +1,11 @@
 // Content keys of the figure's geometry and of its drawing strokes, for render caches.
 #include "geometry/GeometryRenderKey.h"
 
-#include "canvas/BrushIdKinds.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
-#include "geometry/HashCombine.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
+#include "model/HashCombine.h"
 
 namespace {
 
@@ -107,12 +106,4 @@ std::uint64_t Figure::drawingRenderHash(const std::vector<DrawingStroke>& stroke
         }
     }
     return h;
-}
-
-bool Figure::usesStampBrushes() const {
-    for (const Segment& segment : segments)
-        for (const DrawingStroke& stroke : segment.drawingStrokes)
-            if (isStampBrushId(stroke.effectiveBrushIndex(brush)))
-                return true;
-    return false;
 }

@@ -1,8 +1,8 @@
 #include "geometry/LimbPath.h"
 
-#include "geometry/StrokeSample.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
+#include "model/StrokeSample.h"
 
 #include <algorithm>
 #include <cmath>

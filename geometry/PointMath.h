@@ -3,6 +3,7 @@
 #include <QPointF>
 
 #include <cmath>
+#include <vector>
 
 // Plane vector arithmetic on QPointF, shared by the geometry, stroke and
 // utility code.
@@ -30,3 +31,11 @@ inline double distanceSq(const QPointF& a, const QPointF& b) {
 }
 
 } // namespace PointMath
+
+// Signed area of a closed polygon (shoelace, the last point pairs with the
+// first): positive for counter-clockwise order in a y-up frame; 0 for fewer
+// than 3 points.
+double signedArea(const std::vector<QPointF>& contour);
+
+// The same sum over a polyline taken as closed; 0 for an empty list.
+double polygonSignedArea(const std::vector<QPointF>& polyline);

@@ -1,6 +1,6 @@
 #include "geometry/PolylineCleanup.h"
 
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "geometry/SampleChainOutline.h"
 #include "geometry/PointMath.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

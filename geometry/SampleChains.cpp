@@ -1,14 +1,13 @@
 // Sample chains of drawing strokes.
 #include "geometry/SampleChains.h"
 
-#include "brushes/BrushDefaults.h"
-#include "brushes/StrokeBrushSettings.h"
 #include "geometry/ChainWidths.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/ThickCubicGeometry.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/SampleOrigin.h"
 #include "geometry/SegmentGeometry.h"
-#include "geometry/StrokeSample.h"
+#include "model/StrokeSample.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 #include "geometry/SegmentGeometry.h"
 
 #include "geometry/DrawingAnchorMapping.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

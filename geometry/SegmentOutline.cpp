@@ -1,12 +1,11 @@
 #include "geometry/SegmentOutline.h"
 
-#include "brushes/BrushDefaults.h"
-#include "brushes/StrokeBrushSettings.h"
 #include "geometry/ChainWidths.h"
 #include "geometry/LimbPath.h"
 #include "geometry/SampleChainOutline.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QPainterPathStroker>
 

@@ -2,12 +2,12 @@
 #include "geometry/StrokeBuilding.h"
 
 #include "geometry/ClipperUtil.h"
+#include "geometry/CubicFitting.h"
 #include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/PointMath.h"
 #include "geometry/PolylineCleanup.h"
 #include "geometry/PressureProfile.h"
-#include "strokes/CubicFitting.h"
-#include "strokes/StrokePolylines.h"
+#include "geometry/StrokePolylines.h"
 
 #include <algorithm>
 #include <cmath>

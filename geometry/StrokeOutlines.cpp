@@ -2,16 +2,15 @@
 // silhouettes and the world contours of a stroke.
 #include "geometry/StrokeOutlines.h"
 
-#include "brushes/StrokeBrushSettings.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/SampleChainOutline.h"
 #include "geometry/SampleChains.h"
+#include "geometry/StrokePolylines.h"
+#include "geometry/Utilities.h"
+#include "geometry/WobbleKey.h"
 #include "model/Figure.h"
-#include "strokes/LivePreviewMesh.h"
-#include "strokes/StrokePolylines.h"
-#include "strokes/WobbleKey.h"
-#include "tools/Utilities.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,27 +162,6 @@ QPainterPath figureDrawingStrokesPath(const Figure& figure, double smoothingPerc
     sampled.chains = sampleFigureDrawing(figure, smoothingPercent, &Utilities::instance());
     wobbleWhenActive(sampled, wobble);
     return sampleChainsOutlinePath(sampled.chains, sampled.wobbleNormals());
-}
-
-std::vector<BlobContourSet> brushStrokeSilhouette(const std::vector<QPointF>& points,
-                                                  const std::vector<double>* pressures,
-                                                  double width, bool usePressure,
-                                                  const StrokeBrushSettings& brush) {
-    if (points.size() < 2)
-        return {};
-    // The live stroke's own width profile; it floors every width at 0.5.
-    const SampleChain chain =
-        liveStrokeSamples(points, pressures ? *pressures : std::vector<double>{},
-                          width > 0 ? width : 2.0, brush, usePressure, 1.0);
-    std::vector<QPointF> centre;
-    std::vector<double> widths;
-    centre.reserve(chain.size());
-    widths.reserve(chain.size());
-    for (const StrokeSample& s : chain) {
-        centre.emplace_back(s.x, s.y);
-        widths.push_back(s.width);
-    }
-    return ClipperUtil::strokeSilhouetteFromSampleChain(centre, widths, false, 0);
 }
 
 std::optional<BlobContourSet> drawingStrokeWorldContours(const Figure& figure,

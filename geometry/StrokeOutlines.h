@@ -2,7 +2,7 @@
 
 #include "geometry/BlobContourSet.h"
 #include "geometry/DrawingRenderOptions.h"
-#include "geometry/StrokeSample.h"
+#include "model/StrokeSample.h"
 
 #include <QPainterPath>
 #include <QPointF>
@@ -69,14 +69,6 @@ QPainterPath drawingStrokeOutlinePath(const Figure& figure, const DrawingStroke&
 // The outline of every drawing stroke of the figure in the world.
 QPainterPath figureDrawingStrokesPath(const Figure& figure, double smoothingPercent,
                                       const WobbleKey* wobble = nullptr);
-
-// The silhouette of a live stroke drawn through the points with the brush's
-// width profile (taper ends, jitter blocks); no width below 0.5. Pressures
-// count only with usePressure and one per point.
-std::vector<BlobContourSet> brushStrokeSilhouette(const std::vector<QPointF>& points,
-                                                  const std::vector<double>* pressures,
-                                                  double width, bool usePressure,
-                                                  const StrokeBrushSettings& brush);
 
 // The stroke's world contours as one region: the first polyline as the outer
 // contour, the later ones of 3 points or more as holes. Nothing without

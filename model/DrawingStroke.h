@@ -1,8 +1,8 @@
 #pragma once
 
-#include "brushes/StrokeBrushSettings.h"
 #include "model/FillTextureSettings.h"
 #include "model/GradientData.h"
+#include "model/StrokeBrushSettings.h"
 #include "model/StrokeJoinStyle.h"
 #include "model/SwatchLink.h"
 #include "model/ThickCubic.h"

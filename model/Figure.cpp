@@ -1,6 +1,6 @@
 #include "model/Figure.h"
 
-#include "color/ProjectPalette.h"
+#include "model/ColorPalette.h"
 
 #include <QDebug>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "brushes/StrokeBrushSettings.h"
 #include "model/FigureFx.h"
 #include "model/FillPaintData.h"
 #include "model/FillTextureSettings.h"
 #include "model/GradientData.h"
 #include "model/Polyfill.h"
 #include "model/Segment.h"
+#include "model/StrokeBrushSettings.h"
 #include "model/SwatchLink.h"
 
 #include <QColor>

@@ -3,6 +3,8 @@
 #include "model/FillTextureSettings.h"
 #include "model/GradientData.h"
 
+#include <cstdint>
+
 // Everything a fill is drawn with.
 struct FillPaintData {
     // Paint modes.
@@ -24,3 +26,7 @@ struct FillPaintData {
     int paintMode = FirstColor;
     FillTextureSettings texture;
 };
+
+// Equal fills give equal keys; computed on the fill as passed (not normalised).
+std::uint64_t fillPaintCacheHash(const FillPaintData& fill);
+std::int64_t gradientPaintHash(const GradientData& paint);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Figure.h"
-#include "morphs/MorphChannel.h"
+#include "model/MorphChannel.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lipsync/MouthSetup.h"
 #include "model/Layer.h"
+#include "model/MouthSetup.h"
 
 #include <QObject>
 #include <QPointF>

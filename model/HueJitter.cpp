@@ -1,6 +1,6 @@
 #include "model/HueJitter.h"
 
-#include "particles/ParticleHash.h"
+#include "model/ParticleHash.h"
 
 #include <algorithm>
 #include <cmath>

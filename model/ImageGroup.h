@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lipsync/MouthSetup.h"
+#include "model/MouthSetup.h"
 
 #include <QObject>
 #include <QString>

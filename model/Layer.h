@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fx/FxClip.h"
 #include "model/FigureFx.h"
 #include "model/Frame.h"
+#include "model/FxClip.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,8 +1,7 @@
 #include "model/PropKeyframes.h"
 
+#include "model/CanvasDefaults.h"
 #include "model/GlobalConstants.h"
-
-#include "app/SceneDefaults.h"
 #include "model/KeyFrameRemap.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fx/FxClip.h"
+#include "model/FxClip.h"
 #include "model/GradientData.h"
 #include "model/SceneFx.h"
 #include "model/SoundClips.h"

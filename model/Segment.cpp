@@ -1,6 +1,6 @@
 #include "model/Segment.h"
 
-#include "color/ProjectPalette.h"
+#include "model/ColorPalette.h"
 
 #include <algorithm>
 #include <cmath>

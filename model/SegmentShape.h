@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/StrokeSample.h"
+#include "model/StrokeSample.h"
 
 #include <QPainterPath>
 #include <QPointF>

@@ -1,7 +1,6 @@
 #include "model/SwatchLink.h"
 
-#include "color/ColorPalette.h"
-#include "color/ProjectPalette.h"
+#include "model/ColorPalette.h"
 
 const GradientData& SwatchLink::resolve(const GradientData& fallback,
                                         const ColorPalette* palette) const {

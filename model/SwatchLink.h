@@ -20,8 +20,8 @@ struct SwatchLink {
         swatchId.clear();
     }
 
-    // The linked swatch's own paint while the palette (the project palette
-    // when none is given) holds it, else the fallback itself. Do not keep the
+    // The linked swatch's own paint while the palette (the default link
+    // palette, the project's, when none is given) holds it, else the fallback itself. Do not keep the
     // reference across a change of the palette or the fallback.
     const GradientData& resolve(const GradientData& fallback,
                                 const ColorPalette* palette = nullptr) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "morphs/MorphChannel.h"
+#include "model/MorphChannel.h"
 
 #include <QMap>
 #include <QString>

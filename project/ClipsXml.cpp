@@ -7,7 +7,7 @@
 #include "project/LegacyFramesXml.h"
 #include "project/ProjectLoadState.h"
 #include "project/XmlValues.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

@@ -1,8 +1,8 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
+#include "core/DirectorWindow.h"
 #include "canvas/Viewer.h"
-#include "color/ProjectPalette.h"
+#include "core/ProjectPalette.h"
 #include "core/Undo.h"
 #include "geometry/LayerDrawings.h"
 #include "project/Backups.h"

@@ -1,8 +1,8 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
 #include "canvas/Viewer.h"
-#include "color/ProjectPalette.h"
+#include "core/DirectorWindow.h"
+#include "core/ProjectPalette.h"
 #include "project/Backups.h"
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"

@@ -2,14 +2,14 @@
 
 #include "brushes/BrushTextureReference.h"
 #include "brushes/StrokeBrushSettingsXml.h"
-#include "color/ColorPalette.h"
+#include "model/ColorPalette.h"
 #include "color/ColorXml.h"
 #include "model/Frame.h"
 #include "morphs/MorphXml.h"
 #include "project/GradientXml.h"
 #include "project/SegmentXml.h"
 #include "project/XmlValues.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QHash>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "project/LayersXml.h"
 #include "project/ProjectLoadState.h"
 #include "project/XmlValues.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

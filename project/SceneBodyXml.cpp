@@ -9,10 +9,10 @@
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/SaveSnapshot.h"
+#include "geometry/Utilities.h"
 #include "project/SoundClipsXml.h"
 #include "project/ThumbnailsXml.h"
 #include "sound/ProjectSoundAssets.h"
-#include "tools/Utilities.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

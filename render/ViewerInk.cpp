@@ -3,10 +3,10 @@
 #include "canvas/Viewer.h"
 
 #include "brushes/BrushTexturePixmaps.h"
-#include "brushes/StrokeBrushSettings.h"
-#include "canvas/BrushIdKinds.h"
+#include "model/StrokeBrushSettings.h"
+#include "brushes/BrushIdKinds.h"
 #include "geometry/DrawingAnchorMapping.h"
-#include "geometry/HashCombine.h"
+#include "model/HashCombine.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "model/Segment.h"

@@ -3,7 +3,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTexturePixmaps.h"
-#include "canvas/BrushIdKinds.h"
+#include "brushes/BrushIdKinds.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>

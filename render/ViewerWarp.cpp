@@ -2,7 +2,7 @@
 // the warp uniforms of the ink and stamp programs.
 #include "canvas/Viewer.h"
 
-#include "geometry/HashCombine.h"
+#include "model/HashCombine.h"
 #include "render/WarpSpine.h"
 #include "strokes/ShaderUniforms.h"
 

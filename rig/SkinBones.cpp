@@ -2,7 +2,7 @@
 
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QLineF>
 

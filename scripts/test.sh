@@ -5,6 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VEXLORA_BUILD_DIR:-$root/build}"
 bash "$root/scripts/setup.sh"
+bash "$root/scripts/check-layers.sh"
 
 start=$(date +%s)
 bash "$root/scripts/build.sh"

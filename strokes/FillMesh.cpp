@@ -1,12 +1,11 @@
 #include "strokes/FillMesh.h"
 
-#include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/EdgeGrid.h"
 #include "geometry/PointMath.h"
 #include "geometry/PolylineCleanup.h"
+#include "geometry/PolylineThinning.h"
 #include "geometry/Triangulation.h"
-#include "strokes/PolylineThinning.h"
 
 #include <algorithm>
 #include <bit>

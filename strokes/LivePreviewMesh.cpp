@@ -1,17 +1,16 @@
 #include "strokes/LivePreviewMesh.h"
 
-#include "brushes/BrushDefaults.h"
-#include "core/canvasedit/BucketBarriers.h"
 #include "geometry/ChainWidths.h"
+#include "geometry/ClipperUtil.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeOutlines.h"
+#include "geometry/StrokePolylines.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/FillMesh.h"
 #include "strokes/StrokeMesh.h"
-#include "strokes/StrokePolylines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,4 +321,25 @@ std::vector<QPointF> insetClosedPolygon(const std::vector<QPointF>& polygon,
         inset.push_back(p + normal * w);
     }
     return inset;
+}
+
+std::vector<BlobContourSet> brushStrokeSilhouette(const std::vector<QPointF>& points,
+                                                  const std::vector<double>* pressures,
+                                                  double width, bool usePressure,
+                                                  const StrokeBrushSettings& brush) {
+    if (points.size() < 2)
+        return {};
+    // The live stroke's own width profile; it floors every width at 0.5.
+    const SampleChain chain =
+        liveStrokeSamples(points, pressures ? *pressures : std::vector<double>{},
+                          width > 0 ? width : 2.0, brush, usePressure, 1.0);
+    std::vector<QPointF> centre;
+    std::vector<double> widths;
+    centre.reserve(chain.size());
+    widths.reserve(chain.size());
+    for (const StrokeSample& s : chain) {
+        centre.emplace_back(s.x, s.y);
+        widths.push_back(s.width);
+    }
+    return ClipperUtil::strokeSilhouetteFromSampleChain(centre, widths, false, 0);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "brushes/StrokeBrushSettings.h"
-#include "geometry/StrokeSample.h"
+#include "geometry/BlobContourSet.h"
 #include "model/FillPaintData.h"
+#include "model/StrokeBrushSettings.h"
+#include "model/StrokeSample.h"
 #include "model/ThickCubic.h"
 #include "strokes/InkMesh.h"
 
@@ -59,6 +60,14 @@ std::pair<InkMesh, InkMesh> buildCubicStrokeAndFillMeshes(const std::vector<Thic
 SampleChain liveStrokeSamples(const std::vector<QPointF>& points,
                               const std::vector<double>& pressures, double width,
                               const StrokeBrushSettings& brush, bool usePressure, double scale);
+// The silhouette of a live stroke drawn through the points with the brush's
+// width profile (taper ends, jitter blocks); no width below 0.5. Pressures
+// count only with usePressure and one per point.
+std::vector<BlobContourSet> brushStrokeSilhouette(const std::vector<QPointF>& points,
+                                                  const std::vector<double>* pressures,
+                                                  double width, bool usePressure,
+                                                  const StrokeBrushSettings& brush);
+
 // The quick ribbon of the stroke being drawn (round joins and caps).
 InkMesh buildLiveRibbonMesh(const std::vector<QPointF>& points,
                             const std::vector<double>& pressures, double width,

@@ -1,11 +1,11 @@
 #include "strokes/SculptBrush.h"
 
-#include "geometry/HashCombine.h"
 #include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeEditGuard.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "model/HashCombine.h"
 #include "strokes/SculptSmoothing.h"
 #include "strokes/StrokeEditSpace.h"
 #include "strokes/StrokeEditTarget.h"

@@ -2,8 +2,8 @@
 
 #include "geometry/DrawingAnchors.h"
 #include "geometry/PointMath.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "geometry/DrawingAnchorMapping.h"
+#include "geometry/InkPlacement.h"
 #include "model/DrawingStroke.h"
 #include "model/ThickCubic.h"
-#include "tools/InkPlacement.h"
 
 #include <QPointF>
 

@@ -7,10 +7,10 @@
 #include "geometry/SampleChainOutline.h"
 #include "geometry/SampleChains.h"
 #include "geometry/StrokeOutlines.h"
+#include "geometry/Utilities.h"
+#include "geometry/WobbleKey.h"
 #include "model/Figure.h"
 #include "strokes/FillMesh.h"
-#include "strokes/WobbleKey.h"
-#include "tools/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/BlobContourSet.h"
-#include "geometry/StrokeSample.h"
+#include "model/StrokeSample.h"
 #include "strokes/InkMesh.h"
 
 #include <QPointF>

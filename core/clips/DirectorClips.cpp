@@ -1,7 +1,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "core/frames/Interpolation.h"
 #include "core/frames/Wiggle.h"
 #include "fx/FxClipResolve.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 

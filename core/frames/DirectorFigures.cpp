@@ -1,7 +1,7 @@
 #include "core/Director.h"
 
 #include "fx/FxClipResolve.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 std::vector<Figure> Director::keyFiguresWithClips(int layerIndex, int key, int totalFrame) const {
     const Frame* frame = keyAt(layers, layerIndex, key);

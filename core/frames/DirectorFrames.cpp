@@ -1,17 +1,18 @@
 #include "core/Director.h"
 
-#include "app/MainWindow.h"
-#include "app/SceneDefaults.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/DirectorWindow.h"
 #include "core/Undo.h"
+#include "settings/SceneDefaults.h"
+#include "settings/SettingsStore.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/Wiggle.h"
 #include "fx/FxClipResolve.h"
 #include "model/GlobalConstants.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QAction>
 
@@ -45,16 +46,20 @@ std::int64_t frameCacheCost(const Frame& frame) {
 
 } // namespace
 
-void Director::setMainWindow(MainWindow* window) {
+void Director::setMainWindow(DirectorWindow* window) {
     mainWindow = window;
     if (propKeyframes.backgroundKeys.empty())
         ensureInitialBackgroundKey();
 }
 
+SettingsStore* Director::settingsStore() const {
+    return mainWindow ? &mainWindow->settings() : nullptr;
+}
+
 void Director::ensureInitialBackgroundKey() {
     if (propKeyframes.hasBackgroundKey(0))
         return;
-    propKeyframes.backgroundKeyAt(0).paint = readDefaultCanvasBackground(mainWindow);
+    propKeyframes.backgroundKeyAt(0).paint = readDefaultCanvasBackground(settingsStore());
 }
 
 KeyPosition Director::findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const {

@@ -6,7 +6,7 @@
 #include "core/frames/StrokePairing.h"
 #include "geometry/DrawingSegments.h"
 #include "rig/SkinBones.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "core/frames/Interpolation.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <cmath>
 #include <map>

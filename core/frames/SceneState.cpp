@@ -1,7 +1,7 @@
 #include "core/frames/SceneState.h"
 
-#include "app/SceneDefaults.h"
-#include "color/ProjectPalette.h"
+#include "settings/SceneDefaults.h"
+#include "core/ProjectPalette.h"
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
 #include "fx/FxClipResolve.h"

@@ -4,7 +4,7 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QtNumeric>
 

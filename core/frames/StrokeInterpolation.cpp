@@ -4,8 +4,8 @@
 #include "geometry/StrokeBuilding.h"
 #include "geometry/ThickCubicGeometry.h"
 #include "model/Figure.h"
-#include "strokes/CubicFitting.h"
-#include "tools/Utilities.h"
+#include "geometry/CubicFitting.h"
+#include "geometry/Utilities.h"
 
 #include <QLineF>
 #include <QPainterPath>

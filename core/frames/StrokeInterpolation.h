@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 #include "model/DrawingStroke.h"
 #include "model/ThickCubic.h"
 

@@ -4,7 +4,7 @@
 #include "core/frames/StrokeInterpolation.h"
 #include "geometry/StrokeBuilding.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QLineF>
 

@@ -1,7 +1,7 @@
 #include "core/frames/Wiggle.h"
 
 #include "model/Frame.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 #include "canvas/Viewer.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QTest>
 

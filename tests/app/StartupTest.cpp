@@ -1,6 +1,6 @@
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "BrushTestSupport.h"
 
 #include "brushes/BrushCatalogue.h"
-#include "brushes/StrokeBrushSettings.h"
-#include "canvas/BrushIdKinds.h"
+#include "brushes/BrushIdKinds.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <gtest/gtest.h>
 

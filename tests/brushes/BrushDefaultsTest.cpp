@@ -1,5 +1,6 @@
 #include "brushes/BrushDefaults.h"
-#include "brushes/StrokeBrushSettings.h"
+#include "geometry/ChainWidths.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <gtest/gtest.h>
 

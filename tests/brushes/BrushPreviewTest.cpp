@@ -2,7 +2,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushPreview.h"
-#include "canvas/LivelyInk.h"
+#include "geometry/LivelyInk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "brushes/FxDropLineReset.h"
+#include "fx/FxDropLineReset.h"
 
 #include "fx/FxDropLine.h"
 #include "fx/FxWidget.h"

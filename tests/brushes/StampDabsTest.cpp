@@ -1,5 +1,5 @@
 #include "brushes/StampDabs.h"
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <gtest/gtest.h>
 

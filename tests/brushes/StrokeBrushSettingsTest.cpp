@@ -2,7 +2,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "DirectorTestSupport.h"
 
 #include "app/MainWindow.h"
-#include "color/ColorPalette.h"
-#include "color/ProjectPalette.h"
 #include "core/CacheFolder.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
+#include "core/ProjectPalette.h"
+#include "model/ColorPalette.h"
 #include "project/Backups.h"
 #include "sound/MediaPlayerBackend.h"
 #include "tools/IKTool.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "DirectorTestSupport.h"
 
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QImage>
 #include <QSignalSpy>

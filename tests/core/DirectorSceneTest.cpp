@@ -4,9 +4,9 @@
 #include "brushes/BrushCatalogue.h"
 #include "core/Commands.h"
 #include "core/DefaultMouthLook.h"
+#include "geometry/Utilities.h"
 #include "sound/TSoundTrack.h"
 #include "stopmotion/StopMotionSession.h"
-#include "tools/Utilities.h"
 
 #include <QAction>
 #include <QSettings>

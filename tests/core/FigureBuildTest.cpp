@@ -1,6 +1,6 @@
 #include "core/FigureBuild.h"
+#include "geometry/Utilities.h"
 #include "model/Frame.h"
-#include "tools/Utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fx/FxClip.h"
+#include "model/FxClip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "geometry/EraserCircle.h"
 #include "geometry/StrokeWidthContext.h"
 #include "geometry/ThickCubicGeometry.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include "FigureFixtures.h"
 

@@ -4,8 +4,8 @@
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingErase.h"
-#include "strokes/StrokePolylines.h"
-#include "tools/Utilities.h"
+#include "geometry/StrokePolylines.h"
+#include "geometry/Utilities.h"
 
 #include <QSet>
 

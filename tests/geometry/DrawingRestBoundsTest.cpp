@@ -2,7 +2,7 @@
 
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/StrokeEditGuard.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <gtest/gtest.h>
 

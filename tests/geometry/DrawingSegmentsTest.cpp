@@ -3,7 +3,7 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingTransforms.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <gtest/gtest.h>
 

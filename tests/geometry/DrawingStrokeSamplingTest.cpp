@@ -3,7 +3,7 @@
 #include "geometry/ChainWidths.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/SampleChains.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <gtest/gtest.h>
 

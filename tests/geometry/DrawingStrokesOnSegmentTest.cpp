@@ -1,9 +1,9 @@
 #include "FigureFixtures.h"
 
+#include "brushes/DrawingSegmentBounds.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
-#include "geometry/FigureDrawingStrokes.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <gtest/gtest.h>
 

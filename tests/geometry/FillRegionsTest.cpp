@@ -4,10 +4,10 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/FillRegions.h"
 #include "geometry/StrokeEditGuard.h"
+#include "geometry/StrokePolylines.h"
+#include "geometry/Utilities.h"
 #include "model/Frame.h"
 #include "model/Layer.h"
-#include "strokes/StrokePolylines.h"
-#include "tools/Utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/canvasedit/BucketBarriers.h"
 #include "geometry/BlobContourSet.h"
+#include "geometry/PointMath.h"
 
 #include <QPainterPath>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "geometry/LimbPath.h"
-#include "geometry/StrokeSample.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
+#include "model/StrokeSample.h"
 
 #include "FigureFixtures.h"
 

@@ -1,7 +1,7 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/GeometryRenderKey.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Utilities.h"
 
 #include "FigureFixtures.h"
 

@@ -1,6 +1,6 @@
-#include "geometry/SegmentOutline.h"
-#include "brushes/StrokeBrushSettings.h"
 #include "geometry/ChainWidths.h"
+#include "geometry/SegmentOutline.h"
+#include "model/StrokeBrushSettings.h"
 
 #include "FigureFixtures.h"
 

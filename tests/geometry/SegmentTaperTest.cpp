@@ -1,6 +1,6 @@
 #include "geometry/DrawingAnchorMapping.h"
 #include "geometry/SegmentGeometry.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include "FigureFixtures.h"
 

@@ -1,9 +1,9 @@
 #include "FigureFixtures.h"
 #include "GeometryTestShapes.h"
 
+#include "geometry/CubicFitting.h"
 #include "geometry/StrokeBuilding.h"
-#include "strokes/CubicFitting.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <gtest/gtest.h>
 

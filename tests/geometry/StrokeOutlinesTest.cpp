@@ -1,11 +1,12 @@
 #include "FigureFixtures.h"
 #include "GeometryTestShapes.h"
 
-#include "brushes/StrokeBrushSettings.h"
 #include "geometry/SampleChains.h"
 #include "geometry/StrokeOutlines.h"
-#include "strokes/WobbleKey.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
+#include "geometry/WobbleKey.h"
+#include "model/StrokeBrushSettings.h"
+#include "strokes/LivePreviewMesh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/Polyfill.h"
 
-#include "color/ColorPalette.h"
-#include "color/ProjectPalette.h"
+#include "core/ProjectPalette.h"
+#include "model/ColorPalette.h"
 
 #include <gtest/gtest.h>
 

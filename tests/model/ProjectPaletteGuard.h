@@ -1,7 +1,7 @@
 #pragma once
 
-#include "color/ColorPalette.h"
-#include "color/ProjectPalette.h"
+#include "core/ProjectPalette.h"
+#include "model/ColorPalette.h"
 
 // Restores the project palette when a test that edits it ends.
 class ProjectPaletteGuard {

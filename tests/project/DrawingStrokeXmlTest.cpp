@@ -1,6 +1,6 @@
 #include "XmlTestSupport.h"
 
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 #include "model/DrawingStroke.h"
 #include "project/DrawingStrokeXml.h"
 

@@ -1,10 +1,10 @@
 #include "ProjectFixture.h"
 #include "XmlTestSupport.h"
 
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 #include "model/Frame.h"
 #include "project/FigureXml.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <gtest/gtest.h>
 

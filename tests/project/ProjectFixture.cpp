@@ -1,6 +1,6 @@
 #include "ProjectFixture.h"
 
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 #include "sound/ProjectSoundAssets.h"
 
 #include <QBuffer>

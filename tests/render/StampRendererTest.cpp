@@ -1,6 +1,6 @@
 #include "GLCanvasFixture.h"
 #include "brushes/BrushCatalogue.h"
-#include "brushes/StrokeBrushSettings.h"
+#include "model/StrokeBrushSettings.h"
 #include "render/RenderCacheKeys.h"
 
 #include <QOpenGLContext>

@@ -1,4 +1,4 @@
-#include "strokes/CubicFitting.h"
+#include "geometry/CubicFitting.h"
 
 #include <gtest/gtest.h>
 

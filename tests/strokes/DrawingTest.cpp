@@ -1,5 +1,5 @@
+#include "geometry/StrokeFitOptions.h"
 #include "strokes/Drawing.h"
-#include "strokes/StrokeFitOptions.h"
 
 #include <gtest/gtest.h>
 

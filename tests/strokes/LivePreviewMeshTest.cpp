@@ -2,10 +2,10 @@
 
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/StrokeBuilding.h"
+#include "geometry/StrokePolylines.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/StrokeMesh.h"
-#include "strokes/StrokePolylines.h"
 
 #include "MeshTestUtil.h"
 

@@ -2,10 +2,10 @@
 
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRenderOptions.h"
+#include "geometry/StrokePolylines.h"
+#include "geometry/Utilities.h"
+#include "geometry/WobbleKey.h"
 #include "strokes/StrokeMesh.h"
-#include "strokes/StrokePolylines.h"
-#include "strokes/WobbleKey.h"
-#include "tools/Utilities.h"
 
 #include "MeshTestUtil.h"
 

@@ -3,7 +3,7 @@
 #include "EditTestUtil.h"
 
 #include "geometry/DrawingAnchors.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "strokes/StrokePolylines.h"
+#include "geometry/StrokePolylines.h"
 
 #include "geometry/FigureFixtures.h"
 

@@ -1,5 +1,5 @@
+#include "geometry/WobbleKey.h"
 #include "model/Figure.h"
-#include "strokes/WobbleKey.h"
 
 #include <gtest/gtest.h>
 

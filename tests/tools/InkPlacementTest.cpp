@@ -1,7 +1,7 @@
 #include "geometry/FigureFixtures.h"
 
-#include "tools/InkPlacement.h"
-#include "tools/Utilities.h"
+#include "geometry/InkPlacement.h"
+#include "geometry/Utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/frames/IKChain.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SegmentInterpolation.h"
-#include "tools/Utilities.h"
+#include "geometry/Utilities.h"
 
 #include <QLineF>
 

@@ -1,0 +1,27 @@
+#include "brushes/BrushIdKinds.h"
+
+#include "brushes/BrushCatalogue.h"
+#include "model/Figure.h"
+
+bool isTextureBrushId(int id) {
+    return (id >= 1 && id <= 49) || isPackBrushTexture(id) || isUserTileTexture(id) ||
+           isProjectTexture(id);
+}
+
+bool isFillTextureId(int id) {
+    return (id >= 0 && id <= 49) || isPackFillTexture(id) || isUserTileTexture(id) ||
+           isProjectTexture(id);
+}
+
+bool isStampBrushId(int id) {
+    return id >= kFirstStampId && !isTextureBrushId(id);
+}
+
+// Defined here, beside the brush kinds it asks about.
+bool Figure::usesStampBrushes() const {
+    for (const Segment& segment : segments)
+        for (const DrawingStroke& stroke : segment.drawingStrokes)
+            if (isStampBrushId(stroke.effectiveBrushIndex(brush)))
+                return true;
+    return false;
+}

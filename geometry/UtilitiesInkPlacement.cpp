@@ -1,0 +1,135 @@
+// Drawings laid along their limb's spine.
+#include "geometry/Utilities.h"
+
+#include "geometry/DrawingRestBounds.h"
+#include "geometry/InkPlacement.h"
+#include "geometry/PointMath.h"
+#include "geometry/SegmentGeometry.h"
+#include "model/Figure.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace PointMath;
+
+namespace {
+
+QPointF unitLerp(const QPointF& a, const QPointF& b, double c, const QPointF& fallback) {
+    const QPointF v = a + (b - a) * c;
+    const double length = lengthOf(v);
+    return length < 1e-6 ? fallback : v / length;
+}
+
+} // namespace
+
+bool InkPlacement::usable() const {
+    if (!valid || !spine || sourceLength <= 1e-6)
+        return false;
+    const size_t n = spine->points.size();
+    return n >= 2 && spine->tangents.size() == n && spine->normals.size() == n &&
+           spine->parameters.size() == n;
+}
+
+InkPlacement::Frame InkPlacement::spineFrameAt(double x) const {
+    const std::vector<QPointF>& points = spine->points;
+    const std::vector<QPointF>& tangents = spine->tangents;
+    const std::vector<QPointF>& normals = spine->normals;
+    const std::vector<double>& parameters = spine->parameters;
+    if (x <= 0)
+        return {points.front() + tangents.front() * (x * spineLength), tangents.front(),
+                normals.front()};
+    if (x >= 1)
+        return {points.back() + tangents.back() * ((x - 1) * spineLength), tangents.back(),
+                normals.back()};
+    const auto it = std::lower_bound(parameters.begin(), parameters.end(), x);
+    const size_t k =
+        it == parameters.end() ? parameters.size() - 1 : size_t(it - parameters.begin());
+    if (k == 0)
+        return {points.front(), tangents.front(), normals.front()};
+    const double gap = parameters[k] - parameters[k - 1];
+    const double c = gap <= 1e-6 ? 1.0 : (x - parameters[k - 1]) / gap;
+    return {points[k - 1] + (points[k] - points[k - 1]) * c,
+            unitLerp(tangents[k - 1], tangents[k], c, tangents[k]),
+            unitLerp(normals[k - 1], normals[k], c, normals[k])};
+}
+
+double InkPlacement::taperAt(double x) const {
+    return taperQuartic(taperStart, taperMiddle, taperEnd, x);
+}
+
+bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
+                             InkPlacement& placement) {
+    placement = InkPlacement{};
+    if (segment.drawingStrokes.empty() || isRubberFollower(figure, segment))
+        return false;
+    RubberChain chain;
+    if (!figure.rubberChain(segment, chain) && !segment.needsSpine())
+        return false;
+    const SpineCacheEntry* spine = segmentSpine(figure, segment);
+    if (!spine || spine->samples.points.size() < 2 || spine->totalLength <= 1e-6)
+        return false;
+    // The drawing's own axis: its anchors in drawing space, or in the world for
+    // a free drawing. Rebasing the rest bounds keeps the anchors where they
+    // are, so they are read as they stand.
+    QPointF root, tip;
+    if (segment.hasDrawingReferenceRect()) {
+        const QRectF& rest = segment.inkRestBounds;
+        root =
+            QPointF(rest.width() * segment.imageStart.x(), rest.height() * segment.imageStart.y());
+        tip = QPointF(rest.width() * segment.imageEnd.x(), rest.height() * segment.imageEnd.y());
+    } else {
+        // The anchors of a free drawing lie in its world bounds.
+        const QRectF bounds = drawingStrokesBounds(figure, segment.drawingStrokes, &segment);
+        if (bounds.isNull())
+            return false;
+        root = anchorPointInRect(segment.imageStart, bounds);
+        tip = anchorPointInRect(segment.imageEnd, bounds);
+    }
+    const QPointF d = tip - root;
+    const double h = lengthOf(d);
+    if (h <= 1e-6)
+        return false;
+    placement.valid = true;
+    placement.sourceRoot = root;
+    placement.sourceTangent = d / h;
+    placement.sourceNormal = QPointF(-placement.sourceTangent.y(), placement.sourceTangent.x());
+    placement.sourceLength = h;
+    placement.scale = spine->totalLength / h;
+    placement.thicknessFactor = segment.drawingThicknessFactor();
+    placement.spineLength = spine->totalLength;
+    placement.flipAcross = segment.flippedH;
+    placement.flipAlong = segment.flippedV;
+    placement.taperStart = segment.taperStart;
+    placement.taperMiddle = segment.taperMiddle;
+    placement.taperEnd = segment.taperEnd;
+    // The drawing starts at the spine's beginning: no drag has recorded
+    // another anchor on it.
+    placement.spineStart = 0.0;
+    placement.spine = &spine->samples;
+    if (!placement.usable()) {
+        placement = InkPlacement{};
+        return false;
+    }
+    return true;
+}
+
+bool Utilities::hasInkPlacement(const Figure& figure, const Segment& segment) {
+    InkPlacement placement;
+    return inkPlacement(figure, segment, placement);
+}
+
+QPointF Utilities::mapPointAlongSpine(const InkPlacement& placement, const QPointF& point) {
+    if (!placement.usable())
+        return point;
+    double along = dot(point - placement.sourceRoot, placement.sourceTangent);
+    if (placement.flipAlong)
+        along = placement.sourceLength - along;
+    const double x =
+        along / placement.sourceLength * (1 - placement.spineStart) + placement.spineStart;
+    const InkPlacement::Frame frame = placement.spineFrameAt(x);
+    double across = dot(point - placement.sourceRoot, placement.sourceNormal);
+    if (placement.flipAcross)
+        across = -across;
+    return frame.point + frame.normal * (placement.taperAt(x) * across * placement.scale *
+                                         placement.thicknessFactor);
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QColor>
+#include <QTransform>
+
+#include <array>
+#include <cstdint>
+
+struct DabStyle;
+
+// The eighteen overridable settings, in slot order: the order of the fields,
+// of equality, of the cache hash and of every stored form.
+enum class BrushSetting {
+    Spacing,
+    AngleOffset,
+    SizeMultiplier,
+    TileScale,
+    Rotation,
+    ScatterAmount,
+    AngleJitter,
+    ScaleJitter,
+    CountPerStep,
+    OrientationMode,
+    HueJitter,
+    LightnessJitter,
+    SaturationJitter,
+    AlphaJitter,
+    AspectRatio,
+    EndFade,
+    WidthJitterAmount,
+    WidthJitterSpacing,
+};
+constexpr int kBrushSettingCount = 18;
+
+// A brush index plus eighteen optional overrides. An override's value means
+// nothing while its set flag is false: equality and hashing ignore it. The
+// record lives here; what an unset override gives comes from the brush
+// defaults and packs, whose lookups are defined beside them in brushes/.
+struct StrokeBrushSettings {
+    StrokeBrushSettings() = default;
+    explicit StrokeBrushSettings(int brushIndex);
+
+    bool operator==(const StrokeBrushSettings& other) const;
+    bool hasOverrides() const;
+
+    // The value in force: the own override, else the preset a shipped pack
+    // registered for the brush index, else the per-brush default.
+    double effectiveSpacing() const;
+    double effectiveAngleOffset() const;
+    double effectiveSizeMultiplier() const;
+    double effectiveTileScale() const;
+    double effectiveRotation() const;
+    double effectiveScatterAmount() const;
+    double effectiveAngleJitter() const;
+    double effectiveScaleJitter() const;
+    std::int32_t effectiveCountPerStep() const;
+    std::int32_t effectiveOrientationMode() const;
+    double effectiveHueJitter() const;
+    double effectiveLightnessJitter() const;
+    double effectiveSaturationJitter() const;
+    double effectiveAlphaJitter() const;
+    double effectiveAspectRatio() const;
+    double effectiveEndFade() const;
+    double effectiveWidthJitterAmount() const;
+    double effectiveWidthJitterSpacing() const;
+    double effectiveValue(BrushSetting setting) const;
+
+    // What an unset override of the setting gives for a brush index: the pack
+    // preset's value when it sets it, else the per-brush default.
+    static double fallbackValue(BrushSetting setting, int brushIndex);
+
+    // Render-cache key: the brush index combined with every set override.
+    std::uint64_t cacheHash() const;
+
+    // Brush-space transform of the tiled texture brush: rotation, then a scale
+    // that makes one tile cover the effective tile scale in scene units.
+    QTransform tileBrushTransform() const;
+
+    // True when a set override differs from what the brush index gives without
+    // it (doubles beyond 1e-6, integers when unequal). Dropping the overrides
+    // for which this is false never changes an effective value.
+    bool differsFromDefaults(int brushIndex) const;
+    // The same test for one setting: false while the override is not set.
+    bool overrideDiffers(BrushSetting setting, int brushIndex) const;
+    bool differsFromDefaults() const { return differsFromDefaults(brushIndex); }
+
+    // The per-draw style of the stamp renderer with this brush's effective values.
+    void toDabStyle(int figId, const QColor& baseColour, DabStyle& out) const;
+
+    bool isSet(BrushSetting setting) const;
+    // The stored value (integers widened); meaningless while the flag is clear.
+    double storedValue(BrushSetting setting) const;
+    void setOverride(BrushSetting setting, double value);
+    // Sets an override from a stored file: a value that is not finite clears
+    // the override and gives false; others are clamped to the editor's range
+    // (so a hostile count or scale cannot exhaust memory).
+    bool setStoredOverride(BrushSetting setting, double value);
+
+    int brushIndex = 0;
+
+    bool hasSpacing = false;
+    double spacing = 0.0;
+    bool hasAngleOffset = false;
+    double angleOffset = 0.0;
+    bool hasSizeMultiplier = false;
+    double sizeMultiplier = 0.0;
+    bool hasTileScale = false;
+    double tileScale = 0.0;
+    bool hasRotation = false;
+    double rotation = 0.0;
+    bool hasScatterAmount = false;
+    double scatterAmount = 0.0;
+    bool hasAngleJitter = false;
+    double angleJitter = 0.0;
+    bool hasScaleJitter = false;
+    double scaleJitter = 0.0;
+    bool hasCountPerStep = false;
+    std::int32_t countPerStep = 1;
+    bool hasOrientationMode = false;
+    std::int32_t orientationMode = 0;
+    bool hasHueJitter = false;
+    double hueJitter = 0.0;
+    bool hasLightnessJitter = false;
+    double lightnessJitter = 0.0;
+    bool hasSaturationJitter = false;
+    double saturationJitter = 0.0;
+    bool hasAlphaJitter = false;
+    double alphaJitter = 0.0;
+    bool hasAspectRatio = false;
+    double aspectRatio = 1.0;
+    bool hasEndFade = false;
+    double endFade = 0.0;
+    bool hasWidthJitterAmount = false;
+    double widthJitterAmount = 0.0;
+    bool hasWidthJitterSpacing = false;
+    double widthJitterSpacing = 0.0;
+};
+
+// How one setting is stored and bounded.
+struct BrushSettingInfo {
+    BrushSetting setting;
+    const char* xmlName;
+    const char* jsonKey;
+    bool StrokeBrushSettings::*isSet;
+    double StrokeBrushSettings::*doubleValue;    // null for the two integer settings
+    std::int32_t StrokeBrushSettings::*intValue; // null for the double settings
+    // Range accepted from files: everything the editor can produce for any brush.
+    double minValue;
+    double maxValue;
+
+    bool isInteger() const { return intValue != nullptr; }
+};
+
+// The eighteen settings in slot order.
+const std::array<BrushSettingInfo, kBrushSettingCount>& brushSettingInfos();
+const BrushSettingInfo& brushSettingInfo(BrushSetting setting);

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Fails when a folder includes a folder of a higher layer. The table below is
+# the one place the layers are written down; a folder may include its own
+# layer and every layer beneath it. An upward call goes through an interface
+# that the lower layer declares and the higher one implements.
+#
+#   check-layers.sh           check every source and header
+#   check-layers.sh --table   print the table
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Lowest first. scripts/ holds the precompiled header every file sees, so it
+# stands at the bottom.
+layers=(
+    "model scripts"
+    "geometry"
+    "strokes"
+    "brushes assets io color"
+    "core canvas render project timeline tools rig panels fx particles physics sound
+     stopmotion devices motion morphs lipsync library settings resources"
+    "app tests benchmarks fuzz"
+)
+
+declare -A layer_of
+for i in "${!layers[@]}"; do
+    for folder in ${layers[$i]}; do
+        layer_of[$folder]=$((i + 1))
+    done
+done
+
+if [[ "${1:-}" == "--table" ]]; then
+    for i in "${!layers[@]}"; do
+        echo "$((i + 1)). $(echo ${layers[$i]} | sed 's/\([^ ]*\)/\1\//g')"
+    done
+    exit 0
+fi
+
+cd "$root"
+# Every source and header git knows or would add, so build folders never
+# count; outside a git checkout, every one but those under build folders.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
+                           grep / | sort -u)
+else
+    mapfile -t sources < <(find . -mindepth 2 -type f \( -name '*.cpp' -o -name '*.h' \) \
+                               -not -path './build*' -not -path './.*' | sed 's|^\./||' | sort)
+fi
+
+failed=0
+for folder in $(printf '%s\n' "${sources[@]}" | cut -d/ -f1 | sort -u); do
+    if [[ -z "${layer_of[$folder]:-}" ]]; then
+        echo "$folder/: folder has no layer in scripts/check-layers.sh"
+        failed=1
+    fi
+done
+
+while IFS=: read -r file line text; do
+    from="${file%%/*}"
+    target="$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")"
+    to="${target%%/*}"
+    [[ -n "${layer_of[$from]:-}" && -n "${layer_of[$to]:-}" ]] || continue
+    if (( layer_of[$to] > layer_of[$from] )); then
+        echo "$file:$line: $from/ (layer ${layer_of[$from]}) includes $target of $to/ (layer ${layer_of[$to]}): a layer never includes a higher one"
+        failed=1
+    fi
+done < <(grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "${sources[@]}")
+
+if (( failed )); then
+    echo "layer check failed: see the table in scripts/check-layers.sh"
+    exit 1
+fi
+echo "layer check passed"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+// The per-user settings file with the typed accessors every subsystem reads
+// and writes settings through. Free of widgets, so the Director and the
+// window share one store.
+class SettingsStore {
+public:
+    // Opens the user's settings file.
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    bool getSettingBool(const QString& key) const;
+    int getSettingInt(const QString& key) const;
+    double getSettingDouble(const QString& key) const;
+    QString getSettingString(const QString& key) const;
+    bool hasSetting(const QString& key) const;
+
+    // Each typed setter writes the file at once.
+    void updateSettingBool(const QString& key, bool value);
+    void updateSettingInt(const QString& key, int value);
+    void updateSettingDouble(const QString& key, double value);
+    void updateSettingString(const QString& key, const QString& value);
+    void setSettingValue(const QString& key, const QVariant& value);
+    void syncSettings();
+
+    // Gives every missing key its default; present keys keep their value.
+    void writeDefaultSettings();
+
+private:
+    int migratedEraserMode() const;
+
+    std::unique_ptr<QSettings> m_settings;
+};
