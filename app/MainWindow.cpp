@@ -31,6 +31,7 @@ MainWindow::MainWindow(QWidget* parent)
     director->setMainWindow(this);
     bindDirectorActions();
     director->loadSettings();
+    director->loadRecentFiles();
     director->refreshFirstThumbnail();
     setWindowTitle(QStringLiteral("Vexlora"));
 }

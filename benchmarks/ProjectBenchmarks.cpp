@@ -1,7 +1,10 @@
 // Project files: writing and reading a generated 1,000-frame project.
 // Targets, as ratios within one run: BM_BuildProjectContainer reaches at least
-// half the bytes per second of BM_ZlibCompressBody on the same body bytes, and
-// BM_ReadProject is no slower than BM_BuildProjectContainer.
+// half the bytes per second of BM_ZlibCompressBody on the same body bytes,
+// BM_ReadProject is no slower than BM_BuildProjectContainer, and
+// BM_TakeSaveSnapshot (the part of a save on the GUI thread) takes at most a
+// tenth of BM_BuildProjectContainer (the part on the save thread).
+#include "core/Director.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/SaveSnapshot.h"
@@ -119,5 +122,19 @@ void BM_ReadProject(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bodyBytes().size());
 }
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+
+void BM_TakeSaveSnapshot(benchmark::State& state) {
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->layers = thousandFrames().layers;
+    for (auto _ : state) {
+        SaveSnapshot snapshot;
+        director->prepareSaveSnapshot(snapshot, director->layers, false,
+                                      QStringLiteral("/tmp/bench.vxproj"), true);
+        benchmark::DoNotOptimize(snapshot.layers.size());
+    }
+    director->resetScene(1920, 1080);
+}
+BENCHMARK(BM_TakeSaveSnapshot)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "assets/EmbeddedAssets.h"
 #include "assets/FillTextureLibrary.h"
+#include "assets/ProjectAssets.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushLibrary.h"
@@ -37,19 +38,23 @@
 #include "strokes/InkMesh.h"
 #include "physics/SegmentDynamicsState.h"
 #include "physics/WindState.h"
+#include "project/ProjectPrompt.h"
 #include "strokes/StringStabilizer.h"
 #include "strokes/StrokeEditTarget.h"
 
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -70,6 +75,7 @@ class DirectorWindow;
 class Properties;
 class SettingsStore;
 class QAudioOutput;
+class QDialog;
 class QMediaPlayer;
 class QTimer;
 class TSoundOutputDevice;
@@ -80,12 +86,13 @@ class Utilities;
 struct LayerFxResolved;
 struct StampBatch;
 class Viewer;
+struct ProjectLoadState;
+struct SaveResult;
+struct SaveSnapshot;
 
 // Asks for a new scene size, preset with the current one; nothing when the
 // user cancels.
 using SceneSizeRunner = std::function<std::optional<QSize>(QWidget* parent, QSize current)>;
-// Writes the project to a path; true when the save went ahead.
-using ProjectSaveRunner = std::function<bool(const QString& path)>;
 
 // The settings prefix of a tool colour slot ("tools/draw/" for any index
 // outside 1..6).
@@ -184,6 +191,11 @@ public:
 
     // Back to an empty scene of the given size, with an empty undo history.
     void resetScene(int width, int height);
+    // The first half of a reset: empties the scene's content and state; false
+    // (nothing done) while playing.
+    bool clearSceneState(int width, int height);
+    // The second half: the workspace, sound caches and panels follow the scene.
+    void refreshAfterSceneChange();
     // Empties frame 0 of a layer (the current one for a negative index).
     void clearLayer(int layerIndex);
     void clearDrawingStrokeEditTarget();
@@ -395,11 +407,61 @@ public:
 
     // ---- Project files ---------------------------------------------------------------------
 
-    // Saves to the project path; during playback only remembers the request.
+    // Saves to the project path, asking for one when the project has none,
+    // and waits for the result: true only when the file was written. During
+    // playback only remembers the request and returns false.
     bool save();
-    void saveAs();
-    // Writes the project; a null runner leaves saving to the project writer.
-    void setProjectSaveRunner(ProjectSaveRunner runner);
+    // Always asks for the path first; a cancelled dialog saves nothing.
+    bool saveAs();
+    // Takes the snapshot on this thread and writes it on the save thread;
+    // `userSave` saves report their result, autosaves never.
+    void startSave(const QString& path, bool preview, bool userSave);
+    // Fills the snapshot from copies of the scene; never closes an edit in
+    // progress (clip, character part or morph session).
+    void prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Layer>& sourceLayers,
+                             bool preview, const QString& path, bool prune,
+                             const QList<QImage>* previewImages = nullptr);
+    // Up to ten pictures spread evenly over the scene, rendering frames
+    // without a thumbnail.
+    QList<QImage> buildPreviewReel(const std::map<int, QImage>& thumbnails);
+    // The frames of the preview reel of a scene of that many frames.
+    static std::vector<int> previewReelFrames(int totalFrames);
+    // Writes synchronously: a container for ".vxproj" and ".vxlib", the
+    // plain body otherwise. Reports through its result only.
+    bool saveToFile(const std::vector<Layer>& sourceLayers, bool preview, const QString& path,
+                    bool prune, const QList<QImage>* previewImages = nullptr);
+    // The result of a save, on this thread.
+    void onSaveFinished(SaveResult& result);
+    // Runs the event loop until the awaited user save has reported, then
+    // returns whether it wrote the file; at once when none is awaited.
+    bool waitForSave();
+    // A user save is waiting for its result: saving, opening, a new scene
+    // and closing are refused meanwhile.
+    bool saveInProgress() const { return userSaveGeneration != 0; }
+    // The top-level layers: those kept aside while a clip or character is edited.
+    const std::vector<Layer>& topLevelLayers() const;
+    // Opens a project, asking for the file when the path is empty; true when
+    // it was opened. A failed open says why and changes nothing.
+    bool openProject(const QString& path = QString());
+    // Moves a successfully read project into place.
+    void applyLoadedProject(ProjectLoadState& state);
+    void addRecentFile(const QString& path);
+    void loadRecentFiles();
+    void saveRecentFiles() const;
+    // The bytes of a sound kept in the project: from memory, else from the
+    // project file on disk; empty when neither has them.
+    QByteArray soundAssetBytes(const QString& key) const;
+    // Runs every prompt of saving and opening; a null runner restores the real dialogs.
+    void setProjectPromptRunner(ProjectPromptRunner runner);
+    ProjectPromptAnswer runProjectPrompt(const ProjectPrompt& prompt);
+    // The in-use subsets of the image groups, images and clips: what the
+    // top-level and current layers, the clips (as given, with edits in
+    // progress), characters, the edited clips and the background keys refer to.
+    std::vector<ImageGroup> imageGroupsInUse(const std::vector<Group>& clips) const;
+    std::vector<Image> imagesInUse(const std::vector<ImageGroup>& groupsInUse) const;
+    std::vector<Group> clipsInUse(const std::vector<Group>& clips) const;
+    // The default name of a character part showing the clip.
+    QString defaultPartName(const Group& clip) const;
 
     // ---- Services of the other subsystems --------------------------------------------------
 
@@ -536,6 +598,8 @@ public slots:
     void addSelectionBackward();
     void addSelectionForward();
     void autosave();
+    // Opens the newest backup.
+    void recover(bool checked = false);
     void liveDynamicsTick();
     void soundPreviewTick();
     void stopAllSounds();
@@ -657,7 +721,23 @@ public:
     double staticWindStrength = 0.0;
     double staticWindTurbulence = 3.0;
     QString projectPath = QStringLiteral("Untitled");
+    // Set for a recovered backup: its path is a suggestion the next Save asks about.
+    bool savePathUnconfirmed = false;
     bool modified = false;
+    // Grows with every edit; a save clears the modified flag only when no
+    // edit came after its snapshot.
+    std::uint64_t editCount = 0;
+    // Sounds kept in the project, by asset key.
+    AssetMap soundAssets;
+    // Recently saved or opened projects, newest first.
+    QStringList recentFiles;
+    // Saving: the newest save's generation, whether its result is still
+    // out, the user save whose result is awaited (0 for none) and the
+    // outcome of the last user save.
+    std::atomic<std::uint64_t> saveGeneration{0};
+    std::atomic<bool> saving{false};
+    std::uint64_t userSaveGeneration = 0;
+    bool lastSaveOk = false;
     bool pendingAutosave = false;
     bool pendingSave = false;
     bool pendingSaveAs = false;
@@ -972,8 +1052,16 @@ private:
 
     FrameDialogRunners m_frameDialogs;
     StepDragSnapshot m_stepDrag;
+    // Saving and opening.
+    QString askProjectSavePath();
+    // True, with a status message, while a user save awaits its result.
+    bool refuseWhileSaving();
+    bool runUserSave(const QString& path);
+    // Asks about unsaved work before it is replaced; false to stay.
+    bool maySetProjectAside();
+
     OptionalWarningRunner m_warningRunner;
     SceneSizeRunner m_sceneSizeRunner;
-    ProjectSaveRunner m_projectSaveRunner;
+    ProjectPromptRunner m_projectPromptRunner;
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
 };

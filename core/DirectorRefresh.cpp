@@ -38,6 +38,7 @@ void Director::markModified() {
         morphSessionDirty = true;
     if (viewer)
         viewer->clearFigurePathCache();
+    ++editCount;
     if (!modified) {
         modified = true;
         emit updateTitle();

@@ -29,10 +29,29 @@ std::optional<QSize> runChangeResPopup(QWidget* parent, QSize current) {
 } // namespace
 
 void Director::resetScene(int width, int height) {
+    if (!clearSceneState(width, height))
+        return;
+    ensureInitialBackgroundKey();
+    updateThumbnail(currentKey);
+    updateViewer(false);
+
+    fps = rememberFps ? validFrameRate(lastFps) : 12;
+    projectFps = fps;
+    StopMotionHost::instance()->frameRate = fps;
+    emit updateFps(fps);
+    modified = false;
+    projectPath = QStringLiteral("Untitled");
+    savePathUnconfirmed = false;
+    emit updateTitle();
+    StopMotionSession::instance()->resetForNewScene();
+    refreshAfterSceneChange();
+}
+
+bool Director::clearSceneState(int width, int height) {
     stopLiveMotionDrive();
     stopLiveDynamics();
-    if (playing)
-        return;
+    if (playing || saveInProgress())
+        return false;
 
     invalidateCaches();
     ++documentGeneration;
@@ -142,19 +161,11 @@ void Director::resetScene(int width, int height) {
     embeddedTextures.assets.clear();
     clearProjectStamps();
     clearProjectTextures();
+    soundAssets.clear();
+    return true;
+}
 
-    ensureInitialBackgroundKey();
-    updateThumbnail(currentKey);
-    updateViewer(false);
-
-    fps = rememberFps ? validFrameRate(lastFps) : 12;
-    projectFps = fps;
-    StopMotionHost::instance()->frameRate = fps;
-    emit updateFps(fps);
-    modified = false;
-    projectPath = QStringLiteral("Untitled");
-    emit updateTitle();
-
+void Director::refreshAfterSceneChange() {
     if (mainWindow) {
         mainWindow->leaveStopMotionWorkspaceIfUnused();
         if (mainWindow->workspaceMode() == 2)
@@ -163,7 +174,6 @@ void Director::resetScene(int width, int height) {
 
     sceneSoundtrack.reset();
     invalidateSoundCache();
-    StopMotionSession::instance()->resetForNewScene();
     invalidateCaptureImages();
     markLinkedImagesDirty();
     updateProperties();

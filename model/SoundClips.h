@@ -9,8 +9,11 @@
 // sound key of older projects. The units of the whole numbers belong to the
 // sound processing code.
 struct SoundKey {
+    // A file path, or "zelk-asset:" and the key of a sound kept in the project.
     QString soundFile;
     QString soundHash;
+    // The name shown for the sound (the file name of an embedded one).
+    QString displayName;
     int volume = 85;
     int pitch = 0;
     int speed = 100;

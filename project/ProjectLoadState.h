@@ -3,9 +3,14 @@
 #include "assets/EmbeddedAssets.h"
 #include "assets/ProjectAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
+#include "core/clips/Character.h"
 #include "model/ColorPalette.h"
 #include "core/motion/MotionBindingXml.h"
+#include "model/Group.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "model/SoundClips.h"
 #include "project/LayersXml.h"
 #include "project/SceneInfoXml.h"
 #include "stopmotion/StopMotionSections.h"
@@ -37,11 +42,16 @@ struct ProjectLoadState {
     EmbeddedAssets embeddedTextures;
     StopMotionSections stopMotion;
     MotionBindings motionBindings;
-    // From older frame-major bodies: thumbnails and markers by frame, and
-    // (for clips) the frames of the clip's one layer.
+    SoundClips soundClips;
+    // Thumbnails and markers by frame (also from older frame-major bodies),
+    // and for older clips the frames of the clip's one layer.
     std::map<int, QImage> thumbnails;
     std::map<int, QColor> markers;
     std::vector<Frame> legacyFrames;
+    std::vector<ImageGroup> imageGroups;
+    std::vector<Image> images;
+    std::vector<Group> clips;
+    std::vector<Character> characters;
     // Container media by key while the body is read; emptied afterwards.
     AssetMap assets;
     // Embedded sound files ("RIFF" data) by key.

@@ -2,16 +2,24 @@
 
 #include "assets/EmbeddedAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
+#include "assets/ProjectAssets.h"
+#include "core/clips/Character.h"
 #include "model/ColorPalette.h"
 #include "core/motion/MotionBindingXml.h"
+#include "model/Group.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "model/SoundClips.h"
 #include "project/SceneInfoXml.h"
 #include "stopmotion/StopMotionSections.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 // The copy of the scene a save writes from. It is taken on the GUI thread and
@@ -27,6 +35,19 @@ struct SaveSnapshot {
     StopMotionSections stopMotion;
     // The bindings the file keeps: the project's, or a library item's.
     MotionBindings motionBindings;
+    SoundClips soundClips;
+    // The bytes of every sound kept in the project that the scene refers to.
+    AssetMap soundAssets;
+    std::map<int, QColor> markers;
+    // Frame thumbnails; written only with the preview flag.
+    std::map<int, QImage> thumbnails;
+    // Off for autosaves: no thumbnails and no preview reel.
+    bool preview = true;
+    std::vector<ImageGroup> imageGroups;
+    // Without their pixmaps: the writer needs only the encoded bytes.
+    std::vector<Image> images;
+    std::vector<Group> clips;
+    std::vector<Character> characters;
     QImage cover;
     QList<QImage> previewReel;
 };

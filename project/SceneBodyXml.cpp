@@ -2,12 +2,17 @@
 
 #include "assets/EmbeddedAssetsXml.h"
 #include "color/PaletteJson.h"
+#include "project/ClipsXml.h"
+#include "project/ImagesXml.h"
 #include "project/LayersXml.h"
 #include "project/LegacyFramesXml.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/SaveSnapshot.h"
 #include "geometry/Utilities.h"
+#include "project/SoundClipsXml.h"
+#include "project/ThumbnailsXml.h"
+#include "sound/ProjectSoundAssets.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -75,6 +80,20 @@ void readSection(QXmlStreamReader& reader, ProjectLoadState& state) {
         readPalette(reader, state);
     else if (name == QLatin1String("StrokeBrushPresets"))
         readStrokeBrushPresetsXml(state.brushPresets, reader);
+    else if (name == QLatin1String("SoundClips"))
+        readSoundClipsXml(reader, state.soundClips);
+    else if (name == QLatin1String("TimelineMarkers"))
+        readTimelineMarkersXml(reader, state.markers);
+    else if (name == QLatin1String("Thumbnails"))
+        readThumbnailsXml(reader, state.assets, state.thumbnails);
+    else if (name == QLatin1String("ImageGroups"))
+        readImageGroupsXml(reader, state.imageGroups);
+    else if (name == QLatin1String("Images"))
+        readImagesXml(reader, state.assets, state.images);
+    else if (name == QLatin1String("Groups"))
+        readClipsXml(reader, state, state.clips);
+    else if (name == QLatin1String("Characters"))
+        readCharactersXml(reader, state.characters);
     else if (!readStopMotionSectionXml(reader, state.stopMotion, state.path))
         reader.skipCurrentElement(); // sections of other kinds, or unknown ones, whole
 }
@@ -127,6 +146,13 @@ QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets) {
             QString::fromUtf8(
                 QJsonDocument(writePaletteJson(snapshot.palette)).toJson(QJsonDocument::Compact)));
     writeStrokeBrushPresetsXml(snapshot.brushPresets, writer);
+    writeSoundClipsXml(writer, snapshot.soundClips, assets, &snapshot.soundAssets);
+    writeTimelineMarkersXml(writer, snapshot.markers);
+    writeThumbnailsXml(writer, snapshot.thumbnails, snapshot.preview, assets);
+    writeImageGroupsXml(writer, snapshot.imageGroups);
+    writeImagesXml(writer, snapshot.images, assets);
+    writeClipsXml(writer, snapshot.clips, &snapshot.palette);
+    writeCharactersXml(writer, snapshot.characters);
     writer.writeEndElement();
     writer.writeEndDocument();
     return body;
@@ -160,6 +186,12 @@ bool readSceneBodyXml(const QByteArray& body, ProjectLoadState& state) {
     for (const auto& [key, bytes] : state.assets)
         if (bytes.startsWith("RIFF"))
             state.soundAssets[key] = bytes;
+    // Sounds of other formats are known by the clips that play them.
+    for (const SoundClip& clip : state.soundClips.clips) {
+        const auto found = state.assets.find(projectAssetKey(clip.soundFile));
+        if (found != state.assets.end())
+            state.soundAssets[found->first] = found->second;
+    }
     state.assets.clear();
     if (state.layers.empty() || state.layers.front().frames.empty()) {
         state.error = tr("The project's first layer holds no frame.");

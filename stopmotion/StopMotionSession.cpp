@@ -22,6 +22,11 @@ void StopMotionSession::setCameraAt(int frame) {
 
 void StopMotionSession::resetForNewScene() {
     setCameraAt(0);
+    m_projectSections = StopMotionSections();
+}
+
+void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
+    m_projectSections = sections;
 }
 
 void StopMotionSession::setWorkspaceActive(bool active) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stopmotion/StopMotionSections.h"
+
 #include <QObject>
 
 // The stop-motion capture session: where the next capture goes, the live view
@@ -26,6 +28,11 @@ public:
     bool isWorkspaceActive() const { return m_workspaceActive; }
     void setWorkspaceActive(bool active);
 
+    // The stop-motion state of the open project as its file keeps it; saves
+    // copy it, an open replaces it.
+    const StopMotionSections& projectSections() const { return m_projectSections; }
+    void setProjectSections(const StopMotionSections& sections);
+
 signals:
     void cameraAtChanged(int frame);
     void workspaceActiveChanged(bool active);
@@ -37,4 +44,5 @@ private:
     int m_pauseDepth = 0;
     bool m_liveViewOn = false;
     bool m_workspaceActive = false;
+    StopMotionSections m_projectSections;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -9,8 +10,14 @@
 // may be edited.
 struct CharacterPart {
     int clipId = -1;
-    QPointF offset;
+    QString name;
+    bool visible = true;
     bool locked = false;
+    QPointF offset;
+    // Where the part's art lies in the clip; null until measured.
+    QRectF artBounds;
+
+    friend bool operator==(const CharacterPart&, const CharacterPart&) = default;
 };
 
 // A character of the project: a named set of clip parts edited in the
@@ -18,5 +25,8 @@ struct CharacterPart {
 struct Character {
     int id = -1;
     QString name;
+    int activePart = -1;
     std::vector<CharacterPart> parts;
+
+    friend bool operator==(const Character&, const Character&) = default;
 };

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMediaPlayer>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,9 +58,12 @@ void writeFile(const QString& path, const QDateTime& modified) {
     const QString backups = backupFolderPath();
     QDir().mkpath(backups);
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
-    for (int i = 0; i < 27; ++i)
-        writeFile(backups + QStringLiteral("/Scene_%1.vxproj").arg(i, 2, 10, QLatin1Char('0')),
-                  base.addSecs(60 * i));
+    QStringList written;
+    for (int i = 0; i < 27; ++i) {
+        written.append(backupFilePath(backups, QStringLiteral("Scene"),
+                                      QDateTime(QDate(2025, 3, 5), QTime(9, 0)).addSecs(60 * i)));
+        writeFile(written.last(), base.addSecs(60 * i));
+    }
 
     const Director* d = Director::instance();
     check(d->layers.size() == 1, "one layer");
@@ -106,8 +110,8 @@ void writeFile(const QString& path, const QDateTime& modified) {
 
     check(!QFile::exists(cache + QStringLiteral("/stale.png")), "cache emptied");
     const QStringList left = QDir(backups).entryList({QStringLiteral("*.vxproj")}, QDir::Files);
-    check(left.size() == 25 && !left.contains(QStringLiteral("Scene_00.vxproj")) &&
-              !left.contains(QStringLiteral("Scene_01.vxproj")),
+    check(left.size() == 25 && !left.contains(QFileInfo(written[0]).fileName()) &&
+              !left.contains(QFileInfo(written[1]).fileName()),
           "25 newest backups kept");
 
     check(Undo::instance()->undoEntries().empty() && !Undo::instance()->isPending(),

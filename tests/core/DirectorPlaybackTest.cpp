@@ -7,7 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -156,18 +158,10 @@ TEST_F(PlaybackTest, PlayRangeIsClampedToTheKeys) {
     EXPECT_EQ(recorder.frames, (std::vector<int>{3, 4, 5, 6}));
 }
 
-TEST_F(PlaybackTest, ToggleInsideTheLoopEndsItWithOneCleanUpAndOneSave) {
+TEST_F(PlaybackTest, ToggleInsideTheLoopEndsItWithOneCleanUp) {
     keys(3);
     director->loopPlayback = true;
-    director->projectPath = QStringLiteral("/projects/scene.vxproj");
-    std::vector<bool> playingAtSave;
-    director->setProjectSaveRunner([&](const QString&) {
-        playingAtSave.push_back(director->playing);
-        return true;
-    });
     QSignalSpy reports(director, &Director::playbackFpsUpdated);
-    during(20, [this] { EXPECT_FALSE(director->save()) << "only remembered"; });
-    during(40, [this] { director->save(); });
     during(200, [this] { director->togglePlay(); });
     director->togglePlay();
 
@@ -182,14 +176,30 @@ TEST_F(PlaybackTest, ToggleInsideTheLoopEndsItWithOneCleanUpAndOneSave) {
     for (const QList<QVariant>& report : reports)
         stops += report.at(2).toBool() ? 0 : 1;
     EXPECT_EQ(stops, 2) << "the inner toggle and the one clean-up";
-    EXPECT_EQ(playingAtSave, (std::vector<bool>{false})) << "saved once, after playback";
-    EXPECT_FALSE(director->pendingSave);
 
     // Stopped by the user: the selection moves to the key after the one shown last.
     const int last = recorder.frames.back();
     const int expected = last + 1 < 3 ? last + 1 : last - 1;
     EXPECT_EQ(director->selectedFrames, (std::vector<int>{expected}));
     EXPECT_EQ(director->playhead, expected);
+}
+
+TEST_F(PlaybackTest, SaveDuringPlaybackStopsItAndSavesOnceAfterTheLoop) {
+    keys(3);
+    director->loopPlayback = true;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scene.vxproj"));
+    director->projectPath = path;
+    bool existedDuring = true;
+    during(20, [&] {
+        EXPECT_FALSE(director->save()) << "only remembered";
+        existedDuring = QFileInfo::exists(path);
+    });
+    director->togglePlay();
+    EXPECT_FALSE(existedDuring);
+    EXPECT_TRUE(QFileInfo(path).isFile()) << "saved after playback";
+    EXPECT_FALSE(director->playing);
+    EXPECT_FALSE(director->pendingSave);
 }
 
 TEST_F(PlaybackTest, StopSlotEndsTheLoop) {
@@ -224,16 +234,14 @@ TEST_F(PlaybackTest, CanvasFlagsAreRestoredAfterPlayback) {
 TEST_F(PlaybackTest, SceneWithoutFramesDoesNotStayPlaying) {
     director->layers.front().frames.clear();
     QSignalSpy reports(director, &Director::playbackFpsUpdated);
-    director->projectPath = QStringLiteral("/projects/scene.vxproj");
-    int saves = 0;
-    director->setProjectSaveRunner([&](const QString&) { return ++saves > 0; });
+    QTemporaryDir folder;
+    director->projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
     director->togglePlay();
     EXPECT_FALSE(director->playing);
     ASSERT_EQ(reports.count(), 2);
     EXPECT_TRUE(reports.at(0).at(2).toBool());
     EXPECT_FALSE(reports.at(1).at(2).toBool());
     EXPECT_TRUE(director->save()) << "saving is not held back afterwards";
-    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(PlaybackTest, CanvasDragKeepsPlaybackFromStarting) {
@@ -352,11 +360,20 @@ public:
 
 TEST_F(SoundPlaybackTest, CloseAfterASaveDuringPlaybackNeedsTheSaveToSucceed) {
     keys(4);
-    director->projectPath = QStringLiteral("/projects/scene.vxproj");
+    QTemporaryDir folder;
     for (const bool saved : {false, true}) {
         CloseWatcher watcher;
         window->installEventFilter(&watcher);
-        director->setProjectSaveRunner([saved](const QString&) { return saved; });
+        // A folder that cannot exist: its parent is a file.
+        director->projectPath =
+            saved ? folder.filePath(QStringLiteral("scene.vxproj"))
+                  : QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project/bad_tag.vxproj/x.vxproj");
+        director->modified = true;
+        int failures = 0;
+        director->setProjectPromptRunner([&](QWidget*, const ProjectPrompt& prompt) {
+            failures += prompt.title == QLatin1String("Save Failed") ? 1 : 0;
+            return ProjectPromptAnswer();
+        });
         during(10, [this] {
             director->pendingCloseAfterSave = true;
             director->save();
@@ -364,6 +381,7 @@ TEST_F(SoundPlaybackTest, CloseAfterASaveDuringPlaybackNeedsTheSaveToSucceed) {
         director->togglePlay();
         QCoreApplication::processEvents();
         EXPECT_EQ(watcher.closes, saved ? 1 : 0) << "saved " << saved;
+        EXPECT_EQ(failures, saved ? 0 : 1);
         EXPECT_FALSE(director->pendingCloseAfterSave);
         window->removeEventFilter(&watcher);
     }

@@ -45,7 +45,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.images.resize(1);
     d.groups.resize(1);
     d.groupFrameCache.push_back(Frame());
-    d.characters.push_back(Character{4, QStringLiteral("Hero"), {CharacterPart{}}});
+    d.characters.push_back(Character{4, QStringLiteral("Hero"), -1, {CharacterPart{}}});
     d.activeCharacterId = 4;
     d.activeCharacterPartIndex = 0;
     d.motionBindings[3] = MotionBinding();
@@ -156,7 +156,7 @@ TEST_F(DirectorTest, ResetIsIgnoredDuringPlaybackButStopsLiveDynamics) {
 TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
     window->updateSettingString(QStringLiteral("scene/defaultinterpolation"), QStringLiteral("4"));
     window->setWorkspaceMode(2);
-    director->characters.push_back(Character{9, QStringLiteral("Old"), {}});
+    director->characters.push_back(Character{9, QStringLiteral("Old"), -1, {}});
     QSignalSpy workspace(director, &Director::characterWorkspaceChanged);
 
     director->resetScene(1920, 1080);
@@ -208,7 +208,8 @@ TEST_F(SceneWindowTest, NewStickFigureOnATweenFrameOnlyWarns) {
 }
 
 TEST_F(DirectorTest, NewStickFigureOnALockedPartIsRefused) {
-    director->characters.push_back(Character{1, QStringLiteral("C"), {CharacterPart{3, {}, true}}});
+    director->characters.push_back(Character{
+        1, QStringLiteral("C"), -1, {CharacterPart{3, QString(), true, true, {}, {}}}});
     director->activeCharacterId = 1;
     director->activeCharacterPartIndex = 0;
     director->characterWorkspaceActive = true;

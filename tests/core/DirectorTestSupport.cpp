@@ -108,7 +108,11 @@ void DirectorTest::SetUp() {
     director->pendingAutosave = false;
     director->pendingCloseAfterSave = false;
     director->setSoundOutput(nullptr);
-    director->setProjectSaveRunner(nullptr);
+    director->setProjectPromptRunner([](QWidget*, const ProjectPrompt& prompt) {
+        ADD_FAILURE() << "unexpected project prompt " << prompt.title.toStdString() << ": "
+                      << prompt.text.toStdString();
+        return ProjectPromptAnswer();
+    });
     director->setSceneSizeRunner(nullptr);
     director->setWarningRunner([](QWidget*, const QString& title, const QString&) {
         ADD_FAILURE() << "unexpected warning box " << title.toStdString();
@@ -121,7 +125,7 @@ void DirectorTest::SetUp() {
 void DirectorTest::TearDown() {
     director->setWarningRunner(nullptr);
     director->setSoundOutput(nullptr);
-    director->setProjectSaveRunner(nullptr);
+    director->setProjectPromptRunner(nullptr);
     director->setSceneSizeRunner(nullptr);
     director->viewer = nullptr;
     director->frameViewer = nullptr;

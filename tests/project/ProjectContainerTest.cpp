@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileContainer,
                                          HostileCase{"stated_4gib_body.vxproj", true, false},
                                          HostileCase{"plain_body.vxproj", false, true},
                                          HostileCase{"compressed_only_body.vxproj", false, true},
-                                         HostileCase{"name_dotdot.vxproj", true, true}));
+                                         HostileCase{"name_dotdot.vxproj", true, true},
+                                         HostileCase{"media_hostile_body.xml", false, false}));
 
 // Every file of the fuzzer's corpus, hostile files and writer seeds alike,
 // goes through the reader without crashing.

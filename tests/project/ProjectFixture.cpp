@@ -1,6 +1,9 @@
 #include "ProjectFixture.h"
 
 #include "model/StrokeBrushSettings.h"
+#include "sound/ProjectSoundAssets.h"
+
+#include <QBuffer>
 
 namespace {
 
@@ -16,6 +19,20 @@ ThickCubic cubicAt(double x, double y) {
     c.pressure1 = 0.875;
     c.cornerP3 = true;
     return c;
+}
+
+QImage opaquePicture(const QColor& color) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 GradientData paint(QColor a, QColor b, double angle) {
@@ -254,5 +271,68 @@ SaveSnapshot richSnapshot() {
     MotionBinding binding;
     binding.figureId = 41;
     s.motionBindings[41] = binding;
+    addRichMedia(s);
     return s;
+}
+
+QByteArray tinyWav() {
+    return QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(20, '\x01');
+}
+
+void addRichMedia(SaveSnapshot& s) {
+    const QString sound = storeProjectAsset(s.soundAssets, tinyWav());
+    SoundKey step;
+    step.soundFile = projectAssetRef(sound);
+    step.displayName = QStringLiteral("step.wav");
+    step.volume = 60;
+    step.delay = 3;
+    s.soundClips.addClip(2, step);
+    SoundKey missing;
+    missing.soundFile = QStringLiteral("/no/such/folder/rain.wav");
+    missing.displayName = QStringLiteral("rain.wav");
+    s.soundClips.addClip(4, missing);
+
+    s.markers = {{1, QColor(0, 255, 0)}, {5, QColor(200, 30, 40)}};
+    s.thumbnails = {{0, opaquePicture(Qt::darkBlue)}, {5, opaquePicture(Qt::yellow)}};
+
+    ImageGroup mouths;
+    mouths.groupId = 8;
+    mouths.imageIds = {11, 12};
+    mouths.mouthSetup.present = true;
+    mouths.mouthSetup.phonemes = {{QStringLiteral("ai"), 1}};
+    s.imageGroups = {mouths};
+    Image open;
+    open.id = 11;
+    open.sourcePath = QStringLiteral("mouth_open.png");
+    open.encodedData = pngBytes(opaquePicture(Qt::red)).toBase64();
+    Image closed = open;
+    closed.id = 12;
+    closed.clearImage = true;
+    Image linked;
+    linked.id = 13;
+    linked.sourcePath = QStringLiteral("/no/such/folder/f001.png");
+    linked.linkedExternal = true;
+    Image captured;
+    captured.id = 14;
+    captured.captureFileName = QStringLiteral("take_0001.jpg");
+    s.images = {open, closed, linked, captured};
+
+    Group arm;
+    arm.id = 6;
+    arm.name = QStringLiteral("Arm");
+    arm.length = 12.5;
+    Layer ink;
+    ink.name = QStringLiteral("Ink");
+    ink.frames[0].figures = {richFigure(2)};
+    ink.frames[3] = Frame();
+    arm.clipLayers = {ink};
+    arm.morphLinks = {{QStringLiteral("smile"), 2, 1, QStringLiteral("grin")}};
+    s.clips = {arm};
+
+    Character hero;
+    hero.id = 1;
+    hero.name = QStringLiteral("Hero");
+    hero.activePart = 0;
+    hero.parts = {CharacterPart{6, QStringLiteral("Arm"), true, false, {2, 3}, QRectF(1, 2, 30, 40)}};
+    s.characters = {hero};
 }

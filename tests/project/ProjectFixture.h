@@ -9,3 +9,8 @@ Segment richSegment(int id, int parent);
 Figure richFigure(int id);
 // A snapshot using every element the body reader and writer know.
 SaveSnapshot richSnapshot();
+// The media sections of a rich snapshot: sounds, markers, thumbnails, images,
+// clips and characters.
+void addRichMedia(SaveSnapshot& snapshot);
+// The bytes of a tiny WAV file.
+QByteArray tinyWav();

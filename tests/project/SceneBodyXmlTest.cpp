@@ -34,6 +34,14 @@ SaveSnapshot snapshotOf(const ProjectLoadState& state, const QString& savePath) 
     snapshot.embeddedTextures = state.embeddedTextures;
     snapshot.stopMotion = state.stopMotion;
     snapshot.motionBindings = state.motionBindings;
+    snapshot.soundClips = state.soundClips;
+    snapshot.soundAssets = state.soundAssets;
+    snapshot.markers = state.markers;
+    snapshot.thumbnails = state.thumbnails;
+    snapshot.imageGroups = state.imageGroups;
+    snapshot.images = state.images;
+    snapshot.clips = state.clips;
+    snapshot.characters = state.characters;
     return snapshot;
 }
 
@@ -107,13 +115,17 @@ TEST(SceneBodyXml, SectionsComeInTheirOrderOnce) {
     const QRegularExpression top(QStringLiteral("<(SceneInfo|Layers|StopMotionCaptures|CameraInfo|"
                                                 "StopMotionOptions|Drawings|EmbeddedStamps|"
                                                 "EmbeddedTextures|ProjectPalette|"
-                                                "StrokeBrushPresets)[ >]"));
+                                                "StrokeBrushPresets|SoundClips|TimelineMarkers|"
+                                                "Thumbnails|ImageGroups|Images|Groups|"
+                                                "Characters)[ >]"));
     for (const QRegularExpressionMatch& m : top.globalMatch(body))
         sections.append(m.captured(1));
     EXPECT_EQ(sections, QStringList({"SceneInfo", "Layers", "StopMotionCaptures", "CameraInfo",
                                      "StopMotionOptions", "Drawings", "EmbeddedStamps",
-                                     "EmbeddedTextures", "ProjectPalette", "StrokeBrushPresets"}));
-    EXPECT_EQ(assets.size(), 2u);
+                                     "EmbeddedTextures", "ProjectPalette", "StrokeBrushPresets",
+                                     "SoundClips", "TimelineMarkers", "Thumbnails", "ImageGroups",
+                                     "Images", "Groups", "Characters"}));
+    EXPECT_EQ(assets.size(), 6u) << "stamp, texture, sound, two thumbnails, one image";
     // Without an asset map (a plain-body save) the embedded media stay out.
     const QString plain = QString::fromUtf8(writeSceneBodyXml(snapshot, nullptr));
     EXPECT_FALSE(plain.contains("EmbeddedStamps"));
@@ -243,6 +255,26 @@ TEST(SceneBodyXml, LibraryItemsKeepTheirOwnBindingsAndRiffAssetsBecomeSounds) {
     EXPECT_TRUE(state.libraryItem);
     EXPECT_EQ(state.motionBindings.count(5), 1u);
     EXPECT_EQ(state.soundAssets.at(key), riff);
+}
+
+TEST(SceneBodyXml, SoundsOfOtherFormatsAreKeptWhenAClipPlaysThem) {
+    QTemporaryDir dir;
+    const QByteArray mp3("ID3\x04\0\0\0\0\0\0 frames", 16);
+    const QByteArray unused("ID3 nobody plays this");
+    SaveSnapshot snapshot;
+    snapshot.layers.resize(1);
+    snapshot.layers[0].frames[0] = Frame();
+    SoundKey sound;
+    sound.soundFile = QStringLiteral("zelk-asset:") + assetKeyOf(mp3);
+    snapshot.soundClips.addClip(0, sound);
+    snapshot.soundAssets = {{assetKeyOf(mp3), mp3}, {assetKeyOf(unused), unused}};
+    snapshot.savePath = dir.filePath(QStringLiteral("song.vxproj"));
+    writeFile(dir, QStringLiteral("song.vxproj"), buildProjectContainer(snapshot));
+
+    ProjectLoadState state;
+    ASSERT_TRUE(loadProjectFile(snapshot.savePath, state)) << state.error.toStdString();
+    EXPECT_EQ(state.soundAssets, (AssetMap{{assetKeyOf(mp3), mp3}}))
+        << "only what the scene refers to is saved";
 }
 
 TEST(SceneBodyXml, OlderFrameMajorBodiesBecomeLayers) {

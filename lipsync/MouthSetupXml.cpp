@@ -1,0 +1,137 @@
+#include "lipsync/MouthSetupXml.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+int intAttribute(const QXmlStreamAttributes& attributes, const QString& name) {
+    bool ok = false;
+    const int value = attributes.value(name).toInt(&ok);
+    return ok ? value : 0;
+}
+
+void setRole(MouthSetup& setup, int index, int role) {
+    if (index < 0 || index > maxMouthDrawingIndex)
+        return;
+    if (setup.roles.size() <= size_t(index))
+        setup.roles.resize(size_t(index) + 1, 0);
+    setup.roles[size_t(index)] = role;
+}
+
+} // namespace
+
+void writeMouthSetup(QXmlStreamWriter& writer, const MouthSetup& setup) {
+    if (!setup.present)
+        return;
+    writer.writeStartElement(QStringLiteral("MouthSetup"));
+    writer.writeAttribute(QStringLiteral("kind"), QString::number(setup.kind));
+    writer.writeAttribute(QStringLiteral("shape"), QString::number(setup.shapeSet));
+    writer.writeAttribute(QStringLiteral("tovarin"), QStringLiteral("1"));
+    if (!setup.morphChannel.isEmpty())
+        writer.writeAttribute(QStringLiteral("morph"), setup.morphChannel);
+    for (size_t i = 0; i < setup.roles.size(); ++i) {
+        if (setup.roles[i] == 0)
+            continue;
+        writer.writeEmptyElement(QStringLiteral("Role"));
+        writer.writeAttribute(QStringLiteral("frame"), QString::number(i));
+        writer.writeAttribute(QStringLiteral("role"), QString::number(setup.roles[i]));
+    }
+    for (const auto& [key, index] : setup.phonemes) {
+        if (key.isEmpty() || index < 0)
+            continue;
+        writer.writeEmptyElement(QStringLiteral("Phoneme"));
+        writer.writeAttribute(QStringLiteral("key"), key);
+        writer.writeAttribute(QStringLiteral("frame"), QString::number(index));
+    }
+    for (const MouthMorphStop& stop : setup.morphStops) {
+        if (stop.key.isEmpty())
+            continue;
+        writer.writeEmptyElement(QStringLiteral("MorphStop"));
+        writer.writeAttribute(QStringLiteral("pos"), QString::number(stop.pos, 'g', 8));
+        writer.writeAttribute(QStringLiteral("key"), stop.key);
+    }
+    writer.writeEndElement();
+}
+
+void readMouthSetup(QXmlStreamReader& reader, MouthSetup& setup) {
+    const QXmlStreamAttributes attributes = reader.attributes();
+    setup.present = true;
+    setup.kind = intAttribute(attributes, QStringLiteral("kind"));
+    const bool hasShape = attributes.hasAttribute(QStringLiteral("shape"));
+    const bool olderKeys =
+        !hasShape && attributes.value(QStringLiteral("tovarin")) == QLatin1String("0");
+    setup.shapeSet = hasShape && intAttribute(attributes, QStringLiteral("shape")) == 1 ? 1 : 0;
+    setup.morphChannel = attributes.value(QStringLiteral("morph")).toString();
+    setup.roles.clear();
+    setup.phonemes.clear();
+    setup.morphStops.clear();
+    while (reader.readNextStartElement()) {
+        const QXmlStreamAttributes child = reader.attributes();
+        const QStringView name = reader.name();
+        if (name == QLatin1String("Role")) {
+            setRole(setup, intAttribute(child, QStringLiteral("frame")),
+                    intAttribute(child, QStringLiteral("role")));
+        } else if (name == QLatin1String("Phoneme")) {
+            const QString key = child.value(QStringLiteral("key")).toString();
+            if (!key.isEmpty())
+                setup.phonemes[key] = intAttribute(child, QStringLiteral("frame"));
+        } else if (name == QLatin1String("MorphStop")) {
+            const QString key = child.value(QStringLiteral("key")).toString();
+            if (!key.isEmpty()) {
+                bool ok = false;
+                const double pos = child.value(QStringLiteral("pos")).toDouble(&ok);
+                setup.morphStops.push_back({ok ? pos : 0.0, key});
+            }
+        }
+        reader.skipCurrentElement();
+    }
+    if (olderKeys)
+        convertCueLetterKeys(setup);
+}
+
+QString cueLetterToPhonemeKey(const QString& letter, bool* exact) {
+    const QString t = letter.trimmed().toLower();
+    if (t == QLatin1String("c")) {
+        if (exact)
+            *exact = false;
+        return QStringLiteral("ai");
+    }
+    static const std::map<QString, QString> keys = {
+        {QStringLiteral("a"), QStringLiteral("mbp")}, {QStringLiteral("b"), QStringLiteral("other")},
+        {QStringLiteral("d"), QStringLiteral("ai")},  {QStringLiteral("e"), QStringLiteral("o")},
+        {QStringLiteral("f"), QStringLiteral("u")},   {QStringLiteral("g"), QStringLiteral("fv")},
+        {QStringLiteral("h"), QStringLiteral("l")},   {QStringLiteral("x"), QStringLiteral("rest")}};
+    const auto found = keys.find(t);
+    return found == keys.end() ? QString() : found->second;
+}
+
+void convertCueLetterKeys(MouthSetup& setup) {
+    std::map<QString, int> converted;
+    std::optional<int> cDrawing;
+    std::optional<int> dDrawing;
+    for (const auto& [key, index] : setup.phonemes) {
+        const QString t = key.trimmed().toLower();
+        bool exact = true;
+        const QString shape = cueLetterToPhonemeKey(t, &exact);
+        if (shape.isEmpty()) {
+            converted.try_emplace(t, index);
+            continue;
+        }
+        if (t == QLatin1String("c"))
+            cDrawing = index;
+        else if (t == QLatin1String("d"))
+            dDrawing = index;
+        const auto [entry, inserted] = converted.try_emplace(shape, index);
+        if (!inserted && exact)
+            entry->second = index;
+    }
+    const auto ai = converted.find(QStringLiteral("ai"));
+    if (cDrawing && dDrawing && ai != converted.end() && ai->second == *dDrawing &&
+        !converted.contains(QStringLiteral("e")))
+        converted[QStringLiteral("e")] = *cDrawing;
+    setup.phonemes = std::move(converted);
+}

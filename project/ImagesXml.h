@@ -1,0 +1,23 @@
+#pragma once
+
+#include "assets/ProjectAssets.h"
+
+#include <vector>
+
+class Image;
+class ImageGroup;
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+// "ImageGroups" with one "ImageGroup_<n>" per group (always written).
+void writeImageGroupsXml(QXmlStreamWriter& writer, const std::vector<ImageGroup>& groups);
+// Appends the groups of the element the reader stands on.
+void readImageGroupsXml(QXmlStreamReader& reader, std::vector<ImageGroup>& groups);
+
+// "Images" with one "Image_<n>" per image (always written). With an asset map
+// (container saves) the bytes go into it by key, else inline as Base64.
+// Linked images carry no bytes; captured ones without bytes only their name.
+void writeImagesXml(QXmlStreamWriter& writer, const std::vector<Image>& images,
+                    AssetMap* assets);
+// Appends the images of the element; bytes by key come from `assets`.
+void readImagesXml(QXmlStreamReader& reader, const AssetMap& assets, std::vector<Image>& images);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class Director;
+struct SaveSnapshot;
+
+// What a save hands back to the GUI thread.
+struct SaveResult {
+    // Destroyed on the GUI thread with the result.
+    std::shared_ptr<SaveSnapshot> snapshot;
+    std::uint64_t generation = 0;
+    bool written = false;
+    QString path;
+    bool userSave = false;
+    // The Director's edit count when the snapshot was taken.
+    std::uint64_t editCount = 0;
+    // Why the file was not written.
+    QString error;
+};
+
+// Writes the bytes through a temporary file that replaces the target only
+// once complete, so a failed write leaves the old file as it was.
+bool writeProjectFile(const QString& path, const QByteArray& bytes, QString* error);
+
+// The save thread's body: builds the container from the snapshot, writes it
+// and posts the result to the Director's thread. Reads nothing but the result.
+void saveThreadMain(Director* director, SaveResult result);

@@ -1,0 +1,31 @@
+#include "sound/ProjectSoundAssets.h"
+
+bool isProjectAssetRef(const QString& source) {
+    return source.startsWith(QLatin1String(projectAssetPrefix));
+}
+
+QString projectAssetKey(const QString& source) {
+    return isProjectAssetRef(source) ? source.mid(qsizetype(sizeof(projectAssetPrefix) - 1))
+                                     : QString();
+}
+
+QString projectAssetRef(const QString& key) {
+    return QLatin1String(projectAssetPrefix) + key;
+}
+
+bool looksLikeAudio(const QByteArray& bytes) {
+    if (bytes.size() < 12)
+        return false;
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE")
+        return true;
+    if (bytes.startsWith("FORM") && (bytes.mid(8, 4) == "AIFF" || bytes.mid(8, 4) == "AIFC"))
+        return true;
+    if (bytes.startsWith("ID3") || bytes.startsWith("OggS") || bytes.startsWith("fLaC"))
+        return true;
+    if (bytes.mid(4, 4) == "ftyp")
+        return bytes.mid(8, 3) == "M4A" || bytes.mid(8, 4) == "mp42" || bytes.mid(8, 4) == "isom";
+    // An MPEG audio frame header: eleven set sync bits, a layer other than 0.
+    const auto b0 = quint8(bytes.at(0));
+    const auto b1 = quint8(bytes.at(1));
+    return b0 == 0xff && (b1 & 0xe0) == 0xe0 && (b1 & 0x06) != 0;
+}

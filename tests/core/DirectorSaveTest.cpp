@@ -1,0 +1,472 @@
+#include "DirectorTestSupport.h"
+
+#include "project/Backups.h"
+#include "project/ProjectContainer.h"
+#include "project/ProjectLoadState.h"
+#include "project/ProjectSaveThread.h"
+#include "project/SaveSnapshot.h"
+#include "project/SceneBodyXml.h"
+#include "sound/ProjectSoundAssets.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList entriesOf(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// Answers every prompt from a script and records what was asked.
+struct PromptScript {
+    QStringList asked;
+    QString path;
+    ProjectPromptAnswer::Choice choice = ProjectPromptAnswer::Cancel;
+
+    ProjectPromptRunner runner() {
+        return [this](QWidget*, const ProjectPrompt& prompt) {
+            asked.append(prompt.title + QLatin1String(": ") + prompt.text);
+            ProjectPromptAnswer answer;
+            answer.choice = choice;
+            if (prompt.kind == ProjectPrompt::SavePath || prompt.kind == ProjectPrompt::OpenPath)
+                answer.path = path;
+            return answer;
+        };
+    }
+};
+
+// What an open must leave alone when it fails.
+struct SceneState {
+    explicit SceneState(const Director& d)
+        : layers(d.layers.size())
+        , firstKeys(d.layers.empty() ? 0 : d.layers.front().frames.size())
+        , path(d.projectPath)
+        , modified(d.modified)
+        , undoEntries(Undo::instance()->undoEntries().size())
+        , images(d.images.size())
+        , clips(d.groups.size()) {}
+    size_t layers, firstKeys;
+    QString path;
+    bool modified;
+    size_t undoEntries, images, clips;
+    bool operator==(const SceneState&) const = default;
+};
+
+class DirectorSaveTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        director->setProjectPromptRunner(prompts.runner());
+        director->recentFiles.clear();
+    }
+    void TearDown() override {
+        director->markers.clear();
+        director->thumbnails.clear();
+        DirectorTest::TearDown();
+    }
+
+    QString pathOf(const QString& name) const { return folder.filePath(name); }
+    // A scene of `keys` keys on the first layer and a hidden second layer.
+    void buildScene(int keys) {
+        director->layers.front().frames.clear();
+        for (int k = 0; k < keys; ++k)
+            director->layers.front().frames[k] = makeFrame({makeFigure(k + 1, {{1, 0}})});
+        Layer second;
+        second.name = QStringLiteral("Back");
+        second.visible = false;
+        second.locked = true;
+        second.frames[0] = Frame();
+        director->layers.push_back(second);
+        director->markModified();
+    }
+    bool saveAs(const QString& path) {
+        prompts.path = path;
+        return director->saveAs();
+    }
+
+    QTemporaryDir folder;
+    PromptScript prompts;
+};
+
+TEST_F(DirectorSaveTest, SaveAsksForAPathWritesAndReports) {
+    buildScene(3);
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    prompts.path = pathOf(QStringLiteral("walk"));
+    ASSERT_TRUE(director->save());
+
+    const QString path = pathOf(QStringLiteral("walk.vxproj"));
+    EXPECT_EQ(director->projectPath, path);
+    EXPECT_TRUE(isValidProjectFile(path));
+    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(director->saving);
+    EXPECT_EQ(director->recentFiles.value(0), path);
+    EXPECT_EQ(director->lastSaveFolder, folder.path());
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Saved walk.vxproj"));
+    EXPECT_EQ(status.at(0).at(1).toInt(), 4000);
+    EXPECT_EQ(prompts.asked.size(), 1) << "the path, and nothing else";
+
+    // The next Save goes to the same file without asking.
+    director->markModified();
+    EXPECT_TRUE(director->save());
+    EXPECT_EQ(prompts.asked.size(), 1);
+}
+
+TEST_F(DirectorSaveTest, CancelledDialogsSaveNothing) {
+    buildScene(2);
+    EXPECT_FALSE(saveAs(QString()));
+    EXPECT_FALSE(director->save()) << "untitled: asks, cancelled";
+    EXPECT_EQ(director->projectPath, QStringLiteral("Untitled"));
+
+    const QString path = pathOf(QStringLiteral("kept.vxproj"));
+    ASSERT_TRUE(saveAs(path));
+    const QByteArray saved = fileBytes(path);
+    director->markModified();
+    EXPECT_FALSE(saveAs(QString())) << "a cancelled Save As does not save to the old path";
+    EXPECT_EQ(director->projectPath, path);
+    EXPECT_EQ(fileBytes(path), saved);
+    EXPECT_TRUE(director->modified);
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("kept.vxproj")});
+}
+
+TEST_F(DirectorSaveTest, FailedSavesKeepTheOldFileAndTheModifiedMark) {
+    buildScene(2);
+    const QString path = pathOf(QStringLiteral("scene.vxproj"));
+    ASSERT_TRUE(saveAs(path));
+    const QByteArray old = fileBytes(path);
+    writeBytes(pathOf(QStringLiteral("file")), "not a folder");
+    for (int k = 2; k < 40; ++k)
+        director->layers.front().frames[k] = makeFrame({makeFigure(k + 1, {{1, 0}})});
+    director->markModified();
+
+    // The file cannot be made: its folder is a file.
+    prompts.asked.clear();
+    EXPECT_FALSE(saveAs(pathOf(QStringLiteral("file/scene.vxproj"))));
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_TRUE(prompts.asked[1].startsWith(
+        QStringLiteral("Save Failed: Could not write the project file:\n") +
+        pathOf(QStringLiteral("file/scene.vxproj"))));
+    EXPECT_TRUE(director->modified);
+
+    // The disk fills up in the middle of the write.
+    director->projectPath = path;
+    prompts.asked.clear();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(old.size() / 2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = director->save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Save Failed")));
+    EXPECT_EQ(fileBytes(path), old) << "the old project, byte for byte";
+    EXPECT_TRUE(director->modified);
+    EXPECT_EQ(entriesOf(folder.path()),
+              (QStringList{QStringLiteral("file"), QStringLiteral("scene.vxproj")}))
+        << "no temporary file left behind";
+}
+
+TEST_F(DirectorSaveTest, TheWaitKeepsLaterEditsAndRefusesAnotherSave) {
+    buildScene(2);
+    const QString path = pathOf(QStringLiteral("scene.vxproj"));
+    bool nestedSave = true;
+    bool nestedOpen = true;
+    // Delivered while the save waits for its result.
+    QTimer::singleShot(0, director, [&] {
+        director->markModified();
+        nestedSave = director->save();
+        nestedOpen = director->openProject(path);
+    });
+    ASSERT_TRUE(saveAs(path));
+    EXPECT_FALSE(nestedSave);
+    EXPECT_FALSE(nestedOpen);
+    EXPECT_TRUE(director->modified) << "the edit came after the snapshot";
+    EXPECT_FALSE(director->saveInProgress());
+}
+
+TEST_F(DirectorSaveTest, OnlyTheNewestSaveClearsTheSavingMark) {
+    director->lastSaveOk = false;
+    director->saving = true;
+    director->saveGeneration = 7;
+    SaveResult stale;
+    stale.generation = 6;
+    stale.written = true;
+    director->onSaveFinished(stale);
+    EXPECT_TRUE(director->saving) << "an older autosave's result";
+    SaveResult newest;
+    newest.generation = 7;
+    director->onSaveFinished(newest);
+    EXPECT_FALSE(director->saving);
+    EXPECT_TRUE(prompts.asked.isEmpty()) << "autosaves report nothing";
+    EXPECT_FALSE(director->waitForSave()) << "returns at once with no user save awaited";
+}
+
+TEST_F(DirectorSaveTest, PreviewReelSpreadsTenFramesEvenly) {
+    EXPECT_EQ(Director::previewReelFrames(25),
+              (std::vector<int>{0, 2, 5, 8, 10, 13, 16, 18, 21, 24}));
+    EXPECT_EQ(Director::previewReelFrames(1), std::vector<int>{0});
+    EXPECT_EQ(Director::previewReelFrames(3), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(Director::previewReelFrames(0).empty());
+
+    buildScene(25);
+    std::map<int, QImage> stored;
+    for (int frame = 0; frame < 25; ++frame) {
+        stored[frame] = QImage(4, 2, QImage::Format_RGB32);
+        stored[frame].fill(QColor(frame, 0, 0));
+    }
+    const QList<QImage> reel = director->buildPreviewReel(stored);
+    ASSERT_EQ(reel.size(), 10);
+    EXPECT_EQ(reel[1].pixel(0, 0), QColor(2, 0, 0).rgb());
+    EXPECT_EQ(reel[9].pixel(0, 0), QColor(24, 0, 0).rgb());
+}
+
+TEST_F(DirectorSaveTest, SnapshotCoverIsTheCurrentKeysThumbnailAndAutosavesCarryNoPreview) {
+    buildScene(6);
+    for (int frame : {2, 4}) {
+        QPixmap thumbnail(4, 2);
+        thumbnail.fill(QColor(frame, 0, 0));
+        director->thumbnails[frame] = thumbnail;
+    }
+    director->currentKey = 4;
+    SaveSnapshot user;
+    director->prepareSaveSnapshot(user, director->layers, true, QString(), true);
+    EXPECT_EQ(user.cover.pixel(0, 0), QColor(4, 0, 0).rgb());
+    director->currentKey = 5;
+    SaveSnapshot other;
+    director->prepareSaveSnapshot(other, director->layers, true, QString(), true);
+    EXPECT_EQ(other.cover.pixel(0, 0), QColor(2, 0, 0).rgb()) << "the lowest frame's";
+
+    SaveSnapshot backup;
+    director->prepareSaveSnapshot(backup, director->layers, false, pathOf("b.vxproj"), true);
+    EXPECT_TRUE(backup.previewReel.isEmpty());
+    ProjectLoadState state;
+    writeBytes(pathOf("b.vxproj"), buildProjectContainer(backup));
+    ASSERT_TRUE(loadProjectFile(pathOf("b.vxproj"), state));
+    EXPECT_TRUE(state.thumbnails.empty());
+    EXPECT_TRUE(readProjectPreviewReel(pathOf("b.vxproj"), 10).isEmpty());
+}
+
+TEST_F(DirectorSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
+    Group clip;
+    clip.id = 5;
+    clip.clipLayers = {Layer()};
+    clip.clipLayers[0].frames[0] = Frame();
+    director->groups = {clip};
+    director->layers.front().frames[0] = makeFrame({makeFigure(1, {{1, 0}})});
+    director->layers.front().frames[0].figures[0].segments[0].segGroupId = 5;
+    // Editing the clip: the scene's layers are kept aside.
+    director->sceneLayersAside = director->layers;
+    director->layers.front().frames[0] = makeFrame({makeFigure(9, {{1, 0}})});
+    director->editingClip = true;
+    director->editingClipId = 5;
+
+    SaveSnapshot snapshot;
+    director->prepareSaveSnapshot(snapshot, director->topLevelLayers(), true, QString(), true);
+    EXPECT_TRUE(director->editingClip) << "the edit stays open";
+    ASSERT_EQ(snapshot.clips.size(), 1u);
+    EXPECT_EQ(snapshot.clips[0].clipLayers[0].frames.at(0).figures[0].id, 9);
+    EXPECT_EQ(snapshot.layers[0].frames.at(0).figures[0].id, 1);
+    EXPECT_TRUE(director->groups[0].clipLayers[0].frames.at(0).figures.empty())
+        << "the live clip is not written back";
+    director->editingClip = false;
+    director->sceneLayersAside.clear();
+}
+
+TEST_F(DirectorSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNothing) {
+    buildScene(2);
+    director->projectPath = pathOf(QStringLiteral("scene.vxproj"));
+    struct Case {
+        const char* name;
+        bool container;
+    };
+    for (const Case& c : {Case{"arm.vxlib", true}, Case{"arm.vxproj", true},
+                          Case{"arm.xml", false}, Case{"arm.VXLIB", false}}) {
+        const QString path = pathOf(QString::fromUtf8(c.name));
+        ASSERT_TRUE(director->saveToFile(director->layers, true, path, false)) << c.name;
+        EXPECT_EQ(fileBytes(path).startsWith("ZELK"), c.container) << c.name;
+        EXPECT_EQ(fileBytes(path).startsWith("<?xml"), !c.container) << c.name;
+    }
+    EXPECT_FALSE(director->saveToFile(director->layers, true,
+                                      pathOf(QStringLiteral("none/arm.vxlib")), false));
+    EXPECT_EQ(director->projectPath, pathOf(QStringLiteral("scene.vxproj")));
+    EXPECT_TRUE(director->modified);
+    EXPECT_TRUE(director->recentFiles.isEmpty());
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
+    buildScene(4);
+    Layer longer;
+    for (int k = 0; k < 7; ++k)
+        longer.frames[k] = Frame();
+    director->layers.insert(director->layers.begin() + 1, longer);
+    director->layers.front().name.clear();
+    const QByteArray wav("RIFF\x24\0\0\0WAVEfmt \x01\x02\x03\x04", 20);
+    const QString key = storeProjectAsset(director->soundAssets, wav);
+    SoundKey sound;
+    sound.soundFile = projectAssetRef(key);
+    director->soundClips.addClip(3, sound);
+    const QString path = pathOf(QStringLiteral("story.vxproj"));
+    ASSERT_TRUE(saveAs(path));
+
+    director->resetScene(1920, 1080);
+    director->markModified();
+    prompts.choice = ProjectPromptAnswer::Discard;
+    ASSERT_TRUE(director->openProject(path));
+    EXPECT_EQ(director->projectPath, path);
+    EXPECT_FALSE(director->modified) << "a project opens unmodified";
+    ASSERT_EQ(director->layers.size(), 3u);
+    EXPECT_EQ(director->layers[0].name, QStringLiteral("Layer 1"));
+    EXPECT_EQ(director->layers[1].name, QStringLiteral("Layer 2"));
+    EXPECT_EQ(director->layers[2].name, QStringLiteral("Back"));
+    EXPECT_FALSE(director->layers[2].visible);
+    EXPECT_TRUE(director->layers[2].locked);
+    EXPECT_EQ(director->currentLayer, 1) << "the second layer, being visible";
+    EXPECT_EQ(director->selectedFrames, std::vector<int>{6}) << "the longest layer's last key";
+    EXPECT_EQ(director->soundAssetBytes(key), wav);
+    ASSERT_EQ(director->soundClips.clips.size(), 1u);
+    EXPECT_EQ(director->soundClips.clips[0].startFrame, 3);
+    EXPECT_TRUE(Undo::instance()->undoEntries().empty());
+    EXPECT_EQ(director->recentFiles.value(0), path);
+
+    EXPECT_FALSE(director->openProject(path)) << "already open";
+}
+
+TEST_F(DirectorSaveTest, CancelOrAFailedSaveKeepsTheOpenProject) {
+    buildScene(2);
+    const QString other = pathOf(QStringLiteral("other.vxproj"));
+    ASSERT_TRUE(saveAs(other));
+    director->resetScene(1920, 1080);
+    buildScene(5);
+    const SceneState before(*director);
+    prompts.choice = ProjectPromptAnswer::Cancel;
+    EXPECT_FALSE(director->openProject(other));
+    EXPECT_TRUE(SceneState(*director) == before);
+
+    // Save chosen on an untitled project, then the path dialog cancelled.
+    prompts.choice = ProjectPromptAnswer::Save;
+    prompts.path.clear();
+    EXPECT_FALSE(director->openProject(other));
+    EXPECT_TRUE(SceneState(*director) == before);
+}
+
+TEST_F(DirectorSaveTest, FailedOpensChangeNothing) {
+    buildScene(3);
+    const QString good = pathOf(QStringLiteral("good.vxproj"));
+    ASSERT_TRUE(saveAs(good));
+    const QByteArray bytes = fileBytes(good);
+    QStringList hostile;
+    for (const int keep : {int(bytes.size()) / 2, 20, 0}) {
+        const QString cut = pathOf(QStringLiteral("cut_%1.vxproj").arg(keep));
+        writeBytes(cut, bytes.left(keep));
+        hostile.append(cut);
+    }
+    QDirIterator corpus(QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project"), QDir::Files);
+    while (corpus.hasNext()) {
+        const QString file = corpus.next();
+        ProjectLoadState probe;
+        if (file.endsWith(QLatin1String(".vxproj")) && !loadProjectFile(file, probe))
+            hostile.append(file);
+    }
+    ASSERT_GT(hostile.size(), 6);
+
+    director->markModified();
+    prompts.choice = ProjectPromptAnswer::Discard;
+    const SceneState before(*director);
+    for (const QString& file : hostile) {
+        prompts.asked.clear();
+        EXPECT_FALSE(director->openProject(file)) << file.toStdString();
+        EXPECT_TRUE(SceneState(*director) == before) << file.toStdString();
+        ASSERT_FALSE(prompts.asked.isEmpty());
+        EXPECT_TRUE(prompts.asked.back().contains(file)) << "names the file";
+        EXPECT_TRUE(prompts.asked.back().startsWith(QStringLiteral("Open Failed")));
+    }
+    EXPECT_EQ(director->lastSaveFolder, QFileInfo(hostile.last()).absolutePath());
+
+    prompts.asked.clear();
+    EXPECT_FALSE(director->openProject(pathOf(QStringLiteral("missing.vxproj"))));
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("Vexlora: Please choose a project file.")});
+}
+
+// Projects written by the program open and save again to the same bytes.
+TEST_F(DirectorSaveTest, FixturesSaveBackByteForByte) {
+    const QDir fixtures(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project"));
+    const QStringList names = fixtures.entryList({QStringLiteral("*.vxproj")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        const QString original = fixtures.filePath(name);
+        prompts.choice = ProjectPromptAnswer::Discard;
+        ASSERT_TRUE(director->openProject(original)) << name.toStdString();
+        const QString copy = pathOf(name);
+        ASSERT_TRUE(saveAs(copy)) << name.toStdString();
+        EXPECT_EQ(fileBytes(copy), fileBytes(original)) << name.toStdString();
+    }
+}
+
+TEST_F(DirectorSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
+    const QString backups = backupFolderPath();
+    QDir(backups).removeRecursively();
+    buildScene(3);
+    director->thumbnails[0] = QPixmap(4, 2);
+    director->projectPath = pathOf(QStringLiteral("my.scene.vxproj"));
+    director->autosave();
+    if (director->saveThread.joinable())
+        director->saveThread.join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(director->saving);
+    const QStringList written = entriesOf(backups);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].startsWith(QStringLiteral("my_")));
+    EXPECT_TRUE(isBackupFileName(written[0]));
+    EXPECT_TRUE(director->modified) << "an autosave changes no mark";
+    EXPECT_EQ(director->projectPath, pathOf(QStringLiteral("my.scene.vxproj")));
+    ProjectLoadState state;
+    ASSERT_TRUE(loadProjectFile(QDir(backups).filePath(written[0]), state));
+    EXPECT_TRUE(state.thumbnails.empty());
+
+    director->resetScene(1920, 1080);
+    director->recover();
+    EXPECT_EQ(director->projectPath, QDir(desktopFolder()).filePath(QStringLiteral("my.vxproj")));
+    EXPECT_TRUE(director->modified) << "a recovered backup is not saved yet";
+    EXPECT_TRUE(director->recentFiles.isEmpty());
+    EXPECT_EQ(director->layers.front().frames.size(), 3u);
+
+    // Its next Save asks where, suggesting the project's own name.
+    prompts.asked.clear();
+    prompts.path.clear();
+    EXPECT_FALSE(director->save());
+    EXPECT_EQ(prompts.asked.size(), 1);
+    QDir(backups).removeRecursively();
+    director->resetScene(1920, 1080);
+    prompts.asked.clear();
+    director->recover();
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("Vexlora: No backup files found.")});
+}
+
+} // namespace
