@@ -1,4 +1,4 @@
-#include "EffectPassFixture.h"
+#include "GLCanvasFixture.h"
 
 #include "render/SegmentImageMesh.h"
 
