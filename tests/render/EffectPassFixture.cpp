@@ -112,6 +112,7 @@ QImage halfTransparentPicture(int size) {
     QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(230, 200, 40, 128));
     QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(QRect(0, 0, size / 2, size), QColor(20, 220, 240, 64));
     painter.fillRect(QRect(size / 4, size / 4, size / 2, size / 2), QColor(250, 250, 250, 200));
     return picture;

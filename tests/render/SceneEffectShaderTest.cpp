@@ -92,7 +92,10 @@ TEST_F(SceneEffectShader, GradingWorksOnTheStraightColour) {
     // One stop of exposure doubles the straight colour whatever the alpha.
     QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(60, 40, 20, 255));
-    QPainter(&picture).fillRect(QRect(0, 0, 4, 8), QColor(60, 40, 20, 102));
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(0, 0, 4, 8), QColor(60, 40, 20, 102));
+    painter.end();
     const QImage exposed = run(picture, [](QOpenGLShaderProgram& p) {
         p.setUniformValue("uColorStrength", 1.0f);
         p.setUniformValue("uColorExposure", 1.0f);
