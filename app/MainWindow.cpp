@@ -76,13 +76,11 @@ void MainWindow::bindDirectorActions() {
     onFlag("loop", [director](bool on) { director->loopPlayback = on; });
     onFlag("mute", [this](bool muted) { m_soundOn = !muted; });
     onFlag("dim_fills", [this](bool on) {
-        m_viewer->dimFills = on;
+        m_viewer->translucentFigures = on;
+        m_viewer->invalidateOnionSkins();
         m_viewer->update();
     });
-    onFlag("camera_preview", [this](bool on) {
-        m_viewer->cameraPreview = on;
-        m_viewer->update();
-    });
+    onFlag("camera_preview", [this](bool on) { m_viewer->showCameraPreview(on); });
 
     const char* const dotModes[] = {"dot_handles_normal", "dot_handles_half", "dot_handles_tiny"};
     for (int mode = 0; mode < 3; ++mode) {

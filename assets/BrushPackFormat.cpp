@@ -36,10 +36,10 @@ bool checkBrushPackManifest(const QJsonObject& manifest, QString* error) {
 
 QJsonObject brushPresetDataJson(const QString& name, const StrokeBrushSettings& settings) {
     return QJsonObject{{QStringLiteral("name"), name},
-                       {QStringLiteral("settings"), writeStrokeBrushSettingsJson(settings)}};
+                       {QStringLiteral("settings"), writePackBrushSettingsJson(settings)}};
 }
 
-QJsonObject writeStrokeBrushSettingsJson(const StrokeBrushSettings& settings) {
+QJsonObject writePackBrushSettingsJson(const StrokeBrushSettings& settings) {
     QJsonObject object{
         {QStringLiteral("texture"), portableBrushTextureReferenceJson(settings.brushIndex)}};
     for (const BrushSettingInfo& info : brushSettingInfos()) {

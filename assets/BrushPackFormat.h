@@ -21,11 +21,11 @@ struct PackImportResult {
 
 QJsonObject brushPackManifest(const QString& packKind);
 bool checkBrushPackManifest(const QJsonObject& manifest, QString* error);
-// {"name": name, "settings": writeStrokeBrushSettingsJson(settings)}.
+// {"name": name, "settings": writePackBrushSettingsJson(settings)}.
 QJsonObject brushPresetDataJson(const QString& name, const StrokeBrushSettings& settings);
 // The portable texture reference of the brush and the effective value of each
 // of the eighteen settings.
-QJsonObject writeStrokeBrushSettingsJson(const StrokeBrushSettings& settings);
+QJsonObject writePackBrushSettingsJson(const StrokeBrushSettings& settings);
 // The same brush with every setting set to its effective value.
 StrokeBrushSettings explicitStrokeBrushSettings(const StrokeBrushSettings& settings);
 

@@ -30,6 +30,7 @@ namespace {
 Viewer* glCanvas() {
     static std::unique_ptr<Viewer> viewer = [] {
         auto v = std::make_unique<Viewer>();
+        v->setMinimumSize(0, 0);
         v->resize(64, 64);
         v->show();
         QElapsedTimer waited;

@@ -1,4 +1,5 @@
 #include "brushes/BrushLibrary.h"
+#include "brushes/StrokeBrushSettingsJson.h"
 
 #include "assets/BrushCategories.h"
 #include "assets/UserStampStore.h"
@@ -10,20 +11,11 @@
 #include <QSet>
 #include <QUuid>
 
-#include <cmath>
 
 namespace {
 
 QString newId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-// The integer in a JSON value, or fallback when it holds no whole number.
-double wholeNumber(const QJsonValue& value, double fallback) {
-    if (!value.isDouble())
-        return fallback;
-    const double number = value.toDouble();
-    return std::isfinite(number) && std::trunc(number) == number ? number : fallback;
 }
 
 } // namespace
@@ -41,39 +33,6 @@ QString defaultPresetName(const StrokeBrushSettings& settings) {
     if (settings.differsFromDefaults())
         name += QStringLiteral(" (custom)");
     return name;
-}
-
-QJsonObject brushSettingsToJson(const StrokeBrushSettings& settings) {
-    QJsonObject object;
-    object.insert(QStringLiteral("index"), settings.brushIndex);
-    for (const BrushSettingInfo& info : brushSettingInfos()) {
-        if (!(settings.*info.isSet))
-            continue;
-        if (info.intValue)
-            object.insert(QLatin1String(info.jsonKey), settings.*info.intValue);
-        else
-            object.insert(QLatin1String(info.jsonKey), settings.*info.doubleValue);
-    }
-    return object;
-}
-
-bool brushSettingsFromJson(const QJsonObject& object, StrokeBrushSettings& settings) {
-    const auto index = object.constFind(QStringLiteral("index"));
-    if (index == object.constEnd())
-        return false;
-    const double number = wholeNumber(*index, -1.0);
-    if (number < 0.0 || number > 2147483647.0)
-        return false;
-    StrokeBrushSettings read{int(number)};
-    for (const BrushSettingInfo& info : brushSettingInfos()) {
-        const auto value = object.constFind(QLatin1String(info.jsonKey));
-        if (value == object.constEnd())
-            continue;
-        read.setStoredOverride(info.setting,
-                               info.intValue ? wholeNumber(*value, 0.0) : value->toDouble(0.0));
-    }
-    settings = read;
-    return true;
 }
 
 QString brushLibraryPath() {
@@ -110,7 +69,7 @@ bool BrushLibrary::load() {
         BrushLibraryEntry entry;
         entry.id = object.value(QStringLiteral("id")).toString();
         entry.name = object.value(QStringLiteral("name")).toString();
-        if (!brushSettingsFromJson(object.value(QStringLiteral("settings")).toObject(),
+        if (!readStrokeBrushSettingsJson(object.value(QStringLiteral("settings")).toObject(),
                                    entry.settings))
             continue;
         if (entry.name.isEmpty())
@@ -136,7 +95,7 @@ bool BrushLibrary::save() {
         array.append(
             QJsonObject{{QStringLiteral("id"), entry.id},
                         {QStringLiteral("name"), entry.name},
-                        {QStringLiteral("settings"), brushSettingsToJson(entry.settings)}});
+                        {QStringLiteral("settings"), writeStrokeBrushSettingsJson(entry.settings)}});
     const QJsonObject root{{QStringLiteral("version"), 1}, {QStringLiteral("entries"), array}};
     QString problem;
     if (!writeJsonFileAtomically(path, root, &problem)) {

@@ -61,9 +61,4 @@ private:
 StrokeBrushSettings stripDefaultOverrides(const StrokeBrushSettings& settings);
 // The brush's display name, with " (custom)" when the settings change it.
 QString defaultPresetName(const StrokeBrushSettings& settings);
-// {"index", and one key per set override}.
-QJsonObject brushSettingsToJson(const StrokeBrushSettings& settings);
-// False when "index" is missing, not a whole number or negative. Values are
-// clamped to the editor's ranges.
-bool brushSettingsFromJson(const QJsonObject& object, StrokeBrushSettings& settings);
 QString brushLibraryPath();

@@ -1,26 +1,115 @@
 #include "canvas/Viewer.h"
 
-#include "model/Frame.h"
+#include "brushes/DrawBrushOverlay.h"
+#include "core/Director.h"
+#include "stopmotion/MotionPathViewport.h"
+#include "stopmotion/StopMotionViewportOverlay.h"
+#include "geometry/Utilities.h"
 
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSurfaceFormat>
 
 #include <algorithm>
 
 namespace {
-// Stepping through frames re-renders the neighbours only after this pause.
-constexpr int onionSettleMs = 150;
+
+constexpr int settleMs = 150;
+
+const char* const purpleButtonStyle =
+    "QPushButton {  background-color: rgba(72, 44, 98, 235);  color: #ffffff;  border: 1px solid "
+    "rgba(168, 108, 228, 255);  border-radius: 6px;  padding: 6px 16px;  font-weight: "
+    "bold;}QPushButton:hover { background-color: rgba(108, 68, 148, 245); }QPushButton:pressed "
+    "{ background-color: rgba(52, 32, 72, 245); }";
+const char* const tealButtonStyle =
+    "QPushButton {  background-color: rgba(0, 92, 108, 235);  color: #ffffff;  border: 1px solid "
+    "rgba(0, 220, 220, 255);  border-radius: 6px;  padding: 6px 16px;  font-weight: "
+    "bold;}QPushButton:hover { background-color: rgba(0, 124, 144, 245); }QPushButton:pressed { "
+    "background-color: rgba(0, 64, 80, 245); }";
+
+QPushButton* makeFloatingButton(QWidget* parent, const QString& caption, const QString& toolTip,
+                                const QString& accessibleName, const char* style) {
+    auto* button = new QPushButton(caption, parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(toolTip);
+    button->setAccessibleName(accessibleName);
+    button->setStyleSheet(QString::fromLatin1(style));
+    button->hide();
+    return button;
+}
+
 } // namespace
 
-Viewer::Viewer(QWidget* parent)
-    : QOpenGLWidget(parent) {
+ViewerHitListStash::ViewerHitListStash(CanvasHandleLists& lists)
+    : m_lists(lists), m_saved(std::move(lists)) {
+    m_lists.clear();
+}
+
+ViewerHitListStash::~ViewerHitListStash() {
+    m_lists = std::move(m_saved);
+}
+
+Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
+    : QOpenGLWidget(parent, flags), director(Director::instance()),
+      exportImage(1920, 1080, QImage::Format_ARGB32_Premultiplied) {
+    QSurfaceFormat surface = format();
+    surface.setDepthBufferSize(24);
+    surface.setSamples(8);
+    surface.setStencilBufferSize(8);
+    setFormat(surface);
+    setMinimumSize(600, 350);
+    setAcceptDrops(true);
+    exportImage.fill(Qt::transparent);
+
+    zoomIcon = QPixmap(QStringLiteral(":/Resources/zoom.png"));
+    rotateIcon = QPixmap(QStringLiteral(":/Resources/rotate.png"));
+    resetCameraIcon = QPixmap(QStringLiteral(":/Resources/resetcamera.png"));
+
+    grabGesture(Qt::PinchGesture);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_TabletTracking);
+    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_onionTimer.setSingleShot(true);
-    m_onionTimer.setInterval(onionSettleMs);
-    connect(&m_onionTimer, &QTimer::timeout, this, qOverload<>(&Viewer::update));
+    setAccessibleName(tr("Animation canvas"));
+    setAccessibleDescription(tr("Main drawing canvas. Use the toolbar, menus, and keyboard "
+                                "shortcuts to edit the current frame."));
+
+    settleTimer.setSingleShot(true);
+    settleTimer.setInterval(settleMs);
+    connect(&settleTimer, &QTimer::timeout, this, &Viewer::onViewSettled);
+
+    brushOverlay = new DrawBrushOverlay(this);
+    brushOverlay->hide();
+    stopMotionOverlay = new StopMotionViewportOverlay(this);
+    motionPathViewport = new MotionPathViewport(this);
+
+    addStrokesButton = makeFloatingButton(
+        this, tr("Add Strokes"), tr("Add strokes to selected segment (Alt/Option+click a drawing)"),
+        tr("Add strokes to segment"), purpleButtonStyle);
+    finishButton = makeFloatingButton(this, tr("Finish"),
+                                      tr("Stop adding strokes to this figure (Esc)"),
+                                      tr("Finish combining strokes"), purpleButtonStyle);
+    endLiveDynamicsButton = makeFloatingButton(
+        this, tr("End Live Dynamics"), tr("Turn off live dynamics preview (Esc)"),
+        tr("End live dynamics preview"), tealButtonStyle);
+    connect(addStrokesButton, &QPushButton::clicked, this,
+            [this] { director->beginMultiStrokeBuildSession(); });
+    connect(finishButton, &QPushButton::clicked, this,
+            [this] { director->endMultiStrokeBuildSession(); });
+    connect(endLiveDynamicsButton, &QPushButton::clicked, this,
+            [this] { director->setLiveDynamics(false); });
+    connect(director, &Director::multiStrokeBuildSessionChanged, this,
+            &Viewer::updateFloatingButtons);
+    updateFloatingButtons();
+    Utilities::instance().setViewScale(this, [this](double length) {
+        return viewToCanvasLength(length);
+    });
 }
 
 Viewer::~Viewer() {
+    Utilities::instance().clearViewScale(this);
     // GL objects die with the context current; without a valid context the
     // wrappers are only deleted.
     if (context() && context()->isValid()) {
@@ -32,29 +121,91 @@ Viewer::~Viewer() {
 }
 
 void Viewer::updateFloatingButtons() {
-    // The floating buttons join the canvas with canvas editing; none exist yet.
+    // Only the real canvas lays out its buttons; a stand-in has none.
+    if (!finishButton)
+        return;
+    const bool sessionActive = director->multiStrokeSession.figureId != -1;
+    const std::array<std::pair<QPushButton*, bool>, 3> buttons{{
+        {addStrokesButton, director->canBeginMultiStrokeBuildSession()},
+        {finishButton, sessionActive},
+        {endLiveDynamicsButton, director->liveDynamicsOn},
+    }};
+    const std::array<int, 3> minimumWidths{100, 80, 140};
+    std::array<QSize, 3> sizes;
+    int rowWidth = 0;
+    int visible = 0;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = buttons[i].first;
+        button->setVisible(buttons[i].second);
+        if (!buttons[i].second)
+            continue;
+        button->adjustSize();
+        const QSize hint = button->sizeHint();
+        sizes[i] = QSize(std::max(hint.width(), minimumWidths[i]), std::max(hint.height(), 30));
+        rowWidth += sizes[i].width() + (visible > 0 ? 8 : 0);
+        ++visible;
+    }
+    if (visible == 0)
+        return;
+    int x = (width() - rowWidth) / 2;
+    if (x < 1)
+        x = 0;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i].second)
+            continue;
+        buttons[i].first->setGeometry(x, 10, sizes[i].width(), sizes[i].height());
+        buttons[i].first->raise();
+        x += sizes[i].width() + 8;
+    }
+}
+
+void Viewer::resizeEvent(QResizeEvent* event) {
+    viewFitted = false;
+    QOpenGLWidget::resizeEvent(event);
+    if (brushOverlay)
+        brushOverlay->setGeometry(0, 0, width(), height());
+    updateFloatingButtons();
+    clearRenderCaches();
+    invalidateOnionSkins();
+    clipBackdropValid = false;
+}
+
+void Viewer::clearRenderCaches() {
+    clearStampCache();
 }
 
 void Viewer::invalidateOnionSkins() {
-    m_onionSkinsValid = false;
+    onionKeepsColours = false;
+    onionProgress = 0;
+    onionCursor = 0;
+    onionCacheValid = false;
+    onionHasFront = false;
+    onionCacheFrame = -1;
+    onionCacheLayer = -1;
+    onionCacheFrameOnly = false;
+    // The backdrop shows the scene around the edited clip: it goes with every
+    // change that could alter a frame.
+    clipBackdropValid = false;
 }
 
-void Viewer::scheduleOnionSkinRender() {
+void Viewer::markViewUnsettled() {
+    viewSettled = false;
+    settleTimer.start(settleMs);
     invalidateOnionSkins();
-    m_onionTimer.start();
 }
 
-void Viewer::renderOnionSkinsNow() {
+void Viewer::markViewSettled() {
+    viewSettled = true;
+    settleTimer.stop();
     invalidateOnionSkins();
-    m_onionTimer.stop();
 }
 
-void Viewer::clearPathCache() {
-    m_figurePathCache.clear();
+void Viewer::clearFigurePathCache() {
+    figurePathCache.clear();
 }
 
-bool Viewer::isBusy() const {
-    return thumbnailMode;
+bool Viewer::showsEffects() const {
+    return exporting || fxPreviewShown || previewFrameShown;
 }
 
 void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
@@ -68,42 +219,28 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
 }
 
 void Viewer::resetSceneImage() {
-    sceneImage = QImage(std::max(sceneWidth, 1), std::max(sceneHeight, 1),
-                        QImage::Format_ARGB32_Premultiplied);
-    sceneImage.fill(Qt::transparent);
+    exportImage = QImage(std::max(sceneWidth, 1), std::max(sceneHeight, 1),
+                         QImage::Format_ARGB32_Premultiplied);
+    exportImage.fill(Qt::transparent);
+    clearRenderCaches();
+    viewFitted = false;
+    update();
+}
+
+void Viewer::showPreviewFrame(bool show) {
+    previewFrameShown = show;
     invalidateOnionSkins();
     update();
 }
 
-void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame,
-                               const std::vector<Image>& images,
-                               const std::vector<ImageGroup>& imageGroups, int layer, bool selected,
-                               const std::vector<Group>* clips, double opacity) {
-    Q_UNUSED(images);
-    Q_UNUSED(imageGroups);
-    Q_UNUSED(layer);
-    Q_UNUSED(selected);
-    Q_UNUSED(clips);
-    painter.save();
-    painter.setOpacity(opacity);
-    // Scene coordinates have their origin in the middle of the image.
-    if (const QPaintDevice* device = painter.device())
-        painter.translate(device->width() / 2.0, device->height() / 2.0);
-    for (const Figure& figure : frame.figures) {
-        const QColor color = figure.effectiveColor();
-        QPen pen(color.isValid() ? color : QColor(Qt::black),
-                 std::max(figure.thickness * figure.scale, 1.0), Qt::SolidLine, Qt::RoundCap,
-                 Qt::RoundJoin);
-        for (const Segment& segment : figure.segments) {
-            if (segment.polyfillPlaceholder || segment.shape.path.isEmpty())
-                continue;
-            const QPainterPath path = segment.shape.needsPlacement()
-                                          ? segment.shape.placement().map(segment.shape.path)
-                                          : segment.shape.path;
-            painter.setPen(pen);
-            painter.setBrush(segment.filled ? QBrush(pen.color()) : QBrush(Qt::NoBrush));
-            painter.drawPath(path);
-        }
-    }
-    painter.restore();
+void Viewer::showFxPreview(bool show) {
+    fxPreviewShown = show;
+    invalidateOnionSkins();
+    update();
+}
+
+void Viewer::showCameraPreview(bool show) {
+    cameraPreviewShown = show;
+    invalidateOnionSkins();
+    update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brushes/StampDabs.h"
+#include "canvas/CanvasHandleLists.h"
 #include "canvas/GroupWarp.h"
 #include "render/EffectPrograms.h"
 #include "render/InkMeshCache.h"
@@ -18,26 +19,39 @@
 #include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
 #include <QPainterPath>
+#include <QPen>
+#include <QPixmap>
 #include <QTimer>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class Director;
+class DrawBrushOverlay;
 class Figure;
 class Frame;
 class Group;
 class Image;
 class ImageGroup;
+class MotionPathViewport;
 class QPainter;
+class QPushButton;
+class StopMotionViewportOverlay;
 struct DrawingAnchorMapping;
+struct DrawingStroke;
 struct FillPaintData;
 struct FillTextureSettings;
+struct ResolvedSceneState;
+struct SceneFx;
 struct Segment;
+struct SegmentStrokeContext;
+struct SegmentStrokePlacement;
 struct StrokeBrushSettings;
+struct WobbleKey;
 class GradientData;
 
 // The fill-texture cache key: colour mode, texture id and (tinted textures
@@ -62,34 +76,39 @@ public:
     using FramebufferPtr = std::unique_ptr<QOpenGLFramebufferObject>;
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
 
-    explicit Viewer(QWidget* parent = nullptr);
+    explicit Viewer(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~Viewer() override;
 
     // ---- Services the Director calls ---------------------------------------------------
 
     // Lays out the floating Add Strokes, Finish and End Live Dynamics buttons.
     virtual void updateFloatingButtons();
-    // Drops the cached onion-skin render; the next paint renders it again.
+    // Drops the cached onion-skin composite and the clip-edit backdrop.
     virtual void invalidateOnionSkins();
-    // Drops the onion-skin render and renders it again once stepping pauses.
-    virtual void scheduleOnionSkinRender();
-    // Drops the onion-skin render and renders it on the next paint.
-    virtual void renderOnionSkinsNow();
-    // Empties the cache of figure outlines.
-    virtual void clearPathCache();
-    // True while the canvas renders offscreen.
-    virtual bool isBusy() const;
+    // A run of playhead moves: the layers are drawn directly until the view
+    // has been still for 150 ms. No repaint.
+    virtual void markViewUnsettled();
+    // The playhead came to rest: the onion skins are rendered on the next paint.
+    virtual void markViewSettled();
+    // Empties the cache of clip outlines used for hit testing.
+    virtual void clearFigurePathCache();
+    // True while an export renders or an effects preview is shown.
+    virtual bool showsEffects() const;
     // The high-quality switch changed: releases the clip, coverage and offscreen
     // targets and rebuilds the canvas targets at the new ratio; nothing without
     // a context.
     virtual void rebuildRenderTargets();
-    // A blank scene-size image, the view state reset, and a repaint.
+    // A blank scene-size export image, the render caches emptied, a new fit on
+    // the next paint.
     virtual void resetSceneImage();
     // Drops the cached ink meshes of a figure (whole-figure and per-segment).
     virtual void invalidateInkMeshes(int figureId);
     // Renders one frame (a frame number when absolute, else a key index of the
     // current layer) into exportImage; a failure leaves a null image.
     virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera);
+    // Empties the cached figure renders and stamp layouts.
+    void clearRenderCaches();
+    void invalidateClipBackdrop() { clipBackdropValid = false; }
 
     // Paints the figures of the frame with the scene origin in the middle of
     // the painter's device. Until the OpenGL renderer draws figures, a raster
@@ -102,8 +121,73 @@ public:
     // the stamp renderer. Anchors are expanded first.
     static void paintStampBatch(QPainter& painter, const StampBatch& batch, int brushIndex);
 
-    bool onionSkinsValid() const { return m_onionSkinsValid; }
-    bool onionRenderPending() const { return m_onionTimer.isActive(); }
+    // ---- View (scene pixels centred on the origin; widget pixels from the top-left) -----
+
+    // Widget to scene; q is the widget position with viewOffset subtracted.
+    QPointF mapToCanvas(const QPointF& q) const;
+    // Scene to widget.
+    QPointF screenToScenePoint(const QPointF& s) const;
+    double canvasToViewLength(double length) const;
+    double viewToCanvasLength(double length) const;
+    double effectiveViewRotation() const;
+    // The camera framing applies (camera preview or preview frame shown).
+    bool cameraFramingInForce() const { return cameraPreviewShown || previewFrameShown; }
+    int outputWidth() const;
+    int outputHeight() const;
+    void applyViewTransform(QPainter& painter, bool viewOnly) const;
+    void applyGroupPlacements(QPainter& painter) const;
+    void setExportScale(double scale) { exportScale = std::max(scale, 0.01); }
+    void panBy(const QPointF& delta);
+    void setViewRotation(double degrees, const QPointF& pivot, bool finalize);
+    void rotateViewBy(double delta);
+    void updateViewCenter();
+    void fitToViewport();
+    // The one place zoom is stored: kept within the navigable range.
+    void setZoom(double value);
+
+    // ---- Camera framing ------------------------------------------------------------------
+
+    void setCameraScaleValue(double scale);
+    // The zoom a keyed camera scale gives.
+    static double cameraZoomForScale(double scale);
+    QRectF cameraRect() const;
+    bool showsLiveImageOnLayer(int layer, bool onionPass) const;
+
+    // ---- Painting ------------------------------------------------------------------------
+
+    void drawFrame(int frame, QPainter& painter, bool onionPass, int layer);
+    void drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
+                    bool outlinePass, bool useOffscreenLists, int onlySegmentId);
+    bool renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
+                          int budget);
+    bool renderLayerFrameToScratch(int frame, int layer, bool onionPass);
+    double groupWarpScale() const;
+    bool showsImageClipHandles() const;
+    bool quickWarpFills() const;
+    bool usesGpuInk(const Figure& figure, int brushIndex) const;
+    // The segment's cached GPU meshes, validated or rebuilt; never null.
+    InkMeshCacheEntry* segmentInkMeshes(const Figure& figure, const Segment& segment,
+                                        const std::vector<DrawingStroke>& strokes,
+                                        const WobbleKey* wobble,
+                                        const SegmentStrokePlacement& placement,
+                                        const SegmentStrokeContext& context);
+    static void drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int sceneWidth,
+                                    int sceneHeight);
+    void drawClipEditBackdrop(QPainter& painter);
+    void drawCameraPanel(QPainter& painter);
+    void drawFrameCounterLabels(QPainter& painter);
+    void drawMotionCountdown(QPainter& painter);
+    void drawMotionHoldIndicator(QPainter& painter);
+    void finishMainTarget(QPainter& widgetPainter);
+
+    // ---- Renderer's figure passes (grown by the figure-preparation work) -----------------
+
+    // Draws one figure of a layer, directly for now.
+    void prepareDrawFigure(QPainter& painter, Figure& figure, bool onionPass, int layer,
+                           bool, bool);
+    // Draws a layer through its layer effects; false when it did not.
+    bool compositeLayerFx(QPainter& painter, int frame, int layer, bool onionPass,
+                          const std::function<void(QPainter&)>& drawLayer);
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -202,22 +286,119 @@ public:
     // (mesh key x FNV prime) XOR serial of the current warp.
     std::uint64_t groupWarpIdentity() const;
 
+    // ---- Owner, scene size and display switches ------------------------------------------
+
+    // The controller the canvas shows; its high-quality switch drives the targets.
+    Director* director = nullptr;
     int sceneWidth = 1920;
     int sceneHeight = 1080;
+    bool previewFrameShown = false;
+    bool fxPreviewShown = true;
+    bool cameraPreviewShown = false;
+    // Figures drawn translucent ("dim_fills"): fill alpha capped, no highlight.
+    bool translucentFigures = false;
     // Set by the Director around a thumbnail render.
     bool thumbnailMode = false;
-    // The result of the last renderExportFrame.
+
+    // ---- Paint bookkeeping ---------------------------------------------------------------
+
+    bool viewFitted = false;
+    bool painting = false;
+    bool playingSnapshot = false;
+    bool drawingSceneFxLayerPass = false;
+    bool viewSettled = true;
+    QTimer settleTimer;
+    bool onionFollowUpQueued = false;
+    CanvasHandleLists handleLists;
+
+    // ---- View state ----------------------------------------------------------------------
+
+    double zoom = 1.0;
+    double fitZoom = 1.0;
+    QPointF viewOffset;
+    QPointF viewCenter;
+    double effectiveZoom = 1.0;
+    double viewRotation = 0.0;
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+    QPointF targetOrigin;
+    double exportScale = 1.0;
+
+    // ---- Camera framing, camera panel and clip-edit backdrop ------------------------------
+
+    QPointF cameraOffset;
+    double cameraZoom = 1.0;
+    double cameraScaleValue = 1.0;
+    double cameraRotation = 0.0;
+    QRectF cameraPanelRect, cameraZoomKnobRect, cameraRotationKnobRect;
+    QRect cameraZoomIconRect, cameraRotationIconRect, resetCameraButtonRect;
+    bool resetCameraHovered = false;
+    bool cameraZoomDragging = false;
+    bool cameraRotationDragging = false;
+    bool cameraOffsetDragging = false;
+    QPixmap zoomIcon, rotateIcon, resetCameraIcon;
+    QPixmap clipBackdropPixmap;
+    QSize clipBackdropSize;
+    bool clipBackdropValid = false;
+    bool nestedFrameDraw = false;
+    int hiddenFigureId = -1;
+
+    // ---- Frame and figure drawing -----------------------------------------------------------
+
+    int drawnFrame = 0;
+    int drawnFrameOffset = 0;
+    int drawnLayer = 0;
+    bool drawnFramePlaying = false;
+    std::vector<int> selectionSnapshot;
+    QPen figurePen;
+    QPen segmentPen;
+    bool figureHasHighlightedSegment = false;
+    int stampBatchBrush = -1;
+    bool pointerDown = false;
+    bool penStrokeActive = false;
+
+    // ---- Onion skins -------------------------------------------------------------------------
+
+    bool onionCacheValid = false;
+    int onionCacheFrame = -1;
+    int onionCacheLayer = -1;
+    bool onionCacheFrameOnly = false;
+    int onionProgress = 0;
+    int onionCursor = 0;
+    bool onionHasFront = false;
+    double onionRenderMs = 1e9;
+    QColor onionTint{60, 60, 60, 255};
+    bool onionKeepsColours = false;
+    // The framebuffer the painter of a scratch render draws into.
+    QOpenGLFramebufferObject* paintTargetFbo = nullptr;
+
+    // ---- Renderer state --------------------------------------------------------------------
+
+    // The result of the last renderExportFrame (premultiplied, scene size).
     QImage exportImage;
-    // The scene-size image the canvas composes into.
-    QImage sceneImage;
-    // Fills drawn at reduced opacity ("dim_fills").
-    bool dimFills = false;
-    // The camera's frame shown ("camera_preview").
-    bool cameraPreview = false;
-    // The controller whose high-quality switch the targets follow; off without one.
-    Director* director = nullptr;
+    // Figures are being rendered onto an image (renders, thumbnails).
+    bool figureImageRendering = false;
     // The warp of the clip being drawn, linked to its enclosing clip's warp.
     GroupWarpData groupWarp;
+    // Clip placements of the clip content being drawn (seven doubles each).
+    bool insideClip = false;
+    bool clipWarpActive = false;
+    std::array<double, 7> clipTransform{};
+    std::vector<std::array<double, 7>> parentClipTransforms;
+    // Clip outlines for hit testing.
+    QHash<int, QPainterPath> figurePathCache;
+    // Figure effect scope: depth and the device whose target carries the margin.
+    int figureFxDepth = 0;
+    QPaintDevice* figureFxDevice = nullptr;
+
+    // ---- Owned children ----------------------------------------------------------------------
+
+    DrawBrushOverlay* brushOverlay = nullptr;
+    StopMotionViewportOverlay* stopMotionOverlay = nullptr;
+    MotionPathViewport* motionPathViewport = nullptr;
+    QPushButton* finishButton = nullptr;
+    QPushButton* addStrokesButton = nullptr;
+    QPushButton* endLiveDynamicsButton = nullptr;
 
     // ---- Render targets (device pixels; figure targets padded on every side) -------------
 
@@ -326,9 +507,32 @@ public:
     int warpSpineSampleCount = 0;
     int warpSpineSourceSamples = 0;
 
+signals:
+    void locationPicked(QPointF canvasPos);
+    void auraSegmentPickFinished();
+    void clipWindowPickFinished();
+    void clipWindowPicked(int segmentId);
+
+public slots:
+    void actualSize(bool ignore = false);
+    void fitViewer(bool ignore = false);
+    void zoomIn(bool ignore = false);
+    void zoomOut(bool ignore = false);
+    void rotateViewLeft(bool ignore = false);
+    void rotateViewRight(bool ignore = false);
+    void resetViewRotation(bool ignore = false);
+    void showPreviewFrame(bool show);
+    void showFxPreview(bool show);
+    void showCameraPreview(bool show);
+    void onViewSettled();
+    void continueOnionRender();
+
 protected:
     void initializeGL() override;
     void resizeGL(int width, int height) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // The GL objects go with the context; called with it current.
@@ -346,8 +550,27 @@ private:
     bool ensureCoverageProgram();
     void reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message);
     QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
-
-    QTimer m_onionTimer;
-    bool m_onionSkinsValid = false;
-    QHash<int, QPainterPath> m_figurePathCache;
+    // Paint steps.
+    void paintLayers(QPainter& target, int frame);
+    void paintOverlays(QPainter& target, int frame);
+    void paintClipBackdrop(QPainter& target);
+    void paintOutsideCamera(QPainter& target);
+    void paintStateBorders(QPainter& target);
+    void paintClipBreadcrumb(QPainter& target);
+    void readCameraFraming(int frame);
+    // The live-view adjustment of the fits.
+    void fitLiveViewImage();
+    // Renders onion slot n of one side; whether it counted as rendered.
+    bool renderOnionFrame(bool previous, int slot, int frame, int layer, bool drawingsMode,
+                          bool keepColours, double layerOpacity);
+    // Draws the scratch texture into a target framebuffer.
+    void compositeScratchInto(QOpenGLFramebufferObject* target, double alpha);
+    void drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segment,
+                            const SegmentStrokeContext& context);
+    void drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
+                                 const SegmentStrokeContext& context, double effectiveScale,
+                                 double extraWidth, bool collect, bool handlesShown);
+    void drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
+                        bool tintPass);
+    void drawFigureFill(QPainter& painter, const Figure& figure);
 };

@@ -18,6 +18,7 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/SceneState.h"
 #include "core/motion/MotionBinding.h"
+#include "model/StrokeSample.h"
 #include "model/Frame.h"
 #include "model/Group.h"
 #include "model/Image.h"
@@ -72,6 +73,8 @@ class TSoundTrack;
 class Tool;
 class TopBar;
 class Utilities;
+struct LayerFxResolved;
+struct StampBatch;
 class Viewer;
 
 // Asks for a new scene size, preset with the current one; nothing when the
@@ -444,12 +447,37 @@ public:
     // Advances the segment dynamics of the layer to the frame and writes their
     // angles into it; true when it changed the frame.
     bool applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate);
+    // The canvas's floating buttons: the add-strokes session on the selected
+    // drawing segment, and live dynamics.
+    bool canBeginMultiStrokeBuildSession() const;
+    bool beginMultiStrokeBuildSession();
+    bool setLiveDynamics(bool on);
+    // The layer's effect stack and opacity in force at a frame.
+    LayerFxResolved getResolvedLayerFxState(const Layer& layer, int layerIndex, int frame) const;
+    bool isMotionRecording() const { return motionRecording; }
+    // The key owning the frame and the offset into its span; while recording
+    // past the layer's end, its last key. False outside the layer.
+    bool findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset, bool& extra) const;
+    // True for 1500 ms after the home position of a motion binding was set.
+    bool homeSetRecently() const;
+    // The dabs of one stamp stroke of a drawing segment, kept while the key
+    // stays the same; null when the stroke has no samples.
+    std::shared_ptr<const StampBatch> strokeStampLayout(int frame, int layerIndex, int figureId,
+                                                        int segmentId, int strokeIndex,
+                                                        const Figure& figure, const QColor& colour,
+                                                        std::uint64_t key);
+    // Fills a batch with the dab anchors along the chains and the brush's style.
+    void buildStampAnchors(StampBatch& context, const std::vector<SampleChain>& chains,
+                           const StrokeBrushSettings& brush, const QColor& colour,
+                           int figureId) const;
     void updateCaptureImageCache();
     void invalidateCaptureImages();
     void refreshLinkedImageCache();
     void markLinkedImagesDirty();
 
 public slots:
+    // Shows a message in the main window's status bar for a while.
+    void showTransientStatus(QString text, int timeoutMs);
     void firstFrame();
     void lastFrame();
     void prevFrame();
@@ -701,6 +729,8 @@ public:
     std::map<std::tuple<int, int, int>, QPainterPath> outlinePathCache;
     std::map<std::tuple<int, int, int>, QPixmap> figurePixmapCache;
     std::uint64_t renderGeneration = 0;
+    // Dab layouts of stamp strokes by their content key.
+    std::map<std::uint64_t, std::shared_ptr<const StampBatch>> strokeStampLayouts;
     // The scene's sound clips mixed into one track; null when there is none.
     std::shared_ptr<const TSoundTrack> sceneSoundtrack;
     bool soundtrackStale = true;
@@ -735,6 +765,13 @@ public:
     double gravityStrength = 1.0;
     // Motion performance: the live drive and each figure's binding to motion.
     bool motionRecording = false;
+    // The overlays of a recording: the countdown before it and the gesture holds.
+    bool motionCountdownActive = false;
+    int motionCountdownValue = 3;
+    double recordHoldProgress = 0.0;
+    bool homeGestureEnabled = false;
+    double homeHoldProgress = 0.0;
+    QElapsedTimer homeSetClock;
     bool liveMotionDriveActive = false;
     std::map<int, MotionBinding> motionBindings;
     // Stop-motion captures and images linked to files: their lookup tables are

@@ -88,12 +88,12 @@ void Director::togglePlay() {
     stopAllSounds();
     // Kept per call: a toggle from inside the loop must not overwrite what
     // the running playback restores when it ends.
-    const bool dimFillsBefore = viewer && viewer->dimFills;
+    const bool dimFillsBefore = viewer && viewer->translucentFigures;
     bool previewSwitchedOn = false;
     if (viewer) {
-        viewer->dimFills = false;
-        if (!viewer->cameraPreview) {
-            viewer->cameraPreview = true;
+        viewer->translucentFigures = false;
+        if (!viewer->cameraPreviewShown) {
+            viewer->cameraPreviewShown = true;
             previewSwitchedOn = true;
         }
     }
@@ -101,8 +101,8 @@ void Director::togglePlay() {
         if (!viewer)
             return;
         if (previewSwitchedOn)
-            viewer->cameraPreview = false;
-        viewer->dimFills = dimFillsBefore;
+            viewer->cameraPreviewShown = false;
+        viewer->translucentFigures = dimFillsBefore;
     };
 
     playing = !playing;

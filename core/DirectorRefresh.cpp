@@ -37,7 +37,7 @@ void Director::markModified() {
     if (morphSessionOpen)
         morphSessionDirty = true;
     if (viewer)
-        viewer->clearPathCache();
+        viewer->clearFigurePathCache();
     if (!modified) {
         modified = true;
         emit updateTitle();
@@ -268,9 +268,9 @@ void Director::onionSkinsAfterMove(bool settled, bool stepping) {
     if (!settled)
         viewer->invalidateOnionSkins();
     else if (stepping)
-        viewer->scheduleOnionSkinRender();
+        viewer->markViewUnsettled();
     else
-        viewer->renderOnionSkinsNow();
+        viewer->markViewSettled();
 }
 
 void Director::showPlaybackFrame(int frame) {
@@ -312,7 +312,7 @@ void Director::validateSelection() {
 
 bool Director::viewerBusy() {
     const Director* director = instance();
-    return !director->viewer || director->viewer->isBusy();
+    return !director->viewer || director->viewer->showsEffects();
 }
 
 void Director::warnBoneToolSegment() {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -80,6 +81,19 @@ public:
     // The Director that owns the scene; set once when the Director is built.
     void setDirector(Director* director) { m_director = director; }
     Director* director() const { return m_director; }
+
+    // A length given in screen pixels, in scene units through the canvas's
+    // current view; the length itself while no canvas is shown. The canvas
+    // installs its conversion and removes it (by the same owner) when it goes.
+    double scaledByView(double length) const { return m_viewScale ? m_viewScale(length) : length; }
+    void setViewScale(const void* owner, std::function<double(double)> scale) {
+        m_viewScaleOwner = owner;
+        m_viewScale = std::move(scale);
+    }
+    void clearViewScale(const void* owner) {
+        if (m_viewScaleOwner == owner)
+            setViewScale(nullptr, {});
+    }
 
     // Figure ids handed out by this process: 1 first, then counting up.
     int nextFigureId() { return ++m_figureIdCounter; }
@@ -152,6 +166,8 @@ public:
                                                double tolerance) const;
 
 private:
+    const void* m_viewScaleOwner = nullptr;
+    std::function<double(double)> m_viewScale;
     Utilities() = default;
 
     Director* m_director = nullptr;

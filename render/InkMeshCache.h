@@ -3,6 +3,8 @@
 #include "render/RenderCacheKeys.h"
 #include "strokes/InkMesh.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,24 @@ struct InkMeshCacheEntry {
     std::uint64_t auxHash = 0;
     // Meshes a drag must not move.
     bool pinned = false;
+
+    // A drawing segment's entry: per stroke whether its ink is a translucent
+    // silhouette, and its id at the last store.
+    std::vector<std::uint8_t> silhouetteFlags;
+    std::vector<QString> strokeIds;
+    // Placement mode, wobble and edit-target state: an insert needs it unchanged.
+    std::uint64_t lightKey = 0;
+    std::uint64_t shapeHash = 0;
+    // Everything drawn of the strokes (geometry, widths, brushes, colours).
+    std::uint64_t strokesHash = 0;
+    double smoothing = -1.0;
+    // Stored without the figure position; drawn through translate(position) and
+    // rotate(rotation).
+    bool figureRelative = false;
+    // Built in drawing space and placed by the anchor mapping on the GPU.
+    bool anchorPlaced = false;
+    // Builds since the entry was made, for tests and benchmarks.
+    int strokeBuilds = 0;
 };
 
 // Which mesh the ink program's one vertex and index buffer pair holds.

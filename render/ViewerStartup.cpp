@@ -121,7 +121,7 @@ void Viewer::rebuildRenderTargets() {
     offscreenFbo.reset();
     offscreenFboSize = QSize();
     offscreenFboSamples = -1;
-    clearStampCache();
+    clearRenderCaches();
     initGL();
     doneCurrent();
     update();

@@ -32,6 +32,8 @@ public:
     int selectedPath = -1;
     int selectedPathPoint = -1;
     int deleteFocus = NoDeleteFocus;
+    // The workspace mirrors the canvas view.
+    bool viewFlippedHorizontally = false;
 
 signals:
     void pathsChanged();

@@ -1,5 +1,9 @@
 #include "strokes/InkMesh.h"
 
+#include "model/Figure.h"
+
+#include <QMatrix4x4>
+
 std::uint32_t InkMesh::addVertex(const QPointF& point) {
     const std::uint32_t index = vertexCount();
     vertices.push_back(float(point.x()));
@@ -21,4 +25,19 @@ void InkMesh::append(const InkMesh& other) {
     indices.reserve(indices.size() + other.indices.size());
     for (std::uint32_t index : other.indices)
         indices.push_back(index + offset);
+}
+
+void InkMesh::transformBy(const QMatrix4x4& matrix) {
+    for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) {
+        const QPointF p = matrix.map(QPointF(vertices[i], vertices[i + 1]));
+        vertices[i] = float(p.x());
+        vertices[i + 1] = float(p.y());
+    }
+}
+
+void InkMesh::removeFigurePosition(const Figure& figure) {
+    for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) {
+        vertices[i] -= float(figure.location.x());
+        vertices[i + 1] -= float(figure.location.y());
+    }
 }

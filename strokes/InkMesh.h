@@ -2,6 +2,9 @@
 
 #include <QPointF>
 
+class Figure;
+class QMatrix4x4;
+
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +18,10 @@ struct InkMesh {
     void addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     // Appends other's vertices and its indices shifted past ours.
     void append(const InkMesh& other);
+    // Every vertex (x, y, 0, 1) through the matrix; x and y kept.
+    void transformBy(const QMatrix4x4& matrix);
+    // Every vertex moved by minus the figure's position.
+    void removeFigurePosition(const Figure& figure);
 
     std::uint32_t vertexCount() const { return std::uint32_t(vertices.size() / 2); }
     std::size_t triangleCount() const { return indices.size() / 3; }

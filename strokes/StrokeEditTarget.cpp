@@ -4,6 +4,7 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/StrokeEditSpace.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,8 +111,8 @@ int nextPiece(int piece, int n, bool closed) {
 }
 
 double strokeEditPickTolerance() {
-    // 16 screen pixels; the canvas's view scale is not applied here yet.
-    return 16.0;
+    // 16 screen pixels, whatever the zoom.
+    return Utilities::instance().scaledByView(16.0);
 }
 
 const std::vector<ThickCubic>* editTargetChain(const Figure& figure,

@@ -4,6 +4,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/BrushLibrary.h"
+#include "brushes/StrokeBrushSettingsJson.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,28 +153,30 @@ TEST(BrushLibraryEdits, DuplicateMoveRemoveUpdate) {
 
 TEST(BrushSettingsJson, ReadAndWrite) {
     const auto atDefault = withOverride(110, B::Spacing, defaultSpacing(110));
-    EXPECT_EQ(brushSettingsToJson(atDefault), QJsonObject({{"index", 110}, {"spacing", 0.4}}));
+    EXPECT_EQ(writeStrokeBrushSettingsJson(atDefault),
+              QJsonObject({{"index", 110}, {"spacing", 0.4}}));
     StrokeBrushSettings both = withOverride(104, B::CountPerStep, 3);
     both.setOverride(B::EndFade, 0.25);
-    EXPECT_EQ(brushSettingsToJson(both),
+    EXPECT_EQ(writeStrokeBrushSettingsJson(both),
               QJsonObject({{"index", 104}, {"countPerStep", 3}, {"endFade", 0.25}}));
 
     StrokeBrushSettings read(7);
-    EXPECT_FALSE(brushSettingsFromJson(QJsonObject({{"spacing", 1}}), read));
-    EXPECT_FALSE(brushSettingsFromJson(QJsonObject({{"index", -1}}), read));
-    EXPECT_FALSE(brushSettingsFromJson(QJsonObject({{"index", 2.5}}), read));
-    EXPECT_FALSE(brushSettingsFromJson(QJsonObject({{"index", "3"}}), read));
+    EXPECT_FALSE(readStrokeBrushSettingsJson(QJsonObject({{"spacing", 1}}), read));
+    EXPECT_FALSE(readStrokeBrushSettingsJson(QJsonObject({{"index", -1}}), read));
+    EXPECT_FALSE(readStrokeBrushSettingsJson(QJsonObject({{"index", 2.5}}), read));
+    EXPECT_FALSE(readStrokeBrushSettingsJson(QJsonObject({{"index", "3"}}), read));
     EXPECT_EQ(read, StrokeBrushSettings(7));
 
-    ASSERT_TRUE(brushSettingsFromJson(
+    ASSERT_TRUE(readStrokeBrushSettingsJson(
         QJsonObject({{"index", 101}, {"countPerStep", 2.5}, {"spacing", "wide"}}), read));
     EXPECT_EQ(read.brushIndex, 101);
-    EXPECT_TRUE(read.hasCountPerStep);
-    EXPECT_EQ(read.countPerStep, 1); // not a whole number: 0, raised to the least count
-    EXPECT_TRUE(read.hasSpacing);
-    EXPECT_EQ(read.spacing, 0.01);
+    // Neither a whole count nor a number for the spacing: the brush's own values
+    // stay in force rather than a spacing or count of 0.
+    EXPECT_FALSE(read.hasCountPerStep);
+    EXPECT_FALSE(read.hasSpacing);
+    EXPECT_FALSE(read.hasOverrides());
 
-    ASSERT_TRUE(brushSettingsFromJson(
+    ASSERT_TRUE(readStrokeBrushSettingsJson(
         QJsonObject({{"index", 101}, {"countPerStep", 1e12}, {"tileScale", 1e300}}), read));
     EXPECT_EQ(read.countPerStep, 12);
     EXPECT_EQ(read.tileScale, 512.0);

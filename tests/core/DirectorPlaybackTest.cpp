@@ -205,19 +205,19 @@ TEST_F(PlaybackTest, CanvasFlagsAreRestoredAfterPlayback) {
     keys(4);
     CallLog log;
     FakeViewer viewer(log);
-    viewer.dimFills = true;
+    viewer.translucentFigures = true;
     director->viewer = &viewer;
     bool dimmedDuring = true;
     bool previewDuring = false;
     during(10, [&] {
-        dimmedDuring = viewer.dimFills;
-        previewDuring = viewer.cameraPreview;
+        dimmedDuring = viewer.translucentFigures;
+        previewDuring = viewer.cameraPreviewShown;
     });
     director->togglePlay();
     EXPECT_FALSE(dimmedDuring);
     EXPECT_TRUE(previewDuring);
-    EXPECT_TRUE(viewer.dimFills);
-    EXPECT_FALSE(viewer.cameraPreview);
+    EXPECT_TRUE(viewer.translucentFigures);
+    EXPECT_FALSE(viewer.cameraPreviewShown);
     director->viewer = nullptr;
 }
 

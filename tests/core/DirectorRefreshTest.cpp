@@ -338,13 +338,18 @@ INSTANTIATE_TEST_SUITE_P(Table, ValidateSelection,
                                            SelectionCase{{2, 9}, -1, false},
                                            SelectionCase{{9}, -1, false}));
 
-TEST_F(DirectorTest, ViewerIsBusyWithoutACanvasOrWhileRendering) {
+TEST_F(DirectorTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     EXPECT_TRUE(Director::viewerBusy());
     CallLog log;
     FakeViewer viewer(log);
     director->viewer = &viewer;
+    EXPECT_TRUE(Director::viewerBusy()); // the effects preview is on by default
+    viewer.fxPreviewShown = false;
     EXPECT_FALSE(Director::viewerBusy());
-    viewer.thumbnailMode = true;
+    viewer.previewFrameShown = true;
+    EXPECT_TRUE(Director::viewerBusy());
+    viewer.previewFrameShown = false;
+    viewer.exporting = true;
     EXPECT_TRUE(Director::viewerBusy());
 }
 

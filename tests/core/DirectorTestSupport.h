@@ -34,9 +34,9 @@ public:
 
     void updateFloatingButtons() override { log.add(QStringLiteral("canvas.floatingButtons")); }
     void invalidateOnionSkins() override { log.add(QStringLiteral("canvas.invalidateOnions")); }
-    void scheduleOnionSkinRender() override { log.add(QStringLiteral("canvas.scheduleOnions")); }
-    void renderOnionSkinsNow() override { log.add(QStringLiteral("canvas.renderOnionsNow")); }
-    void clearPathCache() override { log.add(QStringLiteral("canvas.clearPathCache")); }
+    void markViewUnsettled() override { log.add(QStringLiteral("canvas.scheduleOnions")); }
+    void markViewSettled() override { log.add(QStringLiteral("canvas.renderOnionsNow")); }
+    void clearFigurePathCache() override { log.add(QStringLiteral("canvas.clearPathCache")); }
     void rebuildRenderTargets() override { log.add(QStringLiteral("canvas.rebuildRenderTargets")); }
     void resetSceneImage() override {
         log.add(QStringLiteral("canvas.resetSceneImage %1x%2").arg(sceneWidth).arg(sceneHeight));

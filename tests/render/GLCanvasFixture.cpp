@@ -11,6 +11,8 @@
 
 GLCanvas::GLCanvas(QSize size)
     : m_viewer(std::make_unique<Viewer>()) {
+    // Small canvases keep the software renderer quick.
+    m_viewer->setMinimumSize(0, 0);
     m_viewer->resize(size);
     m_viewer->show();
     m_ready = QTest::qWaitForWindowExposed(m_viewer.get()) && m_viewer->context() &&

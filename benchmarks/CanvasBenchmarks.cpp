@@ -1,0 +1,196 @@
+// The canvas's drawing caches. The paint benchmarks need a GL canvas (run
+// under an X display, e.g. QT_QPA_PLATFORM=xcb with Xvfb); the mesh cache
+// benchmarks run anywhere.
+//
+// Targets, as ratios within one run:
+// - SegmentInkCache/hit is at least 50x cheaper than SegmentInkCache/rebuild
+//   for a segment of 200 strokes.
+// - SegmentInkCache/append costs at most 2x SegmentInkCache/single: adding a
+//   stroke to a cached segment builds that stroke only.
+// - CanvasPaint/tenLayers (settled, onion composite valid) costs at most 1.5x
+//   CanvasPaint/currentLayerOnly: the other layers come from the composite.
+#include "canvas/Viewer.h"
+#include "canvas/draw/SegmentStrokes.h"
+#include "core/Director.h"
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+DrawingStroke waveStroke(int index) {
+    DrawingStroke stroke;
+    const double y = (index % 40) * 12.0 - 240;
+    for (int i = 0; i < 8; ++i) {
+        ThickCubic c;
+        c.p0 = QPointF(-200 + 50 * i, y + 10 * std::sin(i + index));
+        c.p3 = QPointF(-150 + 50 * i, y + 10 * std::sin(i + 1 + index));
+        c.cp1 = c.p0 + (c.p3 - c.p0) / 3;
+        c.cp2 = c.p0 + (c.p3 - c.p0) * 2 / 3;
+        stroke.cubics.push_back(c);
+    }
+    stroke.thickness = 6;
+    stroke.hasThickness = true;
+    stroke.strokeId = QStringLiteral("s%1").arg(index);
+    return stroke;
+}
+
+Figure drawingFigure(int strokes) {
+    Segment segment;
+    segment.id = 1;
+    segment.dy = 40;
+    for (int i = 0; i < strokes; ++i)
+        segment.drawingStrokes.push_back(waveStroke(i));
+    Figure figure;
+    figure.id = 5;
+    figure.setColor(QColor(20, 20, 20));
+    figure.segments = {segment};
+    return figure;
+}
+
+Viewer& meshCanvas() {
+    static Viewer viewer;
+    return viewer;
+}
+
+InkMeshCacheEntry* lookup(Viewer& viewer, const Figure& figure) {
+    SegmentStrokeContext context;
+    context.fallbackColour = figure.color;
+    const Segment& segment = figure.segments.front();
+    return viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes, nullptr,
+                                   SegmentStrokePlacement(), context);
+}
+
+void SegmentInkCache_hit(benchmark::State& state) {
+    Viewer& viewer = meshCanvas();
+    const Figure figure = drawingFigure(200);
+    viewer.invalidateInkMeshes(figure.id);
+    lookup(viewer, figure);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lookup(viewer, figure));
+}
+BENCHMARK(SegmentInkCache_hit)->Name("SegmentInkCache/hit")->Unit(benchmark::kMicrosecond);
+
+void SegmentInkCache_rebuild(benchmark::State& state) {
+    Viewer& viewer = meshCanvas();
+    const Figure figure = drawingFigure(200);
+    for (auto _ : state) {
+        viewer.invalidateInkMeshes(figure.id);
+        benchmark::DoNotOptimize(lookup(viewer, figure));
+    }
+}
+BENCHMARK(SegmentInkCache_rebuild)
+    ->Name("SegmentInkCache/rebuild")
+    ->Unit(benchmark::kMicrosecond);
+
+void SegmentInkCache_append(benchmark::State& state) {
+    Viewer& viewer = meshCanvas();
+    Figure figure = drawingFigure(40);
+    for (auto _ : state) {
+        state.PauseTiming();
+        figure.segments.front().drawingStrokes.resize(40);
+        viewer.invalidateInkMeshes(figure.id);
+        lookup(viewer, figure);
+        figure.segments.front().drawingStrokes.push_back(waveStroke(1000));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(lookup(viewer, figure));
+    }
+}
+BENCHMARK(SegmentInkCache_append)->Name("SegmentInkCache/append")->Unit(benchmark::kMicrosecond);
+
+void SegmentInkCache_single(benchmark::State& state) {
+    Viewer& viewer = meshCanvas();
+    Figure figure = drawingFigure(0);
+    figure.segments.front().drawingStrokes.push_back(waveStroke(1000));
+    for (auto _ : state) {
+        viewer.invalidateInkMeshes(figure.id);
+        benchmark::DoNotOptimize(lookup(viewer, figure));
+    }
+}
+BENCHMARK(SegmentInkCache_single)->Name("SegmentInkCache/single")->Unit(benchmark::kMicrosecond);
+
+// A shown 640 x 400 canvas; null without OpenGL.
+Viewer* paintCanvas() {
+    static std::unique_ptr<Viewer> viewer = [] {
+        auto v = std::make_unique<Viewer>();
+        v->setMinimumSize(0, 0);
+        v->resize(640, 400);
+        v->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!(v->windowHandle() && v->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return v->context() && v->context()->isValid() ? std::move(v) : std::unique_ptr<Viewer>();
+    }();
+    return viewer.get();
+}
+
+Figure disc(int id, QPointF centre) {
+    Segment segment;
+    segment.id = 1;
+    segment.type = Segment::Ellipse;
+    segment.filled = true;
+    segment.thickness = 0;
+    segment.setFillColor(QColor(40, 90, 200));
+    segment.shape.center = centre;
+    segment.shape.end = centre;
+    segment.shape.path.addEllipse(QPointF(0, 0), 120, 120);
+    Figure figure;
+    figure.id = id;
+    figure.location = centre;
+    figure.segments = {segment};
+    return figure;
+}
+
+void paintLayers(benchmark::State& state, int layerCount) {
+    Viewer* viewer = paintCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->layers.clear();
+    for (int i = 0; i < layerCount; ++i) {
+        Layer layer;
+        Frame key;
+        for (int j = 0; j < 20; ++j)
+            key.figures.push_back(disc(100 * i + j, QPointF(-800 + 80 * j, -400 + 80 * i)));
+        layer.frames[0] = key;
+        director->layers.push_back(layer);
+    }
+    director->invalidateCaches();
+    director->currentLayer = layerCount / 2;
+    director->playhead = 0;
+    director->showPrevOnions = false;
+    director->showNextOnions = false;
+    viewer->invalidateOnionSkins();
+    for (int i = 0; i < 40 && !viewer->onionCacheValid; ++i) {
+        viewer->repaint();
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state)
+        viewer->repaint();
+}
+
+void CanvasPaint_tenLayers(benchmark::State& state) {
+    paintLayers(state, 10);
+}
+BENCHMARK(CanvasPaint_tenLayers)->Name("CanvasPaint/tenLayers")->Unit(benchmark::kMillisecond);
+
+void CanvasPaint_currentLayerOnly(benchmark::State& state) {
+    paintLayers(state, 1);
+}
+BENCHMARK(CanvasPaint_currentLayerOnly)
+    ->Name("CanvasPaint/currentLayerOnly")
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "brushes/StrokeBrushSettingsJson.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+std::optional<double> numberOf(const QJsonValue& value, bool whole) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || (whole && std::trunc(number) != number))
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+QJsonObject writeStrokeBrushSettingsJson(const StrokeBrushSettings& settings) {
+    QJsonObject object;
+    object.insert(QStringLiteral("index"), settings.brushIndex);
+    for (const BrushSettingInfo& info : brushSettingInfos()) {
+        if (!(settings.*info.isSet))
+            continue;
+        if (info.intValue)
+            object.insert(QLatin1String(info.jsonKey), settings.*info.intValue);
+        else
+            object.insert(QLatin1String(info.jsonKey), settings.*info.doubleValue);
+    }
+    return object;
+}
+
+bool readStrokeBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings& settings) {
+    const auto index = object.constFind(QStringLiteral("index"));
+    if (index == object.constEnd())
+        return false;
+    const std::optional<double> number = numberOf(*index, true);
+    if (!number || *number < 0.0 || *number > 2147483647.0)
+        return false;
+    StrokeBrushSettings read{int(*number)};
+    for (const BrushSettingInfo& info : brushSettingInfos()) {
+        const auto value = object.constFind(QLatin1String(info.jsonKey));
+        if (value == object.constEnd())
+            continue;
+        // A pack or library written by hand may hold anything here.
+        if (const std::optional<double> v = numberOf(*value, info.intValue != nullptr))
+            read.setStoredOverride(info.setting, *v);
+    }
+    settings = read;
+    return true;
+}

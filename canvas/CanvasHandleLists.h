@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include <vector>
+
+// A mark of an in-between frame's segment: a circle, or a diamond.
+struct TweenHandleMark {
+    QPointF position;
+    int id = -1;
+    bool diamond = false;
+};
+
+struct FrameCounterLabel {
+    QPointF point;
+    QString text;
+};
+
+struct ImageHandleMark {
+    QPointF point;
+    int figureId = -1;
+    int segmentId = -1;
+    bool clip = false;
+};
+
+// What one paint collects for the overlays to draw and the pointer to hit-test,
+// in scene units. Emptied at the start of every paint.
+struct CanvasHandleLists {
+    std::vector<QPointF> figureOriginHandles;
+    std::vector<QPointF> attachedFigureOriginHandles;
+    std::vector<QPointF> jointHandles;
+    std::vector<QPointF> clipJointHandles;
+    std::vector<QPointF> selectedFigureJointHandles;
+    std::vector<QPointF> selectedSegmentJointHandles;
+    std::vector<QPointF> smartJointHandles;
+    std::vector<QPointF> selectedClipJointHandles;
+    std::vector<QPointF> anchorHandles;
+    std::vector<QPointF> bendHandles;
+    std::vector<QPointF> bendyBendHandles;
+    std::vector<ImageHandleMark> imageHandleMarks;
+    std::vector<FrameCounterLabel> frameCounterLabels;
+    std::vector<TweenHandleMark> tweenHandleMarks;
+    std::vector<QPointF> toolStartPoints;
+    std::vector<QPointF> toolEndPoints;
+    QPointF polyfillStartPoint{-1, -1};
+
+    void clear() { *this = CanvasHandleLists(); }
+};
+
+class Viewer;
+
+// Moves the canvas's per-paint lists aside for a scope and puts them back at
+// its end, dropping whatever was collected in between.
+class ViewerHitListStash {
+public:
+    explicit ViewerHitListStash(CanvasHandleLists& lists);
+    ~ViewerHitListStash();
+    ViewerHitListStash(const ViewerHitListStash&) = delete;
+    ViewerHitListStash& operator=(const ViewerHitListStash&) = delete;
+
+private:
+    CanvasHandleLists& m_lists;
+    CanvasHandleLists m_saved;
+};

@@ -1,0 +1,434 @@
+// One paint of the canvas: the passes in their fixed order, through the main
+// framebuffer or straight onto the widget.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "core/frames/SceneState.h"
+#include "model/Image.h"
+#include "stopmotion/MotionPathViewport.h"
+#include "stopmotion/StopMotionViewportOverlay.h"
+
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// Brush tools draw their live stroke with the current layer's pass, even on
+// an empty frame.
+bool isBrushTool(int tool) {
+    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
+}
+
+QRectF sceneRectOf(int width, int height) {
+    return QRectF(-(width / 2), -(height / 2), width, height);
+}
+
+} // namespace
+
+QRectF Viewer::cameraRect() const {
+    const double w = sceneWidth / cameraZoom;
+    const double h = sceneHeight / cameraZoom;
+    if (cameraZoom == 1.0)
+        return QRectF(-(sceneWidth / 2) + cameraOffset.x(), -(sceneHeight / 2) + cameraOffset.y(),
+                      w, h);
+    return QRectF(cameraOffset.x() - w / 2, cameraOffset.y() - h / 2, w, h);
+}
+
+void Viewer::drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int width,
+                                 int height) {
+    if (pixmap.isNull())
+        return;
+    QRectF target = sceneRectOf(width, height);
+    if (width >= 1 && height >= 1 && pixmap.width() > 0 && pixmap.height() > 0) {
+        const double w = double(height) * pixmap.width() / pixmap.height();
+        target = QRectF(-w / 2, -height / 2.0, w, height);
+    }
+    painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+}
+
+void Viewer::finishMainTarget(QPainter& widgetPainter) {
+    if (!lowQualityCanvasDevice)
+        return;
+    lowQualityCanvasDevice = nullptr;
+    lowQualityCanvasFbo->release();
+    textureSourceWidth = 0;
+    textureSourceHeight = 0;
+    drawTexture(widgetPainter, lowQualityCanvasFbo->texture(), 1.0f);
+}
+
+void Viewer::paintEvent(QPaintEvent*) {
+    // 1. Bookkeeping.
+    painting = true;
+    playingSnapshot = director->playing;
+    handleLists.clear();
+
+    // 2. The widget and its background.
+    QPainter widgetPainter(this);
+    const QColor background = director->characterWorkspaceActive ? QColor(236, 236, 236)
+                              : director->editingClip             ? QColor(200, 200, 200)
+                                                                  : QColor(35, 35, 35);
+    widgetPainter.fillRect(rect(), background);
+
+    // 3. Target: with high quality off the frame goes through the main
+    // framebuffer at ratio 1 and is scaled onto the widget.
+    std::unique_ptr<QOpenGLPaintDevice> mainDevice;
+    std::unique_ptr<QPainter> targetOwner;
+    QPainter* target = &widgetPainter;
+    if (!director->highQuality && lowQualityCanvasFbo && lowQualityCanvasFbo->isValid() &&
+        textureCompositeProgram && textureCompositeProgram->isLinked()) {
+        widgetPainter.beginNativePainting();
+        lowQualityCanvasFbo->bind();
+        QOpenGLFunctions* gl = context()->functions();
+        gl->glViewport(0, 0, lowQualityCanvasFbo->width(), lowQualityCanvasFbo->height());
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        widgetPainter.endNativePainting();
+        lowQualityCanvasFbo->bind();
+        mainDevice = std::make_unique<QOpenGLPaintDevice>(lowQualityCanvasFbo->size());
+        mainDevice->setDevicePixelRatio(renderDevicePixelRatio());
+        lowQualityCanvasDevice = mainDevice.get();
+        targetOwner = std::make_unique<QPainter>(mainDevice.get());
+        target = targetOwner.get();
+        target->setRenderHint(QPainter::Antialiasing);
+        target->fillRect(QRectF(0, 0, width(), height()), background);
+    } else {
+        lowQualityCanvasDevice = nullptr;
+        widgetPainter.setRenderHint(QPainter::Antialiasing);
+    }
+
+    // 4. A view left unsettled with no timer running has come to rest.
+    if (!viewSettled && !settleTimer.isActive()) {
+        viewSettled = true;
+        invalidateOnionSkins();
+    }
+    // 5. First fit after construction or a resize.
+    if (!viewFitted)
+        fitToViewport();
+
+    // 6. Frame and state.
+    const bool frameOnly = director->liveViewHeld;
+    const bool inBetween = director->onTweenFrame;
+    const int frame =
+        playingSnapshot || frameOnly || inBetween ? director->displayedFrame : director->playhead;
+    drawnFrame = frame;
+    const KeyPosition owning = director->findKeyForFrame(frame, director->currentLayer, true);
+    drawnFramePlaying = playingSnapshot || frameOnly || inBetween;
+    const ResolvedSceneState scene = director->getResolvedSceneState(frame);
+
+    // 7. The scene rectangle under the user view.
+    applyViewTransform(*target, true);
+    const QRectF sceneRect = sceneRectOf(sceneWidth, sceneHeight);
+    const bool backdropDue = director->editingClip && director->clipEditSceneContextShown;
+
+    // 8. Camera framing of the shown frame.
+    readCameraFraming(frame);
+    applyViewTransform(*target, false);
+    const QRectF camera = cameraRect();
+
+    // 10. While playing or previewing, only the camera's view shows.
+    const auto clipToCamera = [&](QPainter& painter) {
+        if (cameraRotation == 0.0) {
+            painter.setClipRect(camera);
+            return;
+        }
+        painter.translate(camera.center());
+        painter.rotate(cameraRotation);
+        painter.translate(-camera.center());
+        painter.setClipRect(camera);
+        applyViewTransform(painter, false);
+    };
+    if (playingSnapshot || cameraPreviewShown || previewFrameShown)
+        clipToCamera(*target);
+    if (backdropDue)
+        paintClipBackdrop(*target);
+
+    // 11. The scene's background.
+    if (!director->editingClip && !director->characterWorkspaceActive) {
+        applyViewTransform(*target, false);
+        target->fillRect(sceneRect, scene.background.toBrush(sceneRect));
+        if (scene.backgroundId >= 0) {
+            for (const Image& image : director->images) {
+                if (image.id == scene.backgroundId) {
+                    drawBackgroundImage(*target, image.pixmap, sceneWidth, sceneHeight);
+                    break;
+                }
+            }
+        }
+    }
+    target->resetTransform();
+    target->setClipping(false);
+    if (playingSnapshot || cameraPreviewShown || previewFrameShown) {
+        applyViewTransform(*target, false);
+        clipToCamera(*target);
+    }
+
+    // 13 and 14. The layers.
+    paintLayers(*target, frame);
+    target->setClipping(false);
+
+    // 18 to 30. Around the camera, overlays and borders.
+    paintOutsideCamera(*target);
+    if (!previewFrameShown && !frameOnly && !playingSnapshot && owning.offset > 0 &&
+        !handleLists.tweenHandleMarks.empty() &&
+        (director->activeTool == 0 || director->activeTool == 1 || director->activeTool == 9)) {
+        applyViewTransform(*target, false);
+        const double z = std::max(zoom * (cameraPreviewShown ? cameraZoom : 1.0), 1e-6);
+        QPen pen(Qt::black, 1);
+        pen.setCosmetic(true);
+        for (const TweenHandleMark& mark : handleLists.tweenHandleMarks) {
+            const bool selected = mark.id == director->selectedSegment;
+            target->setPen(pen);
+            target->setBrush(selected      ? QColor(255, 20, 20)
+                             : mark.diamond ? QColor(210, 0, 0)
+                                            : QColor(45, 140, 255));
+            const double r = 7 / z;
+            if (mark.diamond) {
+                QPainterPath diamond;
+                diamond.moveTo(mark.position + QPointF(0, -r));
+                diamond.lineTo(mark.position + QPointF(r, 0));
+                diamond.lineTo(mark.position + QPointF(0, r));
+                diamond.lineTo(mark.position + QPointF(-r, 0));
+                diamond.closeSubpath();
+                target->drawPath(diamond);
+            } else {
+                target->drawEllipse(mark.position, r, r);
+            }
+        }
+        drawFrameCounterLabels(*target);
+    }
+    paintOverlays(*target, frame);
+    paintStateBorders(*target);
+    if (motionPathViewport) {
+        applyViewTransform(*target, false);
+        target->setClipping(false);
+        motionPathViewport->draw(*target);
+    }
+    paintClipBreadcrumb(*target);
+
+    // 31 and 32. Onto the widget, then the status circles.
+    if (targetOwner) {
+        targetOwner->end();
+        targetOwner.reset();
+    }
+    finishMainTarget(widgetPainter);
+    drawMotionCountdown(widgetPainter);
+    drawMotionHoldIndicator(widgetPainter);
+    widgetPainter.end();
+    painting = false;
+}
+
+void Viewer::readCameraFraming(int frame) {
+    const ResolvedSceneState scene = director->getResolvedSceneState(frame);
+    const bool keyed = playingSnapshot || director->liveViewHeld;
+    if (keyed || !(cameraOffsetDragging || cameraZoomDragging))
+        cameraOffset = scene.cameraOffset;
+    if (keyed || !cameraRotationDragging)
+        cameraRotation = scene.cameraRotation;
+    if (keyed || !cameraZoomDragging)
+        setCameraScaleValue(scene.cameraScale);
+}
+
+void Viewer::paintLayers(QPainter& target, int frame) {
+    const int current = director->currentLayer;
+    const bool frameOnly = director->liveViewHeld;
+    const bool recording = director->isMotionRecording();
+    const bool beforeLayerEnd = director->playhead < director->getTotalFramesInLayer(current);
+    const bool pastEnd = director->isRecordingPastLayerEnd(current, director->playhead);
+    if (playingSnapshot) {
+        drawFrame(frame, target, false, -1);
+        return;
+    }
+    if (!viewSettled || previewFrameShown || frameOnly || recording) {
+        if (frameOnly || director->onTweenFrame || beforeLayerEnd || pastEnd)
+            drawFrame(frame, target, false, -1);
+        return;
+    }
+    const double ratio = renderDevicePixelRatio();
+    const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
+                     std::max(1, int(std::lround(viewportHeight * ratio))));
+    const bool composite = onionFbo && onionScratchFbo && onionFbo->size() == size &&
+                           onionScratchFbo->size() == size && textureCompositeProgram &&
+                           textureCompositeProgram->isLinked();
+    if (composite) {
+        if (frame != onionCacheFrame || current != onionCacheLayer ||
+            frameOnly != onionCacheFrameOnly) {
+            onionProgress = 0;
+            onionCursor = 0;
+            onionCacheValid = false;
+        }
+        if (!onionCacheValid) {
+            const int budget = onionProgress == 0 || onionRenderMs >= 8.0 ? 1 : 3;
+            QElapsedTimer clock;
+            clock.start();
+            const bool complete = renderOnionSkins(target, frame, current, frameOnly, budget);
+            onionRenderMs = double(clock.elapsed());
+            onionCacheFrame = frame;
+            onionCacheLayer = current;
+            onionCacheFrameOnly = frameOnly;
+            onionCacheValid = complete;
+            if (!complete && !onionFollowUpQueued) {
+                onionFollowUpQueued = true;
+                QMetaObject::invokeMethod(this, &Viewer::continueOnionRender,
+                                          Qt::QueuedConnection);
+            }
+        }
+        textureSourceWidth = 0;
+        textureSourceHeight = 0;
+        target.resetTransform();
+        drawTexture(target, onionFbo->texture(), 1.0f);
+    }
+    drawnLayer = current;
+    if (director->getLayerVisible(current)) {
+        const bool character = director->characterWorkspaceActive;
+        bool skip = false;
+        if (!character && director->playhead >= director->getTotalFramesInLayer(current) &&
+            !pastEnd)
+            skip = true;
+        if (!skip && !character && director->getFigureCountAt(frame, current) < 1 &&
+            !isBrushTool(director->activeTool))
+            skip = true;
+        if (!skip) {
+            applyViewTransform(target, false);
+            drawFrame(frame, target, false, current);
+        }
+    }
+    if (composite && onionHasFront) {
+        textureSourceWidth = 0;
+        textureSourceHeight = 0;
+        target.resetTransform();
+        drawTexture(target, onionFrontFbo->texture(), 1.0f);
+    }
+}
+
+void Viewer::paintOutsideCamera(QPainter& target) {
+    if (director->characterWorkspaceActive || director->editingClip)
+        return;
+    if (!director->showOverlays && !playingSnapshot && !previewFrameShown)
+        return;
+    target.setClipping(false);
+    applyViewTransform(target, false);
+    const QRectF camera = cameraRect();
+    target.save();
+    if (cameraRotation != 0.0) {
+        target.translate(camera.center());
+        target.rotate(cameraRotation);
+        target.translate(-camera.center());
+    }
+    target.setOpacity(playingSnapshot || previewFrameShown ? 1.0 : 0.6);
+    const QColor dark(20, 20, 20, 255);
+    target.fillRect(QRectF(-4000, camera.top() - 4000, 8000, 4000), dark);
+    target.fillRect(QRectF(-4000, camera.bottom(), 8000, 4000), dark);
+    target.fillRect(QRectF(camera.left() - 4000, camera.top(), 4000, camera.height()), dark);
+    target.fillRect(QRectF(camera.right(), camera.top(), 4000, camera.height()), dark);
+    target.restore();
+    target.setOpacity(1.0);
+}
+
+void Viewer::paintOverlays(QPainter& target, int frame) {
+    const int tool = director->activeTool;
+    // 19. Rubber band and rule of thirds (nothing of it while playing).
+    if (!playingSnapshot) {
+        applyViewTransform(target, false);
+        if (!director->editingClip && director->ruleOfThirds) {
+            const QRectF camera = cameraRect();
+            target.save();
+            if (cameraRotation != 0.0) {
+                target.translate(camera.center());
+                target.rotate(cameraRotation);
+                target.translate(-camera.center());
+            }
+            for (const auto& [colour, shift] :
+                 {std::pair{QColor(255, 255, 255, 100), 0.0}, {QColor(0, 0, 0, 100), 1.0}}) {
+                target.setPen(QPen(colour, 1));
+                for (int i = 1; i <= 2; ++i) {
+                    const double y = camera.top() + camera.height() * i / 3 + shift;
+                    const double x = camera.left() + camera.width() * i / 3 + shift;
+                    target.drawLine(QPointF(camera.left(), y), QPointF(camera.right(), y));
+                    target.drawLine(QPointF(x, camera.top()), QPointF(x, camera.bottom()));
+                }
+            }
+            target.restore();
+        }
+    }
+    // 22. Camera frames.
+    if (!director->characterWorkspaceActive && !director->editingClip && !cameraPreviewShown &&
+        !previewFrameShown) {
+        applyViewTransform(target, false);
+        target.setBrush(Qt::NoBrush);
+        if (tool == 7 && frame >= 1 && director->showPrevOnions) {
+            const ResolvedSceneState before = director->getResolvedSceneState(frame - 1);
+            const double z = cameraZoomForScale(before.cameraScale);
+            const double w = sceneWidth / z;
+            const double h = sceneHeight / z;
+            const QRectF previous(before.cameraOffset.x() - w / 2, before.cameraOffset.y() - h / 2,
+                                  w, h);
+            target.save();
+            target.translate(previous.center());
+            target.rotate(before.cameraRotation);
+            target.translate(-previous.center());
+            target.setPen(QPen(Qt::gray, 2));
+            target.drawRect(previous);
+            target.restore();
+        }
+        const QRectF camera = cameraRect();
+        target.save();
+        target.setOpacity(tool == 7 ? 1.0 : 0.2);
+        target.translate(camera.center());
+        target.rotate(cameraRotation);
+        target.translate(-camera.center());
+        target.setPen(QPen(Qt::red, 2));
+        target.drawRect(camera);
+        target.restore();
+        target.setOpacity(1.0);
+    }
+    // 23. Camera panel.
+    if (!director->editingClip && !playingSnapshot && tool == 7)
+        drawCameraPanel(target);
+}
+
+void Viewer::paintStateBorders(QPainter& target) {
+    target.resetTransform();
+    target.setClipping(false);
+    target.setBrush(Qt::NoBrush);
+    const QRectF widgetRect(0, 0, width(), height());
+    const bool physics = director->livePhysicsEnabled;
+    if (physics) {
+        target.setPen(QPen(QColor(255, 140, 0), 3));
+        target.drawRect(widgetRect.adjusted(1, 1, -2, -2));
+    }
+    if (director->liveDynamicsOn) {
+        target.setPen(QPen(QColor(0, 220, 220), 3));
+        target.drawRect(physics ? widgetRect.adjusted(5, 5, -6, -6)
+                                : widgetRect.adjusted(1, 1, -2, -2));
+    }
+    if (director->multiStrokeSession.figureId != -1) {
+        target.setPen(QPen(QColor(168, 108, 228, 200), 2));
+        target.drawRect(widgetRect.adjusted(1, 1, -2, -2));
+    }
+}
+
+void Viewer::paintClipBreadcrumb(QPainter& target) {
+    if (!director->editingClip || director->clipEditStack.size() <= 1)
+        return;
+    QStringList parts{tr("timeline")};
+    for (std::size_t i = 0; i < director->clipEditStack.size(); ++i)
+        parts.append(tr("clip"));
+    const QString text = parts.join(QStringLiteral(" -> "));
+    target.resetTransform();
+    target.setClipping(false);
+    QFont font = target.font();
+    font.setPixelSize(12);
+    target.setFont(font);
+    const QFontMetrics metrics(font);
+    const int advance = metrics.horizontalAdvance(text);
+    const QRectF box((viewportWidth - advance - 20) / 2.0, 8, advance + 20, metrics.height() + 8);
+    target.setPen(Qt::NoPen);
+    target.setBrush(QColor(35, 35, 35, 210));
+    target.drawRoundedRect(box, 6, 6);
+    target.setPen(QColor(240, 240, 240));
+    target.drawText(box, Qt::AlignCenter, text);
+}

@@ -1,0 +1,307 @@
+// One figure of a frame: text, fill, line and circle segments and drawing
+// strokes, with the handles the overlays draw afterwards.
+#include "canvas/Viewer.h"
+#include "canvas/draw/FigurePaths.h"
+#include "canvas/draw/SegmentStrokes.h"
+
+#include "brushes/BrushIdKinds.h"
+#include "brushes/FillPaintPainting.h"
+#include "core/Director.h"
+#include "geometry/DrawingSegments.h"
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
+#include "model/FillPaintData.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <cmath>
+
+QPainterPath padFillPath(const QPainterPath& path) {
+    if (path.isEmpty())
+        return path;
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.5);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    QPainterPath padded = path.united(stroker.createStroke(path));
+    padded.setFillRule(Qt::WindingFill);
+    return padded;
+}
+
+QRectF strokedPathBounds(const QPainterPath& path, double width, Qt::PenCapStyle cap) {
+    if (path.isEmpty())
+        return QRectF();
+    if (width <= 0)
+        return path.boundingRect();
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(cap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return path.boundingRect().united(stroker.createStroke(path).boundingRect());
+}
+
+double Viewer::groupWarpScale() const {
+    double scale = 1.0;
+    for (const GroupWarpData* warp = &groupWarp; warp; warp = warp->parent.get()) {
+        if (!warp->active)
+            continue;
+        if (warp->hasPreTransform) {
+            scale *= std::sqrt(std::abs(warp->preTransform.determinant()));
+        } else if (!warp->skinned && warp->sourceLength > 0) {
+            scale *= warp->spineLength / warp->sourceLength;
+        }
+    }
+    return scale;
+}
+
+bool Viewer::showsImageClipHandles() const {
+    if (playingSnapshot || director->canvasDragActive)
+        return false;
+    const int tool = director->activeTool;
+    return tool == 0 || tool == 1 || tool == 9;
+}
+
+bool Viewer::quickWarpFills() const {
+    return !playingSnapshot && (pointerDown || director->canvasDragActive);
+}
+
+void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
+                            bool tintPass) {
+    QFont font(figure.font, std::max(1, int(effectiveScale * 36)));
+    if (figure.fontStyle == 1 || figure.fontStyle == 3)
+        font.setWeight(QFont::Bold);
+    if (figure.fontStyle == 2 || figure.fontStyle == 3)
+        font.setItalic(true);
+    painter.save();
+    painter.translate(figure.location);
+    painter.rotate(figure.rotation);
+    if (tintPass) {
+        painter.setFont(font);
+        painter.setPen(onionKeepsColours ? figure.effectiveColor() : onionTint);
+        painter.drawText(QPointF(0, 0), figure.text);
+    } else {
+        QPainterPath path;
+        path.addText(QPointF(0, 0), font, figure.text);
+        path.setFillRule(Qt::WindingFill);
+        const QRectF bounds = path.boundingRect();
+        if (figure.strokeText) {
+            const QBrush strokeBrush = figure.textStrokePaint.stops.empty()
+                                           ? QBrush(figure.textStrokePaint.firstColor())
+                                           : figure.textStrokePaint.toBrush(bounds);
+            painter.strokePath(path, QPen(strokeBrush, int(figure.textStrokeWidth * figure.scale),
+                                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        painter.fillPath(path, figure.gradient.stops.empty()
+                                   ? QBrush(figure.effectiveColor())
+                                   : figure.gradient.toBrush(bounds));
+    }
+    painter.restore();
+}
+
+void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
+    const bool drawing = figureHasDrawingStrokes(figure);
+    QPainterPath path = figure.cachedOutlineValid ? figure.cachedOutline : figure.fillUnionPath;
+    if (path.isEmpty())
+        return;
+    FillPaintData fill = figure.fillPaint();
+    if (fill.paint.stops.empty())
+        fill.paint = GradientData::fromColor(figure.effectiveFillColor());
+    if (translucentFigures)
+        capPaintAlpha(fill.paint);
+    QRectF bounds = path.boundingRect();
+    if (!bounds.isValid() || bounds.isEmpty())
+        bounds = path.controlPointRect();
+    painter.setPen(QPen(Qt::black, 0));
+    if (!drawing && canUseGL(painter) && fillFigurePathGL(painter, figure, path, fill, bounds)) {
+        endNativePaintingIfActive(painter);
+        return;
+    }
+    path.setFillRule(Qt::WindingFill);
+    paintFillPath(fill, painter, path, bounds);
+}
+
+void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
+                                     const SegmentStrokeContext& context, double effectiveScale,
+                                     double extraWidth, bool collect, bool handlesShown) {
+    const SegmentShape& shape = segment.shape;
+    drawSegmentStrokes(painter, figure, segment, context);
+    const bool tintPass = context.tintPass;
+    const bool outlinePass = context.outlinePass;
+    const double penWidth = figure.thickness * segment.thickness * effectiveScale;
+    segmentPen.setWidthF(penWidth + extraWidth);
+
+    const bool selectedFigure = !selectionSnapshot.empty() && selectionSnapshot.front() == figure.id;
+    const bool selectedSegment = selectedFigure && director->selectedSegment == segment.id;
+    if (collect && (handlesShown || segment.isStatic)) {
+        const QPointF joint = shape.end;
+        if (!selectedFigure) {
+            handleLists.jointHandles.push_back(joint);
+        } else if (segment.smart) {
+            handleLists.smartJointHandles.push_back(joint);
+        } else if (selectedSegment) {
+            handleLists.selectedSegmentJointHandles.push_back(joint);
+            handleLists.bendHandles.push_back(shape.midPoint);
+            if (segment.type == Segment::Ellipse)
+                handleLists.bendHandles.push_back(shape.sidePoint);
+            if (segment.bendy)
+                handleLists.bendyBendHandles.push_back(shape.midPoint);
+        } else {
+            handleLists.selectedFigureJointHandles.push_back(joint);
+        }
+        if (selectedFigure && segment.anchor)
+            handleLists.anchorHandles.push_back(joint);
+    }
+    if (!segment.drawingStrokes.empty() || shape.path.isEmpty())
+        return;
+    if (segment.thickness == 0.0 && !segment.filled && !figure.filled)
+        return;
+
+    const QColor figureColour =
+        tintPass ? (onionKeepsColours ? figure.effectiveColor() : onionTint)
+                 : (outlinePass ? figure.textStrokePaint.firstColor() : figure.effectiveColor());
+    const bool ownColour = segment.useSegmentColor && !outlinePass && !tintPass;
+    const QColor penColour = ownColour ? segment.effectiveColor()
+                             : tintPass && onionKeepsColours && segment.useSegmentColor
+                                 ? segment.effectiveColor()
+                                 : figureColour;
+    const Qt::PenCapStyle cap = segment.capStyle == Segment::RoundCap    ? Qt::RoundCap
+                                : segment.capStyle == Segment::SquareCap ? Qt::SquareCap
+                                                                         : Qt::FlatCap;
+
+    // The yellow outline of the selected segment while editing.
+    const bool highlight = director->activeTool == 1 && handlesShown && !tintPass &&
+                           !outlinePass && !exporting && !translucentFigures && selectedSegment;
+
+    if (segment.type == Segment::Line) {
+        if (segment.thickness == 0.0)
+            return;
+        QRectF bounds = strokedPathBounds(shape.path, 0, cap);
+        if (!bounds.isValid())
+            bounds = QRectF(shape.start, shape.end).normalized();
+        const bool gradient = ownColour && segment.gradient.stops.size() > 1;
+        QPen pen(gradient ? QBrush(segment.gradient.toBrush(bounds)) : QBrush(penColour),
+                 penWidth + extraWidth, Qt::SolidLine, cap, Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape.path);
+        if (highlight) {
+            painter.setPen(QPen(Qt::yellow, penWidth + 2.0, Qt::SolidLine, cap, Qt::RoundJoin));
+            painter.drawPath(shape.path);
+        }
+        return;
+    }
+
+    // Circles are drawn in their own frame.
+    painter.save();
+    painter.setTransform(shape.placement(), true);
+    QBrush brush(Qt::NoBrush);
+    if (tintPass) {
+        if (segment.filled || figure.filled)
+            brush = QBrush(figureColour);
+    } else if (ownColour) {
+        brush = segment.filled  ? QBrush(segment.effectiveFillColor())
+                : figure.filled ? QBrush(figure.effectiveFillColor())
+                                : QBrush(Qt::NoBrush);
+    } else if (segment.filled) {
+        QColor fill = segment.effectiveFillColor();
+        if (figureColour.alpha() < 255 && !director->highQuality)
+            fill.setAlpha(figureColour.alpha());
+        brush = QBrush(fill);
+    } else if (figure.filled) {
+        brush = QBrush(figure.effectiveFillColor());
+    }
+    figurePen = segment.thickness == 0.0
+                    ? QPen(Qt::NoPen)
+                    : QPen(penColour, penWidth + extraWidth, Qt::SolidLine, cap, Qt::RoundJoin);
+    painter.setPen(figurePen);
+    painter.setBrush(brush);
+    painter.drawPath(shape.path);
+    if (highlight) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::yellow, penWidth + 2.0));
+        painter.drawPath(shape.path);
+    }
+    painter.restore();
+}
+
+void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
+                        bool outlinePass, bool useOffscreenLists, int onlySegmentId) {
+    Q_UNUSED(useOffscreenLists);
+    // 2 and 3. Stamps share one native batch across figures of one brush.
+    const StrokeBrushSettings brush = tintPass ? StrokeBrushSettings() : figure.brush;
+    bool stamps = isStampBrushId(brush.brushIndex);
+    if (!tintPass && !stamps)
+        for (const Segment& segment : figure.segments)
+            for (const DrawingStroke& stroke : segment.drawingStrokes)
+                stamps = stamps || isStampBrushId(stroke.effectiveBrushIndex(brush));
+    if (!stamps) {
+        if (!usesGpuInk(figure, brush.brushIndex)) {
+            endNativePaintingIfActive(painter);
+            stampBatchBrush = -1;
+        }
+    } else if (stampBatchBrush != -1 && stampBatchBrush != brush.brushIndex) {
+        endNativePaintingIfActive(painter);
+        stampBatchBrush = brush.brushIndex;
+    } else {
+        stampBatchBrush = brush.brushIndex;
+    }
+
+    // 4 to 6.
+    applyViewTransform(painter, false);
+    const int tool = director->activeTool;
+    const bool handlesShown = tool != 1;
+    const double effectiveScale = groupWarpScale() * figure.scale;
+    const double extraWidth = outlinePass ? figure.textStrokeWidth * effectiveScale : 0.0;
+    figureHasHighlightedSegment = false;
+
+    // 8. Text of a figure without segments of its own.
+    bool realSegment = false;
+    for (const Segment& segment : figure.segments)
+        realSegment = realSegment || !segment.polyfillPlaceholder;
+    if (!outlinePass && !realSegment && !figure.text.isEmpty()) {
+        drawFigureText(painter, figure, effectiveScale, tintPass);
+        applyViewTransform(painter, false);
+    }
+
+    // 9. Origin handles, and the outline pass under the figure.
+    const bool collect = !playingSnapshot && !tintPass && collectHandles;
+    if (collect && handlesShown) {
+        if (figure.attachedFigure != -1)
+            handleLists.attachedFigureOriginHandles.push_back(figure.location);
+        else
+            handleLists.figureOriginHandles.push_back(figure.location);
+    }
+    if (!tintPass && !outlinePass && figure.strokeText && realSegment)
+        drawFigure(painter, figure, false, false, true, false, -1);
+    segmentPen.setCapStyle(Qt::RoundCap);
+
+    // 10. The figure's fill.
+    if (onlySegmentId == -1 && !tintPass && !outlinePass && figure.filled)
+        drawFigureFill(painter, figure);
+
+    // 13. Segments in their order.
+    SegmentStrokeContext context;
+    context.tintPass = tintPass;
+    context.outlinePass = outlinePass;
+    context.fallbackColour = figure.effectiveColor();
+    context.notPlaying = !playingSnapshot;
+    context.toolId = playingSnapshot ? -1 : tool;
+    context.onionTint = onionTint;
+    context.keepColours = onionKeepsColours;
+    context.translucentFigures = translucentFigures;
+    context.dimmed = !tintPass && !playingSnapshot && (tool == 4 || tool == 13 || tool == 16) &&
+                     figure.id == director->multiStrokeSession.figureId &&
+                     (pointerDown || penStrokeActive);
+    if (tintPass && !onionKeepsColours)
+        context.fallbackColour = onionTint;
+    for (Segment& segment : figure.segments) {
+        if (onlySegmentId != -1 && segment.id != onlySegmentId)
+            continue;
+        if (segment.polyfillPlaceholder || segment.imageGroupId != -1 || segment.segGroupId != -1)
+            continue;
+        drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale, extraWidth,
+                                collect, handlesShown);
+        applyViewTransform(painter, false);
+    }
+}

@@ -1,0 +1,66 @@
+// One frame of the scene into a painter: the figures of every visible layer
+// in layer order, or of one layer.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "core/LayerFxState.h"
+#include "model/Frame.h"
+#include "stopmotion/StopMotionViewportOverlay.h"
+
+#include <QPainter>
+
+void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) {
+    drawnFrame = frame;
+    exporting = false;
+    if (!playingSnapshot)
+        selectionSnapshot = director->selectedFigureIds;
+    else
+        selectionSnapshot.clear();
+    // No onion pass while playing.
+    const bool onion = onionPass && !playingSnapshot;
+
+    segmentPen.setColor(Qt::gray);
+    figurePen.setColor(Qt::gray);
+    painter.setRenderHint(QPainter::Antialiasing);
+    applyViewTransform(painter, false);
+
+    const int layerCount = int(director->layers.size());
+    // An opaque live camera image on a stop-motion layer hides everything below.
+    int startLayer = 0;
+    for (int i = 0; i < layerCount; ++i) {
+        if (director->getLayerVisible(i) && showsLiveImageOnLayer(i, onion) &&
+            director->getResolvedLayerFxState(director->layers[std::size_t(i)], i, frame)
+                    .opacity >= 1.0) {
+            startLayer = i;
+            break;
+        }
+    }
+
+    for (int i = startLayer; i < layerCount; ++i) {
+        if (!director->getLayerVisible(i) || (layer != -1 && layer != i))
+            continue;
+        drawnLayer = i;
+        const auto drawLayer = [this, frame, onion, i](QPainter& target) {
+            nestedFrameDraw = true;
+            drawFrame(frame, target, onion, i);
+            nestedFrameDraw = false;
+        };
+        if (compositeLayerFx(painter, frame, i, onion, drawLayer))
+            continue;
+        if (showsLiveImageOnLayer(i, onion)) {
+            applyViewTransform(painter, false);
+            stopMotionOverlay->drawLiveImage(painter, cameraRect());
+            continue;
+        }
+        std::vector<Figure> figures = drawnFramePlaying ? director->getFrameAt(frame, i, false).figures
+                                                        : director->getFiguresAt(frame, i);
+        for (Figure& figure : figures) {
+            if (hiddenFigureId >= 0 && figure.id == hiddenFigureId)
+                continue;
+            prepareDrawFigure(painter, figure, onion, i, false, false);
+            painter.setOpacity(1.0);
+        }
+    }
+    endNativePaintingIfActive(painter);
+    painter.setOpacity(1.0);
+}

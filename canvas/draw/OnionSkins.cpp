@@ -1,0 +1,199 @@
+// Onion skins: the other layers and the neighbouring drawings of the current
+// layer, rendered a few layer frames per paint into two composites.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "core/LayerFxState.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double otherLayerAlpha = 0.99;
+constexpr int maximumOnionSlots = 5;
+
+} // namespace
+
+bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
+    if (!context() || !context()->isValid() || !onionScratchFbo || !onionScratchFbo->isValid() ||
+        !textureCompositeProgram || !textureCompositeProgram->isLinked())
+        return false;
+    const double ratio = renderDevicePixelRatio();
+    const QSize size(std::max(1, int(std::lround(width() * ratio))),
+                     std::max(1, int(std::lround(height() * ratio))));
+    if (onionScratchFbo->size() != size)
+        return false;
+    makeCurrent();
+    QOpenGLFramebufferObject* target =
+        onionScratchMsaaFbo && onionScratchMsaaFbo->isValid() && onionScratchMsaaFbo->size() == size
+            ? onionScratchMsaaFbo.get()
+            : onionScratchFbo.get();
+    QOpenGLFunctions* gl = context()->functions();
+    target->bind();
+    gl->glViewport(0, 0, size.width(), size.height());
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    {
+        QOpenGLPaintDevice device(size);
+        device.setDevicePixelRatio(ratio);
+        QOpenGLFramebufferObject* savedTarget = paintTargetFbo;
+        QOpenGLFramebufferObject* savedOnionTarget = onionTargetFbo;
+        paintTargetFbo = target;
+        onionTargetFbo = target;
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawFrame(frame, painter, onionPass, layer);
+        painter.end();
+        paintTargetFbo = savedTarget;
+        onionTargetFbo = savedOnionTarget;
+    }
+    if (target != onionScratchFbo.get())
+        QOpenGLFramebufferObject::blitFramebuffer(onionScratchFbo.get(), target,
+                                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    target->release();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    return true;
+}
+
+void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha) {
+    QOpenGLFramebufferObject* savedOnionTarget = onionTargetFbo;
+    const bool savedMask = maskActive;
+    onionTargetFbo = target;
+    maskActive = false;
+    textureSourceWidth = 0;
+    textureSourceHeight = 0;
+    // Any painter serves: the override decides where the texture lands.
+    QOpenGLPaintDevice device(target->size());
+    QPainter painter(&device);
+    drawTexture(painter, onionScratchFbo->texture(), float(alpha));
+    painter.end();
+    onionTargetFbo = savedOnionTarget;
+    maskActive = savedMask;
+}
+
+bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, bool drawingsMode,
+                              bool keepColours, double layerOpacity) {
+    const double opacity = director->getOnionOpacity(previous, slot);
+    if (slot > maximumOnionSlots || !director->isOnionSlotEnabled(previous, slot) ||
+        opacity <= 0)
+        return false;
+    int target = -1;
+    if (drawingsMode) {
+        target = director->getOnionKeyFrame(frame, slot, previous, layer);
+        if (target < 0)
+            return false;
+    } else {
+        target = previous ? frame - slot : frame + slot;
+        if (target < 0 || target >= director->getTotalFramesInLayer(layer))
+            return false;
+    }
+    if (director->getFigureCountAt(target, layer) <= 0)
+        return false;
+    onionTint = previous ? director->prevOnionColor : director->nextOnionColor;
+    onionKeepsColours = keepColours;
+    drawnFrameOffset = 0;
+    const int savedFrame = drawnFrame;
+    const bool rendered = renderLayerFrameToScratch(target, layer, true);
+    drawnFrame = savedFrame;
+    drawnFrameOffset = 0;
+    onionKeepsColours = false;
+    if (rendered)
+        compositeScratchInto(onionFbo.get(), opacity * layerOpacity);
+    return true;
+}
+
+bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
+                              int budget) {
+    Q_UNUSED(painter);
+    if (!onionFbo || !onionScratchFbo)
+        return true;
+    if (QOpenGLContext::currentContext() != context())
+        makeCurrent();
+    if (onionProgress == 0) {
+        onionHasFront = false;
+        QOpenGLFunctions* gl = context()->functions();
+        for (QOpenGLFramebufferObject* target : {onionFbo.get(), onionFrontFbo.get()}) {
+            if (!target)
+                continue;
+            target->bind();
+            gl->glViewport(0, 0, target->width(), target->height());
+            gl->glClearColor(0, 0, 0, 0);
+            gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        onionProgress = 1;
+        onionCursor = 0;
+    }
+
+    const bool drawingsMode = director->onionSourceMode == 0;
+    const bool keepColours = director->onionColorMode == 1;
+    const int layerLength = director->getTotalFramesInLayer(layer);
+    double layerOpacity = 1.0;
+    if (!director->editingClip && !director->characterWorkspaceActive &&
+        director->isValidLayer(layer))
+        layerOpacity = std::clamp(
+            director->getResolvedLayerFxState(director->layers[std::size_t(layer)], layer, frame)
+                .opacity,
+            0.0, 1.0);
+    budget = std::max(budget, 1);
+    int rendered = 0;
+    const int layerCount = int(director->layers.size());
+
+    if (onionProgress == 1) {
+        while (onionCursor < layerCount) {
+            const int other = onionCursor++;
+            if (other == layer || !director->getLayerVisible(other))
+                continue;
+            if (frame >= director->getTotalFramesInLayer(other) &&
+                !director->isRecordingPastLayerEnd(other, frame))
+                continue;
+            if (!renderEmptyLayers && director->getFigureCountAt(frame, other) < 1)
+                continue;
+            if (!renderLayerFrameToScratch(frame, other, false))
+                continue;
+            if (other < layer) {
+                compositeScratchInto(onionFbo.get(), otherLayerAlpha);
+            } else if (onionFrontFbo) {
+                compositeScratchInto(onionFrontFbo.get(), otherLayerAlpha);
+                onionHasFront = true;
+            }
+            if (++rendered >= budget)
+                return false;
+        }
+        onionProgress = 2;
+        onionCursor = std::clamp(director->prevOnionCount, 0, maximumOnionSlots);
+    }
+    const bool layerVisible = director->getLayerVisible(layer);
+    if (onionProgress == 2) {
+        if (frame > 0 && layerVisible && director->showPrevOnions) {
+            while (onionCursor > 0) {
+                const int slot = onionCursor--;
+                if (renderOnionFrame(true, slot, frame, layer, drawingsMode, keepColours,
+                                     layerOpacity) &&
+                    ++rendered >= budget)
+                    return false;
+            }
+        }
+        onionProgress = 3;
+        onionCursor = std::clamp(director->nextOnionCount, 0, maximumOnionSlots);
+    }
+    if (onionProgress == 3 && layerVisible && director->showNextOnions &&
+        frame < layerLength - 1) {
+        while (onionCursor > 0) {
+            const int slot = onionCursor--;
+            if (renderOnionFrame(false, slot, frame, layer, drawingsMode, keepColours,
+                                 layerOpacity) &&
+                ++rendered >= budget)
+                return false;
+        }
+    }
+    onionProgress = 0;
+    return true;
+}

@@ -1,0 +1,378 @@
+// The GPU meshes of a drawing segment's strokes, kept between paints and
+// updated stroke by stroke.
+#include "canvas/Viewer.h"
+#include "canvas/draw/SegmentStrokes.h"
+
+#include "core/Director.h"
+#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingRenderOptions.h"
+#include "model/HashCombine.h"
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
+#include "model/FillPaintData.h"
+#include "strokes/FillMesh.h"
+#include "strokes/MeshRefinement.h"
+#include "strokes/StrokeMesh.h"
+#include "geometry/StrokePolylines.h"
+#include "geometry/WobbleKey.h"
+
+#include <QMatrix4x4>
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+void addCubicPoints(std::uint64_t& h, const ThickCubic& c) {
+    for (const QPointF& p : {c.p0, c.cp1, c.cp2, c.p3}) {
+        HashCombine::add(h, p.x());
+        HashCombine::add(h, p.y());
+    }
+}
+
+void mapMeshThroughAnchors(InkMesh& mesh, const DrawingAnchorMapping& mapping,
+                           const Segment& segment) {
+    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
+        const QPointF p = mapDrawingPointToWorld(
+            mapping, QPointF(mesh.vertices[i], mesh.vertices[i + 1]), &segment);
+        mesh.vertices[i] = float(p.x());
+        mesh.vertices[i + 1] = float(p.y());
+    }
+}
+
+std::uint64_t mappingHash(const DrawingAnchorMapping& mapping) {
+    std::uint64_t h = HashCombine::kSeed;
+    for (const QPointF& p : {mapping.localStart, mapping.localEnd, mapping.worldStart,
+                             mapping.worldEnd}) {
+        HashCombine::add(h, p.x());
+        HashCombine::add(h, p.y());
+    }
+    HashCombine::add(h, mapping.scale);
+    HashCombine::add(h, mapping.flipH);
+    HashCombine::add(h, mapping.flipV);
+    return h;
+}
+
+QMatrix4x4 figureMatrix(const Figure& figure) {
+    QMatrix4x4 m;
+    m.translate(float(figure.location.x()), float(figure.location.y()));
+    m.rotate(float(figure.rotation), 0, 0, 1);
+    return m;
+}
+
+// What one stroke's meshes are built from.
+struct StrokeBuild {
+    const Figure& figure;
+    const Segment& segment;
+    const WobbleKey* wobble;
+    const SegmentStrokePlacement& placement;
+    DrawingRenderOptions options;
+    bool editTarget;
+};
+
+struct StrokeMeshes {
+    InkMesh outline;
+    InkMesh fill;
+    bool silhouette = false;
+};
+
+StrokeMeshes buildStrokeMeshes(const StrokeBuild& build, const DrawingStroke& stroke,
+                               const QColor& colour) {
+    StrokeMeshes out;
+    const int alpha = colour.alpha();
+    const double smoothing = build.figure.drawingStrokeSmoothing;
+    const bool warped = build.placement.spinePlacement || build.placement.groupWarp;
+    if (alpha < 255 && build.placement.anchorPlacement && build.segment.hasTaper()) {
+        out.outline = buildWorldStrokeSilhouetteMesh(build.figure, stroke, smoothing,
+                                                     build.wobble, &build.segment, build.options);
+        out.silhouette = true;
+    } else {
+        out.outline = buildDrawingStrokeMesh(build.figure, stroke, smoothing, build.wobble,
+                                             &build.segment, build.options, alpha < 255);
+        if (alpha < 255 && warped)
+            out.outline = refineInkMesh(out.outline, 0.0);
+    }
+    if (stroke.filled) {
+        const int mode = warped ? 2 : build.editTarget ? 1 : 0;
+        const auto polylines = drawingStrokePolylines(build.figure, stroke, &build.segment,
+                                                      build.wobble, build.options, mode);
+        out.fill = fillMeshFromContours(polylines, !stroke.holes.empty());
+        if (warped)
+            out.fill = refineInkMesh(out.fill, std::clamp(build.segment.meshEdge, 10.0, 16.0));
+    }
+    return out;
+}
+
+// The coordinate convention of a build, applied to one stroke's meshes.
+void placeStrokeMeshes(const StrokeBuild& build, StrokeMeshes& meshes) {
+    const SegmentStrokePlacement& placement = build.placement;
+    if (placement.worldSpace()) {
+        if (placement.groupWarp && placement.mapping.valid) {
+            mapMeshThroughAnchors(meshes.outline, placement.mapping, build.segment);
+            mapMeshThroughAnchors(meshes.fill, placement.mapping, build.segment);
+        }
+        return;
+    }
+    meshes.outline.removeFigurePosition(build.figure);
+    meshes.fill.removeFigurePosition(build.figure);
+    if (placement.groupWarp) {
+        // Baked into scene coordinates for the warp: position and rotation are
+        // part of the content hash then.
+        const QMatrix4x4 m = figureMatrix(build.figure);
+        meshes.outline.transformBy(m);
+        meshes.fill.transformBy(m);
+    }
+}
+
+} // namespace
+
+int SegmentStrokePlacement::modeBits() const {
+    int bits = 0;
+    if (anchorPlacement)
+        bits |= 1;
+    if (groupWarp)
+        bits |= 2;
+    if (spinePlacement)
+        bits |= 4;
+    if (worldSpace())
+        bits |= 8;
+    if (groupWarp && mapping.valid)
+        bits |= 16;
+    if (referenceRect)
+        bits |= 32;
+    return bits;
+}
+
+bool SegmentStrokePlacement::worldSpace() const {
+    return anchorPlacement || spinePlacement || (groupWarp && referenceRect);
+}
+
+QRectF meshBounds(const InkMesh& mesh) {
+    if (mesh.indices.empty())
+        return QRectF();
+    double left = mesh.vertices[0], right = left, top = mesh.vertices[1], bottom = top;
+    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
+        left = std::min<double>(left, mesh.vertices[i]);
+        right = std::max<double>(right, mesh.vertices[i]);
+        top = std::min<double>(top, mesh.vertices[i + 1]);
+        bottom = std::max<double>(bottom, mesh.vertices[i + 1]);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes) {
+    std::uint64_t v = strokes.size();
+    for (const DrawingStroke& stroke : strokes) {
+        v = stroke.cubics.size() + 17161 * (stroke.filled ? 1 : 0) + 2248091 * v +
+            131 * (stroke.closed ? 1 : 0);
+        for (const ThickCubic& c : stroke.cubics)
+            addCubicPoints(v, c);
+        v = stroke.holes.size() + 131 * v;
+        for (const auto& hole : stroke.holes) {
+            v = v * 131 + hole.size();
+            for (const ThickCubic& c : hole)
+                addCubicPoints(v, c);
+        }
+    }
+    return v;
+}
+
+std::uint64_t strokeGeometryHash(const Figure& figure, const Segment& segment,
+                                 const std::vector<DrawingStroke>& strokes, bool unplaced,
+                                 double scale) {
+    std::uint64_t h = std::uint64_t(std::int64_t(segment.id)) - 0x436b563d7c8d624bULL;
+    for (double value : {figure.thickness, figure.scale, segment.thickness, segment.taperStart,
+                         segment.taperMiddle, segment.taperEnd})
+        HashCombine::add(h, value);
+    HashCombine::add(h, segment.flippedH);
+    HashCombine::add(h, segment.flippedV);
+    HashCombine::add(h, unplaced);
+    HashCombine::add(h, scale);
+    const auto addRelative = [&](const ThickCubic& c) {
+        for (const QPointF& p : {c.p0, c.cp1, c.cp2, c.p3}) {
+            HashCombine::add(h, p.x() - figure.location.x());
+            HashCombine::add(h, p.y() - figure.location.y());
+        }
+        for (double pressure : {c.pressure0, c.pressureCp1, c.pressureCp2, c.pressure1})
+            HashCombine::add(h, pressure);
+    };
+    for (const DrawingStroke& stroke : strokes) {
+        HashCombine::add(h, std::uint64_t(stroke.cubics.size()));
+        HashCombine::add(h, std::uint64_t(stroke.holes.size()));
+        HashCombine::add(h, stroke.effectiveBrushIndex(figure.brush));
+        HashCombine::add(h, stroke.effectiveThickness(figure.thickness));
+        for (const ThickCubic& c : stroke.cubics)
+            addRelative(c);
+        for (const auto& hole : stroke.holes)
+            for (const ThickCubic& c : hole)
+                addRelative(c);
+    }
+    return h;
+}
+
+bool findInsertedStrokeId(const std::vector<QString>& cached, const std::vector<QString>& current,
+                          int& position) {
+    if (current.size() != cached.size() + 1 || current.empty())
+        return false;
+    for (const QString& id : current)
+        if (id.isEmpty())
+            return false;
+    std::size_t p = 0;
+    while (p < cached.size() && cached[p] == current[p])
+        ++p;
+    for (std::size_t j = p; j < cached.size(); ++j)
+        if (cached[j] != current[j + 1])
+            return false;
+    position = int(p);
+    return true;
+}
+
+InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment& segment,
+                                            const std::vector<DrawingStroke>& strokes,
+                                            const WobbleKey* wobble,
+                                            const SegmentStrokePlacement& placement,
+                                            const SegmentStrokeContext& context) {
+    const std::uint64_t wobbleHash = wobble ? wobble->hash() : 0;
+    const std::uint64_t shapeHash = strokeShapeHash(strokes);
+    const DrawingStrokeEditTarget& target = director->drawingStrokeEditTarget;
+    const bool editTarget = !playingSnapshot && director->canvasDragActive &&
+                            director->activeTool == 1 && target.segmentId >= 0 &&
+                            target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
+                            target.part >= 0 && target.part <= 4 &&
+                            target.segmentId == segment.id;
+
+    StrokeBuild build{figure, segment, wobble, placement, DrawingRenderOptions(), editTarget};
+    DrawingRenderOptions& options = build.options;
+    options.bendByTaper = true;
+    if (placement.anchorPlacement) {
+        options.mapping = &placement.mapping;
+        options.localSpace = true;
+        options.mapped = true;
+        options.bendByTaper = false;
+    } else if (placement.spinePlacement || placement.groupWarp) {
+        options.bendByTaper = false;
+        options.localSpace = placement.referenceRect || placement.spinePlacement;
+        options.inkPlaced = placement.spinePlacement;
+    }
+    const bool unplaced =
+        !placement.anchorPlacement && !placement.spinePlacement && !placement.groupWarp;
+
+    // Content hash, in a fixed order.
+    std::uint64_t content = placement.worldSpace()
+                                ? figure.drawingRenderHash(strokes)
+                                : strokeGeometryHash(figure, segment, strokes, unplaced, 1.0);
+    if ((placement.anchorPlacement || placement.groupWarp) && placement.mapping.valid)
+        HashCombine::add(content, mappingHash(placement.mapping));
+    HashCombine::add(content, editTarget);
+    HashCombine::add(content, placement.modeBits());
+    if (!placement.worldSpace() && placement.groupWarp) {
+        // A plain build under a warp bakes the figure's position and rotation.
+        HashCombine::add(content, figure.location.x());
+        HashCombine::add(content, figure.location.y());
+        HashCombine::add(content, figure.rotation);
+    }
+    for (std::uint64_t tag : {0xF11F0004ULL, 0xF11F000AULL, 0xF11F000CULL})
+        HashCombine::add(content, tag);
+    std::vector<QColor> colours;
+    colours.reserve(strokes.size());
+    std::uint64_t colourWord = strokes.size();
+    for (const DrawingStroke& stroke : strokes) {
+        colours.push_back(resolveStrokeColor(stroke, context));
+        colourWord = colourWord * 131 + std::uint64_t(colours.back().alpha());
+    }
+    HashCombine::add(content, colourWord);
+    std::uint64_t idWord = 0x510e0001ULL;
+    std::vector<QString> ids;
+    ids.reserve(strokes.size());
+    for (const DrawingStroke& stroke : strokes) {
+        ids.push_back(stroke.strokeId);
+        HashCombine::add(idWord, std::uint64_t(qHash(stroke.strokeId, 0)));
+        if (!stroke.cubics.empty()) {
+            HashCombine::add(idWord, stroke.cubics.front().p0.x());
+            HashCombine::add(idWord, stroke.cubics.front().p0.y());
+        }
+    }
+    HashCombine::add(content, idWord);
+
+    std::uint64_t lightKey = std::uint64_t(placement.modeBits());
+    std::uint64_t wobbleAndEdit = wobbleHash;
+    HashCombine::add(wobbleAndEdit, editTarget);
+    HashCombine::add(lightKey, wobbleAndEdit);
+
+    // What an insert must find unchanged in the other strokes: their drawn
+    // attributes and the alpha they are built for.
+    const auto drawnHash = [&figure](const std::vector<DrawingStroke>& list,
+                                     const std::vector<QColor>& listColours) {
+        std::uint64_t h = figure.drawingRenderHash(list);
+        for (const QColor& colour : listColours)
+            HashCombine::add(h, colour.alpha());
+        return h;
+    };
+
+    InkMeshCacheEntry& entry = inkMeshCache[RenderCacheKey::segment(figure.id, segment.id)];
+    entry.key = RenderCacheKey::segment(figure.id, segment.id);
+    const auto store = [&] {
+        entry.mesh = entry.strokeMeshes.empty() ? InkMesh() : entry.strokeMeshes.front();
+        entry.renderHash = content;
+        entry.lightKey = lightKey;
+        entry.smoothing = figure.drawingStrokeSmoothing;
+        entry.auxHash = wobbleHash;
+        entry.shapeHash = shapeHash;
+        entry.strokesHash = drawnHash(strokes, colours);
+        entry.strokeIds = ids;
+        // Figure-relative meshes follow a drag through the model matrix.
+        entry.pinned = entry.figureRelative;
+        if (inkUploadSlot.ownerKey == entry.key)
+            inkUploadSlot.reset();
+    };
+
+    // One new stroke among unchanged ones costs one build: the geometry of
+    // the others must be what the entry was built from.
+    int position = -1;
+    const std::size_t cachedCount = entry.strokeIds.size();
+    if (entry.lightKey == lightKey && entry.smoothing == figure.drawingStrokeSmoothing &&
+        !editTarget && entry.strokeMeshes.size() == cachedCount &&
+        entry.fillMeshes.size() == cachedCount && entry.silhouetteFlags.size() == cachedCount &&
+        findInsertedStrokeId(entry.strokeIds, ids, position) && position < int(strokes.size())) {
+        std::vector<DrawingStroke> others = strokes;
+        others.erase(others.begin() + position);
+        std::vector<QColor> otherColours = colours;
+        otherColours.erase(otherColours.begin() + position);
+        if (drawnHash(others, otherColours) == entry.strokesHash) {
+            StrokeMeshes meshes =
+                buildStrokeMeshes(build, strokes[std::size_t(position)], colours[std::size_t(position)]);
+            placeStrokeMeshes(build, meshes);
+            entry.strokeMeshes.insert(entry.strokeMeshes.begin() + position,
+                                      std::move(meshes.outline));
+            entry.fillMeshes.insert(entry.fillMeshes.begin() + position, std::move(meshes.fill));
+            entry.silhouetteFlags.insert(entry.silhouetteFlags.begin() + position,
+                                         meshes.silhouette ? 1 : 0);
+            ++entry.strokeBuilds;
+            store();
+            return &entry;
+        }
+    }
+
+    if (entry.renderHash == content && entry.smoothing == figure.drawingStrokeSmoothing &&
+        entry.auxHash == wobbleHash && entry.shapeHash == shapeHash &&
+        entry.strokeMeshes.size() == strokes.size() && entry.strokeIds.size() == strokes.size())
+        return &entry;
+
+    entry.strokeMeshes.clear();
+    entry.fillMeshes.clear();
+    entry.silhouetteFlags.assign(strokes.size(), 0);
+    entry.strokeMeshes.reserve(strokes.size());
+    entry.fillMeshes.reserve(strokes.size());
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        StrokeMeshes meshes = buildStrokeMeshes(build, strokes[i], colours[i]);
+        placeStrokeMeshes(build, meshes);
+        entry.strokeMeshes.push_back(std::move(meshes.outline));
+        entry.fillMeshes.push_back(std::move(meshes.fill));
+        entry.silhouetteFlags[i] = meshes.silhouette ? 1 : 0;
+        ++entry.strokeBuilds;
+    }
+    entry.figureRelative = !placement.worldSpace() && !placement.groupWarp;
+    entry.anchorPlaced = placement.anchorPlacement && placement.mapping.valid;
+    store();
+    return &entry;
+}

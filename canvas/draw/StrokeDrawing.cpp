@@ -1,0 +1,257 @@
+// The freehand strokes of a drawing segment: GPU ink meshes and stamps when
+// the painter is GL-backed, painter paths and tip images otherwise.
+#include "canvas/Viewer.h"
+#include "canvas/draw/SegmentStrokes.h"
+
+#include "brushes/BrushIdKinds.h"
+#include "brushes/BrushTexturePixmaps.h"
+#include "brushes/FillPaintPainting.h"
+#include "core/Director.h"
+#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingRenderOptions.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/DrawingTransforms.h"
+#include "geometry/StrokeOutlines.h"
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
+#include "model/FillPaintData.h"
+#include "render/GLDiagnostics.h"
+#include "geometry/WobbleKey.h"
+#include "geometry/Utilities.h"
+
+#include <QMatrix4x4>
+#include <QPainter>
+
+namespace {
+
+QPainterPath contourPath(const std::vector<ThickCubic>& cubics) {
+    QPainterPath path;
+    if (cubics.empty())
+        return path;
+    path.moveTo(cubics.front().p0);
+    for (const ThickCubic& c : cubics)
+        path.cubicTo(c.cp1, c.cp2, c.p3);
+    path.closeSubpath();
+    return path;
+}
+
+bool isStampStroke(const DrawingStroke& stroke, const StrokeBrushSettings& brush) {
+    return isStampBrushId(stroke.effectiveBrushIndex(brush));
+}
+
+} // namespace
+
+QColor resolveStrokeColor(const DrawingStroke& stroke, const SegmentStrokeContext& context) {
+    QColor colour = context.tintPass && !context.keepColours
+                        ? context.onionTint
+                        : stroke.effectiveColor(context.fallbackColour);
+    if (context.dimmed)
+        colour.setAlphaF(colour.alphaF() * 0.2f);
+    return colour;
+}
+
+void capPaintAlpha(GradientData& paint) {
+    for (GradientStop& stop : paint.stops)
+        stop.color.setAlpha(std::min(stop.color.alpha(), 128));
+}
+
+FillPaintData resolveStrokeFillPaint(const DrawingStroke& stroke, const Figure& figure,
+                                     const SegmentStrokeContext& context) {
+    FillPaintData fill = stroke.effectiveFillPaint(figure);
+    if (context.tintPass && !context.keepColours) {
+        fill.paintMode = FillPaintData::FirstColor;
+        fill.paint = GradientData::fromColor(context.onionTint);
+    }
+    if (context.translucentFigures)
+        capPaintAlpha(fill.paint);
+    if (context.dimmed) {
+        if (fill.paint.stops.size() > 1) {
+            for (GradientStop& stop : fill.paint.stops)
+                stop.color.setAlphaF(stop.color.alphaF() * 0.2f);
+        } else {
+            QColor first = fill.paint.firstColor();
+            first.setAlphaF(first.alphaF() * 0.2f);
+            fill.paint = GradientData::fromColor(first);
+        }
+    }
+    return fill;
+}
+
+bool Viewer::usesGpuInk(const Figure& figure, int brushIndex) const {
+    return figureHasDrawingStrokes(figure) && !isStampBrushId(brushIndex);
+}
+
+void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segment,
+                                const SegmentStrokeContext& context) {
+    if (segment.drawingStrokes.empty() || context.outlinePass)
+        return;
+    const std::vector<DrawingStroke>& strokes = segment.drawingStrokes;
+
+    SegmentStrokePlacement placement;
+    placement.referenceRect = segment.hasDrawingReferenceRect();
+    placement.groupWarp = insideClip && clipWarpActive && groupWarp.active;
+    if (placement.referenceRect)
+        placement.mapping = computeDrawingAnchorMapping(figure, segment, &Utilities::instance());
+    placement.anchorPlacement =
+        placement.referenceRect && placement.mapping.valid && !placement.groupWarp;
+
+    const StrokeBrushSettings brush = context.tintPass ? StrokeBrushSettings() : figure.brush;
+
+    static bool firstDrawLogged = false;
+    if (!firstDrawLogged && !context.tintPass) {
+        firstDrawLogged = true;
+        const auto yesNo = [](bool v) { return v ? QStringLiteral("yes") : QStringLiteral("no"); };
+        inkGlLog(QStringLiteral("[InkGL] first drawing-figure draw brushTex=%1 useInkGl=%2 "
+                                "strokes=%3 isDrawing=%4 wobble=%5 warp=%6")
+                     .arg(brush.brushIndex)
+                     .arg(yesNo(usesGpuInk(figure, brush.brushIndex) && canUseGL(painter)))
+                     .arg(strokes.size())
+                     .arg(yesNo(figureHasDrawingStrokes(figure)), yesNo(figure.wobble),
+                          yesNo(groupWarp.active)));
+    }
+
+    std::optional<WobbleKey> wobble;
+    if (!context.tintPass && (exporting || previewFrameShown || fxPreviewShown) && figure.wobble) {
+        // A hold below one frame would divide by zero: it holds each frame.
+        const int hold = std::max(1, figure.wobbleBoilHoldFrames);
+        wobble = WobbleKey{figure.wobbleAmplitude, figure.id * 1000 + 911,
+                           figure.wobbleBoil ? (drawnFrame + drawnFrameOffset) / hold : 0};
+    }
+    const WobbleKey* wobbleKey = wobble ? &*wobble : nullptr;
+    painter.setPen(Qt::NoPen);
+
+    const bool gpu = canUseGL(painter);
+    bool anySolid = false;
+    bool anyFilled = false;
+    for (const DrawingStroke& stroke : strokes) {
+        anySolid = anySolid || !isStampStroke(stroke, brush);
+        anyFilled = anyFilled || stroke.filled;
+    }
+
+    if (!gpu) {
+        DrawingRenderOptions options;
+        options.bendByTaper = !placement.anchorPlacement && !placement.groupWarp;
+        options.localSpace = placement.anchorPlacement;
+        options.mapped = placement.anchorPlacement;
+        for (std::size_t i = 0; i < strokes.size(); ++i) {
+            const DrawingStroke& stroke = strokes[i];
+            const StrokeBrushSettings settings = stroke.effectiveBrushSettings(brush);
+            const int b = settings.brushIndex;
+            const QColor colour = resolveStrokeColor(stroke, context);
+            if (isStampBrushId(b)) {
+                const auto layout = director->strokeStampLayout(
+                    drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
+                    figure, colour, figure.drawingRenderHash(strokes));
+                if (layout && layout->hasAnchors())
+                    paintStampBatch(painter, *layout, b);
+                continue;
+            }
+            QPainterPath outline =
+                drawingStrokeOutlinePath(figure, stroke, figure.drawingStrokeSmoothing, wobbleKey,
+                                         &segment, options);
+            if (outline.isEmpty())
+                continue;
+            const auto place = [&](const QPainterPath& path) {
+                return placement.anchorPlacement
+                           ? mapDrawingPathToWorld(placement.mapping, path, &segment)
+                           : path;
+            };
+            outline = place(outline);
+            if (stroke.filled)
+                for (const auto& hole : stroke.holes)
+                    if (!hole.empty())
+                        outline = outline.subtracted(place(contourPath(hole)));
+            outline.setFillRule(Qt::WindingFill);
+            if (isTextureBrushId(b)) {
+                const QPixmap texture = tintedBrushTexture(b, colour);
+                if (!texture.isNull()) {
+                    QBrush textured(texture);
+                    textured.setTransform(settings.tileBrushTransform());
+                    painter.fillPath(outline, textured);
+                    continue;
+                }
+            }
+            painter.fillPath(outline, colour);
+        }
+        return;
+    }
+
+    InkMeshCacheEntry* entry = anySolid || anyFilled
+                                   ? segmentInkMeshes(figure, segment, strokes, wobbleKey,
+                                                      placement, context)
+                                   : nullptr;
+    const std::uint64_t key = RenderCacheKey::segment(figure.id, segment.id);
+    QMatrix4x4 model;
+    if (entry && entry->figureRelative) {
+        model.translate(float(figure.location.x()), float(figure.location.y()));
+        model.rotate(float(figure.rotation), 0, 0, 1);
+    }
+    const DrawingAnchorMapping* mapping =
+        entry && entry->anchorPlaced ? &placement.mapping : nullptr;
+    const auto drawOutline = [&](std::size_t i, const QColor& colour,
+                                 const StrokeBrushSettings& settings) {
+        if (!entry || i >= entry->strokeMeshes.size() || entry->strokeMeshes[i].isEmpty())
+            return;
+        const bool silhouette = i < entry->silhouetteFlags.size() && entry->silhouetteFlags[i];
+        drawInkMesh(painter, entry->strokeMeshes[i], colour, key,
+                    RenderCacheKey::strokePart(int(i)), entry->renderHash, entry->auxHash,
+                    entry->figureRelative && !silhouette ? &model : nullptr,
+                    silhouette ? nullptr : mapping, silhouette ? nullptr : &segment,
+                    settings.brushIndex, &settings, placement.groupWarp, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, false);
+    };
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        const DrawingStroke& stroke = strokes[i];
+        const StrokeBrushSettings settings = stroke.effectiveBrushSettings(brush);
+        const QColor colour = resolveStrokeColor(stroke, context);
+        if (entry && stroke.filled && i < entry->fillMeshes.size() &&
+            !entry->fillMeshes[i].isEmpty()) {
+            const InkMesh& fill = entry->fillMeshes[i];
+            FillPaintData paint = resolveStrokeFillPaint(stroke, figure, context);
+            const QColor fillColour = paint.paint.firstColor();
+            const bool gradient =
+                paint.paintMode == FillPaintData::Gradient && paint.paint.stops.size() > 1;
+            const bool textured = paint.texture.textureId > 0;
+            QRectF bounds = meshBounds(fill);
+            const QPointF pivot = textured && bounds.isValid() && !bounds.isEmpty()
+                                      ? bounds.center()
+                                      : QPointF();
+            const DrawingAnchorMapping* fillMapping =
+                mapping && !(placement.anchorPlacement && segment.hasTaper()) ? mapping
+                                                                               : nullptr;
+            drawInkMesh(painter, fill, fillColour, key,
+                        RenderCacheKey::strokeFillPart(int(i)), entry->renderHash,
+                        entry->auxHash, entry->figureRelative ? &model : nullptr, fillMapping,
+                        fillMapping ? &segment : nullptr, 0, nullptr, placement.groupWarp,
+                        gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
+                        textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
+                        textured ? &pivot : nullptr, gradient);
+        }
+        if (isStampBrushId(settings.brushIndex)) {
+            const auto layout = director->strokeStampLayout(
+                drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i), figure,
+                colour, figure.drawingRenderHash(strokes));
+            if (!layout || !layout->hasAnchors())
+                continue;
+            if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)
+                endNativePaintingIfActive(painter);
+            if (drawStamps(painter, *layout, settings.brushIndex, figure.id, segment.id,
+                           groupWarp.active))
+                stampBatchBrush = settings.brushIndex;
+            else
+                endNativePaintingIfActive(painter);
+            continue;
+        }
+        drawOutline(i, colour, settings);
+    }
+    endNativePaintingIfActive(painter);
+
+    // The figure new strokes go to, outlined while the tool is idle.
+    const int tool = director->activeTool;
+    if (!context.tintPass && !context.dimmed && (tool == 4 || tool == 13 || tool == 16) &&
+        figure.id == director->multiStrokeSession.figureId && anySolid && entry) {
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            drawOutline(i, QColor(255, 120, 0, 100), strokes[i].effectiveBrushSettings(brush));
+        endNativePaintingIfActive(painter);
+    }
+}

@@ -1,0 +1,152 @@
+// What the canvas asks of the Director beyond the frames: its floating
+// buttons' sessions, layer effects, the live state of a recording and the dab
+// layouts of stamp strokes.
+#include "core/Director.h"
+
+#include "brushes/StampDabs.h"
+#include "model/StrokeBrushSettings.h"
+#include "canvas/Viewer.h"
+#include "core/LayerFxState.h"
+#include "geometry/DrawingRenderOptions.h"
+#include "geometry/SampleChains.h"
+#include "model/DrawingStroke.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr std::int64_t homeSetShownMs = 1500;
+// Layouts kept before the oldest are dropped all at once.
+constexpr std::size_t stampLayoutBudget = 4096;
+
+} // namespace
+
+bool Director::canBeginMultiStrokeBuildSession() const {
+    const bool drawingTool =
+        activeTool == 4 || activeTool == 11 || activeTool == 13 || activeTool == 17;
+    if (!drawingTool || multiStrokeSession.isActive() || selectedFigureIds.size() != 1 ||
+        selectedSegment < 0)
+        return false;
+    const Frame* key = keyAt(layers, currentLayer, playhead);
+    if (!key)
+        return false;
+    for (const Figure& figure : key->figures) {
+        if (figure.id != selectedFigureIds.front())
+            continue;
+        for (const Segment& segment : figure.segments)
+            if (segment.id == selectedSegment)
+                return segment.acceptsDrawingStrokes();
+    }
+    return false;
+}
+
+bool Director::beginMultiStrokeBuildSession() {
+    if (!canBeginMultiStrokeBuildSession())
+        return false;
+    multiStrokeSession.figureId = selectedFigureIds.front();
+    multiStrokeSession.segmentId = selectedSegment;
+    multiStrokeSession.active = true;
+    emit multiStrokeBuildSessionChanged();
+    return true;
+}
+
+bool Director::setLiveDynamics(bool on) {
+    if (!on) {
+        stopLiveDynamics();
+    } else if (!liveDynamicsOn) {
+        liveDynamicsOn = true;
+        resetLiveDynamics();
+        syncLiveDynamicsTimer();
+    }
+    if (viewer)
+        viewer->updateFloatingButtons();
+    return true;
+}
+
+LayerFxResolved Director::getResolvedLayerFxState(const Layer& layer, int, int frame) const {
+    LayerFxResolved resolved;
+    if (const LayerFxKey* key = layer.fxKeyAtOrBefore(frame)) {
+        resolved.stack = key->stack;
+        resolved.opacity = key->stackOpacity;
+    }
+    return resolved;
+}
+
+bool Director::findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset,
+                                   bool& extra) const {
+    extra = false;
+    if (!isValidLayer(layerIndex))
+        return false;
+    const Layer& layer = layers[std::size_t(layerIndex)];
+    if (isRecordingPastLayerEnd(layerIndex, frame) && !layer.frames.empty()) {
+        key = layer.frames.rbegin()->first;
+        offset = frame - key;
+        extra = true;
+        return true;
+    }
+    const KeyPosition position = findKeyInLayer(layer, frame, false);
+    if (position.key < 0)
+        return false;
+    key = position.key;
+    offset = position.offset;
+    return true;
+}
+
+void Director::showTransientStatus(QString text, int timeoutMs) {
+    emit transientStatusMessage(text, timeoutMs);
+}
+
+bool Director::homeSetRecently() const {
+    return homeSetClock.isValid() && homeSetClock.elapsed() < homeSetShownMs;
+}
+
+void Director::buildStampAnchors(StampBatch& context, const std::vector<SampleChain>& chains,
+                                 const StrokeBrushSettings& brush, const QColor& colour,
+                                 int figureId) const {
+    placeDabsAlongChains(context.anchors, chains, brush);
+    brush.toDabStyle(figureId, colour, context.params);
+    context.anchorsMode = true;
+    context.dabs.clear();
+}
+
+std::shared_ptr<const StampBatch>
+Director::strokeStampLayout(int frame, int layerIndex, int figureId, int segmentId,
+                            int strokeIndex, const Figure& figure, const QColor& colour,
+                            std::uint64_t key) {
+    Q_UNUSED(frame);
+    Q_UNUSED(layerIndex);
+    const Segment* segment = nullptr;
+    for (const Segment& candidate : figure.segments)
+        if (candidate.id == segmentId)
+            segment = &candidate;
+    if (!segment || strokeIndex < 0 || strokeIndex >= int(segment->drawingStrokes.size()))
+        return nullptr;
+    // The key names the drawing; the stroke, its colour and the figure's
+    // placement complete it.
+    std::uint64_t layoutKey = key;
+    const auto mix = [&layoutKey](std::uint64_t v) {
+        layoutKey ^= v + 0x9e3779b97f4a7c15ULL + (layoutKey << 6) + (layoutKey >> 2);
+    };
+    mix(std::uint64_t(std::uint32_t(figureId)));
+    mix(std::uint64_t(std::uint32_t(segmentId)));
+    mix(std::uint64_t(std::uint32_t(strokeIndex)));
+    mix(colour.rgba64());
+    mix(qHash(figure.location.x()) ^ (std::uint64_t(qHash(figure.location.y())) << 32));
+    if (const auto found = strokeStampLayouts.find(layoutKey); found != strokeStampLayouts.end())
+        return found->second;
+
+    const DrawingStroke& stroke = segment->drawingStrokes[std::size_t(strokeIndex)];
+    const std::vector<SampleChain> chains =
+        sampleDrawingStroke(figure, stroke, figure.drawingStrokeSmoothing, segment,
+                            DrawingRenderOptions());
+    auto batch = std::make_shared<StampBatch>();
+    buildStampAnchors(*batch, chains, stroke.effectiveBrushSettings(figure.brush), colour,
+                      figureId);
+    batch->contentHash = layoutKey;
+    if (batch->anchors.empty())
+        return nullptr;
+    if (strokeStampLayouts.size() >= stampLayoutBudget)
+        strokeStampLayouts.clear();
+    strokeStampLayouts[layoutKey] = batch;
+    return batch;
+}

@@ -1,0 +1,82 @@
+#include "CanvasTestSupport.h"
+
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QPaintEvent>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
+#include <QTest>
+
+#include "geometry/Utilities.h"
+
+Figure discFigure(int id, QPointF centre, double radius, QColor colour) {
+    // An ellipse segment from the top of the disc to its bottom, shaped the way
+    // the Director shapes it again for every frame it computes.
+    Segment segment;
+    segment.id = 1;
+    segment.type = Segment::Ellipse;
+    segment.dy = 2 * radius;
+    segment.updateAngleAndLength();
+    segment.filled = true;
+    segment.thickness = 0;
+    segment.setFillColor(colour);
+    Figure figure;
+    figure.id = id;
+    figure.location = centre - QPointF(0, radius);
+    figure.setColor(colour);
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+void setUpLayers(Director& director,
+                 const std::vector<std::map<int, std::vector<Figure>>>& layers) {
+    director.playing = false;
+    director.resetScene(1920, 1080);
+    director.layers.clear();
+    for (const auto& keys : layers) {
+        Layer layer;
+        for (const auto& [frame, figures] : keys) {
+            Frame key;
+            key.figures = figures;
+            layer.frames[frame] = key;
+        }
+        director.layers.push_back(layer);
+    }
+    director.invalidateCaches();
+    director.currentLayer = 0;
+    director.playhead = 0;
+    director.displayedFrame = 0;
+    director.currentKey = 0;
+    director.liveViewHeld = false;
+    director.onTweenFrame = false;
+}
+
+bool showCanvas(Viewer& viewer, QSize size) {
+    viewer.setMinimumSize(0, 0);
+    viewer.resize(size);
+    viewer.show();
+    return QTest::qWaitForWindowExposed(&viewer) && viewer.context() &&
+           viewer.context()->isValid();
+}
+
+void paintCanvas(Viewer& viewer) {
+    QPaintEvent event(viewer.rect());
+    QCoreApplication::sendEvent(&viewer, &event);
+}
+
+QImage readCanvas(Viewer& viewer) {
+    viewer.makeCurrent();
+    const QSize size = viewer.size() * viewer.devicePixelRatio();
+    QOpenGLFramebufferObject copy(size);
+    // The widget's own target may be multisampled: resolve it into a plain one.
+    QOpenGLExtraFunctions* gl = viewer.context()->extraFunctions();
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, viewer.defaultFramebufferObject());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.handle());
+    gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, viewer.defaultFramebufferObject());
+    QImage image = copy.toImage();
+    viewer.doneCurrent();
+    return image;
+}

@@ -1,0 +1,50 @@
+#include "model/EmitterKeys.h"
+#include "model/Layer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EmitterKeys, ReadLinearlyBetweenKeysAndHeldOutside) {
+    const std::pair<double, double> fallback{7, 8};
+    EXPECT_EQ(emitterPairKeysAt(std::vector<EmitterAreaKey>{}, 3, fallback), fallback);
+    const std::vector<EmitterAreaKey> single{{4, 1.5, 2.5}};
+    for (double frame : {-10.0, 4.0, 99.5})
+        EXPECT_EQ(emitterPairKeysAt(single, frame, fallback), std::make_pair(1.5, 2.5));
+    const std::vector<EmitterSizeKey> two{{0, 0, 0}, {10, 10, 20}};
+    EXPECT_EQ(emitterPairKeysAt(two, 2.5, fallback), std::make_pair(2.5, 5.0));
+    EXPECT_EQ(emitterPairKeysAt(two, -1, fallback), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(emitterPairKeysAt(two, 11, fallback), std::make_pair(10.0, 20.0));
+}
+
+TEST(EmitterKeys, SettingKeepsOneKeyPerFrameInOrder) {
+    std::vector<EmitterMotionKey> motion{{5, 1, 1, 1, 1}};
+    setEmitterMotionKey(motion, 5, 2, 3, 4, 5);
+    ASSERT_EQ(motion.size(), 1u);
+    EXPECT_EQ(motion[0], (EmitterMotionKey{5, 2, 3, 4, 5}));
+    setEmitterMotionKey(motion, 1, 0, 0, 0, 0);
+    ASSERT_EQ(motion.size(), 2u);
+    EXPECT_EQ(motion[0].frame, 1);
+    EXPECT_EQ(emitterMotionKeyIndex(motion, 5), 1);
+    EXPECT_EQ(emitterMotionKeyIndex(motion, 3), -1);
+
+    std::vector<EmitterAreaKey> area;
+    setEmitterPairKey(area, 9, 1, 1);
+    setEmitterPairKey(area, 2, 3, 3);
+    setEmitterPairKey(area, 9, 5, 6);
+    ASSERT_EQ(area.size(), 2u);
+    EXPECT_EQ(area[0].frame, 2);
+    EXPECT_EQ(area[1], (EmitterAreaKey{9, 5, 6}));
+    EXPECT_EQ(emitterPairKeyIndex(area, 9), 1);
+}
+
+TEST(LayerFrames, OnlyAKeyCountsAsAFrame) {
+    Layer layer;
+    layer.frames[0] = Frame();
+    layer.frames[6] = Frame();
+    EXPECT_TRUE(layer.hasFrame(6));
+    EXPECT_FALSE(layer.hasFrame(3)); // inside the span of key 0
+    EXPECT_FALSE(layer.hasFrame(7));
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "GLCanvasFixture.h"
+#include "canvas/draw/SegmentStrokes.h"
+#include "geometry/FigureFixtures.h"
+
+#include "core/Director.h"
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
+#include "render/RenderCacheKeys.h"
+
+#include <gtest/gtest.h>
+
+using fixtures::limb;
+using fixtures::strokeThrough;
+
+namespace {
+
+const QSize canvasSize(160, 100);
+
+// A figure at the scene origin whose one segment holds the strokes in scene
+// coordinates (no drawing space of its own).
+Figure strokeFigure(std::vector<DrawingStroke> strokes, int brushIndex) {
+    Segment segment = limb(1, -1, 0, 40);
+    segment.drawingStrokes = std::move(strokes);
+    Figure figure;
+    figure.id = 11;
+    figure.thickness = 10;
+    figure.segments = {segment};
+    figure.setColor(QColor(20, 60, 160));
+    figure.brush = StrokeBrushSettings(brushIndex);
+    return figure;
+}
+
+DrawingStroke wave(const QString& id, double y = 0) {
+    std::vector<QPointF> points;
+    for (int i = 0; i <= 12; ++i)
+        points.push_back({-60.0 + 10 * i, y + 12 * std::sin(i * 0.6)});
+    return strokeThrough(points, 10, id);
+}
+
+QImage drawOnImage(Viewer& v, Figure figure) {
+    return renderWithPainter(canvasSize, [&](QPainter& p) {
+        v.figureImageRendering = true;
+        v.drawFigure(p, figure, false, false, false, false, -1);
+        v.figureImageRendering = false;
+    });
+}
+
+QImage drawOnGpu(GLCanvas& canvas, Figure figure) {
+    Viewer& v = canvas.viewer();
+    return canvas.render(canvasSize, [&](QPainter& p) {
+        v.figureImageRendering = true;
+        v.drawFigure(p, figure, false, false, false, false, -1);
+        v.figureImageRendering = false;
+    });
+}
+
+// Intersection over union of the well-covered pixels.
+double coverageOverlap(const QImage& a, const QImage& b) {
+    int both = 0, either = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inA = qAlpha(a.pixel(x, y)) > 100;
+            const bool inB = qAlpha(b.pixel(x, y)) > 100;
+            both += inA && inB;
+            either += inA || inB;
+        }
+    return either ? double(both) / either : 1.0;
+}
+
+int covered(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 100;
+    return count;
+}
+
+TEST(SegmentStrokeDrawing, PainterAndGpuRoutesCoverTheSamePixels) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    struct Case {
+        const char* name;
+        int brush;
+        double overlap;
+    };
+    // Stamps scatter their dabs the same way on both routes; their soft tips
+    // leave a little more room at the edges.
+    for (const Case& c : {Case{"solid", 0, 0.9}, Case{"texture", 3, 0.85},
+                          Case{"stamp", 100, 0.7}}) {
+        SCOPED_TRACE(c.name);
+        const Figure figure = strokeFigure({wave("a"), wave("b", 30)}, c.brush);
+        const QImage cpu = drawOnImage(canvas.viewer(), figure);
+        const QImage gpu = drawOnGpu(canvas, figure);
+        savePicture(gpu, QStringLiteral("segment-strokes-%1").arg(c.name));
+        EXPECT_GT(covered(cpu), 400);
+        EXPECT_GT(coverageOverlap(cpu, gpu), c.overlap);
+    }
+}
+
+TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    Figure figure = strokeFigure({wave("a")}, 100);
+    v.onionTint = QColor(214, 69, 65);
+    const QImage tinted = canvas.render(canvasSize, [&](QPainter& p) {
+        v.figureImageRendering = true;
+        v.drawFigure(p, figure, true, false, false, false, -1);
+        v.figureImageRendering = false;
+    });
+    // The default brush draws solid ink in the tint, not stamps.
+    QRgb inside = 0;
+    for (int y = 0; y < canvasSize.height() && !inside; ++y)
+        for (int x = 0; x < canvasSize.width() && !inside; ++x)
+            if (qAlpha(tinted.pixel(x, y)) == 255)
+                inside = tinted.pixel(x, y);
+    ASSERT_NE(inside, 0u);
+    EXPECT_NEAR(qRed(inside), 214, 3);
+    EXPECT_NEAR(qGreen(inside), 69, 3);
+    EXPECT_TRUE(v.handleLists.figureOriginHandles.empty());
+}
+
+// The cache of one segment's meshes: what each kind of change costs.
+class SegmentInkCache : public ::testing::Test {
+public:
+    void SetUp() override {
+        viewer.setMinimumSize(0, 0);
+        context.fallbackColour = QColor(20, 60, 160);
+        figure = strokeFigure({wave("a"), wave("b", 30)}, 0);
+    }
+
+    InkMeshCacheEntry* lookup() {
+        const Segment& segment = figure.segments.front();
+        return viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes, nullptr, placement,
+                                       context);
+    }
+    std::vector<DrawingStroke>& strokes() { return figure.segments.front().drawingStrokes; }
+    // Moves the figure with its strokes, as a drag does.
+    void moveFigure(QPointF delta) {
+        figure.location += delta;
+        for (DrawingStroke& stroke : strokes())
+            for (ThickCubic& c : stroke.cubics) {
+                c.p0 += delta;
+                c.cp1 += delta;
+                c.cp2 += delta;
+                c.p3 += delta;
+            }
+    }
+
+    Viewer viewer;
+    Figure figure;
+    SegmentStrokePlacement placement;
+    SegmentStrokeContext context;
+};
+
+TEST_F(SegmentInkCache, EachChangeCostsWhatItMust) {
+    struct Case {
+        const char* name;
+        std::function<void(SegmentInkCache&)> change;
+        int builds; // stroke builds the next lookup costs
+    };
+    const Case cases[] = {
+        {"nothing changed", [](SegmentInkCache&) {}, 0},
+        {"another opaque colour", [](SegmentInkCache& t) { t.strokes()[0].setColor(Qt::red); }, 0},
+        {"a translucent colour",
+         [](SegmentInkCache& t) { t.strokes()[0].setColor(QColor(255, 0, 0, 128)); }, 2},
+        {"a stroke appended", [](SegmentInkCache& t) { t.strokes().push_back(wave("c", -30)); },
+         1},
+        {"a stroke inserted", [](SegmentInkCache& t) {
+             t.strokes().insert(t.strokes().begin(), wave("d", 15));
+         }, 1},
+        {"a stroke edited", [](SegmentInkCache& t) { t.strokes()[1].cubics[0].p0 += QPointF(5, 5); },
+         4},
+        {"an insert together with an edit", [](SegmentInkCache& t) {
+             t.strokes()[0].cubics[0].p0 += QPointF(3, 0);
+             t.strokes().push_back(wave("e", 40));
+         }, 5},
+    };
+    ASSERT_EQ(lookup()->strokeBuilds, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = lookup()->strokeBuilds;
+        c.change(*this);
+        InkMeshCacheEntry* entry = lookup();
+        EXPECT_EQ(entry->strokeBuilds - before, c.builds);
+        EXPECT_EQ(entry->strokeMeshes.size(), strokes().size());
+        EXPECT_EQ(entry->fillMeshes.size(), strokes().size());
+        // A plain build keeps its meshes about the figure's position.
+        EXPECT_TRUE(entry->figureRelative);
+    }
+    // A wider stroke is another mesh: the entry was rebuilt from the new strokes.
+    const InkMesh firstMesh = lookup()->strokeMeshes.front();
+    strokes()[0].setThickness(30);
+    EXPECT_NE(lookup()->strokeMeshes.front(), firstMesh);
+}
+
+TEST_F(SegmentInkCache, AWarpedPlainBuildFollowsPositionAndRotation) {
+    placement.groupWarp = true;
+    const InkMeshCacheEntry* entry = lookup();
+    EXPECT_FALSE(entry->figureRelative);
+    const int builds = entry->strokeBuilds;
+    const QRectF first = meshBounds(entry->strokeMeshes.front());
+    // The strokes keep their place about the figure: only the baked position
+    // and rotation tell the meshes apart.
+    moveFigure(QPointF(300, 0));
+    entry = lookup();
+    EXPECT_EQ(entry->strokeBuilds, builds + 2);
+    EXPECT_NEAR(meshBounds(entry->strokeMeshes.front()).center().x(), first.center().x() + 300,
+                1e-3);
+    figure.rotation = 90;
+    EXPECT_EQ(lookup()->strokeBuilds, builds + 4);
+}
+
+TEST_F(SegmentInkCache, EditTargetAndEmptySegments) {
+    Director* director = Director::instance();
+    lookup();
+    director->canvasDragActive = true;
+    director->activeTool = 1;
+    director->drawingStrokeEditTarget = {1, 0, -1, 0, 1};
+    const int builds = lookup()->strokeBuilds;
+    EXPECT_EQ(builds, 4); // the edit target changes the light key: rebuilt
+    strokes().push_back(wave("f", -20));
+    EXPECT_EQ(lookup()->strokeBuilds, builds + 3); // no insert while editing
+    director->canvasDragActive = false;
+    director->activeTool = 0;
+    director->drawingStrokeEditTarget = {};
+
+    strokes().clear();
+    const InkMeshCacheEntry* entry = lookup();
+    EXPECT_TRUE(entry->strokeMeshes.empty());
+    EXPECT_TRUE(entry->mesh.isEmpty());
+    EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(11, 1)), 1u);
+}
+
+TEST(SegmentStrokeHelpers, InsertedIdsAndShapeHashes) {
+    int p = -1;
+    const std::vector<QString> cached{"a", "b", "c"};
+    EXPECT_TRUE(findInsertedStrokeId(cached, {"a", "x", "b", "c"}, p));
+    EXPECT_EQ(p, 1);
+    EXPECT_TRUE(findInsertedStrokeId(cached, {"a", "b", "c", "x"}, p));
+    EXPECT_EQ(p, 3);
+    EXPECT_FALSE(findInsertedStrokeId(cached, {"a", "b", "x", "y"}, p));
+    EXPECT_FALSE(findInsertedStrokeId(cached, {"a", "b", "c"}, p));
+    EXPECT_FALSE(findInsertedStrokeId(cached, {"a", "", "b", "c"}, p));
+    EXPECT_FALSE(findInsertedStrokeId(cached, {"b", "a", "c", "x"}, p));
+
+    std::vector<DrawingStroke> strokes{wave("a")};
+    const std::uint64_t shape = strokeShapeHash(strokes);
+    strokes[0].setColor(Qt::green);
+    EXPECT_EQ(strokeShapeHash(strokes), shape);
+    strokes[0].filled = true;
+    EXPECT_NE(strokeShapeHash(strokes), shape);
+
+    InkMesh empty;
+    EXPECT_TRUE(meshBounds(empty).isNull());
+}
+
+} // namespace
