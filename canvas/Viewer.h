@@ -1,9 +1,11 @@
 #pragma once
 
 #include "brushes/StampDabs.h"
-#include "canvas/GroupWarp.h"
-#include "render/InkMeshCache.h"
 #include "canvas/CanvasHandleLists.h"
+#include "canvas/GroupWarp.h"
+#include "render/EffectPrograms.h"
+#include "render/InkMeshCache.h"
+#include "render/PixmapTextureCache.h"
 #include "render/StampLayoutCache.h"
 
 #include <QHash>
@@ -485,6 +487,7 @@ public:
     std::unique_ptr<QOpenGLVertexArrayObject> inkVao;
     std::unique_ptr<QOpenGLBuffer> inkVbo, inkIbo;
     InkProgramLocations inkLocations;
+    EffectPrograms effectPrograms;
 
     // ---- GPU caches -------------------------------------------------------------------------
 
@@ -496,6 +499,7 @@ public:
     std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> stampTipTextureCache;
     std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> tileBrushTextureCache;
     std::unordered_map<std::uint64_t, std::shared_ptr<QOpenGLTexture>> fillTextureCache;
+    PixmapTextureCache pixmapTextureCache;
     // The current warp chain's spines, two RGBA32F texels a sample.
     std::unique_ptr<QOpenGLTexture> warpSpineTexture;
     std::uint64_t warpSpineHash = 0;

@@ -464,6 +464,10 @@ void setModernGlslRejected(bool rejected) {
     modernRejected = rejected;
 }
 
+QByteArray fragmentWithHeader(Glsl glsl, const QByteArray& body) {
+    return fragmentText(glsl, body);
+}
+
 QByteArray sharedVertex(Glsl glsl) {
     return vertexText(glsl, sharedVertexBody);
 }

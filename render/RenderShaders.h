@@ -29,4 +29,32 @@ QByteArray stampAnchorFragment150();
 QByteArray inkVertex(Glsl glsl);
 QByteArray inkFragment(Glsl glsl);
 
+// The version header of a full-screen fragment text (VARY, TEX and OUT
+// defined for the version) followed by the body.
+QByteArray fragmentWithHeader(Glsl glsl, const QByteArray& body);
+
+// The fragment programs of the figure and layer effects and of the scene-effect
+// pass; all run on the shared vertex stage over premultiplied textures.
+enum class EffectShader {
+    BlurOutput,
+    GlowComposite,
+    BloomComposite,
+    Outline,
+    DropShadow,
+    AlphaSpread,
+    Colorize,
+    ChromaKey,
+    DirectionalBlur,
+    ZoomBlur,
+    SpinBlur,
+    Light,
+    TurbulentDisplace,
+    Wave,
+    Pixelate,
+    GaussianBlur,
+    SceneFx,
+};
+QByteArray effectFragment(EffectShader shader, Glsl glsl);
+QByteArray sceneFxFragment(Glsl glsl);
+
 } // namespace RenderShaders

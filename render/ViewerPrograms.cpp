@@ -72,6 +72,7 @@ void Viewer::buildPrograms() {
     ensureSolidMaskProgram();
     ensureAlphaToGrayProgram();
     ensureCoverageProgram();
+    effectPrograms.build();
     if (!stampProgram)
         buildStampPrograms(true);
     buildInkProgram();

@@ -137,6 +137,7 @@ void Viewer::releaseGLResources() {
     mainPaintDevice.reset();
     groupPaintDevice.reset();
     releaseStampPrograms();
+    effectPrograms.release();
     inkVao.reset();
     inkVbo.reset();
     inkIbo.reset();
@@ -166,6 +167,7 @@ void Viewer::releaseGLResources() {
         entry.second->destroy();
     tileBrushTextureCache.clear();
     fillTextureCache.clear();
+    pixmapTextureCache.clear();
     warpSpineTexture.reset();
     inkUploadSlot.reset();
     nativePaintingActive = false;
