@@ -132,6 +132,8 @@ public:
     // itself when it is not attached. A cycle ends where it closes.
     static int attachmentRootId(const Frame& frame, int figureId);
     static void detachFigure(Figure& figure);
+    // Removes the figures from the frame; figures attached to one of them stay, detached.
+    static void removeFigures(Frame& frame, const std::vector<int>& figureIds);
     // Puts the figures hanging from the parent at their attachment points,
     // and theirs in turn; a figure whose segment is gone is detached.
     void moveAttachedFigures(Frame& frame, int parentId);

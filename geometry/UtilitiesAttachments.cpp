@@ -40,6 +40,18 @@ void Utilities::detachFigure(Figure& figure) {
     figure.attachedSegment = -1;
 }
 
+void Utilities::removeFigures(Frame& frame, const std::vector<int>& figureIds) {
+    for (const int id : figureIds) {
+        const int index = frame.figureIndex(id);
+        if (index >= 0)
+            frame.figures.erase(frame.figures.begin() + index);
+        for (Figure& other : frame.figures) {
+            if (other.attachedFigure == id)
+                detachFigure(other);
+        }
+    }
+}
+
 void Utilities::moveAttachedFigures(Frame& frame, int parentId) {
     std::vector<int> pending{parentId};
     std::set<int> moved{parentId};

@@ -32,15 +32,7 @@ void Director::deleteSelection(bool) {
     if (!key)
         return;
     Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
-    for (const int id : selectedFigureIds) {
-        const int index = key->figureIndex(id);
-        if (index >= 0)
-            key->figures.erase(key->figures.begin() + index);
-        for (Figure& other : key->figures) {
-            if (other.attachedFigure == id)
-                Utilities::detachFigure(other);
-        }
-    }
+    Utilities::removeFigures(*key, selectedFigureIds);
     Undo::instance()->commitFrameEdit(*key);
     selectedFigureIds.clear();
     selectedSegmentPairs.clear();

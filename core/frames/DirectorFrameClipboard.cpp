@@ -87,15 +87,7 @@ void Director::cut(bool) {
         if (Clipboard::instance()->figures.empty())
             return;
         Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
-        for (const int id : selectedFigureIds) {
-            const int index = key->figureIndex(id);
-            if (index >= 0)
-                key->figures.erase(key->figures.begin() + index);
-            for (Figure& other : key->figures) {
-                if (other.attachedFigure == id)
-                    Utilities::detachFigure(other);
-            }
-        }
+        Utilities::removeFigures(*key, selectedFigureIds);
         // Effect clips of figures gone from every key of the layer go too,
         // undone with the figures in one step.
         Layer& layer = layers[std::size_t(currentLayer)];
