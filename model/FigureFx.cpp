@@ -93,6 +93,10 @@ QString FigureFx::chargeSpriteTitle(int index) {
                : QString();
 }
 
+QString FigureFx::chargeSpriteName(int index) {
+    return validChargeSprite(index) ? QString::fromLatin1(chargeSprites[index].title) : QString();
+}
+
 int FigureFx::chargeSpriteIndex(const QString& spriteId) {
     for (int i = 0; i < ChargeSpriteCount; ++i) {
         if (spriteId == *chargeSprites[i].spriteId)

@@ -43,6 +43,8 @@ struct FigureFx {
     static constexpr int ChargeSpriteCount = 13;
     static QString chargeSpriteId(int index);
     static QString chargeSpriteTitle(int index);
+    // The untranslated title, as older files name the sprite.
+    static QString chargeSpriteName(int index);
     // Ids outside the list give 0.
     static int chargeSpriteIndex(const QString& spriteId);
 

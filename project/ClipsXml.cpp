@@ -1,5 +1,6 @@
 #include "project/ClipsXml.h"
 
+#include "project/FxClipsXml.h"
 #include "core/clips/Character.h"
 #include "lipsync/MouthSetupXml.h"
 #include "model/Group.h"
@@ -59,6 +60,8 @@ void readClipLayers(QXmlStreamReader& reader, Group& clip) {
 
 void readClip(QXmlStreamReader& reader, ProjectLoadState& state, Group& clip) {
     bool hasClipLayers = false;
+    std::vector<FxClip> legacyFxClips;
+    int legacyNextFxClipId = 1;
     std::vector<Frame> sceneLegacyFrames;
     std::swap(sceneLegacyFrames, state.legacyFrames);
     while (reader.readNextStartElement()) {
@@ -68,6 +71,8 @@ void readClip(QXmlStreamReader& reader, ProjectLoadState& state, Group& clip) {
             hasClipLayers = true;
         } else if (name == QLatin1String("Frames")) {
             readLegacyFramesXml(reader, state, true);
+        } else if (name == QLatin1String("FigureFxClips")) {
+            readFxClipsXml(reader, legacyFxClips, legacyNextFxClipId);
         } else if (name == QLatin1String("LookTargets")) {
             readLookTargets(reader, clip);
         } else if (name == QLatin1String("MorphLinks")) {
@@ -111,6 +116,8 @@ void readClip(QXmlStreamReader& reader, ProjectLoadState& state, Group& clip) {
             layer.frames[key++] = std::move(frame);
         if (layer.frames.empty())
             layer.frames[0] = Frame();
+        layer.fxClips = std::move(legacyFxClips);
+        layer.nextFxClipId = legacyNextFxClipId;
         clip.clipLayers.push_back(std::move(layer));
     }
     std::swap(sceneLegacyFrames, state.legacyFrames);
@@ -208,7 +215,7 @@ void writeClipsXml(QXmlStreamWriter& writer, const std::vector<Group>& clips,
             writer.writeEndElement();
         }
         writeMouthSetup(writer, clip.mouthSetup);
-        writeLayersXml(writer, QStringLiteral("ClipLayers"), clip.clipLayers, false, palette);
+        writeLayersXml(writer, QStringLiteral("ClipLayers"), clip.clipLayers, palette);
         if (!clip.morphLinks.empty()) {
             writer.writeStartElement(QStringLiteral("MorphLinks"));
             for (const MorphLink& link : clip.morphLinks) {

@@ -9,6 +9,7 @@
 #include "project/LayersXml.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
+#include "particles/ParticleSprites.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -173,6 +174,8 @@ void Director::applyLoadedProject(ProjectLoadState& state) {
         motionBindings = std::move(state.motionBindings);
     soundClips = std::move(state.soundClips);
     soundAssets = std::move(state.soundAssets);
+    propKeyframes = std::move(state.propKeyframes);
+    registerProjectSprites(state.particleSprites);
 
     fps = projectFps = validFrameRate(state.scene.frameRate);
     StopMotionHost::instance()->frameRate = fps;

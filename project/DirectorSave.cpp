@@ -8,6 +8,7 @@
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
+#include "particles/ParticleSprites.h"
 #include "sound/ProjectSoundAssets.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -26,6 +27,25 @@ bool isUntitled(const QString& path) {
     return path.isEmpty() || path == kUntitled;
 }
 
+
+// The files of the user and project sprites the scene effects draw with, so
+// that the save thread never reads the sprite registry.
+ParticleSpriteBlobs particleSpritesOf(const PropKeyframes& keys) {
+    ParticleSpriteBlobs blobs;
+    for (const auto& [frame, stack] : keys.sceneFxKeys) {
+        for (const SceneFx& fx : stack) {
+            const QString& ref = fx.particleSpriteRef;
+            if ((fx.kind != SceneFx::Particles && fx.kind != SceneFx::Light) ||
+                !(ref.startsWith(QLatin1String("user:")) ||
+                  ref.startsWith(QLatin1String("project:"))) ||
+                blobs.count(ref))
+                continue;
+            if (const ParticleSprite* sprite = findParticleSprite(ref))
+                blobs[ref] = particleSpriteFileBytes(*sprite);
+        }
+    }
+    return blobs;
+}
 
 // A clip's copy with the layers an edit in progress holds.
 void takeEditedLayers(std::vector<Group>& clips, int clipId, const std::vector<Layer>& layers) {
@@ -191,14 +211,20 @@ void Director::prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Lay
     snapshot.scene.explosions = explosions;
     snapshot.scene.nextExplosionId = nextExplosionId;
     snapshot.soundClips = soundClips;
-    for (const SoundClip& clip : soundClips.clips) {
-        if (!isProjectAssetRef(clip.soundFile))
-            continue;
-        const QString key = projectAssetKey(clip.soundFile);
+    snapshot.propKeyframes = propKeyframes;
+    snapshot.particleSprites = particleSpritesOf(propKeyframes);
+    const auto keepSound = [this, &snapshot](const QString& source) {
+        if (!isProjectAssetRef(source))
+            return;
+        const QString key = projectAssetKey(source);
         const QByteArray bytes = soundAssetBytes(key);
         if (!bytes.isEmpty())
             snapshot.soundAssets[key] = bytes;
-    }
+    };
+    for (const SoundClip& clip : soundClips.clips)
+        keepSound(clip.soundFile);
+    for (const auto& [frame, key] : propKeyframes.soundKeys)
+        keepSound(key.soundFile);
     snapshot.palette = projectPalette();
     snapshot.markers = markers;
     if (!editMode)

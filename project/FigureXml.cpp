@@ -5,7 +5,9 @@
 #include "model/ColorPalette.h"
 #include "color/ColorXml.h"
 #include "model/Frame.h"
+#include "fx/FigureAura.h"
 #include "morphs/MorphXml.h"
+#include "project/FigureFxXml.h"
 #include "project/GradientXml.h"
 #include "project/SegmentXml.h"
 #include "project/XmlValues.h"
@@ -170,6 +172,7 @@ void writeOneFigureXml(QXmlStreamWriter& writer, int number, const Figure& figur
                                       figure.brush.brushIndex);
         writeStrokeBrushSettingsXml(writer, figure.brush, QStringLiteral("FigureBrush"));
     }
+    writeFigureFxStackXml(writer, figure.fxStack, QStringLiteral("FxStack"));
     out.flagIf("Wobble", figure.wobble);
     out.realIf("WobbleAmplitude", figure.wobbleAmplitude, 2.0);
     if (!figure.wobbleBoil)
@@ -472,6 +475,11 @@ void readFigureXml(QXmlStreamReader& reader, Frame& frame, Utilities* utilities)
             figure.id = toInt(text(reader));
             if (utilities)
                 utilities->noteFigureId(figure.id);
+        } else if (name == QLatin1String("FxStack")) {
+            figure.fxStack = readFigureFxStackXml(reader);
+        } else if (name == QLatin1String("FigureAura")) {
+            for (FigureFx& fx : readFigureAuraElements(reader))
+                figure.fxStack.push_back(std::move(fx));
         } else if (name == QLatin1String("BrushTexture")) {
             const QXmlStreamAttributes attributes = reader.attributes();
             figure.brush.brushIndex = readBrushTextureReferenceXml(attributes, text(reader));

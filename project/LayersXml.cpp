@@ -2,7 +2,9 @@
 
 #include "model/Layer.h"
 #include "morphs/MorphXml.h"
+#include "project/FigureFxXml.h"
 #include "project/FigureXml.h"
+#include "project/FxClipsXml.h"
 #include "project/XmlValues.h"
 
 #include <QCoreApplication>
@@ -128,12 +130,75 @@ void readFramesXml(QXmlStreamReader& reader, Layer& layer, Utilities* utilities)
     }
 }
 
+void writeLayerFxKeysXml(QXmlStreamWriter& writer, const Layer& layer) {
+    if (layer.fxKeys.empty())
+        return;
+    writer.writeStartElement(QStringLiteral("LayerFxStacks"));
+    for (const auto& [frame, key] : layer.fxKeys) {
+        writer.writeStartElement(QStringLiteral("LayerFx"));
+        writer.writeAttribute(QStringLiteral("key"), QString::number(frame));
+        writer.writeTextElement(QStringLiteral("StackTweenType"),
+                                QString::number(key.stackTweenType));
+        writer.writeTextElement(QStringLiteral("StackOpacity"),
+                                QString::number(key.stackOpacity, 'g', 16));
+        writeFigureFxStackXml(writer, key.stack, QStringLiteral("FxStack"));
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+LayerFxKey readLayerFxKeyXml(QXmlStreamReader& reader) {
+    LayerFxKey key;
+    while (reader.readNextStartElement()) {
+        const QStringView name = reader.name();
+        if (name == QLatin1String("StackTweenType")) {
+            key.stackTweenType = toInt(text(reader));
+        } else if (name == QLatin1String("StackOpacity")) {
+            const double opacity = toReal(text(reader));
+            key.stackOpacity = opacity > 1.0 ? 1.0 : opacity > 0.0 ? opacity : 0.0;
+        } else if (name == QLatin1String("FxStack")) {
+            key.stack = readFigureFxStackXml(reader);
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    return key;
+}
+
+void readLayerFxKeysXml(QXmlStreamReader& reader, Layer& layer) {
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("LayerFx")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const int frame = toInt(reader.attributes().value(QLatin1String("key")));
+        LayerFxKey key = readLayerFxKeyXml(reader);
+        if (frame >= 0 && frame <= LayerLimits::maxFrameNumber)
+            layer.fxKeys[frame] = std::move(key);
+    }
+}
+
 void readLayerXml(QXmlStreamReader& reader, Layer& layer, LayerStaging& staging,
                   Utilities* utilities) {
     while (reader.readNextStartElement()) {
         const QStringView name = reader.name();
         if (name == QLatin1String("Frames")) {
             readFramesXml(reader, layer, utilities);
+            continue;
+        }
+        if (name == QLatin1String("LayerFxStacks")) {
+            readLayerFxKeysXml(reader, layer);
+            continue;
+        }
+        if (name == QLatin1String("LayerFxClips")) {
+            readFxClipsXml(reader, layer.fxClips, layer.nextFxClipId);
+            continue;
+        }
+        if (name == QLatin1String("LayerFxStack")) {
+            // The older single stack: a key at frame 0.
+            std::vector<FigureFx> stack = readFigureFxStackXml(reader);
+            if (!stack.empty())
+                layer.fxKeys[0] = LayerFxKey{std::move(stack), 0, 1.0};
             continue;
         }
         if (name != QLatin1String("Visible") && name != QLatin1String("Name") &&
@@ -161,8 +226,7 @@ void readLayerXml(QXmlStreamReader& reader, Layer& layer, LayerStaging& staging,
 } // namespace
 
 void writeLayersXml(QXmlStreamWriter& writer, const QString& elementName,
-                    const std::vector<Layer>& layers, bool mainLayers,
-                    const ColorPalette* palette) {
+                    const std::vector<Layer>& layers, const ColorPalette* palette) {
     writer.writeStartElement(elementName);
     for (size_t i = 0; i < layers.size(); ++i) {
         const Layer& layer = layers[i];
@@ -174,7 +238,7 @@ void writeLayersXml(QXmlStreamWriter& writer, const QString& elementName,
             writer.writeTextElement(QStringLiteral("Color"), layer.color.name(QColor::HexRgb));
         if (layer.locked)
             writer.writeTextElement(QStringLiteral("Locked"), QStringLiteral("true"));
-        if (mainLayers && layer.role == Layer::StopMotion)
+        if (layer.role == Layer::StopMotion)
             writer.writeTextElement(QStringLiteral("Role"), QStringLiteral("StopMotion"));
         writer.writeStartElement(QStringLiteral("Frames"));
         for (auto it = layer.frames.cbegin(); it != layer.frames.cend(); ++it) {
@@ -183,6 +247,8 @@ void writeLayersXml(QXmlStreamWriter& writer, const QString& elementName,
                           next == layer.frames.cend() ? it->first : next->first, palette);
         }
         writer.writeEndElement();
+        writeLayerFxKeysXml(writer, layer);
+        writeFxClipsXml(writer, QStringLiteral("LayerFxClips"), layer.fxClips, layer.nextFxClipId);
         writer.writeEndElement();
     }
     writer.writeEndElement();

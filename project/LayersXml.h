@@ -28,11 +28,11 @@ constexpr int maxLayerNumber = 9999;
 constexpr int maxFrameNumber = 9999999;
 } // namespace LayerLimits
 
-// "Layers" (or a clip's layer list) with each layer's frames and figures.
-// Clip layers leave out "Role".
+// "Layers" (or a clip's layer list) with each layer's frames and figures,
+// effect keys and effect clips. Clip layers carry all of it too, so that a
+// clip keeps its layer effects.
 void writeLayersXml(QXmlStreamWriter& writer, const QString& elementName,
-                    const std::vector<Layer>& layers, bool mainLayers,
-                    const ColorPalette* palette = nullptr);
+                    const std::vector<Layer>& layers, const ColorPalette* palette = nullptr);
 // Gives each layer the values staged for its number; a staged colour that is
 // invalid leaves the layer's own.
 void applyLayerStaging(std::vector<Layer>& layers, const std::vector<LayerStaging>& staging);

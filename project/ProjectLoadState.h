@@ -10,7 +10,9 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "model/PropKeyframes.h"
 #include "model/SoundClips.h"
+#include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
 #include "project/SceneInfoXml.h"
 #include "stopmotion/StopMotionSections.h"
@@ -43,6 +45,10 @@ struct ProjectLoadState {
     StopMotionSections stopMotion;
     MotionBindings motionBindings;
     SoundClips soundClips;
+    PropKeyframes propKeyframes;
+    // Sprites that came embedded and are not on this machine, registered as
+    // the project's own when it is opened.
+    ParticleSpriteMap particleSprites;
     // Thumbnails and markers by frame (also from older frame-major bodies),
     // and for older clips the frames of the clip's one layer.
     std::map<int, QImage> thumbnails;

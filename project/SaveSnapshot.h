@@ -10,7 +10,9 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "model/PropKeyframes.h"
 #include "model/SoundClips.h"
+#include "project/SceneFxXml.h"
 #include "project/SceneInfoXml.h"
 #include "stopmotion/StopMotionSections.h"
 
@@ -36,6 +38,9 @@ struct SaveSnapshot {
     // The bindings the file keeps: the project's, or a library item's.
     MotionBindings motionBindings;
     SoundClips soundClips;
+    PropKeyframes propKeyframes;
+    // The files of the user and project particle sprites the scene effects use.
+    ParticleSpriteBlobs particleSprites;
     // The bytes of every sound kept in the project that the scene refers to.
     AssetMap soundAssets;
     std::map<int, QColor> markers;

@@ -8,6 +8,7 @@
 #include "project/LegacyFramesXml.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
+#include "project/PropKeyframesXml.h"
 #include "project/SaveSnapshot.h"
 #include "geometry/Utilities.h"
 #include "project/SoundClipsXml.h"
@@ -80,6 +81,10 @@ void readSection(QXmlStreamReader& reader, ProjectLoadState& state) {
         readPalette(reader, state);
     else if (name == QLatin1String("StrokeBrushPresets"))
         readStrokeBrushPresetsXml(state.brushPresets, reader);
+    else if (name == QLatin1String("PropKeyframes")) {
+        state.propKeyframes.clear();
+        readPropKeyframesXml(reader, state.propKeyframes, {&state.assets, &state.particleSprites});
+    }
     else if (name == QLatin1String("SoundClips"))
         readSoundClipsXml(reader, state.soundClips);
     else if (name == QLatin1String("TimelineMarkers"))
@@ -134,7 +139,7 @@ QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets) {
         writeMotionBindingsXml(writer, snapshot.motionBindings);
     }
     writer.writeEndElement();
-    writeLayersXml(writer, QStringLiteral("Layers"), snapshot.layers, true, &snapshot.palette);
+    writeLayersXml(writer, QStringLiteral("Layers"), snapshot.layers, &snapshot.palette);
     writeStopMotionSectionsXml(writer, snapshot.stopMotion);
     if (assets) {
         writeEmbeddedStampsXml(snapshot.embeddedStamps, writer, *assets);
@@ -146,6 +151,8 @@ QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets) {
             QString::fromUtf8(
                 QJsonDocument(writePaletteJson(snapshot.palette)).toJson(QJsonDocument::Compact)));
     writeStrokeBrushPresetsXml(snapshot.brushPresets, writer);
+    writePropKeyframesXml(writer, snapshot.propKeyframes, assets, &snapshot.soundAssets,
+                          &snapshot.particleSprites);
     writeSoundClipsXml(writer, snapshot.soundClips, assets, &snapshot.soundAssets);
     writeTimelineMarkersXml(writer, snapshot.markers);
     writeThumbnailsXml(writer, snapshot.thumbnails, snapshot.preview, assets);
@@ -187,11 +194,15 @@ bool readSceneBodyXml(const QByteArray& body, ProjectLoadState& state) {
         if (bytes.startsWith("RIFF"))
             state.soundAssets[key] = bytes;
     // Sounds of other formats are known by the clips that play them.
-    for (const SoundClip& clip : state.soundClips.clips) {
-        const auto found = state.assets.find(projectAssetKey(clip.soundFile));
+    const auto keepSound = [&state](const QString& source) {
+        const auto found = state.assets.find(projectAssetKey(source));
         if (found != state.assets.end())
             state.soundAssets[found->first] = found->second;
-    }
+    };
+    for (const SoundClip& clip : state.soundClips.clips)
+        keepSound(clip.soundFile);
+    for (const auto& [frame, key] : state.propKeyframes.soundKeys)
+        keepSound(key.soundFile);
     state.assets.clear();
     if (state.layers.empty() || state.layers.front().frames.empty()) {
         state.error = tr("The project's first layer holds no frame.");

@@ -1,5 +1,6 @@
 #include "DirectorTestSupport.h"
 
+#include "particles/ParticleSprites.h"
 #include "project/Backups.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
@@ -427,6 +428,27 @@ TEST_F(DirectorSaveTest, FixturesSaveBackByteForByte) {
         ASSERT_TRUE(saveAs(copy)) << name.toStdString();
         EXPECT_EQ(fileBytes(copy), fileBytes(original)) << name.toStdString();
     }
+}
+
+TEST_F(DirectorSaveTest, OpenedProjectsBringTheirSpritesAndAFailedOpenKeepsThem) {
+    prompts.choice = ProjectPromptAnswer::Discard;
+    ASSERT_TRUE(director->openProject(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
+    QString sprite;
+    for (const auto& [frame, stack] : director->propKeyframes.sceneFxKeys)
+        for (const SceneFx& fx : stack)
+            if (fx.particleSpriteRef.startsWith(QLatin1String("project:")))
+                sprite = fx.particleSpriteRef;
+    ASSERT_FALSE(sprite.isEmpty());
+    EXPECT_NE(findParticleSprite(sprite), nullptr);
+    EXPECT_FALSE(director->layers.front().fxKeys.empty());
+
+    const QString cut = pathOf(QStringLiteral("cut.vxproj"));
+    writeBytes(cut, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")).left(100));
+    EXPECT_FALSE(director->openProject(cut));
+    EXPECT_NE(findParticleSprite(sprite), nullptr);
+
+    ASSERT_TRUE(director->openProject(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/empty.vxproj")));
+    EXPECT_EQ(findParticleSprite(sprite), nullptr);
 }
 
 TEST_F(DirectorSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {

@@ -49,6 +49,8 @@ TEST(FigureFxTest, TypeNamesAndChargeSprites) {
 
     EXPECT_EQ(FigureFx::chargeSpriteId(7), "builtin:line");
     EXPECT_EQ(FigureFx::chargeSpriteTitle(7), "Streak");
+    EXPECT_EQ(FigureFx::chargeSpriteName(7), "Streak");
+    EXPECT_EQ(FigureFx::chargeSpriteName(13), QString());
     EXPECT_EQ(FigureFx::chargeSpriteIndex("builtin:cartoonpuff"), 12);
     EXPECT_EQ(FigureFx::chargeSpriteIndex("builtin:glowline"), 0);
     EXPECT_EQ(FigureFx::chargeSpriteId(13), QString());

@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileContainer,
                                          HostileCase{"plain_body.vxproj", false, true},
                                          HostileCase{"compressed_only_body.vxproj", false, true},
                                          HostileCase{"name_dotdot.vxproj", true, true},
-                                         HostileCase{"media_hostile_body.xml", false, false}));
+                                         HostileCase{"media_hostile_body.xml", false, false},
+                                         HostileCase{"effects_hostile_body.xml", false, true},
+                                         HostileCase{"effects_oversized.vxproj", true, true}));
 
 // Every file of the fuzzer's corpus, hostile files and writer seeds alike,
 // goes through the reader without crashing.

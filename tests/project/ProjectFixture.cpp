@@ -1,6 +1,7 @@
 #include "ProjectFixture.h"
 
 #include "model/StrokeBrushSettings.h"
+#include "particles/ParticleSprites.h"
 #include "sound/ProjectSoundAssets.h"
 
 #include <QBuffer>
@@ -272,6 +273,7 @@ SaveSnapshot richSnapshot() {
     binding.figureId = 41;
     s.motionBindings[41] = binding;
     addRichMedia(s);
+    addRichEffects(s);
     return s;
 }
 
@@ -335,4 +337,107 @@ void addRichMedia(SaveSnapshot& s) {
     hero.activePart = 0;
     hero.parts = {CharacterPart{6, QStringLiteral("Arm"), true, false, {2, 3}, QRectF(1, 2, 30, 40)}};
     s.characters = {hero};
+}
+
+void addRichEffects(SaveSnapshot& s) {
+    FigureFx glow;
+    glow.kind = FigureFx::Glow;
+    glow.glowStrength = 2;
+    glow.glowColor = QColor(0, 0, 255);
+    glow.glowGradient = GradientData::fromColor(glow.glowColor);
+    glow.clipId = 1;
+    FigureFx energy;
+    energy.kind = FigureFx::Energy;
+    energy.auraChargeSprite = 3;
+    energy.auraLightningGradient = paint(QColor(255, 244, 210), QColor(9, 9, 9), 45);
+    FigureFx outline;
+    outline.kind = FigureFx::Outline;
+    outline.outlineLink.link(QStringLiteral("line"));
+    outline.outlineGradient = GradientData::fromColor(QColor(1, 2, 3));
+    outline.outlineColor = QColor(1, 2, 3);
+    Layer& main = s.layers.front();
+    main.frames.at(0).figures.front().fxStack = {glow, energy};
+    LayerFxKey key;
+    key.stack = {outline};
+    key.stackTweenType = 1;
+    key.stackOpacity = 0.25;
+    main.fxKeys[0] = key;
+    main.fxKeys[5] = LayerFxKey{{}, 0, 1.0};
+    FxClip figureClip;
+    figureClip.id = 1;
+    figureClip.scope = FigureScope;
+    figureClip.type = FigureFx::Glow;
+    figureClip.layer = 0;
+    figureClip.figure = main.frames.at(0).figures.front().id;
+    figureClip.out = 6;
+    FxPropertyValue radius;
+    radius.number = 0.1;
+    FxPropertyValue wide = radius;
+    wide.number = 1.0 / 3.0;
+    figureClip.props = {{QStringLiteral("glowBlurRadius"), radius, true, {{0, radius, 1}, {6, wide, 0}}}};
+    main.fxClips = {figureClip};
+    main.nextFxClipId = 2;
+
+    Group& arm = s.clips.front();
+    arm.clipLayers.front().fxKeys[3] = LayerFxKey{{glow}, 0, 0.5};
+
+    PropKeyframes& keys = s.propKeyframes;
+    keys.cameraKeys[0] = CameraKey();
+    keys.cameraKeys[5] = CameraKey{10, -20, 1.5, 30, 1};
+    SoundKey sound;
+    sound.soundFile = QStringLiteral("/no/such/folder/wind.wav");
+    sound.displayName = QStringLiteral("wind.wav");
+    sound.reverb = 20;
+    keys.soundKeys[1] = sound;
+    BackgroundKey background;
+    background.paint = paint(QColor(10, 20, 30), QColor(40, 50, 60), 90);
+    keys.backgroundKeys[0] = background;
+    BackgroundKey linked;
+    linked.link.link(QStringLiteral("line"));
+    linked.paint = GradientData::fromColor(QColor(1, 2, 3));
+    linked.backgroundId = 11;
+    keys.backgroundKeys[6] = linked;
+    SceneFx grain;
+    grain.kind = SceneFx::Grain;
+    grain.tweenType = 1;
+    grain.clipId = 4;
+    SceneFx crt;
+    crt.kind = SceneFx::Crt;
+    crt.tweenType = 1;
+    crt.crtLineColor = QColor(20, 0, 0);
+    SceneFx snow;
+    snow.kind = SceneFx::Particles;
+    snow.particleSpriteRef = QStringLiteral("user:flake");
+    snow.particleSizeCurve = {{0, 1}, {0.5, 0.25}, {1, 0}};
+    snow.particleColor = QColor(255, 0, 0);
+    snow.particleColorGradient = GradientData::fromColor(snow.particleColor);
+    snow.emitterMotion = {{0, 0.5, -1, 0, 0}, {24, 0.25, -0.75, 0, 0}};
+    SceneFx bolt;
+    bolt.kind = SceneFx::Light;
+    bolt.lightMode = 2;
+    bolt.lightSparksEnabled = true;
+    bolt.lightGlowGradient = paint(QColor(120, 170, 255), QColor(255, 255, 255), 0);
+    bolt.emitterArea = {{2, 100, 50}};
+    keys.sceneFxKeys[0] = {grain, crt};
+    keys.sceneFxKeys[3] = {snow, bolt};
+    keys.windKeys[2] = WindKeyframe{90, 2.5, 1, 0};
+    keys.physicsStartMarkers = {1};
+    keys.physicsEndMarkers = {6};
+    FxClip sceneClip;
+    sceneClip.id = 4;
+    sceneClip.type = SceneFx::Grain;
+    sceneClip.in = 1;
+    FxPropertyValue on;
+    on.kind = FxPropertyValue::Bool;
+    on.flag = true;
+    sceneClip.props = {{QStringLiteral("grainStrength"), radius, false, {}},
+                       {QStringLiteral("enabledLook"), on, false, {}}};
+    keys.sceneFxClips = {sceneClip};
+    keys.nextSceneFxClipId = 5;
+
+    ParticleSprite flake;
+    flake.name = QStringLiteral("Flake");
+    flake.image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    flake.image.fill(Qt::white);
+    s.particleSprites[snow.particleSpriteRef] = encodeParticleSpriteFile(flake);
 }

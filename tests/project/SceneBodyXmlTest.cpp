@@ -4,6 +4,7 @@
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
+#include "particles/ParticleSprites.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -42,6 +43,17 @@ SaveSnapshot snapshotOf(const ProjectLoadState& state, const QString& savePath) 
     snapshot.images = state.images;
     snapshot.clips = state.clips;
     snapshot.characters = state.characters;
+    snapshot.propKeyframes = state.propKeyframes;
+    for (const auto& [frame, stack] : state.propKeyframes.sceneFxKeys) {
+        for (const SceneFx& fx : stack) {
+            const auto adopted = state.particleSprites.find(fx.particleSpriteRef);
+            const ParticleSprite* sprite = adopted != state.particleSprites.end()
+                                               ? &adopted->second
+                                               : findParticleSprite(fx.particleSpriteRef);
+            if (sprite)
+                snapshot.particleSprites[fx.particleSpriteRef] = particleSpriteFileBytes(*sprite);
+        }
+    }
     return snapshot;
 }
 
@@ -100,11 +112,44 @@ TEST(SceneBodyXml, RichProjectRoundTripsAndRewritesByteForByte) {
     ASSERT_EQ(state.motionBindings.size(), 1u);
     EXPECT_EQ(state.motionBindings.begin()->second.figureId, 41);
     EXPECT_FALSE(readProjectCover(original.savePath).isNull());
+    EXPECT_EQ(main.fxKeys, original.layers[0].fxKeys);
+    EXPECT_EQ(main.fxClips, original.layers[0].fxClips);
+    EXPECT_EQ(main.nextFxClipId, 2);
+    EXPECT_EQ(first.figures[0].fxStack, original.layers[0].frames.at(0).figures[0].fxStack);
+    ASSERT_EQ(state.clips.size(), 1u);
+    EXPECT_EQ(state.clips[0].clipLayers.at(0).fxKeys, original.clips[0].clipLayers.at(0).fxKeys);
+    const PropKeyframes& keys = state.propKeyframes;
+    EXPECT_EQ(keys.cameraKeys, original.propKeyframes.cameraKeys);
+    EXPECT_EQ(keys.soundKeys, original.propKeyframes.soundKeys);
+    EXPECT_EQ(keys.backgroundKeys, original.propKeyframes.backgroundKeys);
+    EXPECT_EQ(keys.windKeys, original.propKeyframes.windKeys);
+    EXPECT_EQ(keys.physicsStartMarkers, original.propKeyframes.physicsStartMarkers);
+    EXPECT_EQ(keys.physicsEndMarkers, original.propKeyframes.physicsEndMarkers);
+    EXPECT_EQ(keys.sceneFxClips, original.propKeyframes.sceneFxClips);
+    // The user sprite is not on this machine: it comes back as the project's own.
+    const QString key = assetKeyOf(original.particleSprites.begin()->second);
+    ASSERT_EQ(keys.sceneFxKeys.at(3).size(), 2u);
+    EXPECT_EQ(keys.sceneFxKeys.at(3)[0].particleSpriteRef, "project:" + key);
+    EXPECT_EQ(state.particleSprites.count("project:" + key), 1u);
+    SceneFx snow = original.propKeyframes.sceneFxKeys.at(3)[0];
+    snow.particleSpriteRef = "project:" + key;
+    EXPECT_EQ(keys.sceneFxKeys.at(3)[0], snow);
+    EXPECT_EQ(keys.sceneFxKeys.at(0), original.propKeyframes.sceneFxKeys.at(0));
 
+    // Saved again, the sprite keeps its bytes and so its key: the file is the same.
     SaveSnapshot again = snapshotOf(state, original.savePath);
     again.cover = original.cover;
-    EXPECT_EQ(writeSceneBodyXml(again, nullptr), writeSceneBodyXml(original, nullptr));
-    EXPECT_EQ(buildProjectContainer(again), file);
+    const QString user = original.propKeyframes.sceneFxKeys.at(3)[0].particleSpriteRef;
+    QByteArray originalBody = writeSceneBodyXml(original, nullptr);
+    originalBody.replace(user.toUtf8(), ("project:" + key).toUtf8());
+    EXPECT_EQ(writeSceneBodyXml(again, nullptr), originalBody);
+    const QByteArray container = buildProjectContainer(again);
+    ProjectLoadState third;
+    writeFile(dir, QStringLiteral("walk.vxproj"), container);
+    ASSERT_TRUE(loadProjectFile(original.savePath, third));
+    SaveSnapshot thirdSnapshot = snapshotOf(third, original.savePath);
+    thirdSnapshot.cover = original.cover;
+    EXPECT_EQ(buildProjectContainer(thirdSnapshot), container);
 }
 
 TEST(SceneBodyXml, SectionsComeInTheirOrderOnce) {
@@ -115,7 +160,8 @@ TEST(SceneBodyXml, SectionsComeInTheirOrderOnce) {
     const QRegularExpression top(QStringLiteral("<(SceneInfo|Layers|StopMotionCaptures|CameraInfo|"
                                                 "StopMotionOptions|Drawings|EmbeddedStamps|"
                                                 "EmbeddedTextures|ProjectPalette|"
-                                                "StrokeBrushPresets|SoundClips|TimelineMarkers|"
+                                                "StrokeBrushPresets|PropKeyframes|SoundClips|"
+                                                "TimelineMarkers|"
                                                 "Thumbnails|ImageGroups|Images|Groups|"
                                                 "Characters)[ >]"));
     for (const QRegularExpressionMatch& m : top.globalMatch(body))
@@ -123,9 +169,10 @@ TEST(SceneBodyXml, SectionsComeInTheirOrderOnce) {
     EXPECT_EQ(sections, QStringList({"SceneInfo", "Layers", "StopMotionCaptures", "CameraInfo",
                                      "StopMotionOptions", "Drawings", "EmbeddedStamps",
                                      "EmbeddedTextures", "ProjectPalette", "StrokeBrushPresets",
-                                     "SoundClips", "TimelineMarkers", "Thumbnails", "ImageGroups",
+                                     "PropKeyframes", "SoundClips", "TimelineMarkers", "Thumbnails", "ImageGroups",
                                      "Images", "Groups", "Characters"}));
-    EXPECT_EQ(assets.size(), 6u) << "stamp, texture, sound, two thumbnails, one image";
+    EXPECT_EQ(assets.size(), 7u)
+        << "stamp, texture, sound, two thumbnails, one image, one particle sprite";
     // Without an asset map (a plain-body save) the embedded media stay out.
     const QString plain = QString::fromUtf8(writeSceneBodyXml(snapshot, nullptr));
     EXPECT_FALSE(plain.contains("EmbeddedStamps"));

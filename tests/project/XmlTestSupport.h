@@ -4,6 +4,13 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <ostream>
+
+// Lets test failures print Qt strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 // What a writer function puts out, as text without the XML declaration.
 template <class Write> QString writtenXml(Write write) {
     QString out;
