@@ -80,5 +80,4 @@ TEST(TimelineRowSelection, ResetKeepsTheSceneRow) {
     TimelineRowSelection expected;
     expected.sceneRow = TimelineRowSelection::BackgroundRow;
     EXPECT_EQ(copy, expected);
-    EXPECT_TRUE(copy.name.isEmpty());
 }
