@@ -202,6 +202,8 @@ void Director::rippleRetimeKey(int targetFrame) {
         frameViewer->scrollToFrame(keyIndexOf(currentLayer, target));
     }
     setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
+    // The retimed key stays selected, so that the next nudge moves it again.
+    selectMovedKeys(*this, {target});
     if (viewer)
         viewer->invalidateOnionSkins();
     updateViewer(false);

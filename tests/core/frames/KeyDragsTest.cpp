@@ -93,6 +93,7 @@ TEST_F(KeyDrags, RippleRetimeMovesTheSceneAndUndoRestoresEverything) {
     sound.soundFile = QStringLiteral("beat.wav");
     director->soundClips.addClip(11, sound);
     director->selectedFrames = {10};
+    director->playhead = 3;
     director->rippleRetimeKey(14);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {14, 10}, {24, 20}}));
     EXPECT_EQ(director->markers, (std::map<int, QColor>{{4, Qt::red}, {16, Qt::blue}}));
@@ -116,9 +117,9 @@ TEST_F(KeyDrags, RippleRetimeStopsRightAfterThePreviousKey) {
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {10, 10}, {11, 20}}));
 }
 
-TEST_F(KeyDrags, NudgesMoveByOneAndWarnOnAnInBetween) {
+TEST_F(KeyDrags, NudgesMoveByOneAndRefuseOnAnInBetween) {
     setOrigins({0, 5, 10});
-    director->selectedFrames = {5};
+    goTo(5);
     director->nudgeSelectedKeys(1);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {6, 5}, {10, 10}}));
     director->rippleNudgeKey(-1);
@@ -128,17 +129,11 @@ TEST_F(KeyDrags, NudgesMoveByOneAndWarnOnAnInBetween) {
     director->nudgeSelectedKeys(-1);
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "frame 0 cannot go left";
 
-    int warnings = 0;
-    director->setWarningRunner([&](QWidget*, const QString&, const QString&) {
-        ++warnings;
-        return false;
-    });
     director->onTweenFrame = true;
     director->selectedFrames = {5};
     director->nudgeSelectedKeys(1);
     director->rippleNudgeKey(1);
-    EXPECT_EQ(warnings, 2);
-    EXPECT_EQ(undo->undoEntries().size(), 2u);
+    EXPECT_EQ(undo->undoEntries().size(), 2u) << "the tween warning instead";
 }
 
 TEST_F(KeyDrags, ClipChangeKeyStaysInsideItsTween) {

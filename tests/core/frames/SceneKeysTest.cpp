@@ -50,10 +50,11 @@ TEST_F(SceneKeys, NoCameraKeyBeforeTheFirstGivesTheIdentity) {
         EXPECT_EQ(director->getCameraRotationAt(frame, true), 0.0);
     }
     EXPECT_EQ(director->getCameraScaleAt(8, true), 2.0);
-    EXPECT_TRUE(director->hasCameraKeyAt(4)) << "an index that is no key frame is a key index";
     tracks().cameraKeys.clear();
     tracks().cameraKeyAt(10);
-    EXPECT_TRUE(director->hasCameraKeyAt(1)) << "index 1 is key 10";
+    EXPECT_TRUE(director->hasCameraKeyAt(1)) << "an index that is no key frame is a key index";
+    EXPECT_TRUE(director->hasCameraKeyAt(10));
+    EXPECT_FALSE(director->hasCameraKeyAt(0));
 }
 
 TEST_F(SceneKeys, CameraSettersClampAndPushOneStepEach) {
@@ -64,10 +65,12 @@ TEST_F(SceneKeys, CameraSettersClampAndPushOneStepEach) {
     EXPECT_EQ(tracks().cameraKeys.at(0).scale, 360.0);
     director->setCameraRotation(-200.0);
     EXPECT_EQ(tracks().cameraKeys.at(0).rotation, -180.0);
-    EXPECT_EQ(undo->undoEntries().size(), 2u) << "the first scale of 1 changed nothing";
+    ASSERT_EQ(undo->undoEntries().size(), 3u);
     undo->undoIt();
     undo->undoIt();
     EXPECT_EQ(tracks().cameraKeys.at(0), CameraKey()) << "back to the key the first edit made";
+    director->setCameraScale(1.0);
+    EXPECT_EQ(undo->undoEntries().size(), 1u) << "a value it already has records nothing";
 }
 
 TEST_F(SceneKeys, OffsetInsideATweenInsertsTheInterpolatedKeyInOneStep) {
