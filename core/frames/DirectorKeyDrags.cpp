@@ -179,9 +179,12 @@ void Director::rippleRetimeKey(int targetFrame) {
     if (playing || selectedFrames.size() != 1 || !isValidLayer(currentLayer))
         return;
     const int key = selectedFrames.front();
-    if (!layers[std::size_t(currentLayer)].frames.contains(key))
+    const auto& frames = layers[std::size_t(currentLayer)].frames;
+    if (!frames.contains(key))
         return;
-    const int target = std::max({targetFrame, 0, rippleRetimeMinimum(key)});
+    // The layer's last key stays on the time axis.
+    const int highest = maxTotalFrame - (frames.rbegin()->first - key);
+    const int target = std::min(std::max({targetFrame, 0, rippleRetimeMinimum(key)}), highest);
     const int delta = target - key;
     if (delta == 0)
         return;
