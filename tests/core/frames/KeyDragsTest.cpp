@@ -115,6 +115,11 @@ TEST_F(KeyDrags, RippleRetimeStopsRightAfterThePreviousKey) {
     director->selectedFrames = {20};
     director->rippleRetimeKey(3);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {10, 10}, {11, 20}}));
+    director->selectedFrames = {10};
+    director->rippleRetimeKey(20'000'000);
+    EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{
+                             {0, 0}, {9'999'998, 10}, {9'999'999, 20}}))
+        << "no key leaves the time axis";
 }
 
 TEST_F(KeyDrags, NudgesMoveByOneAndRefuseOnAnInBetween) {
