@@ -10,7 +10,7 @@
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/ClipEditContext.h"
 #include "core/OptionalWarning.h"
-#include "core/TimelineCellSelection.h"
+#include "core/TimelineRowSelection.h"
 #include "core/ToolColorSlot.h"
 #include "core/canvasedit/CachedMesh.h"
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
@@ -377,6 +377,92 @@ public:
     void updateLayerButtons();
     void ensureInitialBackgroundKey();
 
+    // ---- Scene-level keys: camera, background, scene effects and wind --------------------------
+
+    // The camera at a frame (a key index of the current layer unless absolute).
+    QPointF getCameraOffsetAt(int frame, bool isAbsolute) const;
+    double getCameraRotationAt(int frame, bool isAbsolute) const;
+    double getCameraScaleAt(int frame, bool isAbsolute) const;
+    bool hasCameraKeyAt(int frameOrIndex) const;
+    // The key at the frame; a new one continues the camera and tween in force there.
+    CameraKey& ensureCameraKey(int frame);
+    // One undo step each at the playhead; rotation in [-180, 180], scale in [1, 360].
+    void setCameraOffset(QPointF offset);
+    void setCameraRotation(double rotation);
+    void setCameraScale(double scale);
+    void resetCameraKey();
+    void setCameraTweenType(int preset);
+    // The key at the frame; a new one freezes the look there and holds it.
+    BackgroundKey& ensureBackgroundKey(int frame);
+    std::vector<int> backgroundTargetFrames() const;
+    void clearBackground();
+    void updateBackgroundThumbnails(int frame);
+    void setBackgroundTweenType(int preset);
+    void setSceneFxTweenType(int preset);
+    void setWindTweenType(int preset);
+    void setLayerFxKeyTweenType(int preset);
+    // The preset into the scene-level or effect key the timeline selection addresses.
+    void setPropTweenType(int type);
+    void emitPropTweenState();
+    // The selected cell's frame for scene, layer-effect, effect-clip and wind
+    // cells that have one; else the playhead.
+    int timelineSelectionFrame() const;
+    int figureCountAt(int frame, int layerIndex) const;
+
+    // ---- Timeline cell selection ---------------------------------------------------------------
+
+    // Moves the playhead for a cell selection; leaves the selection record alone.
+    void goToTimelineFrame(int frame);
+    bool selectClipChangeKey(int layerIndex, int frame);
+    void selectPropKeyCell(int rowType, int frame);
+    bool selectPropSpanCell(int rowType, int frame);
+    void selectFxRowKey(int frame);
+    void selectWindKey(int frame);
+    void selectLayerFxKey(int layerIndex, int frame);
+    bool selectLayerFxSpan(int layerIndex, int frame);
+    void stepWindKey(int direction);
+    bool findSceneRowSpan(int rowType, int frame, int& spanKey) const;
+    bool findLayerFxSpan(int layerIndex, int frame, int& spanKey, int& tweenType) const;
+    void setSelectedEmitter(int emitterId);
+    // The emitter ids of the particle and light effects of a scene-effect key.
+    std::vector<int> emittersOwnedByFxKeyframe(int frame) const;
+
+    // ---- Dragging keys -------------------------------------------------------------------------
+
+    void moveSelectedKeys(int targetFrame);
+    void duplicateSelectedKeys(int targetFrame);
+    void rippleRetimeKey(int targetFrame);
+    int rippleRetimeMinimum(int frame) const;
+    void nudgeSelectedKeys(int step);
+    void rippleNudgeKey(int step);
+    bool moveClipChangeKey(int layerIndex, int fromFrame, int toFrame);
+    void deleteClipChangeKey(int layerIndex, int frame);
+    void moveLayer(int fromIndex, int toIndex);
+    void moveSceneRowKey(int rowType, int fromFrame, int toFrame);
+    void moveWindKey(int fromFrame, int toFrame);
+    void moveLayerFxKey(int layerIndex, int fromFrame, int toFrame);
+    void moveCameraKeyBetweenCells(int fromCell, int toCell);
+
+    // ---- Layers --------------------------------------------------------------------------------
+
+    void addContentLayer();
+    void deleteContentLayer(int layerIndex);
+    void duplicateContentLayer(int layerIndex);
+    // False when the layer is not valid or hidden (the user is told).
+    bool switchToLayer(int layerIndex);
+    void toggleLayerVisibility(int layerIndex);
+    void showCamera(bool on);
+    void showBackground(bool on);
+    void showFx(bool on);
+
+    // ---- Markers -------------------------------------------------------------------------------
+
+    QColor markerColorAt(int frame) const;
+    QColor markerColorAtIndex(int index) const;
+    bool hasMarkerAtIndex(int index) const;
+    std::vector<int> markerTargetFrames() const;
+    void focusFrame(int frame, bool selectKey);
+
     // ---- Playhead and key selection ------------------------------------------------------------
 
     void syncCurrentKeyFromPlayhead();
@@ -665,6 +751,34 @@ public slots:
     void deleteFromFrames(bool ignore = false);
     void replaceInFrames(bool ignore = false);
     void createCycle(bool ignore = false);
+    // Camera keys from the commands.
+    void setCameraFrame(bool ignore = false);
+    void clearCameraFrame(bool ignore = false);
+    void setCameraTweenNone(bool ignore = false);
+    void setCameraTweenLinear(bool ignore = false);
+    void setCameraTweenEaseIn(bool ignore = false);
+    void setCameraTweenEaseOut(bool ignore = false);
+    void setCameraTweenEaseInOut(bool ignore = false);
+    // Layers.
+    void moveToLayer1(bool ignore = false);
+    void moveToLayer2(bool ignore = false);
+    void moveToLayer3(bool ignore = false);
+    // Markers.
+    void setMarkerColor(QColor color);
+    void greenMarker(bool ignore = false);
+    void redMarker(bool ignore = false);
+    void blueMarker(bool ignore = false);
+    void yellowMarker(bool ignore = false);
+    void cyanMarker(bool ignore = false);
+    void magentaMarker(bool ignore = false);
+    void grayMarker(bool ignore = false);
+    void blackMarker(bool ignore = false);
+    void whiteMarker(bool ignore = false);
+    void toggleMarker(bool ignore = false);
+    void nextMarkerColor(bool ignore = false);
+    void nextMarker(bool ignore = false);
+    void previousMarker(bool ignore = false);
+    void clearAllMarkers(bool ignore = false);
 
 signals:
     void selectedEmitterChanged(int emitterId);
@@ -770,8 +884,12 @@ public:
     int selectedSegment = -1;
     int selectedPolyfill = -1;
     int selectionFocus = 0;
-    int timelineRowKind = -1;
-    TimelineCellSelection timelineSelection;
+    TimelineRowSelection timelineSelection;
+    int selectedEmitterId = -1;
+    // What the canvas shows of the scene-level rows.
+    bool cameraShown = true;
+    bool backgroundShown = true;
+    bool fxShown = true;
 
     // ---- Tools and drawing options ------------------------------------------------------------
     int activeTool = 0;
@@ -1051,6 +1169,28 @@ private:
                          const std::vector<Frame>& after);
 
     FrameDialogRunners m_frameDialogs;
+    // Undoable camera edits at frame F: snapshot, change, kind-8 step, refresh.
+    void editCameraAt(int frame, bool selectKeyFrame, const std::function<bool()>& change);
+    // One prop-keyframes step over one frame around a change; false when
+    // nothing changed (no step).
+    bool recordPropKeysAt(int frame, const std::function<void()>& change);
+    void moveSelectedFigures(int targetLayer);
+    // Before- and after-state of the key drags: keys, frames and what moves with them.
+    struct KeyDragState {
+        LayerKeysSnapshot keys;
+        PropKeyframes tracks;
+        std::map<int, QColor> markers;
+        std::map<int, QPixmap> thumbnails;
+        SoundClips sound;
+    };
+    KeyDragState keyDragState() const;
+    // The kind-10 step from the state before; ripple retimes also restore sound clips.
+    void pushKeyDrag(const KeyDragState& before, bool withSound);
+    // The selected keys that are keys of the current layer, ascending.
+    std::vector<int> draggedKeys() const;
+    void replaceCurrentLayerKeys(std::map<int, Frame> keys, std::map<int, QPixmap> keyThumbnails);
+    // Two prop-key snapshots around a move from one frame to another.
+    void recordPropKeyMove(int fromFrame, int toFrame, const std::function<void()>& move);
     StepDragSnapshot m_stepDrag;
     // Saving and opening.
     QString askProjectSavePath();

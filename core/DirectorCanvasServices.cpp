@@ -3,6 +3,9 @@
 // layouts of stamp strokes.
 #include "core/Director.h"
 
+#include "core/frames/FxStackBlend.h"
+#include "core/frames/TrackKeys.h"
+
 #include "brushes/StampDabs.h"
 #include "model/StrokeBrushSettings.h"
 #include "canvas/Viewer.h"
@@ -65,9 +68,17 @@ bool Director::setLiveDynamics(bool on) {
 
 LayerFxResolved Director::getResolvedLayerFxState(const Layer& layer, int, int frame) const {
     LayerFxResolved resolved;
-    if (const LayerFxKey* key = layer.fxKeyAtOrBefore(frame)) {
-        resolved.stack = key->stack;
-        resolved.opacity = key->stackOpacity;
+    const int first = keyAtOrBefore(layer.fxKeys, frame);
+    if (first < 0)
+        return resolved;
+    const LayerFxKey& key = layer.fxKeys.at(first);
+    resolved.stack = key.stack;
+    resolved.opacity = key.stackOpacity;
+    const int next = keyAfter(layer.fxKeys, frame);
+    if (next >= 0 && key.stackTweenType != 0) {
+        // The distance between the keys is the span, as on the scene tracks.
+        const double p = getTweenProgress(next - first, frame - first, key.stackTweenType, 1);
+        resolved.stack = blendFxStacks(key.stack, layer.fxKeys.at(next).stack, p);
     }
     return resolved;
 }

@@ -64,13 +64,14 @@ void Director::applyPlayheadFrame(int key, int offset, bool settled, bool steppi
         onTweenFrame = offset > 0;
     }
     displayedFrame = playhead;
-    timelineRowKind = -1;
     currentKey = key;
     selectedFrames = {key};
-    timelineSelection.clear();
-    timelineSelection.kind = TimelineCellSelection::KeyFrame;
-    timelineSelection.indexes[0] = key;
-    timelineSelection.indexes[1] = playhead;
+    timelineSelection.reset();
+    timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
+    timelineSelection.kind = TimelineRowSelection::KeyFrame;
+    timelineSelection.row = 0;
+    timelineSelection.key = key;
+    timelineSelection.frame = playhead;
 
     onionSkinsAfterMove(settled, stepping);
     updateViewer(false);

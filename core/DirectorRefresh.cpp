@@ -244,9 +244,9 @@ void Director::setPlayheadFrame(int frame, bool settled, bool stepping) {
         advancedTimeline->ensureFrameVisible(playhead);
     selectionFocus = 1;
     const int kind = timelineSelection.kind;
-    if (kind == TimelineCellSelection::EffectPropertyKey ||
-        kind == TimelineCellSelection::WindKey || kind == TimelineCellSelection::SoundClip)
-        timelineSelection.clear();
+    if (kind == TimelineRowSelection::FxClipKey ||
+        kind == TimelineRowSelection::WindKey || kind == TimelineRowSelection::SoundClip)
+        timelineSelection.reset();
     if (!settled && playhead != old)
         scrubFrameSound(playhead);
     updateFrameText();

@@ -73,10 +73,11 @@ bool Director::clearSceneState(int width, int height) {
     playhead = 0;
     displayedFrame = 0;
     onTweenFrame = false;
-    timelineSelection.clear();
-    timelineSelection.kind = TimelineCellSelection::KeyFrame;
-    timelineSelection.indexes[0] = 0;
-    timelineSelection.indexes[1] = 0;
+    timelineSelection = TimelineRowSelection();
+    timelineSelection.kind = TimelineRowSelection::KeyFrame;
+    timelineSelection.row = 0;
+    timelineSelection.key = 0;
+    timelineSelection.frame = 0;
     if (frameViewer) {
         frameViewer->updateStripWidth();
         frameViewer->update();

@@ -287,6 +287,9 @@ void eraseLayer(Director& director, int layerIndex) {
     if (!layerExists(director, layerIndex))
         return;
     director.layers.erase(director.layers.begin() + layerIndex);
+    // A layer erased below the current one leaves the same layer current.
+    if (layerIndex < director.currentLayer)
+        --director.currentLayer;
     director.currentLayer =
         std::clamp(director.currentLayer, 0, std::max(int(director.layers.size()) - 1, 0));
     refreshLayers(director);

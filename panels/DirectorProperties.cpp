@@ -7,5 +7,6 @@ void Director::updateProperties() {
     const int stepAmount = key ? key->tweenStepAmount : 1;
     emit tweenStateUpdated(getTweenFrameCount(currentKey, currentLayer),
                            getKeyTweenType(currentKey, currentLayer), stepAmount);
+    emitPropTweenState();
     updateFrameText();
 }

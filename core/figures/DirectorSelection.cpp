@@ -47,7 +47,9 @@ bool Director::canRipOffSelectedSegment() const {
 }
 
 void Director::deselectTimelineRow() {
-    timelineRowKind = -1;
+    if (timelineSelection.kind >= TimelineRowSelection::ScenePropertyKey)
+        timelineSelection.reset();
+    timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
     emit propTweenStateUpdated(false, 0);
 }
 

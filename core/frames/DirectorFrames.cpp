@@ -6,6 +6,7 @@
 #include "core/Undo.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
+#include "core/frames/TrackKeys.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/Wiggle.h"
 #include "fx/FxClipResolve.h"
@@ -21,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -48,8 +50,15 @@ std::int64_t frameCacheCost(const Frame& frame) {
 
 void Director::setMainWindow(DirectorWindow* window) {
     mainWindow = window;
-    if (propKeyframes.backgroundKeys.empty())
-        ensureInitialBackgroundKey();
+    if (!propKeyframes.backgroundKeys.empty())
+        return;
+    // The first scene was built before the settings could be read.
+    ensureInitialBackgroundKey();
+    const int preset = defaultInterpolation();
+    for (Layer& layer : layers) {
+        if (const auto key = layer.frames.find(0); key != layer.frames.end())
+            key->second.tweenType = preset;
+    }
 }
 
 SettingsStore* Director::settingsStore() const {
@@ -57,9 +66,22 @@ SettingsStore* Director::settingsStore() const {
 }
 
 void Director::ensureInitialBackgroundKey() {
-    if (propKeyframes.hasBackgroundKey(0))
-        return;
-    propKeyframes.backgroundKeyAt(0).paint = readDefaultCanvasBackground(settingsStore());
+    const std::set<int> keyed = propKeyframes.keyedFrames();
+    if (!keyed.empty()) {
+        // Only what the earliest scene-level key leaves out is written.
+        const int first = *keyed.begin();
+        if (!propKeyframes.hasBackgroundKey(first))
+            propKeyframes.backgroundKeyAt(0).paint = defaultCanvasBackground();
+        if (propKeyframes.hasCameraKey(first))
+            return;
+    } else {
+        propKeyframes.backgroundKeyAt(0).paint = defaultCanvasBackground();
+    }
+    CameraKey& camera = propKeyframes.cameraKeyAt(0);
+    camera.offsetX = 0.0;
+    camera.offsetY = 0.0;
+    camera.scale = 1.0;
+    camera.rotation = 0.0;
 }
 
 KeyPosition Director::findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const {
@@ -102,20 +124,6 @@ bool Director::hasClipOnlyChangeKeys() const {
                            [](const auto& key) { return key.second.clipOnlyChange; });
     });
 }
-
-namespace {
-
-template <typename Map> int keyAtOrBefore(const Map& track, int frame) {
-    const auto after = track.upper_bound(frame);
-    return after == track.begin() ? -1 : std::prev(after)->first;
-}
-
-template <typename Map> int keyAfter(const Map& track, int frame) {
-    const auto after = track.upper_bound(frame);
-    return after == track.end() ? -1 : after->first;
-}
-
-} // namespace
 
 int Director::cameraKeyAtOrBefore(int totalFrame) const {
     return keyAtOrBefore(propKeyframes.cameraKeys, totalFrame);

@@ -54,6 +54,18 @@ void Director::pushLayerKeysUndo(int layerIndex, const LayerKeysSnapshot& before
 }
 
 void Director::setTweenType(int type) {
+    // A selected camera, background, effects-and-wind, layer-effect or wind
+    // cell takes the preset instead of the layer keys.
+    const TimelineRowSelection& cell = timelineSelection;
+    const bool sceneCell = cell.kind == TimelineRowSelection::ScenePropertyKey &&
+                           (cell.sceneRow == TimelineRowSelection::CameraRow ||
+                            cell.sceneRow == TimelineRowSelection::BackgroundRow ||
+                            cell.sceneRow == TimelineRowSelection::FxRow);
+    if (sceneCell || cell.kind == TimelineRowSelection::LayerFxKey ||
+        cell.kind == TimelineRowSelection::WindKey) {
+        setPropTweenType(type);
+        return;
+    }
     const LayerKeysSnapshot before = snapshotLayerKeys(currentLayer);
     writeSelectedKeys(*this, [type](Frame& frame) { frame.tweenType = type; });
     pushLayerKeysUndo(currentLayer, before);

@@ -90,7 +90,7 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(d->polyfillColor == QColor(0, 100, 200), "polyfill colour");
     check(d->toolColorSlots[0].thickness == 10.0 && d->toolColorSlots[6].stabilization == 20,
           "tool slots");
-    check(d->timelineSelection.kind == 0 && d->timelineRowKind == -1, "no timeline cell");
+    check(d->timelineSelection.kind == 0 && d->timelineSelection.sceneRow == -1, "no timeline cell");
     check(d->nextExplosionId == 1 && d->simulateEntireScene && d->physicsRangeStart == 1,
           "physics defaults");
     check(d->gravityAngle == 90.0 && d->gravityStrength == 1.0, "gravity defaults");

@@ -1,4 +1,4 @@
-#include "core/TimelineCellSelection.h"
+#include "core/TimelineRowSelection.h"
 #include "core/ToolColorSlot.h"
 #include "physics/PhysicsExplosion.h"
 
@@ -68,15 +68,16 @@ TEST(PickedColor, KeepsTheFillsTransparency) {
     EXPECT_EQ(picked.texture.textureId, 5) << "the rest of the fill stays";
 }
 
-TEST(TimelineCellSelection, ClearsToNoSelection) {
-    TimelineCellSelection cell;
-    cell.kind = TimelineCellSelection::EffectPropertyKey;
-    cell.indexes[3] = 8;
-    cell.name = QStringLiteral("Opacity");
-    TimelineCellSelection copy = cell;
+TEST(TimelineRowSelection, ResetKeepsTheSceneRow) {
+    TimelineRowSelection cell;
+    cell.sceneRow = TimelineRowSelection::BackgroundRow;
+    cell.kind = TimelineRowSelection::FxClipKey;
+    cell.fxClipId = 8;
+    cell.propertyName = QStringLiteral("Opacity");
+    TimelineRowSelection copy = cell;
     EXPECT_EQ(copy, cell);
-    copy.clear();
-    EXPECT_EQ(copy, TimelineCellSelection());
-    EXPECT_EQ(copy.indexes[3], -1);
-    EXPECT_TRUE(copy.name.isEmpty());
+    copy.reset();
+    TimelineRowSelection expected;
+    expected.sceneRow = TimelineRowSelection::BackgroundRow;
+    EXPECT_EQ(copy, expected);
 }

@@ -219,7 +219,7 @@ TEST_F(RefreshTest, PlayheadOnAKeyMakesItCurrentAndSelectsIt) {
     EXPECT_EQ(director->currentKey, 6);
     EXPECT_TRUE(director->onTweenFrame);
     EXPECT_EQ(director->selectedFrames, std::vector<int>{6});
-    EXPECT_EQ(director->timelineSelection.kind, TimelineCellSelection::KeyFrame);
+    EXPECT_EQ(director->timelineSelection.kind, TimelineRowSelection::KeyFrame);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.scheduleOnions")));
 
     // Scrubbing holds the live view and leaves the tween flag off.
@@ -243,10 +243,10 @@ class PlayheadTimelineCell : public RefreshTest, public ::testing::WithParamInte
 TEST_P(PlayheadTimelineCell, ClearsOnlyEffectWindAndSoundCells) {
     // Past the last key, so that no key cell replaces the selection.
     director->timelineSelection.kind = GetParam().kind;
-    director->timelineSelection.indexes[0] = 3;
+    director->timelineSelection.fxClipId = 3;
     director->setPlayheadFrame(5, true, false);
     EXPECT_EQ(director->timelineSelection.kind, GetParam().cleared ? 0 : GetParam().kind);
-    EXPECT_EQ(director->timelineSelection.indexes[0], GetParam().cleared ? -1 : 3);
+    EXPECT_EQ(director->timelineSelection.fxClipId, GetParam().cleared ? -1 : 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayheadTimelineCell,

@@ -70,7 +70,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.drawingPolyfill = true;
     d.pendingPolyfillPoints = {1, 2};
     d.selectedPolyfill = 1;
-    d.timelineRowKind = 3;
+    d.timelineSelection.sceneRow = 3;
     d.editingClip = true;
     d.editingClipId = 7;
     d.sceneLayersAside.resize(1);
@@ -115,7 +115,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_FALSE(d.drawingPolyfill);
     EXPECT_TRUE(d.pendingPolyfillPoints.empty());
     EXPECT_EQ(d.selectedPolyfill, -1);
-    EXPECT_EQ(d.timelineRowKind, -1);
+    EXPECT_EQ(d.timelineSelection.sceneRow, -1);
     EXPECT_FALSE(d.editingClip);
     EXPECT_EQ(d.editingClipId, -1);
     EXPECT_TRUE(d.sceneLayersAside.empty());
@@ -131,8 +131,8 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     ASSERT_EQ(layer.frames.size(), 1u);
     EXPECT_EQ(layer.frames.at(0).tweenType, 1);
     EXPECT_EQ(d.selectedFrames, std::vector<int>{0});
-    EXPECT_EQ(d.timelineSelection.kind, TimelineCellSelection::KeyFrame);
-    EXPECT_EQ(d.timelineSelection.indexes[0], 0);
+    EXPECT_EQ(d.timelineSelection.kind, TimelineRowSelection::KeyFrame);
+    EXPECT_EQ(d.timelineSelection.key, 0);
     EXPECT_EQ(d.projectPath, QStringLiteral("Untitled"));
     EXPECT_TRUE(d.propKeyframes.hasBackgroundKey(0));
     ASSERT_EQ(fps.count(), 1);

@@ -93,6 +93,7 @@ TEST_F(DirectorTest, ForgivingLookupsAndFullKeys) {
     EXPECT_EQ(director->resolveKeyForFrame(5, 0), KeyPosition({0, 0})) << "no key at 0";
     EXPECT_FALSE(director->isTweenFrame(5, 0));
 
+    director->propKeyframes.cameraKeys.clear();
     director->propKeyframes.cameraKeyAt(4);
     director->propKeyframes.cameraKeyAt(9);
     EXPECT_EQ(director->cameraKeyAtOrBefore(8), 4);

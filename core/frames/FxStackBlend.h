@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/FigureFx.h"
+
+#include <vector>
+
+// The effect stack a layer shows at eased progress t between the stack of
+// its earlier effect key and the later one: effects paired by kind and order
+// of appearance, the result in a's order. A stack that starts or ends at a
+// key shows whole through the tween.
+std::vector<FigureFx> blendFxStacks(const std::vector<FigureFx>& a,
+                                    const std::vector<FigureFx>& b, double t);
+// One effect of a moved toward its partner b; unchanged when the kinds differ.
+FigureFx blendFx(const FigureFx& a, const FigureFx& b, double t);

@@ -1,0 +1,264 @@
+#include "FrameEditSupport.h"
+
+#include "core/LayerFxState.h"
+#include "core/frames/FxStackBlend.h"
+
+namespace {
+
+class KeyDrags : public FrameEditTest {
+protected:
+    // Keys at the frames, each holding figure 1 at x = its own frame, so
+    // that a key's origin shows after the move.
+    void setOrigins(std::initializer_list<int> keys) {
+        layer().frames.clear();
+        for (const int key : keys) {
+            Figure figure = makeFigure(1, {{1, -1}});
+            figure.location = QPointF(key, 0.0);
+            layer().frames[key] = makeFrame({figure});
+        }
+    }
+    // Each key with the frame it came from (-1 for a blank key).
+    std::vector<std::pair<int, int>> origins() {
+        std::vector<std::pair<int, int>> result;
+        for (const auto& [key, frame] : layer().frames) {
+            const Figure* figure = frame.findFigure(1);
+            result.emplace_back(key, figure ? int(figure->location.x()) : -1);
+        }
+        return result;
+    }
+};
+
+struct DragCase {
+    const char* name;
+    std::vector<int> keys;
+    std::vector<int> selection;
+    int drop;
+    bool duplicate;
+    std::vector<std::pair<int, int>> result;
+    std::vector<int> selectedAfter;
+};
+
+class DropKeys : public KeyDrags, public ::testing::WithParamInterface<DragCase> {};
+
+} // namespace
+
+TEST_P(DropKeys, MovesOrCopiesAndUndoesInOneStep) {
+    const DragCase c = GetParam();
+    layer().frames.clear();
+    for (const int key : c.keys) {
+        Figure figure = makeFigure(1, {{1, -1}});
+        figure.location = QPointF(key, 0.0);
+        layer().frames[key] = makeFrame({figure});
+    }
+    const auto before = origins();
+    director->selectedFrames = c.selection;
+    if (c.duplicate)
+        director->duplicateSelectedKeys(c.drop);
+    else
+        director->moveSelectedKeys(c.drop);
+    EXPECT_EQ(origins(), c.result) << c.name;
+    EXPECT_EQ(director->selectedFrames, c.selectedAfter) << c.name;
+    ASSERT_EQ(undo->undoEntries().size(), 1u) << c.name;
+    undo->undoIt();
+    EXPECT_EQ(origins(), before) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropKeys,
+    ::testing::Values(
+        DragCase{"keys in the way are pushed along", {0, 5, 6, 10}, {10}, 5, false,
+                 {{0, 0}, {5, 10}, {6, 5}, {7, 6}}, {5}},
+        DragCase{"first key moved right leaves a blank start", {0, 5}, {0}, 2, false,
+                 {{0, -1}, {2, 0}, {5, 5}}, {2}},
+        DragCase{"a drop on itself still records", {0, 5}, {5}, 5, false, {{0, 0}, {5, 5}}, {5}},
+        DragCase{"a negative drop is frame 0", {0, 5, 8}, {5, 8}, -4, false,
+                 {{0, 5}, {1, 0}, {3, 8}}, {0, 3}},
+        DragCase{"frames that are no keys are ignored", {0, 5}, {3, 5}, 7, false,
+                 {{0, 0}, {7, 5}}, {7}},
+        DragCase{"duplicate pushes overlapped keys past the copies", {0, 5, 6}, {5, 6}, 6, true,
+                 {{0, 0}, {5, 5}, {6, 5}, {7, 6}, {8, 6}}, {6, 7}}));
+
+TEST_F(KeyDrags, DuplicateOnItselfDoesNothing) {
+    setOrigins({0, 5});
+    director->selectedFrames = {5};
+    director->duplicateSelectedKeys(5);
+    EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+TEST_F(KeyDrags, RippleRetimeMovesTheSceneAndUndoRestoresEverything) {
+    setOrigins({0, 10, 20});
+    director->markers = {{4, Qt::red}, {12, Qt::blue}};
+    director->propKeyframes.cameraKeyAt(15);
+    SoundKey sound;
+    sound.soundFile = QStringLiteral("beat.wav");
+    director->soundClips.addClip(11, sound);
+    director->selectedFrames = {10};
+    director->playhead = 3;
+    director->rippleRetimeKey(14);
+    EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {14, 10}, {24, 20}}));
+    EXPECT_EQ(director->markers, (std::map<int, QColor>{{4, Qt::red}, {16, Qt::blue}}));
+    EXPECT_TRUE(director->propKeyframes.hasCameraKey(19));
+    EXPECT_EQ(director->soundClips.clips.front().startFrame, 15);
+    EXPECT_EQ(director->selectedFrames, std::vector<int>{14});
+    undo->undoIt();
+    EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {10, 10}, {20, 20}}));
+    EXPECT_EQ(director->markers, (std::map<int, QColor>{{4, Qt::red}, {12, Qt::blue}}));
+    EXPECT_TRUE(director->propKeyframes.hasCameraKey(15));
+    EXPECT_EQ(director->soundClips.clips.front().startFrame, 11) << "sound clips go back too";
+}
+
+TEST_F(KeyDrags, RippleRetimeStopsRightAfterThePreviousKey) {
+    setOrigins({0, 10, 20});
+    EXPECT_EQ(director->rippleRetimeMinimum(10), 1);
+    EXPECT_EQ(director->rippleRetimeMinimum(0), 0);
+    EXPECT_EQ(director->rippleRetimeMinimum(7), 7) << "not a key";
+    director->selectedFrames = {20};
+    director->rippleRetimeKey(3);
+    EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {10, 10}, {11, 20}}));
+    director->selectedFrames = {10};
+    director->rippleRetimeKey(20'000'000);
+    EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{
+                             {0, 0}, {9'999'998, 10}, {9'999'999, 20}}))
+        << "no key leaves the time axis";
+}
+
+TEST_F(KeyDrags, NudgesMoveByOneAndRefuseOnAnInBetween) {
+    setOrigins({0, 5, 10});
+    goTo(5);
+    director->nudgeSelectedKeys(1);
+    EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {6, 5}, {10, 10}}));
+    director->rippleNudgeKey(-1);
+    EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {5, 5}, {9, 10}}));
+    EXPECT_EQ(director->selectionFocus, 1);
+    director->selectedFrames = {0};
+    director->nudgeSelectedKeys(-1);
+    EXPECT_EQ(undo->undoEntries().size(), 2u) << "frame 0 cannot go left";
+
+    director->onTweenFrame = true;
+    director->selectedFrames = {5};
+    director->nudgeSelectedKeys(1);
+    director->rippleNudgeKey(1);
+    EXPECT_EQ(undo->undoEntries().size(), 2u) << "the tween warning instead";
+}
+
+TEST_F(KeyDrags, ClipChangeKeyStaysInsideItsTween) {
+    setOrigins({0, 10});
+    Frame change;
+    change.clipOnlyChange = true;
+    layer().frames[4] = change;
+    EXPECT_FALSE(director->moveClipChangeKey(0, 4, 10)) << "onto the next full key";
+    EXPECT_FALSE(director->moveClipChangeKey(0, 4, 0));
+    EXPECT_FALSE(director->moveClipChangeKey(0, 4, -1));
+    EXPECT_FALSE(director->moveClipChangeKey(0, 10, 7)) << "a full key";
+    EXPECT_TRUE(undo->undoEntries().empty());
+    ASSERT_TRUE(director->moveClipChangeKey(0, 4, 7));
+    EXPECT_TRUE(layer().frames.at(7).clipOnlyChange);
+    EXPECT_FALSE(layer().frames.contains(4));
+    undo->undoIt();
+    EXPECT_TRUE(layer().frames.at(4).clipOnlyChange);
+    EXPECT_FALSE(layer().frames.contains(7));
+}
+
+TEST_F(KeyDrags, DeletingAClipChangeKeyResetsItsCell) {
+    setOrigins({0, 10});
+    Frame change;
+    change.clipOnlyChange = true;
+    layer().frames[4] = change;
+    ASSERT_TRUE(director->selectClipChangeKey(0, 4));
+    EXPECT_EQ(director->timelineSelection.kind, TimelineRowSelection::ClipChangeKey);
+    director->deleteClipChangeKey(0, 4);
+    EXPECT_FALSE(layer().frames.contains(4));
+    EXPECT_EQ(director->timelineSelection.kind, TimelineRowSelection::None);
+    undo->undoIt();
+    EXPECT_TRUE(layer().frames.contains(4));
+    EXPECT_FALSE(director->selectClipChangeKey(0, 10)) << "a full key";
+}
+
+// ---- Effect stacks between two layer-effect keys ------------------------------------------------
+
+namespace {
+
+FigureFx effect(int kind) {
+    FigureFx fx;
+    fx.kind = kind;
+    return fx;
+}
+
+} // namespace
+
+TEST(FxStackBlend, PairsByKindAndOccurrenceInTheFirstStacksOrder) {
+    FigureFx blurA = effect(FigureFx::Blur);
+    blurA.blurRadius = 0.0;
+    FigureFx glowA = effect(FigureFx::Glow);
+    glowA.glowStrength = 0.0;
+    FigureFx blurB = blurA;
+    blurB.blurRadius = 10.0;
+    FigureFx glowB = glowA;
+    glowB.glowStrength = 2.0;
+    const auto mixed = blendFxStacks({blurA, glowA}, {glowB, blurB}, 0.5);
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[0].kind, FigureFx::Blur);
+    EXPECT_DOUBLE_EQ(mixed[0].blurRadius, 5.0);
+    EXPECT_DOUBLE_EQ(mixed[1].glowStrength, 1.0);
+
+    const auto extra = blendFxStacks({glowA, glowA}, {glowB}, 0.5);
+    ASSERT_EQ(extra.size(), 2u);
+    EXPECT_DOUBLE_EQ(extra[0].glowStrength, 1.0);
+    EXPECT_EQ(extra[1], glowA) << "no partner: copied";
+}
+
+TEST(FxStackBlend, UnpairedAndEmptyStacks) {
+    const FigureFx blur = effect(FigureFx::Blur);
+    const FigureFx glow = effect(FigureFx::Glow);
+    EXPECT_EQ(blendFxStacks({blur}, {glow}, 0.9), std::vector<FigureFx>{blur});
+    EXPECT_EQ(blendFxStacks({blur}, {glow}, 1.0), std::vector<FigureFx>{glow});
+    EXPECT_EQ(blendFxStacks({}, {glow}, 0.01), std::vector<FigureFx>{glow});
+    EXPECT_EQ(blendFxStacks({blur}, {}, 0.99), std::vector<FigureFx>{blur});
+}
+
+TEST(FxStackBlend, FieldRules) {
+    FigureFx blurA = effect(FigureFx::Blur);
+    FigureFx blurB = blurA;
+    blurA.blurAngle = 350.0;
+    blurB.blurAngle = 10.0;
+    EXPECT_DOUBLE_EQ(blendFx(blurA, blurB, 0.5).blurAngle, 360.0) << "not wrapped";
+    FigureFx waveA = effect(FigureFx::Wave);
+    FigureFx waveB = waveA;
+    waveA.waveAngle = 350.0;
+    waveB.waveAngle = 10.0;
+    EXPECT_DOUBLE_EQ(blendFx(waveA, waveB, 0.5).waveAngle, 0.0) << "wrapped";
+
+    blurA.enabled = false;
+    blurB.enabled = true;
+    EXPECT_FALSE(blendFx(blurA, blurB, 0.5).enabled);
+    EXPECT_TRUE(blendFx(blurA, blurB, 0.51).enabled);
+
+    FigureFx turbA = effect(FigureFx::TurbulentDisplace);
+    FigureFx turbB = turbA;
+    turbA.turbSeed = 3;
+    turbB.turbSeed = 7;
+    EXPECT_EQ(blendFx(turbA, turbB, 0.99).turbSeed, 3);
+
+    FigureFx outlineA = effect(FigureFx::Outline);
+    FigureFx outlineB = outlineA;
+    outlineB.outlinePosition = 2;
+    EXPECT_EQ(blendFx(outlineA, outlineB, 0.49).outlinePosition, 0);
+    EXPECT_EQ(blendFx(outlineA, outlineB, 0.5).outlinePosition, 2);
+}
+
+TEST_F(KeyDrags, LayerShowsTheBlendedStackBetweenItsEffectKeys) {
+    FigureFx glow = effect(FigureFx::Glow);
+    glow.glowStrength = 0.0;
+    LayerFxKey first;
+    first.stack = {glow};
+    first.stackTweenType = Linear;
+    glow.glowStrength = 11.0;
+    LayerFxKey second;
+    second.stack = {glow};
+    layer().fxKeys = {{0, first}, {10, second}};
+    const auto at5 = director->getResolvedLayerFxState(layer(), 0, 5);
+    ASSERT_EQ(at5.stack.size(), 1u);
+    EXPECT_DOUBLE_EQ(at5.stack[0].glowStrength, 5.0) << "the key distance is the span";
+    layer().fxKeys.at(0).stackTweenType = Hold;
+    EXPECT_DOUBLE_EQ(director->getResolvedLayerFxState(layer(), 0, 9).stack[0].glowStrength, 0.0);
+}
