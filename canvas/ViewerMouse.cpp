@@ -373,7 +373,8 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     const int tool = director->activeTool;
     if (editingGuardStops(tool, event->button() == Qt::MiddleButton))
         return;
-    lastModifiers = QApplication::keyboardModifiers();
+    // The modifiers held now; the event's are the same but reach tests too.
+    lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
     const ModifierFlags flags(lastModifiers);
     const bool ctrlAlt = (lastModifiers & Qt::ControlModifier) && (lastModifiers & Qt::AltModifier);
     const bool ctrlShift =

@@ -108,7 +108,7 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
     const bool release = type == QEvent::TabletRelease;
     const bool move = type == QEvent::TabletMove;
     for (QPushButton* floating : {finishButton, addStrokesButton, endLiveDynamicsButton}) {
-        if (floating && floating->isVisible() && floating->geometry().contains(p)) {
+        if (floating && floating->isVisibleTo(this) && floating->geometry().contains(p)) {
             if (press) {
                 floating->click();
                 swallowNextLeftPress = true;

@@ -163,6 +163,12 @@ void Director::eraseAlongLine(QPointF start, QPointF end, double pressure) {
 
 void Director::finishErase(QPointF point, double pressure) {
     eraseAt(point, pressure);
+    // Cut strokes become separate strokes once the gesture ends.
+    if (Frame* key = keyAt(layers, currentLayer, currentKey); key && strokeGestureChanged) {
+        for (Figure& figure : key->figures)
+            for (Segment& segment : figure.segments)
+                splitStrokesAtGaps(segment.drawingStrokes, figure, &segment);
+    }
     finishSculpt();
 }
 

@@ -60,8 +60,11 @@ protected:
         delete data;
         return event.isAccepted();
     }
+    // A drop reaches the widget its drag entered, as a real one does.
     void drop(QMimeData* data, QPoint at = QPoint(320, 200),
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(&viewer, &enter);
         QDropEvent event(at, Qt::CopyAction, data, Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(&viewer, &event);
         delete data;

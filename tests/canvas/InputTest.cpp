@@ -7,6 +7,7 @@
 #include "model/DrawingStroke.h"
 
 #include <QMenu>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabletEvent>
@@ -357,6 +358,7 @@ TEST_F(CanvasInput, PenOnAFloatingButtonClicksItAndSwallowsTheSyntheticPress) {
 }
 
 TEST_F(CanvasInput, NativePenBarrelIsTheRightButton) {
+    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
     director->activeTool = 0;
     NativePenSample sample;
     sample.screenPos = viewer.mapToGlobal(at({0, 0}));
@@ -397,21 +399,19 @@ TEST_F(CanvasInput, PenPansWithThePanToolAndTellsTheTemporaryTool) {
 }
 
 TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
-    const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
-    const auto touch = [&](QEvent::Type type, QPointF a, QPointF b) {
-        QList<QEventPoint> points{QEventPoint(1, QEventPoint::Updated, a, a),
-                                  QEventPoint(2, QEventPoint::Updated, b, b)};
-        QTouchEvent event(type, device, Qt::NoModifier, points);
-        QCoreApplication::sendEvent(&viewer, &event);
-    };
+    ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
+    static QPointingDevice* device = QTest::createTouchDevice();
     const QPointF offset = viewer.viewOffset;
-    touch(QEvent::TouchBegin, {100, 100}, {200, 100});
+    QTest::touchEvent(&viewer, device).press(0, {100, 100}, &viewer).press(1, {200, 100}, &viewer);
     EXPECT_TRUE(viewer.twoFingerTouch);
     EXPECT_EQ(viewer.viewOffset, offset);
-    touch(QEvent::TouchUpdate, {110, 120}, {210, 120});
+    QTest::touchEvent(&viewer, device).move(0, {110, 120}, &viewer).move(1, {210, 120}, &viewer);
     EXPECT_EQ(viewer.viewOffset, offset + QPointF(10, 20));
-    touch(QEvent::TouchEnd, {110, 120}, {210, 120});
+    // A lifted finger stops the pan.
+    QTest::touchEvent(&viewer, device).release(0, {110, 120}, &viewer).stationary(1);
     EXPECT_FALSE(viewer.twoFingerTouch);
+    QTest::touchEvent(&viewer, device).release(1, {210, 120}, &viewer);
+    EXPECT_FALSE(viewer.touchPanStarted);
 }
 
 TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {
@@ -447,6 +447,7 @@ TEST_F(CanvasInput, ShiftDuringAnEraserDragErasesAStraightLine) {
 TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
     director->activeTool = 4;
     director->toolColorSlot(DrawSlot).thickness = 0;
+    viewer.setZoom(4);
     mouse(QEvent::MouseMove, {0, 0}, Qt::NoButton, Qt::NoButton);
     ASSERT_TRUE(viewer.brushOverlay->isOverlayVisible());
     EXPECT_NEAR(viewer.brushOverlay->radius(), 1 * viewer.zoomProduct(), 1e-9);
@@ -492,6 +493,43 @@ TEST_F(CanvasInput, LocationPickTakesTheNextLeftPress) {
     EXPECT_NEAR(picked.y(), -40, 1e-6);
     EXPECT_FALSE(viewer.locationPickActive);
     EXPECT_FALSE(viewer.pointerDown);
+}
+
+} // namespace
+
+namespace {
+
+// Draws a stroke with the mouse on a shown canvas and keeps a picture of it
+// with the brush outline over it (in the build folder) for a person to look at.
+TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
+    ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
+    viewer.fitToViewport();
+    director->activeTool = 4;
+    director->toolColorSlot(DrawSlot).thickness = 24;
+    director->toolColorSlot(DrawSlot).color = QColor(20, 60, 200);
+    std::vector<QPointF> wave;
+    for (int i = 0; i <= 60; ++i)
+        wave.push_back({-500 + i * 15.0, 180 * std::sin(i / 9.0)});
+    drag(wave);
+    ASSERT_EQ(key().figures.size(), 1u);
+    mouse(QEvent::MouseMove, {420, -200}, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(viewer.brushOverlay->isOverlayVisible());
+    paintCanvas(viewer);
+    const QImage canvas = readCanvas(viewer);
+    // The stroke's colour shows where the wave crosses the middle of the scene.
+    const QPoint middle = viewer.screenToScenePoint(QPointF(-500 + 30 * 15.0, 180 * std::sin(30 / 9.0))).toPoint();
+    bool found = false;
+    for (int dy = -4; dy <= 4 && !found; ++dy)
+        for (int dx = -4; dx <= 4 && !found; ++dx)
+            found = QColor(canvas.pixel(middle + QPoint(dx, dy))).blue() > 150;
+    EXPECT_TRUE(found);
+    // The canvas as painted, with the outline widget drawn over it as it shows.
+    QImage picture = canvas.convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    viewer.brushOverlay->paintOverlay(painter);
+    painter.end();
+    picture.save(QCoreApplication::applicationDirPath() + QStringLiteral("/canvas-brush-stroke.png"));
 }
 
 } // namespace
