@@ -464,6 +464,14 @@ public:
     bool widthPending = false;
     QPointF widthPendingPoint;
     double widthPendingPressure = 1.0;
+    // The live stroke's preview mesh, rebuilt when its key changes.
+    InkMesh previewMesh;
+    std::uint64_t previewMeshKey = 0;
+    qint64 previewMeshTime = 0;
+    // Empties the per-frame preview caches.
+    void invalidateFrameCaches();
+    // The previews of the gesture in progress, after the layers.
+    void drawToolPreviews(QPainter& painter);
 
     // ---- Onion skins -------------------------------------------------------------------------
 

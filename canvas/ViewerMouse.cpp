@@ -57,6 +57,7 @@ void Viewer::cancelPointerInteraction() {
     lassoCtrl = lassoShift = false;
     drawing.clear();
     drawingActive = false;
+    invalidateFrameCaches();
 }
 
 void Viewer::beginLocationPick() {
@@ -427,6 +428,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     cameraZoomDragging = cameraRotationDragging = cameraOffsetDragging = false;
     drawing.clear();
     drawingActive = false;
+    invalidateFrameCaches();
     lassoCtrl = lassoShift = false;
     if (!viewSettled) {
         viewSettled = true;

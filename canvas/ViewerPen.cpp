@@ -241,6 +241,7 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
         if (tool == 4 || tool == 13 || tool == 16) {
             drawing.clear();
             drawingActive = false;
+            invalidateFrameCaches();
         }
         pointerDown = penStrokeActive = false;
         suppressNextRelease = true;

@@ -510,19 +510,32 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
     std::vector<QPointF> wave;
     for (int i = 0; i <= 60; ++i)
         wave.push_back({-500 + i * 15.0, 180 * std::sin(i / 9.0)});
-    drag(wave);
+    const QPoint middle =
+        viewer.screenToScenePoint(QPointF(-500 + 30 * 15.0, 180 * std::sin(30 / 9.0))).toPoint();
+    // The stroke's colour near the middle of the wave.
+    const auto strokeShown = [&](const QImage& canvas) {
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                if (QColor(canvas.pixel(middle + QPoint(dx, dy))).blue() > 150)
+                    return true;
+        return false;
+    };
+    // While the button is down the live preview shows what will be committed.
+    mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
+    for (std::size_t i = 1; i < wave.size(); ++i)
+        mouse(QEvent::MouseMove, wave[i], Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(key().figures.empty());
+    paintCanvas(viewer);
+    EXPECT_TRUE(strokeShown(readCanvas(viewer)));
+    mouse(QEvent::MouseButtonRelease, wave.back(), Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(key().figures.size(), 1u);
+    EXPECT_TRUE(viewer.previewMesh.isEmpty());
+
     mouse(QEvent::MouseMove, {420, -200}, Qt::NoButton, Qt::NoButton);
     ASSERT_TRUE(viewer.brushOverlay->isOverlayVisible());
     paintCanvas(viewer);
     const QImage canvas = readCanvas(viewer);
-    // The stroke's colour shows where the wave crosses the middle of the scene.
-    const QPoint middle = viewer.screenToScenePoint(QPointF(-500 + 30 * 15.0, 180 * std::sin(30 / 9.0))).toPoint();
-    bool found = false;
-    for (int dy = -4; dy <= 4 && !found; ++dy)
-        for (int dx = -4; dx <= 4 && !found; ++dx)
-            found = QColor(canvas.pixel(middle + QPoint(dx, dy))).blue() > 150;
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(strokeShown(canvas));
     // The canvas as painted, with the outline widget drawn over it as it shows.
     QImage picture = canvas.convertToFormat(QImage::Format_ARGB32);
     QPainter painter(&picture);
