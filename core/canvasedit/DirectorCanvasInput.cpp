@@ -305,17 +305,78 @@ int Director::addFigureFromLibrary(const QString& path, QPointF pos) {
 }
 
 void Director::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
-    Q_UNUSED(separate);
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key)
+        return;
+    std::vector<QImage> pictures;
     QStringList unreadable;
     for (const QString& path : paths) {
-        const QImage image(path);
-        if (image.isNull()) {
+        QImage image(path);
+        if (image.isNull() || image.width() > maxPastedImageSide ||
+            image.height() > maxPastedImageSide)
             unreadable << QFileInfo(path).fileName();
-            continue;
-        }
-        pasteImage(image, location);
+        else
+            pictures.push_back(std::move(image));
     }
     if (!unreadable.isEmpty())
-        emit transientStatusMessage(tr("Could not read %1").arg(unreadable.join(QStringLiteral(", "))),
-                                    4000);
+        emit transientStatusMessage(
+            tr("Could not read %1").arg(unreadable.join(QStringLiteral(", "))), 4000);
+    if (pictures.empty())
+        return;
+
+    const std::vector<Image> imagesBefore = images;
+    const auto nextImageId = [this] {
+        int id = 0;
+        for (const Image& existing : images)
+            id = std::max(id, existing.id + 1);
+        return id;
+    };
+    const auto nextGroupId = [this] {
+        int id = 0;
+        for (const ImageGroup& group : imageGroups)
+            id = std::max(id, group.groupId + 1);
+        return id;
+    };
+    // One figure showing the group; an image as tall as the scene hangs from
+    // the middle of the scene's top edge at the scene's height.
+    const auto addFigureFor = [&](int groupId, const QImage& first) {
+        const bool tall = first.height() >= sceneHeight;
+        Segment segment;
+        segment.id = 1;
+        segment.parent = -1;
+        segment.imageGroupId = groupId;
+        segment.imageIndex = 0;
+        segment.setVector(QPointF(0.0, tall ? sceneHeight : first.height()));
+        segment.updateAngleAndLength();
+        Figure figure;
+        figure.location = tall ? QPointF(0, -(sceneHeight / 2)) : location;
+        figure.segments.push_back(segment);
+        addFigure(std::move(figure), false, -1, false, false, false, true, -1);
+    };
+    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
+    ImageGroup shared;
+    shared.groupId = nextGroupId();
+    for (const QImage& picture : pictures) {
+        Image image;
+        if (!image.setFromPixmap(QPixmap::fromImage(picture)))
+            continue;
+        image.id = nextImageId();
+        images.push_back(image);
+        if (separate) {
+            ImageGroup group;
+            group.groupId = nextGroupId();
+            group.addImageId(image.id, false);
+            imageGroups.push_back(group);
+            addFigureFor(group.groupId, picture);
+        } else {
+            shared.addImageId(image.id, false);
+        }
+    }
+    if (!separate) {
+        imageGroups.push_back(shared);
+        addFigureFor(shared.groupId, pictures.front());
+    }
+    Undo::instance()->commitFrameEdit(*key);
+    Undo::instance()->attachImages(imagesBefore, images);
+    updateViewer(false);
 }

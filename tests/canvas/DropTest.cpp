@@ -119,6 +119,30 @@ TEST_F(CanvasDrop, ImagesBecomeFiguresAndOnlyTheFirst32AreTaken) {
     EXPECT_EQ(figureCount(), 32u);
 }
 
+TEST_F(CanvasDrop, CtrlAloneSeparatesTheImages) {
+    const QStringList three = {writePng(QStringLiteral("a.png")), writePng(QStringLiteral("b.png")),
+                               writePng(QStringLiteral("c.png"))};
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        std::size_t figures;
+    };
+    for (const Case& c : {Case{Qt::ControlModifier, 3}, Case{Qt::NoModifier, 1},
+                          Case{Qt::ControlModifier | Qt::ShiftModifier, 1}}) {
+        setUpLayers(*director, {{{0, {}}}});
+        Undo::instance()->clear();
+        drop(urlData(three), QPoint(320, 200), c.modifiers);
+        EXPECT_EQ(figureCount(), c.figures) << int(c.modifiers);
+        EXPECT_EQ(Undo::instance()->undoEntries().size(), 1u);
+    }
+    // The one figure's group holds the three images in drop order.
+    const Figure& figure = director->layers[0].frames.at(0).figures.front();
+    const int groupId = figure.segments.front().imageGroupId;
+    const auto group = std::find_if(director->imageGroups.begin(), director->imageGroups.end(),
+                                    [&](const ImageGroup& g) { return g.groupId == groupId; });
+    ASSERT_NE(group, director->imageGroups.end());
+    EXPECT_EQ(group->imageIds.size(), 3u);
+}
+
 TEST_F(CanvasDrop, ImageLandsUnderThePointerInAPannedView) {
     viewer.panBy(QPointF(73, -41));
     const QPoint at(250, 180);
