@@ -115,7 +115,7 @@ TEST_F(CanvasDrop, ImagesBecomeFiguresAndOnlyTheFirst32AreTaken) {
     QStringList paths;
     for (int i = 0; i < 40; ++i)
         paths << writePng(QStringLiteral("i%1.png").arg(i), QColor(i * 5, 0, 0));
-    drop(urlData(paths));
+    drop(urlData(paths), QPoint(320, 200), Qt::ControlModifier);
     EXPECT_EQ(figureCount(), 32u);
 }
 
