@@ -7,7 +7,11 @@
 #include "render/InkMeshCache.h"
 #include "render/PixmapTextureCache.h"
 #include "render/StampLayoutCache.h"
+#include "strokes/Drawing.h"
 
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QMatrix4x4>
@@ -38,8 +42,12 @@ class Group;
 class Image;
 class ImageGroup;
 class MotionPathViewport;
+class QGestureEvent;
+class QPointingDevice;
 class QPainter;
 class QPushButton;
+struct NativePenSample;
+class TemporaryToolHost;
 class StopMotionViewportOverlay;
 struct DrawingAnchorMapping;
 struct DrawingStroke;
@@ -354,8 +362,116 @@ public:
     QPen segmentPen;
     bool figureHasHighlightedSegment = false;
     int stampBatchBrush = -1;
+
+    // ---- Pointer input (mouse, pen, touch) ---------------------------------------------------
+
+    // Mouse handlers route to the view, the camera controls, the brush-stroke
+    // input or the Director's canvas editing.
+    void cancelPointerInteraction();
+    void beginLocationPick();
+    void cancelLocationPick();
+    void resetGestureState();
+    bool pinchGesture(QGestureEvent* event);
+    static Qt::KeyboardModifiers modifierFlagForKey(int key);
+    // Zoom, times the camera zoom while the camera framing is in force.
+    double zoomProduct() const;
+
+    // Brush-tool strokes: scene point, pressure, time stamp (microseconds; 0 for the mouse).
+    void beginStrokeInput(QPointF scenePos, double pressure, quint64 timestamp);
+    void continueStrokeInput(QPointF scenePos, double pressure, quint64 timestamp);
+    void endStrokeInput(QPointF scenePos, double pressure, quint64 timestamp);
+    bool strokeSnapActive() const;
+    double strokeSnapRadius() const;
+    double minimumSampleDistance() const;
+    static QPointF snapLineAngle(QPointF start, QPointF point, bool snap);
+    void updateEndSnap(QPointF point);
+    void commitEraserLine(QPointF point, double pressure);
+
+    // Brush cursor and the Ctrl+Alt eyedropper.
+    void updateBrushCursor();
+    void deferredBrushCursorUpdate();
+    bool eyedropperModifiersActive(Qt::KeyboardModifiers modifiers) const;
+    void updateEyedropperCursor();
+    bool pickColorWithModifiers(QPoint widgetPos, Qt::KeyboardModifiers modifiers);
+    // The rendered canvas colour under a widget point (alpha 255); invalid
+    // when nothing can be read.
+    QColor pickColorAt(const QPoint& widgetPosition);
+
+    // Pen: tablet events and the native pen router end in handlePenEvent.
+    bool handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalPos, double pressure,
+                        Qt::MouseButton button, Qt::MouseButtons buttons,
+                        Qt::KeyboardModifiers modifiers, const QPointingDevice* device,
+                        quint64 timestamp);
+    void handleNativePenSample(const NativePenSample& sample, Qt::KeyboardModifiers modifiers);
+    void nativePenLeft();
+
+    // Held-key tool switches of the main window; null until the window sets it.
+    TemporaryToolHost* temporaryTools = nullptr;
+
     bool pointerDown = false;
     bool penStrokeActive = false;
+    bool penPanActive = false;
+    Qt::KeyboardModifiers lastModifiers;
+    bool twoFingerTouch = false;
+    bool touchPanStarted = false;
+    QPointF lastTouchCentroid;
+    bool suppressNextRelease = false;
+    bool swallowNextLeftPress = false;
+    bool eyedropperActive = false;
+    bool eyedropperCursorShown = false;
+    bool lassoCtrl = false;
+    bool lassoShift = false;
+    QPointF lastCanvasPos{200, 200};
+    QPointF pressCanvasPos;
+    QPointF pressGlobalPos;
+    QPoint lastWidgetPos;
+    double pointerPressure = 1.0;
+    double rightDragDistance = 0.0;
+    bool rightDragged = false;
+    QPointF cameraDragAnchor;
+    bool locationPickActive = false;
+    QCursor locationPickSavedCursor;
+    // Pen.
+    QPointF penPanStartPos;
+    QPointF penPanStartOffset;
+    bool penBarrelDown = false;
+    bool penSecondButtonDown = false;
+    bool nativePenActive = false;
+    bool brushHoverValid = false;
+    QElapsedTimer penRepaintThrottle;
+    // Brush cursor.
+    bool blankCursorSet = false;
+    QCursor cursorBeforeBrush;
+    bool overrideCursorSet = false;
+    QElapsedTimer cursorThrottle;
+    bool cursorUpdateDeferred = false;
+    // The stroke being drawn.
+    Drawing drawing;
+    bool drawingActive = false;
+    double pressPressure = 1.0;
+    double maxPressure = 1.0;
+    QString strokeId;
+    int strokeFigureId = -1;
+    bool strokeStartRecorded = false;
+    QPointF strokeStart;
+    bool startSnapped = false;
+    QPointF snappedStrokePoint;
+    bool endSnapped = false;
+    QPointF endSnapPoint;
+    bool eraserLineMode = false;
+    bool eraserLineSnap = false;
+    QElapsedTimer widthThrottle;
+    bool widthPending = false;
+    QPointF widthPendingPoint;
+    double widthPendingPressure = 1.0;
+    // The live stroke's preview mesh, rebuilt when its key changes.
+    InkMesh previewMesh;
+    std::uint64_t previewMeshKey = 0;
+    qint64 previewMeshTime = 0;
+    // Empties the per-frame preview caches.
+    void invalidateFrameCaches();
+    // The previews of the gesture in progress, after the layers.
+    void drawToolPreviews(QPainter& painter);
 
     // ---- Onion skins -------------------------------------------------------------------------
 
@@ -514,6 +630,8 @@ signals:
     void clipWindowPicked(int segmentId);
 
 public slots:
+    // Schedules a repaint and refreshes the brush cursor.
+    void update();
     void actualSize(bool ignore = false);
     void fitViewer(bool ignore = false);
     void zoomIn(bool ignore = false);
@@ -533,8 +651,31 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Mouse steps.
+    bool editingGuardStops(int tool, bool middle) const;
+    void cameraToolPress(bool ctrlOnly, bool ctrlAlt);
+    void cameraToolDrag(const QPointF& localPos);
+    void panView(const QPointF& delta);
+    void commitStroke(bool closed, const QPointF& p);
+    void deliverPenMouse(QEvent::Type type, QPointF localPos, QPointF globalPos,
+                         Qt::MouseButton button, Qt::MouseButtons buttons,
+                         Qt::KeyboardModifiers modifiers, const QPointingDevice* device);
     // The GL objects go with the context; called with it current.
     void releaseGLResources();
     // The programs half of initGL: builds the programs still missing.

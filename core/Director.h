@@ -76,6 +76,7 @@ class Properties;
 class SettingsStore;
 class QAudioOutput;
 class QDialog;
+class QMenu;
 class QMediaPlayer;
 class QTimer;
 class TSoundOutputDevice;
@@ -83,6 +84,7 @@ class TSoundTrack;
 class Tool;
 class TopBar;
 class Utilities;
+struct FittedCubic;
 struct LayerFxResolved;
 struct StampBatch;
 class Viewer;
@@ -664,6 +666,66 @@ public:
     // message above the size limit.
     void pasteImage(const QImage& image, QPointF position);
     static constexpr int maxPastedImageSide = 16384;
+
+    // ---- Canvas input: the least forms the canvas drives -------------------------------------
+    // Left gestures of the tools that are not brush tools: the tool object
+    // when it takes them, else figure selection.
+    bool canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly, bool ctrlShift,
+                     bool ctrlAlt, bool altShift, bool ctrlAltShift, bool, bool doubleClick);
+    void canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
+                    bool ctrlAltShift, bool);
+    void canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);
+    void endCanvasGesture();
+    // The right drag moves the figure under the press, as one undo step.
+    void canvasRightPress(QPointF point);
+    void canvasRightDrag(QPointF point, bool shiftOnly);
+    void canvasRightRelease(QPointF point);
+    void showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint);
+    // Runs the canvas context menu at a screen point; tests replace it.
+    using CanvasMenuRunner = std::function<void(QMenu&, QPoint)>;
+    void setCanvasMenuRunner(CanvasMenuRunner runner);
+    // Ctrl lasso: the enclosed figures become the selection; Shift lasso adds them.
+    void lassoSelect(const std::vector<QPointF>& points, bool shiftLasso);
+    // The silent form of activeCharacterPartLocked.
+    bool isActiveCharacterPartLocked() const;
+    // Refuses brush strokes (with a message) where they cannot go.
+    bool canBeginStroke(int tool, bool ctrlOnly);
+    void startDrawingStroke();
+    void eraseAt(QPointF point, double pressure);
+    void eraseAlongLine(QPointF start, QPointF end, double pressure);
+    void finishErase(QPointF point, double pressure);
+    void beginSculpt();
+    void sculptDrawingStrokes(QPointF point, double pressure);
+    void finishSculpt();
+    void pickStrokeTarget(QPointF point);
+    // The nearest point of a drawing stroke of the shown key within the radius.
+    bool findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found);
+    void pickDrawingStrokeForEdit(QPointF point);
+    void addStrokesToFigureAt(QPointF point);
+    // Finished brush strokes: each adds one figure (or one stroke to the
+    // figure being built) as one undo step.
+    void addBlobStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures);
+    void addPolylineStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures,
+                           const QString& strokeId, int figureId, int frame, bool closed);
+    void addCubicStroke(const std::vector<FittedCubic>& cubics,
+                        const std::vector<double>& pressures,
+                        const std::vector<QPointF>& rawPoints,
+                        const std::vector<double>& rawPressures, bool closed);
+    // The brush size of the current tool in scene units.
+    double activeToolSize() const;
+    std::pair<double, double> strokeTargetScale() const;
+    // A morph session notes that its key changed.
+    void recordMorphEdit();
+    // Camera keys at the playhead, one undo step each.
+    void setCameraZoomKey(double scale);
+    void setCameraRotationKey(double rotation);
+    void setCameraOffsetKey(QPointF offset);
+    void resetCameraKey();
+    void clearCameraFrame();
+    // Library items cannot be placed yet: says so and returns -1.
+    int addFigureFromLibrary(const QString& path, QPointF pos);
+    // Image files as image figures at the point, one undo step.
+    void addImageFiles(QList<QString> paths, QPointF location, bool separate);
     // Stop-motion capture services used by key deletion.
     int lastFilledFrameOfLayer(int layerIndex) const;
     void pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted, bool shifted,
@@ -1085,6 +1147,13 @@ public:
     bool tweenBridgeMode = false;
     // Set by motion recording while it bakes keys: key edits push no undo.
     bool noUndo = false;
+    // Canvas input: the right drag in progress and the open erase or sculpt gesture.
+    bool rightDragActive = false;
+    int rightDragFigureId = -1;
+    QPointF gestureLastPoint;
+    bool gestureHasPoint = false;
+    bool strokeGestureChanged = false;
+    CanvasMenuRunner canvasMenuRunner;
     // Raised by every new or opened scene.
     std::uint64_t documentGeneration = 0;
 

@@ -1,11 +1,18 @@
 #include "library/Library.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 Library::Library(QWidget* parent)
     : QWidget(parent)
-    , m_search(new QLineEdit(this)) {
+    , m_search(new QLineEdit(this))
+    , m_storageFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                      QStringLiteral("/library")) {
     m_search->setPlaceholderText(tr("Search"));
     m_search->setClearButtonEnabled(true);
     auto* layout = new QVBoxLayout(this);
@@ -17,4 +24,26 @@ Library::Library(QWidget* parent)
 void Library::clearSearch() {
     if (!m_search->text().isEmpty())
         m_search->clear();
+}
+
+bool Library::addLibraryFile(const QString& path) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = source.readAll();
+    if (content.isEmpty() || !QDir().mkpath(m_storageFolder))
+        return false;
+    QSaveFile target(QDir(m_storageFolder)
+                         .filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".vxlib")));
+    if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size())
+        return false;
+    return target.commit();
+}
+
+QString Library::itemPath(const QString& name) const {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == QLatin1String("..") || name == QLatin1String("."))
+        return QString();
+    const QString path = QDir(m_storageFolder).filePath(name);
+    return QFileInfo(path).isFile() ? path : QString();
 }

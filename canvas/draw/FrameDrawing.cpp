@@ -61,6 +61,10 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             painter.setOpacity(1.0);
         }
     }
+    if (!onion && !nestedFrameDraw && (layer == -1 || layer == director->currentLayer)) {
+        applyViewTransform(painter, false);
+        drawToolPreviews(painter);
+    }
     endNativePaintingIfActive(painter);
     painter.setOpacity(1.0);
 }

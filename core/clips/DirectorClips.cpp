@@ -63,13 +63,19 @@ void Director::enterCharacterWorkspace() {
     emit characterWorkspaceChanged();
 }
 
-bool Director::activeCharacterPartLocked() {
+bool Director::isActiveCharacterPartLocked() const {
     if (!characterWorkspaceActive)
         return false;
-    const Character* character = findCharacter(characters, activeCharacterId);
-    if (!character || activeCharacterPartIndex < 0 ||
-        activeCharacterPartIndex >= int(character->parts.size()) ||
-        !character->parts[std::size_t(activeCharacterPartIndex)].locked)
+    const auto character =
+        std::find_if(characters.begin(), characters.end(),
+                     [this](const Character& c) { return c.id == activeCharacterId; });
+    return character != characters.end() && activeCharacterPartIndex >= 0 &&
+           activeCharacterPartIndex < int(character->parts.size()) &&
+           character->parts[std::size_t(activeCharacterPartIndex)].locked;
+}
+
+bool Director::activeCharacterPartLocked() {
+    if (!isActiveCharacterPartLocked())
         return false;
     emit transientStatusMessage(tr("This clip is locked."), 4000);
     return true;

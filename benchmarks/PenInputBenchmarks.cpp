@@ -1,0 +1,115 @@
+// The pen's road through the canvas's stroke input. Runs without a display.
+//
+// Targets, as ratios within one run. A 240 Hz pen gives 4 ms a sample and a
+// 60 fps frame is 16.7 ms; PenStroke/frame sleeps one frame as the yardstick.
+// - PenStroke/samples / 2,000 (one capture step) plus PenStroke/preview (the
+//   live mesh of the whole 2,000-sample stroke, rebuilt at most once per
+//   15 ms) is well below PenStroke/frame / 4.
+// - PenStroke/release (simplify, fit and commit) is below PenStroke/frame.
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "model/Frame.h"
+#include "strokes/LivePreviewMesh.h"
+
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int penSamples = 2000;
+
+Viewer& penCanvas() {
+    static Viewer viewer;
+    static bool ready = false;
+    if (!ready) {
+        viewer.setMinimumSize(0, 0);
+        viewer.resize(640, 400);
+        viewer.fitToViewport();
+        ready = true;
+    }
+    return viewer;
+}
+
+void resetScene(Director& director) {
+    director.resetScene(1920, 1080);
+    director.activeTool = 4;
+    director.toolColorSlot(DrawSlot).pressure = true;
+    Undo::instance()->clear();
+}
+
+QPointF sample(int i) {
+    return {-800 + i * 0.8, 300 * std::sin(i / 80.0)};
+}
+
+void penMove(Viewer& viewer, int i) {
+    viewer.continueStrokeInput(sample(i), 0.4 + 0.3 * std::sin(i / 30.0), quint64(i) * 4167);
+}
+
+void PenStrokeSamples(benchmark::State& state) {
+    Director& director = *Director::instance();
+    Viewer& viewer = penCanvas();
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetScene(director);
+        viewer.beginStrokeInput(sample(0), 0.5, 0);
+        state.ResumeTiming();
+        for (int i = 1; i < penSamples; ++i)
+            penMove(viewer, i);
+        state.PauseTiming();
+        viewer.drawing.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * penSamples);
+}
+BENCHMARK(PenStrokeSamples)->Name("PenStroke/samples")->Unit(benchmark::kMillisecond);
+
+void PenStrokeRelease(benchmark::State& state) {
+    Director& director = *Director::instance();
+    Viewer& viewer = penCanvas();
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetScene(director);
+        viewer.beginStrokeInput(sample(0), 0.5, 0);
+        for (int i = 1; i < penSamples; ++i)
+            viewer.continueStrokeInput(sample(i), 0.5, quint64(i) * 4167);
+        state.ResumeTiming();
+        viewer.endStrokeInput(sample(penSamples), 0.5, quint64(penSamples) * 4167);
+        state.PauseTiming();
+        viewer.drawing.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PenStrokeRelease)->Name("PenStroke/release")->Unit(benchmark::kMillisecond);
+
+void PenStrokePreview(benchmark::State& state) {
+    Director& director = *Director::instance();
+    Viewer& viewer = penCanvas();
+    resetScene(director);
+    viewer.beginStrokeInput(sample(0), 0.5, 0);
+    for (int i = 1; i < penSamples; ++i)
+        penMove(viewer, i);
+    const ToolColorSlot& slot = director.toolColorSlot(DrawSlot);
+    LiveStrokeStyle style;
+    style.thickness = slot.thickness;
+    style.color = slot.color;
+    LiveDrawSettings settings;
+    settings.brush = slot.brush;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildLivePreviewStrokeMesh(
+            viewer.drawing.points(), viewer.drawing.displayPressures(), style, settings, 1.0,
+            false, QString()));
+    viewer.drawing.clear();
+}
+BENCHMARK(PenStrokePreview)->Name("PenStroke/preview")->Unit(benchmark::kMillisecond);
+
+void OneFrame(benchmark::State& state) {
+    for (auto _ : state)
+        QThread::usleep(16667);
+}
+BENCHMARK(OneFrame)->Name("PenStroke/frame")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

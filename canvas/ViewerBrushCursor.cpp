@@ -1,0 +1,161 @@
+// The brush outline shown in place of the system cursor while a brush tool is
+// current, and the Ctrl+Alt eyedropper of the colour tools.
+#include "canvas/Viewer.h"
+
+#include "brushes/DrawBrushOverlay.h"
+#include "core/Director.h"
+
+#include <QApplication>
+
+namespace {
+
+bool isBrushTool(int tool) {
+    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
+}
+
+constexpr int widthCursorThrottleMs = 16;
+
+} // namespace
+
+void Viewer::deferredBrushCursorUpdate() {
+    cursorUpdateDeferred = false;
+    updateBrushCursor();
+}
+
+void Viewer::updateBrushCursor() {
+    if (!brushOverlay || painting)
+        return;
+    const int tool = director->activeTool;
+    if (tool == 19) {
+        if (cursorThrottle.isValid() && cursorThrottle.elapsed() < widthCursorThrottleMs) {
+            if (!cursorUpdateDeferred) {
+                cursorUpdateDeferred = true;
+                QTimer::singleShot(widthCursorThrottleMs, this,
+                                   &Viewer::deferredBrushCursorUpdate);
+            }
+            return;
+        }
+        cursorThrottle.restart();
+    }
+    const bool show = !(playingSnapshot || locationPickActive || eyedropperActive ||
+                        eyedropperCursorShown) &&
+                      isBrushTool(tool) && (underMouse() || brushHoverValid);
+    if (!isBrushTool(tool))
+        nativePenActive = false;
+    if (!show) {
+        if (blankCursorSet) {
+            blankCursorSet = false;
+            if (!locationPickActive)
+                setCursor(cursorBeforeBrush);
+        }
+        if (overrideCursorSet) {
+            QApplication::restoreOverrideCursor();
+            overrideCursorSet = false;
+        }
+        brushOverlay->hide();
+        return;
+    }
+    if (!blankCursorSet) {
+        cursorBeforeBrush = cursor();
+        setCursor(Qt::BlankCursor);
+        blankCursorSet = true;
+    }
+    if (nativePenActive) {
+        if (!overrideCursorSet) {
+            QApplication::setOverrideCursor(Qt::BlankCursor);
+            overrideCursorSet = true;
+        }
+    } else if (overrideCursorSet) {
+        QApplication::restoreOverrideCursor();
+        overrideCursorSet = false;
+    }
+    if (brushOverlay->geometry() != rect())
+        brushOverlay->setGeometry(rect());
+    brushOverlay->raise();
+    brushOverlay->show();
+
+    // The radius in scene units.
+    double size = director->activeToolSize();
+    if (size <= 0)
+        size = 2;
+    const double targetScale = director->strokeTargetScale().first;
+    const double d = targetScale * size;
+    double r = std::max(d * 0.5, 0.5);
+    if (tool == 19) {
+        r = std::max(std::max(director->widthThickness, 1.0) * targetScale * 0.5, 0.5);
+    } else if ((director->getToolPressureEnabled() && penStrokeActive) || pointerDown) {
+        r = std::max(d * std::clamp(pointerPressure, 0.0, 1.0) * 0.5, 0.5);
+    }
+    Qt::KeyboardModifiers m = QApplication::keyboardModifiers() | lastModifiers;
+    const bool lineMode = tool == 12 && pointerDown &&
+                          (eraserLineMode || ((m & Qt::ShiftModifier) && !(m & Qt::AltModifier)));
+    if (eraserLineMode) {
+        m |= Qt::ShiftModifier;
+        if (eraserLineSnap)
+            m |= Qt::ControlModifier;
+    }
+    QPointF centre = lastCanvasPos;
+    if (lineMode && (m & Qt::ShiftModifier) && !(m & Qt::AltModifier))
+        centre = snapLineAngle(pressCanvasPos, lastCanvasPos, m & Qt::ControlModifier);
+
+    bool startMarker = false;
+    QPointF startPoint;
+    bool endMarker = false;
+    if (tool == 4 && strokeSnapActive()) {
+        if (penStrokeActive || pointerDown) {
+            startMarker = startSnapped;
+            startPoint = snappedStrokePoint;
+            endMarker = endSnapped;
+        } else {
+            const double radius = strokeSnapRadius();
+            startMarker = director->findDrawingStrokeAt(centre, radius * radius, &startPoint);
+        }
+    }
+    const QColor colour = tool == 13
+                              ? director->toolColorSlot(BlobSlot).fill.paint.firstColor()
+                              : director->toolColorSlot(DrawSlot).color;
+    brushOverlay->setState(true, screenToScenePoint(centre), r * zoomProduct(), tool == 12, colour,
+                           false, QPointF(), lineMode, screenToScenePoint(pressCanvasPos),
+                           tool == 19, {}, startMarker, screenToScenePoint(startPoint), endMarker,
+                           screenToScenePoint(endSnapPoint));
+    brushOverlay->repaint();
+}
+
+bool Viewer::eyedropperModifiersActive(Qt::KeyboardModifiers modifiers) const {
+    const int tool = director->activeTool;
+    if (tool != 4 && tool != 5 && tool != 11 && tool != 13 && tool != 15 && tool != 17)
+        return false;
+    modifiers &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return modifiers == (Qt::ControlModifier | Qt::AltModifier);
+}
+
+void Viewer::updateEyedropperCursor() {
+    const bool active =
+        !(playingSnapshot || locationPickActive ||
+          (!eyedropperActive &&
+           (pointerDown || penStrokeActive ||
+            !eyedropperModifiersActive(lastModifiers | QApplication::keyboardModifiers()))));
+    if (active == eyedropperCursorShown)
+        return;
+    eyedropperCursorShown = active;
+    if (!active) {
+        unsetCursor();
+        updateBrushCursor();
+    } else {
+        updateBrushCursor();
+        setCursor(Qt::CrossCursor);
+    }
+}
+
+bool Viewer::pickColorWithModifiers(QPoint widgetPos, Qt::KeyboardModifiers modifiers) {
+    if (playingSnapshot || locationPickActive || pointerDown || penStrokeActive || lassoCtrl ||
+        lassoShift || eyedropperActive || !eyedropperModifiersActive(modifiers))
+        return false;
+    lastModifiers = modifiers;
+    eyedropperActive = true;
+    const QColor colour = pickColorAt(widgetPos);
+    if (colour.isValid())
+        director->applyPickedColor(colour);
+    updateEyedropperCursor();
+    return true;
+}

@@ -1,0 +1,124 @@
+// Drops onto the canvas: projects open, library files join the Library panel,
+// Library-panel items are placed, images become image figures at the drop point.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "library/Library.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+
+namespace {
+
+constexpr int maximumDropEntries = 32;
+
+bool isProjectPath(const QString& local) {
+    return local.endsWith(QLatin1String(".vxproj"));
+}
+
+bool isLibraryPath(const QString& local) {
+    return local.endsWith(QLatin1String(".vxlib"), Qt::CaseInsensitive);
+}
+
+bool isImageName(const QString& name) {
+    for (const char* ending : {"gif", "jpg", "png", "webp"})
+        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Viewer::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (data->hasFormat(QLatin1String(Library::itemMimeType))) {
+        event->acceptProposedAction();
+        return;
+    }
+    if (!data->hasUrls()) {
+        // Image data alone is placed by the drop.
+        if (data->hasImage())
+            event->acceptProposedAction();
+        else
+            event->ignore();
+        return;
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    const QString firstText = urls.front().toString();
+    for (int i = 0; i < urls.size() && i < maximumDropEntries; ++i) {
+        const QString local = urls[i].toLocalFile();
+        if (isProjectPath(local) || isLibraryPath(local)) {
+            event->acceptProposedAction();
+            return;
+        }
+        if (isImageName(firstText)) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+            return;
+        }
+        event->ignore();
+    }
+}
+
+void Viewer::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    const QPointF point = mapToCanvas(QPointF(event->position().toPoint()) - viewOffset);
+    if (data->hasImage())
+        director->pasteImage(qvariant_cast<QImage>(data->imageData()), point);
+    if (data->hasFormat(QLatin1String(Library::itemMimeType))) {
+        // The item is looked up by name inside the panel's own storage; a
+        // name that finds nothing gets the Director's not-found message.
+        const QString name =
+            QString::fromUtf8(data->data(QLatin1String(Library::itemMimeType))).trimmed();
+        const QString path = director->library ? director->library->itemPath(name) : QString();
+        director->addFigureFromLibrary(path, point);
+    }
+    if (!data->hasUrls()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QList<QString> images;
+    QStringList missing;
+    bool libraryAdded = false;
+    const QList<QUrl> urls = data->urls();
+    for (int i = 0; i < urls.size() && i < maximumDropEntries; ++i) {
+        const QString local = urls[i].toLocalFile();
+        if (isProjectPath(local)) {
+            director->openProject(local);
+            break;
+        }
+        if (isLibraryPath(local)) {
+            if (!QFileInfo(local).isFile()) {
+                missing << QFileInfo(local).fileName();
+                continue;
+            }
+            if (director->library && director->library->addLibraryFile(local))
+                libraryAdded = true;
+            continue;
+        }
+        if (!local.isEmpty() && isImageName(local))
+            images.push_back(local);
+    }
+    if (!missing.isEmpty())
+        emit director->transientStatusMessage(
+            tr("Library file not found: %1").arg(missing.join(QStringLiteral(", "))), 6000);
+    if (libraryAdded)
+        QMessageBox::information(nullptr, tr("Library"),
+                                 tr("Files successfully added to the Library."));
+    if (!images.isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        const Qt::KeyboardModifiers m =
+            event->modifiers() &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        director->addImageFiles(images, point, m == Qt::ControlModifier);
+    }
+    event->acceptProposedAction();
+}

@@ -1,0 +1,242 @@
+// Keys, two-finger touch panning, pinch zoom and rotation, focus, enter and
+// leave, and the context-menu event of the canvas.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "core/canvasedit/PenPath.h"
+
+#include <QApplication>
+#include <QGestureEvent>
+#include <QKeyEvent>
+#include <QPinchGesture>
+#include <QTouchEvent>
+
+#include <cmath>
+
+namespace {
+
+bool isBrushTool(int tool) {
+    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
+}
+
+bool isModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta ||
+           key == Qt::Key_Alt;
+}
+
+// A pinch that ends this close to upright snaps back to no rotation.
+constexpr double pinchRotationSnap = 3.0;
+
+} // namespace
+
+Qt::KeyboardModifiers Viewer::modifierFlagForKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Meta:
+        return Qt::MetaModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
+void Viewer::resetGestureState() {
+    twoFingerTouch = false;
+    touchPanStarted = false;
+    suppressNextRelease = false;
+}
+
+bool Viewer::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate: {
+        auto* touch = static_cast<QTouchEvent*>(e);
+        if (playingSnapshot) {
+            twoFingerTouch = touchPanStarted = false;
+        } else if (!penStrokeActive) {
+            int count = 0;
+            QPointF centroid;
+            for (const QEventPoint& point : touch->points()) {
+                if (point.state() == QEventPoint::Released)
+                    continue;
+                centroid += point.position();
+                ++count;
+            }
+            twoFingerTouch = count == 2;
+            if (count != 2) {
+                touchPanStarted = false;
+            } else {
+                centroid /= 2;
+                if (touchPanStarted)
+                    panBy(centroid - lastTouchCentroid);
+                else
+                    touchPanStarted = true;
+                lastTouchCentroid = centroid;
+            }
+        }
+        e->accept();
+        return true;
+    }
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        twoFingerTouch = touchPanStarted = false;
+        e->accept();
+        return true;
+    case QEvent::Gesture:
+        return pinchGesture(static_cast<QGestureEvent*>(e));
+    default:
+        return QWidget::event(e);
+    }
+}
+
+bool Viewer::pinchGesture(QGestureEvent* e) {
+    auto* pinch = static_cast<QPinchGesture*>(e->gesture(Qt::PinchGesture));
+    if (!pinch)
+        return true;
+    const bool finished =
+        pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled;
+    twoFingerTouch = !finished;
+    cancelPointerInteraction();
+
+    const QPointF half(viewportWidth * 0.5, viewportHeight * 0.5);
+    if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) {
+        // The zoom stays within the canvas's navigable range.
+        const double z0 = zoom;
+        setZoom(zoom * pinch->scaleFactor());
+        const QPoint cursorPos = mapFromGlobal(QCursor::pos());
+        const QPointF anchor = rect().contains(cursorPos) ? QPointF(cursorPos) : half;
+        const QPointF a = anchor - half;
+        viewOffset = a - (zoom / z0) * (a - viewOffset);
+        updateViewCenter();
+    }
+    const QPoint centre = mapFromGlobal(pinch->centerPoint()).toPoint();
+    const QPointF pivot = rect().contains(centre) ? QPointF(centre) : viewCenter;
+    if (pinch->changeFlags() & QPinchGesture::RotationAngleChanged)
+        setViewRotation(pinch->rotationAngle() - pinch->lastRotationAngle() + viewRotation, pivot,
+                        finished);
+    e->accept();
+    if (finished) {
+        twoFingerTouch = false;
+        if (viewRotation != 0 && std::abs(viewRotation) < pinchRotationSnap)
+            setViewRotation(0, pivot, true);
+        invalidateOnionSkins();
+        clearRenderCaches();
+    } else {
+        viewSettled = false;
+    }
+    update();
+    return true;
+}
+
+void Viewer::keyPressEvent(QKeyEvent* e) {
+    const int tool = director->activeTool;
+    const int key = e->key();
+    if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && (e->modifiers() & Qt::ShiftModifier))) {
+        focusNextPrevChild(false);
+        e->accept();
+        return;
+    }
+    if (key == Qt::Key_Tab) {
+        focusNextPrevChild(true);
+        e->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape && (tool == 4 || tool == 13 || tool == 16) &&
+        director->cancelStrokeBuild()) {
+        update();
+        e->accept();
+        return;
+    }
+    if (tool == 12 && pointerDown && (key == Qt::Key_Shift || key == Qt::Key_Control) &&
+        !e->isAutoRepeat()) {
+        if (key == Qt::Key_Shift) {
+            eraserLineMode = true;
+            lastModifiers |= Qt::ShiftModifier;
+        } else {
+            eraserLineSnap = eraserLineMode;
+            lastModifiers |= Qt::ControlModifier;
+        }
+        updateBrushCursor();
+        e->accept();
+        return;
+    }
+    if (tool == 17 && key == Qt::Key_Escape) {
+        if (cancelPenPath(*director))
+            update();
+        e->accept();
+        return;
+    }
+    // Keys the canvas does not use reach the main window's shortcuts.
+    if (key != Qt::Key_Escape && isModifierKey(key) && !e->isAutoRepeat()) {
+        lastModifiers = e->modifiers() | QApplication::keyboardModifiers() | modifierFlagForKey(key);
+        updateEyedropperCursor();
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void Viewer::keyReleaseEvent(QKeyEvent* e) {
+    const int key = e->key();
+    if (director->activeTool == 12 && pointerDown &&
+        (key == Qt::Key_Shift || key == Qt::Key_Control) && !e->isAutoRepeat()) {
+        if (key == Qt::Key_Shift) {
+            if (!(lastModifiers & Qt::AltModifier))
+                commitEraserLine(lastCanvasPos, pointerPressure);
+            lastModifiers &= ~Qt::ShiftModifier;
+        } else {
+            eraserLineSnap = false;
+            lastModifiers &= ~Qt::ControlModifier;
+        }
+        updateBrushCursor();
+        e->accept();
+        return;
+    }
+    if (isModifierKey(key) && !e->isAutoRepeat()) {
+        lastModifiers =
+            (e->modifiers() | QApplication::keyboardModifiers()) & ~modifierFlagForKey(key);
+        updateEyedropperCursor();
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+void Viewer::focusInEvent(QFocusEvent* e) {
+    QOpenGLWidget::focusInEvent(e);
+    update();
+}
+
+void Viewer::focusOutEvent(QFocusEvent* e) {
+    QOpenGLWidget::focusOutEvent(e);
+    update();
+}
+
+void Viewer::enterEvent(QEnterEvent* e) {
+    lastModifiers = QApplication::keyboardModifiers();
+    updateEyedropperCursor();
+    if (isBrushTool(director->activeTool)) {
+        brushHoverValid = true;
+        updateBrushCursor();
+    }
+    QOpenGLWidget::enterEvent(e);
+}
+
+void Viewer::leaveEvent(QEvent* e) {
+    if (!eyedropperActive && eyedropperCursorShown) {
+        eyedropperCursorShown = false;
+        unsetCursor();
+    }
+    if (!nativePenActive) {
+        brushHoverValid = false;
+        updateBrushCursor();
+    }
+    QOpenGLWidget::leaveEvent(e);
+}
+
+void Viewer::contextMenuEvent(QContextMenuEvent* e) {
+    lastWidgetPos = e->pos();
+    if (!rightDragged)
+        lastCanvasPos = mapToCanvas(QPointF(e->pos()) - viewOffset);
+    e->accept();
+}

@@ -1,0 +1,439 @@
+// Mouse input: the canvas keeps view panning, the camera tool's controls, the
+// eyedropper, location picks and the right-button drag; brush tools go to the
+// stroke input and every other tool to the Director's canvas editing.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace {
+
+bool isBrushTool(int tool) {
+    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
+}
+
+// The exact-combination flags the Director's canvas operations take.
+struct ModifierFlags {
+    bool ctrlOnly = false, altOnly = false, shiftOnly = false;
+    bool ctrlShift = false, ctrlAlt = false, altShift = false, ctrlAltShift = false;
+
+    explicit ModifierFlags(Qt::KeyboardModifiers m) {
+        m &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        ctrlOnly = m == Qt::ControlModifier;
+        altOnly = m == Qt::AltModifier;
+        shiftOnly = m == Qt::ShiftModifier;
+        ctrlShift = m == (Qt::ControlModifier | Qt::ShiftModifier);
+        ctrlAlt = m == (Qt::ControlModifier | Qt::AltModifier);
+        altShift = m == (Qt::AltModifier | Qt::ShiftModifier);
+        ctrlAltShift = m == (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    }
+};
+
+constexpr double rightDragThreshold = 8.0;
+
+} // namespace
+
+double Viewer::zoomProduct() const {
+    return zoom * (cameraFramingInForce() ? cameraZoom : 1.0);
+}
+
+void Viewer::update() {
+    QOpenGLWidget::update();
+    updateBrushCursor();
+}
+
+void Viewer::cancelPointerInteraction() {
+    pointerDown = false;
+    figureHasHighlightedSegment = false;
+    penStrokeActive = false;
+    penPanActive = false;
+    penBarrelDown = false;
+    penSecondButtonDown = false;
+    cameraZoomDragging = cameraRotationDragging = cameraOffsetDragging = false;
+    lassoCtrl = lassoShift = false;
+    drawing.clear();
+    drawingActive = false;
+    invalidateFrameCaches();
+}
+
+void Viewer::beginLocationPick() {
+    updateBrushCursor();
+    locationPickActive = true;
+    locationPickSavedCursor = cursor();
+    setCursor(Qt::CrossCursor);
+    setFocus();
+}
+
+void Viewer::cancelLocationPick() {
+    if (!locationPickActive)
+        return;
+    locationPickActive = false;
+    setCursor(locationPickSavedCursor);
+    updateBrushCursor();
+}
+
+bool Viewer::editingGuardStops(int tool, bool middle) const {
+    if (tool == 7 || tool == 8 || middle)
+        return false;
+    if (director->onTweenFrame)
+        return true;
+    if (director->findKeyForFrame(director->playhead, director->currentLayer, true).key < 0)
+        return true;
+    if (director->isValidLayer(director->currentLayer) &&
+        director->layers[std::size_t(director->currentLayer)].locked)
+        return true;
+    return director->isActiveCharacterPartLocked();
+}
+
+void Viewer::panView(const QPointF& delta) {
+    viewOffset += delta;
+    updateViewCenter();
+    viewSettled = false;
+    update();
+}
+
+void Viewer::mousePressEvent(QMouseEvent* event) {
+    if (twoFingerTouch && event->type() == QEvent::MouseMove && event->buttons() == Qt::NoButton) {
+        cancelPointerInteraction();
+        event->accept();
+        return;
+    }
+    if (swallowNextLeftPress && event->button() == Qt::LeftButton) {
+        swallowNextLeftPress = false;
+        event->accept();
+        return;
+    }
+    const QPointF p = mapToCanvas(event->position() - viewOffset);
+    if (locationPickActive && event->button() == Qt::LeftButton) {
+        locationPickActive = false;
+        setCursor(locationPickSavedCursor);
+        emit locationPicked(p);
+        event->accept();
+        return;
+    }
+    if (penStrokeActive || penPanActive) {
+        event->ignore();
+        return;
+    }
+    suppressNextRelease = false;
+    if (playingSnapshot)
+        return;
+    if (event->button() == Qt::LeftButton &&
+        pickColorWithModifiers(event->position().toPoint(),
+                               event->modifiers() | QApplication::keyboardModifiers())) {
+        event->accept();
+        return;
+    }
+
+    const int tool = director->activeTool;
+    const bool middle = event->button() == Qt::MiddleButton;
+    if (tool != 7 && tool != 8 && !middle) {
+        if (director->onTweenFrame) {
+            if (event->button() != Qt::LeftButton)
+                return;
+            const int shown = director->displayedFrame;
+            bool proceed = false;
+            if (tool == 10 && director->isFigureAtPoint(p)) {
+                director->insertKeyFromTween(shown);
+                director->setPlayheadFrame(shown, false, false);
+                proceed = true;
+            } else if (tool != 10 && director->tweenBridgeMode && director->isFigureAtPoint(p)) {
+                director->newFrame(false, false);
+                proceed = true;
+            }
+            if (!proceed) {
+                update();
+                return;
+            }
+        }
+        if (director->findKeyForFrame(director->playhead, director->currentLayer, true).key < 0)
+            return;
+        if (director->isValidLayer(director->currentLayer) &&
+            director->layers[std::size_t(director->currentLayer)].locked)
+            return;
+        if (director->isActiveCharacterPartLocked()) {
+            emit director->transientStatusMessage(tr("This clip is locked."), 4000);
+            return;
+        }
+    }
+
+    lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
+    const ModifierFlags flags(lastModifiers);
+    lastWidgetPos = event->position().toPoint();
+    pressCanvasPos = lastCanvasPos = p;
+    pressGlobalPos = event->globalPosition();
+    rightDragDistance = 0;
+    rightDragged = false;
+
+    const Qt::MouseButtons held = event->buttons();
+    if (held == Qt::LeftButton) {
+        if (tool == 8)
+            return;
+        if (tool == 7) {
+            cameraToolPress(flags.ctrlOnly, flags.ctrlAlt);
+            return;
+        }
+        if (isBrushTool(tool)) {
+            if (penStrokeActive || !director->canBeginStroke(tool, flags.ctrlOnly))
+                return;
+            pointerDown = true;
+            const double pressure = director->getToolPressureEnabled() ? pointerPressure : 1.0;
+            beginStrokeInput(pressCanvasPos, pressure, 0);
+            if (tool == 12 || tool == 14 || tool == 19)
+                update();
+            return;
+        }
+    } else if (held == Qt::MiddleButton) {
+        return;
+    }
+
+    if (held == Qt::LeftButton) {
+        const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+        const bool taken = director->canvasPress(p, flags.ctrlOnly, flags.altOnly, flags.shiftOnly,
+                                                 flags.ctrlShift, flags.ctrlAlt, flags.altShift,
+                                                 flags.ctrlAltShift, false, doubleClick);
+        if (doubleClick && taken) {
+            director->endCanvasGesture();
+            update();
+            pointerDown = false;
+            suppressNextRelease = true;
+            return;
+        }
+        if (!taken && (flags.ctrlOnly || flags.shiftOnly)) {
+            lassoCtrl = flags.ctrlOnly;
+            lassoShift = flags.shiftOnly;
+            pointerDown = true;
+            drawing.clear();
+            drawing.setStabilizer(0, 0);
+            drawingActive = false;
+            drawing.beginStroke(pressCanvasPos, 1.0, 0);
+        }
+    } else if (held == Qt::RightButton) {
+        director->canvasRightPress(p);
+    } else {
+        return;
+    }
+    update();
+    pointerDown = true;
+}
+
+void Viewer::cameraToolPress(bool ctrlOnly, bool ctrlAlt) {
+    const QPointF local = lastWidgetPos;
+    if (cameraZoomKnobRect.contains(local)) {
+        cameraZoomDragging = true;
+    } else if (cameraRotationKnobRect.contains(local)) {
+        cameraRotationDragging = true;
+    } else if (resetCameraButtonRect.contains(lastWidgetPos)) {
+        director->resetCameraKey();
+        cameraOffset = QPointF();
+        cameraRotation = 0;
+        cameraScaleValue = 1;
+        cameraZoom = 1;
+        update();
+    } else if (cameraZoomIconRect.contains(lastWidgetPos)) {
+        director->setCameraZoomKey(1.0);
+        cameraZoom = 1;
+        cameraScaleValue = 1;
+        update();
+    } else if (cameraRotationIconRect.contains(lastWidgetPos)) {
+        director->setCameraRotationKey(0);
+        cameraRotation = 0;
+        update();
+    } else if (!cameraPanelRect.contains(local)) {
+        if (ctrlAlt) {
+            director->clearCameraFrame();
+            update();
+        } else if (ctrlOnly) {
+            cameraOffset = QPointF();
+            director->setCameraOffsetKey(QPointF());
+        } else {
+            cameraOffsetDragging = true;
+        }
+    }
+    cameraDragAnchor = pressCanvasPos - cameraOffset;
+}
+
+void Viewer::cameraToolDrag(const QPointF& local) {
+    if (cameraZoomDragging) {
+        const double u = std::min(local.x() - (viewportWidth * 0.5 - 180), 360.0);
+        setCameraScaleValue(std::max(u, 1.0));
+        update();
+    } else if (cameraRotationDragging) {
+        const double u = std::clamp(local.x() - viewportWidth * 0.5, -180.0, 180.0);
+        cameraRotation = std::abs(u) < 2 ? 0.0 : u;
+        update();
+    } else if (cameraOffsetDragging && !cameraFramingInForce()) {
+        cameraOffset = mapToCanvas(local - viewOffset) - cameraDragAnchor;
+        update();
+    }
+}
+
+void Viewer::mouseMoveEvent(QMouseEvent* event) {
+    if (twoFingerTouch && event->buttons() == Qt::NoButton) {
+        cancelPointerInteraction();
+        event->accept();
+        return;
+    }
+    if (QApplication::activePopupWidget())
+        return;
+    if (penStrokeActive || penPanActive) {
+        event->ignore();
+        return;
+    }
+    if (playingSnapshot)
+        return;
+    if (eyedropperActive && (event->buttons() & Qt::LeftButton)) {
+        event->accept();
+        return;
+    }
+    lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
+    const ModifierFlags flags(lastModifiers);
+    updateEyedropperCursor();
+    const int tool = director->activeTool;
+    const Qt::MouseButtons held = event->buttons();
+    if (editingGuardStops(tool, held == Qt::MiddleButton))
+        return;
+
+    const QPoint widgetPos = event->position().toPoint();
+    const QPointF delta = widgetPos - lastWidgetPos;
+    const bool moved = widgetPos != lastWidgetPos;
+    bool positionUpdated = false;
+    if (!nativePenActive) {
+        lastCanvasPos = mapToCanvas(event->position() - viewOffset);
+        pointerPressure = 1.0;
+        brushHoverValid = isBrushTool(tool);
+        positionUpdated = true;
+    }
+
+    if (pointerDown || ((tool != 8 || held != Qt::LeftButton) && held != Qt::MiddleButton)) {
+        if (held == Qt::RightButton) {
+            rightDragDistance = std::hypot(lastCanvasPos.x() - pressCanvasPos.x(),
+                                           lastCanvasPos.y() - pressCanvasPos.y());
+            if (rightDragged || rightDragDistance * zoomProduct() > rightDragThreshold) {
+                rightDragged = true;
+                if (moved) {
+                    if (!director->selectedFigureIds.empty())
+                        director->canvasRightDrag(lastCanvasPos, flags.shiftOnly);
+                    else
+                        panView(delta);
+                }
+                update();
+            }
+        } else if (held == Qt::LeftButton) {
+            if (tool == 7) {
+                cameraToolDrag(event->position());
+            } else if ((isBrushTool(tool) || lassoCtrl || lassoShift) && pointerDown) {
+                continueStrokeInput(lastCanvasPos, pointerPressure, 0);
+                update();
+            } else if (moved) {
+                director->canvasDrag(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
+                                     flags.altShift, flags.ctrlAltShift, false);
+                update();
+            }
+        } else if (tool == 17) {
+            director->canvasDrag(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly, flags.altShift,
+                                 flags.ctrlAltShift, false);
+            update();
+        } else if (isBrushTool(tool) && positionUpdated) {
+            updateBrushCursor();
+        }
+    } else {
+        panView(delta);
+    }
+    lastWidgetPos = widgetPos;
+}
+
+void Viewer::mouseReleaseEvent(QMouseEvent* event) {
+    if (twoFingerTouch && event->buttons() == Qt::NoButton && event->type() == QEvent::MouseMove) {
+        cancelPointerInteraction();
+        event->accept();
+        return;
+    }
+    if (penStrokeActive || penPanActive) {
+        event->ignore();
+        return;
+    }
+    if (suppressNextRelease) {
+        suppressNextRelease = false;
+        event->ignore();
+        return;
+    }
+    if (eyedropperActive && event->button() == Qt::LeftButton) {
+        eyedropperActive = false;
+        swallowNextLeftPress = false;
+        updateEyedropperCursor();
+        event->accept();
+        return;
+    }
+    if (playingSnapshot)
+        return;
+    const int tool = director->activeTool;
+    if (editingGuardStops(tool, event->button() == Qt::MiddleButton))
+        return;
+    // The modifiers held now; the event's are the same but reach tests too.
+    lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
+    const ModifierFlags flags(lastModifiers);
+    const bool ctrlAlt = (lastModifiers & Qt::ControlModifier) && (lastModifiers & Qt::AltModifier);
+    const bool ctrlShift =
+        (lastModifiers & Qt::ControlModifier) && (lastModifiers & Qt::ShiftModifier);
+    const QPointF releasePos = mapToCanvas(event->position() - viewOffset);
+
+    if (pointerDown ||
+        ((event->button() != Qt::LeftButton || tool != 8) && event->buttons() != Qt::MiddleButton)) {
+        if (event->button() == Qt::RightButton) {
+            lastCanvasPos = releasePos;
+            rightDragDistance = std::hypot(lastCanvasPos.x() - pressCanvasPos.x(),
+                                           lastCanvasPos.y() - pressCanvasPos.y());
+            if (rightDragged) {
+                director->canvasRightRelease(lastCanvasPos);
+            } else {
+                pointerDown = false;
+                rightDragged = false;
+                director->rightDragActive = false;
+                director->showCanvasContextMenu(pressCanvasPos, pressGlobalPos);
+            }
+            twoFingerTouch = touchPanStarted = suppressNextRelease = false;
+        } else if (event->button() == Qt::LeftButton && tool == 7) {
+            if (cameraZoomDragging)
+                director->setCameraZoomKey(cameraScaleValue);
+            if (cameraRotationDragging)
+                director->setCameraRotationKey(cameraRotation);
+            if (cameraOffsetDragging)
+                director->setCameraOffsetKey(cameraOffset);
+        }
+    }
+    const bool lasso = lassoCtrl || lassoShift;
+    if ((isBrushTool(tool) || lasso) && pointerDown && event->button() == Qt::LeftButton) {
+        lastCanvasPos = releasePos;
+        if (lasso) {
+            drawing.finishStroke(lastCanvasPos, pointerPressure, director->getToolPressureEnabled(),
+                                 0);
+            drawing.simplify(20);
+            director->lassoSelect(drawing.points(), lassoShift);
+        } else {
+            endStrokeInput(lastCanvasPos, pointerPressure, 0);
+        }
+        update();
+    } else if (event->button() == Qt::LeftButton) {
+        lastCanvasPos = releasePos;
+        director->canvasRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift, false);
+        update();
+    }
+    pointerDown = false;
+    figureHasHighlightedSegment = false;
+    cameraZoomDragging = cameraRotationDragging = cameraOffsetDragging = false;
+    drawing.clear();
+    drawingActive = false;
+    invalidateFrameCaches();
+    lassoCtrl = lassoShift = false;
+    if (!viewSettled) {
+        viewSettled = true;
+        invalidateOnionSkins();
+        update();
+    }
+    event->accept();
+}

@@ -1,0 +1,269 @@
+// Pen input: tablet events and the platform's pen router end in one handler
+// that draws brush strokes with real pressure and time stamps, pans with the
+// pan tool and turns everything else into mouse events.
+#include "canvas/Viewer.h"
+
+#include "canvas/NativePenSample.h"
+#include "canvas/TemporaryToolHost.h"
+#include "core/Director.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabletEvent>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+bool isBrushTool(int tool) {
+    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
+}
+
+constexpr int penRepaintMs = 12;
+
+int roundToInt(double v) {
+    const double r = std::round(v);
+    return int(std::clamp(r, double(INT_MIN), double(INT_MAX)));
+}
+
+} // namespace
+
+void Viewer::tabletEvent(QTabletEvent* event) {
+    const bool handled = handlePenEvent(
+        event->type(), event->position(), event->globalPosition(), event->pressure(),
+        event->button(), event->buttons(), event->modifiers(), event->pointingDevice(),
+        quint64(event->timestamp()) * 1000);
+    if (handled)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Viewer::handleNativePenSample(const NativePenSample& s, Qt::KeyboardModifiers modifiers) {
+    nativePenActive = isBrushTool(director->activeTool);
+    const QPointF local = mapFromGlobal(s.screenPos);
+    const bool barrelBefore = penBarrelDown;
+    const bool secondBefore = penSecondButtonDown;
+    penBarrelDown = s.barrel;
+    penSecondButtonDown = s.secondButton;
+    const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        handlePenEvent(type, local, s.screenPos, s.pressure, button, buttons, modifiers, device,
+                       s.timestamp);
+    };
+    if (s.phase == 1) {
+        if (s.barrel && !barrelBefore)
+            send(QEvent::TabletPress, Qt::RightButton, Qt::RightButton);
+        else if (s.secondButton && !secondBefore)
+            send(QEvent::TabletPress, Qt::MiddleButton, Qt::MiddleButton);
+        else if (!s.barrel && barrelBefore)
+            send(QEvent::TabletRelease, Qt::RightButton, Qt::NoButton);
+        else if (!s.secondButton && secondBefore)
+            send(QEvent::TabletRelease, Qt::MiddleButton, Qt::NoButton);
+    }
+    const bool release = s.phase == 2 || s.phase == 3;
+    const bool second = release ? secondBefore : s.secondButton;
+    const bool barrel = release ? barrelBefore : s.barrel;
+    const Qt::MouseButton g = second ? Qt::MiddleButton : barrel ? Qt::RightButton : Qt::LeftButton;
+    if (s.phase == 0)
+        send(QEvent::TabletPress, g, g);
+    else if (release)
+        send(QEvent::TabletRelease, g, Qt::NoButton);
+    else
+        send(QEvent::TabletMove, Qt::NoButton,
+             s.tipDown || s.barrel || s.secondButton ? Qt::MouseButtons(g) : Qt::NoButton);
+}
+
+void Viewer::nativePenLeft() {
+    if (!nativePenActive && !brushHoverValid)
+        return;
+    nativePenActive = false;
+    brushHoverValid = false;
+    updateBrushCursor();
+}
+
+void Viewer::deliverPenMouse(QEvent::Type type, QPointF localPos, QPointF globalPos,
+                             Qt::MouseButton button, Qt::MouseButtons buttons,
+                             Qt::KeyboardModifiers modifiers, const QPointingDevice* device) {
+    QMouseEvent mouse(type, localPos, localPos, globalPos, button, buttons, modifiers,
+                      device ? device : QPointingDevice::primaryPointingDevice());
+    if (type == QEvent::MouseButtonPress)
+        mousePressEvent(&mouse);
+    else if (type == QEvent::MouseButtonRelease)
+        mouseReleaseEvent(&mouse);
+    else
+        mouseMoveEvent(&mouse);
+}
+
+bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalPos,
+                            double pressure, Qt::MouseButton button, Qt::MouseButtons buttons,
+                            Qt::KeyboardModifiers modifiers, const QPointingDevice* device,
+                            quint64 timestamp) {
+    const int tool = director->activeTool;
+    nativePenActive = isBrushTool(tool);
+    const QPoint p(roundToInt(localPos.x()), roundToInt(localPos.y()));
+    const bool press = type == QEvent::TabletPress;
+    const bool release = type == QEvent::TabletRelease;
+    const bool move = type == QEvent::TabletMove;
+    for (QPushButton* floating : {finishButton, addStrokesButton, endLiveDynamicsButton}) {
+        if (floating && floating->isVisibleTo(this) && floating->geometry().contains(p)) {
+            if (press) {
+                floating->click();
+                swallowNextLeftPress = true;
+            }
+            return true;
+        }
+    }
+    if (playingSnapshot)
+        return false;
+    lastModifiers = modifiers | QApplication::keyboardModifiers();
+
+    if (move && eyedropperActive)
+        return true;
+    if (move)
+        updateEyedropperCursor();
+    if (release && eyedropperActive) {
+        eyedropperActive = false;
+        swallowNextLeftPress = false;
+        updateEyedropperCursor();
+        suppressNextRelease = true;
+        return true;
+    }
+    if (press && (button == Qt::NoButton || button == Qt::LeftButton) &&
+        pickColorWithModifiers(p, lastModifiers)) {
+        swallowNextLeftPress = true;
+        return true;
+    }
+    if (QApplication::activePopupWidget())
+        return true;
+
+    lastCanvasPos = mapToCanvas(localPos - viewOffset);
+    pointerPressure = std::clamp(pressure, 0.0, 1.0);
+    if (isBrushTool(tool))
+        brushHoverValid = true;
+
+    // The barrel acts as the right button, the second button as the middle one.
+    for (Qt::MouseButton side : {Qt::RightButton, Qt::MiddleButton}) {
+        if (button != side && !(buttons & side))
+            continue;
+        if (press)
+            deliverPenMouse(QEvent::MouseButtonPress, localPos, globalPos, side, buttons | side,
+                            modifiers, device);
+        else if (move)
+            deliverPenMouse(QEvent::MouseMove, localPos, globalPos, Qt::NoButton, buttons,
+                            modifiers, device);
+        else if (release)
+            deliverPenMouse(QEvent::MouseButtonRelease, localPos, globalPos, side, Qt::NoButton,
+                            modifiers, device);
+        else
+            break;
+        return true;
+    }
+
+    const bool throttled =
+        penRepaintThrottle.isValid() && penRepaintThrottle.elapsed() < penRepaintMs;
+    if (penPanActive) {
+        if (move) {
+            viewOffset = penPanStartOffset + (localPos - penPanStartPos);
+            updateViewCenter();
+            viewSettled = false;
+            if (!throttled) {
+                penRepaintThrottle.restart();
+                update();
+            }
+            return true;
+        }
+        if (release) {
+            penPanActive = false;
+            suppressNextRelease = true;
+            viewSettled = true;
+            settleTimer.start();
+            update();
+            if (temporaryTools)
+                temporaryTools->finishTemporaryTool();
+            return true;
+        }
+    }
+    if (press && tool == 8) {
+        penPanActive = true;
+        penPanStartPos = localPos;
+        penPanStartOffset = viewOffset;
+        swallowNextLeftPress = true;
+        if (temporaryTools)
+            temporaryTools->noteTemporaryToolUsed();
+        return true;
+    }
+
+    if (!isBrushTool(tool)) {
+        const Qt::MouseButton u = button == Qt::NoButton ? Qt::LeftButton : button;
+        if (press) {
+            penRepaintThrottle.restart();
+            deliverPenMouse(QEvent::MouseButtonPress, localPos, globalPos, u, buttons | u,
+                            modifiers, device);
+        } else if (release) {
+            deliverPenMouse(QEvent::MouseButtonRelease, localPos, globalPos, u, buttons & ~u,
+                            modifiers, device);
+            suppressNextRelease = true;
+        } else if (move) {
+            if (throttled)
+                return true;
+            penRepaintThrottle.restart();
+            Qt::MouseButtons held = buttons;
+            if (pointerDown && held == Qt::NoButton && !QApplication::activePopupWidget())
+                held = Qt::LeftButton;
+            deliverPenMouse(QEvent::MouseMove, localPos, globalPos, Qt::NoButton, held, modifiers,
+                            device);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    if (move) {
+        lastWidgetPos = p;
+        if (penStrokeActive) {
+            continueStrokeInput(lastCanvasPos, pointerPressure, timestamp);
+            if (!throttled) {
+                penRepaintThrottle.restart();
+                update();
+            }
+        } else {
+            updateBrushCursor();
+        }
+        return true;
+    }
+    if (release) {
+        if (!penStrokeActive)
+            return false;
+        endStrokeInput(lastCanvasPos, pointerPressure, timestamp);
+        if (tool == 4 || tool == 13 || tool == 16) {
+            drawing.clear();
+            drawingActive = false;
+            invalidateFrameCaches();
+        }
+        pointerDown = penStrokeActive = false;
+        suppressNextRelease = true;
+    } else if (press) {
+        const Qt::KeyboardModifiers m =
+            lastModifiers &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!director->canBeginStroke(tool, m == Qt::ControlModifier)) {
+            swallowNextLeftPress = true;
+            return true;
+        }
+        penStrokeActive = true;
+        pressCanvasPos = lastCanvasPos;
+        lastWidgetPos = p;
+        rightDragDistance = 0;
+        rightDragged = false;
+        pointerDown = true;
+        penRepaintThrottle.restart();
+        beginStrokeInput(lastCanvasPos, pointerPressure, timestamp);
+    } else {
+        return false;
+    }
+    update();
+    return true;
+}

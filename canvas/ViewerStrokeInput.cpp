@@ -1,0 +1,336 @@
+// The brush tools' strokes: the capture while the button or pen is down, the
+// straight-line and angle-snap modifiers, end snapping, and the fit and commit
+// of the finished stroke.
+#include "canvas/Viewer.h"
+
+#include "brushes/BrushIdKinds.h"
+#include "core/Director.h"
+#include "geometry/CubicFitting.h"
+#include "geometry/StrokeFitOptions.h"
+#include "geometry/Utilities.h"
+
+#include <QApplication>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+constexpr double minimumStrokeLength = 5.0;
+constexpr int widthThrottleMs = 16;
+constexpr int livelyInkBrush = 52;
+
+bool straightLineMode(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier) && !(m & Qt::AltModifier);
+}
+
+double chainLength(const std::vector<QPointF>& points) {
+    double length = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
+    return length;
+}
+
+double squaredDistance(QPointF a, QPointF b) {
+    const QPointF d = a - b;
+    return QPointF::dotProduct(d, d);
+}
+
+} // namespace
+
+bool Viewer::strokeSnapActive() const {
+    if (director->activeTool != 4)
+        return false;
+    const Qt::KeyboardModifiers m =
+        (lastModifiers | QApplication::keyboardModifiers()) &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return (m == Qt::AltModifier) != director->snapEnabled;
+}
+
+double Viewer::strokeSnapRadius() const {
+    return std::clamp(director->snapRadius, 2, 36) / std::max(zoomProduct(), 0.001);
+}
+
+double Viewer::minimumSampleDistance() const {
+    return std::max(2 / std::max(zoomProduct(), 0.001), 0.75);
+}
+
+QPointF Viewer::snapLineAngle(QPointF start, QPointF point, bool snap) {
+    const QPointF d = point - start;
+    const double length = std::hypot(d.x(), d.y());
+    if (!snap || length < 1e-6)
+        return point;
+    constexpr double step = 0.2617993877991494;
+    const double angle = std::round(std::atan2(d.y(), d.x()) / step) * step;
+    return start + QPointF(std::cos(angle), std::sin(angle)) * length;
+}
+
+void Viewer::updateEndSnap(QPointF point) {
+    endSnapped = false;
+    const double r = strokeSnapRadius();
+    if (strokeSnapActive() && strokeStartRecorded &&
+        squaredDistance(point, strokeStart) <= r * r) {
+        endSnapped = true;
+        endSnapPoint = strokeStart;
+    }
+}
+
+void Viewer::commitEraserLine(QPointF point, double pressure) {
+    director->eraseAlongLine(pressCanvasPos, snapLineAngle(pressCanvasPos, point, eraserLineSnap),
+                             std::max(pressure, maxPressure));
+    eraserLineMode = eraserLineSnap = false;
+}
+
+void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
+    const int tool = director->activeTool;
+    const Qt::KeyboardModifiers m = lastModifiers | QApplication::keyboardModifiers();
+    if (tool == 12) {
+        maxPressure = pressure;
+        eraserLineMode = eraserLineSnap = false;
+        director->startDrawingStroke();
+        if (straightLineMode(m)) {
+            eraserLineMode = true;
+            eraserLineSnap = m & Qt::ControlModifier;
+        } else {
+            director->eraseAt(p, pressure);
+        }
+        return;
+    }
+    if (tool == 14 || tool == 19) {
+        director->beginSculpt();
+        director->sculptDrawingStrokes(p, pressure);
+        return;
+    }
+    if (tool != 4 && tool != 13 && tool != 16)
+        return;
+    if (tool == 16)
+        director->pickStrokeTarget(p);
+    pressPressure = maxPressure = pressure;
+    strokeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    strokeFigureId = -1;
+    if (isStampBrushId(director->activeToolColorSlot().brush.brushIndex)) {
+        strokeFigureId = director->multiStrokeSession.figureId;
+        if (strokeFigureId == -1)
+            strokeFigureId = Utilities::instance().nextFigureId();
+    }
+    drawingActive = true;
+    drawing.clear();
+    drawing.setStabilizer(director->stringStabilization ? 1 : 0,
+                          tool == 16 ? 0 : director->getToolStabilization());
+    drawing.setMinPointDistance(minimumSampleDistance());
+    startSnapped = false;
+    if (tool == 4) {
+        QPointF found;
+        const double r = strokeSnapRadius();
+        if (strokeSnapActive() && director->findDrawingStrokeAt(p, r * r, &found)) {
+            p = found;
+            snappedStrokePoint = p;
+            startSnapped = true;
+        }
+        strokeStart = p;
+        strokeStartRecorded = true;
+    } else {
+        strokeStartRecorded = false;
+    }
+    endSnapped = false;
+    drawing.beginStroke(p, pressure, timestamp);
+}
+
+void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) {
+    if (lassoCtrl || lassoShift) {
+        drawing.addPoint(p, pressure, timestamp);
+        return;
+    }
+    const int tool = director->activeTool;
+    const Qt::KeyboardModifiers merged = lastModifiers | QApplication::keyboardModifiers();
+    if (tool == 4 || tool == 13 || tool == 16) {
+        drawing.setMinPointDistance(minimumSampleDistance());
+        maxPressure = std::max(maxPressure, pressure);
+        const double r = strokeSnapRadius();
+        QPointF found;
+        if (!straightLineMode(lastModifiers)) {
+            if (tool == 4) {
+                startSnapped = false;
+                if (strokeSnapActive() && director->findDrawingStrokeAt(p, r * r, &found)) {
+                    startSnapped = true;
+                    snappedStrokePoint = found;
+                }
+                updateEndSnap(p);
+            }
+            drawing.addPoint(p, pressure, timestamp);
+        } else {
+            const QPointF start = strokeStartRecorded ? strokeStart : pressCanvasPos;
+            QPointF end = snapLineAngle(start, p, lastModifiers & Qt::ControlModifier);
+            if (tool == 4) {
+                startSnapped = false;
+                if (strokeSnapActive() && director->findDrawingStrokeAt(end, r * r, &found)) {
+                    end = found;
+                    snappedStrokePoint = end;
+                    startSnapped = true;
+                }
+                updateEndSnap(end);
+            }
+            drawing.setStraightLine(start, end, maxPressure, maxPressure);
+        }
+    } else if (tool == 12) {
+        maxPressure = std::max(maxPressure, pressure);
+        if (!straightLineMode(merged)) {
+            if (eraserLineMode)
+                commitEraserLine(p, pressure);
+            director->eraseAt(p, pressure);
+        } else {
+            eraserLineMode = true;
+            eraserLineSnap = merged & Qt::ControlModifier;
+            updateBrushCursor();
+        }
+    } else if (tool == 19) {
+        if (widthThrottle.isValid() && widthThrottle.elapsed() < widthThrottleMs) {
+            widthPending = true;
+            widthPendingPoint = p;
+            widthPendingPressure = pressure;
+            return;
+        }
+        widthThrottle.restart();
+        widthPending = false;
+        director->sculptDrawingStrokes(p, pressure);
+    } else if (tool == 14) {
+        director->sculptDrawingStrokes(p, pressure);
+    }
+}
+
+void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
+    const int tool = director->activeTool;
+    const QPointF p0 = p;
+    const bool lineMode = straightLineMode(lastModifiers);
+    const bool ctrl = lastModifiers & Qt::ControlModifier;
+    bool closed = false;
+    if (tool == 4 && strokeSnapActive() && strokeStartRecorded) {
+        const QPointF q = lineMode ? snapLineAngle(strokeStart, p, ctrl) : p;
+        const double r = strokeSnapRadius();
+        std::vector<QPointF> trimmed = drawing.points();
+        if (!trimmed.empty())
+            trimmed.back() = strokeStart;
+        while (trimmed.size() > 2 && squaredDistance(trimmed.back(), trimmed.front()) <= 1e-12)
+            trimmed.pop_back();
+        if (squaredDistance(q, strokeStart) <= r * r && drawing.points().size() >= 3 &&
+            chainLength(drawing.points()) > 2 * r && trimmed.size() >= 3) {
+            closed = true;
+            p = strokeStart;
+        } else {
+            startSnapped = false;
+            QPointF found;
+            if (director->findDrawingStrokeAt(q, r * r, &found)) {
+                startSnapped = true;
+                snappedStrokePoint = p = found;
+            } else {
+                p = q;
+            }
+        }
+        updateEndSnap(p);
+    }
+
+    const bool strokeTool = tool == 4 || tool == 13 || tool == 16;
+    bool longEnough = false;
+    if (strokeTool) {
+        const bool stamp = isStampBrushId(director->activeToolColorSlot().brush.brushIndex);
+        if (!lineMode) {
+            drawing.finishStroke(p, pressure, !stamp && director->getToolPressureEnabled(),
+                                 timestamp);
+        } else {
+            maxPressure = std::max(maxPressure, pressure);
+            const QPointF start = strokeStartRecorded ? strokeStart : pressCanvasPos;
+            const QPointF end =
+                tool == 4 && strokeSnapActive() && strokeStartRecorded ? p
+                                                                       : snapLineAngle(start, p, ctrl);
+            drawing.setStraightLine(start, end, maxPressure, maxPressure);
+        }
+        const Qt::KeyboardModifiers m =
+            lastModifiers &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (m == Qt::ControlModifier || m == Qt::AltModifier)
+            longEnough = std::hypot(p0.x() - pressCanvasPos.x(), p0.y() - pressCanvasPos.y()) >=
+                         minimumStrokeLength;
+        else
+            longEnough = chainLength(drawing.points()) >= minimumStrokeLength;
+        if (longEnough) {
+            commitStroke(closed, p);
+        } else if (tool == 4 || tool == 13) {
+            if (m == Qt::ControlModifier)
+                director->pickDrawingStrokeForEdit(p0);
+            else if (m == Qt::AltModifier)
+                director->addStrokesToFigureAt(p0);
+        }
+        strokeId.clear();
+        strokeFigureId = -1;
+        strokeStartRecorded = startSnapped = endSnapped = false;
+    } else if (tool == 12) {
+        const Qt::KeyboardModifiers merged = lastModifiers | QApplication::keyboardModifiers();
+        if (eraserLineMode)
+            commitEraserLine(p, pressure);
+        director->finishErase(straightLineMode(merged)
+                                  ? snapLineAngle(pressCanvasPos, p, merged & Qt::ControlModifier)
+                                  : p,
+                              pressure);
+        eraserLineMode = eraserLineSnap = false;
+    } else if (tool == 14 || tool == 19) {
+        if (widthPending) {
+            widthPending = false;
+            director->sculptDrawingStrokes(widthPendingPoint, widthPendingPressure);
+        }
+        widthThrottle.invalidate();
+        director->finishSculpt();
+    }
+    director->recordMorphEdit();
+}
+
+void Viewer::commitStroke(bool closed, const QPointF& p) {
+    const int tool = director->activeTool;
+    const int brush = director->activeToolColorSlot().brush.brushIndex;
+    const bool stamp = isStampBrushId(brush);
+    const bool lively = stamp || brush == livelyInkBrush;
+    const StrokeFitOptions fit = strokeFitOptions(tool, director->getToolPrecision());
+    const bool usePressure = director->getToolPressureEnabled();
+    const std::vector<QPointF> rawPoints = drawing.points();
+    const std::vector<double> rawPressures = drawing.pressures();
+    if (tool != 13 && !lively)
+        drawing.simplify(fit.simplifyTolerance);
+    const std::vector<double> pressures = usePressure ? drawing.pressures() : std::vector<double>();
+    std::vector<QPointF> points = drawing.points();
+    if (tool == 13) {
+        director->addBlobStroke(points, pressures);
+        return;
+    }
+    if (closed && !points.empty())
+        points.back() = strokeStart;
+    if (stamp) {
+        if (!closed && startSnapped && !points.empty())
+            points.back() = p;
+        director->addPolylineStroke(points, pressures,
+                                    strokeId, strokeFigureId, drawnFrame + drawnFrameOffset,
+                                    closed);
+        return;
+    }
+    if (lively) {
+        director->addPolylineStroke(points, pressures, strokeId, strokeFigureId, -1, closed);
+        return;
+    }
+    if (fit.fitCurves) {
+        if (closed) {
+            while (points.size() > 2 && squaredDistance(points.back(), points.front()) <= 1e-12)
+                points.pop_back();
+            const std::vector<FittedCubic> cubics =
+                fitClosedChainCubics(points, fit.fitTolerance);
+            if (!cubics.empty()) {
+                director->addCubicStroke(cubics, pressures, rawPoints, rawPressures, true);
+                return;
+            }
+        }
+        const std::vector<FittedCubic> cubics = fitAndMergeCubics(points, fit);
+        if (cubics.empty())
+            director->addPolylineStroke(points, pressures, QString(), -1, -1, closed);
+        else
+            director->addCubicStroke(cubics, pressures, rawPoints, rawPressures, closed);
+        return;
+    }
+    director->addPolylineStroke(points, pressures, QString(), -1, -1, closed);
+}

@@ -1,0 +1,108 @@
+// What a brush gesture will create, shown before it is committed: the live
+// stroke (GPU mesh, else QPainter), the lasso and the stabiliser string.
+#include "canvas/Viewer.h"
+
+#include "brushes/BrushIdKinds.h"
+#include "core/Director.h"
+#include "model/HashCombine.h"
+#include "strokes/LivePreviewMesh.h"
+
+#include <QDateTime>
+#include <QPainter>
+
+namespace {
+
+// A preview mesh younger than this is kept even when its key changed.
+constexpr qint64 previewRebuildMs = 15;
+constexpr std::uint64_t previewOwnerKey = 0x50524556494557ull;
+
+} // namespace
+
+void Viewer::invalidateFrameCaches() {
+    previewMesh = InkMesh();
+    previewMeshKey = 0;
+    previewMeshTime = 0;
+}
+
+void Viewer::drawToolPreviews(QPainter& painter) {
+    const std::vector<QPointF>& points = drawing.points();
+    if (playingSnapshot || points.empty())
+        return;
+    const int tool = director->activeTool;
+    const bool lasso = lassoCtrl || lassoShift;
+    const int slotIndex = tool == 13 ? BlobSlot : Director::toolColorSlotIndex(tool);
+    const ToolColorSlot& slot = director->toolColorSlot(slotIndex);
+    const QColor colour = tool == 13 ? slot.fill.paint.firstColor() : slot.color;
+
+    // The stabiliser string runs from the stroke's end to the pointer.
+    const bool showString = !lasso &&
+                            (!(lastModifiers & Qt::ShiftModifier) ||
+                             (lastModifiers & Qt::AltModifier)) &&
+                            (tool == 4 || tool == 13) && director->getToolStabilization() >= 1 &&
+                            points.back() != lastCanvasPos;
+    const QPointF stringStart = points.back();
+
+    if (points.size() >= 2 && lasso) {
+        endNativePaintingIfActive(painter);
+        QPen pen(Qt::darkGray, 2);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(points.data(), int(points.size()));
+    } else if (points.size() >= 2 && tool != 12 && drawingActive) {
+        const double width = slot.thickness > 0 ? slot.thickness : 2.0;
+        const double factor = director->strokeTargetScale().first;
+        const std::vector<double> pressures = drawing.displayPressures();
+        const int brushId = slot.brush.brushIndex;
+        std::uint64_t key = 0;
+        for (double v : {double(points.size()), std::round(points.back().x() * 4),
+                         std::round(points.back().y() * 4), double(brushId),
+                         std::round(width * factor * 16), double(colour.rgba()),
+                         slot.strokeSmoothing})
+            HashCombine::add(key, v);
+        HashCombine::add(key, slot.brush.cacheHash());
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const bool fresh = !previewMesh.isEmpty() && now - previewMeshTime <= previewRebuildMs;
+        if ((key != previewMeshKey || previewMesh.isEmpty()) && !fresh) {
+            LiveStrokeStyle style;
+            style.thickness = width;
+            style.color = colour;
+            style.fillPaint = slot.fill;
+            LiveDrawSettings settings;
+            settings.smoothing = slot.strokeSmoothing;
+            settings.brush = slot.brush;
+            previewMesh = buildLivePreviewStrokeMesh(
+                points, director->getToolPressureEnabled() ? pressures : std::vector<double>(),
+                style, settings, factor, false, strokeId);
+            previewMeshKey = key;
+            previewMeshTime = now;
+        }
+        const bool drawn =
+            !isStampBrushId(brushId) && !groupWarp.active && !previewMesh.isEmpty() &&
+            drawInkMesh(painter, previewMesh, colour, previewOwnerKey, 0, previewMeshKey, 0,
+                        nullptr, nullptr, nullptr, brushId, &slot.brush, false, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, false);
+        endNativePaintingIfActive(painter);
+        if (!drawn) {
+            // One round segment per captured edge, as wide as its pressure.
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                double p = 1.0;
+                if (pressures.size() == points.size() && director->getToolPressureEnabled())
+                    p = (pressures[i - 1] + pressures[i]) * 0.5;
+                QPen pen(colour, std::max(width * factor * p, 0.5), Qt::SolidLine, Qt::RoundCap,
+                         Qt::RoundJoin);
+                painter.setPen(pen);
+                painter.drawLine(points[i - 1], points[i]);
+            }
+        }
+    }
+    if (showString) {
+        QColor stringColour = colour;
+        stringColour.setAlphaF(0.55f);
+        QPen pen(stringColour, 1, Qt::DashLine, Qt::RoundCap);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(stringStart, lastCanvasPos);
+    }
+}

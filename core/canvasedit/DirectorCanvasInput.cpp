@@ -1,0 +1,382 @@
+// The canvas's left and right gestures, lasso, context menu and camera keys as
+// the Director takes them: the tool object first, else figure selection.
+#include "core/Director.h"
+
+#include "core/Undo.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+#include "tools/Tool.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QPolygonF>
+
+namespace {
+
+bool isBrushTool(int tool) {
+    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
+}
+
+ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bool doubleClick) {
+    ToolPointerEvent event;
+    event.position = point;
+    event.control = control;
+    event.alt = alt;
+    event.shift = shift;
+    event.doubleClick = doubleClick;
+    return event;
+}
+
+// The topmost figure of the key under the point, or null.
+const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shapes) {
+    for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
+        if (Utilities::pickSegmentAt(point, *it) >= 0 ||
+            shapes.pickInFigure(point, *it).distance < 20000.0)
+            return &*it;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Director::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
+                           bool ctrlShift, bool ctrlAlt, bool altShift, bool ctrlAltShift, bool,
+                           bool doubleClick) {
+    if (isBrushTool(activeTool))
+        return false;
+    if (playing)
+        return true;
+    canvasGestureActive = true;
+    if (activeToolObject &&
+        activeToolObject->press(toolEvent(point, ctrlOnly || ctrlShift || ctrlAlt || ctrlAltShift,
+                                          altOnly || ctrlAlt || altShift || ctrlAltShift,
+                                          shiftOnly || ctrlShift || altShift || ctrlAltShift,
+                                          doubleClick)))
+        return true;
+    if (activeTool != 0)
+        return false;
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* figure =
+        key ? figureUnder(*key, point, utilities ? *utilities : Utilities::instance()) : nullptr;
+    if (!figure) {
+        // A modified press on empty canvas is the lasso's; a plain one deselects.
+        if (ctrlOnly || shiftOnly)
+            return false;
+        selectedFigureIds.clear();
+        selectedSegmentPairs.clear();
+        primaryFigureId = -1;
+        selectedSegment = -1;
+        updateViewer(false);
+        updateProperties();
+        return true;
+    }
+    if (shiftOnly) {
+        if (std::find(selectedFigureIds.begin(), selectedFigureIds.end(), figure->id) ==
+            selectedFigureIds.end())
+            selectedFigureIds.push_back(figure->id);
+    } else {
+        selectedFigureIds = {figure->id};
+    }
+    primaryFigureId = figure->id;
+    setSelectionMode(2);
+    updateViewer(false);
+    updateProperties();
+    return true;
+}
+
+void Director::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
+                          bool ctrlAltShift, bool) {
+    if (isBrushTool(activeTool) || !activeToolObject)
+        return;
+    activeToolObject->move(toolEvent(point, ctrlOnly || ctrlAltShift, altShift || ctrlAltShift,
+                                     shiftOnly || altShift || ctrlAltShift, false));
+}
+
+void Director::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool) {
+    if (isBrushTool(activeTool))
+        return;
+    if (activeToolObject)
+        activeToolObject->release(
+            toolEvent(point, ctrlOnly || ctrlAlt || ctrlShift, ctrlAlt, ctrlShift, false));
+    endCanvasGesture();
+}
+
+void Director::endCanvasGesture() {
+    canvasGestureActive = false;
+    canvasDragActive = false;
+}
+
+void Director::canvasRightPress(QPointF point) {
+    rightDragFigureId = -1;
+    rightDragActive = false;
+    if (canvasGestureActive || activeTool == 18)
+        return;
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* figure =
+        key ? figureUnder(*key, point, utilities ? *utilities : Utilities::instance()) : nullptr;
+    if (figure)
+        rightDragFigureId = figure->id;
+    gestureLastPoint = point;
+}
+
+void Director::canvasRightDrag(QPointF point, bool shiftOnly) {
+    Q_UNUSED(shiftOnly);
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Figure* figure = key ? key->findFigure(rightDragFigureId) : nullptr;
+    if (!figure)
+        return;
+    if (!rightDragActive) {
+        Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
+        rightDragActive = true;
+    }
+    figure->location += point - gestureLastPoint;
+    gestureLastPoint = point;
+    buildFigure(*key, currentLayer, figure->id);
+    invalidateCaches();
+    updateViewer(true);
+}
+
+void Director::canvasRightRelease(QPointF point) {
+    if (!rightDragActive) {
+        rightDragFigureId = -1;
+        return;
+    }
+    canvasRightDrag(point, false);
+    rightDragActive = false;
+    rightDragFigureId = -1;
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key) {
+        Undo::instance()->abandonPending(FrameEditUndo);
+        return;
+    }
+    Undo::instance()->commitFrameEdit(*key);
+    refreshAfterEdit(currentKey);
+    markModified();
+}
+
+void Director::setCanvasMenuRunner(CanvasMenuRunner runner) {
+    canvasMenuRunner = std::move(runner);
+}
+
+void Director::showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
+    QMenu menu;
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* figure =
+        key ? figureUnder(*key, scenePoint, utilities ? *utilities : Utilities::instance())
+            : nullptr;
+    if (figure) {
+        const int id = figure->id;
+        menu.addAction(tr("Select Figure"), this, [this, id] {
+            selectedFigureIds = {id};
+            primaryFigureId = id;
+            setSelectionMode(2);
+            updateViewer(false);
+            updateProperties();
+        });
+    }
+    if (key && !key->figures.empty()) {
+        menu.addAction(tr("Select All"), this, [this] {
+            const Frame* shown = keyAt(layers, currentLayer, currentKey);
+            if (!shown)
+                return;
+            selectedFigureIds.clear();
+            for (const Figure& f : shown->figures)
+                selectedFigureIds.push_back(f.id);
+            updateViewer(false);
+            updateProperties();
+        });
+    }
+    if (!selectedFigureIds.empty()) {
+        menu.addAction(tr("Deselect All"), this, [this] {
+            selectedFigureIds.clear();
+            selectedSegmentPairs.clear();
+            primaryFigureId = -1;
+            selectedSegment = -1;
+            updateViewer(false);
+            updateProperties();
+        });
+    }
+    if (menu.isEmpty())
+        return;
+    if (canvasMenuRunner)
+        canvasMenuRunner(menu, screenPoint.toPoint());
+    else
+        menu.exec(screenPoint.toPoint());
+}
+
+void Director::lassoSelect(const std::vector<QPointF>& points, bool shiftLasso) {
+    if (points.size() < 3)
+        return;
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key)
+        return;
+    const QPolygonF polygon(QList<QPointF>(points.begin(), points.end()));
+    if (!shiftLasso)
+        selectedFigureIds.clear();
+    for (const Figure& figure : key->figures) {
+        if (!polygon.containsPoint(figure.location, Qt::OddEvenFill))
+            continue;
+        if (std::find(selectedFigureIds.begin(), selectedFigureIds.end(), figure.id) ==
+            selectedFigureIds.end())
+            selectedFigureIds.push_back(figure.id);
+    }
+    primaryFigureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
+    setSelectionMode(2);
+    updateViewer(false);
+    updateProperties();
+}
+
+// ---- Camera keys ----------------------------------------------------------------------------
+
+namespace {
+
+// Edits the camera key at the frame (made from the one in force when missing)
+// as one undo step.
+template <typename Edit>
+void editCameraKey(Director& director, int frame, Edit edit) {
+    const PropKeyframeFrameSnapshot before = director.propKeyframes.keysAt(frame);
+    if (!director.propKeyframes.hasCameraKey(frame)) {
+        const ResolvedSceneState state = director.getResolvedSceneState(frame);
+        CameraKey key;
+        key.offsetX = state.cameraOffset.x();
+        key.offsetY = state.cameraOffset.y();
+        key.scale = state.cameraScale;
+        key.rotation = state.cameraRotation;
+        director.propKeyframes.cameraKeyAt(frame) = key;
+    }
+    edit(director.propKeyframes.cameraKeyAt(frame));
+    const PropKeyframeFrameSnapshot after = director.propKeyframes.keysAt(frame);
+    if (after == before)
+        return;
+    Undo::instance()->addPropKeyframes({frame}, {before}, {after});
+    director.markModified();
+    director.updateViewer(false);
+}
+
+} // namespace
+
+void Director::setCameraZoomKey(double scale) {
+    editCameraKey(*this, playhead, [scale](CameraKey& key) { key.scale = scale; });
+}
+
+void Director::setCameraRotationKey(double rotation) {
+    editCameraKey(*this, playhead, [rotation](CameraKey& key) { key.rotation = rotation; });
+}
+
+void Director::setCameraOffsetKey(QPointF offset) {
+    editCameraKey(*this, playhead, [offset](CameraKey& key) {
+        key.offsetX = offset.x();
+        key.offsetY = offset.y();
+    });
+}
+
+void Director::resetCameraKey() {
+    editCameraKey(*this, playhead, [](CameraKey& key) {
+        const int tween = key.tweenType;
+        key = CameraKey();
+        key.tweenType = tween;
+    });
+}
+
+void Director::clearCameraFrame() {
+    const int frame = playhead;
+    if (frame == 0 || !propKeyframes.hasCameraKey(frame))
+        return;
+    const PropKeyframeFrameSnapshot before = propKeyframes.keysAt(frame);
+    propKeyframes.removeCameraKey(frame);
+    Undo::instance()->addPropKeyframes({frame}, {before}, {propKeyframes.keysAt(frame)});
+    markModified();
+    updateViewer(false);
+}
+
+// ---- Dropped items --------------------------------------------------------------------------
+
+int Director::addFigureFromLibrary(const QString& path, QPointF pos) {
+    Q_UNUSED(pos);
+    if (!QFileInfo::exists(path)) {
+        emit transientStatusMessage(
+            tr("The selected library item could not be found.\nPlease verify that the library "
+               "item exists and restart Vexlora."),
+            4000);
+        return -1;
+    }
+    emit transientStatusMessage(tr("Library items cannot be placed on the canvas yet."), 4000);
+    return -1;
+}
+
+void Director::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key)
+        return;
+    std::vector<QImage> pictures;
+    QStringList unreadable;
+    for (const QString& path : paths) {
+        QImage image(path);
+        if (image.isNull() || image.width() > maxPastedImageSide ||
+            image.height() > maxPastedImageSide)
+            unreadable << QFileInfo(path).fileName();
+        else
+            pictures.push_back(std::move(image));
+    }
+    if (!unreadable.isEmpty())
+        emit transientStatusMessage(
+            tr("Could not read %1").arg(unreadable.join(QStringLiteral(", "))), 4000);
+    if (pictures.empty())
+        return;
+
+    const std::vector<Image> imagesBefore = images;
+    const auto nextImageId = [this] {
+        int id = 0;
+        for (const Image& existing : images)
+            id = std::max(id, existing.id + 1);
+        return id;
+    };
+    const auto nextGroupId = [this] {
+        int id = 0;
+        for (const ImageGroup& group : imageGroups)
+            id = std::max(id, group.groupId + 1);
+        return id;
+    };
+    // One figure showing the group; an image as tall as the scene hangs from
+    // the middle of the scene's top edge at the scene's height.
+    const auto addFigureFor = [&](int groupId, const QImage& first) {
+        const bool tall = first.height() >= sceneHeight;
+        Segment segment;
+        segment.id = 1;
+        segment.parent = -1;
+        segment.imageGroupId = groupId;
+        segment.imageIndex = 0;
+        segment.setVector(QPointF(0.0, tall ? sceneHeight : first.height()));
+        segment.updateAngleAndLength();
+        Figure figure;
+        figure.location = tall ? QPointF(0, -(sceneHeight / 2)) : location;
+        figure.segments.push_back(segment);
+        addFigure(std::move(figure), false, -1, false, false, false, true, -1);
+    };
+    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
+    ImageGroup shared;
+    shared.groupId = nextGroupId();
+    for (const QImage& picture : pictures) {
+        Image image;
+        if (!image.setFromPixmap(QPixmap::fromImage(picture)))
+            continue;
+        image.id = nextImageId();
+        images.push_back(image);
+        if (separate) {
+            ImageGroup group;
+            group.groupId = nextGroupId();
+            group.addImageId(image.id, false);
+            imageGroups.push_back(group);
+            addFigureFor(group.groupId, picture);
+        } else {
+            shared.addImageId(image.id, false);
+        }
+    }
+    if (!separate) {
+        imageGroups.push_back(shared);
+        addFigureFor(shared.groupId, pictures.front());
+    }
+    Undo::instance()->commitFrameEdit(*key);
+    Undo::instance()->attachImages(imagesBefore, images);
+    updateViewer(false);
+}

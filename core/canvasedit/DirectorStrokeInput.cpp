@@ -1,0 +1,376 @@
+// What the canvas's brush tools hand over: finished strokes become figures,
+// erase and sculpt gestures edit the current key as one undo step each.
+#include "core/Director.h"
+
+#include "core/Undo.h"
+#include "geometry/CubicFitting.h"
+#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingErase.h"
+#include "geometry/Utilities.h"
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
+#include "strokes/SculptBrush.h"
+
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double minimumTwoPointLength = 10.0;
+
+double pressureAt(const std::vector<double>& pressures, std::size_t i) {
+    if (pressures.empty())
+        return 1.0;
+    return std::clamp(pressures[std::min(i, pressures.size() - 1)], 0.0, 1.0);
+}
+
+// The pressure at chord parameter t (0..1) of a pressure list spread evenly.
+double pressureAtParameter(const std::vector<double>& pressures, double t) {
+    if (pressures.empty())
+        return 1.0;
+    const double x = std::clamp(t, 0.0, 1.0) * double(pressures.size() - 1);
+    const std::size_t i = std::size_t(std::floor(x));
+    const double f = x - double(i);
+    return pressureAt(pressures, i) * (1 - f) + pressureAt(pressures, i + 1) * f;
+}
+
+ThickCubic straightPiece(QPointF a, QPointF b, double pa, double pb) {
+    ThickCubic c;
+    c.p0 = a;
+    c.cp1 = a + (b - a) / 3;
+    c.cp2 = a + (b - a) * 2 / 3;
+    c.p3 = b;
+    c.pressure0 = pa;
+    c.pressureCp1 = pa + (pb - pa) / 3;
+    c.pressureCp2 = pa + (pb - pa) * 2 / 3;
+    c.pressure1 = pb;
+    return c;
+}
+
+} // namespace
+
+bool Director::canBeginStroke(int tool, bool ctrlOnly) {
+    if (activeCharacterPartLocked())
+        return false;
+    if (!onTweenFrame)
+        return true;
+    const bool addsToFigure = ctrlOnly || multiStrokeSession.figureId != -1;
+    if (((tool == 4 || tool == 13) && !addsToFigure) || tool == 12 || tool == 16) {
+        warnTweenActionBlocked();
+        return false;
+    }
+    return true;
+}
+
+double Director::activeToolSize() const {
+    switch (activeTool) {
+    case 12:
+        return eraserThickness;
+    case 14:
+        return sculptThickness;
+    case 19:
+        return widthThickness;
+    default:
+        return activeToolColorSlot().thickness;
+    }
+}
+
+std::pair<double, double> Director::strokeTargetScale() const {
+    if (activeTool != 4 && activeTool != 12 && activeTool != 13)
+        return {1.0, 0.0};
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* figure = key ? key->findFigure(multiStrokeSession.figureId) : nullptr;
+    if (!figure)
+        return {1.0, 0.0};
+    return {std::max(figure->scale, 0.0), 0.0};
+}
+
+void Director::recordMorphEdit() {
+    if (morphSessionOpen)
+        morphSessionDirty = true;
+}
+
+// ---- Erase and sculpt gestures ------------------------------------------------------------
+
+void Director::startDrawingStroke() {
+    if (onTweenFrame) {
+        warnTweenActionBlocked();
+        return;
+    }
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key)
+        return;
+    strokeGestureChanged = false;
+    gestureHasPoint = false;
+    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
+}
+
+void Director::beginSculpt() {
+    startDrawingStroke();
+}
+
+namespace {
+
+// Runs the eraser over every drawing segment of the key; true when something changed.
+bool eraseKey(Frame& key, const QPainterPath& region, const EraserCircle* circle,
+              Utilities* utilities) {
+    bool changed = false;
+    for (Figure& figure : key.figures) {
+        for (Segment& segment : figure.segments) {
+            if (segment.drawingStrokes.empty())
+                continue;
+            const DrawingAnchorMapping mapping =
+                computeDrawingAnchorMapping(figure, segment, utilities);
+            changed |= eraseDrawingStrokes(segment.drawingStrokes, mapping, region, circle,
+                                           figure.thickness, figure.scale, &segment);
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
+void Director::eraseAt(QPointF point, double pressure) {
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key || onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
+        return;
+    const EraserCircle circle = makeEraserCircle(point, eraserPressure ? pressure : 1.0,
+                                                 eraserThickness);
+    if (eraseKey(*key, QPainterPath(), &circle, utilities)) {
+        strokeGestureChanged = true;
+        invalidateCaches();
+        updateViewer(true);
+    }
+}
+
+void Director::eraseAlongLine(QPointF start, QPointF end, double pressure) {
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key || onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
+        return;
+    QPainterPath line(start);
+    line.lineTo(end);
+    QPainterPathStroker stroker;
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setWidth(std::max(eraserThickness * (eraserPressure ? pressure : 1.0), 1.0));
+    if (eraseKey(*key, stroker.createStroke(line), nullptr, utilities)) {
+        strokeGestureChanged = true;
+        invalidateCaches();
+        updateViewer(true);
+    }
+}
+
+void Director::finishErase(QPointF point, double pressure) {
+    eraseAt(point, pressure);
+    // Cut strokes become separate strokes once the gesture ends.
+    if (Frame* key = keyAt(layers, currentLayer, currentKey); key && strokeGestureChanged) {
+        for (Figure& figure : key->figures)
+            for (Segment& segment : figure.segments)
+                splitStrokesAtGaps(segment.drawingStrokes, figure, &segment);
+    }
+    finishSculpt();
+}
+
+void Director::sculptDrawingStrokes(QPointF point, double pressure) {
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key || onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
+        return;
+    const bool width = activeTool == 19;
+    const double radius = std::max((width ? widthThickness : sculptThickness) * 0.5, 0.5);
+    const double strength = (width ? widthStrength : sculptStrength) * std::clamp(pressure, 0.0, 1.0);
+    bool changed = false;
+    for (Figure& figure : key->figures)
+        changed |= ::sculptDrawingStrokes(figure, point, radius, strength, sculptMode, figure.id,
+                                          gestureHasPoint ? point - gestureLastPoint : QPointF());
+    gestureLastPoint = point;
+    gestureHasPoint = true;
+    if (changed) {
+        strokeGestureChanged = true;
+        invalidateCaches();
+        updateViewer(true);
+    }
+}
+
+void Director::finishSculpt() {
+    Undo* undo = Undo::instance();
+    if (undo->pendingKind() != FrameEditUndo)
+        return;
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key || !strokeGestureChanged) {
+        undo->abandonPending(FrameEditUndo);
+        return;
+    }
+    undo->commitFrameEdit(*key);
+    strokeGestureChanged = false;
+    refreshAfterEdit(currentKey);
+    markModified();
+}
+
+// ---- Stroke picks ---------------------------------------------------------------------------
+
+bool Director::findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found) {
+    double best = squaredRadius;
+    bool hit = false;
+    for (int l = 0; l < int(layers.size()); ++l) {
+        const Layer& layer = layers[std::size_t(l)];
+        if (!layer.visible || layer.locked)
+            continue;
+        const Frame* key = keyAt(layers, l, findKeyForFrame(playhead, l, true).key);
+        if (!key)
+            continue;
+        for (const Figure& figure : key->figures) {
+            for (const Segment& segment : figure.segments) {
+                for (const DrawingStroke& stroke : segment.drawingStrokes) {
+                    for (const ThickCubic& c : stroke.cubics) {
+                        for (const QPointF& p : {c.p0, c.p3}) {
+                            const QPointF d = p - point;
+                            const double d2 = QPointF::dotProduct(d, d);
+                            if (d2 <= best) {
+                                best = d2;
+                                hit = true;
+                                if (found)
+                                    *found = p;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return hit;
+}
+
+void Director::pickStrokeTarget(QPointF point) {
+    selectedFigureIds.clear();
+    selectedSegmentPairs.clear();
+    primaryFigureId = -1;
+    selectedSegment = -1;
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key)
+        return;
+    for (auto it = key->figures.rbegin(); it != key->figures.rend(); ++it) {
+        const int index = Utilities::pickSegmentAt(point, *it);
+        if (index >= 0) {
+            selectFigureSegment(it->id, it->segments[std::size_t(index)].id);
+            return;
+        }
+    }
+}
+
+void Director::pickDrawingStrokeForEdit(QPointF point) {
+    pickStrokeTarget(point);
+}
+
+void Director::addStrokesToFigureAt(QPointF point) {
+    pickStrokeTarget(point);
+    if (canBeginMultiStrokeBuildSession())
+        beginMultiStrokeBuildSession();
+}
+
+// ---- Finished strokes ---------------------------------------------------------------------
+
+namespace {
+
+DrawingStroke styledStroke(const ToolColorSlot& slot, std::vector<ThickCubic> cubics,
+                           const QString& id, bool closed) {
+    DrawingStroke stroke;
+    stroke.cubics = std::move(cubics);
+    stroke.setColor(slot.color);
+    stroke.setThickness(slot.thickness);
+    stroke.setBrushSettings(slot.brush);
+    stroke.setClosed(closed);
+    stroke.setFilled(closed && slot.filled);
+    stroke.strokeId = id;
+    stroke.ensureStrokeId();
+    return stroke;
+}
+
+// A stroke joins the figure of the add-strokes session, else it becomes a
+// figure of its own at its first point; one undo step either way.
+void commitStroke(Director& director, DrawingStroke stroke, QPointF location, int figureId) {
+    Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
+    Figure* target = key && director.multiStrokeSession.figureId != -1
+                         ? key->findFigure(director.multiStrokeSession.figureId)
+                         : nullptr;
+    if (target && !target->segments.empty()) {
+        Undo::instance()->beginFrameEdit(*key, director.currentKey, director.currentLayer);
+        target->segments.front().drawingStrokes.push_back(std::move(stroke));
+        director.buildFigure(*key, director.currentLayer, target->id);
+        Undo::instance()->commitFrameEdit(*key);
+        director.refreshAfterEdit(director.currentKey);
+        director.markModified();
+        return;
+    }
+    Segment segment;
+    segment.id = 1;
+    segment.drawingStrokes = {std::move(stroke)};
+    segment.updateAngleAndLength();
+    Figure figure;
+    figure.id = figureId;
+    figure.location = location;
+    figure.thickness = director.activeToolColorSlot().thickness;
+    figure.setColor(director.activeToolColorSlot().color);
+    figure.segments = {std::move(segment)};
+    director.addFigure(std::move(figure), figureId >= 0, -1, true, false, false, false, -1);
+}
+
+} // namespace
+
+void Director::addPolylineStroke(const std::vector<QPointF>& points,
+                                 const std::vector<double>& pressures, const QString& strokeId,
+                                 int figureId, int frame, bool closed) {
+    if (points.size() < 2)
+        return;
+    if (points.size() == 2 && Utilities::distance(points[0], points[1]) < minimumTwoPointLength)
+        return;
+    std::vector<ThickCubic> cubics;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cubics.push_back(straightPiece(points[i - 1], points[i], pressureAt(pressures, i - 1),
+                                       pressureAt(pressures, i)));
+    Q_UNUSED(frame);
+    commitStroke(*this, styledStroke(activeToolColorSlot(), std::move(cubics), strokeId, closed),
+                 points.front(), figureId);
+}
+
+void Director::addCubicStroke(const std::vector<FittedCubic>& cubics,
+                              const std::vector<double>& pressures,
+                              const std::vector<QPointF>& rawPoints,
+                              const std::vector<double>& rawPressures, bool closed) {
+    Q_UNUSED(rawPoints);
+    if (cubics.empty())
+        return;
+    // The fitted pieces carry their chord parameters: their pressures come from
+    // the list that was fitted, else from the raw samples.
+    const std::vector<double>& source = pressures.empty() ? rawPressures : pressures;
+    std::vector<QPointF> chain{cubics.front().p0};
+    std::vector<double> chainPressures{pressureAtParameter(source, cubics.front().t0)};
+    for (const FittedCubic& c : cubics) {
+        chain.push_back(c.p3);
+        chainPressures.push_back(pressureAtParameter(source, c.t1));
+    }
+    // Two points only when the fit made one straight piece: the length rule
+    // of the polyline still holds.
+    if (chain.size() == 2 && Utilities::distance(chain[0], chain[1]) < minimumTwoPointLength)
+        return;
+    std::vector<ThickCubic> pieces;
+    for (std::size_t i = 0; i < cubics.size(); ++i) {
+        ThickCubic t;
+        t.p0 = cubics[i].p0;
+        t.cp1 = cubics[i].p1;
+        t.cp2 = cubics[i].p2;
+        t.p3 = cubics[i].p3;
+        t.pressure0 = chainPressures[i];
+        t.pressure1 = chainPressures[i + 1];
+        t.pressureCp1 = t.pressure0 + (t.pressure1 - t.pressure0) / 3;
+        t.pressureCp2 = t.pressure0 + (t.pressure1 - t.pressure0) * 2 / 3;
+        pieces.push_back(t);
+    }
+    commitStroke(*this, styledStroke(activeToolColorSlot(), std::move(pieces), {}, closed),
+                 chain.front(), -1);
+}
+
+void Director::addBlobStroke(const std::vector<QPointF>& points,
+                             const std::vector<double>& pressures) {
+    addPolylineStroke(points, pressures, QString(), -1, -1, false);
+}

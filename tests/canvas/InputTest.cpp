@@ -1,0 +1,548 @@
+#include "CanvasTestSupport.h"
+
+#include "brushes/DrawBrushOverlay.h"
+#include "canvas/NativePenSample.h"
+#include "canvas/TemporaryToolHost.h"
+#include "core/Undo.h"
+#include "model/DrawingStroke.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabletEvent>
+#include <QTest>
+#include <QTouchEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A canvas fitted to 640 x 400 over an empty scene with one key.
+class CanvasInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director = Director::instance();
+        setUpLayers(*director, {{{0, {}}}});
+        Undo::instance()->clear();
+        director->snapEnabled = false;
+        director->stringStabilization = false;
+        director->toolColorSlot(DrawSlot).stabilization = 0;
+        director->toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
+        director->setCanvasMenuRunner([this](QMenu& menu, QPoint at) {
+            ++menusShown;
+            menuAt = at;
+            menuEntries = menu.actions().size();
+        });
+        viewer.setMinimumSize(0, 0);
+        viewer.resize(640, 400);
+        viewer.fitToViewport();
+    }
+    void TearDown() override {
+        director->setCanvasMenuRunner({});
+        director->activeTool = 0;
+        director->selectedFigureIds.clear();
+    }
+
+    // Widget position of a scene point.
+    QPointF at(QPointF scene) const { return viewer.screenToScenePoint(scene); }
+
+    void mouse(QEvent::Type type, QPointF scene, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPointF local = at(scene);
+        QMouseEvent event(type, local, local, viewer.mapToGlobal(local), button, buttons,
+                          modifiers);
+        QCoreApplication::sendEvent(&viewer, &event);
+    }
+    // A left drag through the scene points.
+    void drag(const std::vector<QPointF>& points, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              Qt::MouseButton button = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonPress, points.front(), button, button, modifiers);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            mouse(QEvent::MouseMove, points[i], Qt::NoButton, button, modifiers);
+        mouse(QEvent::MouseButtonRelease, points.back(), button, Qt::NoButton, modifiers);
+    }
+
+    const Frame& key() const { return director->layers[0].frames.at(0); }
+    std::size_t undoCount() const { return Undo::instance()->undoEntries().size(); }
+    const DrawingStroke& onlyStroke() const {
+        return key().figures.front().segments.front().drawingStrokes.front();
+    }
+
+    Director* director = nullptr;
+    Viewer viewer;
+    int menusShown = 0;
+    QPoint menuAt;
+    int menuEntries = 0;
+};
+
+std::vector<QPointF> arc(QPointF centre, double radius, double fromDeg, double toDeg, int steps) {
+    std::vector<QPointF> points;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = (fromDeg + (toDeg - fromDeg) * i / steps) * M_PI / 180;
+        points.push_back(centre + radius * QPointF(std::cos(a), std::sin(a)));
+    }
+    return points;
+}
+
+TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
+    director->activeTool = 4;
+    drag(arc({0, 0}, 100, 0, 180, 40));
+    ASSERT_EQ(key().figures.size(), 1u);
+    EXPECT_EQ(undoCount(), 1u);
+    const DrawingStroke& stroke = onlyStroke();
+    EXPECT_FALSE(stroke.cubics.empty());
+    EXPECT_FALSE(stroke.closed);
+    EXPECT_NEAR(stroke.cubics.front().p0.x(), 100, 1.5);
+    EXPECT_NEAR(stroke.cubics.back().p3.x(), -100, 1.5);
+    EXPECT_FALSE(viewer.pointerDown);
+    EXPECT_TRUE(viewer.drawing.points().empty());
+
+    // A click shorter than 5 scene units commits nothing.
+    drag({{300, 300}, {302, 301}});
+    EXPECT_EQ(key().figures.size(), 1u);
+}
+
+TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
+    director->activeTool = 4;
+    director->snapEnabled = true;
+    struct Case {
+        const char* name;
+        std::vector<QPointF> points;
+        Qt::KeyboardModifiers modifiers;
+        bool closed;
+    };
+    std::vector<QPointF> loop = arc({0, 0}, 120, 0, 355, 60);
+    std::vector<QPointF> scribble = {{0, 0}, {6, 4}, {10, 0}, {5, -3}, {2, 1}};
+    for (const Case& c : {Case{"loop", loop, Qt::NoModifier, true},
+                          Case{"scribble", scribble, Qt::NoModifier, false},
+                          Case{"Alt turns snapping off", loop, Qt::AltModifier, false}}) {
+        SCOPED_TRACE(c.name);
+        setUpLayers(*director, {{{0, {}}}});
+        drag(c.points, c.modifiers);
+        if (key().figures.empty()) {
+            EXPECT_FALSE(c.closed);
+            continue;
+        }
+        const DrawingStroke& stroke = onlyStroke();
+        EXPECT_EQ(stroke.closed, c.closed);
+        if (c.closed) {
+            EXPECT_NEAR(QLineF(stroke.cubics.back().p3, stroke.cubics.front().p0).length(), 0,
+                        1e-6);
+        }
+    }
+}
+
+TEST_F(CanvasInput, ShiftDrawsAStraightLineAndCtrlSnapsItsAngle) {
+    director->activeTool = 4;
+    const std::vector<QPointF> wiggle = {{0, 0}, {40, 30}, {80, -20}, {120, 40}, {200, 37}};
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        double angle; // of the committed chord, degrees; NaN for freehand
+    };
+    const double freeAngle = std::atan2(37.0, 200.0) * 180 / M_PI;
+    for (const Case& c : {Case{Qt::ShiftModifier, freeAngle},
+                          Case{Qt::ShiftModifier | Qt::ControlModifier, 15.0}}) {
+        SCOPED_TRACE(int(c.modifiers));
+        setUpLayers(*director, {{{0, {}}}});
+        drag(wiggle, c.modifiers);
+        ASSERT_EQ(key().figures.size(), 1u);
+        const DrawingStroke& stroke = onlyStroke();
+        const QPointF a = stroke.cubics.front().p0;
+        const QPointF b = stroke.cubics.back().p3;
+        EXPECT_NEAR(std::atan2(b.y() - a.y(), b.x() - a.x()) * 180 / M_PI, c.angle, 0.5);
+        // Straight: every control point lies on the chord.
+        for (const ThickCubic& piece : stroke.cubics) {
+            const QLineF chord(a, b);
+            const QPointF n = QPointF(-chord.dy(), chord.dx()) / chord.length();
+            EXPECT_NEAR(QPointF::dotProduct(piece.cp1 - a, n), 0, 0.5);
+        }
+    }
+}
+
+TEST_F(CanvasInput, LineAngleSnapsToFifteenDegreeSteps) {
+    struct Case {
+        QPointF point;
+        bool snap;
+        QPointF expected;
+    };
+    const double s = std::sqrt(2.0) * 10;
+    for (const Case& c : {Case{{10, 0.5}, true, {std::hypot(10, 0.5), 0}},
+                          Case{{10, 10.5}, true, {std::hypot(10, 10.5) / s * 10, std::hypot(10, 10.5) / s * 10}},
+                          Case{{10, 0.5}, false, {10, 0.5}},
+                          Case{{0, 0}, true, {0, 0}}}) {
+        const QPointF r = Viewer::snapLineAngle({0, 0}, c.point, c.snap);
+        EXPECT_NEAR(r.x(), c.expected.x(), 1e-9);
+        EXPECT_NEAR(r.y(), c.expected.y(), 1e-9);
+    }
+}
+
+TEST_F(CanvasInput, BrushToolsStayOffLockedLayersAndInBetweenFrames) {
+    director->activeTool = 4;
+    director->layers[0].locked = true;
+    drag(arc({0, 0}, 100, 0, 90, 10));
+    EXPECT_TRUE(key().figures.empty());
+    director->layers[0].locked = false;
+    director->onTweenFrame = true;
+    drag(arc({0, 0}, 100, 0, 90, 10));
+    EXPECT_TRUE(key().figures.empty());
+    director->onTweenFrame = false;
+}
+
+TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
+    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    const double scenePerPixel = 1 / viewer.zoomProduct();
+
+    // Within 8 widget pixels: the menu for the press position.
+    drag({{0, 0}, {5 * scenePerPixel, 0}}, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(menusShown, 1);
+    EXPECT_EQ(menuAt, viewer.mapToGlobal(at({0, 0})).toPoint());
+    EXPECT_GE(menuEntries, 2);
+
+    // Beyond it with nothing selected: the view pans, no menu.
+    director->selectedFigureIds.clear();
+    const QPointF offset = viewer.viewOffset;
+    drag({{0, 0}, {20 * scenePerPixel, 0}, {40 * scenePerPixel, 0}}, Qt::NoModifier,
+         Qt::RightButton);
+    EXPECT_EQ(menusShown, 1);
+    EXPECT_NE(viewer.viewOffset, offset);
+
+    // With a selected figure: the figure moves as one undo step.
+    viewer.fitToViewport();
+    director->selectedFigureIds = {5};
+    const QPointF before = key().figures.front().location;
+    const std::size_t undos = undoCount();
+    drag({{0, 0}, {10 * scenePerPixel, 0}, {30 * scenePerPixel, 0}}, Qt::NoModifier,
+         Qt::RightButton);
+    EXPECT_EQ(menusShown, 1);
+    EXPECT_GT(key().figures.front().location.x(), before.x());
+    EXPECT_EQ(undoCount(), undos + 1);
+}
+
+TEST_F(CanvasInput, MiddleButtonPansEvenOnALockedLayerAndThePanToolWithTheLeft) {
+    director->layers[0].locked = true;
+    for (auto [tool, button] : {std::pair{4, Qt::MiddleButton}, std::pair{8, Qt::LeftButton}}) {
+        director->activeTool = tool;
+        const QPointF offset = viewer.viewOffset;
+        drag({{0, 0}, {10, 0}, {30, 0}}, Qt::NoModifier, button);
+        EXPECT_NE(viewer.viewOffset, offset) << tool;
+        EXPECT_TRUE(viewer.viewSettled);
+    }
+    director->layers[0].locked = false;
+}
+
+TEST_F(CanvasInput, CtrlOrShiftPressesOnEmptyCanvasDrawALasso) {
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        bool selects;
+    };
+    for (const Case& c : {Case{Qt::ControlModifier, true}, Case{Qt::ShiftModifier, true},
+                          Case{Qt::ControlModifier | Qt::ShiftModifier, false}}) {
+        SCOPED_TRACE(int(c.modifiers));
+        setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 10, Qt::red)}}}});
+        director->selectedFigureIds.clear();
+        director->activeTool = 0;
+        std::vector<QPointF> loop = arc({0, 0}, 150, 0, 360, 40);
+        drag(loop, c.modifiers);
+        EXPECT_EQ(director->selectedFigureIds == std::vector<int>{5}, c.selects);
+        EXPECT_FALSE(viewer.lassoCtrl || viewer.lassoShift);
+    }
+}
+
+TEST_F(CanvasInput, CameraKnobsSnapAndClamp) {
+    director->activeTool = 7;
+    viewer.viewportWidth = 640;
+    viewer.cameraPanelRect = QRectF(100, 300, 440, 90);
+    viewer.cameraRotationKnobRect = QRectF(315, 350, 10, 10);
+    viewer.cameraZoomKnobRect = QRectF(140, 320, 10, 10);
+    const auto widgetDrag = [this](QPointF from, QPointF to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, from, from, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&viewer, &press);
+        QMouseEvent move(QEvent::MouseMove, to, to, to, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&viewer, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, to, to, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&viewer, &release);
+    };
+    struct Case {
+        double x;
+        double rotation;
+    };
+    for (const Case& c : {Case{321.5, 0}, Case{350, 30}, Case{900, 180}, Case{-300, -180}}) {
+        widgetDrag({320, 355}, {c.x, 355});
+        EXPECT_DOUBLE_EQ(director->propKeyframes.cameraKeyAt(0).rotation, c.rotation) << c.x;
+    }
+    for (const auto& [x, scale] : {std::pair{50.0, 1.0}, std::pair{2000.0, 360.0}}) {
+        widgetDrag({145, 325}, {x, 325});
+        EXPECT_DOUBLE_EQ(director->propKeyframes.cameraKeyAt(0).scale, scale) << x;
+    }
+    // Ctrl outside the panel recentres the camera; a click inside on no control does nothing.
+    director->propKeyframes.cameraKeyAt(0).offsetX = 50;
+    QMouseEvent ctrlPress(QEvent::MouseButtonPress, QPointF(20, 20), QPointF(20, 20),
+                          QPointF(20, 20), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&viewer, &ctrlPress);
+    EXPECT_DOUBLE_EQ(director->propKeyframes.cameraKeyAt(0).offsetX, 0);
+}
+
+TEST_F(CanvasInput, EraserAcrossAStrokeIsOneUndoStep) {
+    director->activeTool = 4;
+    drag({{-100, 0}, {-50, 0}, {0, 0}, {50, 0}, {100, 0}});
+    ASSERT_EQ(key().figures.size(), 1u);
+    const std::size_t pieces = onlyStroke().cubics.size();
+    const std::size_t undos = undoCount();
+    director->activeTool = 12;
+    director->eraserThickness = 20;
+    drag({{0, -60}, {0, -20}, {0, 0}, {0, 20}, {0, 60}});
+    EXPECT_EQ(undoCount(), undos + 1);
+    const auto& strokes = key().figures.front().segments.front().drawingStrokes;
+    bool cut = strokes.size() != 1 || strokes.front().cubics.size() != pieces;
+    EXPECT_TRUE(cut);
+    // An eraser drag over empty canvas records nothing.
+    drag({{300, -60}, {300, 60}});
+    EXPECT_EQ(undoCount(), undos + 1);
+}
+
+TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
+    director->activeTool = 4;
+    director->toolColorSlot(DrawSlot).pressure = true;
+    const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
+    const auto pen = [&](QEvent::Type type, QPointF scene, double pressure,
+                         Qt::MouseButton button, Qt::MouseButtons buttons) {
+        return viewer.handlePenEvent(type, at(scene), viewer.mapToGlobal(at(scene)), pressure,
+                                     button, buttons, Qt::NoModifier, device, 1000);
+    };
+    // A release without a stroke is not taken.
+    EXPECT_FALSE(pen(QEvent::TabletRelease, {0, 0}, 0.5, Qt::LeftButton, Qt::NoButton));
+    EXPECT_TRUE(pen(QEvent::TabletPress, {0, 0}, 1.7, Qt::LeftButton, Qt::LeftButton));
+    EXPECT_DOUBLE_EQ(viewer.pointerPressure, 1.0);
+    EXPECT_TRUE(viewer.penStrokeActive);
+    // Mouse events are refused while the pen draws.
+    const QPointF local = at({10, 10});
+    QMouseEvent mouse(QEvent::MouseButtonPress, local, local, local, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&viewer, &mouse);
+    EXPECT_FALSE(mouse.isAccepted());
+    for (int i = 1; i <= 20; ++i)
+        pen(QEvent::TabletMove, {i * 10.0, i * 3.0}, i % 2 ? -0.3 : 0.6, Qt::NoButton,
+            Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(viewer.pointerPressure, 0.6);
+    EXPECT_TRUE(pen(QEvent::TabletRelease, {200, 60}, 0.6, Qt::LeftButton, Qt::NoButton));
+    EXPECT_EQ(key().figures.size(), 1u);
+    EXPECT_TRUE(viewer.suppressNextRelease);
+    for (const ThickCubic& c : onlyStroke().cubics) {
+        EXPECT_GE(c.pressure0, 0.0);
+        EXPECT_LE(c.pressure0, 1.0);
+    }
+}
+
+TEST_F(CanvasInput, PenOnAFloatingButtonClicksItAndSwallowsTheSyntheticPress) {
+    director->activeTool = 4;
+    int clicks = 0;
+    QObject::connect(viewer.finishButton, &QPushButton::clicked, [&] { ++clicks; });
+    viewer.finishButton->setGeometry(10, 10, 80, 30);
+    viewer.finishButton->setVisible(true);
+    const QPointF inside(30, 20);
+    EXPECT_TRUE(viewer.handlePenEvent(QEvent::TabletPress, inside, inside, 1.0, Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier, nullptr, 0));
+    EXPECT_EQ(clicks, 1);
+    QMouseEvent synthetic(QEvent::MouseButtonPress, inside, inside, inside, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&viewer, &synthetic);
+    EXPECT_FALSE(viewer.swallowNextLeftPress);
+    EXPECT_FALSE(viewer.pointerDown);
+    EXPECT_TRUE(key().figures.empty());
+}
+
+TEST_F(CanvasInput, NativePenBarrelIsTheRightButton) {
+    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    director->activeTool = 0;
+    NativePenSample sample;
+    sample.screenPos = viewer.mapToGlobal(at({0, 0}));
+    sample.phase = 1;
+    viewer.handleNativePenSample(sample, Qt::NoModifier);
+    sample.barrel = true;
+    viewer.handleNativePenSample(sample, Qt::NoModifier);
+    sample.barrel = false;
+    viewer.handleNativePenSample(sample, Qt::NoModifier);
+    EXPECT_EQ(menusShown, 1);
+}
+
+class RecordingTemporaryTools : public TemporaryToolHost {
+public:
+    void noteTemporaryToolUsed() override { ++used; }
+    void finishTemporaryTool() override { ++finished; }
+    int used = 0;
+    int finished = 0;
+};
+
+TEST_F(CanvasInput, PenPansWithThePanToolAndTellsTheTemporaryTool) {
+    RecordingTemporaryTools tools;
+    viewer.temporaryTools = &tools;
+    director->activeTool = 8;
+    const QPointF offset = viewer.viewOffset;
+    viewer.handlePenEvent(QEvent::TabletPress, {100, 100}, {100, 100}, 1, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier, nullptr, 0);
+    viewer.penRepaintThrottle.invalidate();
+    viewer.handlePenEvent(QEvent::TabletMove, {130, 90}, {130, 90}, 1, Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier, nullptr, 0);
+    EXPECT_EQ(viewer.viewOffset, offset + QPointF(30, -10));
+    viewer.handlePenEvent(QEvent::TabletRelease, {130, 90}, {130, 90}, 1, Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier, nullptr, 0);
+    EXPECT_TRUE(viewer.viewSettled);
+    EXPECT_EQ(tools.used, 1);
+    EXPECT_EQ(tools.finished, 1);
+    viewer.temporaryTools = nullptr;
+}
+
+TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
+    ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
+    static QPointingDevice* device = QTest::createTouchDevice();
+    const QPointF offset = viewer.viewOffset;
+    QTest::touchEvent(&viewer, device).press(0, {100, 100}, &viewer).press(1, {200, 100}, &viewer);
+    EXPECT_TRUE(viewer.twoFingerTouch);
+    EXPECT_EQ(viewer.viewOffset, offset);
+    QTest::touchEvent(&viewer, device).move(0, {110, 120}, &viewer).move(1, {210, 120}, &viewer);
+    EXPECT_EQ(viewer.viewOffset, offset + QPointF(10, 20));
+    // A lifted finger stops the pan.
+    QTest::touchEvent(&viewer, device).release(0, {110, 120}, &viewer).stationary(1);
+    EXPECT_FALSE(viewer.twoFingerTouch);
+    QTest::touchEvent(&viewer, device).release(1, {210, 120}, &viewer);
+    EXPECT_FALSE(viewer.touchPanStarted);
+}
+
+TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {
+    director->activeTool = 4;
+    director->multiStrokeSession.active = true;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&viewer, &escape);
+    EXPECT_FALSE(director->multiStrokeSession.isActive());
+}
+
+TEST_F(CanvasInput, ShiftDuringAnEraserDragErasesAStraightLine) {
+    director->activeTool = 4;
+    drag({{-100, 0}, {0, 0}, {100, 0}});
+    const std::size_t undos = undoCount();
+    director->activeTool = 12;
+    director->eraserThickness = 10;
+    mouse(QEvent::MouseButtonPress, {0, -80}, Qt::LeftButton, Qt::LeftButton);
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&viewer, &shift);
+    EXPECT_TRUE(viewer.eraserLineMode);
+    mouse(QEvent::MouseMove, {0, 80}, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    // Nothing is erased until the line is committed.
+    EXPECT_EQ(key().figures.front().segments.front().drawingStrokes.front().cubics.size(),
+              onlyStroke().cubics.size());
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(&viewer, &shiftUp);
+    EXPECT_FALSE(viewer.eraserLineMode);
+    mouse(QEvent::MouseButtonRelease, {0, 80}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(undoCount(), undos + 1);
+    EXPECT_GT(key().figures.front().segments.front().drawingStrokes.size(), 1u);
+}
+
+TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
+    director->activeTool = 4;
+    director->toolColorSlot(DrawSlot).thickness = 0;
+    viewer.setZoom(4);
+    mouse(QEvent::MouseMove, {0, 0}, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(viewer.brushOverlay->isOverlayVisible());
+    EXPECT_NEAR(viewer.brushOverlay->radius(), 1 * viewer.zoomProduct(), 1e-9);
+    director->toolColorSlot(DrawSlot).thickness = 40;
+    viewer.pointerDown = true;
+    viewer.pointerPressure = 0.5;
+    viewer.updateBrushCursor();
+    EXPECT_NEAR(viewer.brushOverlay->radius(), 10 * viewer.zoomProduct(), 1e-9);
+    viewer.pointerDown = false;
+    viewer.updateBrushCursor();
+    EXPECT_NEAR(viewer.brushOverlay->radius(), 20 * viewer.zoomProduct(), 1e-9);
+    // Tools that are not brush tools, playback and a location pick hide it.
+    viewer.playingSnapshot = true;
+    viewer.updateBrushCursor();
+    EXPECT_FALSE(viewer.brushOverlay->isVisible());
+    viewer.playingSnapshot = false;
+    director->activeTool = 0;
+    viewer.updateBrushCursor();
+    EXPECT_FALSE(viewer.brushOverlay->isVisible());
+    director->toolColorSlot(DrawSlot).thickness = 10;
+}
+
+TEST_F(CanvasInput, EyedropperModifiersBelongToTheColourTools) {
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    for (int tool : {4, 5, 11, 13, 15, 17}) {
+        director->activeTool = tool;
+        EXPECT_TRUE(viewer.eyedropperModifiersActive(ctrlAlt)) << tool;
+        EXPECT_FALSE(viewer.eyedropperModifiersActive(ctrlAlt | Qt::ShiftModifier)) << tool;
+    }
+    for (int tool : {12, 14, 16, 19, 0}) {
+        director->activeTool = tool;
+        EXPECT_FALSE(viewer.eyedropperModifiersActive(ctrlAlt)) << tool;
+    }
+}
+
+TEST_F(CanvasInput, LocationPickTakesTheNextLeftPress) {
+    QPointF picked(-1, -1);
+    QObject::connect(&viewer, &Viewer::locationPicked, [&](QPointF p) { picked = p; });
+    director->activeTool = 4;
+    viewer.beginLocationPick();
+    mouse(QEvent::MouseButtonPress, {25, -40}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_NEAR(picked.x(), 25, 1e-6);
+    EXPECT_NEAR(picked.y(), -40, 1e-6);
+    EXPECT_FALSE(viewer.locationPickActive);
+    EXPECT_FALSE(viewer.pointerDown);
+}
+
+} // namespace
+
+namespace {
+
+// Draws a stroke with the mouse on a shown canvas and keeps a picture of it
+// with the brush outline over it (in the build folder) for a person to look at.
+TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
+    ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
+    viewer.fitToViewport();
+    director->activeTool = 4;
+    director->toolColorSlot(DrawSlot).thickness = 24;
+    director->toolColorSlot(DrawSlot).color = QColor(20, 60, 200);
+    std::vector<QPointF> wave;
+    for (int i = 0; i <= 60; ++i)
+        wave.push_back({-500 + i * 15.0, 180 * std::sin(i / 9.0)});
+    const QPoint middle =
+        viewer.screenToScenePoint(QPointF(-500 + 30 * 15.0, 180 * std::sin(30 / 9.0))).toPoint();
+    // The stroke's colour near the middle of the wave.
+    const auto strokeShown = [&](const QImage& canvas) {
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                if (QColor(canvas.pixel(middle + QPoint(dx, dy))).blue() > 150)
+                    return true;
+        return false;
+    };
+    // While the button is down the live preview shows what will be committed.
+    mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
+    for (std::size_t i = 1; i < wave.size(); ++i)
+        mouse(QEvent::MouseMove, wave[i], Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(key().figures.empty());
+    paintCanvas(viewer);
+    EXPECT_TRUE(strokeShown(readCanvas(viewer)));
+    mouse(QEvent::MouseButtonRelease, wave.back(), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(key().figures.size(), 1u);
+    EXPECT_TRUE(viewer.previewMesh.isEmpty());
+
+    mouse(QEvent::MouseMove, {420, -200}, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(viewer.brushOverlay->isOverlayVisible());
+    paintCanvas(viewer);
+    const QImage canvas = readCanvas(viewer);
+    EXPECT_TRUE(strokeShown(canvas));
+    // The canvas as painted, with the outline widget drawn over it as it shows.
+    QImage picture = canvas.convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    viewer.brushOverlay->paintOverlay(painter);
+    painter.end();
+    picture.save(QCoreApplication::applicationDirPath() + QStringLiteral("/canvas-brush-stroke.png"));
+}
+
+} // namespace
