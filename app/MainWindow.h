@@ -63,6 +63,7 @@ public:
     Controls* playbackControls() const { return m_controls; }
 
     bool isSoundOn() const override { return m_soundOn; }
+    void setSoundOn(bool on) { m_soundOn = on; }
     int workspaceMode() const override { return m_workspaceMode; }
     void setWorkspaceMode(int mode);
     void leaveStopMotionWorkspaceIfUnused() override;

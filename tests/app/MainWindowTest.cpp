@@ -621,3 +621,29 @@ TEST(DimmedIconStyle, DisabledIconsKeepTheirColourAtFortyPercent) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AddFrameDuringASegmentDragSettlesTheDraggedSegment) {
+    Director* director = Director::instance();
+    director->newZelk();
+    Frame& key = director->layers.at(std::size_t(director->currentLayer)).frames.at(0);
+    ASSERT_FALSE(key.figures.empty());
+    Figure& figure = key.figures.front();
+    ASSERT_GE(figure.segments.size(), 2u);
+    Segment& segment = figure.segments[1];
+    segment.setVector(QPointF(30, 40)); // moved, angle and length not yet in step
+    director->selectedFigureIds = {figure.id};
+    director->selectedSegment = segment.id;
+    director->activeTool = 1;
+    director->canvasDragActive = true;
+    director->appendFrame(false);
+    director->canvasDragActive = false;
+    const Figure* settled =
+        director->layers.at(std::size_t(director->currentLayer)).frames.at(0).findFigure(figure.id);
+    ASSERT_NE(settled, nullptr);
+    EXPECT_DOUBLE_EQ(settled->segments[1].length, 50.0);
+    EXPECT_EQ(keyCount(), 2);
+}
+
+} // namespace
