@@ -2,245 +2,251 @@
 
 #include "app/UpdateChecker.h"
 #include "canvas/Viewer.h"
-#include "core/CommandCatalogue.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/Undo.h"
 #include "geometry/Utilities.h"
+#include "panels/Controls.h"
+#include "panels/Properties.h"
+#include "panels/StatusBar.h"
+#include "panels/Toolbar.h"
+#include "panels/TopBar.h"
+#include "project/ProjectPrompt.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameViewer.h"
+#include "timeline/Timeline.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
 #include <QIcon>
-#include <QKeySequence>
 #include <QMessageBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget* parent)
     : DirectorWindow(parent) {
+    setWindowIcon(QIcon(QStringLiteral(":/Resources/logo.png")));
     m_settings.syncSettings();
     m_settings.writeDefaultSettings();
     m_settings.syncSettings();
 
-    m_viewer = new Viewer(this);
-    setCentralWidget(m_viewer);
-    createActions();
-
     Director* director = Director::instance();
+    director->setMainWindow(this);
+    m_viewer = new Viewer(this);
     director->viewer = m_viewer;
     m_viewer->director = director;
-    director->setMainWindow(this);
-    bindDirectorActions();
-    director->loadSettings();
-    director->loadRecentFiles();
     director->refreshFirstThumbnail();
-    setWindowTitle(QStringLiteral("Vexlora"));
+    m_undo = Undo::instance();
+
+    // The bars and panels look the commands up while they are built.
+    createActions();
+    buildWidgetTree();
+
+    director->loadSettings();
+    director->frameViewer = m_timeline->frameViewer();
+    director->advancedTimeline = m_timeline->advancedTimeline();
+    const bool advanced = getSettingBool(QStringLiteral("timeline/advancedmode"));
+    m_timeline->setAdvanced(advanced);
+    if (QAction* timelineSwitch = Commands::instance()->find(QStringLiteral("advanced_timeline")))
+        timelineSwitch->setChecked(advanced);
+
+    connect(director, &Director::frameTextUpdated, m_statusBar, &StatusBar::updateFrameText);
+    connect(director, &Director::playbackFpsUpdated, m_statusBar, &StatusBar::updatePlaybackFps);
+    connect(director, &Director::multiStrokeBuildSessionChanged, m_statusBar,
+            &StatusBar::updateInfoText);
+    connect(
+        director, &Director::transientStatusMessage, m_statusBar,
+        [this](const QString& text, int timeoutMs) { m_statusBar->showMessage(text, timeoutMs); });
+    connect(director, &Director::characterWorkspaceChanged, this,
+            &MainWindow::syncDrawingToolAvailability);
+    connect(director, &Director::updateTitle, this, &MainWindow::updateWindowTitle);
+    connect(director, &Director::tweenStateUpdated, m_controls, &Controls::onTweenStateUpdated);
+    connect(director, &Director::propTweenStateUpdated, m_controls,
+            &Controls::onPropTweenStateUpdated);
+
+    director->loadRecentFiles();
+    director->firstFrame();
+
+    openCommandLineProject();
+    updateWindowTitle();
+    m_statusBar->updateInfoText();
+    m_topBar->beginBatchUpdate();
+    m_topBar->hideAllToolOptions();
+    director->updateTopBar();
+    m_topBar->endBatchUpdate();
+
+    qApp->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() = default;
-
-void MainWindow::createActions() {
-    for (const CommandEntry& entry : commandCatalogue()) {
-        auto* action = new QAction(this);
-        Commands::instance()->registerAction(action, entry.id, entry.category);
-        addAction(action);
-    }
+MainWindow::~MainWindow() {
+    // The menu bar may have been lent out; it goes away with its bar.
+    if (m_topBar)
+        m_topBar->reattachMenuBar();
+    m_settings.syncSettings();
 }
 
-void MainWindow::bindDirectorActions() {
+void MainWindow::buildWidgetTree() {
     Director* director = Director::instance();
-    Commands* commands = Commands::instance();
-    const auto action = [commands](const char* id) {
-        return commands->find(QString::fromLatin1(id));
-    };
-    // Checkable actions report through triggered, so that a slot that sets
-    // its action's checked state from code is not entered a second time.
-    const auto onToggle = [&](const char* id, auto slot) {
-        QAction* toggle = action(id);
-        toggle->setCheckable(true);
-        connect(toggle, &QAction::triggered, director, slot);
-    };
-    onToggle("rule_of_thirds", &Director::toggleRuleOfThirds);
-    onToggle("show_overlays", &Director::toggleOverlays);
-    onToggle("high_quality", &Director::toggleHighQuality);
-    onToggle("toggle_middle_dots", &Director::toggleMiddleDots);
-    onToggle("show_dot_handles", &Director::toggleShowDots);
-    onToggle("prev_onion", &Director::togglePreviousOnionSkin);
-    onToggle("next_onion", &Director::toggleNextOnionSkin);
-    onToggle("onion_skin", &Director::setOnionSkinEnabled);
-    onToggle("live_physics_debug_overlay", &Director::showLivePhysicsDebugOverlay);
-    onToggle("remember_frame_rate", &Director::rememberFrameRate);
 
-    const auto onFlag = [&](const char* id, auto apply) {
-        QAction* toggle = action(id);
-        toggle->setCheckable(true);
-        connect(toggle, &QAction::triggered, this, apply);
-    };
-    onFlag("loop", [director](bool on) { director->loopPlayback = on; });
-    onFlag("mute", [this](bool muted) { m_soundOn = !muted; });
-    onFlag("dim_fills", [this](bool on) {
-        m_viewer->translucentFigures = on;
-        m_viewer->invalidateOnionSkins();
-        m_viewer->update();
-    });
-    onFlag("camera_preview", [this](bool on) { m_viewer->showCameraPreview(on); });
+    m_topBar = new TopBar(this);
+    auto* optionsBar = new QToolBar(this);
+    optionsBar->setObjectName(QStringLiteral("ToolOptionsBar"));
+    optionsBar->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
+    optionsBar->setMovable(false);
+    optionsBar->addWidget(m_topBar);
+    addToolBar(Qt::TopToolBarArea, optionsBar);
+    director->setTopBar(m_topBar);
 
-    const char* const dotModes[] = {"dot_handles_normal", "dot_handles_half", "dot_handles_tiny"};
-    for (int mode = 0; mode < 3; ++mode) {
-        QAction* dots = action(dotModes[mode]);
-        dots->setCheckable(true);
-        connect(dots, &QAction::triggered, director,
-                [director, mode] { director->setDotDisplayMode(mode); });
-    }
+    m_toolsBar = new Toolbar(this);
+    addToolBar(Qt::LeftToolBarArea, m_toolsBar);
 
-    // The time-axis commands: text, tooltip, default shortcuts and handler.
-    struct TimeCommand {
-        const char* id;
-        const char* text;
-        const char* tooltip;
-        QList<QKeySequence> shortcuts;
-        void (Director::*slot)();
-    };
-    const TimeCommand timeCommands[] = {
-        {"first_frame", QT_TR_NOOP("First Frame"), nullptr,
-         {QKeySequence(Qt::CTRL | Qt::Key_Comma), QKeySequence(Qt::Key_Home)},
-         &Director::firstFrame},
-        {"last_frame", QT_TR_NOOP("Last Frame"), nullptr,
-         {QKeySequence(Qt::CTRL | Qt::Key_Period), QKeySequence(Qt::Key_End)},
-         &Director::lastFrame},
-        {"prev_frame", QT_TR_NOOP("Previous Frame"), nullptr, {QKeySequence(Qt::Key_Comma)},
-         &Director::prevFrame},
-        {"next_frame", QT_TR_NOOP("Next Frame"), nullptr, {QKeySequence(Qt::Key_Period)},
-         &Director::nextFrame},
-        {"prev_keyframe", QT_TR_NOOP("Previous Keyframe"),
-         QT_TR_NOOP("Previous Keyframe on Active Layer (Alt+,)"),
-         {QKeySequence(Qt::ALT | Qt::Key_Comma)}, &Director::prevKeyframe},
-        {"next_keyframe", QT_TR_NOOP("Next Keyframe"),
-         QT_TR_NOOP("Next Keyframe on Active Layer (Alt+.)"),
-         {QKeySequence(Qt::ALT | Qt::Key_Period)}, &Director::nextKeyframe},
-        {"select_all_frames", QT_TR_NOOP("Select All Frames"),
-         QT_TR_NOOP("Select All Frames (Shift + A)"), {QKeySequence(Qt::SHIFT | Qt::Key_A)},
-         &Director::selectAllFrames},
-        {"select_frames_to_beginning", QT_TR_NOOP("Select Frames To Beginning"), nullptr,
-         {QKeySequence(QStringLiteral("Ctrl+Shift+,"))}, &Director::selectFramesToBeginning},
-        {"select_frames_to_end", QT_TR_NOOP("Select Frames To End"), nullptr,
-         {QKeySequence(QStringLiteral("Ctrl+Shift+."))}, &Director::selectFramesToEnd},
-        {"add_selection_backward", QT_TR_NOOP("Select Previous"), nullptr,
-         {QKeySequence(Qt::SHIFT | Qt::Key_Comma)}, &Director::addSelectionBackward},
-        {"add_selection_forward", QT_TR_NOOP("Select Next"), nullptr,
-         {QKeySequence(Qt::SHIFT | Qt::Key_Period)}, &Director::addSelectionForward},
-    };
-    for (const TimeCommand& command : timeCommands) {
-        QAction* timeAction = action(command.id);
-        timeAction->setText(tr(command.text));
-        if (command.tooltip)
-            timeAction->setToolTip(tr(command.tooltip));
-        timeAction->setShortcuts(command.shortcuts);
-        connect(timeAction, &QAction::triggered, director, command.slot);
-    }
-    action("first_frame")->setIcon(QIcon(QStringLiteral(":/Resources/jumpstart.svg")));
-    action("last_frame")->setIcon(QIcon(QStringLiteral(":/Resources/jumpend.svg")));
-    action("prev_keyframe")->setAutoRepeat(true);
-    action("next_keyframe")->setAutoRepeat(true);
+    m_properties = new Properties(this);
+    m_properties->setObjectName(QStringLiteral("PropertiesPanel"));
+    director->properties = m_properties;
 
-    // The key, tween and frame clipboard commands.
-    struct FrameCommand {
-        const char* id;
-        const char* text;
-        const char* tooltip;
-        QKeySequence shortcut;
-        void (Director::*slot)(bool);
-    };
-    const FrameCommand frameCommands[] = {
-        {"blank_frame", QT_TR_NOOP("Blank Frame"), QT_TR_NOOP("Blank Frame (N)"),
-         QKeySequence(Qt::Key_N), &Director::blankFrame},
-        {"delete", QT_TR_NOOP("Delete"), nullptr, QKeySequence(Qt::Key_Delete),
-         &Director::deletePressed},
-        {"explode_tweens", QT_TR_NOOP("Create Frames from Tween"),
-         QT_TR_NOOP("Create Frames from Tween"), QKeySequence(QStringLiteral("Ctrl+T")),
-         &Director::explodeSelectedTweens},
-        {"tween_frame", QT_TR_NOOP("Add Tweened Frame"), QT_TR_NOOP("Add tweened frame (Alt+T)"),
-         QKeySequence(QStringLiteral("Alt+T")), &Director::addTweenedFrame50},
-        {"custom_tween_frame", QT_TR_NOOP("Add Custom Tweened Frame"),
-         QT_TR_NOOP("Add Custom Tweened Frame after Current Frame"),
-         QKeySequence(QStringLiteral("Shift+T")), &Director::addCustomTweenedFrame},
-        {"insert_tweened_frames", QT_TR_NOOP("Insert Tweened Frames"),
-         QT_TR_NOOP("Insert Multiple Tweened Frames after Current Frame"),
-         QKeySequence(QStringLiteral("Ctrl+Shift+T")), &Director::insertTweenedFrames},
-        {"tween_from_frame", QT_TR_NOOP("Tween From Frame"), QT_TR_NOOP("Tween From Frame"), {},
-         &Director::tweenFromFrame},
-        {"tween_pos_from_frame", QT_TR_NOOP("Tween Position From Frame"),
-         QT_TR_NOOP("Tween Position From Frame"), {}, &Director::tweenPositionFromFrame},
-        {"add_blank_frames", QT_TR_NOOP("Add Blank Frames"), nullptr, {},
-         &Director::addBlankFrames},
-        {"copy", QT_TR_NOOP("Copy"), nullptr, QKeySequence(QStringLiteral("Ctrl+C")),
-         &Director::copy},
-        {"copy_layer", QT_TR_NOOP("Copy Layer Contents"), nullptr, {}, &Director::copyLayer},
-        {"cut", QT_TR_NOOP("Cut"), nullptr, QKeySequence(QStringLiteral("Ctrl+X")),
-         &Director::cut},
-        {"paste", QT_TR_NOOP("Paste"), nullptr, QKeySequence(QStringLiteral("Ctrl+V")),
-         &Director::paste},
-        {"paste_after", QT_TR_NOOP("Paste After Frame"),
-         QT_TR_NOOP("Paste After Frame (Alt + Shift + V)"),
-         QKeySequence(QStringLiteral("Alt+Shift+V")), &Director::pasteAfter},
-        {"paste_insert", QT_TR_NOOP("Paste Insert"), nullptr,
-         QKeySequence(QStringLiteral("Ctrl+Shift+V")), &Director::pasteInsert},
-        {"copy_to_frames", QT_TR_NOOP("Copy To Frame Range"), nullptr, {},
-         &Director::copyToFrames},
-        {"copy_to_all_frames", QT_TR_NOOP("Copy to All Frames"), nullptr, {},
-         &Director::copyToAllFrames},
-        {"copy_position_to_frames", QT_TR_NOOP("Copy Position To Frame Range"), nullptr, {},
-         &Director::copyPositionToFrames},
-        {"delete_from_frames", QT_TR_NOOP("Delete From Frame Range"), nullptr, {},
-         &Director::deleteFromFrames},
-        {"replace_in_frames", QT_TR_NOOP("Replace Figure in Frame Range"), nullptr, {},
-         &Director::replaceInFrames},
-        {"create_cycle", QT_TR_NOOP("Create Cycle"), nullptr, {}, &Director::createCycle},
-    };
-    for (const FrameCommand& command : frameCommands) {
-        QAction* frameAction = action(command.id);
-        frameAction->setText(tr(command.text));
-        if (command.tooltip)
-            frameAction->setToolTip(tr(command.tooltip));
-        frameAction->setShortcut(command.shortcut);
-        connect(frameAction, &QAction::triggered, director, command.slot);
-    }
-    action("delete")->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
-    QAction* newFrameAction = action("new_frame");
-    newFrameAction->setText(tr("Add Frame"));
-    newFrameAction->setToolTip(tr("Add Frame (A)"));
-    newFrameAction->setShortcut(QKeySequence(Qt::Key_A));
-    newFrameAction->setIcon(QIcon(QStringLiteral(":/Resources/newframe.svg")));
-    newFrameAction->setAutoRepeat(false);
-    connect(newFrameAction, &QAction::triggered, this, &MainWindow::addFrame);
-    action("blank_frame")->setIcon(QIcon(QStringLiteral(":/Resources/blank_frame.svg")));
-    action("blank_frame")->setAutoRepeat(false);
-    QAction* duplicateAction = action("duplicate");
-    duplicateAction->setText(tr("Duplicate Frame"));
-    duplicateAction->setToolTip(tr("Duplicate Frame (D)"));
-    duplicateAction->setShortcut(QKeySequence(Qt::Key_D));
-    duplicateAction->setIcon(QIcon(QStringLiteral(":/Resources/duplicate_frame.svg")));
-    duplicateAction->setAutoRepeat(false);
-    connect(duplicateAction, &QAction::triggered, director, [director] { director->duplicate(); });
+    m_statusBar = new StatusBar(this);
+    setStatusBar(m_statusBar);
 
-    connect(action("play"), &QAction::triggered, director, &Director::togglePlay);
-    connect(action("short_play"), &QAction::triggered, director, &Director::shortPlay);
-    connect(action("play_fifty"), &QAction::triggered, director, &Director::playFifty);
-    connect(action("cancel"), &QAction::triggered, director, &Director::cancel);
-    connect(action("new_zelk"), &QAction::triggered, director, &Director::newZelk);
-    connect(action("scene_resolution"), &QAction::triggered, director, &Director::sceneResolution);
+    m_centralFrame = new QFrame(this);
+    m_centralFrame->setContentsMargins(0, 0, 0, 0);
+    auto* frameLayout = new QVBoxLayout(m_centralFrame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+
+    m_mainSplitter = new QSplitter(Qt::Vertical, m_centralFrame);
+    m_mainSplitter->setObjectName(QStringLiteral("MainSplitter"));
+    m_mainSplitter->setChildrenCollapsible(false);
+    m_mainSplitter->setHandleWidth(2);
+
+    m_viewerPane = new QWidget(m_centralFrame);
+    m_viewerPane->setObjectName(QStringLiteral("ViewerPane"));
+    auto* paneLayout = new QVBoxLayout(m_viewerPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    paneLayout->addWidget(m_viewer, 1);
+
+    m_controlsStack = new QStackedWidget(m_viewerPane);
+    m_controlsStack->setObjectName(QStringLiteral("ControlsStack"));
+    m_controls = new Controls(director, m_controlsStack);
+    m_controls->setObjectName(QStringLiteral("PlaybackControls"));
+    m_controlsStack->addWidget(m_controls);
+    m_controlsStack->setCurrentWidget(m_controls);
+    const int controlsHeight = m_controls->minimumHeight() >= 1 ? m_controls->minimumHeight()
+                                                                : m_controls->sizeHint().height();
+    if (controlsHeight > 0)
+        m_controlsStack->setFixedHeight(controlsHeight);
+    paneLayout->addWidget(m_controlsStack, 0);
+
+    m_workspaceStack = new QStackedWidget(m_mainSplitter);
+    m_workspaceStack->setObjectName(QStringLiteral("WorkspaceStack"));
+    auto* animationPage = new QWidget(m_workspaceStack);
+    animationPage->setObjectName(QStringLiteral("AnimationPage"));
+    auto* pageLayout = new QHBoxLayout(animationPage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    m_animationViewerHost = new QWidget(animationPage);
+    m_animationViewerHost->setObjectName(QStringLiteral("AnimationViewerHost"));
+    auto* hostLayout = new QVBoxLayout(m_animationViewerHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    m_dockSplitter = new QSplitter(Qt::Horizontal, animationPage);
+    m_dockSplitter->setObjectName(QStringLiteral("DockSplitter"));
+    m_dockSplitter->setChildrenCollapsible(false);
+    m_dockSplitter->setHandleWidth(2);
+    m_dockSplitter->addWidget(m_animationViewerHost);
+    m_dockSplitter->addWidget(m_properties);
+    m_dockSplitter->setStretchFactor(0, 1);
+    m_dockSplitter->setStretchFactor(1, 0);
+    pageLayout->addWidget(m_dockSplitter, 1);
+    auto* stopMotionPage = new QWidget(m_workspaceStack);
+    stopMotionPage->setObjectName(QStringLiteral("StopMotionPage"));
+    m_workspaceStack->addWidget(animationPage);
+    m_workspaceStack->addWidget(stopMotionPage);
+
+    m_viewerPane->setParent(m_animationViewerHost);
+    hostLayout->addWidget(m_viewerPane, 1);
+    m_viewerPane->show();
+
+    m_timeline = new Timeline(m_mainSplitter);
+    m_mainSplitter->addWidget(m_workspaceStack);
+    m_mainSplitter->addWidget(m_timeline);
+    m_mainSplitter->setStretchFactor(0, 1);
+    m_mainSplitter->setStretchFactor(1, 0);
+    frameLayout->addWidget(m_mainSplitter, 0);
+
+    setContentsMargins(4, 0, 4, 2);
+    setCentralWidget(m_centralFrame);
 }
 
-void MainWindow::addFrame() {
+QString MainWindow::projectArgument(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].endsWith(QLatin1String(".vxproj"), Qt::CaseSensitive))
+            return arguments[i];
+    }
+    return {};
+}
+
+void MainWindow::openCommandLineProject() {
+    const QString path = projectArgument(QCoreApplication::arguments());
+    // A project that could not be opened leaves the start-up dialog to offer
+    // the next step.
+    m_showStartupDialog = path.isEmpty() || !Director::instance()->openProject(path);
+}
+
+QString MainWindow::windowTitleFor(const QString& projectPath, bool modified) {
+    const QString name = projectPath == QLatin1String("Untitled")
+                             ? projectPath
+                             : QFileInfo(projectPath).fileName().section(QLatin1Char('.'), 0, 0);
+    return QStringLiteral("Vexlora - ") + name + (modified ? QStringLiteral("*") : QString());
+}
+
+void MainWindow::updateWindowTitle() {
+    const Director* director = Director::instance();
+    setWindowTitle(windowTitleFor(director->getProjectPath(), director->modified));
+}
+
+bool MainWindow::maySetProjectAside() {
     Director* director = Director::instance();
-    if (!director->advancedTimelineActive()) {
-        director->appendFrame(false);
+    if (!director->modified)
+        return true;
+    ProjectPrompt prompt;
+    prompt.kind = ProjectPrompt::SaveChanges;
+    prompt.title = tr("Vexlora");
+    prompt.text = tr("You have unsaved work.\nSave before closing?\n");
+    switch (director->runProjectPrompt(prompt).choice) {
+    case ProjectPromptAnswer::Save:
+        return director->save();
+    case ProjectPromptAnswer::Discard:
+        return true;
+    case ProjectPromptAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    Director* director = Director::instance();
+    if (director->playing)
+        director->stopPlaying();
+    // A save still writing would be cut short: the window stays until it reports.
+    if (director->saveInProgress()) {
+        m_statusBar->showMessage(tr("Saving… close again once the save has finished."), 4000);
+        event->ignore();
+        setApplicationQuitting(false);
         return;
     }
-    // A click past the end of the layer is where the new key goes.
-    const int clicked = director->advancedTimeline->clickedFrame();
-    if (clicked >= director->getCurrentLayerLength() && director->playhead < clicked)
-        director->setPlayheadFrame(clicked, true, false);
-    director->newFrame(false, false);
+    if (!maySetProjectAside()) {
+        event->ignore();
+        setApplicationQuitting(false);
+        return;
+    }
+    event->accept();
 }
 
 void MainWindow::setWorkspaceMode(int mode) {
@@ -249,19 +255,19 @@ void MainWindow::setWorkspaceMode(int mode) {
 }
 
 void MainWindow::leaveStopMotionWorkspaceIfUnused() {
-    if (m_workspaceMode != 1)
-        return;
-    for (const Layer& layer : Director::instance()->layers) {
+    const Director* director = Director::instance();
+    const std::vector<Layer>& layers = director->characterWorkspaceActive
+                                           ? director->characterLayersAside
+                                       : director->editingClip ? director->sceneLayersAside
+                                                               : director->layers;
+    for (const Layer& layer : layers) {
         if (layer.role == 1)
             return;
     }
+    if (m_workspaceMode != 1)
+        return;
     setWorkspaceMode(0);
-}
-
-void MainWindow::clearTemporaryToolState() {
-    m_temporaryTool = -1;
-    m_toolBeforeTemporary = -1;
-    m_temporaryToolTimer.invalidate();
+    updateSettingInt(QStringLiteral("workspace/mode"), 0);
 }
 
 void MainWindow::runDeferredStartup() {

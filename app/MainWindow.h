@@ -4,11 +4,24 @@
 #include "settings/SettingsStore.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 
+class Controls;
+class Properties;
+class QActionGroup;
+class QFrame;
+class QSplitter;
+class QStackedWidget;
+class StatusBar;
+class Timeline;
+class Toolbar;
+class TopBar;
+class Undo;
 class Viewer;
 
 // The one top-level window. Owns the per-user settings store, shares it with
-// the Director and keeps the store's typed accessors as its own.
+// the Director and keeps the store's typed accessors as its own; creates
+// every user command once and keeps exactly one canvas tool selected.
 class MainWindow : public DirectorWindow {
     Q_OBJECT
 
@@ -39,14 +52,32 @@ public:
     }
     void syncSettings() { m_settings.syncSettings(); }
 
+    // Tool bars offer no context menu.
+    QMenu* createPopupMenu() override { return nullptr; }
+
     Viewer* viewer() const { return m_viewer; }
+    TopBar* topBar() const { return m_topBar; }
+    Toolbar* toolsBar() const { return m_toolsBar; }
+    StatusBar* statusBarWidget() const { return m_statusBar; }
+    Timeline* timeline() const { return m_timeline; }
+    Controls* playbackControls() const { return m_controls; }
 
     bool isSoundOn() const override { return m_soundOn; }
     void setSoundOn(bool on) { m_soundOn = on; }
     int workspaceMode() const override { return m_workspaceMode; }
     void setWorkspaceMode(int mode);
     void leaveStopMotionWorkspaceIfUnused() override;
-    void clearTemporaryToolState() override;
+
+    // The first argument ending in ".vxproj" (case-sensitive) after the
+    // program path; empty when there is none.
+    static QString projectArgument(const QStringList& arguments);
+    // "Vexlora - <name>", the name being the file name up to its first dot,
+    // with "*" while modified.
+    static QString windowTitleFor(const QString& projectPath, bool modified);
+    void updateWindowTitle();
+    // Whether the start-up dialog is still to be shown: no project given on
+    // the command line was opened.
+    bool showStartupDialog() const { return m_showStartupDialog; }
 
     // Runs once on the first turn of the event loop: update check, OpenGL
     // check and, unless the application is already quitting, the start-up flow.
@@ -57,23 +88,126 @@ public:
     void runStartupPopup();
     bool startupFlowRan() const { return m_startupFlowRan; }
 
+    // ---- Tool switching ----------------------------------------------------------------------
+    // Each makes its tool the Director's current one, the only checked tool
+    // action, and shows its option page.
+    void moveToolPressed(bool ignore = false);
+    void handlesToolPressed(bool ignore = false);
+    void bindToolPressed(bool ignore = false);
+    // Disables the drawing tools while the Character workspace has no part
+    // to draw into, falling back to the move tool.
+    void syncDrawingToolAvailability();
+
+    // ---- Temporary pan: the pan tool while its key is held ---------------------------------
+    // Begins a held pan with the key that started it; the tool current now
+    // comes back when the pan ends after real use.
+    void beginTemporaryPan(int key);
+    // The pan key went up: back to the previous tool when the pan was used
+    // or held 250 ms; while a drag still runs, at its end instead.
+    void endTemporaryPan();
+    // Forgets a held pan; the current tool stays.
+    void cancelTemporaryPan() override;
+    // The canvas dragged or a button was pressed during the held pan.
+    void noteTemporaryPanUsed();
+    // The canvas's pan drag ended: finishes a pan whose key already went up.
+    void tryFinishTemporaryPan();
+    bool temporaryPanActive() const { return m_temporaryPanActive; }
+    bool temporaryPanReleasePending() const { return m_temporaryPanReleasePending; }
+    // Whether the key (with its modifiers) is one of the pan tool's shortcuts.
+    static bool isPanToolKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // ---- Tool option row ----------------------------------------------------------------------
+    void switchTopBarToActiveTool();
+    void switchTopBarToIdle();
+
 public slots:
+    void editToolPressed(bool ignore = false);
+    void lineToolPressed(bool ignore = false);
+    void circleToolPressed(bool ignore = false);
+    void drawToolPressed(bool ignore = false);
+    void fillToolPressed(bool ignore = false);
+    void textToolPressed(bool ignore = false);
+    void cameraToolPressed(bool ignore = false);
+    void panToolPressed(bool ignore = false);
+    void ikToolPressed(bool ignore = false);
+    void tweenToolPressed(bool ignore = false);
+    void bucketToolPressed(bool ignore = false);
+    void eraserToolPressed(bool ignore = false);
+    void blobToolPressed(bool ignore = false);
+    void sculptToolPressed(bool ignore = false);
+    void shapeToolPressed(bool ignore = false);
+    void pencilToolPressed(bool ignore = false);
+    void penToolPressed(bool ignore = false);
+    void widthToolPressed(bool ignore = false);
+    void toggleDrawEraserShortcut(bool ignore = false);
+
     // "Add Frame": in the advanced timeline at the playhead or the clicked
     // cell past the layer's end, else after the last key.
     void addFrame();
+    void openBackups(bool ignore = false);
+
+    // View toggles.
+    void togglePreview(bool show);
+    void toggleCameraPreview(bool show);
+    void toggleFxPreview(bool show);
+    void dimFills();
+    void toggleSound();
+    void toggleLoop();
+    void togglePickAcrossLayers();
+    void playFifty();
+    void takeFocus();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    // One action per command id, registered with the command registry.
+    void buildWidgetTree();
+    // One action per command id, registered with the command registry, then
+    // the shortcut store's tooltips.
     void createActions();
-    // Checkable actions and the Director's slots behind the actions.
-    void bindDirectorActions();
+    void createActionGroups();
+    void bindActionHandlers();
+    void bindStopMotionActions();
+    void bindToolActions();
+    void bindViewActions();
+    void openCommandLineProject();
+    // Asks whether to save unsaved work; false when the user stays.
+    bool maySetProjectAside();
+
+    // The common switch of every tool slot.
+    void switchTool(int toolId);
+    void switchTopBarTo(int toolId);
+    void clearTemporaryPanState();
 
     SettingsStore m_settings;
     Viewer* m_viewer = nullptr;
+    Undo* m_undo = nullptr;
+    TopBar* m_topBar = nullptr;
+    Toolbar* m_toolsBar = nullptr;
+    Properties* m_properties = nullptr;
+    StatusBar* m_statusBar = nullptr;
+    QFrame* m_centralFrame = nullptr;
+    QSplitter* m_mainSplitter = nullptr;
+    QSplitter* m_dockSplitter = nullptr;
+    QStackedWidget* m_workspaceStack = nullptr;
+    QWidget* m_viewerPane = nullptr;
+    QWidget* m_animationViewerHost = nullptr;
+    QStackedWidget* m_controlsStack = nullptr;
+    Controls* m_controls = nullptr;
+    Timeline* m_timeline = nullptr;
+    QActionGroup* m_shapeVariants = nullptr;
+    QActionGroup* m_dotSizes = nullptr;
     bool m_startupFlowRan = false;
+    bool m_showStartupDialog = false;
     bool m_soundOn = true;
     int m_workspaceMode = 0;
-    int m_temporaryTool = -1;
-    int m_toolBeforeTemporary = -1;
-    QElapsedTimer m_temporaryToolTimer;
+
+    bool m_temporaryPanActive = false;
+    bool m_temporaryPanSwitching = false;
+    bool m_temporaryPanUsed = false;
+    bool m_temporaryPanReleasePending = false;
+    int m_temporaryPanPreviousTool = 0;
+    int m_temporaryPanKey = 0;
+    QElapsedTimer m_temporaryPanTimer;
 };

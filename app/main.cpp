@@ -1,3 +1,4 @@
+#include "app/DimmedIconStyle.h"
 #include "app/MainWindow.h"
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
@@ -7,6 +8,7 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
 
@@ -14,8 +16,7 @@
 
 namespace {
 
-void chooseLanguage(QApplication& app, QTranslator& translator)
-{
+void chooseLanguage(QApplication& app, QTranslator& translator) {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                        QStringLiteral("Vexlora"));
     const QString language = settings.value(QStringLiteral("ui/language")).toString();
@@ -23,19 +24,17 @@ void chooseLanguage(QApplication& app, QTranslator& translator)
         app.installTranslator(&translator);
 }
 
-QFont loadInterFont()
-{
+QFont loadInterFont() {
     for (const char* weight : {"Thin", "Regular", "Medium", "SemiBold", "Bold"})
-        QFontDatabase::addApplicationFont(QStringLiteral(":/Resources/fonts/Inter-%1.ttf")
-                                              .arg(QLatin1String(weight)));
+        QFontDatabase::addApplicationFont(
+            QStringLiteral(":/Resources/fonts/Inter-%1.ttf").arg(QLatin1String(weight)));
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     return font;
 }
 
-QString readStyleSheet()
-{
+QString readStyleSheet() {
     QFile file(QStringLiteral(":/Resources/Dark.qss"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -44,8 +43,7 @@ QString readStyleSheet()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents);
     auto app = std::make_unique<QApplication>(argc, argv);
@@ -59,7 +57,7 @@ int main(int argc, char** argv)
 
     auto font = std::make_unique<QFont>(loadInterFont());
     QApplication::setFont(*font);
-    QApplication::setStyle(QStringLiteral("windows"));
+    QApplication::setStyle(new DimmedIconStyle(QStyleFactory::create(QStringLiteral("windows"))));
     auto styleSheet = std::make_unique<QString>(readStyleSheet());
     app->setStyleSheet(*styleSheet);
 
@@ -67,7 +65,6 @@ int main(int argc, char** argv)
     app->installEventFilter(quitWatcher);
 
     auto window = std::make_unique<MainWindow>();
-    window->setWindowTitle(QStringLiteral("Vexlora"));
     window->resize(1280, 800);
     window->showMaximized();
     QCoreApplication::processEvents();

@@ -253,6 +253,9 @@ public:
     void restoreActiveDrawingStroke(int segmentId, const QString& strokeId);
     int multiStrokeTargetSegment() const;
     bool tryDeleteMotionPathSelection();
+    // Exactly one figure selected, with a selected segment on the current key
+    // that carries an image or a clip or is a skin bone of one that does.
+    bool hasBoneToolTarget() const;
     // Control, alt and shift, as held now.
     static std::array<bool, 3> currentModifiers();
 
@@ -492,6 +495,8 @@ public:
     QString soundPathAt(int frameOrIndex) const;
     std::vector<int> soundClipsAtFrame(int frame) const;
     const SoundClip* soundClipById(int clipId) const;
+    // Removes the sound clip as one undo step; nothing for an unknown id.
+    void deleteSoundClip(int clipId);
 
     // ---- Project files ---------------------------------------------------------------------
 
@@ -784,6 +789,10 @@ public slots:
     void duplicate();
     void deleteSelectedFrames(bool ignore = false);
     void deletePressed(bool ignore = false);
+    // Delete without the path overlay and the advanced timeline's frames.
+    void rippleDeletePressed(bool ignore = false);
+    // Return: leaves a numeric field, or closes a polyfill or a pen path.
+    void enterCommand();
     void deleteSelection(bool ignore = false);
     // Writing ready-made keys at a frame.
     void pasteFramesAtTotalFrame(std::vector<Frame> frames, std::vector<int> sourceAbsKeys,
@@ -931,6 +940,8 @@ public:
     bool playing = false;
     bool inPlayLoop = false;
     bool loopPlayback = false;
+    // Clicks that hit nothing on the current layer pick on the others.
+    bool pickAcrossLayers = false;
     double measuredFps = 0.0;
     int playRangeStart = -1;
     int playRangeEnd = -1;
@@ -955,6 +966,8 @@ public:
 
     // ---- Tools and drawing options ------------------------------------------------------------
     int activeTool = 0;
+    // What the shape tool draws: 0 ellipse, 1 rectangle, 2 diamond, 3 star, 4 heart.
+    int shapeKind = 0;
     std::unique_ptr<IKTool> ikTool;
     std::unordered_map<int, std::unique_ptr<Tool>> toolRegistry;
     Tool* activeToolObject = nullptr;

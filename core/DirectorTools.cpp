@@ -4,6 +4,7 @@
 #include "core/DirectorWindow.h"
 #include "core/canvasedit/PenPath.h"
 #include "library/Library.h"
+#include "panels/NumericLineEdit.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "stopmotion/StopMotionHost.h"
@@ -18,6 +19,7 @@
 #include "tools/TextTool.h"
 #include "tools/TweenTool.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -69,7 +71,7 @@ const Frame* strokeSelectionFrame(const Director& director) {
 
 void Director::setActiveTool(int tool) {
     if (mainWindow && tool != 8)
-        mainWindow->clearTemporaryToolState();
+        mainWindow->cancelTemporaryPan();
     if (characterWorkspaceActive && activeCharacterPartIndex < 0 && isDrawingToolId(tool)) {
         emit transientStatusMessage(tr("Add a clip before drawing or creating segments."), 4000);
         tool = 0;
@@ -251,4 +253,36 @@ std::array<bool, 3> Director::currentModifiers() {
     const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
     return {held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier),
             held.testFlag(Qt::ShiftModifier)};
+}
+
+bool Director::hasBoneToolTarget() const {
+    if (selectedFigureIds.size() != 1 || selectedSegment < 0)
+        return false;
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    if (!figure)
+        return false;
+    const auto carriesPicture = [](const Segment& segment) {
+        return segment.imageGroupId >= 0 || segment.segGroupId >= 0;
+    };
+    for (const Segment& segment : figure->segments) {
+        if (!carriesPicture(segment))
+            continue;
+        if (segment.id == selectedSegment)
+            return true;
+        for (const SegmentSkinBone& bone : segment.skinBones) {
+            if (bone.segmentId == selectedSegment)
+                return true;
+        }
+    }
+    return false;
+}
+
+void Director::enterCommand() {
+    if (auto* field = qobject_cast<NumericLineEdit*>(QApplication::focusWidget())) {
+        field->clearFocus();
+        return;
+    }
+    if (activeTool == 5 && drawingPolyfill && pendingPolyfillPoints.size() >= 2)
+        addPolyfill();
 }

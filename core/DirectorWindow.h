@@ -23,6 +23,6 @@ public:
     // After a new or opened scene: back to the animation workspace when no
     // layer is a stop-motion layer.
     virtual void leaveStopMotionWorkspaceIfUnused() = 0;
-    // Forgets a tool held for a moment (a key held down over another tool).
-    virtual void clearTemporaryToolState() = 0;
+    // Ends a pan held by a key without switching back to the tool before it.
+    virtual void cancelTemporaryPan() = 0;
 };

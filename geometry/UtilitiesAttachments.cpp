@@ -1,5 +1,6 @@
 #include "geometry/Utilities.h"
 
+#include "geometry/ActiveSegmentGeometry.h"
 #include "model/Frame.h"
 
 #include <QLineF>
@@ -105,4 +106,13 @@ int Utilities::pickSegmentAt(QPointF point, const Figure& figure) {
             return i;
     }
     return -1;
+}
+
+void syncActiveSegmentGeometry(Frame& frame, int figureId, int segmentId) {
+    Figure* figure = frame.findFigure(figureId);
+    if (!figure)
+        return;
+    const int index = figure->segmentIndex(segmentId);
+    if (index >= 0 && index < int(figure->segments.size()))
+        figure->segments[std::size_t(index)].updateAngleAndLength();
 }

@@ -1,8 +1,10 @@
 #include "panels/Controls.h"
 
+#include "core/Commands.h"
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +27,19 @@ Controls::Controls(Director* director, QWidget* parent)
     bridgeButton->setToolTip(tr("Add keyframe from tween figure"));
     bridgeButton->setIconSize(QSize(20, 20));
     bridgeButton->hide();
+    // The transport: these commands' shortcuts live while the bar is shown.
+    for (const char* id : {"first_frame", "short_play", "play", "loop", "last_frame"}) {
+        QAction* action = Commands::instance()->find(QString::fromLatin1(id));
+        if (!action)
+            continue;
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(id) + QStringLiteral("_button"));
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(20, 20));
+        row->addWidget(button);
+    }
+    row->addStretch(1);
     row->addWidget(tweenTypeBox);
     row->addWidget(new QLabel(tr("Step:"), this));
     row->addWidget(stepBox);

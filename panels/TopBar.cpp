@@ -1,8 +1,16 @@
 #include "panels/TopBar.h"
 
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "project/ProjectContainer.h"
+
+#include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -20,6 +28,8 @@ TopBar::TopBar(QWidget* parent)
     m_joinFigures->setCheckable(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    buildMenuBar();
+    layout->addWidget(m_menuBar);
     for (QWidget* row :
          std::initializer_list<QWidget*>{m_rigFrameLabel, m_moveDragMode, m_attachFigure,
                                          m_joinFigures, m_splitFigure, m_tempRoot, m_changeRoot})
@@ -51,9 +61,261 @@ void TopBar::requestRelayout() {
         m_relayoutPending = true;
         return;
     }
+    ++m_relayoutCount;
     if (layout())
         layout()->activate();
     updateGeometry();
+}
+
+void TopBar::buildMenuBar() {
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setAccessibleName(tr("Application menu bar"));
+    Commands* commands = Commands::instance();
+    // An entry is a command id, "-" a separator; ids not registered add nothing.
+    const auto fill = [commands](QMenu* menu, std::initializer_list<const char*> ids) {
+        for (const char* id : ids) {
+            if (id[0] == '-')
+                menu->addSeparator();
+            else if (QAction* action = commands->find(QString::fromLatin1(id)))
+                menu->addAction(action);
+        }
+    };
+    QMenu* file = m_menuBar->addMenu(tr("File"));
+    fill(file, {"new", "-", "open"});
+    m_recentMenu = file->addMenu(tr("Open Recent"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &TopBar::populateRecentScenesMenu);
+    fill(file, {"save", "save_as", "-", "recover", "open_backups", "-", "save_library", "-"});
+    fill(file->addMenu(tr("Import")), {"import_images", "import_image_sequence", "import_video",
+                                       "rebuild_stopmotion_from_folder", "import_to_library"});
+    fill(file, {"export_animation"});
+    fill(file->addMenu(tr("Export")), {"export_frame", "export_stopmotion_sequence"});
+    fill(file, {"-", "about", "check_for_updates"});
+    fill(m_menuBar->addMenu(tr("Edit")), {"undo",
+                                          "redo",
+                                          "-",
+                                          "cut",
+                                          "copy",
+                                          "paste",
+                                          "paste_insert",
+                                          "paste_after",
+                                          "delete",
+                                          "-",
+                                          "copy_to_all_frames",
+                                          "copy_to_frames",
+                                          "copy_position_to_frames",
+                                          "replace_in_frames",
+                                          "convert_selection_to_image",
+                                          "delete_from_frames",
+                                          "-",
+                                          "apply_rig_selection",
+                                          "apply_rig_layer",
+                                          "apply_rig_following",
+                                          "-",
+                                          "select_all",
+                                          "select_all_frames",
+                                          "select_frames_to_end",
+                                          "select_frames_to_beginning",
+                                          "-",
+                                          "create_group",
+                                          "frame_range_movie_clip",
+                                          "all_frame_movie_clip",
+                                          "split_clip",
+                                          "make_unique_clip",
+                                          "-",
+                                          "settings",
+                                          "scene_resolution"});
+    fill(m_menuBar->addMenu(tr("View")), {"reset_viewer",
+                                          "zoom_in",
+                                          "zoom_out",
+                                          "rotate_view_left",
+                                          "rotate_view_right",
+                                          "reset_view_rotation",
+                                          "actual_size",
+                                          "fx_preview",
+                                          "camera_preview",
+                                          "-",
+                                          "toggle_middle_dots",
+                                          "high_quality",
+                                          "-",
+                                          "onion_skin",
+                                          "-",
+                                          "dim",
+                                          "dim_fills",
+                                          "show_overlays",
+                                          "-",
+                                          "rule_of_thirds",
+                                          "-",
+                                          "hide_panels",
+                                          "library_toggle",
+                                          "keyframe_caddy_toggle",
+                                          "morphs_panel_toggle",
+                                          "motion_capture",
+                                          "capture_action",
+                                          "motion_path_panel_toggle",
+                                          "load_reference",
+                                          "-",
+                                          "advanced_timeline"});
+    fill(m_menuBar->addMenu(tr("Scene")), {"new_frame",
+                                           "blank_frame",
+                                           "add_blank_frames",
+                                           "duplicate",
+                                           "tween_frame",
+                                           "custom_tween_frame",
+                                           "insert_tweened_frames",
+                                           "-",
+                                           "play",
+                                           "loop",
+                                           "short_play",
+                                           "play_fifty",
+                                           "-",
+                                           "first_frame",
+                                           "last_frame",
+                                           "prev_frame",
+                                           "next_frame",
+                                           "-",
+                                           "mute",
+                                           "-",
+                                           "frame_to_background",
+                                           "-",
+                                           "pick_across_layers"});
+    fill(m_menuBar->addMenu(tr("Figure")), {"new_zelk",
+                                            "-",
+                                            "move_backward",
+                                            "move_back",
+                                            "bring_forward",
+                                            "bring_front",
+                                            "-",
+                                            "center_figure",
+                                            "flip_h",
+                                            "flip_v",
+                                            "-",
+                                            "reset_scale",
+                                            "scale_down",
+                                            "scale_up",
+                                            "-",
+                                            "lower_alpha",
+                                            "raise_alpha",
+                                            "lower_fill_alpha",
+                                            "raise_fill_alpha",
+                                            "-",
+                                            "color",
+                                            "-",
+                                            "save_library",
+                                            "-",
+                                            "new_blank_clip",
+                                            "character_add_figure_clips",
+                                            "character_add_to_stage",
+                                            "create_group",
+                                            "edit_group",
+                                            "split_clip",
+                                            "make_unique_clip",
+                                            "-",
+                                            "lip_sync",
+                                            "motion_capture",
+                                            "capture_action",
+                                            "save_timeline_action",
+                                            "-",
+                                            "split_segment",
+                                            "make_rubber_limb",
+                                            "-",
+                                            "link_tips",
+                                            "unlink_tips"});
+}
+
+void TopBar::populateRecentScenesMenu() {
+    m_recentMenu->clear();
+    Director* director = Director::instance();
+    director->loadRecentFiles();
+    const QStringList paths = director->recentFiles;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        QAction* entry = m_recentMenu->addAction(info.baseName());
+        entry->setToolTip(path);
+        connect(entry, &QAction::triggered, this, [path] {
+            if (isValidProjectFile(path))
+                Director::instance()->openProject(path);
+        });
+    }
+    if (m_recentMenu->isEmpty())
+        m_recentMenu->addAction(tr("(No Recent Scenes)"))->setEnabled(false);
+}
+
+QMenuBar* TopBar::detachMenuBar() {
+    auto* row = qobject_cast<QHBoxLayout*>(layout());
+    if (!m_menuBar || !row)
+        return nullptr;
+    if (row->indexOf(m_menuBar) >= 0) {
+        row->removeWidget(m_menuBar);
+        m_menuBar->setParent(nullptr);
+        if (focusProxy() == m_menuBar)
+            setFocusProxy(nullptr);
+        requestRelayout();
+    }
+    return m_menuBar;
+}
+
+void TopBar::reattachMenuBar() {
+    auto* row = qobject_cast<QHBoxLayout*>(layout());
+    if (!m_menuBar || !row)
+        return;
+    if (row->indexOf(m_menuBar) >= 0)
+        return;
+    m_menuBar->setStyleSheet(QString());
+    row->insertWidget(0, m_menuBar);
+    m_menuBar->show();
+    setFocusProxy(m_menuBar);
+    requestRelayout();
+}
+
+void TopBar::showPage(ToolOptionsPage page) {
+    m_page = page;
+    requestRelayout();
+}
+
+void TopBar::showEditOptions() {
+    showPage(ToolOptionsPage::Edit);
+}
+void TopBar::showShapeOptions(bool showFill, bool showInherit, bool showShapeControls) {
+    m_shapeFlags = {showFill, showInherit, showShapeControls};
+    showPage(ToolOptionsPage::Shape);
+}
+void TopBar::showDrawOptions() {
+    showPage(ToolOptionsPage::Draw);
+}
+void TopBar::showPolyfillOptions() {
+    showPage(ToolOptionsPage::Polyfill);
+}
+void TopBar::showIkOptions() {
+    showPage(ToolOptionsPage::Ik);
+}
+void TopBar::showBucketOptions() {
+    showPage(ToolOptionsPage::Bucket);
+}
+void TopBar::showEraserOptions() {
+    showPage(ToolOptionsPage::Eraser);
+}
+void TopBar::showBlobOptions() {
+    showPage(ToolOptionsPage::Blob);
+}
+void TopBar::showSculptOptions() {
+    showPage(ToolOptionsPage::Sculpt);
+}
+void TopBar::showPencilOptions() {
+    showPage(ToolOptionsPage::Pencil);
+}
+void TopBar::showPenOptions() {
+    showPage(ToolOptionsPage::Pen);
+}
+void TopBar::showHandlesOptions() {
+    showPage(ToolOptionsPage::Handles);
+}
+void TopBar::showWidthOptions() {
+    showPage(ToolOptionsPage::Width);
+}
+void TopBar::showBindOptions() {
+    showPage(ToolOptionsPage::Bind);
 }
 
 void TopBar::hideAllToolOptions() {
@@ -61,6 +323,7 @@ void TopBar::hideAllToolOptions() {
          std::initializer_list<QWidget*>{m_rigFrameLabel, m_moveDragMode, m_attachFigure,
                                          m_joinFigures, m_splitFigure, m_tempRoot, m_changeRoot})
         row->setVisible(false);
+    m_page = ToolOptionsPage::None;
     requestRelayout();
 }
 

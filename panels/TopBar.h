@@ -4,9 +4,32 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QComboBox;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QPushButton;
+
+// The option pages of the tools; None shows no tool page.
+enum class ToolOptionsPage {
+    None,
+    Edit,
+    Shape,
+    Draw,
+    Polyfill,
+    Ik,
+    Bucket,
+    Eraser,
+    Blob,
+    Sculpt,
+    Pencil,
+    Pen,
+    Handles,
+    Width,
+    Bind,
+};
 
 // The values the tool-options bar shows for the drawing tools.
 struct TopBarToolOptions {
@@ -30,12 +53,46 @@ struct TopBarToolOptions {
     bool colorSwatchFill = false;
 };
 
-// The tool-options bar: the rows of the current tool. Setters never emit.
+// The tool-options bar: the application menu bar, then the rows of the
+// current tool. Setters never emit. The menus list registered commands only,
+// so the registry must hold them before the bar is built.
 class TopBar : public QWidget {
     Q_OBJECT
 
 public:
     explicit TopBar(QWidget* parent = nullptr);
+
+    // The menu bar leaves the bar (for a title bar) and comes back; both may
+    // be repeated. Detaching gives the menu bar, null when there is none.
+    QMenuBar* detachMenuBar();
+    void reattachMenuBar();
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QMenu* recentScenesMenu() const { return m_recentMenu; }
+    // Refills "Open Recent" from the Director's recent files; runs before
+    // the submenu shows.
+    void populateRecentScenesMenu();
+
+    // The option pages. Each hides nothing by itself: callers hide all
+    // options first, then show one page.
+    void showEditOptions();
+    void showShapeOptions(bool showFill, bool showInherit, bool showShapeControls);
+    void showDrawOptions();
+    void showPolyfillOptions();
+    void showIkOptions();
+    void showBucketOptions();
+    void showEraserOptions();
+    void showBlobOptions();
+    void showSculptOptions();
+    void showPencilOptions();
+    void showPenOptions();
+    void showHandlesOptions();
+    void showWidthOptions();
+    void showBindOptions();
+    ToolOptionsPage shownPage() const { return m_page; }
+    // The flags of the shape page: fill, inherit, shape controls.
+    std::array<bool, 3> shapePageFlags() const { return m_shapeFlags; }
+    // Relayouts done so far; a batch does at most one.
+    int relayoutCount() const { return m_relayoutCount; }
 
     // Batches nest: updates stop at the first begin and resume, with one
     // relayout, at the last end.
@@ -85,7 +142,14 @@ public:
 
 private:
     void requestRelayout();
+    void buildMenuBar();
+    void showPage(ToolOptionsPage page);
 
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    ToolOptionsPage m_page = ToolOptionsPage::None;
+    std::array<bool, 3> m_shapeFlags{};
+    int m_relayoutCount = 0;
     TopBarToolOptions m_options;
     int m_batchDepth = 0;
     bool m_relayoutPending = false;

@@ -1,7 +1,9 @@
 #include "core/Director.h"
 
+#include "core/Undo.h"
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
+#include "timeline/AdvancedTimeline.h"
 
 #include <QMediaPlayer>
 #include <QTimer>
@@ -69,4 +71,19 @@ const SoundClip* Director::soundClipById(int clipId) const {
     const auto clip = std::find_if(soundClips.clips.begin(), soundClips.clips.end(),
                                    [clipId](const SoundClip& c) { return c.id == clipId; });
     return clip == soundClips.clips.end() ? nullptr : &*clip;
+}
+
+void Director::deleteSoundClip(int clipId) {
+    if (!soundClipById(clipId))
+        return;
+    const SoundClips before = soundClips;
+    soundClips.removeById(clipId);
+    soundClipLengths.erase(clipId);
+    Undo::instance()->addSoundClips(before, soundClips);
+    if (timelineSelection.kind == TimelineCellSelection::SoundClip)
+        timelineSelection.clear();
+    invalidateSoundCache();
+    markModified();
+    if (advancedTimeline)
+        advancedTimeline->refresh();
 }

@@ -26,3 +26,13 @@ void PenTool::clearPath() {
     closing = false;
     cornerClick = false;
 }
+
+bool PenTool::removeLastPoint() {
+    if (nodes.isEmpty())
+        return false;
+    nodes.removeLast();
+    if (!nodePositions.isEmpty())
+        nodePositions.removeLast();
+    closing = false;
+    return true;
+}

@@ -24,6 +24,8 @@ public:
     void deactivate() override;
 
     void clearPath();
+    // Takes back the last placed node; false when the path has none.
+    bool removeLastPoint();
 
     QVector<PenNode> nodes;
     QVector<QPointF> nodePositions;

@@ -1,17 +1,106 @@
 #include "core/Director.h"
 
+#include "core/DeleteDispatch.h"
 #include "core/Undo.h"
-#include "timeline/AdvancedTimeline.h"
 #include "geometry/Utilities.h"
+#include "timeline/AdvancedTimeline.h"
+#include "tools/PenTool.h"
+
+namespace {
+
+DeleteContext deleteContext(const Director& d, bool ripple) {
+    DeleteContext c;
+    c.ripple = ripple;
+    c.cellKind = d.timelineSelection.kind;
+    c.sceneRowType = d.timelineRowKind;
+    c.advancedTimeline = d.advancedTimeline;
+    c.selectionFocus = d.selectionFocus;
+    c.tool = d.activeTool;
+    c.figuresSelected = !d.selectedFigureIds.empty();
+    const DrawingStrokeEditTarget& target = d.drawingStrokeEditTarget;
+    c.editAnchorComplete = target.segmentId >= 0 && target.strokeIndex >= 0 &&
+                           target.anchorIndex >= 0 && target.part >= 0 && target.part <= 3;
+    int segmentId = -1;
+    c.activeDrawingStroke = d.activeDrawingStrokeIndex >= 0 &&
+                            !d.activeDrawingStrokeId(&segmentId).isEmpty() && segmentId >= 0;
+    return c;
+}
+
+// The selected scene or layer-effect cell's frame becomes the playhead first.
+void jumpToSelectedCell(Director& d) {
+    const int frame = d.timelineSelection.indexes[1];
+    if (frame >= 0)
+        d.setPlayheadFrame(frame, true, false);
+}
+
+// Runs one step; true when the command ends with it.
+bool runDeleteStep(Director& d, DeleteStep step) {
+    switch (step) {
+    case DeleteStep::MotionPathSelection:
+        return d.tryDeleteMotionPathSelection();
+    case DeleteStep::LockedPart:
+        return d.activeCharacterPartLocked();
+    case DeleteStep::SoundClip:
+        d.deleteSoundClip(d.timelineSelection.indexes[0]);
+        return true;
+    case DeleteStep::SoundAtPlayhead: {
+        jumpToSelectedCell(d);
+        const std::vector<int> sounding = d.soundClipsAtFrame(d.playhead);
+        if (!sounding.empty())
+            d.deleteSoundClip(sounding.front());
+        return true;
+    }
+    case DeleteStep::CameraKey:
+    case DeleteStep::BackgroundKey:
+    case DeleteStep::SceneFxKey:
+    case DeleteStep::LayerFxKey:
+        // The cell's own clearing comes with the scene-row commands; until
+        // then the key only moves the playhead, and never deletes figures.
+        jumpToSelectedCell(d);
+        return true;
+    case DeleteStep::ClipChangeKey:
+    case DeleteStep::EffectTimelineKeys:
+    case DeleteStep::WindKey:
+        return true;
+    case DeleteStep::TimelineFrames:
+        d.deleteSelectedFrames(false);
+        return true;
+    case DeleteStep::LastFillPoint:
+        d.deleteLastFillPoint(false);
+        return true;
+    case DeleteStep::LastPenPoint: {
+        auto* pen = dynamic_cast<PenTool*>(d.toolObject(17));
+        if (!pen || !pen->removeLastPoint())
+            return false;
+        d.updateViewer(false);
+        return true;
+    }
+    case DeleteStep::StrokeEditAnchor:
+    case DeleteStep::ActiveDrawingStroke:
+        // Stroke-level deletion comes with stroke editing; the figures go.
+        return false;
+    case DeleteStep::Selection:
+        d.deleteSelection(false);
+        return true;
+    }
+    return true;
+}
+
+void runDeleteSteps(Director& d, bool ripple) {
+    for (DeleteStep step : deleteSteps(deleteContext(d, ripple))) {
+        if (runDeleteStep(d, step))
+            return;
+    }
+}
+
+} // namespace
 
 void Director::deletePressed(bool) {
-    if (tryDeleteMotionPathSelection() || activeCharacterPartLocked())
-        return;
-    if (advancedTimeline && selectionFocus == 1) {
-        deleteSelectedFrames(false);
-        return;
-    }
-    deleteSelection(false);
+    runDeleteSteps(*this, false);
+}
+
+void Director::rippleDeletePressed(bool) {
+    runDeleteSteps(*this, true);
 }
 
 void Director::deleteSelection(bool) {

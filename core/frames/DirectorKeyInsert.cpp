@@ -5,6 +5,7 @@
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
+#include "geometry/ActiveSegmentGeometry.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -196,6 +197,12 @@ void Director::appendFrame(bool noUndoStep) {
         return;
     if ((activeTool == 2 || activeTool == 3) && canvasGestureActive)
         return;
+    // A segment being dragged with the edit tool keeps its angle and length
+    // in step with where it was dropped in the key it leaves behind.
+    if (activeTool == 1 && canvasDragActive && !selectedFigureIds.empty() && selectedSegment >= 0) {
+        if (Frame* key = keyAt(layers, currentLayer, currentKey))
+            syncActiveSegmentGeometry(*key, selectedFigureIds.front(), selectedSegment);
+    }
     setSelectionMode(0);
     updateThumbnail(getMaxKeyCount() - 1);
     Layer& layer = layers[std::size_t(currentLayer)];

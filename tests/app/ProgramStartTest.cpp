@@ -13,17 +13,15 @@
 
 namespace {
 
-long windowPid(Display* display, Window window)
-{
+long windowPid(Display* display, Window window) {
     Atom type;
     int format;
     unsigned long count, remaining;
     unsigned char* data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1,
-                           False, XA_CARDINAL, &type, &format, &count, &remaining, &data)
-            == Success
-        && data) {
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success &&
+        data) {
         if (count == 1 && format == 32)
             pid = *reinterpret_cast<long*>(data);
         XFree(data);
@@ -33,8 +31,7 @@ long windowPid(Display* display, Window window)
 
 // Finds a viewable window of process `pid` with the given title; other tests
 // may show windows of the same title on the same display.
-Window findWindow(Display* display, Window root, const char* title, long pid)
-{
+Window findWindow(Display* display, Window root, const char* title, long pid) {
     Window rootReturn, parent;
     Window* children = nullptr;
     unsigned int count = 0;
@@ -45,9 +42,9 @@ Window findWindow(Display* display, Window root, const char* title, long pid)
         char* name = nullptr;
         XWindowAttributes attributes;
         if (XFetchName(display, children[i], &name) && name) {
-            if (qstrcmp(name, title) == 0 && windowPid(display, children[i]) == pid
-                && XGetWindowAttributes(display, children[i], &attributes)
-                && attributes.map_state == IsViewable)
+            if (qstrcmp(name, title) == 0 && windowPid(display, children[i]) == pid &&
+                XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
                 found = children[i];
             XFree(name);
         }
@@ -60,8 +57,7 @@ Window findWindow(Display* display, Window root, const char* title, long pid)
 }
 
 // What a window manager sends when the user clicks the close button.
-void requestClose(Display* display, Window window)
-{
+void requestClose(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -82,8 +78,7 @@ class ProgramStart : public ::testing::TestWithParam<StartCase> {};
 
 // A machine without GStreamer's plugins (or with a broken registry) still
 // starts the program; it just plays no sound.
-void pointGStreamerAtEmptyFolder(QProcessEnvironment& env, const QString& folder)
-{
+void pointGStreamerAtEmptyFolder(QProcessEnvironment& env, const QString& folder) {
     const QString registry = folder + QStringLiteral("/registry.bin");
     for (const char* name : {"GST_PLUGIN_SYSTEM_PATH", "GST_PLUGIN_SYSTEM_PATH_1_0",
                              "GST_PLUGIN_PATH", "GST_PLUGIN_PATH_1_0"})
@@ -92,8 +87,7 @@ void pointGStreamerAtEmptyFolder(QProcessEnvironment& env, const QString& folder
         env.insert(QString::fromLatin1(name), registry);
 }
 
-TEST_P(ProgramStart, ShowsVexloraWindowAndExitsCleanlyWhenClosed)
-{
+TEST_P(ProgramStart, ShowsVexloraWindowAndExitsCleanlyWhenClosed) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
 
@@ -114,11 +108,12 @@ TEST_P(ProgramStart, ShowsVexloraWindowAndExitsCleanlyWhenClosed)
     Window window = 0;
     QDeadlineTimer deadline(30000);
     while (!window && !deadline.hasExpired() && program.state() == QProcess::Running) {
-        window = findWindow(display, DefaultRootWindow(display), "Vexlora", program.processId());
+        window = findWindow(display, DefaultRootWindow(display), "Vexlora - Untitled",
+                            program.processId());
         if (!window)
             QThread::msleep(100);
     }
-    ASSERT_NE(window, Window(0)) << "no window titled Vexlora appeared";
+    ASSERT_NE(window, Window(0)) << "no window titled \"Vexlora - Untitled\" appeared";
 
     // The settings file was written during construction.
     EXPECT_TRUE(QFile::exists(testHomeFolder() + QStringLiteral("/config/Vexlora/Vexlora.ini")));

@@ -1,0 +1,300 @@
+#include "app/MainWindow.h"
+
+#include "app/PaintedIcons.h"
+#include "canvas/Viewer.h"
+#include "core/CommandCatalogue.h"
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "panels/Properties.h"
+#include "settings/ShortcutStore.h"
+#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionSession.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QSignalBlocker>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+QAction* findAction(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+// Builds one action from its row; the caller registers and wires it.
+QAction* buildAction(QObject* parent, const CommandEntry& entry) {
+    auto* action = new QAction(parent);
+    if (entry.text)
+        action->setText(QCoreApplication::translate("MainWindow", entry.text));
+    if (entry.icon)
+        action->setIcon(QIcon(QString::fromLatin1(entry.icon)));
+    QList<QKeySequence> shortcuts;
+    for (const char* shortcut : entry.shortcuts) {
+        if (shortcut)
+            shortcuts.append(
+                QKeySequence::fromString(QString::fromUtf8(shortcut), QKeySequence::PortableText));
+    }
+    action->setShortcuts(shortcuts);
+    if (entry.tooltip) {
+        switch (entry.tooltipKind) {
+        case TooltipKind::Translated:
+            action->setToolTip(QCoreApplication::translate("MainWindow", entry.tooltip));
+            break;
+        case TooltipKind::Plain:
+            action->setToolTip(QString::fromUtf8(entry.tooltip));
+            break;
+        case TooltipKind::Base:
+            ShortcutStore::setTooltipBase(action,
+                                          QCoreApplication::translate("MainWindow", entry.tooltip));
+            break;
+        }
+    }
+    if (entry.repeat != AutoRepeat::Default)
+        action->setAutoRepeat(entry.repeat == AutoRepeat::On);
+    action->setCheckable(entry.checkable);
+    action->setChecked(entry.checked);
+    action->setEnabled(entry.startsEnabled);
+    action->setVisible(entry.startsVisible);
+    return action;
+}
+
+// The stop-motion timing-path tools by their path tool value, 1 to 6.
+constexpr std::array<const char*, 6> pathToolIds{
+    "stopmotion_path_bypass", "stopmotion_path_move", "stopmotion_path",
+    "stopmotion_path_line",   "stopmotion_path_rect", "stopmotion_path_circle"};
+
+void syncPathToolActions(int pathTool) {
+    for (std::size_t i = 0; i < pathToolIds.size(); ++i) {
+        if (QAction* action = findAction(pathToolIds[i]))
+            action->setChecked(int(i) + 1 == pathTool);
+    }
+}
+
+} // namespace
+
+void MainWindow::createActions() {
+    Commands* commands = Commands::instance();
+    QList<QAction*> created;
+    for (const CommandEntry& entry : commandCatalogue()) {
+        QAction* action = buildAction(this, entry);
+        commands->registerAction(action, entry.id, entry.category);
+        if (entry.added)
+            addAction(action);
+        created.append(action);
+    }
+    createActionGroups();
+    bindActionHandlers();
+
+    ShortcutStore::captureTooltipBases(created);
+    ShortcutStore::recordDefaultShortcuts(created);
+    ShortcutStore::applyShortcuts(ShortcutStore::readOverrides(ShortcutStore::overridesFilePath()));
+    ShortcutStore::refreshActionTooltips(created);
+}
+
+void MainWindow::createActionGroups() {
+    Director* director = Director::instance();
+    // The shape tool's variants: one checked, the tool's icon showing it.
+    m_shapeVariants = new QActionGroup(this);
+    m_shapeVariants->setExclusive(true);
+    const char* const shapeIds[] = {"shape_ellipse", "shape_rect", "shape_diamond", "shape_star",
+                                    "shape_heart"};
+    for (int kind = 0; kind < 5; ++kind) {
+        QAction* variant = findAction(shapeIds[kind]);
+        variant->setIcon(paintShapeToolIcon(kind, false));
+        variant->setChecked(kind == director->shapeKind);
+        m_shapeVariants->addAction(variant);
+        connect(variant, &QAction::triggered, this, [this, kind] {
+            Director::instance()->shapeKind = kind;
+            if (QAction* tool = findAction("shape_tool"))
+                tool->setIcon(paintShapeToolIcon(kind, true));
+            shapeToolPressed(false);
+        });
+    }
+    findAction("shape_tool")->setIcon(paintShapeToolIcon(director->shapeKind, true));
+
+    // The dot-handle sizes: one checked, the switch's icon showing it.
+    m_dotSizes = new QActionGroup(this);
+    m_dotSizes->setExclusive(true);
+    const int dotMode = getSettingInt(QStringLiteral("viewer/dotdisplaymode"));
+    const char* const dotIds[] = {"dot_handles_normal", "dot_handles_half", "dot_handles_tiny"};
+    for (int mode = 0; mode < 3; ++mode) {
+        QAction* size = findAction(dotIds[mode]);
+        size->setIcon(paintDotHandlesIcon(mode, false));
+        size->setChecked(mode == dotMode);
+        m_dotSizes->addAction(size);
+        connect(size, &QAction::triggered, this, [mode] {
+            Director::instance()->setDotDisplayMode(mode);
+            if (QAction* dots = findAction("show_dot_handles"))
+                dots->setIcon(paintDotHandlesIcon(mode, true));
+        });
+    }
+    findAction("show_dot_handles")->setIcon(paintDotHandlesIcon(dotMode, true));
+}
+
+void MainWindow::bindActionHandlers() {
+    Director* director = Director::instance();
+    const auto onTrigger = [this](const char* id, auto receiver, auto slot) {
+        connect(findAction(id), &QAction::triggered, receiver, slot);
+    };
+
+    onTrigger("play", director, &Director::togglePlay);
+    onTrigger("loop", this, &MainWindow::toggleLoop);
+    onTrigger("pick_across_layers", this, &MainWindow::togglePickAcrossLayers);
+    onTrigger("short_play", director, &Director::shortPlay);
+    onTrigger("play_fifty", this, &MainWindow::playFifty);
+    bindStopMotionActions();
+
+    onTrigger("select_all_frames", director, &Director::selectAllFrames);
+    onTrigger("select_frames_to_end", director, &Director::selectFramesToEnd);
+    onTrigger("select_frames_to_beginning", director, &Director::selectFramesToBeginning);
+    onTrigger("add_selection_backward", director, &Director::addSelectionBackward);
+    onTrigger("add_selection_forward", director, &Director::addSelectionForward);
+    onTrigger("prev_frame", director, &Director::prevFrame);
+    onTrigger("next_frame", director, &Director::nextFrame);
+    onTrigger("prev_keyframe", director, &Director::prevKeyframe);
+    onTrigger("next_keyframe", director, &Director::nextKeyframe);
+    onTrigger("first_frame", director, &Director::firstFrame);
+    onTrigger("last_frame", director, &Director::lastFrame);
+
+    onTrigger("save", director, [director] { director->save(); });
+    onTrigger("save_as", director, [director] { director->saveAs(); });
+    onTrigger("copy", director, &Director::copy);
+    onTrigger("paste_after", director, &Director::pasteAfter);
+    onTrigger("paste", director, &Director::paste);
+    onTrigger("paste_insert", director, &Director::pasteInsert);
+    onTrigger("cut", director, &Director::cut);
+    onTrigger("open", director, [director] { director->openProject(QString()); });
+    onTrigger("undo", m_undo, &Undo::undoIt);
+    onTrigger("redo", m_undo, &Undo::redo);
+    onTrigger("duplicate", director, [director] { director->duplicate(); });
+    onTrigger("delete", director, &Director::deletePressed);
+    onTrigger("ripple_delete", director, &Director::rippleDeletePressed);
+    onTrigger("enter_action", director, [director] { director->enterCommand(); });
+    onTrigger("new_frame", this, &MainWindow::addFrame);
+    onTrigger("cancel", director, &Director::cancel);
+    onTrigger("recover", director, &Director::recover);
+    onTrigger("open_backups", this, &MainWindow::openBackups);
+
+    bindToolActions();
+    bindViewActions();
+
+    // The time-axis and key commands of the timeline.
+    onTrigger("blank_frame", director, &Director::blankFrame);
+    onTrigger("explode_tweens", director, &Director::explodeSelectedTweens);
+    onTrigger("tween_frame", director, &Director::addTweenedFrame50);
+    onTrigger("custom_tween_frame", director, &Director::addCustomTweenedFrame);
+    onTrigger("insert_tweened_frames", director, &Director::insertTweenedFrames);
+    onTrigger("tween_from_frame", director, &Director::tweenFromFrame);
+    onTrigger("tween_pos_from_frame", director, &Director::tweenPositionFromFrame);
+    onTrigger("add_blank_frames", director, &Director::addBlankFrames);
+    onTrigger("copy_layer", director, &Director::copyLayer);
+    onTrigger("copy_to_frames", director, &Director::copyToFrames);
+    onTrigger("copy_to_all_frames", director, &Director::copyToAllFrames);
+    onTrigger("copy_position_to_frames", director, &Director::copyPositionToFrames);
+    onTrigger("delete_from_frames", director, &Director::deleteFromFrames);
+    onTrigger("replace_in_frames", director, &Director::replaceInFrames);
+    onTrigger("create_cycle", director, &Director::createCycle);
+    onTrigger("new_zelk", director, &Director::newZelk);
+    onTrigger("scene_resolution", director, &Director::sceneResolution);
+    onTrigger("remember_frame_rate", director, &Director::rememberFrameRate);
+    onTrigger("live_physics_debug_overlay", director, &Director::showLivePhysicsDebugOverlay);
+}
+
+void MainWindow::bindStopMotionActions() {
+    // No camera offers a focus check here: the switch takes its check back.
+    for (const char* id : {"stopmotion_focus", "stopmotion_pick_focus"}) {
+        QAction* focus = findAction(id);
+        connect(focus, &QAction::triggered, focus, [focus](bool checked) {
+            const QSignalBlocker blocker(focus);
+            focus->setChecked(!checked);
+        });
+    }
+
+    const char* const captureIds[] = {"stopmotion_place_capture_camera",
+                                      "stopmotion_move_capture_camera_end", "stopmotion_capture",
+                                      "stopmotion_go_live", "stopmotion_delete_last_capture"};
+    const auto setCaptureActionsEnabled = [captureIds](bool on) {
+        for (const char* id : captureIds) {
+            if (QAction* capture = findAction(id))
+                capture->setEnabled(on);
+        }
+    };
+    StopMotionSession* session = StopMotionSession::instance();
+    setCaptureActionsEnabled(session->isWorkspaceActive());
+    connect(session, &StopMotionSession::workspaceActiveChanged,
+            findAction("stopmotion_place_capture_camera"), setCaptureActionsEnabled);
+
+    for (std::size_t i = 0; i < pathToolIds.size(); ++i) {
+        const int value = int(i) + 1;
+        connect(findAction(pathToolIds[i]), &QAction::triggered, this, [value](bool checked) {
+            StopMotionHost* host = StopMotionHost::instance();
+            if (checked) {
+                host->setActivePathTool(value);
+                syncPathToolActions(value);
+            } else if (host->pathTool == value) {
+                // Unchecking the active tool falls back to bypass.
+                host->setActivePathTool(1);
+                syncPathToolActions(1);
+            }
+        });
+    }
+}
+
+void MainWindow::bindToolActions() {
+    const std::pair<const char*, void (MainWindow::*)(bool)> tools[] = {
+        {"move_tool", &MainWindow::moveToolPressed},
+        {"edit_tool", &MainWindow::editToolPressed},
+        {"line_tool", &MainWindow::lineToolPressed},
+        {"circle_tool", &MainWindow::circleToolPressed},
+        {"draw_tool", &MainWindow::drawToolPressed},
+        {"fill_tool", &MainWindow::fillToolPressed},
+        {"text_tool", &MainWindow::textToolPressed},
+        {"camera_tool", &MainWindow::cameraToolPressed},
+        {"pan_tool", &MainWindow::panToolPressed},
+        {"ik_tool", &MainWindow::ikToolPressed},
+        {"tween_tool", &MainWindow::tweenToolPressed},
+        {"bucket_tool", &MainWindow::bucketToolPressed},
+        {"eraser_tool", &MainWindow::eraserToolPressed},
+        {"blob_tool", &MainWindow::blobToolPressed},
+        {"sculpt_tool", &MainWindow::sculptToolPressed},
+        {"shape_tool", &MainWindow::shapeToolPressed},
+        {"pencil_tool", &MainWindow::pencilToolPressed},
+        {"pen_tool", &MainWindow::penToolPressed},
+        {"handles_tool", &MainWindow::handlesToolPressed},
+        {"width_tool", &MainWindow::widthToolPressed},
+        {"bind_tool", &MainWindow::bindToolPressed},
+        {"toggle_draw_eraser", &MainWindow::toggleDrawEraserShortcut},
+    };
+    for (const auto& [id, slot] : tools)
+        connect(findAction(id), &QAction::triggered, this, slot);
+}
+
+void MainWindow::bindViewActions() {
+    Director* director = Director::instance();
+    connect(findAction("camera_preview"), &QAction::triggered, this,
+            &MainWindow::toggleCameraPreview);
+    connect(findAction("fx_preview"), &QAction::triggered, this, &MainWindow::toggleFxPreview);
+    connect(findAction("frame_preview"), &QAction::triggered, this, &MainWindow::togglePreview);
+    connect(findAction("dim_fills"), &QAction::triggered, this, &MainWindow::dimFills);
+    connect(findAction("mute"), &QAction::triggered, this, &MainWindow::toggleSound);
+    // Toggles of the Director's own flags report through triggered, so a
+    // slot that sets its action's check from code is not entered again.
+    const std::pair<const char*, void (Director::*)(bool)> toggles[] = {
+        {"toggle_middle_dots", &Director::toggleMiddleDots},
+        {"show_dot_handles", &Director::toggleShowDots},
+        {"rule_of_thirds", &Director::toggleRuleOfThirds},
+        {"show_overlays", &Director::toggleOverlays},
+        {"high_quality", &Director::toggleHighQuality},
+        {"prev_onion", &Director::togglePreviousOnionSkin},
+        {"next_onion", &Director::toggleNextOnionSkin},
+        {"onion_skin", &Director::setOnionSkinEnabled},
+    };
+    for (const auto& [id, slot] : toggles)
+        connect(findAction(id), &QAction::triggered, director, slot);
+}

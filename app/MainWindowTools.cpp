@@ -1,0 +1,401 @@
+#include "app/MainWindow.h"
+
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "core/ToolIds.h"
+#include "panels/StatusBar.h"
+#include "panels/TopBar.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextEdit>
+
+namespace {
+
+QAction* findAction(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+// A held pan key counts as a deliberate pan after this long.
+constexpr qint64 temporaryPanHoldMs = 250;
+
+// Text entry has the keyboard: the key belongs to it, never to a tool.
+bool isTextInputFocused(QObject* receiver) {
+    QWidget* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget)
+        widget = QApplication::focusWidget();
+    for (; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+            qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget))
+            return true;
+        if (auto* combo = qobject_cast<QComboBox*>(widget);
+            combo && (combo->isEditable() || combo->view()->isVisible()))
+            return true;
+    }
+    return false;
+}
+
+bool insideKeySequenceEdit(QObject* object) {
+    for (; object; object = object->parent()) {
+        if (qobject_cast<QKeySequenceEdit*>(object))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Tool switching -----------------------------------------------------------------------------
+
+void MainWindow::switchTool(int toolId) {
+    // Exclusivity is kept here rather than by an action group, so a tool that
+    // refuses can leave the previous tool checked.
+    const char* own = toolActionId(toolId);
+    for (const char* id : toolActionIds) {
+        if (QAction* action = findAction(id))
+            action->setChecked(id == own);
+    }
+    Director::instance()->setActiveTool(toolId);
+    m_statusBar->updateInfoText();
+    switchTopBarTo(toolId);
+}
+
+void MainWindow::moveToolPressed(bool) {
+    switchTool(0);
+}
+void MainWindow::editToolPressed(bool) {
+    switchTool(1);
+}
+void MainWindow::lineToolPressed(bool) {
+    switchTool(2);
+}
+void MainWindow::circleToolPressed(bool) {
+    switchTool(3);
+}
+void MainWindow::drawToolPressed(bool) {
+    switchTool(4);
+}
+void MainWindow::fillToolPressed(bool) {
+    switchTool(5);
+}
+void MainWindow::textToolPressed(bool) {
+    switchTool(6);
+}
+void MainWindow::ikToolPressed(bool) {
+    switchTool(9);
+}
+void MainWindow::tweenToolPressed(bool) {
+    switchTool(10);
+}
+void MainWindow::bucketToolPressed(bool) {
+    switchTool(11);
+}
+void MainWindow::eraserToolPressed(bool) {
+    switchTool(12);
+}
+void MainWindow::blobToolPressed(bool) {
+    switchTool(13);
+}
+void MainWindow::sculptToolPressed(bool) {
+    switchTool(14);
+}
+void MainWindow::shapeToolPressed(bool) {
+    switchTool(15);
+}
+void MainWindow::pencilToolPressed(bool) {
+    switchTool(16);
+}
+void MainWindow::penToolPressed(bool) {
+    switchTool(17);
+}
+void MainWindow::widthToolPressed(bool) {
+    switchTool(19);
+}
+
+void MainWindow::cameraToolPressed(bool) {
+    if (m_workspaceMode == 2)
+        return;
+    switchTool(7);
+}
+
+void MainWindow::panToolPressed(bool) {
+    // Chosen by its button or shortcut, the pan tool ends a held pan for good.
+    if (!m_temporaryPanSwitching)
+        clearTemporaryPanState();
+    switchTool(8);
+}
+
+void MainWindow::handlesToolPressed(bool) {
+    if (m_workspaceMode != 2) {
+        if (QAction* move = findAction("move_tool"))
+            move->activate(QAction::Trigger);
+        return;
+    }
+    switchTool(18);
+}
+
+void MainWindow::bindToolPressed(bool) {
+    Director* director = Director::instance();
+    if (director->activeTool == 20 || director->hasBoneToolTarget()) {
+        switchTool(20);
+        return;
+    }
+    director->warnBoneToolSegment();
+    // Undo the toggle of the click; the previous tool stays.
+    if (QAction* bone = findAction("bind_tool")) {
+        const QSignalBlocker blocker(bone);
+        bone->setChecked(director->activeTool == 20);
+    }
+}
+
+void MainWindow::toggleDrawEraserShortcut(bool) {
+    if (QAction* eraser = findAction("eraser_tool"))
+        eraser->activate(QAction::Trigger);
+}
+
+void MainWindow::syncDrawingToolAvailability() {
+    const Director* director = Director::instance();
+    const bool enabled =
+        !(director->characterWorkspaceActive && director->activeCharacterPartIndex < 0);
+    bool drawingToolChecked = false;
+    for (int toolId = 0; toolId < int(toolActionIds.size()); ++toolId) {
+        QAction* action =
+            isDrawingToolId(toolId) ? findAction(toolActionIds[std::size_t(toolId)]) : nullptr;
+        if (!action)
+            continue;
+        action->setEnabled(enabled);
+        drawingToolChecked = drawingToolChecked || action->isChecked();
+    }
+    if (!enabled && drawingToolChecked) {
+        if (QAction* move = findAction("move_tool"))
+            move->activate(QAction::Trigger);
+    }
+}
+
+// ---- Tool option row -------------------------------------------------------------------------
+
+void MainWindow::switchTopBarTo(int toolId) {
+    Director* director = Director::instance();
+    if (toolId == 6 || toolId == 7 || toolId == 8 || toolId == 10 || toolId < 0 || toolId > 20) {
+        switchTopBarToIdle();
+        return;
+    }
+    if (!m_topBar) {
+        director->updateTopBar();
+        return;
+    }
+    m_topBar->beginBatchUpdate();
+    if (m_workspaceMode == 1) {
+        director->updateTopBar();
+        m_topBar->hideAllToolOptions();
+        m_topBar->endBatchUpdate();
+        return;
+    }
+    m_topBar->hideAllToolOptions();
+    switch (toolId) {
+    case 1:
+        m_topBar->showEditOptions();
+        break;
+    case 2:
+        m_topBar->showShapeOptions(false, true, false);
+        break;
+    case 3:
+        m_topBar->showShapeOptions(true, true, false);
+        break;
+    case 4:
+        m_topBar->showDrawOptions();
+        break;
+    case 5:
+        m_topBar->showPolyfillOptions();
+        break;
+    case 9:
+        m_topBar->showIkOptions();
+        break;
+    case 11:
+        m_topBar->showBucketOptions();
+        break;
+    case 12:
+        m_topBar->showEraserOptions();
+        break;
+    case 13:
+        m_topBar->showBlobOptions();
+        break;
+    case 14:
+        m_topBar->showSculptOptions();
+        break;
+    case 15:
+        m_topBar->showShapeOptions(true, false, true);
+        break;
+    case 16:
+        m_topBar->showPencilOptions();
+        break;
+    case 17:
+        m_topBar->showPenOptions();
+        break;
+    case 18:
+        m_topBar->showHandlesOptions();
+        break;
+    case 19:
+        m_topBar->showWidthOptions();
+        break;
+    case 20:
+        m_topBar->showBindOptions();
+        break;
+    default: // the move tool has no page of its own
+        break;
+    }
+    director->updateTopBar();
+    m_topBar->endBatchUpdate();
+}
+
+void MainWindow::switchTopBarToActiveTool() {
+    if (m_workspaceMode == 1) {
+        switchTopBarToIdle();
+        return;
+    }
+    switchTopBarTo(Director::instance()->activeTool);
+}
+
+void MainWindow::switchTopBarToIdle() {
+    Director* director = Director::instance();
+    if (!m_topBar) {
+        director->updateTopBar();
+        return;
+    }
+    m_topBar->beginBatchUpdate();
+    director->updateTopBar();
+    m_topBar->hideAllToolOptions();
+    m_topBar->endBatchUpdate();
+}
+
+// ---- Temporary pan -----------------------------------------------------------------------------
+
+bool MainWindow::isPanToolKey(int key, Qt::KeyboardModifiers modifiers) {
+    const QAction* pan = findAction("pan_tool");
+    if (!pan)
+        return false;
+    const QKeyCombination pressed(
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier),
+        Qt::Key(key));
+    for (const QKeySequence& shortcut : pan->shortcuts()) {
+        if (shortcut.count() == 1 && shortcut[0] == pressed)
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::clearTemporaryPanState() {
+    m_temporaryPanActive = false;
+    m_temporaryPanSwitching = false;
+    m_temporaryPanUsed = false;
+    m_temporaryPanReleasePending = false;
+    m_temporaryPanKey = 0;
+    m_temporaryPanTimer.invalidate();
+}
+
+void MainWindow::beginTemporaryPan(int key) {
+    m_temporaryPanKey = key;
+    if (m_temporaryPanActive)
+        return;
+    m_temporaryPanActive = true;
+    m_temporaryPanUsed = false;
+    m_temporaryPanReleasePending = false;
+    m_temporaryPanPreviousTool = Director::instance()->activeTool;
+    m_temporaryPanTimer.restart();
+    m_temporaryPanSwitching = true;
+    panToolPressed(false);
+    m_temporaryPanSwitching = false;
+}
+
+void MainWindow::endTemporaryPan() {
+    if (!m_temporaryPanActive && !m_temporaryPanReleasePending)
+        return;
+    if (QApplication::mouseButtons() != Qt::NoButton) {
+        m_temporaryPanReleasePending = true;
+        return;
+    }
+    const bool restore =
+        m_temporaryPanReleasePending || m_temporaryPanUsed ||
+        (m_temporaryPanTimer.isValid() && m_temporaryPanTimer.elapsed() >= temporaryPanHoldMs);
+    const int previous = m_temporaryPanPreviousTool;
+    clearTemporaryPanState();
+    // A tap leaves the pan tool chosen, as its shortcut would.
+    if (!restore || previous == 8)
+        return;
+    const char* id = toolActionId(previous);
+    if (previous <= 0 || !id) {
+        moveToolPressed(false);
+        return;
+    }
+    if (QAction* action = findAction(id))
+        action->activate(QAction::Trigger);
+}
+
+void MainWindow::cancelTemporaryPan() {
+    clearTemporaryPanState();
+}
+
+void MainWindow::noteTemporaryPanUsed() {
+    if (m_temporaryPanActive)
+        m_temporaryPanUsed = true;
+}
+
+void MainWindow::tryFinishTemporaryPan() {
+    if (m_temporaryPanReleasePending)
+        endTemporaryPan();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::TabletPress:
+        noteTemporaryPanUsed();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_temporaryPanReleasePending && QApplication::mouseButtons() == Qt::NoButton)
+            endTemporaryPan();
+        break;
+    case QEvent::ApplicationStateChange:
+        if (m_temporaryPanActive && QApplication::applicationState() != Qt::ApplicationActive) {
+            if (m_temporaryPanTimer.isValid() &&
+                m_temporaryPanTimer.elapsed() >= temporaryPanHoldMs)
+                m_temporaryPanUsed = true;
+            endTemporaryPan();
+        }
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (QApplication::activePopupWidget() || isTextInputFocused(watched) ||
+            insideKeySequenceEdit(watched) || !isPanToolKey(key->key(), key->modifiers()))
+            break;
+        // Held down, the pan key pans; it never reaches the pan tool's shortcut.
+        event->accept();
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+            beginTemporaryPan(key->key());
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() || isTextInputFocused(watched))
+            break;
+        if (isPanToolKey(key->key(), key->modifiers()) ||
+            (m_temporaryPanActive && key->key() == m_temporaryPanKey)) {
+            endTemporaryPan();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return DirectorWindow::eventFilter(watched, event);
+}

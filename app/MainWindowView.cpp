@@ -1,0 +1,114 @@
+#include "app/MainWindow.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "project/Backups.h"
+#include "timeline/AdvancedTimeline.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QSignalBlocker>
+#include <QUrl>
+
+namespace {
+
+QAction* findAction(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+// Sets a switch's check (and icon) from code without running its handler.
+void showState(const char* id, bool checked, const char* icon = nullptr) {
+    QAction* action = findAction(id);
+    if (!action)
+        return;
+    const QSignalBlocker blocker(action);
+    action->setChecked(checked);
+    if (icon)
+        action->setIcon(QIcon(QString::fromLatin1(icon)));
+}
+
+} // namespace
+
+// The frame preview and the camera preview exclude each other.
+void MainWindow::togglePreview(bool show) {
+    m_viewer->showPreviewFrame(show);
+    if (show && m_viewer->cameraPreviewShown)
+        m_viewer->showCameraPreview(false);
+    showState("frame_preview", show,
+              show ? ":/Resources/finalpreviewon.png" : ":/Resources/finalpreview.png");
+    showState("camera_preview", !show && m_viewer->cameraPreviewShown);
+}
+
+void MainWindow::toggleCameraPreview(bool show) {
+    if (show && m_viewer->previewFrameShown)
+        m_viewer->showPreviewFrame(false);
+    m_viewer->showCameraPreview(show);
+    showState("frame_preview", false, ":/Resources/finalpreview.png");
+    showState("camera_preview", show);
+}
+
+void MainWindow::toggleFxPreview(bool show) {
+    m_viewer->showFxPreview(show);
+    showState("fx_preview", show,
+              show ? ":/Resources/fxpreviewon.png" : ":/Resources/fxpreview.png");
+}
+
+void MainWindow::dimFills() {
+    const QAction* action = findAction("dim_fills");
+    m_viewer->translucentFigures = action && action->isChecked();
+    m_viewer->invalidateOnionSkins();
+    m_viewer->update();
+}
+
+void MainWindow::toggleSound() {
+    m_soundOn = !m_soundOn;
+    if (QAction* mute = findAction("mute"))
+        mute->setIcon(QIcon(m_soundOn ? QStringLiteral(":/Resources/sound_on.svg")
+                                      : QStringLiteral(":/Resources/sound_off.svg")));
+}
+
+void MainWindow::toggleLoop() {
+    Director* director = Director::instance();
+    director->loopPlayback = !director->loopPlayback;
+    showState("loop", director->loopPlayback);
+}
+
+void MainWindow::togglePickAcrossLayers() {
+    Director* director = Director::instance();
+    director->pickAcrossLayers = !director->pickAcrossLayers;
+    showState("pick_across_layers", director->pickAcrossLayers);
+}
+
+void MainWindow::playFifty() {
+    Director::instance()->playFifty();
+}
+
+void MainWindow::takeFocus() {
+    if (m_viewer && m_viewer->isVisible() && m_viewer->isEnabled())
+        m_viewer->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+    activateWindow();
+}
+
+void MainWindow::addFrame() {
+    Director* director = Director::instance();
+    if (!director->advancedTimelineActive()) {
+        director->appendFrame(false);
+        return;
+    }
+    // A click past the end of the layer is where the new key goes.
+    const int clicked = director->advancedTimeline->clickedFrame();
+    if (clicked >= director->getCurrentLayerLength() && director->playhead < clicked)
+        director->setPlayheadFrame(clicked, true, false);
+    director->newFrame(false, false);
+}
+
+void MainWindow::openBackups(bool) {
+    const QString folder = backupFolderPath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        QDesktopServices::openUrl(QUrl(folder, QUrl::TolerantMode));
+}

@@ -1,0 +1,649 @@
+#include "app/MainWindow.h"
+#include "app/DimmedIconStyle.h"
+#include "app/PaintedIcons.h"
+#include "canvas/Viewer.h"
+#include "core/CommandCatalogue.h"
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "core/ToolIds.h"
+#include "core/Undo.h"
+#include "geometry/Utilities.h"
+#include "panels/Controls.h"
+#include "panels/StatusBar.h"
+#include "panels/TopBar.h"
+#include "settings/ShortcutStore.h"
+#include "timeline/FrameViewer.h"
+#include "timeline/Timeline.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QAction* action(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+int checkedToolCount() {
+    int count = 0;
+    for (const char* id : toolActionIds)
+        count += action(id) && action(id)->isChecked() ? 1 : 0;
+    return count;
+}
+
+int keyCount() {
+    const Director* director = Director::instance();
+    return int(director->layers.at(std::size_t(director->currentLayer)).frames.size());
+}
+
+// A fresh scene, no dialogs, and a shown window with the move tool current.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director* director = Director::instance();
+        director->setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
+            prompts.append(prompt.text);
+            ProjectPromptAnswer answer;
+            answer.choice = promptChoice;
+            return answer;
+        });
+        director->setWarningRunner([this](QWidget*, const QString& title, const QString&) {
+            warnings.append(title);
+            return false;
+        });
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        director->resetScene(1920, 1080);
+        director->modified = false;
+        window->moveToolPressed();
+    }
+
+    void TearDown() override {
+        Director* director = Director::instance();
+        director->modified = false;
+        director->characterWorkspaceActive = false;
+        director->activeCharacterPartIndex = -1;
+        window.reset();
+        director->setProjectPromptRunner(nullptr);
+        director->setWarningRunner(nullptr);
+    }
+
+    std::unique_ptr<MainWindow> window;
+    QStringList prompts;
+    QStringList warnings;
+    ProjectPromptAnswer::Choice promptChoice = ProjectPromptAnswer::Cancel;
+};
+
+// ---- The action catalogue
+// ------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, RegistersEveryCommandInCatalogueOrder) {
+    const QList<QAction*> registered = Commands::instance()->allActions();
+    const std::vector<CommandEntry>& catalogue = commandCatalogue();
+    ASSERT_EQ(registered.size(), qsizetype(catalogue.size()));
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        EXPECT_EQ(registered[qsizetype(i)]->objectName(), QLatin1String(catalogue[i].id));
+        EXPECT_EQ(action(catalogue[i].id), registered[qsizetype(i)]);
+    }
+    // The first half ends with the segment flags, the second begins with the timeline switch.
+    EXPECT_EQ(registered[0]->objectName(), QStringLiteral("play"));
+    EXPECT_EQ(registered[121]->objectName(), QStringLiteral("toggle_anchor"));
+    EXPECT_EQ(registered[122]->objectName(), QStringLiteral("advanced_timeline"));
+}
+
+struct RegistryRow {
+    const char* id;
+    int category;
+    QStringList shortcuts;
+    bool checkable;
+    bool added;
+    bool repeat;
+};
+
+TEST_F(MainWindowTest, ActionsCarryTheirRows) {
+    const RegistryRow rows[] = {
+        {"play", 0, {"Space"}, false, false, false},
+        {"loop", 0, {}, true, false, false},
+        {"pick_across_layers", 6, {}, true, false, false},
+        {"stopmotion_path_circle", 3, {}, true, true, true},
+        {"first_frame", 0, {"Ctrl+,", "Home"}, false, true, true},
+        {"snap_left", 1, {"Shift+Left"}, false, true, false},
+        {"nudge_big_up", 1, {"Ctrl+Alt+Up"}, false, true, true},
+        {"jump_camera", 3, {}, false, true, true},
+        {"save", 4, {"Ctrl+S"}, false, true, false},
+        {"redo", 1, {"Ctrl+Shift+Z", "Ctrl+Y"}, false, true, false},
+        {"delete", 1, {"Del", "Backspace"}, false, true, false},
+        {"ripple_delete", 1, {"Shift+Del", "Shift+Backspace"}, false, true, false},
+        {"enter_action", 0, {"Return", "Enter"}, false, true, false},
+        {"move_tool", 2, {"V"}, true, false, false},
+        {"bind_tool", 2, {}, true, false, false},
+        {"shape_star", 2, {}, true, false, true},
+        {"fx_preview", 3, {"'"}, true, true, false},
+        {"show_dot_handles", 3, {"`"}, true, true, false},
+        {"dot_handles_tiny", 3, {}, true, false, true},
+        {"pan_tool", 2, {"Z"}, true, false, false},
+        {"toggle_anchor", 2, {"Alt+A"}, false, true, false},
+    };
+    for (const RegistryRow& row : rows) {
+        QAction* a = action(row.id);
+        ASSERT_NE(a, nullptr) << row.id;
+        EXPECT_EQ(Commands::instance()->categoryOf(QLatin1String(row.id)), row.category) << row.id;
+        QStringList shortcuts;
+        for (const QKeySequence& s : a->shortcuts())
+            shortcuts.append(s.toString(QKeySequence::PortableText));
+        EXPECT_EQ(shortcuts, row.shortcuts) << row.id;
+        EXPECT_EQ(a->isCheckable(), row.checkable) << row.id;
+        EXPECT_EQ(window->actions().contains(a), row.added) << row.id;
+        EXPECT_EQ(a->autoRepeat(), row.repeat) << row.id;
+    }
+    EXPECT_TRUE(action("move_tool")->isChecked());
+    EXPECT_FALSE(action("handles_tool")->isVisible());
+    EXPECT_FALSE(action("handles_tool")->isEnabled());
+    EXPECT_FALSE(action("stopmotion_capture")->isEnabled());
+    EXPECT_EQ(action("export_animation")->text(), QString::fromUtf8("Export Animation\u2026"));
+    EXPECT_EQ(action("save_as")->text(), QStringLiteral("Save As..."));
+}
+
+TEST_F(MainWindowTest, TooltipsShowTheCurrentShortcuts) {
+    const std::pair<const char*, const char*> tooltips[] = {
+        {"redo", "Redo (Ctrl+Shift+Z, Ctrl+Y)"},
+        {"short_play", "Play last 10 frames (Shift+Space)"},
+        {"stopmotion_delete_last_capture",
+         "Delete the most recent capture and park the camera after the new last frame by Expose "
+         "as"},
+        {"stopmotion_capture",
+         "Capture the current live view / camera frame (Enter / NumPad Enter)"},
+        {"show_dot_handles", "Show Dot Handles (click-and-hold for size options) (`)"},
+        {"shape_tool", "Shape tool (hold for variants) (U)"},
+        {"bind_tool", "Edit the bones of an image or clip"},
+        {"move_tool", "Move Tool (V)"},
+    };
+    for (const auto& [id, tooltip] : tooltips)
+        EXPECT_EQ(action(id)->toolTip(), QString::fromUtf8(tooltip)) << id;
+}
+
+TEST(ShortcutStore, OverridesSkipProtectedCommandsAndEscape) {
+    const QString path = ShortcutStore::overridesFilePath();
+    ASSERT_FALSE(path.isEmpty());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"version": 1, "shortcuts": {"save": "Ctrl+K", "open": "  ", "new": "Esc",
+                 "delete": "X", "ripple_delete": "", "cancel": "F12", "no_such": "F3",
+                 "play": 5}})");
+    file.close();
+    {
+        MainWindow window;
+        EXPECT_EQ(action("save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+        EXPECT_TRUE(action("open")->shortcuts().isEmpty());
+        EXPECT_EQ(action("new")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        EXPECT_EQ(action("delete")->shortcuts().size(), 2);
+        EXPECT_EQ(action("ripple_delete")->shortcuts().size(), 2);
+        EXPECT_EQ(action("cancel")->shortcut(), QKeySequence(Qt::Key_Escape));
+        EXPECT_TRUE(action("play")->shortcuts().isEmpty());
+        EXPECT_EQ(action("save")->toolTip(), QStringLiteral("Save (Ctrl+K)"));
+        // The factory default stays what the catalogue says.
+        EXPECT_EQ(ShortcutStore::defaultShortcuts().value(QStringLiteral("save")),
+                  QStringLiteral("Ctrl+S"));
+    }
+    QFile::remove(path);
+}
+
+TEST(ShortcutStore, KeyHints) {
+    EXPECT_TRUE(ShortcutStore::isShortcutHint(QStringLiteral("Ctrl + Shift + Z")));
+    EXPECT_TRUE(ShortcutStore::isShortcutHint(QStringLiteral("7")));
+    EXPECT_FALSE(ShortcutStore::isShortcutHint(QStringLiteral("hold for variants")));
+    EXPECT_FALSE(ShortcutStore::isShortcutHint(QStringLiteral("Enter / NumPad Enter")));
+    EXPECT_EQ(ShortcutStore::stripShortcutHint(QStringLiteral("Undo (Ctrl + Z)")),
+              QStringLiteral("Undo"));
+    EXPECT_EQ(ShortcutStore::stripShortcutHint(QStringLiteral("(A)")), QStringLiteral("(A)"));
+}
+
+// ---- Triggering commands
+// ---------------------------------------------------------------------------
+
+QAction* menuEntry(TopBar* bar, const QString& menuTitle, const char* id) {
+    for (QAction* menu : bar->menuBar()->actions()) {
+        if (menu->text() != menuTitle || !menu->menu())
+            continue;
+        for (QAction* entry : menu->menu()->actions()) {
+            if (entry->objectName() == QLatin1String(id))
+                return entry;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MainWindowTest, ShortcutsAndMenusRunTheSameCommands) {
+    const int before = keyCount();
+    QTest::keyClick(window.get(), Qt::Key_A);
+    EXPECT_EQ(keyCount(), before + 1);
+    QAction* addFrame = menuEntry(window->topBar(), QStringLiteral("Scene"), "new_frame");
+    ASSERT_EQ(addFrame, action("new_frame"));
+    addFrame->trigger();
+    EXPECT_EQ(keyCount(), before + 2);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(keyCount(), before + 1);
+    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(keyCount(), before + 2);
+    menuEntry(window->topBar(), QStringLiteral("Edit"), "undo")->trigger();
+    EXPECT_EQ(keyCount(), before + 1);
+
+    QTest::keyClick(window.get(), Qt::Key_Home);
+    EXPECT_EQ(Director::instance()->currentKey, 0);
+
+    // Tools answer their single keys while the tools bar is shown.
+    QTest::keyClick(window.get(), Qt::Key_B);
+    EXPECT_EQ(Director::instance()->activeTool, 4);
+    QTest::keyClick(window.get(), Qt::Key_V);
+    EXPECT_EQ(Director::instance()->activeTool, 0);
+}
+
+TEST_F(MainWindowTest, FileMenuListsTheProjectCommands) {
+    QMenu* file = nullptr;
+    for (QAction* menu : window->topBar()->menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("File"))
+            file = menu->menu();
+    }
+    ASSERT_NE(file, nullptr);
+    QStringList entries;
+    for (QAction* entry : file->actions())
+        entries.append(entry->isSeparator() ? QStringLiteral("-")
+                       : entry->menu()      ? entry->text()
+                                            : entry->objectName());
+    EXPECT_EQ(entries.mid(0, 10), (QStringList{"new", "-", "open", "Open Recent", "save", "save_as",
+                                               "-", "recover", "open_backups", "-"}));
+
+    Director::instance()->recentFiles.clear();
+    window->topBar()->populateRecentScenesMenu();
+    const QList<QAction*> recent = window->topBar()->recentScenesMenu()->actions();
+    ASSERT_EQ(recent.size(), 1);
+    EXPECT_EQ(recent[0]->text(), QStringLiteral("(No Recent Scenes)"));
+    EXPECT_FALSE(recent[0]->isEnabled());
+}
+
+// ---- Tool switching
+// -------------------------------------------------------------------------------
+
+struct ToolCase {
+    const char* id;
+    int toolId;
+    ToolOptionsPage page;
+};
+
+TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
+    const ToolCase tools[] = {
+        {"edit_tool", 1, ToolOptionsPage::Edit},      {"line_tool", 2, ToolOptionsPage::Shape},
+        {"circle_tool", 3, ToolOptionsPage::Shape},   {"draw_tool", 4, ToolOptionsPage::Draw},
+        {"fill_tool", 5, ToolOptionsPage::Polyfill},  {"text_tool", 6, ToolOptionsPage::None},
+        {"camera_tool", 7, ToolOptionsPage::None},    {"pan_tool", 8, ToolOptionsPage::None},
+        {"ik_tool", 9, ToolOptionsPage::Ik},          {"tween_tool", 10, ToolOptionsPage::None},
+        {"bucket_tool", 11, ToolOptionsPage::Bucket}, {"eraser_tool", 12, ToolOptionsPage::Eraser},
+        {"blob_tool", 13, ToolOptionsPage::Blob},     {"sculpt_tool", 14, ToolOptionsPage::Sculpt},
+        {"shape_tool", 15, ToolOptionsPage::Shape},   {"pencil_tool", 16, ToolOptionsPage::Pencil},
+        {"pen_tool", 17, ToolOptionsPage::Pen},       {"width_tool", 19, ToolOptionsPage::Width},
+        {"move_tool", 0, ToolOptionsPage::None},
+    };
+    TopBar* bar = window->topBar();
+    for (const ToolCase& tool : tools) {
+        const int relayouts = bar->relayoutCount();
+        action(tool.id)->trigger();
+        EXPECT_EQ(Director::instance()->activeTool, tool.toolId) << tool.id;
+        EXPECT_EQ(checkedToolCount(), 1) << tool.id;
+        EXPECT_TRUE(action(tool.id)->isChecked()) << tool.id;
+        EXPECT_EQ(bar->shownPage(), tool.page) << tool.id;
+        EXPECT_EQ(bar->relayoutCount(), relayouts + 1) << tool.id;
+        EXPECT_EQ(bar->batchDepth(), 0);
+    }
+    action("line_tool")->trigger();
+    EXPECT_EQ(bar->shapePageFlags(), (std::array<bool, 3>{false, true, false}));
+    action("circle_tool")->trigger();
+    EXPECT_EQ(bar->shapePageFlags(), (std::array<bool, 3>{true, true, false}));
+
+    // Pressing the current tool's button again keeps it checked.
+    action("draw_tool")->trigger();
+    action("draw_tool")->trigger();
+    EXPECT_TRUE(action("draw_tool")->isChecked());
+    EXPECT_EQ(window->statusBarWidget()->infoText(), QStringLiteral("Draw tool"));
+}
+
+TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
+    window->setWorkspaceMode(1);
+    action("draw_tool")->trigger();
+    EXPECT_EQ(Director::instance()->activeTool, 4);
+    EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::None);
+    window->setWorkspaceMode(0);
+    window->switchTopBarToActiveTool();
+    EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::Draw);
+}
+
+TEST_F(MainWindowTest, ShapeVariantPicksTheShapeAndTheTool) {
+    action("shape_star")->trigger();
+    EXPECT_EQ(Director::instance()->shapeKind, 3);
+    EXPECT_EQ(Director::instance()->activeTool, 15);
+    EXPECT_TRUE(action("shape_star")->isChecked());
+    EXPECT_FALSE(action("shape_ellipse")->isChecked());
+    action("shape_ellipse")->trigger();
+    EXPECT_EQ(Director::instance()->shapeKind, 0);
+}
+
+TEST_F(MainWindowTest, BoneToolWithoutTargetKeepsTheOldTool) {
+    action("draw_tool")->trigger();
+    action("bind_tool")->trigger();
+    EXPECT_EQ(Director::instance()->activeTool, 4);
+    EXPECT_FALSE(action("bind_tool")->isChecked());
+    EXPECT_TRUE(action("draw_tool")->isChecked());
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Bone Tool")});
+}
+
+TEST_F(MainWindowTest, HandlesAndCameraFollowTheWorkspace) {
+    action("draw_tool")->trigger();
+    window->handlesToolPressed();
+    EXPECT_EQ(Director::instance()->activeTool, 0);
+    EXPECT_TRUE(action("move_tool")->isChecked());
+
+    action("draw_tool")->trigger();
+    window->setWorkspaceMode(2);
+    window->cameraToolPressed();
+    EXPECT_EQ(Director::instance()->activeTool, 4);
+    window->setWorkspaceMode(0);
+}
+
+TEST_F(MainWindowTest, CharacterWithoutPartDisablesDrawingToolsAndFallsBackToMove) {
+    Director* director = Director::instance();
+    action("draw_tool")->trigger();
+    director->characterWorkspaceActive = true;
+    director->activeCharacterPartIndex = -1;
+    window->syncDrawingToolAvailability();
+    int disabled = 0;
+    for (int toolId = 0; toolId <= 20; ++toolId)
+        disabled += action(toolActionId(toolId))->isEnabled() ? 0 : 1;
+    EXPECT_EQ(disabled, 13 + 1); // the drawing tools and the hidden clip handles
+    EXPECT_EQ(director->activeTool, 0);
+    EXPECT_EQ(checkedToolCount(), 1);
+    EXPECT_TRUE(action("move_tool")->isEnabled());
+
+    director->activeCharacterPartIndex = 0;
+    window->syncDrawingToolAvailability();
+    EXPECT_TRUE(action("draw_tool")->isEnabled());
+    EXPECT_EQ(director->activeTool, 0);
+}
+
+TEST_F(MainWindowTest, EraserShortcutSelectsTheEraser) {
+    action("toggle_draw_eraser")->trigger();
+    EXPECT_EQ(Director::instance()->activeTool, 12);
+    action("toggle_draw_eraser")->trigger();
+    EXPECT_EQ(Director::instance()->activeTool, 12);
+}
+
+// ---- Temporary pan
+// ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, HeldPanKeyPansAndComesBackWhenUsed) {
+    Director* director = Director::instance();
+    action("draw_tool")->trigger();
+    QTest::keyPress(window.get(), Qt::Key_Z);
+    EXPECT_EQ(director->activeTool, 8);
+    EXPECT_TRUE(window->temporaryPanActive());
+    window->noteTemporaryPanUsed();
+    QTest::keyRelease(window.get(), Qt::Key_Z);
+    EXPECT_EQ(director->activeTool, 4);
+    EXPECT_EQ(checkedToolCount(), 1);
+    EXPECT_FALSE(window->temporaryPanActive());
+}
+
+TEST_F(MainWindowTest, TappedPanKeyKeepsThePanTool) {
+    action("draw_tool")->trigger();
+    QTest::keyPress(window.get(), Qt::Key_Z);
+    QTest::keyRelease(window.get(), Qt::Key_Z);
+    EXPECT_EQ(Director::instance()->activeTool, 8);
+    EXPECT_TRUE(action("pan_tool")->isChecked());
+}
+
+TEST_F(MainWindowTest, ChoosingAToolDuringAHeldPanCancelsIt) {
+    Director* director = Director::instance();
+    action("draw_tool")->trigger();
+    window->beginTemporaryPan(Qt::Key_Z);
+    action("pan_tool")->trigger(); // the pan tool chosen on purpose
+    EXPECT_FALSE(window->temporaryPanActive());
+    window->endTemporaryPan();
+    EXPECT_EQ(director->activeTool, 8);
+
+    window->beginTemporaryPan(Qt::Key_Z);
+    action("edit_tool")->trigger();
+    EXPECT_FALSE(window->temporaryPanActive());
+    window->endTemporaryPan();
+    EXPECT_EQ(director->activeTool, 1);
+}
+
+TEST_F(MainWindowTest, PanKeyReleasedDuringADragEndsWithTheDrag) {
+    Director* director = Director::instance();
+    action("draw_tool")->trigger();
+    window->beginTemporaryPan(Qt::Key_Z);
+    QTest::mousePress(window->viewer(), Qt::LeftButton);
+    QTest::keyRelease(window.get(), Qt::Key_Z);
+    EXPECT_TRUE(window->temporaryPanReleasePending());
+    EXPECT_EQ(director->activeTool, 8);
+    QTest::mouseRelease(window->viewer(), Qt::LeftButton);
+    EXPECT_EQ(director->activeTool, 4);
+}
+
+// ---- Title, command line, close
+// --------------------------------------------------------------------
+
+TEST(MainWindowTitle, NamesTheProject) {
+    EXPECT_EQ(MainWindow::windowTitleFor(QStringLiteral("/a/my.scene.vxproj"), false),
+              QStringLiteral("Vexlora - my"));
+    EXPECT_EQ(MainWindow::windowTitleFor(QStringLiteral("/a/my.scene.vxproj"), true),
+              QStringLiteral("Vexlora - my*"));
+    EXPECT_EQ(MainWindow::windowTitleFor(QStringLiteral("Untitled"), false),
+              QStringLiteral("Vexlora - Untitled"));
+}
+
+TEST(MainWindowArguments, OpensTheFirstProjectArgumentOnly) {
+    const std::pair<QStringList, QString> cases[] = {
+        {{"vexlora"}, {}},
+        {{}, {}},
+        {{"vexlora", "scene.VXPROJ"}, {}},
+        {{"vexlora", "a.vxproj", "b.vxproj"}, "a.vxproj"},
+        {{"vexlora", "-style", "x", "b.vxproj"}, "b.vxproj"},
+        {{"program.vxproj"}, {}},
+    };
+    for (const auto& [arguments, expected] : cases)
+        EXPECT_EQ(MainWindow::projectArgument(arguments), expected)
+            << arguments.join(' ').toStdString();
+}
+
+TEST_F(MainWindowTest, TitleFollowsTheModifiedMark) {
+    Director* director = Director::instance();
+    director->markModified();
+    emit director->updateTitle();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vexlora - Untitled*"));
+    EXPECT_TRUE(window->showStartupDialog());
+}
+
+TEST_F(MainWindowTest, ClosingAsksForUnsavedWorkAndWaitsForASave) {
+    Director* director = Director::instance();
+    director->modified = true;
+    promptChoice = ProjectPromptAnswer::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    director->userSaveGeneration = 7;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompts.size(), 1); // refused before any question
+    director->userSaveGeneration = 0;
+
+    promptChoice = ProjectPromptAnswer::Discard;
+    qApp->setQuitOnLastWindowClosed(false);
+    EXPECT_TRUE(window->close());
+    qApp->setQuitOnLastWindowClosed(true);
+}
+
+// ---- The window
+// --------------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, WidgetTreeHoldsCanvasControlsAndTimeline) {
+    auto* pane = window->findChild<QWidget*>(QStringLiteral("ViewerPane"));
+    auto* stack = window->findChild<QStackedWidget*>(QStringLiteral("ControlsStack"));
+    auto* dock = window->findChild<QSplitter*>(QStringLiteral("DockSplitter"));
+    ASSERT_TRUE(pane && stack && dock);
+    EXPECT_EQ(window->viewer()->parentWidget(), pane);
+    EXPECT_EQ(stack->currentWidget(), window->playbackControls());
+    EXPECT_TRUE(window->playbackControls()->isVisible());
+    EXPECT_TRUE(pane->isAncestorOf(stack));
+    EXPECT_TRUE(dock->isAncestorOf(pane));
+    EXPECT_EQ(dock->count(), 2);
+    EXPECT_TRUE(window->timeline()->isVisible());
+    EXPECT_EQ(Director::instance()->frameViewer, window->timeline()->frameViewer());
+    EXPECT_EQ(window->contentsMargins(), QMargins(4, 0, 4, 2));
+    EXPECT_EQ(window->createPopupMenu(), nullptr);
+
+    // Space plays through the transport of the playback controls.
+    EXPECT_NE(window->playbackControls()->findChild<QWidget*>(QStringLiteral("play_button")),
+              nullptr);
+
+    // A picture of the real window, styled as the program styles it, for a look by eye.
+    QFile sheet(QStringLiteral(":/Resources/Dark.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    QTest::qWait(50);
+    window->grab().save(QCoreApplication::applicationDirPath() + "/main-window.png");
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(MainWindowTest, PreviewsExcludeEachOther) {
+    Viewer* viewer = window->viewer();
+    action("frame_preview")->trigger();
+    EXPECT_TRUE(viewer->previewFrameShown);
+    action("camera_preview")->trigger();
+    EXPECT_TRUE(viewer->cameraPreviewShown);
+    EXPECT_FALSE(viewer->previewFrameShown);
+    EXPECT_FALSE(action("frame_preview")->isChecked());
+    action("frame_preview")->trigger();
+    EXPECT_FALSE(viewer->cameraPreviewShown);
+    EXPECT_FALSE(action("camera_preview")->isChecked());
+    action("frame_preview")->trigger();
+    EXPECT_FALSE(action("camera_preview")->isChecked());
+
+    action("fx_preview")->trigger();
+    EXPECT_FALSE(viewer->fxPreviewShown);
+    EXPECT_FALSE(action("fx_preview")->isChecked());
+}
+
+TEST_F(MainWindowTest, LoopPickAndSoundFlipOnlyThroughTheirSlots) {
+    Director* director = Director::instance();
+    EXPECT_FALSE(action("loop")->isChecked());
+    action("loop")->trigger();
+    EXPECT_TRUE(director->loopPlayback);
+    EXPECT_TRUE(action("loop")->isChecked());
+    action("loop")->trigger();
+    EXPECT_FALSE(director->loopPlayback);
+    action("pick_across_layers")->trigger();
+    EXPECT_TRUE(director->pickAcrossLayers);
+    director->pickAcrossLayers = false;
+    EXPECT_TRUE(window->isSoundOn());
+    QTest::keyClick(window.get(), Qt::Key_M);
+    EXPECT_FALSE(window->isSoundOn());
+    action("mute")->trigger();
+    EXPECT_TRUE(window->isSoundOn());
+}
+
+TEST_F(MainWindowTest, FocusCheckWithoutCameraPutsItsCheckBack) {
+    QAction* focus = action("stopmotion_focus");
+    focus->setEnabled(true);
+    focus->trigger();
+    EXPECT_FALSE(focus->isChecked());
+}
+
+TEST_F(MainWindowTest, DeleteRemovesASelectedSoundClipOnly) {
+    Director* director = Director::instance();
+    SoundKey key;
+    const int clip = director->soundClips.addClip(3, key);
+    director->timelineSelection.kind = TimelineCellSelection::SoundClip;
+    director->timelineSelection.indexes[0] = clip;
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    EXPECT_EQ(director->soundClipById(clip), nullptr);
+    EXPECT_TRUE(director->modified);
+    Undo::instance()->undoIt();
+    EXPECT_NE(director->soundClipById(clip), nullptr);
+    director->soundClips.clear();
+}
+
+// ---- Icons
+// ------------------------------------------------------------------------------------------
+
+TEST(PaintedIcons, DotsAndMarkSitWhereDrawn) {
+    const QImage normal = paintDotHandlesIcon(0, true).pixmap(20, 20).toImage();
+    EXPECT_EQ(normal.pixelColor(6, 10).rgb(), QColor(45, 140, 255).rgb());
+    EXPECT_EQ(normal.pixelColor(10, 6).rgb(), QColor(210, 0, 0).rgb());
+    EXPECT_EQ(normal.pixelColor(19, 19), QColor(225, 225, 225));
+    EXPECT_EQ(normal.pixelColor(0, 0).alpha(), 0);
+    const QImage tiny = paintDotHandlesIcon(2, false).pixmap(20, 20).toImage();
+    EXPECT_LT(tiny.pixelColor(8, 10).alpha(), 10); // inside a normal dot, outside a tiny one
+    EXPECT_EQ(tiny.pixelColor(19, 19).alpha(), 0);
+
+    const QImage rect = paintShapeToolIcon(1, false).pixmap(20, 20).toImage();
+    EXPECT_GT(rect.pixelColor(10, 2).alpha(), 100); // top edge of the square
+    EXPECT_EQ(rect.pixelColor(10, 10).alpha(), 0);  // no fill
+}
+
+TEST(DimmedIconStyle, DisabledIconsKeepTheirColourAtFortyPercent) {
+    DimmedIconStyle style(QStyleFactory::create(QStringLiteral("windows")));
+    QPixmap opaque(4, 4);
+    opaque.fill(QColor(225, 225, 225));
+    const QImage disabled = style.generatedIconPixmap(QIcon::Disabled, opaque, nullptr).toImage();
+    const QColor pixel = disabled.pixelColor(1, 1);
+    EXPECT_NEAR(pixel.alphaF(), 0.4, 0.01);
+    EXPECT_EQ(pixel.red(), 225);
+    const QImage active = style.generatedIconPixmap(QIcon::Active, opaque, nullptr).toImage();
+    EXPECT_EQ(active.pixelColor(1, 1).alpha(), 255);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AddFrameDuringASegmentDragSettlesTheDraggedSegment) {
+    Director* director = Director::instance();
+    director->newZelk();
+    Frame& key = director->layers.at(std::size_t(director->currentLayer)).frames.at(0);
+    ASSERT_FALSE(key.figures.empty());
+    Figure& figure = key.figures.front();
+    ASSERT_GE(figure.segments.size(), 2u);
+    Segment& segment = figure.segments[1];
+    segment.setVector(QPointF(30, 40)); // moved, angle and length not yet in step
+    director->selectedFigureIds = {figure.id};
+    director->selectedSegment = segment.id;
+    director->activeTool = 1;
+    director->canvasDragActive = true;
+    director->appendFrame(false);
+    director->canvasDragActive = false;
+    const Figure* settled =
+        director->layers.at(std::size_t(director->currentLayer)).frames.at(0).findFigure(figure.id);
+    ASSERT_NE(settled, nullptr);
+    EXPECT_DOUBLE_EQ(settled->segments[1].length, 50.0);
+    EXPECT_EQ(keyCount(), 2);
+}
+
+} // namespace
