@@ -172,6 +172,7 @@ void Viewer::resizeEvent(QResizeEvent* event) {
 
 void Viewer::clearRenderCaches() {
     clearStampCache();
+    figureRenderCache.clear();
 }
 
 void Viewer::invalidateOnionSkins() {
