@@ -209,16 +209,6 @@ bool Viewer::showsEffects() const {
     return exporting || fxPreviewShown || previewFrameShown;
 }
 
-void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
-    Q_UNUSED(frame);
-    Q_UNUSED(absolute);
-    Q_UNUSED(transparent);
-    Q_UNUSED(useCamera);
-    // The offscreen OpenGL export path comes with the renderer; until then a
-    // render yields no image, which callers treat as a failed render.
-    exportImage = QImage();
-}
-
 void Viewer::resetSceneImage() {
     exportImage = QImage(std::max(sceneWidth, 1), std::max(sceneHeight, 1),
                          QImage::Format_ARGB32_Premultiplied);

@@ -47,6 +47,7 @@ class QPushButton;
 class StopMotionViewportOverlay;
 struct DrawingAnchorMapping;
 struct CameraSpaceMapping;
+struct ExportFrameState;
 struct DrawingStroke;
 struct FigureFx;
 struct FillPaintData;
@@ -262,6 +263,23 @@ public:
                              const CameraSpaceMapping& mapping);
     // Records an export failure for the export's message (the last one wins).
     void reportExportError(const QString& message);
+
+    // ---- Offscreen renders -------------------------------------------------------------
+
+    // Makes the export framebuffer set exist at the export size (and the padded size).
+    void ensureExportFbos(const QSize& size);
+    bool renderExportFrameGL(const ExportFrameState& state, bool transparent);
+    void drawExportBackground(QPainter& painter, const ExportFrameState& state, bool transparent);
+    // The figures of layers firstLayer up to (not including) endLayer of a
+    // frame (all layers for a negative end); maskMode draws for a bucket mask.
+    void drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer, int endLayer,
+                                bool maskMode);
+    // Draws through the offscreen target into out; false when the GL side
+    // cannot render.
+    bool renderOffscreen(int width, int height, const QColor& background,
+                         const std::function<void(QPainter&)>& draw, QImage& out);
+    // One layer's figures as opaque white on transparent, for the bucket fill.
+    QImage drawBucketMaskOnImage(int frame, int layer, bool resolveInBetweens);
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -522,11 +540,22 @@ public:
     QOpenGLPaintDevice* layerFxSourceDevice = nullptr;
     QOpenGLFramebufferObject* onionTargetFbo = nullptr;
     bool exporting = false;
+    // Set for the length of an export or offscreen render: the view transform
+    // frames the camera at the export scale.
+    bool exportRendering = false;
+    // Offscreen renders take a layer's figures from its resolved frame, not
+    // only from a key at that frame.
+    bool resolveInBetweens = true;
     QOpenGLFramebufferObject* exportPaintTarget = nullptr;
     QOpenGLFramebufferObject* exportFxTarget = nullptr;
     int exportFigureDepth = 0;
     FramebufferPtr exportSceneFbo, exportFigureFbo, exportFigureResolvedFbo;
-    FramebufferPtr exportLayerCompositeFbo, exportFxPongFbo;
+    FramebufferPtr exportLayerCompositeFbo;
+    FramebufferPtr exportSceneResolvedFbo, exportSceneFxWorkFbo;
+    QSize exportFboSize, exportPaddedSize;
+    // The samples the export targets really have (drivers may give fewer).
+    int exportSceneSamples = 0;
+    int exportFigureSamples = 0;
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
     // The export effect set, in the roles of fxFbos.
     std::array<FramebufferPtr, 15> exportFxFbos;

@@ -185,7 +185,7 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
             applyViewTransform(particles, false);
             CameraSpaceMapping mapping;
             mapping.enabled =
-                exporting || playingSnapshot || cameraPreviewShown || previewFrameShown;
+                exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
             mapping.cameraRect = cameraRect();
             mapping.rotation = cameraRotation;
             drawParticleBatches(particles, batches, mapping);
@@ -214,7 +214,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     gl->glViewport(0, 0, targetWidth, targetHeight);
 
     const bool plainView = !playingSnapshot && !cameraPreviewShown && !previewFrameShown &&
-                           !exporting && !thumbnailMode;
+                           !exportRendering && !thumbnailMode;
     const double theta = (cameraFraming ? cameraRotation : 0.0) - (plainView ? viewRotation : 0.0);
     const double s = effectScale;
     const int w = contentWidth;
@@ -535,9 +535,10 @@ void Viewer::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Fig
         return;
     QSize size;
     QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
-    const bool framing = exporting || playingSnapshot || cameraPreviewShown || previewFrameShown;
-    const double r = exporting ? 1.0 : renderDevicePixelRatio();
-    const double z = exporting ? exportScale : zoom;
+    const bool framing =
+        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    const double r = exportRendering || exporting ? 1.0 : renderDevicePixelRatio();
+    const double z = exportRendering ? exportScale : zoom;
     const float effectScale = float(r * z * figure.scale * clipContextScale() *
                                     (framing ? cameraZoom : 1.0));
     runEffectComposite(painter, target, size, texture, opacity, figure.fxStack, effectScale,
@@ -554,7 +555,8 @@ void Viewer::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
     QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
     const QSize previous = figureContentSize;
     figureContentSize = QSize(contentWidth, contentHeight);
-    const bool framing = exporting || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    const bool framing =
+        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
     runEffectComposite(painter, target, size, texture, opacity, stack, effectScale, framing,
                        nullptr);
     figureContentSize = previous;

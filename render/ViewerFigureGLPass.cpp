@@ -40,28 +40,16 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
             initGL();
         ensureEffectFramebuffers();
     }
-    QOpenGLFramebufferObject* figureTarget = nullptr;
-    QOpenGLFramebufferObject* resolveTarget = nullptr;
-    if (exporting) {
-        if (exportFxTarget && exportFxPongFbo) {
-            figureTarget = exportFxPongFbo.get();
-        } else {
-            figureTarget = exportFigureFbo.get();
-            resolveTarget = exportFigureResolvedFbo.get();
-        }
-    } else {
-        QOpenGLFramebufferObject* pong = effectTarget(FullPong);
-        if (&painter == groupPainter.get() && pong) {
-            figureTarget = pong;
-        } else {
-            figureTarget = mainFbo.get();
-            resolveTarget = mainResolveFbo.get();
-        }
-    }
-    if (resolveTarget == figureTarget)
-        resolveTarget = nullptr;
-    const bool resolves = !(exporting ? (exportFxTarget && exportFxPongFbo)
-                                      : (&painter == groupPainter.get() && effectTarget(FullPong)));
+    // The group painter's figures (and figures drawn while an export effect
+    // target is set) go into the pong target, which needs no resolve.
+    QOpenGLFramebufferObject* pong = effectTarget(FullPong);
+    const bool pongPass =
+        pong && (exporting ? exportFxTarget != nullptr : &painter == groupPainter.get());
+    QOpenGLFramebufferObject* figureTarget =
+        pongPass ? pong : exporting ? exportFigureFbo.get() : mainFbo.get();
+    QOpenGLFramebufferObject* resolveTarget =
+        pongPass ? nullptr : exporting ? exportFigureResolvedFbo.get() : mainResolveFbo.get();
+    const bool resolves = !pongPass && resolveTarget != figureTarget;
     if (!figureTarget || !figureTarget->isValid() ||
         (resolves && (!resolveTarget || !resolveTarget->isValid())))
         return false;

@@ -136,10 +136,10 @@ QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
     QRectF rect = painter.transform().mapRect(scene).normalized().adjusted(-4, -4, 4, 4);
     painter.restore();
 
-    const bool framing = exporting || playingSnapshot || cameraPreviewShown || previewFrameShown;
-    const double scale = (exporting ? exportScale : zoom) * figure.scale * clipContextScale() *
+    const bool framing = exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    const double scale = (exportRendering ? exportScale : zoom) * figure.scale * clipContextScale() *
                          (framing ? cameraZoom : 1.0);
-    const bool plainView = !playingSnapshot && !cameraPreviewShown && !exporting &&
+    const bool plainView = !playingSnapshot && !cameraPreviewShown && !exportRendering &&
                            !previewFrameShown && !thumbnailMode;
     const double angle = (framing ? cameraRotation : 0.0) - (plainView ? viewRotation : 0.0);
     rect = figureEffectPadding(rect, figure, scale, angle != 0.0, angle);
@@ -154,9 +154,9 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     const bool plainView = !playingSnapshot && !cameraPreviewShown && !previewFrameShown &&
-                           !exporting && !thumbnailMode;
+                           !exportRendering && !thumbnailMode;
     out << qint32(drawnLayer);
-    out << playingSnapshot << previewFrameShown << fxPreviewShown << exporting
+    out << playingSnapshot << previewFrameShown << fxPreviewShown << exportRendering
         << cameraPreviewShown << previewFlag;
     out << zoom << effectiveZoom << cameraZoom << cameraRotation
         << (plainView ? viewRotation : 0.0) << extraScale;
@@ -231,14 +231,14 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
                                bool notOnLayer, bool previewFlag) {
     const bool onActiveLayer = !notOnLayer && director && layerIndex == director->currentLayer;
     // Handles are collected for the live current layer only.
-    const bool collect = onActiveLayer && !onion && !playingSnapshot;
+    const bool collect = onActiveLayer && !onion && !playingSnapshot && !exportRendering;
     const bool hasStrokes = figureHasDrawingStrokes(figure);
     const bool highQuality = director && director->highQuality;
 
     const bool activeEffects = anyActiveEffect(figure.fxStack);
     const bool effectsApply =
         activeEffects &&
-        (exporting ? highQuality
+        (exportRendering ? highQuality
                    : director && director->showSceneFx && (previewFrameShown || fxPreviewShown));
     const bool placeholder = !hasStrokes && figure.brush.brushIndex != 0;
     const bool placeholderSolidBrush = placeholder && !isStampBrushId(figure.brush.brushIndex);
@@ -295,7 +295,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
             !figure.strokeText || figure.effectiveTextStrokeGradient().firstColor().alpha() == 255;
         const bool cacheable =
             !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush && !showsClip &&
-            !clipping && playingSnapshot && !previewFrameShown && !exporting && !previewFlag &&
+            !clipping && playingSnapshot && !previewFrameShown && !exportRendering && !previewFlag &&
             !activeEffects && !swappable && !imageDeform &&
             !(fxPreviewShown && figure.wobble && figure.wobbleBoil) && effective.alpha() == 255 &&
             textOpaque && !layerFxTargetFbo;
@@ -334,7 +334,8 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
 
     QOpenGLContext* context = QOpenGLContext::currentContext();
     const bool glPass = context && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
-                        !rasterDevice(painter) && textureCompositeProgram &&
+                        (!exportRendering || exporting) && !rasterDevice(painter) &&
+                        textureCompositeProgram &&
                         (!effectsApply || effectProgramsReady(figure.fxStack));
     if (!glPass) {
         // The raster pass: one translucent picture, without the effects.

@@ -33,13 +33,13 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                                            });
     const bool effectsApply =
         activeEffects && director->showSceneFx &&
-        (exporting ? director->highQuality : (previewFrameShown || fxPreviewShown));
+        (exportRendering ? director->highQuality : (previewFrameShown || fxPreviewShown));
     if (!(opacity < 0.999999999 || effectsApply))
         return false;
 
     QOpenGLFramebufferObject* layerTarget =
         exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
-    if ((effectsApply && !layerEffectProgramsReady(state.stack)) ||
+    if ((effectsApply && !layerEffectProgramsReady(state.stack)) || (exportRendering && !exporting) ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() || !textureCompositeProgram ||
         !layerTarget || !layerTarget->isValid())
         return false;
@@ -136,9 +136,11 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     applyViewTransform(painter, false);
     const float alpha = float(std::clamp(opacity, 0.0, 1.0));
     if (effectsApply) {
-        const bool framing = exporting || playingSnapshot || cameraPreviewShown || previewFrameShown;
-        const double effectScale = (framing ? cameraZoom : 1.0) * (exporting ? exportScale : zoom) *
-                                   (exporting ? 1.0 : renderDevicePixelRatio());
+        const bool framing =
+            exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+        const double effectScale = (framing ? cameraZoom : 1.0) *
+                                   (exportRendering ? exportScale : zoom) *
+                                   (exportRendering || exporting ? 1.0 : renderDevicePixelRatio());
         applyLayerFx(painter, layerTarget->texture(), alpha, state.stack, layerTarget->width(),
                      layerTarget->height(), float(effectScale));
     } else {

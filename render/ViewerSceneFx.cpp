@@ -252,7 +252,7 @@ void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPa
     gl->glReadBuffer(GLenum(readBuffer));
     gl->glFlush();
 
-    const bool framing = exporting || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    const bool framing = exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
     const double scale = zoom * (framing ? cameraZoom : 1.0);
     const QTransform uvToCanvas = sceneFxUvToCanvas(corners, float(w), float(h));
     bool invertible = false;
