@@ -1,10 +1,11 @@
 #include "assets/PackArchive.h"
 
+#include "io/AtomicFile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 #include <QSet>
 
 #include <zip.h>
@@ -294,12 +295,7 @@ bool PackArchiveWriter::write(const QString& path, QString* error) const {
         }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QObject::tr("Could not create file."));
-        return false;
-    }
-    if (file.write(archive) != archive.size() || !file.commit()) {
+    if (!writeFileAtomically(path, archive)) {
         setError(error, couldNotWrite());
         return false;
     }

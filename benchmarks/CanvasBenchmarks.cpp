@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPaintEvent>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -56,9 +58,11 @@ Figure drawingFigure(int strokes) {
     return figure;
 }
 
+// Canvases live until the process ends: destroying a widget after the
+// application object is gone would crash at exit.
 Viewer& meshCanvas() {
-    static Viewer viewer;
-    return viewer;
+    static Viewer* viewer = new Viewer;
+    return *viewer;
 }
 
 InkMeshCacheEntry* lookup(Viewer& viewer, const Figure& figure) {
@@ -119,8 +123,8 @@ BENCHMARK(SegmentInkCache_single)->Name("SegmentInkCache/single")->Unit(benchmar
 
 // A shown 640 x 400 canvas; null without OpenGL.
 Viewer* paintCanvas() {
-    static std::unique_ptr<Viewer> viewer = [] {
-        auto v = std::make_unique<Viewer>();
+    static Viewer* viewer = [] {
+        auto* v = new Viewer;
         v->setMinimumSize(0, 0);
         v->resize(640, 400);
         v->show();
@@ -128,9 +132,9 @@ Viewer* paintCanvas() {
         waited.start();
         while (!(v->windowHandle() && v->windowHandle()->isExposed()) && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return v->context() && v->context()->isValid() ? std::move(v) : std::unique_ptr<Viewer>();
+        return v->context() && v->context()->isValid() ? v : nullptr;
     }();
-    return viewer.get();
+    return viewer;
 }
 
 Figure disc(int id, QPointF centre) {
@@ -148,6 +152,14 @@ Figure disc(int id, QPointF centre) {
     figure.location = centre;
     figure.segments = {segment};
     return figure;
+}
+
+// One whole paint, finished on the GPU so the time is the paint's.
+void paintNow(Viewer& viewer) {
+    QPaintEvent event(viewer.rect());
+    QCoreApplication::sendEvent(&viewer, &event);
+    viewer.makeCurrent();
+    viewer.context()->functions()->glFinish();
 }
 
 void paintLayers(benchmark::State& state, int layerCount) {
@@ -174,11 +186,11 @@ void paintLayers(benchmark::State& state, int layerCount) {
     director->showNextOnions = false;
     viewer->invalidateOnionSkins();
     for (int i = 0; i < 40 && !viewer->onionCacheValid; ++i) {
-        viewer->repaint();
+        paintNow(*viewer);
         QCoreApplication::processEvents();
     }
     for (auto _ : state)
-        viewer->repaint();
+        paintNow(*viewer);
 }
 
 void CanvasPaint_tenLayers(benchmark::State& state) {

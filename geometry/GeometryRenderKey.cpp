@@ -20,7 +20,9 @@ void addCubic(std::uint64_t& h, const ThickCubic& c) {
 // that a setter's change misses every cache keyed on the stroke.
 void addDrawnAttributes(std::uint64_t& h, const DrawingStroke& stroke,
                         const StrokeBrushSettings& figureBrush) {
-    HashCombine::add(h, stroke.effectiveBrushSettings(figureBrush).cacheHash());
+    // The effective brush, by reference: a copy per stroke dominated the key.
+    const StrokeBrushSettings& brush = stroke.hasBrush ? stroke.brush : figureBrush;
+    HashCombine::add(h, brush.cacheHash());
     HashCombine::add(h, stroke.joinStyle);
     HashCombine::add(h, stroke.filled);
 }
@@ -87,23 +89,28 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
     return h;
 }
 
+std::uint64_t drawnStrokeHash(const Figure& figure, const DrawingStroke& stroke) {
+    std::uint64_t h = HashCombine::kSeed;
+    HashCombine::add(h, std::uint64_t(stroke.cubics.size()));
+    HashCombine::add(h, std::uint64_t(stroke.holes.size()));
+    HashCombine::add(h, stroke.closed);
+    addDrawnAttributes(h, stroke, figure.brush);
+    HashCombine::add(h, stroke.effectiveThickness(figure.thickness));
+    for (const ThickCubic& c : stroke.cubics)
+        addCubic(h, c);
+    for (const auto& hole : stroke.holes) {
+        HashCombine::add(h, std::uint64_t(hole.size()));
+        for (const ThickCubic& c : hole)
+            addCubic(h, c);
+    }
+    return h;
+}
+
 std::uint64_t Figure::drawingRenderHash(const std::vector<DrawingStroke>& strokes) const {
     std::uint64_t h = HashCombine::kSeed;
     HashCombine::add(h, thickness);
     HashCombine::add(h, drawingStrokeSmoothing);
-    for (const DrawingStroke& stroke : strokes) {
-        HashCombine::add(h, std::uint64_t(stroke.cubics.size()));
-        HashCombine::add(h, std::uint64_t(stroke.holes.size()));
-        HashCombine::add(h, stroke.closed);
-        addDrawnAttributes(h, stroke, brush);
-        HashCombine::add(h, stroke.effectiveThickness(thickness));
-        for (const ThickCubic& c : stroke.cubics)
-            addCubic(h, c);
-        for (const auto& hole : stroke.holes) {
-            HashCombine::add(h, std::uint64_t(hole.size()));
-            for (const ThickCubic& c : hole)
-                addCubic(h, c);
-        }
-    }
+    for (const DrawingStroke& stroke : strokes)
+        HashCombine::add(h, drawnStrokeHash(*this, stroke));
     return h;
 }

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 class Figure;
 class Utilities;
+struct DrawingStroke;
 struct Segment;
 
 // The segment is drawn as a plain limb: no polyfill placeholder, no image or
 // segment group, a line or ellipse, and not a rubber follower.
 bool isPlainLimbSegment(const Figure& figure, const Segment& segment, const Utilities* utilities);
+
+// What one drawing stroke contributes to the figure's drawing render hash:
+// chain, holes, thickness and every drawn attribute. Callers that need the
+// hash of a list with one stroke left out combine these instead of copying.
+std::uint64_t drawnStrokeHash(const Figure& figure, const DrawingStroke& stroke);

@@ -1,11 +1,12 @@
 #include "io/JsonFiles.h"
 
+#include "io/AtomicFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSettings>
 
 QString settingsFolderPath() {
@@ -57,12 +58,5 @@ bool readJsonObjectFile(const QString& path, QJsonObject& object, QString* probl
 
 bool writeJsonFileAtomically(const QString& path, const QJsonObject& root, QString* problem) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
-        if (problem)
-            *problem = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented), problem);
 }

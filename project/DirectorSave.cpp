@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/ProjectPalette.h"
+#include "io/AtomicFile.h"
 #include "project/Backups.h"
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"
@@ -267,7 +268,7 @@ bool Director::saveToFile(const std::vector<Layer>& sourceLayers, bool preview, 
                            snapshot.savePath.endsWith(QLatin1String(".vxlib"));
     const QByteArray bytes =
         container ? buildProjectContainer(snapshot) : writeSceneBodyXml(snapshot, nullptr);
-    return writeProjectFile(snapshot.savePath, bytes, nullptr);
+    return writeFileAtomically(snapshot.savePath, bytes);
 }
 
 void Director::onSaveFinished(SaveResult& result) {

@@ -23,10 +23,6 @@ struct SaveResult {
     QString error;
 };
 
-// Writes the bytes through a temporary file that replaces the target only
-// once complete, so a failed write leaves the old file as it was.
-bool writeProjectFile(const QString& path, const QByteArray& bytes, QString* error);
-
 // The save thread's body: builds the container from the snapshot, writes it
 // and posts the result to the Director's thread. Reads nothing but the result.
 void saveThreadMain(Director* director, SaveResult result);

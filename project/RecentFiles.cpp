@@ -1,9 +1,10 @@
 #include "project/RecentFiles.h"
 
+#include "io/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -52,8 +53,5 @@ bool writeRecentFiles(const QString& file, const QStringList& list) {
     writer.writeEndElement();
     writer.writeEndDocument();
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile output(file);
-    // Unbuffered: a short write must show before the file is committed.
-    return output.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-           output.write(bytes) == bytes.size() && output.commit();
+    return writeFileAtomically(file, bytes);
 }

@@ -6,6 +6,7 @@
 #include "core/Director.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRenderOptions.h"
+#include "geometry/GeometryRenderKey.h"
 #include "model/HashCombine.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
@@ -300,14 +301,27 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     HashCombine::add(lightKey, wobbleAndEdit);
 
     // What an insert must find unchanged in the other strokes: their drawn
-    // attributes and the alpha they are built for.
-    const auto drawnHash = [&figure](const std::vector<DrawingStroke>& list,
-                                     const std::vector<QColor>& listColours) {
-        std::uint64_t h = figure.drawingRenderHash(list);
-        for (const QColor& colour : listColours)
-            HashCombine::add(h, colour.alpha());
+    // attributes and the alpha they are built for. Per-stroke hashes, taken
+    // once, so leaving one stroke out copies nothing.
+    std::vector<std::uint64_t> strokeHashes;
+    const auto drawnHash = [&](std::size_t skip) {
+        if (strokeHashes.empty()) {
+            strokeHashes.reserve(strokes.size());
+            for (const DrawingStroke& stroke : strokes)
+                strokeHashes.push_back(drawnStrokeHash(figure, stroke));
+        }
+        std::uint64_t h = HashCombine::kSeed;
+        HashCombine::add(h, figure.thickness);
+        HashCombine::add(h, figure.drawingStrokeSmoothing);
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            if (i != skip)
+                HashCombine::add(h, strokeHashes[i]);
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            if (i != skip)
+                HashCombine::add(h, colours[i].alpha());
         return h;
     };
+    constexpr std::size_t kNoSkip = std::size_t(-1);
 
     InkMeshCacheEntry& entry = inkMeshCache[RenderCacheKey::segment(figure.id, segment.id)];
     entry.key = RenderCacheKey::segment(figure.id, segment.id);
@@ -318,7 +332,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         entry.smoothing = figure.drawingStrokeSmoothing;
         entry.auxHash = wobbleHash;
         entry.shapeHash = shapeHash;
-        entry.strokesHash = drawnHash(strokes, colours);
+        entry.strokesHash = drawnHash(kNoSkip);
         entry.strokeIds = ids;
         // Figure-relative meshes follow a drag through the model matrix.
         entry.pinned = entry.figureRelative;
@@ -334,11 +348,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         !editTarget && entry.strokeMeshes.size() == cachedCount &&
         entry.fillMeshes.size() == cachedCount && entry.silhouetteFlags.size() == cachedCount &&
         findInsertedStrokeId(entry.strokeIds, ids, position) && position < int(strokes.size())) {
-        std::vector<DrawingStroke> others = strokes;
-        others.erase(others.begin() + position);
-        std::vector<QColor> otherColours = colours;
-        otherColours.erase(otherColours.begin() + position);
-        if (drawnHash(others, otherColours) == entry.strokesHash) {
+        if (drawnHash(std::size_t(position)) == entry.strokesHash) {
             StrokeMeshes meshes =
                 buildStrokeMeshes(build, strokes[std::size_t(position)], colours[std::size_t(position)]);
             placeStrokeMeshes(build, meshes);
