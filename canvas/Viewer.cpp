@@ -172,6 +172,7 @@ void Viewer::resizeEvent(QResizeEvent* event) {
 
 void Viewer::clearRenderCaches() {
     clearStampCache();
+    figureRenderCache.clear();
 }
 
 void Viewer::invalidateOnionSkins() {
@@ -206,16 +207,6 @@ void Viewer::clearFigurePathCache() {
 
 bool Viewer::showsEffects() const {
     return exporting || fxPreviewShown || previewFrameShown;
-}
-
-void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
-    Q_UNUSED(frame);
-    Q_UNUSED(absolute);
-    Q_UNUSED(transparent);
-    Q_UNUSED(useCamera);
-    // The offscreen OpenGL export path comes with the renderer; until then a
-    // render yields no image, which callers treat as a failed render.
-    exportImage = QImage();
 }
 
 void Viewer::resetSceneImage() {

@@ -4,6 +4,8 @@
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/GroupWarp.h"
 #include "render/EffectPrograms.h"
+#include "render/EffectTargets.h"
+#include "render/FigureRenderCache.h"
 #include "render/InkMeshCache.h"
 #include "render/PixmapTextureCache.h"
 #include "render/StampLayoutCache.h"
@@ -26,6 +28,8 @@
 #include <QPen>
 #include <QPixmap>
 #include <QTimer>
+#include <QTransform>
+#include <QVector2D>
 
 #include <array>
 #include <cstdint>
@@ -50,8 +54,13 @@ struct NativePenSample;
 class TemporaryToolHost;
 class StopMotionViewportOverlay;
 struct DrawingAnchorMapping;
+struct CameraSpaceMapping;
+struct ExportFrameState;
 struct DrawingStroke;
+struct FigureFx;
 struct FillPaintData;
+struct LayerFxResolved;
+struct ParticleBatch;
 struct FillTextureSettings;
 struct ResolvedSceneState;
 struct SceneFx;
@@ -188,14 +197,97 @@ public:
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);
 
-    // ---- Renderer's figure passes (grown by the figure-preparation work) -----------------
+    // ---- Renderer's figure, layer and scene effect passes --------------------------------
 
-    // Draws one figure of a layer, directly for now.
-    void prepareDrawFigure(QPainter& painter, Figure& figure, bool onionPass, int layer,
-                           bool, bool);
-    // Draws a layer through its layer effects; false when it did not.
-    bool compositeLayerFx(QPainter& painter, int frame, int layer, bool onionPass,
-                          const std::function<void(QPainter&)>& drawLayer);
+    // Draws one figure: directly, from the playback cache, through a figure
+    // framebuffer with its effects, or as one translucent picture.
+    void prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
+                           bool notOnLayer, bool previewFlag);
+    QString figureCacheKey(Figure& figure, const QRect& rect, bool previewFlag, bool relative,
+                           double extraScale);
+    // The figure's reach with its effects, in the painter's logical pixels;
+    // empty when nothing of it can be visible.
+    QRect figureEffectBounds(QPainter& painter, Figure& figure, bool previewFlag);
+    // Draws the figure alone into a transparent pixmap covering rect (the
+    // painter's logical pixels) at the render ratio.
+    QPixmap renderFigurePixmap(Figure& figure, const QRect& rect, bool onion, bool collect,
+                               bool previewFlag);
+    // Draws the figure alone into a figure framebuffer and composites it with
+    // its alpha, through its effects when they apply; false when no figure
+    // framebuffer was there.
+    bool runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply);
+    // The scale of the clip being rendered (1 outside a clip).
+    double clipContextScale() const;
+    // Every program the enabled effects of a stack need is linked.
+    bool effectProgramsReady(const std::vector<FigureFx>& stack) const;
+    bool layerEffectProgramsReady(const std::vector<FigureFx>& stack) const {
+        return effectProgramsReady(stack);
+    }
+    void applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure);
+    void runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeight, GLuint texture,
+                          float opacity, const std::vector<FigureFx>& stack, int contentWidth,
+                          int contentHeight, float effectScale, bool cameraFraming,
+                          Figure* figure, QPainter* painter);
+    // The blurred texture, or the input when no blur was made.
+    GLuint blurTexture(GLuint texture, float radius, QOpenGLFramebufferObject* full,
+                       QOpenGLFramebufferObject* half, QOpenGLFramebufferObject* quarter,
+                       bool alphaOnly, bool directional, float angleDegrees);
+    void gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, QVector2D direction,
+                          float radius, bool alphaOnly);
+    bool renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target, GLuint texture,
+                        Figure& figure, const FigureFx& effect, int width, int height);
+    void ensureEffectFramebuffers();
+    // Where an effect composite lands for this painter, with its size in device pixels;
+    // null for the widget's own framebuffer.
+    QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size);
+    void runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target,
+                            const QSize& size, GLuint texture, float opacity,
+                            const std::vector<FigureFx>& stack, float effectScale,
+                            bool cameraFraming, Figure* figure);
+    // The effect set the chain uses now (the export set while exporting).
+    QOpenGLFramebufferObject* effectTarget(int role) const;
+    // Draws a layer through its layer effects or opacity; false when the
+    // caller must draw the layer's figures itself.
+    bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
+                          const std::function<void(QPainter&)>& content,
+                          const LayerFxResolved* override = nullptr);
+    void applyLayerFx(QPainter& painter, GLuint texture, float opacity,
+                      const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,
+                      float effectScale);
+    // The scene effects over a picture; returns the framebuffer holding the result.
+    QOpenGLFramebufferObject* runSceneFxPasses(QOpenGLFramebufferObject* source,
+                                               QOpenGLFramebufferObject* work,
+                                               QOpenGLFramebufferObject* destination, int width,
+                                               int height, const ResolvedSceneState& state,
+                                               int frame, double scale,
+                                               const QTransform& uvToCanvas,
+                                               const QTransform& canvasToUv,
+                                               QVector2D canvasPixels);
+    // Processes the widget's framebuffer inside the camera rectangle.
+    void drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
+                         QRectF sceneRectDevice);
+    // Draws particle batches (scene units) with the painter's transform.
+    void drawParticleBatches(QPainter& painter, const std::vector<ParticleBatch>& batches,
+                             const CameraSpaceMapping& mapping);
+    // Records an export failure for the export's message (the last one wins).
+    void reportExportError(const QString& message);
+
+    // ---- Offscreen renders -------------------------------------------------------------
+
+    // Makes the export framebuffer set exist at the export size (and the padded size).
+    void ensureExportFbos(const QSize& size);
+    bool renderExportFrameGL(const ExportFrameState& state, bool transparent);
+    void drawExportBackground(QPainter& painter, const ExportFrameState& state, bool transparent);
+    // The figures of layers firstLayer up to (not including) endLayer of a
+    // frame (all layers for a negative end); maskMode draws for a bucket mask.
+    void drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer, int endLayer,
+                                bool maskMode);
+    // Draws through the offscreen target into out; false when the GL side
+    // cannot render.
+    bool renderOffscreen(int width, int height, const QColor& background,
+                         const std::function<void(QPainter&)>& draw, QImage& out);
+    // One layer's figures as opaque white on transparent, for the bucket fill.
+    QImage drawBucketMaskOnImage(int frame, int layer, bool resolveInBetweens);
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -506,6 +598,18 @@ public:
     // Figure effect scope: depth and the device whose target carries the margin.
     int figureFxDepth = 0;
     QPaintDevice* figureFxDevice = nullptr;
+    // Playback renders of simple figures, by content key.
+    FigureRenderCache figureRenderCache;
+    // The size of the figure picture being composited; 0 x 0 outside a figure pass.
+    QSize figureContentSize;
+    // The layer-effect painter's device while a layer composite runs.
+    QPaintDevice* layerFxDevice = nullptr;
+    // What went wrong in the last export render; empty when nothing did.
+    QString lastExportError;
+    FxChainCounters fxChainCounters;
+    // Particle target registered while an Energy effect draws into the chain.
+    QOpenGLFramebufferObject* particleTargetFbo = nullptr;
+    QOpenGLPaintDevice* particleTargetDevice = nullptr;
 
     // ---- Owned children ----------------------------------------------------------------------
 
@@ -552,10 +656,25 @@ public:
     QOpenGLPaintDevice* layerFxSourceDevice = nullptr;
     QOpenGLFramebufferObject* onionTargetFbo = nullptr;
     bool exporting = false;
+    // Set for the length of an export or offscreen render: the view transform
+    // frames the camera at the export scale.
+    bool exportRendering = false;
+    // Offscreen renders take a layer's figures from its resolved frame, not
+    // only from a key at that frame.
+    bool resolveInBetweens = true;
     QOpenGLFramebufferObject* exportPaintTarget = nullptr;
     QOpenGLFramebufferObject* exportFxTarget = nullptr;
     int exportFigureDepth = 0;
-    FramebufferPtr exportSceneFbo, exportFigureFbo;
+    FramebufferPtr exportSceneFbo, exportFigureFbo, exportFigureResolvedFbo;
+    FramebufferPtr exportLayerCompositeFbo;
+    FramebufferPtr exportSceneResolvedFbo, exportSceneFxWorkFbo;
+    QSize exportFboSize, exportPaddedSize;
+    // The samples the export targets really have (drivers may give fewer).
+    int exportSceneSamples = 0;
+    int exportFigureSamples = 0;
+    QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
+    // The export effect set, in the roles of fxFbos.
+    std::array<FramebufferPtr, 15> exportFxFbos;
     QPainter* clipMaskPainter = nullptr;
     QOpenGLFramebufferObject* clipStencilFbo = nullptr;
     QOpenGLFramebufferObject* nestedClipStencilFbo = nullptr;

@@ -5,6 +5,7 @@
 #include "core/Director.h"
 #include "core/frames/SceneState.h"
 #include "model/Image.h"
+#include "render/SceneFxPass.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
@@ -170,6 +171,21 @@ void Viewer::paintEvent(QPaintEvent*) {
     paintLayers(*target, frame);
     target->setClipping(false);
 
+    // 16. Scene-effect post pass over the scene under the user view; on the
+    // framebuffer path it waits until the frame is on the widget.
+    const bool sceneFxDue = !director->characterWorkspaceActive && director->showSceneFx &&
+                            effectPrograms.sceneFxProgram &&
+                            (fxPreviewShown || previewFrameShown) && hasVisibleSceneFx(scene);
+    const QRectF sceneFxRect(viewCenter.x() - sceneWidth * effectiveZoom / 2,
+                             viewCenter.y() - sceneHeight * effectiveZoom / 2,
+                             sceneWidth * effectiveZoom, sceneHeight * effectiveZoom);
+    const auto sceneFxDeviceRect = [&] {
+        const double ratio = devicePixelRatioF();
+        return QRectF(sceneFxRect.topLeft() * ratio, sceneFxRect.size() * ratio);
+    };
+    if (sceneFxDue && target == &widgetPainter)
+        drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect());
+
     // 18 to 30. Around the camera, overlays and borders.
     paintOutsideCamera(*target);
     if (!previewFrameShown && !frameOnly && !playingSnapshot && owning.offset > 0 &&
@@ -215,6 +231,8 @@ void Viewer::paintEvent(QPaintEvent*) {
         targetOwner.reset();
     }
     finishMainTarget(widgetPainter);
+    if (sceneFxDue && !targetOwner && target != &widgetPainter)
+        drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect());
     drawMotionCountdown(widgetPainter);
     drawMotionHoldIndicator(widgetPainter);
     widgetPainter.end();

@@ -71,18 +71,18 @@ double Viewer::viewToCanvasLength(double length) const {
 }
 
 double Viewer::effectiveViewRotation() const {
-    if (playingSnapshot || cameraPreviewShown || previewFrameShown || exporting ||
+    if (playingSnapshot || cameraPreviewShown || previewFrameShown || exportRendering ||
         figureImageRendering)
         return 0.0;
     return viewRotation;
 }
 
 int Viewer::outputWidth() const {
-    return exporting ? std::max(1, int(std::lround(sceneWidth * exportScale))) : sceneWidth;
+    return exportRendering ? std::max(1, int(std::lround(sceneWidth * exportScale))) : sceneWidth;
 }
 
 int Viewer::outputHeight() const {
-    return exporting ? std::max(1, int(std::lround(sceneHeight * exportScale))) : sceneHeight;
+    return exportRendering ? std::max(1, int(std::lround(sceneHeight * exportScale))) : sceneHeight;
 }
 
 void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
@@ -104,7 +104,7 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
     };
     if (viewOnly) {
         painter.translate(viewCenter - targetOrigin);
-        if (!playingSnapshot && !cameraPreviewShown && !previewFrameShown && !exporting &&
+        if (!playingSnapshot && !cameraPreviewShown && !previewFrameShown && !exportRendering &&
             !figureImageRendering && viewRotation != 0.0)
             painter.rotate(viewRotation);
         painter.scale(effectiveZoom, effectiveZoom);
@@ -113,7 +113,7 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
         const int h = device ? device->height() : 0;
         painter.translate(w / 2 - targetOrigin.x(), h / 2 - targetOrigin.y());
         applyGroupPlacements(painter);
-    } else if (exporting) {
+    } else if (exportRendering) {
         painter.translate(outputWidth() * 0.5 - targetOrigin.x(),
                           outputHeight() * 0.5 - targetOrigin.y());
         if (exportScale != 1.0)
@@ -129,7 +129,7 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
             cameraFraming();
         applyGroupPlacements(painter);
     }
-    if (!exporting && !figureImageRendering && viewFlipped())
+    if (!exportRendering && !figureImageRendering && viewFlipped())
         painter.scale(-1, 1);
 }
 

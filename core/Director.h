@@ -614,6 +614,11 @@ public:
     bool beginMultiStrokeBuildSession();
     bool setLiveDynamics(bool on);
     // The layer's effect stack and opacity in force at a frame.
+    // Before a frame is rendered away from the canvas: the captured images a
+    // stop-motion layer needs at the frame, and the images of linked image
+    // sequences, are brought into the project's images.
+    void prepareStopMotionFrame(int frame);
+    void loadSequenceFrameImages(int frame);
     LayerFxResolved getResolvedLayerFxState(const Layer& layer, int layerIndex, int frame) const;
     bool isMotionRecording() const { return motionRecording; }
     // The key owning the frame and the offset into its span; while recording
@@ -1040,6 +1045,9 @@ public:
     bool linkOnionCounts = true;
     bool linkOnionOpacities = true;
     bool highQuality = true;
+    // The eye of the effects row: scene, layer and (on the canvas) figure
+    // effects are shown.
+    bool showSceneFx = true;
     bool ruleOfThirds = false;
     bool drawMiddleDots = true;
     bool showDots = true;

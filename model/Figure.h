@@ -23,6 +23,7 @@
 
 class Utilities;
 struct DrawingPlacementSnapshot;
+struct ParticleBatch;
 struct DrawingStroke;
 struct SegmentGeometrySnapshot;
 struct RubberChain;
@@ -188,6 +189,10 @@ public:
     bool hasTranslucentStrokeColor() const;
     // Some stroke is drawn with a stamp brush.
     bool usesStampBrushes() const;
+    // Appends the particle batches of the enabled Energy effects of the stack
+    // for this figure at the frame.
+    void generateAuraParticles(int frame, const std::vector<FigureFx>& stack,
+                               std::vector<ParticleBatch>& batches) const;
 
     // Adds a finished stroke (given in the world) to the segment with that id,
     // else to the first drawing segment, else to a new root segment; the

@@ -1,5 +1,6 @@
 #include "model/SceneFx.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include <QCoreApplication>
@@ -192,4 +193,30 @@ bool SceneFx::isEmitterActiveAt(int frame) const {
     if (particleIsPerpetual && particlePerpetualDurationFrames > 0)
         return std::int64_t(frame) < std::int64_t(start) + particlePerpetualDurationFrames;
     return true;
+}
+
+bool SceneFx::isNeutralColorAdjust() const {
+    for (double value : {colorExposure, colorBrightness, colorContrast, colorGamma, colorShadows,
+                         colorHighlights, colorTemperature, colorTint, colorHue, colorSaturation,
+                         colorVibrance, colorFade, colorSplit})
+        if (std::abs(value) > 5e-4)
+            return false;
+    return true;
+}
+
+bool SceneFx::hasVisibleEffect() const {
+    if (!enabled || !clipActive)
+        return false;
+    switch (kind) {
+    case Grain: return grainStrength > 0.001;
+    case Noise: return noiseStrength > 0.001;
+    case Pixelate: return pixelSize > 1.001 || pixelateHardAlpha;
+    case Crt: return crtStrength > 0.001;
+    case ChromaticAberration: return chromaAmount > 0.001;
+    case Particles:
+    case Light: return false;
+    case Vhs: return vhsStrength > 0.001;
+    case ColorAdjust: return colorStrength > 0.001 && !isNeutralColorAdjust();
+    default: return true;
+    }
 }

@@ -71,6 +71,12 @@ struct SceneFx {
     // one for its duration.
     bool isEmitterActiveAt(int frame) const;
 
+    // Whether this effect changes the camera picture (particles and light
+    // never do: they are drawn, not filtered).
+    bool hasVisibleEffect() const;
+    // All thirteen colour adjustments lie within 5e-4 of 0.
+    bool isNeutralColorAdjust() const;
+
     // Kinds outside the table never compare equal, not even to themselves.
     bool operator==(const SceneFx& other) const;
 

@@ -1,17 +1,370 @@
-// The renderer's per-figure and per-layer passes. Figures are drawn directly
-// and layers without their effects until figure preparation and the layer
-// effect chains take these over.
+// Figure preparation: every figure of a frame reaches its painter here,
+// drawn directly, from the playback cache, through a figure framebuffer with
+// its effects, or as one translucent picture.
 #include "canvas/Viewer.h"
 
+#include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
+#include "geometry/DrawingSegments.h"
 #include "model/Figure.h"
+#include "model/ImageGroup.h"
+#include "particles/ParticleBatch.h"
+#include "render/FigureEffectBounds.h"
+#include "rig/SkinBones.h"
 
-void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onionPass, int layer, bool,
-                               bool) {
-    const bool editable = !onionPass && !playingSnapshot && layer == director->currentLayer;
-    drawFigure(painter, figure, onionPass, editable, false, false, -1);
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool anyActiveEffect(const std::vector<FigureFx>& stack) {
+    return std::any_of(stack.begin(), stack.end(),
+                       [](const FigureFx& fx) { return fx.enabled && fx.clipActive; });
 }
 
-bool Viewer::compositeLayerFx(QPainter&, int, int, bool, const std::function<void(QPainter&)>&) {
+bool linked(const std::unique_ptr<QOpenGLShaderProgram>& program) {
+    return program && program->isLinked();
+}
+
+bool rasterDevice(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    return device &&
+           (device->devType() == QInternal::Pixmap || device->devType() == QInternal::Image);
+}
+
+bool nearOne(double value) {
+    return std::abs(value - 1.0) <= 1e-9;
+}
+
+// Image segments whose picture the canvas bends or swaps cannot be cached
+// or composited as a flat picture.
+bool deformsImages(const Figure& figure) {
+    for (const Segment& segment : figure.segments) {
+        if (segment.imageGroupId == -1)
+            continue;
+        if (needsSkinDeform(segment) || segment.bendy || segment.curve != 0.0 ||
+            !nearOne(segment.taperStart) || !nearOne(segment.taperEnd) ||
+            !nearOne(segment.taperMiddle))
+            return true;
+        if (segment.type == 0 && !segment.isStatic && !segment.rubber &&
+            !segment.polyfillPlaceholder && segment.parent != -1 && segment.curve == 0.0) {
+            const int parent = figure.segmentIndex(segment.parent);
+            if (parent >= 0 && figure.segments[std::size_t(parent)].rubber)
+                return true;
+        }
+    }
     return false;
+}
+
+void writePaint(QDataStream& out, const GradientData& paint) {
+    out << qint32(paint.type) << paint.angle << qint32(paint.direction)
+        << qint32(paint.stops.size());
+    for (const GradientStop& stop : paint.stops)
+        out << stop.position << quint32(stop.color.rgba());
+}
+
+void writeColour(QDataStream& out, const QColor& colour) {
+    out << quint32(colour.rgba());
+}
+
+} // namespace
+
+bool Viewer::effectProgramsReady(const std::vector<FigureFx>& stack) const {
+    const EffectPrograms& p = effectPrograms;
+    for (const FigureFx& fx : stack) {
+        if (!fx.enabled || !fx.clipActive)
+            continue;
+        bool ready = true;
+        switch (fx.kind) {
+        case FigureFx::Blur:
+            ready = linked(fx.blurSpin   ? p.spinBlurProgram
+                           : fx.blurZoom ? p.zoomBlurProgram
+                                         : p.blurOutputProgram);
+            break;
+        case FigureFx::Glow: ready = linked(p.glowCompositeProgram); break;
+        case FigureFx::Outline: ready = linked(p.outlineProgram); break;
+        case FigureFx::DropShadow:
+            ready = linked(p.dropShadowProgram) &&
+                    (fx.dropSpread <= 0.001 || linked(p.alphaSpreadProgram));
+            break;
+        case FigureFx::Colorize: ready = linked(p.colorizeProgram); break;
+        case FigureFx::DirectionalBlur: ready = linked(p.directionalBlurProgram); break;
+        case FigureFx::LightHighlight: ready = linked(p.lightProgram); break;
+        case FigureFx::ChromaKey: ready = linked(p.chromaKeyProgram); break;
+        case FigureFx::TurbulentDisplace: ready = linked(p.turbulentDisplaceProgram); break;
+        case FigureFx::Pixelate: ready = linked(p.pixelateProgram); break;
+        case FigureFx::Bloom: ready = linked(p.bloomCompositeProgram); break;
+        case FigureFx::Wave: ready = linked(p.waveProgram); break;
+        default: break;
+        }
+        if (!ready)
+            return false;
+    }
+    return true;
+}
+
+double Viewer::clipContextScale() const {
+    if (!insideClip)
+        return 1.0;
+    const auto scaleOf = [](const std::array<double, 7>& p) {
+        return std::max(std::abs(p[2]), std::abs(p[3] * p[4]));
+    };
+    double product = scaleOf(clipTransform);
+    for (const auto& placement : parentClipTransforms)
+        product *= scaleOf(placement);
+    return product > 1e-9 ? product : 1.0;
+}
+
+QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
+    QPaintDevice* device = painter.device();
+    const QRect deviceRect = device ? QRect(0, 0, device->width(), device->height()) : QRect();
+    if (std::any_of(figure.segments.begin(), figure.segments.end(),
+                    [](const Segment& s) { return s.segGroupId != -1; }))
+        return deviceRect;
+    const QRectF scene = figureSceneBounds(figure);
+    if (scene.isNull())
+        return {};
+    painter.save();
+    applyViewTransform(painter, false);
+    QRectF rect = painter.transform().mapRect(scene).normalized().adjusted(-4, -4, 4, 4);
+    painter.restore();
+
+    const bool framing = exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    const double scale = (exportRendering ? exportScale : zoom) * figure.scale * clipContextScale() *
+                         (framing ? cameraZoom : 1.0);
+    const bool plainView = !playingSnapshot && !cameraPreviewShown && !exportRendering &&
+                           !previewFrameShown && !thumbnailMode;
+    const double angle = (framing ? cameraRotation : 0.0) - (plainView ? viewRotation : 0.0);
+    rect = figureEffectPadding(rect, figure, scale, angle != 0.0, angle);
+    const QRect whole = rect.toAlignedRect();
+    return whole.intersects(deviceRect) ? whole : QRect();
+}
+
+QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFlag, bool relative,
+                               double extraScale) {
+    QByteArray bytes;
+    bytes.reserve(2048);
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    const bool plainView = !playingSnapshot && !cameraPreviewShown && !previewFrameShown &&
+                           !exportRendering && !thumbnailMode;
+    out << qint32(drawnLayer);
+    out << playingSnapshot << previewFrameShown << fxPreviewShown << exportRendering
+        << cameraPreviewShown << previewFlag;
+    out << zoom << effectiveZoom << cameraZoom << cameraRotation
+        << (plainView ? viewRotation : 0.0) << extraScale;
+    if (!relative)
+        out << qint32(rect.x()) << qint32(rect.y());
+    out << qint32(rect.width()) << qint32(rect.height());
+    out << qint32(figure.id) << qint32(figure.attachedFigure);
+    const QPointF origin = figure.location;
+    if (!relative)
+        out << origin.x() << origin.y();
+    out << figure.scale << figure.rotation << qint32(figure.brush.brushIndex);
+    writeColour(out, figure.effectiveColor());
+    writeColour(out, figure.effectiveFillColor());
+    writePaint(out, figure.effectiveGradient());
+    const GradientData& textStroke = figure.effectiveTextStrokeGradient();
+    out << figure.strokeText << qint32(figure.textStrokeWidth);
+    writeColour(out, textStroke.firstColor());
+    writePaint(out, textStroke);
+    out << figure.text << figure.font << qint32(figure.fontStyle);
+
+    out << qint32(figure.fxStack.size());
+    for (const FigureFx& fx : figure.fxStack) {
+        out << fx.enabled << qint32(fx.kind) << fx.blurRadius << fx.blurDirectional << fx.blurZoom
+            << fx.blurAngle << fx.blurCenterX << fx.blurCenterY << fx.blurSpin
+            << fx.glowBlurRadius << fx.glowStrength;
+        writeColour(out, fx.glowColor);
+        out << fx.outlineWidth;
+        writeColour(out, fx.outlineColor);
+        out << fx.dropBlurRadius << fx.dropSpread << fx.dropXOffset << fx.dropYOffset;
+        writeColour(out, fx.dropColor);
+        out << fx.dropInner << fx.colorizeStrength;
+        writeColour(out, fx.colorizeColor);
+        out << fx.motionBlurLength << fx.motionBlurAngle << fx.lightPosX << fx.lightPosY
+            << fx.lightHeight;
+        writeColour(out, fx.lightColor);
+        out << fx.lightIntensity << fx.ambientStrength << fx.specularStrength
+            << fx.lightBevelRadius << fx.lightCoverage << fx.lightColorInfluence;
+    }
+
+    const bool selected = std::find(selectionSnapshot.begin(), selectionSnapshot.end(),
+                                    figure.id) != selectionSnapshot.end();
+    out << qint32(director ? director->activeTool : 0)
+        << qint32(director ? director->selectedSegment : -1) << selected;
+
+    out << qint32(figure.segments.size());
+    const auto point = [&](const QPointF& p) {
+        const QPointF q = relative ? p - origin : p;
+        out << q.x() << q.y();
+    };
+    for (const Segment& segment : figure.segments) {
+        out << qint32(segment.id) << qint32(segment.parent) << segment.thickness
+            << segment.length << segment.angle << segment.isStatic << segment.smart
+            << segment.bendy << segment.filled << segment.useSegmentColor;
+        writeColour(out, segment.color.isValid() ? segment.color : figure.effectiveColor());
+        writeColour(out, segment.fillColor.isValid() ? segment.fillColor
+                                                     : figure.effectiveFillColor());
+        out << segment.rubber << segment.rubberBend << qint32(segment.imageGroupId)
+            << qint32(segment.imageIndex) << qint32(segment.segGroupId)
+            << qint32(segment.segGroupFrame);
+        point(segment.shape.start);
+        point(segment.shape.end);
+        const QRectF box = segment.shape.path.boundingRect();
+        point(box.topLeft());
+        point(box.topRight());
+        point(box.bottomRight());
+        point(box.bottomLeft());
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
+                               bool notOnLayer, bool previewFlag) {
+    const bool onActiveLayer = !notOnLayer && director && layerIndex == director->currentLayer;
+    // Handles are collected for the live current layer only.
+    const bool collect = onActiveLayer && !onion && !playingSnapshot && !exportRendering;
+    const bool hasStrokes = figureHasDrawingStrokes(figure);
+    const bool highQuality = director && director->highQuality;
+
+    const bool activeEffects = anyActiveEffect(figure.fxStack);
+    const bool effectsApply =
+        activeEffects &&
+        (exportRendering ? highQuality
+                   : director && director->showSceneFx && (previewFrameShown || fxPreviewShown));
+    const bool placeholder = !hasStrokes && figure.brush.brushIndex != 0;
+    const bool placeholderSolidBrush = placeholder && !isStampBrushId(figure.brush.brushIndex);
+    const QColor effective = figure.effectiveColor();
+    const bool textStrokeTranslucent =
+        figure.strokeText && figure.effectiveTextStrokeGradient().firstColor().alpha() < 255;
+    const bool groupOpacity =
+        !placeholder && highQuality && (effective.alpha() < 255 || textStrokeTranslucent) &&
+        (!hasStrokes || !(figure.hasTranslucentStrokeColor() || figure.usesStampBrushes()));
+    const bool imageDeform = !hasStrokes && !placeholder && deformsImages(figure);
+
+    const auto drawDirect = [&] { drawFigure(painter, figure, onion, collect, false, previewFlag, -1); };
+    const auto particleStep = [&] {
+        if (onion || !activeEffects)
+            return;
+        // The Energy overlay of the figure comes from its particle batches.
+        std::vector<FigureFx> energy;
+        for (const FigureFx& fx : figure.fxStack)
+            if (fx.kind == FigureFx::Energy && fx.enabled && fx.clipActive)
+                energy.push_back(fx);
+        if (energy.empty() || !showsEffects())
+            return;
+        std::vector<ParticleBatch> batches;
+        figure.generateAuraParticles(drawnFrame + drawnFrameOffset, energy, batches);
+        if (batches.empty())
+            return;
+        painter.save();
+        endNativePaintingIfActive(painter);
+        applyViewTransform(painter, false);
+        drawParticleBatches(painter, batches, CameraSpaceMapping{});
+        painter.restore();
+    };
+
+    if (onion || !(groupOpacity || effectsApply)) {
+        const bool clipping = std::any_of(
+            figure.segments.begin(), figure.segments.end(), [](const Segment& s) {
+                return s.clipToParent || s.clipsChildren || s.clipMaskOnly || s.drawOver;
+            });
+        const bool showsClip =
+            !hasStrokes && !placeholder &&
+            std::any_of(figure.segments.begin(), figure.segments.end(),
+                        [](const Segment& s) { return s.segGroupId != -1; });
+        bool swappable = false;
+        if (!hasStrokes && !placeholder && director) {
+            for (const Segment& segment : figure.segments) {
+                if (segment.imageGroupId == -1)
+                    continue;
+                for (const ImageGroup& group : director->imageGroups)
+                    if (group.groupId == segment.imageGroupId && group.imageIds.size() > 1)
+                        swappable = true;
+            }
+        }
+        const bool textOpaque =
+            !figure.strokeText || figure.effectiveTextStrokeGradient().firstColor().alpha() == 255;
+        const bool cacheable =
+            !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush && !showsClip &&
+            !clipping && playingSnapshot && !previewFrameShown && !exportRendering && !previewFlag &&
+            !activeEffects && !swappable && !imageDeform &&
+            !(fxPreviewShown && figure.wobble && figure.wobbleBoil) && effective.alpha() == 255 &&
+            textOpaque && !layerFxTargetFbo;
+        const QRect rect = cacheable ? figureEffectBounds(painter, figure, previewFlag) : QRect();
+        if (!cacheable || rect.isEmpty()) {
+            drawDirect();
+        } else {
+            const QString key = figureCacheKey(figure, rect, previewFlag, true, 1.0);
+            const QPixmap* hit = figureRenderCache.find(key);
+            QPixmap render;
+            if (!hit) {
+                render = renderFigurePixmap(figure, rect, onion, collect, previewFlag);
+                figureRenderCache.insert(key, render);
+            }
+            endNativePaintingIfActive(painter);
+            painter.save();
+            painter.resetTransform();
+            painter.drawPixmap(rect.topLeft(), hit ? *hit : render);
+            painter.restore();
+        }
+        particleStep();
+        return;
+    }
+
+    const int alpha = effective.alpha();
+    const auto restoreColour = [&] {
+        QColor colour = effective;
+        colour.setAlpha(alpha);
+        figure.setColor(colour);
+    };
+    if (alpha < 255) {
+        QColor opaque = effective;
+        opaque.setAlpha(255);
+        figure.setColor(opaque);
+    }
+
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    const bool glPass = context && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
+                        (!exportRendering || exporting) && !rasterDevice(painter) &&
+                        textureCompositeProgram &&
+                        (!effectsApply || effectProgramsReady(figure.fxStack));
+    if (!glPass) {
+        // The raster pass: one translucent picture, without the effects.
+        if (imageDeform) {
+            restoreColour();
+            drawDirect();
+        } else {
+            const QRect rect = figureEffectBounds(painter, figure, previewFlag);
+            if (!rect.isEmpty()) {
+                const QPixmap render = renderFigurePixmap(figure, rect, onion, collect, previewFlag);
+                endNativePaintingIfActive(painter);
+                painter.save();
+                painter.setOpacity(alpha / 255.0);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.resetTransform();
+                painter.drawPixmap(rect.topLeft(), render);
+                painter.restore();
+            }
+            restoreColour();
+        }
+        particleStep();
+        return;
+    }
+
+    if (!runFigureGLPass(painter, figure, alpha, effectsApply)) {
+        restoreColour();
+        particleStep();
+        return;
+    }
+    restoreColour();
 }

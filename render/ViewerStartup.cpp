@@ -158,8 +158,15 @@ void Viewer::releaseGLResources() {
     for (FramebufferPtr* target :
          {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo,
           &onionScratchFbo, &onionScratchMsaaFbo, &onionFbo, &onionFrontFbo, &lowQualityCanvasFbo,
-          &sceneFxPingFbo, &sceneFxPongFbo, &offscreenFbo, &exportSceneFbo, &exportFigureFbo})
+          &sceneFxPingFbo, &sceneFxPongFbo, &offscreenFbo, &exportSceneFbo, &exportFigureFbo,
+          &exportFigureResolvedFbo, &exportLayerCompositeFbo, &exportSceneResolvedFbo,
+          &exportSceneFxWorkFbo})
         target->reset();
+    for (FramebufferPtr& target : exportFxFbos)
+        target.reset();
+    exportFboSize = QSize();
+    exportPaddedSize = QSize();
+    figureRenderCache.clear();
     for (auto& entry : stampTipTextureCache)
         entry.second->destroy();
     stampTipTextureCache.clear();

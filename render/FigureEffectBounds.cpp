@@ -1,0 +1,144 @@
+// How far a figure and its effects reach: the bounds of the figure passes
+// that render a figure alone into a picture.
+#include "render/FigureEffectBounds.h"
+
+#include "geometry/DrawingAnchors.h"
+#include "model/Figure.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsDropShadowEffect>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+// The toolkit's own growth of a blur and a drop shadow, without drawing.
+class BlurBoundsEffect : public QGraphicsBlurEffect {
+public:
+    explicit BlurBoundsEffect(double radius) {
+        setBlurRadius(radius);
+        setBlurHints(QGraphicsBlurEffect::QualityHint);
+    }
+    QRectF boundsFor(const QRectF& rect) const { return boundingRectFor(rect); }
+};
+
+class DropShadowBoundsEffect : public QGraphicsDropShadowEffect {
+public:
+    DropShadowBoundsEffect(double radius, const QPointF& offset) {
+        setBlurRadius(radius);
+        setOffset(offset);
+    }
+    QRectF boundsFor(const QRectF& rect) const { return boundingRectFor(rect); }
+};
+
+QRectF shadowBounds(const QRectF& rect, double radius, const QPointF& offset) {
+    return DropShadowBoundsEffect(std::max(radius, 0.0), offset).boundsFor(rect);
+}
+
+QRectF directionalGrowth(const QRectF& rect, double reach, double angleDegrees) {
+    const double a = angleDegrees * M_PI / 180.0;
+    const double dx = std::abs(std::cos(a)) * reach;
+    const double dy = std::abs(std::sin(a)) * reach;
+    return rect.adjusted(-dx, -dy, dx, dy);
+}
+
+QPointF turned(const QPointF& p, double degrees) {
+    const double a = degrees * M_PI / 180.0;
+    return {p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a)};
+}
+
+} // namespace
+
+QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool rotated,
+                           double angleDegrees) {
+    const double turn = rotated ? angleDegrees : 0.0;
+    for (const FigureFx& fx : figure.fxStack) {
+        if (!fx.enabled || !fx.clipActive)
+            continue;
+        switch (fx.kind) {
+        case FigureFx::Blur: {
+            const double c = scale * fx.blurRadius;
+            if (!fx.blurDirectional || fx.blurZoom || fx.blurSpin)
+                rect = BlurBoundsEffect(std::max(c, 0.0)).boundsFor(rect);
+            else
+                rect = directionalGrowth(rect, c, fx.blurAngle + turn);
+            break;
+        }
+        case FigureFx::Glow:
+            rect = shadowBounds(rect, scale * fx.glowBlurRadius, QPointF());
+            break;
+        case FigureFx::Outline: {
+            double e = 0.0;
+            if (fx.outlinePosition == 0)
+                e = scale * fx.outlineWidth;
+            else if (fx.outlinePosition == 2)
+                e = scale * fx.outlineWidth * 0.5;
+            rect = rect.adjusted(-e, -e, e, e);
+            break;
+        }
+        case FigureFx::DropShadow: {
+            if (fx.dropInner)
+                break;
+            QPointF offset(scale * fx.dropXOffset, scale * fx.dropYOffset);
+            if (rotated)
+                offset = turned(offset, -angleDegrees);
+            rect = shadowBounds(rect, (fx.dropSpread + fx.dropBlurRadius) * scale, offset);
+            break;
+        }
+        case FigureFx::DirectionalBlur:
+            rect = directionalGrowth(rect, scale * fx.motionBlurLength, fx.motionBlurAngle + turn);
+            break;
+        case FigureFx::TurbulentDisplace: {
+            const double e = std::max(fx.turbAmount, 0.0) * scale;
+            rect = rect.adjusted(-e, -e, e, e);
+            break;
+        }
+        case FigureFx::Bloom:
+            if (!fx.bloomLimitOverflow)
+                rect = shadowBounds(rect, scale * fx.bloomRadius, QPointF());
+            break;
+        case FigureFx::Wave: {
+            const double e = std::abs(fx.waveHeight) * scale;
+            rect = rect.adjusted(-e, -e, e, e);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return rect;
+}
+
+QRectF figureSceneBounds(const Figure& figure) {
+    QRectF bounds;
+    double reach = std::max(figure.thickness * figure.scale, 1.0) / 2.0;
+    for (const Segment& segment : figure.segments) {
+        if (!segment.drawingStrokes.empty()) {
+            bounds |= drawingSegmentWorldBounds(figure, segment);
+            continue;
+        }
+        if (segment.polyfillPlaceholder || segment.shape.path.isEmpty())
+            continue;
+        const QRectF shape = segment.shape.needsPlacement()
+                                 ? segment.shape.placement().mapRect(segment.shape.path.boundingRect())
+                                 : segment.shape.path.boundingRect();
+        bounds |= shape;
+        reach = std::max(reach, segment.thickness * figure.scale / 2.0);
+    }
+    if (!figure.text.isEmpty()) {
+        QFont font(figure.font, std::max(1, int(figure.scale * 36)));
+        const QRectF text = QFontMetricsF(font).boundingRect(figure.text);
+        QTransform placement;
+        placement.translate(figure.location.x(), figure.location.y());
+        placement.rotate(figure.rotation);
+        bounds |= placement.mapRect(text);
+        if (figure.strokeText)
+            reach = std::max(reach, figure.textStrokeWidth * figure.scale);
+    }
+    if (bounds.isNull())
+        return bounds;
+    return bounds.adjusted(-reach, -reach, reach, reach);
+}

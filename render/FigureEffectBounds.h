@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QRectF>
+
+class Figure;
+
+// The rectangle grown by the reach of the figure's enabled effects at a
+// scale of device pixels per scene unit; angleDegrees turns effect
+// directions when rotated is set.
+QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool rotated,
+                           double angleDegrees);
+
+// The figure's bounds in scene coordinates: its segment outlines, ink and
+// text, grown by half its line width.
+QRectF figureSceneBounds(const Figure& figure);

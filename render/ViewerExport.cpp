@@ -1,0 +1,315 @@
+// Export rendering: one frame of the scene offscreen at the export size,
+// through the full GPU pipeline, into the export image.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "model/Image.h"
+#include "render/EffectTargets.h"
+#include "render/ExportFrameState.h"
+#include "render/RenderTargets.h"
+#include "render/SceneFxPass.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Drops GL errors left by earlier calls so that a later check sees only new ones.
+GLenum drainGLErrors(QOpenGLFunctions* gl) {
+    GLenum first = GL_NO_ERROR;
+    for (int i = 0; i < 32; ++i) {
+        const GLenum error = gl->glGetError();
+        if (error == GL_NO_ERROR)
+            break;
+        if (first == GL_NO_ERROR)
+            first = error;
+    }
+    return first;
+}
+
+} // namespace
+
+void Viewer::ensureExportFbos(const QSize& size) {
+    const QSize e(std::max(size.width(), 1), std::max(size.height(), 1));
+    const QSize p = paddedTargetSize(e, pad);
+    const auto valid = [](const FramebufferPtr& f) { return f && f->isValid(); };
+    const std::array<const FramebufferPtr*, 6> singles = {
+        &exportSceneFbo,          &exportSceneResolvedFbo, &exportFigureFbo,
+        &exportFigureResolvedFbo, &exportLayerCompositeFbo, &exportSceneFxWorkFbo};
+    if (exportFboSize == e && exportPaddedSize == p &&
+        std::all_of(singles.begin(), singles.end(), [&](const FramebufferPtr* f) { return valid(*f); }) &&
+        std::all_of(exportFxFbos.begin(), exportFxFbos.end(), valid))
+        return;
+    for (FramebufferPtr* target :
+         {&exportSceneFbo, &exportSceneResolvedFbo, &exportFigureFbo, &exportFigureResolvedFbo,
+          &exportLayerCompositeFbo, &exportSceneFxWorkFbo})
+        target->reset();
+    for (FramebufferPtr& target : exportFxFbos)
+        target.reset();
+    exportSceneSamples = 0;
+    exportFigureSamples = 0;
+
+    const auto multisampled = [](const QSize& s) {
+        auto target = makeRenderTarget(s, 8);
+        if (!target->isValid())
+            target = makeRenderTarget(s, 0);
+        return target;
+    };
+    exportSceneFbo = multisampled(e);
+    exportFigureFbo = multisampled(p);
+    // Drivers may give fewer samples than asked: record what there is.
+    exportSceneSamples = renderTargetSamples(exportSceneFbo.get());
+    exportFigureSamples = renderTargetSamples(exportFigureFbo.get());
+    exportSceneResolvedFbo = makeRenderTarget(e, 0);
+    exportFigureResolvedFbo = makeRenderTarget(p, 0);
+    const QSize half(std::max(1, p.width() / 2), std::max(1, p.height() / 2));
+    const QSize quarter(std::max(1, p.width() / 4), std::max(1, p.height() / 4));
+    for (int role = 0; role < EffectTargetCount; ++role)
+        exportFxFbos[std::size_t(role)] =
+            makeRenderTarget(role >= Quarter0 ? quarter : role >= Half0 ? half : p, 0);
+    exportLayerCompositeFbo = makeRenderTarget(p, 0);
+    exportSceneFxWorkFbo = makeRenderTarget(e, 0);
+    qDebug() << "Export GL resources created:" << e << "requestedSamples=" << 8
+             << "sceneSamples=" << exportSceneSamples << "figureSamples=" << exportFigureSamples;
+    if (exportSceneSamples == 0 || exportFigureSamples == 0)
+        qWarning() << "Export GL MSAA fallback active"
+                   << "sceneSamples=" << exportSceneSamples
+                   << "figureSamples=" << exportFigureSamples << "size=" << e;
+    exportFboSize = e;
+    exportPaddedSize = p;
+}
+
+void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& state,
+                                  bool transparent) {
+    const int w = std::max(1, int(std::lround(sceneWidth * (exportRendering ? exportScale : 1.0))));
+    const int h =
+        std::max(1, int(std::lround(sceneHeight * (exportRendering ? exportScale : 1.0))));
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(0, 0, w, h),
+                     transparent ? QColor(Qt::transparent) : state.scene.background.firstColor());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    applyViewTransform(painter, false);
+    const QRectF scene(-(sceneWidth / 2), -(sceneHeight / 2), sceneWidth, sceneHeight);
+    if (transparent)
+        return;
+    painter.fillRect(scene, state.scene.background.toBrush(scene));
+    if (state.scene.backgroundId >= 0 && director) {
+        for (const Image& image : director->images) {
+            if (image.id == state.scene.backgroundId) {
+                drawBackgroundImage(painter, image.pixmap, sceneWidth, sceneHeight);
+                break;
+            }
+        }
+    }
+}
+
+void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
+    if (director) {
+        director->prepareStopMotionFrame(frame);
+        director->loadSequenceFrameImages(frame);
+    }
+    lastExportError.clear();
+    // Saved view state: every member the render changes comes back afterwards.
+    const bool savedRendering = exportRendering;
+    const bool savedTranslucent = translucentFigures;
+    const bool savedPlaying = playingSnapshot;
+    const QPointF savedCameraOffset = cameraOffset;
+    const double savedCameraRotation = cameraRotation;
+    const double savedCameraScale = cameraScaleValue;
+    const double savedCameraZoom = cameraZoom;
+    const int savedFrame = drawnFrame;
+    const int savedOffset = drawnFrameOffset;
+    const int savedLayer = drawnLayer;
+    const std::vector<int> savedSelection = selectionSnapshot;
+    exportRendering = true;
+    translucentFigures = false;
+    playingSnapshot = false;
+    selectionSnapshot.clear();
+
+    ExportFrameState state;
+    state.absolute = absolute;
+    const int key =
+        absolute || !director ? frame : director->getKeyForFrameOrIndex(frame, director->currentLayer);
+    state.frame = key;
+    if (director)
+        state.scene = director->getResolvedSceneState(key);
+    if (useCamera && (absolute || state.scene.hasCamera)) {
+        state.cameraOffset = state.scene.cameraOffset;
+        state.cameraRotation = state.scene.cameraRotation;
+        state.cameraScale = state.scene.cameraScale;
+    }
+    cameraOffset = state.cameraOffset;
+    cameraRotation = state.cameraRotation;
+    setCameraScaleValue(state.cameraScale);
+    drawnFrame = key;
+    drawnFrameOffset = 0;
+
+    bool ok = renderExportFrameGL(state, transparent);
+    if (!ok && context() && context()->isValid()) {
+        makeCurrent();
+        if (!textureCompositeProgram || !stampAnchorProgram)
+            initGL();
+        doneCurrent();
+        ok = renderExportFrameGL(state, transparent);
+    }
+    if (!ok) {
+        if (lastExportError.isEmpty())
+            reportExportError(thumbnailMode
+                                  ? tr("OpenGL rendering failed while creating a thumbnail.")
+                                  : tr("OpenGL export path returned false or produced no image "
+                                       "(no earlier detail recorded)."));
+        exportImage = QImage();
+    }
+
+    exportRendering = savedRendering;
+    translucentFigures = savedTranslucent;
+    playingSnapshot = savedPlaying;
+    cameraOffset = savedCameraOffset;
+    cameraRotation = savedCameraRotation;
+    cameraScaleValue = savedCameraScale;
+    cameraZoom = savedCameraZoom;
+    drawnFrame = savedFrame;
+    drawnFrameOffset = savedOffset;
+    drawnLayer = savedLayer;
+    selectionSnapshot = savedSelection;
+}
+
+bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent) {
+    lastExportError.clear();
+    if (!context() || !context()->isValid()) {
+        reportExportError(tr("No current OpenGL context after makeCurrent() (export size %1x%2).")
+                              .arg(sceneWidth)
+                              .arg(sceneHeight));
+        return false;
+    }
+    makeCurrent();
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (!current) {
+        reportExportError(tr("No current OpenGL context after makeCurrent() (export size %1x%2).")
+                              .arg(sceneWidth)
+                              .arg(sceneHeight));
+        doneCurrent();
+        return false;
+    }
+    if (!QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
+        reportExportError(
+            tr("Framebuffer blit is not available in this OpenGL context (after makeCurrent)."));
+        doneCurrent();
+        return false;
+    }
+    if (!textureCompositeProgram || !quadVbo || !quadVbo->isCreated())
+        initGL();
+    if (!textureCompositeProgram || !quadVbo || !quadVbo->isCreated()) {
+        reportExportError(
+            tr("GL resources missing after initGL (alphaBlendShader=%1, quadVbo=%2, "
+               "vboCreated=%3).")
+                .arg(textureCompositeProgram ? "ok" : "null", quadVbo ? "ok" : "null",
+                     quadVbo && quadVbo->isCreated() ? "true" : "false"));
+        doneCurrent();
+        return false;
+    }
+    const QSize exportSize(std::max(1, int(std::lround(sceneWidth * exportScale))),
+                           std::max(1, int(std::lround(sceneHeight * exportScale))));
+    ensureExportFbos(exportSize);
+    QStringList notes;
+    const std::vector<std::pair<const char*, QOpenGLFramebufferObject*>> checked = {
+        {"exportSceneFbo", exportSceneFbo.get()},
+        {"exportSceneResolvedFbo", exportSceneResolvedFbo.get()},
+        {"exportFigureFbo", exportFigureFbo.get()},
+        {"exportFigureResolvedFbo", exportFigureResolvedFbo.get()},
+        {"exportFxPingFbo", exportFxFbos[FullPing].get()},
+        {"exportFxChainAFbo", exportFxFbos[ChainA].get()},
+        {"exportFxChainBFbo", exportFxFbos[ChainB].get()},
+        {"exportFxBlurFbo", exportFxFbos[FullBlur].get()},
+        {"exportFxGlowFbo", exportFxFbos[FullGlow].get()},
+        {"exportFxAlphaFbo", exportFxFbos[FullAlpha].get()},
+        {"exportLayerCompositeFbo", exportLayerCompositeFbo.get()},
+        {"exportSceneFxWorkFbo", exportSceneFxWorkFbo.get()}};
+    for (const auto& [name, target] : checked) {
+        if (!target)
+            notes << QStringLiteral("%1=null").arg(QLatin1String(name));
+        else if (!target->isValid())
+            notes << QStringLiteral("%1=invalid").arg(QLatin1String(name));
+    }
+    if (!notes.isEmpty()) {
+        reportExportError(tr("Export framebuffer check failed: %1").arg(notes.join("; ")));
+        doneCurrent();
+        return false;
+    }
+    qDebug() << "Export GL render start"
+             << "size=" << exportSize << "scene=" << QSize(sceneWidth, sceneHeight)
+             << "exportScale=" << exportScale << "sceneSamples=" << exportSceneSamples
+             << "figureSamples=" << exportFigureSamples << "particlesActive=" << false;
+
+    QOpenGLFunctions* gl = current->functions();
+    exporting = true;
+    exportPaintTarget = nullptr;
+    exportFxTarget = nullptr;
+    exportSceneFbo->bind();
+    gl->glViewport(0, 0, exportSceneFbo->width(), exportSceneFbo->height());
+    gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_DEPTH_TEST);
+    const QColor background = state.scene.background.firstColor();
+    if (transparent)
+        gl->glClearColor(0, 0, 0, 0);
+    else
+        gl->glClearColor(float(background.redF()), float(background.greenF()),
+                         float(background.blueF()), 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    {
+        QOpenGLPaintDevice device(exportSceneFbo->size());
+        device.setDevicePixelRatio(1.0);
+        exportScenePaintDevice = &device;
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawExportBackground(painter, state, transparent);
+        drawFrameLayersOnImage(painter, state.frame, 0, -1, false);
+        endNativePaintingIfActive(painter);
+        if (painter.isActive())
+            painter.end();
+        exportScenePaintDevice = nullptr;
+    }
+    exportSceneFbo->release();
+    exportSceneResolvedFbo->bind();
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    exportSceneResolvedFbo->release();
+    QOpenGLFramebufferObject::blitFramebuffer(exportSceneResolvedFbo.get(), exportSceneFbo.get(),
+                                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    drainGLErrors(gl);
+
+    if (hasVisibleSceneFx(state.scene)) {
+        const double scale = cameraZoom * exportScale;
+        QOpenGLFramebufferObject* result = runSceneFxPasses(
+            exportSceneResolvedFbo.get(), exportSceneFxWorkFbo.get(), exportSceneResolvedFbo.get(),
+            exportSceneResolvedFbo->width(), exportSceneResolvedFbo->height(), state.scene,
+            state.frame, scale, QTransform(), QTransform(), QVector2D());
+        if (result != exportSceneResolvedFbo.get())
+            QOpenGLFramebufferObject::blitFramebuffer(exportSceneResolvedFbo.get(), result,
+                                                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    exportImage = exportSceneResolvedFbo->toImage(true);
+    exporting = false;
+    exportPaintTarget = nullptr;
+    exportFxTarget = nullptr;
+    if (exportImage.isNull()) {
+        const GLenum error = gl->glGetError();
+        reportExportError(
+            tr("exportSceneResolvedFbo->toImage() returned null (size %1x%2, glError=0x%3).")
+                .arg(exportSceneResolvedFbo->width())
+                .arg(exportSceneResolvedFbo->height())
+                .arg(QString::number(error, 16)));
+        doneCurrent();
+        return false;
+    }
+    exportImage = exportImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    doneCurrent();
+    lastExportError.clear();
+    return true;
+}

@@ -1,0 +1,595 @@
+// The figure and layer effect chain: full-screen passes over a picture,
+// each reading the previous result, with separable blurs at full, half or
+// quarter resolution, then one composite with the figure's opacity.
+#include "canvas/Viewer.h"
+
+#include "color/LinkedColorScene.h"
+#include "core/Director.h"
+#include "model/Figure.h"
+#include "particles/ParticleBatch.h"
+#include "render/EffectTargets.h"
+#include "render/RenderTargets.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QOpenGLFunctions* glFunctions() {
+    return QOpenGLContext::currentContext()->functions();
+}
+
+bool usable(const QOpenGLFramebufferObject* target) {
+    return target && target->isValid();
+}
+
+QVector4D slotColour(const FigureFx& fx, int slot) {
+    const QColor c = LinkedColorScene::figureFxSlotPaint(fx, slot).firstColor();
+    return {float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF())};
+}
+
+QPointF turned(const QPointF& p, double degrees) {
+    const double a = degrees * M_PI / 180.0;
+    return {p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a)};
+}
+
+// Samples around a ring of radius r: enough to close it, within bounds.
+float ringSamples(double r) {
+    return float(std::min(std::max(std::ceil(r * 2.0 * M_PI), 16.0), 512.0));
+}
+
+} // namespace
+
+QOpenGLFramebufferObject* Viewer::effectTarget(int role) const {
+    if (role < 0 || role >= EffectTargetCount)
+        return nullptr;
+    return (exporting ? exportFxFbos : fxFbos)[std::size_t(role)].get();
+}
+
+void Viewer::ensureEffectFramebuffers() {
+    if (!usable(mainFbo.get()))
+        return;
+    const bool complete = std::all_of(fxFbos.begin(), fxFbos.end(),
+                                      [](const FramebufferPtr& target) { return bool(target); });
+    if (complete && usable(fxFbos[FullPing].get()) && fxFboSize == mainFbo->size())
+        return;
+    if (QOpenGLContext::currentContext() != context())
+        makeCurrent();
+    releaseFxFbos();
+    const QSize full = mainFbo->size();
+    const QSize half(std::max(1, full.width() / 2), std::max(1, full.height() / 2));
+    const QSize quarter(std::max(1, full.width() / 4), std::max(1, full.height() / 4));
+    for (int role = 0; role < EffectTargetCount; ++role) {
+        const QSize size = role >= Quarter0 ? quarter : role >= Half0 ? half : full;
+        fxFbos[std::size_t(role)] = makeRenderTarget(size, 0);
+    }
+    fxFboSize = full;
+}
+
+void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture,
+                              QVector2D direction, float radius, bool alphaOnly) {
+    QOpenGLShaderProgram* program = effectPrograms.gaussianBlurProgram.get();
+    if (!target || !program)
+        return;
+    QOpenGLFunctions* gl = glFunctions();
+    target->bind();
+    gl->glViewport(0, 0, target->width(), target->height());
+    gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    program->bind();
+    program->setUniformValue("uTexture", 0);
+    program->setUniformValue("uDirection", direction);
+    program->setUniformValue("uRadius", radius);
+    program->setUniformValue("uAlphaOnly", alphaOnly ? 1.0f : 0.0f);
+    drawFullscreenQuad(program);
+    program->release();
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    target->release();
+}
+
+GLuint Viewer::blurTexture(GLuint texture, float radius, QOpenGLFramebufferObject* full,
+                           QOpenGLFramebufferObject* half, QOpenGLFramebufferObject* quarter,
+                           bool alphaOnly, bool directional, float angleDegrees) {
+    float r = std::min(radius, 256.0f);
+    QOpenGLFramebufferObject* output = nullptr;
+    QOpenGLFramebufferObject* work = nullptr;
+    if (r > 128.0f && quarter && usable(effectTarget(Quarter0))) {
+        r *= 0.25f;
+        output = quarter;
+        work = effectTarget(Quarter0);
+    } else if (r > 64.0f && half && usable(effectTarget(Half0))) {
+        r *= 0.5f;
+        output = half;
+        work = effectTarget(Half0);
+    } else {
+        if (!full || !usable(effectTarget(FullPing)))
+            return texture;
+        output = full;
+        work = effectTarget(FullPing);
+    }
+    QOpenGLShaderProgram* program = effectPrograms.gaussianBlurProgram.get();
+    if (!program || !program->isLinked() || !usable(output))
+        return texture;
+    r = std::min(r, 64.0f);
+    if (r <= 0.001f)
+        return texture;
+    ++fxChainCounters.blurPasses;
+    fxChainCounters.lastBlurSize = output->size();
+    fxChainCounters.lastBlurRadius = r;
+    const float w = float(std::max(output->width(), 1));
+    const float h = float(std::max(output->height(), 1));
+    if (directional) {
+        const float a = angleDegrees * float(M_PI) / 180.0f;
+        gaussianBlurPass(output, texture, QVector2D(std::cos(a) / w, std::sin(a) / h), r,
+                         alphaOnly);
+    } else {
+        gaussianBlurPass(work, texture, QVector2D(1.0f / w, 0.0f), r, alphaOnly);
+        gaussianBlurPass(output, work->texture(), QVector2D(0.0f, 1.0f / h), r, alphaOnly);
+    }
+    return output->texture();
+}
+
+bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target, GLuint texture,
+                            Figure& figure, const FigureFx& effect, int width, int height) {
+    if (!usable(target) || !textureCompositeProgram || !textureCompositeProgram->isLinked())
+        return false;
+    std::vector<ParticleBatch> batches;
+    figure.generateAuraParticles(drawnFrame + drawnFrameOffset, {effect}, batches);
+    if (batches.empty())
+        return false;
+    QOpenGLFunctions* gl = glFunctions();
+    target->bind();
+    gl->glViewport(0, 0, width, height);
+    gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, texture);
+    QOpenGLShaderProgram& composite = *textureCompositeProgram;
+    composite.bind();
+    composite.setUniformValue("uTexture", 0);
+    composite.setUniformValue("uAlpha", 1.0f);
+    composite.setUniformValue("uUseMask", 0);
+    setTextureCrop(width, height, width, height);
+    drawFullscreenQuad(&composite);
+    composite.release();
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+
+    if (!batches.front().instances.empty()) {
+        painter.endNativePainting();
+        target->bind();
+        QOpenGLPaintDevice device(target->size());
+        device.setDevicePixelRatio(exporting || !mainPaintDevice
+                                       ? 1.0
+                                       : mainPaintDevice->devicePixelRatioF());
+        particleTargetFbo = target;
+        particleTargetDevice = &device;
+        {
+            QPainter particles(&device);
+            particles.setRenderHint(QPainter::Antialiasing);
+            QPaintDevice* previousDevice = figureFxDevice;
+            ++figureFxDepth;
+            figureFxDevice = &device;
+            applyViewTransform(particles, false);
+            CameraSpaceMapping mapping;
+            mapping.enabled =
+                exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+            mapping.cameraRect = cameraRect();
+            mapping.rotation = cameraRotation;
+            drawParticleBatches(particles, batches, mapping);
+            particles.end();
+            --figureFxDepth;
+            figureFxDevice = previousDevice;
+        }
+        particleTargetFbo = nullptr;
+        particleTargetDevice = nullptr;
+        painter.beginNativePainting();
+    }
+    gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_DEPTH_TEST);
+    return true;
+}
+
+void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeight, GLuint texture,
+                              float opacity, const std::vector<FigureFx>& stack, int contentWidth,
+                              int contentHeight, float effectScale, bool cameraFraming,
+                              Figure* figure, QPainter* painter) {
+    QOpenGLFunctions* gl = glFunctions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glViewport(0, 0, targetWidth, targetHeight);
+
+    const bool plainView = !playingSnapshot && !cameraPreviewShown && !previewFrameShown &&
+                           !exportRendering && !thumbnailMode;
+    const double theta = (cameraFraming ? cameraRotation : 0.0) - (plainView ? viewRotation : 0.0);
+    const double s = effectScale;
+    const int w = contentWidth;
+    const int h = contentHeight;
+    const float W = float(std::max(w, 1));
+    const float H = float(std::max(h, 1));
+    const QVector2D texel(w < 1 ? 0.0f : 1.0f / float(w), h < 1 ? 0.0f : 1.0f / float(h));
+    const double fps = director ? std::max(director->fps, 1) : 12;
+    const double seconds = (drawnFrame + drawnFrameOffset) / fps;
+    const EffectPrograms& p = effectPrograms;
+
+    GLuint current = texture;
+    QOpenGLFramebufferObject* next = effectTarget(ChainA);
+    const auto swapNext = [&] {
+        current = next->texture();
+        next = next == effectTarget(ChainA) ? effectTarget(ChainB) : effectTarget(ChainA);
+    };
+
+    for (const FigureFx& fx : stack) {
+        if (!fx.enabled || !fx.clipActive)
+            continue;
+        if (!usable(next))
+            break;
+        if (fx.kind > FigureFx::Wave || fx.kind < 0)
+            continue;
+        if (fx.kind == FigureFx::Energy) {
+            if (figure && painter &&
+                renderAuraPass(*painter, next, current, *figure, fx, w, h))
+                swapNext();
+            continue;
+        }
+        GLuint blurResult = current;
+        GLuint glowResult = current;
+        GLuint shadowResult = current;
+        QOpenGLShaderProgram* program = nullptr;
+        // Uniforms are set once the program is bound.
+        std::function<void(QOpenGLShaderProgram&)> uniforms;
+        switch (fx.kind) {
+        case FigureFx::Blur: {
+            const QVector2D centre(float(std::clamp(fx.blurCenterX / 100.0, 0.0, 1.0)),
+                                   float(std::clamp(1.0 - fx.blurCenterY / 100.0, 0.0, 1.0)));
+            if (fx.blurSpin) {
+                program = p.spinBlurProgram.get();
+                uniforms = [=](QOpenGLShaderProgram& q) {
+                    q.setUniformValue("uCenter", centre);
+                    q.setUniformValue("uTexelSize", texel);
+                    q.setUniformValue("uAngle", float(std::min(fx.blurRadius / 64.0 * M_PI, M_PI)));
+                };
+            } else if (fx.blurZoom) {
+                program = p.zoomBlurProgram.get();
+                uniforms = [=](QOpenGLShaderProgram& q) {
+                    q.setUniformValue("uCenter", centre);
+                    q.setUniformValue("uStrength", float(std::min(fx.blurRadius / 64.0, 1.25)));
+                };
+            } else {
+                blurResult = blurTexture(current, float(s * fx.blurRadius),
+                                         effectTarget(FullBlur), effectTarget(Half1),
+                                         effectTarget(Quarter1), false, fx.blurDirectional,
+                                         float(theta + fx.blurAngle));
+                program = p.blurOutputProgram.get();
+                uniforms = [](QOpenGLShaderProgram& q) { q.setUniformValue("uBlurTexture", 1); };
+            }
+            break;
+        }
+        case FigureFx::Glow:
+            glowResult = blurTexture(current, float(s * fx.glowBlurRadius), effectTarget(FullGlow),
+                                     effectTarget(Half2), effectTarget(Quarter2), true, false, 0);
+            program = p.glowCompositeProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uGlowTexture", 2);
+                q.setUniformValue("uGlowColor", slotColour(fx, LinkedColorScene::GlowSlot));
+                q.setUniformValue("uGlowStrength", float(std::clamp(fx.glowStrength, 0.0, 4.0)));
+            };
+            break;
+        case FigureFx::Outline: {
+            double m = s * fx.outlineWidth;
+            if (fx.outlinePosition == 2)
+                m *= 0.5;
+            program = p.outlineProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uOutlineStep", QVector2D(w < 1 ? 0.0f : float(m / w),
+                                                            h < 1 ? 0.0f : float(m / h)));
+                q.setUniformValue("uSampleCount", ringSamples(m));
+                q.setUniformValue("uOutlineColor", slotColour(fx, LinkedColorScene::OutlineSlot));
+                q.setUniformValue("uOutlineMode", float(fx.outlinePosition));
+            };
+            break;
+        }
+        case FigureFx::DropShadow: {
+            QPointF offset(s * fx.dropXOffset, s * fx.dropYOffset);
+            if (theta != 0.0)
+                offset = turned(offset, -theta);
+            const double spread = s * fx.dropSpread;
+            GLuint shadowSource = current;
+            QOpenGLFramebufferObject* spreadTarget = effectTarget(FullGlow);
+            QOpenGLShaderProgram* spreadProgram = p.alphaSpreadProgram.get();
+            if (spread > 0.5 && usable(spreadTarget) && spreadProgram &&
+                spreadProgram->isLinked()) {
+                spreadTarget->bind();
+                gl->glViewport(0, 0, spreadTarget->width(), spreadTarget->height());
+                gl->glDisable(GL_BLEND);
+                gl->glClearColor(0, 0, 0, 0);
+                gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                gl->glActiveTexture(GL_TEXTURE0);
+                gl->glBindTexture(GL_TEXTURE_2D, current);
+                spreadProgram->bind();
+                spreadProgram->setUniformValue("uTexture", 0);
+                spreadProgram->setUniformValue(
+                    "uSpreadStep", QVector2D(w < 1 ? 0.0f : float(spread / w),
+                                             h < 1 ? 0.0f : float(spread / h)));
+                spreadProgram->setUniformValue("uSampleCount", ringSamples(spread));
+                spreadProgram->setUniformValue("uErode", fx.dropInner ? 1.0f : 0.0f);
+                drawFullscreenQuad(spreadProgram);
+                spreadProgram->release();
+                gl->glBindTexture(GL_TEXTURE_2D, 0);
+                shadowSource = spreadTarget->texture();
+                ++fxChainCounters.spreadPasses;
+            }
+            shadowResult = blurTexture(shadowSource,
+                                       float(s * fx.dropBlurRadius * (fx.dropInner ? 1.25 : 1.0)),
+                                       effectTarget(FullAlpha), effectTarget(Half3),
+                                       effectTarget(Quarter3), true, false, 0);
+            program = p.dropShadowProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uShadowTexture", 3);
+                q.setUniformValue("uShadowOffset",
+                                  QVector2D(float(offset.x() / W), float(-offset.y() / H)));
+                q.setUniformValue("uShadowColor", slotColour(fx, LinkedColorScene::ShadowSlot));
+                q.setUniformValue("uInner", fx.dropInner ? 1.0f : 0.0f);
+                q.setUniformValue("uInnerChoke", fx.dropInner ? 0.5f : 0.0f);
+            };
+            break;
+        }
+        case FigureFx::Colorize:
+            program = p.colorizeProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uColorizeStrength", float(fx.colorizeStrength));
+                q.setUniformValue("uColorizeColor", slotColour(fx, LinkedColorScene::ColorizeSlot));
+            };
+            break;
+        case FigureFx::DirectionalBlur: {
+            const double length = s * fx.motionBlurLength;
+            const double n = std::clamp(std::round(length), 0.0, 64.0);
+            const double step = n > 0.5 ? length / n : 0.0;
+            const double phi = (theta + fx.motionBlurAngle) * M_PI / 180.0;
+            program = p.directionalBlurProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uMotionStep", QVector2D(float(-std::cos(phi) * step / W),
+                                                           float(-std::sin(phi) * step / H)));
+                q.setUniformValue("uMotionNumSamples", float(n));
+            };
+            break;
+        }
+        case FigureFx::LightHighlight: {
+            QPointF light(W * fx.lightPosX * 0.5, H * fx.lightPosY * 0.5);
+            if (theta != 0.0)
+                light = turned(light, theta);
+            const QColor c = LinkedColorScene::figureFxSlotPaint(fx, LinkedColorScene::LightSlot)
+                                 .firstColor();
+            program = p.lightProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uTexelSize", texel);
+                q.setUniformValue("uLightPos", QVector2D(float(light.x() / W + 0.5),
+                                                         float(light.y() / H + 0.5)));
+                q.setUniformValue("uLightHeight", float(fx.lightHeight));
+                q.setUniformValue("uLightColor",
+                                  QVector3D(float(c.redF()), float(c.greenF()), float(c.blueF())));
+                q.setUniformValue("uLightIntensity", float(fx.lightIntensity));
+                q.setUniformValue("uAmbient", float(fx.ambientStrength));
+                q.setUniformValue("uSpecular", float(fx.specularStrength));
+                q.setUniformValue("uBevelRadius", float(s * fx.lightBevelRadius));
+                q.setUniformValue("uCoverage", float(fx.lightCoverage));
+                q.setUniformValue("uLightColorInfluence", float(fx.lightColorInfluence));
+            };
+            break;
+        }
+        case FigureFx::ChromaKey:
+            program = p.chromaKeyProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                const QColor k = fx.chromaKeyColor;
+                q.setUniformValue("uKeyColor", QVector4D(float(k.redF()), float(k.greenF()),
+                                                         float(k.blueF()), 1.0f));
+                q.setUniformValue("uTolerance", float(fx.chromaKeyTolerance));
+                q.setUniformValue("uSoftness", float(fx.chromaKeySoftness));
+            };
+            break;
+        case FigureFx::TurbulentDisplace:
+            program = p.turbulentDisplaceProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uTexelSize", texel);
+                q.setUniformValue("uAmountPx", float(s * fx.turbAmount));
+                q.setUniformValue("uSize", float(std::max(fx.turbSize, 1.0) * s));
+                q.setUniformValue("uOffsetPx",
+                                  QVector2D(float(s * fx.turbOffsetX), float(s * fx.turbOffsetY)));
+                q.setUniformValue("uSpeedPx",
+                                  QVector2D(float(s * fx.turbSpeedX), float(s * fx.turbSpeedY)));
+                q.setUniformValue("uOctaves", float(fx.turbComplexity));
+                q.setUniformValue("uEvolution", float(fx.turbEvolution));
+                q.setUniformValue("uEvolutionSpeed", float(fx.turbEvolutionSpeed));
+                q.setUniformValue("uTimeSec", float(seconds));
+                q.setUniformValue("uType", float(fx.turbType));
+                q.setUniformValue("uPinEdges", fx.turbPinEdges ? 1.0f : 0.0f);
+                q.setUniformValue("uSeed", float(fx.turbSeed));
+            };
+            break;
+        case FigureFx::Pixelate:
+            program = p.pixelateProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uTexelSize", texel);
+                q.setUniformValue("uPixelateSize", float(std::max(fx.pixelateSize, 1.0) * s));
+                q.setUniformValue("uHardAlpha", fx.pixelateHardAlpha ? 1.0f : 0.0f);
+            };
+            break;
+        case FigureFx::Bloom:
+            glowResult = blurTexture(current, float(s * fx.bloomRadius), effectTarget(FullGlow),
+                                     effectTarget(Half2), effectTarget(Quarter2), false, false, 0);
+            program = p.bloomCompositeProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uBloomTexture", 2);
+                q.setUniformValue("uBloomColor", slotColour(fx, LinkedColorScene::BloomSlot));
+                q.setUniformValue("uBloomStrength", float(std::clamp(fx.bloomStrength, 0.0, 4.0)));
+                q.setUniformValue("uBloomThreshold",
+                                  float(std::clamp(fx.bloomThreshold, 0.0, 1.0)));
+                q.setUniformValue("uLimitOverflow", fx.bloomLimitOverflow ? 1.0f : 0.0f);
+            };
+            break;
+        case FigureFx::Wave: {
+            const double psi = (theta + fx.waveAngle) * M_PI / 180.0;
+            program = p.waveProgram.get();
+            uniforms = [=](QOpenGLShaderProgram& q) {
+                q.setUniformValue("uTexelSize", texel);
+                q.setUniformValue("uHeightPx", float(s * fx.waveHeight));
+                q.setUniformValue("uWidthPx", float(std::max(fx.waveWidth, 1.0) * s));
+                q.setUniformValue("uPhaseRad",
+                                  float((fx.wavePhase - seconds * fx.waveSpeed * 360.0) * M_PI /
+                                        180.0));
+                q.setUniformValue("uAlong", QVector2D(float(std::cos(psi)), float(-std::sin(psi))));
+                q.setUniformValue("uPerp", QVector2D(float(-std::sin(psi)), float(-std::cos(psi))));
+            };
+            break;
+        }
+        default:
+            break;
+        }
+        if (!program || !program->isLinked())
+            continue;
+
+        next->bind();
+        gl->glViewport(0, 0, w, h);
+        gl->glDisable(GL_BLEND);
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const GLuint units[4] = {current, blurResult, glowResult, shadowResult};
+        for (int unit = 3; unit >= 0; --unit) {
+            gl->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            gl->glBindTexture(GL_TEXTURE_2D, units[unit]);
+        }
+        program->bind();
+        program->setUniformValue("uTexture", 0);
+        uniforms(*program);
+        drawFullscreenQuad(program);
+        program->release();
+        for (int unit = 3; unit >= 0; --unit) {
+            gl->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            gl->glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        ++fxChainCounters.effectPasses;
+        swapNext();
+    }
+
+    // The composite onto the target, cropped from the content size.
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    gl->glViewport(0, 0, targetWidth, targetHeight);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, current);
+    QOpenGLShaderProgram& composite = *textureCompositeProgram;
+    composite.bind();
+    composite.setUniformValue("uTexture", 0);
+    composite.setUniformValue("uAlpha", opacity);
+    composite.setUniformValue("uUseMask", 0);
+    setTextureCrop(targetWidth, targetHeight, w, h);
+    drawFullscreenQuad(&composite);
+    composite.release();
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    gl->glDisable(GL_BLEND);
+}
+
+QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& size) {
+    const double ratio = devicePixelRatioF();
+    size = {std::max(1, int(std::lround(width() * ratio))),
+            std::max(1, int(std::lround(height() * ratio)))};
+    QOpenGLFramebufferObject* target = nullptr;
+    if (exporting)
+        target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
+    else if (lowQualityCanvasDevice && painter.device() == lowQualityCanvasDevice)
+        target = lowQualityCanvasFbo.get();
+    else if (&painter == groupPainter.get())
+        target = groupFbo.get();
+    else if (&painter == mainPainter.get())
+        target = mainFbo.get();
+    else if (offscreenRendering && usable(offscreenFbo.get()))
+        target = offscreenFbo.get();
+    if (layerFxTargetFbo)
+        target = layerFxTargetFbo;
+    else if (onionTargetFbo && !((&painter == groupPainter.get() && groupFbo) ||
+                                 (&painter == mainPainter.get() && mainFbo)))
+        target = onionTargetFbo;
+    if (target)
+        size = target->size();
+    return target;
+}
+
+void Viewer::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure) {
+    if (!quadVbo || !quadVbo->isCreated() || !textureCompositeProgram ||
+        !textureCompositeProgram->isLinked())
+        return;
+    QSize size;
+    QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
+    const bool framing =
+        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    const double r = exportRendering || exporting ? 1.0 : renderDevicePixelRatio();
+    const double z = exportRendering ? exportScale : zoom;
+    const float effectScale = float(r * z * figure.scale * clipContextScale() *
+                                    (framing ? cameraZoom : 1.0));
+    runEffectComposite(painter, target, size, texture, opacity, figure.fxStack, effectScale,
+                       framing, &figure);
+}
+
+void Viewer::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
+                          const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,
+                          float effectScale) {
+    if (!quadVbo || !quadVbo->isCreated() || !textureCompositeProgram ||
+        !textureCompositeProgram->isLinked())
+        return;
+    QSize size;
+    QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
+    const QSize previous = figureContentSize;
+    figureContentSize = QSize(contentWidth, contentHeight);
+    const bool framing =
+        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    runEffectComposite(painter, target, size, texture, opacity, stack, effectScale, framing,
+                       nullptr);
+    figureContentSize = previous;
+}
+
+void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target,
+                                const QSize& size, GLuint texture, float opacity,
+                                const std::vector<FigureFx>& stack, float effectScale,
+                                bool cameraFraming, Figure* figure) {
+    painter.resetTransform();
+    endNativePaintingIfActive(painter);
+    painter.beginNativePainting();
+    QSize content = figureContentSize;
+    if (content.width() <= 0 || content.height() <= 0)
+        content = size;
+    if (!exporting)
+        ensureEffectFramebuffers();
+    if (!usable(effectTarget(ChainA)) || !usable(effectTarget(ChainB))) {
+        painter.endNativePainting();
+        textureSourceWidth = content.width();
+        textureSourceHeight = content.height();
+        drawTexture(painter, texture, opacity);
+        textureSourceWidth = 0;
+        textureSourceHeight = 0;
+        return;
+    }
+    const GLuint framebuffer = target ? target->handle() : defaultFramebufferObject();
+    runFigureFxChain(framebuffer, size.width(), size.height(), texture, opacity, stack,
+                     content.width(), content.height(), effectScale, cameraFraming, figure,
+                     figure ? &painter : nullptr);
+    // Hand the context back in the canvas's blend state.
+    QOpenGLFunctions* gl = glFunctions();
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    painter.endNativePainting();
+}

@@ -1,0 +1,189 @@
+// A figure drawn alone, into a figure framebuffer or a transparent pixmap,
+// so that it fades as one picture and its effects have a picture to work on.
+#include "canvas/Viewer.h"
+
+#include "model/Figure.h"
+#include "render/EffectTargets.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion, bool collect,
+                                   bool previewFlag) {
+    const QPointF savedOrigin = targetOrigin;
+    targetOrigin = savedOrigin + QPointF(rect.topLeft());
+    const double ratio = renderDevicePixelRatio();
+    QPixmap pixmap(std::max(1, int(std::lround(rect.width() * ratio))),
+                   std::max(1, int(std::lround(rect.height() * ratio))));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.resetTransform();
+        painter.fillRect(QRectF(0, 0, rect.width(), rect.height()), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawFigure(painter, figure, onion, collect, false, previewFlag, -1);
+    }
+    targetOrigin = savedOrigin;
+    return pixmap;
+}
+
+bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply) {
+    if (!exporting) {
+        if (!mainFbo)
+            initGL();
+        ensureEffectFramebuffers();
+    }
+    // The group painter's figures (and figures drawn while an export effect
+    // target is set) go into the pong target, which needs no resolve.
+    QOpenGLFramebufferObject* pong = effectTarget(FullPong);
+    const bool pongPass =
+        pong && (exporting ? exportFxTarget != nullptr : &painter == groupPainter.get());
+    QOpenGLFramebufferObject* figureTarget =
+        pongPass ? pong : exporting ? exportFigureFbo.get() : mainFbo.get();
+    QOpenGLFramebufferObject* resolveTarget =
+        pongPass ? nullptr : exporting ? exportFigureResolvedFbo.get() : mainResolveFbo.get();
+    const bool resolves = !pongPass && resolveTarget != figureTarget;
+    if (!figureTarget || !figureTarget->isValid() ||
+        (resolves && (!resolveTarget || !resolveTarget->isValid())))
+        return false;
+
+    endNativePaintingIfActive(painter);
+    // While exporting, the caller's painter gives up the context for the pass.
+    enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
+    if (exporting && painter.isActive()) {
+        if (exportScenePaintDevice && painter.device() == exportScenePaintDevice) {
+            painter.end();
+            reopen = Reopen::Scene;
+        } else if (layerFxDevice && painter.device() == layerFxDevice &&
+                   dynamic_cast<QOpenGLPaintDevice*>(layerFxDevice)) {
+            painter.end();
+            reopen = Reopen::Layer;
+        }
+    }
+
+    QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
+    QOpenGLFramebufferObject* previousPaintTarget = exportPaintTarget;
+    if (exporting) {
+        exportPaintTarget = figureTarget;
+        ++exportFigureDepth;
+    }
+    std::unique_ptr<QOpenGLPaintDevice> exportDevice;
+    std::unique_ptr<QPainter> exportPainter;
+    QPainter* figurePainter = mainPainter.get();
+    if (exporting) {
+        exportDevice = std::make_unique<QOpenGLPaintDevice>(figureTarget->size());
+        exportDevice->setDevicePixelRatio(1.0);
+    }
+    // Binding and clearing go through the figure painter's native section so
+    // that the caller's painter state is left alone.
+    const auto clearFigureTarget = [&] {
+        figureTarget->bind();
+        gl->glViewport(0, 0, figureTarget->width(), figureTarget->height());
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    };
+    if (exporting) {
+        clearFigureTarget();
+        exportPainter = std::make_unique<QPainter>(exportDevice.get());
+        exportPainter->setRenderHint(QPainter::Antialiasing);
+        figurePainter = exportPainter.get();
+    } else {
+        if (painter.isActive())
+            painter.beginNativePainting();
+        clearFigureTarget();
+        if (painter.isActive())
+            painter.endNativePainting();
+        // The caller's end of native painting may have bound its own target.
+        figureTarget->bind();
+    }
+
+    QPaintDevice* previousDevice = figureFxDevice;
+    if (pad > 0) {
+        ++figureFxDepth;
+        figureFxDevice = figurePainter->device();
+    }
+    drawFigure(*figurePainter, figure, false, false, false, false, -1);
+    endNativePaintingIfActive(*figurePainter);
+    if (pad > 0) {
+        --figureFxDepth;
+        figureFxDevice = previousDevice;
+    }
+    if (exportPainter)
+        exportPainter->end();
+    if (exporting) {
+        --exportFigureDepth;
+        exportPaintTarget = previousPaintTarget;
+    }
+
+    // The resolve: a plain copy of the (multisampled) figure picture.
+    figurePainter = exporting ? nullptr : mainPainter.get();
+    if (figurePainter)
+        figurePainter->beginNativePainting();
+    figureTarget->release();
+    GLuint texture = figureTarget->texture();
+    QSize content = figureTarget->size();
+    if (resolves) {
+        resolveTarget->bind();
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        resolveTarget->release();
+        QOpenGLFramebufferObject::blitFramebuffer(resolveTarget, figureTarget, GL_COLOR_BUFFER_BIT,
+                                                  GL_LINEAR);
+        texture = resolveTarget->texture();
+        content = resolveTarget->size();
+    }
+    if (figurePainter)
+        figurePainter->endNativePainting();
+
+    if (reopen != Reopen::None) {
+        QOpenGLFramebufferObject* host =
+            reopen == Reopen::Scene ? exportSceneFbo.get() : layerFxTargetFbo;
+        QPaintDevice* device =
+            reopen == Reopen::Scene ? static_cast<QPaintDevice*>(exportScenePaintDevice)
+                                    : layerFxDevice;
+        bool begun = false;
+        if (host && device) {
+            host->bind();
+            gl->glViewport(0, 0, host->width(), host->height());
+            begun = painter.begin(device);
+        }
+        if (!begun) {
+            reportExportError(
+                (reopen == Reopen::Scene
+                     ? QStringLiteral("prepareDrawFigure: QPainter::begin(export scene) failed after "
+                                      "figure FBO composite (figure id %1).")
+                     : QStringLiteral("prepareDrawFigure: QPainter::begin(layer FX) failed after "
+                                      "figure FBO composite (figure id %1)."))
+                    .arg(figure.id));
+            return true;
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+    }
+
+    figureContentSize = content;
+    if (effectsApply) {
+        applyFigureFx(painter, texture, float(alpha / 255.0), figure);
+    } else {
+        textureSourceWidth = content.width();
+        textureSourceHeight = content.height();
+        drawTexture(painter, texture, float(alpha / 255.0));
+        textureSourceWidth = 0;
+        textureSourceHeight = 0;
+    }
+    figureContentSize = QSize();
+    painter.setRenderHint(QPainter::Antialiasing);
+    return true;
+}
+
+void Viewer::reportExportError(const QString& message) {
+    qWarning().noquote() << "OpenGL image export:" << message;
+    lastExportError = message;
+}

@@ -1,0 +1,158 @@
+// The layer composite: a layer with effects or an opacity below 1 is drawn
+// alone into the layer framebuffer and composited as one picture.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "core/LayerFxState.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include <algorithm>
+
+bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
+                              const std::function<void(QPainter&)>& content,
+                              const LayerFxResolved* override) {
+    if (skip || drawingSceneFxLayerPass || layerFxTargetFbo || !director)
+        return false;
+    if (!override && (layerIndex < 0 || layerIndex >= int(director->layers.size())))
+        return false;
+    if (const QPaintDevice* device = painter.device();
+        device && (device->devType() == QInternal::Pixmap || device->devType() == QInternal::Image))
+        return false;
+
+    const LayerFxResolved state =
+        override ? *override
+                 : director->getResolvedLayerFxState(director->layers[std::size_t(layerIndex)],
+                                                     layerIndex, frame);
+    const double opacity = state.opacity;
+    const bool activeEffects = std::any_of(state.stack.begin(), state.stack.end(),
+                                           [](const FigureFx& fx) {
+                                               return fx.enabled && fx.clipActive;
+                                           });
+    const bool effectsApply =
+        activeEffects && director->showSceneFx &&
+        (exportRendering ? director->highQuality : (previewFrameShown || fxPreviewShown));
+    if (!(opacity < 0.999999999 || effectsApply))
+        return false;
+
+    QOpenGLFramebufferObject* layerTarget =
+        exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
+    if ((effectsApply && !layerEffectProgramsReady(state.stack)) || (exportRendering && !exporting) ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() || !textureCompositeProgram ||
+        !layerTarget || !layerTarget->isValid())
+        return false;
+
+    bool painterEnded = false;
+    if (exporting && painter.isActive() && exportScenePaintDevice &&
+        painter.device() == exportScenePaintDevice) {
+        endNativePaintingIfActive(painter);
+        painter.end();
+        painterEnded = true;
+    }
+    if (!exporting && QOpenGLContext::currentContext() != context())
+        makeCurrent();
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    const auto reopenScene = [&]() -> bool {
+        if (!exportSceneFbo || !exportSceneFbo->isValid() || !exportScenePaintDevice)
+            return false;
+        exportSceneFbo->bind();
+        current->functions()->glViewport(0, 0, exportSceneFbo->width(), exportSceneFbo->height());
+        if (!painter.begin(exportScenePaintDevice))
+            return false;
+        painter.setRenderHint(QPainter::Antialiasing);
+        return true;
+    };
+    if (!current) {
+        if (!painterEnded)
+            return false;
+        if (reopenScene()) {
+            applyViewTransform(painter, false);
+            return false;
+        }
+        reportExportError(
+            QStringLiteral("OpenGL context was lost during layer FX composite (layer %1).")
+                .arg(layerIndex));
+        return true;
+    }
+
+    QOpenGLFunctions* gl = current->functions();
+    endNativePaintingIfActive(painter);
+    if (painter.isActive())
+        painter.beginNativePainting();
+    layerFxTargetFbo = layerTarget;
+    layerTarget->bind();
+    gl->glViewport(0, 0, layerTarget->width(), layerTarget->height());
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (painter.isActive())
+        painter.endNativePainting();
+    layerTarget->bind();
+
+    auto device = std::make_unique<QOpenGLPaintDevice>(layerTarget->size());
+    device->setDevicePixelRatio(exporting ? 1.0 : renderDevicePixelRatio());
+    layerFxDevice = device.get();
+    QPaintDevice* previousPadded = figureFxDevice;
+    if (pad > 0) {
+        ++figureFxDepth;
+        figureFxDevice = device.get();
+    }
+    auto layerPainter = std::make_unique<QPainter>(device.get());
+    layerPainter->setRenderHint(QPainter::Antialiasing);
+    content(*layerPainter);
+    endNativePaintingIfActive(*layerPainter);
+    if (layerPainter->isActive())
+        layerPainter->end();
+    layerFxDevice = nullptr;
+    layerTarget->release();
+    layerFxTargetFbo = nullptr;
+
+    const auto finish = [&] {
+        layerPainter.reset();
+        if (pad > 0) {
+            --figureFxDepth;
+            figureFxDevice = previousPadded;
+        }
+        device.reset();
+        return true;
+    };
+    if (painterEnded) {
+        if (!exportSceneFbo || !exportSceneFbo->isValid()) {
+            reportExportError(
+                QStringLiteral("Layer FX composite lost the export scene framebuffer (layer %1).")
+                    .arg(layerIndex));
+            return finish();
+        }
+        if (!reopenScene()) {
+            reportExportError(
+                QStringLiteral("QPainter::begin(export scene) failed after layer FX composite "
+                               "(layer %1).")
+                    .arg(layerIndex));
+            return finish();
+        }
+    }
+    applyViewTransform(painter, false);
+    const float alpha = float(std::clamp(opacity, 0.0, 1.0));
+    if (effectsApply) {
+        const bool framing =
+            exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+        const double effectScale = (framing ? cameraZoom : 1.0) *
+                                   (exportRendering ? exportScale : zoom) *
+                                   (exportRendering || exporting ? 1.0 : renderDevicePixelRatio());
+        applyLayerFx(painter, layerTarget->texture(), alpha, state.stack, layerTarget->width(),
+                     layerTarget->height(), float(effectScale));
+    } else {
+        const QSize previous = figureContentSize;
+        figureContentSize = layerTarget->size();
+        textureSourceWidth = layerTarget->width();
+        textureSourceHeight = layerTarget->height();
+        drawTexture(painter, layerTarget->texture(), alpha);
+        textureSourceWidth = 0;
+        textureSourceHeight = 0;
+        figureContentSize = previous;
+    }
+    applyViewTransform(painter, false);
+    return finish();
+}

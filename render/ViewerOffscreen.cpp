@@ -1,0 +1,157 @@
+// Pictures drawn away from the canvas: the layers of a frame for export, the
+// bucket-fill mask, and the offscreen target they render through.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "model/Frame.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include <algorithm>
+
+void Viewer::drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer, int endLayer,
+                                    bool maskMode) {
+    if (!director)
+        return;
+    const int count = int(director->layers.size());
+    const int end = endLayer < 0 ? count : std::min(endLayer, count);
+    for (int i = std::max(firstLayer, 0); i < end; ++i) {
+        drawnLayer = i;
+        if (!director->getLayerVisible(i))
+            continue;
+        std::vector<Figure> figures;
+        if (resolveInBetweens) {
+            figures = director->getFrameAt(frame, i, false).figures;
+        } else {
+            const Layer& layer = director->layers[std::size_t(i)];
+            if (const auto key = layer.frames.find(frame); key != layer.frames.end())
+                figures = key->second.figures;
+        }
+        bool composited = false;
+        if (maskMode) {
+            // Thinner outlines let a bucket fill reach under them.
+            for (Figure& figure : figures)
+                if (figure.thickness > 2)
+                    figure.thickness -= 1;
+        } else {
+            const auto content = [this, &figures, i](QPainter& layerPainter) {
+                applyViewTransform(layerPainter, false);
+                for (Figure& figure : figures)
+                    prepareDrawFigure(layerPainter, figure, false, i, false, false);
+            };
+            composited = compositeLayerFx(painter, frame, i, false, content);
+        }
+        if (!composited) {
+            for (Figure& figure : figures)
+                prepareDrawFigure(painter, figure, false, i, false, false);
+            endNativePaintingIfActive(painter);
+        }
+    }
+}
+
+bool Viewer::renderOffscreen(int width, int height, const QColor& background,
+                             const std::function<void(QPainter&)>& draw, QImage& out) {
+    out = QImage();
+    if (!draw || width <= 0 || height <= 0 || !ensureGLInitialized())
+        return false;
+    makeCurrent();
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (!current) {
+        doneCurrent();
+        return false;
+    }
+    ensureOffscreenFbo(width, height);
+    if (!offscreenFbo || !offscreenFbo->isValid()) {
+        doneCurrent();
+        return false;
+    }
+    QOpenGLFunctions* gl = current->functions();
+    offscreenFbo->bind();
+    gl->glViewport(0, 0, width, height);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glClearColor(float(background.redF()), float(background.greenF()),
+                     float(background.blueF()), float(background.alphaF()));
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    {
+        QOpenGLPaintDevice device(QSize(width, height));
+        device.setDevicePixelRatio(1.0);
+        QPainter painter(&device);
+        painter.setRenderHint(QPainter::Antialiasing);
+        offscreenRendering = true;
+        draw(painter);
+        endNativePaintingIfActive(painter);
+        offscreenRendering = false;
+        painter.end();
+    }
+    offscreenFbo->release();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    out = offscreenFbo->toImage(true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    while (gl->glGetError() != GL_NO_ERROR) {
+    }
+    doneCurrent();
+    return !out.isNull();
+}
+
+QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
+    if (sceneWidth < 1 || sceneHeight < 1)
+        return {};
+    // The render context, restored before returning.
+    const bool savedRendering = exportRendering, savedPlaying = playingSnapshot;
+    const bool savedPreview = previewFrameShown, savedFx = fxPreviewShown;
+    const bool savedCamera = cameraPreviewShown, savedInBetweens = resolveInBetweens;
+    const int savedFrame = drawnFrame, savedOffset = drawnFrameOffset, savedLayer = drawnLayer;
+    const QPointF savedOffsetPan = cameraOffset;
+    const double savedRotation = cameraRotation, savedScale = cameraScaleValue;
+    const double savedZoom = cameraZoom, savedExportScale = exportScale;
+    const std::vector<int> savedSelection = selectionSnapshot;
+    exportRendering = true;
+    playingSnapshot = previewFrameShown = fxPreviewShown = cameraPreviewShown = false;
+    selectionSnapshot.clear();
+    drawnFrame = frame;
+    resolveInBetweens = inBetweens;
+    drawnFrameOffset = 0;
+    cameraOffset = QPointF();
+    cameraRotation = 0.0;
+    setCameraScaleValue(1.0);
+    // The mask is scene-sized: one scene pixel to one mask pixel.
+    exportScale = 1.0;
+
+    const auto draw = [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        applyViewTransform(painter, false);
+        drawFrameLayersOnImage(painter, drawnFrame, layer, layer + 1, true);
+    };
+    QImage image;
+    if (!(context() && context()->isValid() &&
+          renderOffscreen(sceneWidth, sceneHeight, Qt::transparent, draw, image))) {
+        image = QImage(sceneWidth, sceneHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        draw(painter);
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qAlpha(row[x]) != 0 ? 0xFFFFFFFFu : 0u;
+    }
+
+    exportRendering = savedRendering;
+    playingSnapshot = savedPlaying;
+    previewFrameShown = savedPreview;
+    fxPreviewShown = savedFx;
+    cameraPreviewShown = savedCamera;
+    resolveInBetweens = savedInBetweens;
+    drawnFrame = savedFrame;
+    drawnFrameOffset = savedOffset;
+    drawnLayer = savedLayer;
+    cameraOffset = savedOffsetPan;
+    cameraRotation = savedRotation;
+    cameraScaleValue = savedScale;
+    cameraZoom = savedZoom;
+    exportScale = savedExportScale;
+    selectionSnapshot = savedSelection;
+    return image;
+}

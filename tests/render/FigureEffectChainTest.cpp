@@ -1,0 +1,326 @@
+#include "EffectPassFixture.h"
+
+#include "core/frames/SceneState.h"
+#include "model/FigureFx.h"
+#include "render/EffectTargets.h"
+#include "render/RenderTargets.h"
+#include "render/SceneFxPass.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLTexture>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<QOpenGLTexture> upload(const QImage& picture) {
+    const QImage bottomUp =
+        picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored();
+    auto texture = std::make_unique<QOpenGLTexture>(QOpenGLTexture::Target2D);
+    texture->setSize(bottomUp.width(), bottomUp.height());
+    texture->setFormat(QOpenGLTexture::RGBA8_UNorm);
+    texture->allocateStorage();
+    texture->setData(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, bottomUp.constBits());
+    texture->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
+    texture->setWrapMode(QOpenGLTexture::ClampToEdge);
+    return texture;
+}
+
+FigureFx effectOf(int kind) {
+    FigureFx fx;
+    fx.kind = kind;
+    return fx;
+}
+
+QImage scaledAlpha(const QImage& picture, double opacity) {
+    QImage result(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const auto f = [&](int c) { return int(std::lround(c * opacity)); };
+            result.setPixel(x, y, qRgba(f(qRed(p)), f(qGreen(p)), f(qBlue(p)), f(qAlpha(p))));
+        }
+    return result;
+}
+
+// The effect chain of a canvas without a figure-target pad, so that the
+// content of the passes is the size of the effect targets (as a padded
+// figure picture is on the canvas).
+class FigureEffectChain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(canvas.ready());
+        Viewer& v = canvas.viewer();
+        v.makeCurrent();
+        v.pad = 0;
+        v.mainFbo.reset();
+        v.initGL();
+        v.ensureEffectFramebuffers();
+        size = v.mainFbo->size();
+        v.doneCurrent();
+        ASSERT_TRUE(v.effectTarget(ChainA) && v.effectTarget(ChainA)->isValid());
+        ASSERT_EQ(v.effectTarget(ChainA)->size(), size);
+    }
+
+    // A transparent picture of the target size with an opaque square in it.
+    QImage squarePicture() const {
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.fillRect(QRect(size.width() / 4, size.height() / 4, size.width() / 2,
+                               size.height() / 2),
+                         QColor(40, 150, 90));
+        return picture;
+    }
+
+    QImage run(const std::vector<FigureFx>& stack, const QImage& source, float scale = 1.0f,
+               float opacity = 1.0f) {
+        Viewer& v = canvas.viewer();
+        v.makeCurrent();
+        v.fxChainCounters = {};
+        QImage result;
+        {
+            auto target = makeRenderTarget(size, 0);
+            auto texture = upload(source);
+            QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+            target->bind();
+            gl->glClearColor(0, 0, 0, 0);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            v.runFigureFxChain(target->handle(), size.width(), size.height(), texture->textureId(),
+                               opacity, stack, size.width(), size.height(), scale, false, nullptr,
+                               nullptr);
+            result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        v.doneCurrent();
+        return result;
+    }
+
+    GLCanvas canvas{QSize(64, 48)};
+    QSize size;
+};
+
+TEST_F(FigureEffectChain, EmptyOrDisabledStacksCompositeWithTheOpacityOnly) {
+    const QImage picture = squarePicture();
+    EXPECT_LE(maxChannelDifference(run({}, picture), picture), 1);
+    FigureFx off = effectOf(FigureFx::Colorize);
+    off.enabled = false;
+    FigureFx outsideClip = effectOf(FigureFx::Colorize);
+    outsideClip.clipActive = false;
+    const QImage half = run({off, outsideClip}, picture, 1.0f, 0.5f);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 0);
+    EXPECT_LE(maxChannelDifference(half, scaledAlpha(picture, 0.5)), 2);
+}
+
+TEST_F(FigureEffectChain, BlurRadiusZeroIsTheIdentity) {
+    FigureFx blur = effectOf(FigureFx::Blur);
+    blur.blurRadius = 0;
+    const QImage picture = squarePicture();
+    EXPECT_LE(maxChannelDifference(run({blur}, picture), picture), 1);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.blurPasses, 0);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 1);
+}
+
+TEST_F(FigureEffectChain, BlursPickTheirResolutionByRadius) {
+    struct Case {
+        double radius;
+        QSize output;
+        float radiusThere;
+    };
+    const QSize half(size.width() / 2, size.height() / 2);
+    const QSize quarter(size.width() / 4, size.height() / 4);
+    for (const Case& c : {Case{40, size, 40.0f}, Case{100, half, 50.0f},
+                          Case{200, quarter, 50.0f}, Case{600, quarter, 64.0f}}) {
+        FigureFx glow = effectOf(FigureFx::Glow);
+        glow.glowBlurRadius = c.radius;
+        const QImage result = run({glow}, squarePicture());
+        const FxChainCounters& counters = canvas.viewer().fxChainCounters;
+        EXPECT_EQ(counters.lastBlurSize, c.output) << "radius " << c.radius;
+        EXPECT_FLOAT_EQ(counters.lastBlurRadius, c.radiusThere) << "radius " << c.radius;
+        // The glow adds light around the square, not inside it only.
+        EXPECT_GT(qAlpha(result.pixel(size.width() / 4 - 3, size.height() / 2)), 0)
+            << "radius " << c.radius;
+    }
+}
+
+TEST_F(FigureEffectChain, AShadowSpreadsOnlyBeyondHalfAPixel) {
+    FigureFx shadow = effectOf(FigureFx::DropShadow);
+    shadow.dropSpread = 0.4;
+    run({shadow}, squarePicture());
+    EXPECT_EQ(canvas.viewer().fxChainCounters.spreadPasses, 0);
+    shadow.dropSpread = 0.6;
+    run({shadow}, squarePicture());
+    EXPECT_EQ(canvas.viewer().fxChainCounters.spreadPasses, 1);
+    // The spread is in effect pixels: at scale 0.5 the same spread is too small.
+    run({shadow}, squarePicture(), 0.5f);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.spreadPasses, 0);
+}
+
+TEST_F(FigureEffectChain, AShadowLandsAtItsOffsetBelowTheFigure) {
+    FigureFx shadow = effectOf(FigureFx::DropShadow);
+    shadow.dropXOffset = 6;
+    shadow.dropYOffset = 4;
+    shadow.dropColor = QColor(0, 0, 0);
+    shadow.dropGradient = GradientData::fromColor(shadow.dropColor);
+    const QImage result = run({shadow}, squarePicture());
+    const QPoint corner(size.width() * 3 / 4, size.height() * 3 / 4); // just outside the square
+    const QRgb beyond = result.pixel(corner.x() + 3, corner.y() + 2);
+    EXPECT_GT(qAlpha(beyond), 200);
+    EXPECT_LT(qGreen(beyond), 30); // black shadow, not the green figure
+    EXPECT_EQ(qAlpha(result.pixel(size.width() / 4 - 2, size.height() / 4 - 2)), 0);
+}
+
+TEST_F(FigureEffectChain, TwoEffectsRunTwoPassesAndTheSecondReadsTheFirst) {
+    FigureFx colorize = effectOf(FigureFx::Colorize);
+    colorize.colorizeStrength = 1.0;
+    // Point-wise effects, so that texture filtering plays no part.
+    FigureFx redden = effectOf(FigureFx::Colorize);
+    redden.colorizeStrength = 0.5;
+    redden.colorizeGradient = GradientData::fromColor(QColor(255, 0, 0));
+    const QImage picture = squarePicture();
+    const QImage both = run({colorize, redden}, picture);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 2);
+    EXPECT_GT(maxChannelDifference(both, run({redden}, picture)), 10);
+    const QImage inTurn = run({redden}, run({colorize}, picture));
+    EXPECT_LE(maxChannelDifference(both, inTurn), 2);
+}
+
+TEST_F(FigureEffectChain, EnergyIsSkippedWithoutAFigure) {
+    const QImage picture = squarePicture();
+    const QImage result = run({effectOf(FigureFx::Energy)}, picture);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 0);
+    EXPECT_LE(maxChannelDifference(result, picture), 1);
+}
+
+// ---- Scene effects -------------------------------------------------------------------
+
+SceneFx sceneEffect(int kind) {
+    SceneFx fx;
+    fx.kind = kind;
+    return fx;
+}
+
+TEST(SceneFxVisibility, OnlyEffectsThatChangeThePictureCount) {
+    SceneFx neutral = sceneEffect(SceneFx::ColorAdjust);
+    SceneFx graded = neutral;
+    graded.colorContrast = 0.2;
+    SceneFx almostNeutral = neutral;
+    almostNeutral.colorHue = 4e-4;
+    SceneFx pixelOne = sceneEffect(SceneFx::Pixelate);
+    pixelOne.pixelSize = 1;
+    SceneFx pixelHard = pixelOne;
+    pixelHard.pixelateHardAlpha = true;
+    SceneFx weakGrain = sceneEffect(SceneFx::Grain);
+    weakGrain.grainStrength = 0.001;
+    SceneFx disabledInvert = sceneEffect(SceneFx::Invert);
+    disabledInvert.enabled = false;
+    SceneFx clippedInvert = sceneEffect(SceneFx::Invert);
+    clippedInvert.clipActive = false;
+    const std::vector<std::pair<SceneFx, bool>> cases = {
+        {sceneEffect(SceneFx::Invert), true},   {neutral, false},
+        {graded, true},                         {almostNeutral, false},
+        {pixelOne, false},                      {pixelHard, true},
+        {weakGrain, false},                     {sceneEffect(SceneFx::Particles), false},
+        {sceneEffect(SceneFx::Light), false},   {sceneEffect(SceneFx::Vhs), true},
+        {disabledInvert, false},                {clippedInvert, false}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(cases[i].first.hasVisibleEffect(), cases[i].second) << "case " << i;
+        ResolvedSceneState state;
+        state.fxStack = {cases[i].first};
+        EXPECT_EQ(hasVisibleSceneFx(state), cases[i].second) << "case " << i;
+    }
+}
+
+TEST(SceneFxMapping, TexturePositionsMapOntoTheCameraSquare) {
+    // A camera rectangle from (10, 20) to (110, 70) in a 200 x 100 picture.
+    const std::vector<QPointF> corners{{10, 20}, {110, 20}, {110, 70}, {10, 70}};
+    const QTransform map = sceneFxUvToCanvas(corners, 200, 100);
+    const QPointF topLeft = map.map(QPointF(10.0 / 200, 1.0 - 20.0 / 100));
+    const QPointF bottomRight = map.map(QPointF(110.0 / 200, 1.0 - 70.0 / 100));
+    EXPECT_NEAR(topLeft.x(), 0, 1e-6);
+    EXPECT_NEAR(topLeft.y(), 0, 1e-6);
+    EXPECT_NEAR(bottomRight.x(), 1, 1e-6);
+    EXPECT_NEAR(bottomRight.y(), 1, 1e-6);
+    EXPECT_TRUE(sceneFxUvToCanvas(corners, 0, 100).isIdentity());
+    EXPECT_TRUE(sceneFxUvToCanvas({{0, 0}, {1, 1}}, 200, 100).isIdentity());
+    // The matrix maps (u, v, 1) as the transform maps points.
+    const QMatrix3x3 m = toMatrix3x3(map);
+    const QPointF uv(0.3, 0.6);
+    const double x = m(0, 0) * uv.x() + m(0, 1) * uv.y() + m(0, 2);
+    const double y = m(1, 0) * uv.x() + m(1, 1) * uv.y() + m(1, 2);
+    const double w = m(2, 0) * uv.x() + m(2, 1) * uv.y() + m(2, 2);
+    EXPECT_NEAR(x / w, map.map(uv).x(), 1e-5);
+    EXPECT_NEAR(y / w, map.map(uv).y(), 1e-5);
+}
+
+class SceneFxPasses : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(canvas.ready()); }
+
+    // Runs the passes over the picture; the result as read back.
+    QImage run(const std::vector<SceneFx>& stack, const QImage& picture) {
+        Viewer& v = canvas.viewer();
+        v.makeCurrent();
+        v.fxChainCounters = {};
+        QImage result;
+        {
+            auto source = makeRenderTarget(picture.size(), 0);
+            auto work = makeRenderTarget(picture.size(), 0);
+            auto texture = upload(picture);
+            // Copy the picture into the source target.
+            source->bind();
+            QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+            gl->glViewport(0, 0, picture.width(), picture.height());
+            gl->glDisable(GL_BLEND);
+            gl->glActiveTexture(GL_TEXTURE0);
+            texture->bind();
+            v.textureCompositeProgram->bind();
+            v.textureCompositeProgram->setUniformValue("uTexture", 0);
+            v.textureCompositeProgram->setUniformValue("uAlpha", 1.0f);
+            v.textureCompositeProgram->setUniformValue("uUseMask", 0);
+            v.setTextureCrop(picture.width(), picture.height(), picture.width(), picture.height());
+            v.drawFullscreenQuad(v.textureCompositeProgram.get());
+            v.textureCompositeProgram->release();
+            ResolvedSceneState state;
+            state.fxStack = stack;
+            QOpenGLFramebufferObject* out =
+                v.runSceneFxPasses(source.get(), work.get(), source.get(), picture.width(),
+                                   picture.height(), state, 3, 1.0, QTransform(), QTransform(),
+                                   QVector2D());
+            result = out->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        v.doneCurrent();
+        return result;
+    }
+
+    GLCanvas canvas;
+    const QImage picture = figurePicture();
+};
+
+TEST_F(SceneFxPasses, NeutralOrGenerativeEffectsRunNoPass) {
+    EXPECT_LE(maxChannelDifference(run({sceneEffect(SceneFx::ColorAdjust),
+                                        sceneEffect(SceneFx::Particles),
+                                        sceneEffect(SceneFx::Light)},
+                                       picture),
+                                   picture),
+              1);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.sceneFxPasses, 0);
+    SceneFx pixelHard = sceneEffect(SceneFx::Pixelate);
+    pixelHard.pixelSize = 1;
+    pixelHard.pixelateHardAlpha = true;
+    run({pixelHard}, picture);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.sceneFxPasses, 1);
+}
+
+TEST_F(SceneFxPasses, TwoEffectsRunTwoPassesInOrder) {
+    // Invert twice gives the picture back: the second pass read the first.
+    const QImage twice =
+        run({sceneEffect(SceneFx::Invert), sceneEffect(SceneFx::Invert)}, picture);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.sceneFxPasses, 2);
+    EXPECT_LE(maxChannelDifference(twice, picture), 2);
+    const QImage once = run({sceneEffect(SceneFx::Invert)}, picture);
+    EXPECT_GT(maxChannelDifference(once, picture), 100);
+    EXPECT_EQ(invalidPremultipliedPixels(once), 0);
+}
+
+} // namespace
