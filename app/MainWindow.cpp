@@ -39,6 +39,7 @@ MainWindow::MainWindow(QWidget* parent)
     Director* director = Director::instance();
     director->setMainWindow(this);
     m_viewer = new Viewer(this);
+    m_viewer->temporaryTools = this;
     director->viewer = m_viewer;
     m_viewer->director = director;
     director->refreshFirstThumbnail();

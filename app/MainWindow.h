@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/TemporaryToolHost.h"
 #include "core/DirectorWindow.h"
 #include "settings/SettingsStore.h"
 
@@ -22,7 +23,7 @@ class Viewer;
 // The one top-level window. Owns the per-user settings store, shares it with
 // the Director and keeps the store's typed accessors as its own; creates
 // every user command once and keeps exactly one canvas tool selected.
-class MainWindow : public DirectorWindow {
+class MainWindow : public DirectorWindow, public TemporaryToolHost {
     Q_OBJECT
 
 public:
@@ -108,9 +109,9 @@ public:
     // Forgets a held pan; the current tool stays.
     void cancelTemporaryPan() override;
     // The canvas dragged or a button was pressed during the held pan.
-    void noteTemporaryPanUsed();
+    void noteTemporaryToolUsed() override;
     // The canvas's pan drag ended: finishes a pan whose key already went up.
-    void tryFinishTemporaryPan();
+    void finishTemporaryTool() override;
     bool temporaryPanActive() const { return m_temporaryPanActive; }
     bool temporaryPanReleasePending() const { return m_temporaryPanReleasePending; }
     // Whether the key (with its modifiers) is one of the pan tool's shortcuts.

@@ -343,12 +343,12 @@ void MainWindow::cancelTemporaryPan() {
     clearTemporaryPanState();
 }
 
-void MainWindow::noteTemporaryPanUsed() {
+void MainWindow::noteTemporaryToolUsed() {
     if (m_temporaryPanActive)
         m_temporaryPanUsed = true;
 }
 
-void MainWindow::tryFinishTemporaryPan() {
+void MainWindow::finishTemporaryTool() {
     if (m_temporaryPanReleasePending)
         endTemporaryPan();
 }
@@ -357,7 +357,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::TabletPress:
-        noteTemporaryPanUsed();
+        noteTemporaryToolUsed();
         break;
     case QEvent::MouseButtonRelease:
         if (m_temporaryPanReleasePending && QApplication::mouseButtons() == Qt::NoButton)

@@ -235,21 +235,22 @@ void Viewer::cameraToolPress(bool ctrlOnly, bool ctrlAlt) {
         cameraZoom = 1;
         update();
     } else if (cameraZoomIconRect.contains(lastWidgetPos)) {
-        director->setCameraZoomKey(1.0);
+        director->setCameraScale(1.0);
         cameraZoom = 1;
         cameraScaleValue = 1;
         update();
     } else if (cameraRotationIconRect.contains(lastWidgetPos)) {
-        director->setCameraRotationKey(0);
+        director->setCameraRotation(0);
         cameraRotation = 0;
         update();
     } else if (!cameraPanelRect.contains(local)) {
         if (ctrlAlt) {
-            director->clearCameraFrame();
+            if (director->playhead != 0) // the first camera key stays
+                director->clearCameraFrame();
             update();
         } else if (ctrlOnly) {
             cameraOffset = QPointF();
-            director->setCameraOffsetKey(QPointF());
+            director->setCameraOffset(QPointF());
         } else {
             cameraOffsetDragging = true;
         }
@@ -399,11 +400,11 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
             twoFingerTouch = touchPanStarted = suppressNextRelease = false;
         } else if (event->button() == Qt::LeftButton && tool == 7) {
             if (cameraZoomDragging)
-                director->setCameraZoomKey(cameraScaleValue);
+                director->setCameraScale(cameraScaleValue);
             if (cameraRotationDragging)
-                director->setCameraRotationKey(cameraRotation);
+                director->setCameraRotation(cameraRotation);
             if (cameraOffsetDragging)
-                director->setCameraOffsetKey(cameraOffset);
+                director->setCameraOffset(cameraOffset);
         }
     }
     const bool lasso = lassoCtrl || lassoShift;

@@ -726,12 +726,6 @@ public:
     std::pair<double, double> strokeTargetScale() const;
     // A morph session notes that its key changed.
     void recordMorphEdit();
-    // Camera keys at the playhead, one undo step each.
-    void setCameraZoomKey(double scale);
-    void setCameraRotationKey(double rotation);
-    void setCameraOffsetKey(QPointF offset);
-    void resetCameraKey();
-    void clearCameraFrame();
     // Library items cannot be placed yet: says so and returns -1.
     int addFigureFromLibrary(const QString& path, QPointF pos);
     // Image files as image figures at the point, one undo step.

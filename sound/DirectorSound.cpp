@@ -80,8 +80,8 @@ void Director::deleteSoundClip(int clipId) {
     soundClips.removeById(clipId);
     soundClipLengths.erase(clipId);
     Undo::instance()->addSoundClips(before, soundClips);
-    if (timelineSelection.kind == TimelineCellSelection::SoundClip)
-        timelineSelection.clear();
+    if (timelineSelection.kind == TimelineRowSelection::SoundClip)
+        timelineSelection.reset();
     invalidateSoundCache();
     markModified();
     if (advancedTimeline)

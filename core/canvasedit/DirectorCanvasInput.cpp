@@ -226,69 +226,6 @@ void Director::lassoSelect(const std::vector<QPointF>& points, bool shiftLasso) 
     updateProperties();
 }
 
-// ---- Camera keys ----------------------------------------------------------------------------
-
-namespace {
-
-// Edits the camera key at the frame (made from the one in force when missing)
-// as one undo step.
-template <typename Edit>
-void editCameraKey(Director& director, int frame, Edit edit) {
-    const PropKeyframeFrameSnapshot before = director.propKeyframes.keysAt(frame);
-    if (!director.propKeyframes.hasCameraKey(frame)) {
-        const ResolvedSceneState state = director.getResolvedSceneState(frame);
-        CameraKey key;
-        key.offsetX = state.cameraOffset.x();
-        key.offsetY = state.cameraOffset.y();
-        key.scale = state.cameraScale;
-        key.rotation = state.cameraRotation;
-        director.propKeyframes.cameraKeyAt(frame) = key;
-    }
-    edit(director.propKeyframes.cameraKeyAt(frame));
-    const PropKeyframeFrameSnapshot after = director.propKeyframes.keysAt(frame);
-    if (after == before)
-        return;
-    Undo::instance()->addPropKeyframes({frame}, {before}, {after});
-    director.markModified();
-    director.updateViewer(false);
-}
-
-} // namespace
-
-void Director::setCameraZoomKey(double scale) {
-    editCameraKey(*this, playhead, [scale](CameraKey& key) { key.scale = scale; });
-}
-
-void Director::setCameraRotationKey(double rotation) {
-    editCameraKey(*this, playhead, [rotation](CameraKey& key) { key.rotation = rotation; });
-}
-
-void Director::setCameraOffsetKey(QPointF offset) {
-    editCameraKey(*this, playhead, [offset](CameraKey& key) {
-        key.offsetX = offset.x();
-        key.offsetY = offset.y();
-    });
-}
-
-void Director::resetCameraKey() {
-    editCameraKey(*this, playhead, [](CameraKey& key) {
-        const int tween = key.tweenType;
-        key = CameraKey();
-        key.tweenType = tween;
-    });
-}
-
-void Director::clearCameraFrame() {
-    const int frame = playhead;
-    if (frame == 0 || !propKeyframes.hasCameraKey(frame))
-        return;
-    const PropKeyframeFrameSnapshot before = propKeyframes.keysAt(frame);
-    propKeyframes.removeCameraKey(frame);
-    Undo::instance()->addPropKeyframes({frame}, {before}, {propKeyframes.keysAt(frame)});
-    markModified();
-    updateViewer(false);
-}
-
 // ---- Dropped items --------------------------------------------------------------------------
 
 int Director::addFigureFromLibrary(const QString& path, QPointF pos) {

@@ -12,7 +12,7 @@ DeleteContext deleteContext(const Director& d, bool ripple) {
     DeleteContext c;
     c.ripple = ripple;
     c.cellKind = d.timelineSelection.kind;
-    c.sceneRowType = d.timelineRowKind;
+    c.sceneRowType = d.timelineSelection.row;
     c.advancedTimeline = d.advancedTimeline;
     c.selectionFocus = d.selectionFocus;
     c.tool = d.activeTool;
@@ -28,7 +28,7 @@ DeleteContext deleteContext(const Director& d, bool ripple) {
 
 // The selected scene or layer-effect cell's frame becomes the playhead first.
 void jumpToSelectedCell(Director& d) {
-    const int frame = d.timelineSelection.indexes[1];
+    const int frame = d.timelineSelection.frame;
     if (frame >= 0)
         d.setPlayheadFrame(frame, true, false);
 }
@@ -41,7 +41,7 @@ bool runDeleteStep(Director& d, DeleteStep step) {
     case DeleteStep::LockedPart:
         return d.activeCharacterPartLocked();
     case DeleteStep::SoundClip:
-        d.deleteSoundClip(d.timelineSelection.indexes[0]);
+        d.deleteSoundClip(d.timelineSelection.soundClipId);
         return true;
     case DeleteStep::SoundAtPlayhead: {
         jumpToSelectedCell(d);

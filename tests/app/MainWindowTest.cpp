@@ -404,7 +404,7 @@ TEST_F(MainWindowTest, HeldPanKeyPansAndComesBackWhenUsed) {
     QTest::keyPress(window.get(), Qt::Key_Z);
     EXPECT_EQ(director->activeTool, 8);
     EXPECT_TRUE(window->temporaryPanActive());
-    window->noteTemporaryPanUsed();
+    window->noteTemporaryToolUsed();
     QTest::keyRelease(window.get(), Qt::Key_Z);
     EXPECT_EQ(director->activeTool, 4);
     EXPECT_EQ(checkedToolCount(), 1);
@@ -580,8 +580,8 @@ TEST_F(MainWindowTest, DeleteRemovesASelectedSoundClipOnly) {
     Director* director = Director::instance();
     SoundKey key;
     const int clip = director->soundClips.addClip(3, key);
-    director->timelineSelection.kind = TimelineCellSelection::SoundClip;
-    director->timelineSelection.indexes[0] = clip;
+    director->timelineSelection.kind = TimelineRowSelection::SoundClip;
+    director->timelineSelection.soundClipId = clip;
     QTest::keyClick(window.get(), Qt::Key_Delete);
     EXPECT_EQ(director->soundClipById(clip), nullptr);
     EXPECT_TRUE(director->modified);

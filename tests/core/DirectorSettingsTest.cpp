@@ -279,8 +279,6 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLoad, ::testing::ValuesIn(loadCases),
                          });
 
 TEST_F(SettingsTest, LoadAnnouncesOnionCountsAndFillsTheToolBar) {
-    TopBar bar;
-    director->topBar = &bar;
     QSignalSpy next(director, &Director::updateNextOnions);
     QSignalSpy prev(director, &Director::updatePrevOnions);
     open({{"viewer/prevonions", 4},
@@ -291,10 +289,13 @@ TEST_F(SettingsTest, LoadAnnouncesOnionCountsAndFillsTheToolBar) {
     EXPECT_EQ(next.at(0).at(0).toInt(), 4);
     ASSERT_EQ(prev.count(), 1);
     EXPECT_EQ(prev.at(0).at(0).toInt(), 4);
-    EXPECT_TRUE(bar.toolOptions().snap);
-    EXPECT_EQ(bar.toolOptions().ikChainLength, 6);
-    EXPECT_EQ(bar.toolOptions().starIndent, 40.0);
-    EXPECT_EQ(bar.toolOptions().precision, 40.0);
+    // The window's own tool-options bar.
+    ASSERT_NE(director->topBar, nullptr);
+    const TopBarToolOptions& options = director->topBar->toolOptions();
+    EXPECT_TRUE(options.snap);
+    EXPECT_EQ(options.ikChainLength, 6);
+    EXPECT_EQ(options.starIndent, 40.0);
+    EXPECT_EQ(options.precision, 40.0);
 }
 
 // Each setter changes the Director and writes its key at once.
