@@ -1,5 +1,7 @@
 #include "core/frames/FigureInterpolation.h"
 
+#include "core/frames/FxStackBlend.h"
+
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SegmentInterpolation.h"
@@ -20,131 +22,6 @@ bool differ(double a, double b) {
 
 double lerpIfDiffer(double a, double b, double t) {
     return differ(a, b) ? lerp(a, b, t) : a;
-}
-
-double foldOnce(double d) {
-    if (d > 180.0)
-        d -= 360.0;
-    if (d < -180.0)
-        d += 360.0;
-    return d;
-}
-
-// A colour and the paint beside it, which becomes a solid paint of it.
-void lerpPaintColor(QColor& color, GradientData& paint, const QColor& a, const QColor& b,
-                    double t) {
-    color = lerpColor(a, b, t);
-    paint = GradientData::fromColor(color);
-}
-
-bool lerpFlag(bool a, bool b, double t) {
-    return lerp(a ? 1.0 : 0.0, b ? 1.0 : 0.0, t) > 0.5;
-}
-
-void interpolateFx(FigureFx& r, const FigureFx& a, const FigureFx& b, double t) {
-    const FigureFx& nearer = t < 0.5 ? a : b;
-    const auto mix = [t](double& field, double x, double y) { field = lerp(x, y, t); };
-    switch (a.kind) {
-    case FigureFx::Blur:
-        mix(r.blurRadius, a.blurRadius, b.blurRadius);
-        mix(r.blurCenterX, a.blurCenterX, b.blurCenterX);
-        mix(r.blurCenterY, a.blurCenterY, b.blurCenterY);
-        r.blurAngle = a.blurAngle + t * foldOnce(b.blurAngle - a.blurAngle);
-        r.blurZoom = lerpFlag(a.blurZoom, b.blurZoom, t);
-        r.blurSpin = lerpFlag(a.blurSpin, b.blurSpin, t);
-        r.blurDirectional = lerpFlag(a.blurDirectional, b.blurDirectional, t);
-        break;
-    case FigureFx::Glow:
-        mix(r.glowBlurRadius, a.glowBlurRadius, b.glowBlurRadius);
-        mix(r.glowStrength, a.glowStrength, b.glowStrength);
-        lerpPaintColor(r.glowColor, r.glowGradient, a.glowColor, b.glowColor, t);
-        break;
-    case FigureFx::Outline:
-        mix(r.outlineWidth, a.outlineWidth, b.outlineWidth);
-        lerpPaintColor(r.outlineColor, r.outlineGradient, a.outlineColor, b.outlineColor, t);
-        r.outlinePosition = nearer.outlinePosition;
-        break;
-    case FigureFx::DropShadow:
-        mix(r.dropBlurRadius, a.dropBlurRadius, b.dropBlurRadius);
-        mix(r.dropSpread, a.dropSpread, b.dropSpread);
-        mix(r.dropXOffset, a.dropXOffset, b.dropXOffset);
-        mix(r.dropYOffset, a.dropYOffset, b.dropYOffset);
-        lerpPaintColor(r.dropColor, r.dropGradient, a.dropColor, b.dropColor, t);
-        r.dropInner = nearer.dropInner;
-        break;
-    case FigureFx::Colorize:
-        mix(r.colorizeStrength, a.colorizeStrength, b.colorizeStrength);
-        lerpPaintColor(r.colorizeColor, r.colorizeGradient, a.colorizeColor, b.colorizeColor, t);
-        break;
-    case FigureFx::DirectionalBlur: {
-        mix(r.motionBlurLength, a.motionBlurLength, b.motionBlurLength);
-        double angle = a.motionBlurAngle + t * foldOnce(b.motionBlurAngle - a.motionBlurAngle);
-        r.motionBlurAngle = foldOnce(angle);
-        break;
-    }
-    case FigureFx::LightHighlight:
-        mix(r.lightPosX, a.lightPosX, b.lightPosX);
-        mix(r.lightPosY, a.lightPosY, b.lightPosY);
-        mix(r.lightHeight, a.lightHeight, b.lightHeight);
-        mix(r.lightIntensity, a.lightIntensity, b.lightIntensity);
-        mix(r.ambientStrength, a.ambientStrength, b.ambientStrength);
-        mix(r.specularStrength, a.specularStrength, b.specularStrength);
-        mix(r.lightBevelRadius, a.lightBevelRadius, b.lightBevelRadius);
-        mix(r.lightCoverage, a.lightCoverage, b.lightCoverage);
-        mix(r.lightColorInfluence, a.lightColorInfluence, b.lightColorInfluence);
-        r.lightColor = lerpColor(a.lightColor, b.lightColor, t);
-        break;
-    case FigureFx::ChromaKey:
-        mix(r.chromaKeyTolerance, a.chromaKeyTolerance, b.chromaKeyTolerance);
-        mix(r.chromaKeySoftness, a.chromaKeySoftness, b.chromaKeySoftness);
-        r.chromaKeyColor = lerpColor(a.chromaKeyColor, b.chromaKeyColor, t);
-        break;
-    case FigureFx::TurbulentDisplace:
-        mix(r.turbAmount, a.turbAmount, b.turbAmount);
-        mix(r.turbSize, a.turbSize, b.turbSize);
-        mix(r.turbOffsetX, a.turbOffsetX, b.turbOffsetX);
-        mix(r.turbOffsetY, a.turbOffsetY, b.turbOffsetY);
-        mix(r.turbSpeedX, a.turbSpeedX, b.turbSpeedX);
-        mix(r.turbSpeedY, a.turbSpeedY, b.turbSpeedY);
-        mix(r.turbComplexity, a.turbComplexity, b.turbComplexity);
-        mix(r.turbEvolution, a.turbEvolution, b.turbEvolution);
-        mix(r.turbEvolutionSpeed, a.turbEvolutionSpeed, b.turbEvolutionSpeed);
-        break;
-    case FigureFx::Pixelate:
-        mix(r.pixelateSize, a.pixelateSize, b.pixelateSize);
-        break;
-    case FigureFx::Bloom:
-        mix(r.bloomRadius, a.bloomRadius, b.bloomRadius);
-        mix(r.bloomStrength, a.bloomStrength, b.bloomStrength);
-        mix(r.bloomThreshold, a.bloomThreshold, b.bloomThreshold);
-        lerpPaintColor(r.bloomColor, r.bloomGradient, a.bloomColor, b.bloomColor, t);
-        r.bloomLimitOverflow = nearer.bloomLimitOverflow;
-        break;
-    case FigureFx::Energy:
-        mix(r.auraColorVariance, a.auraColorVariance, b.auraColorVariance);
-        mix(r.auraIntensity, a.auraIntensity, b.auraIntensity);
-        mix(r.auraEnergy, a.auraEnergy, b.auraEnergy);
-        mix(r.auraSpread, a.auraSpread, b.auraSpread);
-        mix(r.auraLength, a.auraLength, b.auraLength);
-        mix(r.auraOrigin, a.auraOrigin, b.auraOrigin);
-        r.auraTarget = QPointF(lerp(a.auraTarget.x(), b.auraTarget.x(), t),
-                               lerp(a.auraTarget.y(), b.auraTarget.y(), t));
-        lerpPaintColor(r.auraColor, r.auraGradient, a.auraColor, b.auraColor, t);
-        lerpPaintColor(r.auraLightningColor, r.auraLightningGradient, a.auraLightningColor,
-                       b.auraLightningColor, t);
-        r.auraAngle = lerpAngle(a.auraAngle, b.auraAngle, t);
-        r.auraTargetSet = nearer.auraTargetSet;
-        break;
-    case FigureFx::Wave:
-        mix(r.waveHeight, a.waveHeight, b.waveHeight);
-        mix(r.waveWidth, a.waveWidth, b.waveWidth);
-        mix(r.wavePhase, a.wavePhase, b.wavePhase);
-        mix(r.waveSpeed, a.waveSpeed, b.waveSpeed);
-        r.waveAngle = lerpAngle(a.waveAngle, b.waveAngle, t);
-        break;
-    default:
-        break;
-    }
 }
 
 const Segment* twinOf(const Figure& figure, int segmentId) {
@@ -201,7 +78,7 @@ std::vector<FigureFx> interpolateFigureFxStack(const std::vector<FigureFx>& a,
         const auto& partners = byKind[fx.kind];
         if (occurrence < partners.size()) {
             const FigureFx from = fx;
-            interpolateFx(fx, from, b[partners[occurrence]], t);
+            mixFxParameters(fx, from, b[partners[occurrence]], t, FxMix::KeyedFigure);
         }
     }
     return result;

@@ -22,26 +22,40 @@ double shorterWay(double a, double b, double t) {
     return a + t * d;
 }
 
+double foldOnce(double d) {
+    if (d > 180.0)
+        d -= 360.0;
+    if (d < -180.0)
+        d += 360.0;
+    return d;
+}
+
 } // namespace
 
-FigureFx blendFx(const FigureFx& a, const FigureFx& b, double t) {
-    FigureFx r = a;
-    if (a.kind != b.kind)
-        return r;
+void mixFxParameters(FigureFx& r, const FigureFx& a, const FigureFx& b, double t, FxMix rules) {
+    const bool stack = rules == FxMix::EffectStack;
     const auto mix = [t](double& field, double x, double y) { field = lerp(x, y, t); };
-    const auto paint = [t](QColor& color, GradientData& gradient, const QColor& ca,
-                           const QColor& cb, const GradientData& ga, const GradientData& gb) {
+    const auto paint = [t, stack](QColor& color, GradientData& gradient, const QColor& ca,
+                                  const QColor& cb, const GradientData& ga,
+                                  const GradientData& gb) {
         color = lerpColor(ca, cb, t);
-        gradient = lerpGradient(ga, gb, t);
+        gradient = stack ? lerpGradient(ga, gb, t) : GradientData::fromColor(color);
+    };
+    // Degrees: a stack takes the shorter way; a keyed figure folds the turn
+    // once (and some results once more).
+    const auto turn = [t, stack](double x, double y, bool foldResult) {
+        if (stack)
+            return shorterWay(x, y, t);
+        const double v = x + t * foldOnce(y - x);
+        return foldResult ? foldOnce(v) : v;
     };
     const bool nearB = t >= 0.5;
-    r.enabled = blendFlag(a.enabled, b.enabled, t);
     switch (a.kind) {
     case FigureFx::Blur:
         mix(r.blurRadius, a.blurRadius, b.blurRadius);
         mix(r.blurCenterX, a.blurCenterX, b.blurCenterX);
         mix(r.blurCenterY, a.blurCenterY, b.blurCenterY);
-        r.blurAngle = shorterWay(a.blurAngle, b.blurAngle, t);
+        r.blurAngle = turn(a.blurAngle, b.blurAngle, false);
         r.blurZoom = blendFlag(a.blurZoom, b.blurZoom, t);
         r.blurSpin = blendFlag(a.blurSpin, b.blurSpin, t);
         r.blurDirectional = blendFlag(a.blurDirectional, b.blurDirectional, t);
@@ -74,7 +88,7 @@ FigureFx blendFx(const FigureFx& a, const FigureFx& b, double t) {
         break;
     case FigureFx::DirectionalBlur:
         mix(r.motionBlurLength, a.motionBlurLength, b.motionBlurLength);
-        r.motionBlurAngle = shorterWay(a.motionBlurAngle, b.motionBlurAngle, t);
+        r.motionBlurAngle = turn(a.motionBlurAngle, b.motionBlurAngle, true);
         break;
     case FigureFx::LightHighlight:
         mix(r.lightPosX, a.lightPosX, b.lightPosX);
@@ -141,6 +155,14 @@ FigureFx blendFx(const FigureFx& a, const FigureFx& b, double t) {
     default:
         break;
     }
+}
+
+FigureFx blendFx(const FigureFx& a, const FigureFx& b, double t) {
+    FigureFx r = a;
+    if (a.kind != b.kind)
+        return r;
+    r.enabled = blendFlag(a.enabled, b.enabled, t);
+    mixFxParameters(r, a, b, t, FxMix::EffectStack);
     return r;
 }
 

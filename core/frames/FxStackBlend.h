@@ -12,3 +12,11 @@ std::vector<FigureFx> blendFxStacks(const std::vector<FigureFx>& a,
                                     const std::vector<FigureFx>& b, double t);
 // One effect of a moved toward its partner b; unchanged when the kinds differ.
 FigureFx blendFx(const FigureFx& a, const FigureFx& b, double t);
+
+// How an effect's paints and angles mix. An effect stack between layer keys
+// mixes gradients and turns angles the shorter way; a keyed figure's effect
+// makes each paint the solid mixed colour and folds angle turns once.
+enum class FxMix { EffectStack, KeyedFigure };
+// Moves every animatable parameter of r (a copy of a) toward b; a and b are
+// of one kind. Flags and choices switch past the middle.
+void mixFxParameters(FigureFx& r, const FigureFx& a, const FigureFx& b, double t, FxMix rules);
