@@ -68,20 +68,7 @@ void reconcileBezierSegments(Figure& c, const Figure& a, const Figure& b, double
 
 std::vector<FigureFx> interpolateFigureFxStack(const std::vector<FigureFx>& a,
                                                const std::vector<FigureFx>& b, double t) {
-    std::map<int, std::vector<std::size_t>> byKind;
-    for (std::size_t i = 0; i < b.size(); ++i)
-        byKind[b[i].kind].push_back(i);
-    std::map<int, std::size_t> seen;
-    std::vector<FigureFx> result = a;
-    for (FigureFx& fx : result) {
-        const std::size_t occurrence = seen[fx.kind]++;
-        const auto& partners = byKind[fx.kind];
-        if (occurrence < partners.size()) {
-            const FigureFx from = fx;
-            mixFxParameters(fx, from, b[partners[occurrence]], t, FxMix::KeyedFigure);
-        }
-    }
-    return result;
+    return mixPairedFx(a, b, t, FxMix::KeyedFigure);
 }
 
 QPointF chordLocalPoint(const QPointF& start, const QPointF& end, const QPointF& segmentVector,

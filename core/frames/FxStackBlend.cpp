@@ -166,14 +166,8 @@ FigureFx blendFx(const FigureFx& a, const FigureFx& b, double t) {
     return r;
 }
 
-std::vector<FigureFx> blendFxStacks(const std::vector<FigureFx>& a,
-                                    const std::vector<FigureFx>& b, double t) {
-    if (t <= 0.0)
-        return a;
-    if (t >= 1.0)
-        return b;
-    if (a.empty() || b.empty())
-        return a.empty() ? b : a;
+std::vector<FigureFx> mixPairedFx(const std::vector<FigureFx>& a, const std::vector<FigureFx>& b,
+                                  double t, FxMix rules) {
     std::map<int, std::vector<std::size_t>> partnersByKind;
     for (std::size_t i = 0; i < b.size(); ++i)
         partnersByKind[b[i].kind].push_back(i);
@@ -182,8 +176,26 @@ std::vector<FigureFx> blendFxStacks(const std::vector<FigureFx>& a,
     for (FigureFx& fx : result) {
         const std::size_t occurrence = seen[fx.kind]++;
         const auto& partners = partnersByKind[fx.kind];
-        if (occurrence < partners.size())
-            fx = blendFx(fx, b[partners[occurrence]], t);
+        if (occurrence >= partners.size())
+            continue;
+        const FigureFx& partner = b[partners[occurrence]];
+        if (rules == FxMix::EffectStack) {
+            fx = blendFx(fx, partner, t);
+        } else {
+            const FigureFx from = fx;
+            mixFxParameters(fx, from, partner, t, rules);
+        }
     }
     return result;
+}
+
+std::vector<FigureFx> blendFxStacks(const std::vector<FigureFx>& a,
+                                    const std::vector<FigureFx>& b, double t) {
+    if (t <= 0.0)
+        return a;
+    if (t >= 1.0)
+        return b;
+    if (a.empty() || b.empty())
+        return a.empty() ? b : a;
+    return mixPairedFx(a, b, t, FxMix::EffectStack);
 }

@@ -20,3 +20,7 @@ enum class FxMix { EffectStack, KeyedFigure };
 // Moves every animatable parameter of r (a copy of a) toward b; a and b are
 // of one kind. Flags and choices switch past the middle.
 void mixFxParameters(FigureFx& r, const FigureFx& a, const FigureFx& b, double t, FxMix rules);
+// Pairs a's effects with b's by kind and order of appearance (the first blur
+// with the first blur, ...) and mixes each pair; unpaired effects stay as in a.
+std::vector<FigureFx> mixPairedFx(const std::vector<FigureFx>& a, const std::vector<FigureFx>& b,
+                                  double t, FxMix rules);
