@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
-
 std::unique_ptr<QOpenGLTexture> uploadPremultiplied(const QImage& picture) {
     const QImage bottomUp =
         picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored();
@@ -25,8 +23,6 @@ std::unique_ptr<QOpenGLTexture> uploadPremultiplied(const QImage& picture) {
     texture->setWrapMode(QOpenGLTexture::ClampToEdge);
     return texture;
 }
-
-} // namespace
 
 QImage EffectPass::run(QOpenGLShaderProgram* program, const QImage& source,
                        const Uniforms& uniforms, const QImage& second, const char* secondName) {

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QOpenGLShaderProgram>
 
+#include <QOpenGLTexture>
+
 #include <functional>
+#include <memory>
 
 // Runs one full-screen effect program of a canvas over premultiplied pictures
 // and reads the target back. Pictures are uploaded bottom row first, so the
@@ -26,6 +29,8 @@ private:
     Viewer& m_viewer;
 };
 
+// A premultiplied texture of the picture, bottom row first, linear, clamped.
+std::unique_ptr<QOpenGLTexture> uploadPremultiplied(const QImage& picture);
 // The largest channel difference between two pictures of one size.
 int maxChannelDifference(const QImage& a, const QImage& b);
 // Pixels whose colour exceeds their alpha by more than rounding allows.

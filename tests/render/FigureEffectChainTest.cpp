@@ -14,19 +14,6 @@
 
 namespace {
 
-std::unique_ptr<QOpenGLTexture> upload(const QImage& picture) {
-    const QImage bottomUp =
-        picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored();
-    auto texture = std::make_unique<QOpenGLTexture>(QOpenGLTexture::Target2D);
-    texture->setSize(bottomUp.width(), bottomUp.height());
-    texture->setFormat(QOpenGLTexture::RGBA8_UNorm);
-    texture->allocateStorage();
-    texture->setData(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, bottomUp.constBits());
-    texture->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
-    texture->setWrapMode(QOpenGLTexture::ClampToEdge);
-    return texture;
-}
-
 FigureFx effectOf(int kind) {
     FigureFx fx;
     fx.kind = kind;
@@ -82,7 +69,7 @@ protected:
         QImage result;
         {
             auto target = makeRenderTarget(size, 0);
-            auto texture = upload(source);
+            auto texture = uploadPremultiplied(source);
             QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
             target->bind();
             gl->glClearColor(0, 0, 0, 0);
@@ -266,7 +253,7 @@ protected:
         {
             auto source = makeRenderTarget(picture.size(), 0);
             auto work = makeRenderTarget(picture.size(), 0);
-            auto texture = upload(picture);
+            auto texture = uploadPremultiplied(picture);
             // Copy the picture into the source target.
             source->bind();
             QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
