@@ -143,7 +143,10 @@ int Utilities::ripOffSegment(Frame& frame, int figureId, int segmentId) {
         return -1;
 
     Figure part = *figure;
-    part.id = nextFigureId();
+    // Ids read from a file were noted; this only guards against ids made by hand.
+    do
+        part.id = nextFigureId();
+    while (frame.findFigure(part.id));
     // The new figure starts where the segment starts, so nothing moves on the canvas.
     part.location = segmentBasePoint(*figure, figure->segments[std::size_t(index)], this);
     part.attachedFigure = -1;
