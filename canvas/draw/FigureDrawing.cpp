@@ -174,7 +174,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                            !outlinePass && !exporting && !translucentFigures && selectedSegment;
 
     if (segment.type == Segment::Line) {
-        if (segment.thickness == 0.0)
+        // A line has no fill to give a fill-only mask.
+        if (segment.thickness == 0.0 || maskFillOnly)
             return;
         QRectF bounds = strokedPathBounds(shape.path, 0, cap);
         if (!bounds.isValid())
@@ -211,7 +212,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     } else if (figure.filled) {
         brush = QBrush(figure.effectiveFillColor());
     }
-    figurePen = segment.thickness == 0.0
+    figurePen = segment.thickness == 0.0 || maskFillOnly
                     ? QPen(Qt::NoPen)
                     : QPen(penColour, penWidth + extraWidth, Qt::SolidLine, cap, Qt::RoundJoin);
     painter.setPen(figurePen);
@@ -227,7 +228,6 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
 
 void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
                         bool outlinePass, bool useOffscreenLists, int onlySegmentId) {
-    Q_UNUSED(useOffscreenLists);
     // 2 and 3. Stamps share one native batch across figures of one brush.
     const StrokeBrushSettings brush = tintPass ? StrokeBrushSettings() : figure.brush;
     bool stamps = isStampBrushId(brush.brushIndex);
@@ -300,8 +300,18 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             continue;
         if (segment.polyfillPlaceholder || segment.imageGroupId != -1 || segment.segGroupId != -1)
             continue;
-        drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale, extraWidth,
-                                collect, handlesShown);
+        // A clipped segment draws inside its clip host's mask; when no scope
+        // opens it draws unclipped.
+        const bool clipped =
+            segment.clipToParent && beginClip(painter, figure, segment, useOffscreenLists);
+        if (clipped && softIsolateActive && softIsolatePainter)
+            drawSoftIsolatedSegment(painter, figure, segment, tintPass, outlinePass,
+                                    useOffscreenLists);
+        else
+            drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale, extraWidth,
+                                    collect, handlesShown);
+        if (clipped)
+            endClip(painter);
         applyViewTransform(painter, false);
     }
 }
