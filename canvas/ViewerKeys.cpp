@@ -171,11 +171,28 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         return;
     }
     // Keys the canvas does not use reach the main window's shortcuts.
-    if (key != Qt::Key_Escape && isModifierKey(key) && !e->isAutoRepeat()) {
-        lastModifiers = e->modifiers() | QApplication::keyboardModifiers() | modifierFlagForKey(key);
-        updateEyedropperCursor();
+    if (key != Qt::Key_Escape) {
+        if (isModifierKey(key) && !e->isAutoRepeat()) {
+            lastModifiers =
+                e->modifiers() | QApplication::keyboardModifiers() | modifierFlagForKey(key);
+            updateEyedropperCursor();
+        }
+        QWidget::keyPressEvent(e);
+        return;
     }
-    QWidget::keyPressEvent(e);
+    // Escape ends an armed segment pick, else deselects the emitter.
+    if (auraPickActive || clipWindowPickActive) {
+        cancelAuraPick();
+        cancelClipWindowPick();
+    } else if (emitterDrag.active || director->selectedEmitterId < 0) {
+        QWidget::keyPressEvent(e);
+        return;
+    } else {
+        director->setSelectedEmitter(-1);
+        restoreHandleCursor();
+        hoveredEmitterId = -1;
+    }
+    e->accept();
 }
 
 void Viewer::keyReleaseEvent(QKeyEvent* e) {
@@ -223,6 +240,11 @@ void Viewer::enterEvent(QEnterEvent* e) {
 }
 
 void Viewer::leaveEvent(QEvent* e) {
+    if (!emitterDrag.active && hoveredEmitterId >= 0) {
+        hoveredEmitterId = -1;
+        restoreHandleCursor();
+        update();
+    }
     if (!eyedropperActive && eyedropperCursorShown) {
         eyedropperCursorShown = false;
         unsetCursor();

@@ -122,6 +122,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     suppressNextRelease = false;
     if (playingSnapshot)
         return;
+    if (auraPress(event) || emitterPress(event))
+        return;
     if (event->button() == Qt::LeftButton &&
         pickColorWithModifiers(event->position().toPoint(),
                                event->modifiers() | QApplication::keyboardModifiers())) {
@@ -291,6 +293,8 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (emitterMove(event) || auraMove(event))
+        return;
     lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
     const ModifierFlags flags(lastModifiers);
     updateEyedropperCursor();
@@ -370,7 +374,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    if (playingSnapshot)
+    if (auraRelease(event) || emitterRelease(event) || playingSnapshot)
         return;
     const int tool = director->activeTool;
     if (editingGuardStops(tool, event->button() == Qt::MiddleButton))

@@ -429,6 +429,22 @@ public:
     bool findSceneRowSpan(int rowType, int frame, int& spanKey) const;
     bool findLayerFxSpan(int layerIndex, int frame, int& spanKey, int& tweenType) const;
     void setSelectedEmitter(int emitterId);
+    // The frame emitter edits address: the shown frame while playing, else the playhead.
+    int emitterEditFrame() const;
+    // The nearest scene-effect key at or before the frame whose stack holds a
+    // particle or light effect of that emitter; -1 when none.
+    int findFxKeyframeOwningParticle(int emitterId, int frame) const;
+    // Shows an emitter edit in its owning key while it is dragged: no undo
+    // step, the project not marked modified.
+    void previewParticleEmitterEdit(const SceneFx& updated);
+    // Writes an emitter into its owning key as one undo step.
+    void applyParticleEmitterEdit(const SceneFx& updated);
+    // The figure effect the canvas handles edit: a stack index of the first
+    // selected figure (-1 clears).
+    void setSelectedFigureFx(int stackIndex);
+    // An Energy effect edited on the canvas, into that stack index of the
+    // selected figure at the playhead; while dragging without an undo step.
+    void applySegmentAuraCanvasEdit(int stackIndex, const FigureFx& updated, bool dragging);
     // The emitter ids of the particle and light effects of a scene-effect key.
     std::vector<int> emittersOwnedByFxKeyframe(int frame) const;
 
@@ -958,6 +974,8 @@ public:
     int selectionFocus = 0;
     TimelineRowSelection timelineSelection;
     int selectedEmitterId = -1;
+    int selectedFigureFxIndex = -1;
+    int selectedFigureFxFigureId = -1;
     // What the canvas shows of the scene-level rows.
     bool cameraShown = true;
     bool backgroundShown = true;
