@@ -148,6 +148,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
                 proceed = true;
             }
             if (!proceed) {
+                // A click beside the figures selects the in-between's cell.
+                director->selectPropKeyCell(3, shown);
                 update();
                 return;
             }

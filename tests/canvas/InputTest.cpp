@@ -188,6 +188,8 @@ TEST_F(CanvasInput, BrushToolsStayOffLockedLayersAndInBetweenFrames) {
     director->onTweenFrame = true;
     drag(arc({0, 0}, 100, 0, 90, 10));
     EXPECT_TRUE(key().figures.empty());
+    EXPECT_EQ(director->timelineSelection.sceneRow, TimelineRowSelection::BackgroundRow)
+        << "a press beside the figures selects the in-between's background cell";
     director->onTweenFrame = false;
 }
 
