@@ -4,6 +4,7 @@
 
 #include "core/Director.h"
 #include "core/canvasedit/PenPath.h"
+#include "tools/PenTool.h"
 
 #include <QApplication>
 #include <QGestureEvent>
@@ -169,6 +170,14 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
             update();
         e->accept();
         return;
+    }
+    if (tool == 17 && (key == Qt::Key_Backspace || key == Qt::Key_Delete) && !e->isAutoRepeat()) {
+        auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+        if (pen && pen->removeLastPoint()) {
+            update();
+            e->accept();
+            return;
+        }
     }
     // Keys the canvas does not use reach the main window's shortcuts.
     if (key != Qt::Key_Escape) {

@@ -8,6 +8,7 @@
 #include "render/SceneFxPass.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
+#include "tools/PenTool.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -36,6 +37,14 @@ bool sceneFxPrecedes(const ResolvedSceneState& state, const SceneFx& effect) {
             return true;
     }
     return false;
+}
+
+// The pen tool holds points of a path not yet committed.
+bool penPathUnfinished(const Director& director) {
+    if (director.activeTool != 17)
+        return false;
+    const auto* pen = dynamic_cast<const PenTool*>(director.toolObject(17));
+    return pen && !pen->nodes.isEmpty();
 }
 
 QRectF sceneRectOf(int width, int height) {
@@ -374,7 +383,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             !pastEnd)
             skip = true;
         if (!skip && !character && director->getFigureCountAt(frame, current) < 1 &&
-            !isBrushTool(director->activeTool))
+            !isBrushTool(director->activeTool) && !penPathUnfinished(*director))
             skip = true;
         if (!skip) {
             applyViewTransform(target, false);

@@ -1,20 +1,76 @@
-// What a brush gesture will create, shown before it is committed: the live
-// stroke (GPU mesh, else QPainter), the lasso and the stabiliser string.
+// What a gesture will create, shown before it is committed: the pen tool's
+// path, the live stroke (GPU mesh, else QPainter), the lasso and the
+// stabiliser string.
 #include "canvas/Viewer.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
 #include "model/HashCombine.h"
 #include "strokes/LivePreviewMesh.h"
+#include "tools/PenTool.h"
 
 #include <QDateTime>
+#include <QLineF>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 namespace {
 
 // A preview mesh younger than this is kept even when its key changed.
 constexpr qint64 previewRebuildMs = 15;
 constexpr std::uint64_t previewOwnerKey = 0x50524556494557ull;
+
+// The pen tool's unfinished path with its anchors, the last anchor's handles
+// and, once it closes, a ring round the first anchor; sizes are kept on screen.
+void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slot, double scale) {
+    const QVector<PenNode>& nodes = pen.nodes;
+    QPainterPath path(nodes.front().position);
+    for (int i = 1; i < nodes.size(); ++i)
+        path.cubicTo(nodes[i - 1].outHandle, nodes[i].inHandle, nodes[i].position);
+    if (pen.closing && nodes.size() > 1) {
+        path.cubicTo(nodes.back().outHandle, nodes.front().inHandle, nodes.front().position);
+        path.closeSubpath();
+        if (slot.filled)
+            painter.fillPath(path, slot.fill.paint.toBrush(path.boundingRect()));
+    } else {
+        // The rubber segment toward the pointer.
+        path.cubicTo(nodes.back().outHandle, pen.pointerPosition, pen.pointerPosition);
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(slot.thickness, 1.0));
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    painter.fillPath(stroker.createStroke(path), slot.color);
+
+    const double s = std::max(scale, 0.001);
+    const double dot = std::max(5 / s, 3.0);
+    const QColor orange(255, 160, 40);
+    const QColor blue(80, 180, 255);
+    painter.setPen(QPen(Qt::black, std::max(1.25 / s, 1.0), Qt::SolidLine, Qt::SquareCap,
+                        Qt::BevelJoin));
+    painter.setBrush(orange);
+    for (const PenNode& node : nodes)
+        painter.drawEllipse(node.position, dot, dot);
+    const auto handles = [&](const PenNode& node) {
+        for (const QPointF handle : {node.inHandle, node.outHandle}) {
+            if (QLineF(node.position, handle).length() <= 1)
+                continue;
+            painter.setPen(QPen(blue, std::max(1 / s, 1.0)));
+            painter.drawLine(node.position, handle);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(blue);
+            painter.drawEllipse(handle, std::max(3.5 / s, 2.0), std::max(3.5 / s, 2.0));
+        }
+    };
+    handles(nodes.back());
+    if (nodes.size() > 1 && pen.closing)
+        handles(nodes.front());
+    if (pen.closing) {
+        painter.setPen(QPen(QColor(80, 220, 120), std::max(1.75 / s, 1.5)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(nodes.front().position, 2 * dot, 2 * dot);
+    }
+}
 
 } // namespace
 
@@ -25,10 +81,21 @@ void Viewer::invalidateFrameCaches() {
 }
 
 void Viewer::drawToolPreviews(QPainter& painter) {
-    const std::vector<QPointF>& points = drawing.points();
-    if (playingSnapshot || points.empty())
+    if (playingSnapshot)
         return;
     const int tool = director->activeTool;
+    if (tool == 17) {
+        const auto* pen = dynamic_cast<const PenTool*>(director->toolObject(17));
+        if (pen && !pen->nodes.isEmpty()) {
+            endNativePaintingIfActive(painter);
+            painter.save();
+            drawPenPath(painter, *pen, director->toolColorSlot(PenSlot), zoomProduct());
+            painter.restore();
+        }
+    }
+    const std::vector<QPointF>& points = drawing.points();
+    if (points.empty())
+        return;
     const bool lasso = lassoCtrl || lassoShift;
     const int slotIndex = tool == 13 ? BlobSlot : Director::toolColorSlotIndex(tool);
     const ToolColorSlot& slot = director->toolColorSlot(slotIndex);

@@ -5,7 +5,9 @@
 #include "canvas/TemporaryToolHost.h"
 #include "core/Undo.h"
 #include "model/DrawingStroke.h"
+#include "tools/PenTool.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QMouseEvent>
@@ -191,6 +193,21 @@ TEST_F(CanvasInput, BrushToolsStayOffLockedLayersAndInBetweenFrames) {
     EXPECT_EQ(director->timelineSelection.sceneRow, TimelineRowSelection::BackgroundRow)
         << "a press beside the figures selects the in-between's background cell";
     director->onTweenFrame = false;
+}
+
+TEST_F(CanvasInput, BackspaceTakesBackThePenToolsLastAnchor) {
+    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+    ASSERT_TRUE(pen);
+    director->activeTool = 17;
+    pen->nodes = {PenNode{{0, 0}, {0, 0}, {0, 0}}, PenNode{{50, 0}, {50, 0}, {50, 0}}};
+    // With nothing left to take back the key goes on to the window.
+    for (const auto& [left, accepted] : {std::pair{1, true}, {0, true}, {0, false}}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(&viewer, &press);
+        EXPECT_EQ(pen->nodes.size(), left);
+        EXPECT_EQ(press.isAccepted(), accepted);
+    }
+    director->activeTool = 0;
 }
 
 TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
