@@ -71,6 +71,7 @@ struct Segment;
 struct SegmentStrokeContext;
 struct SegmentStrokePlacement;
 struct StrokeBrushSettings;
+struct ToolColorSlot;
 struct WobbleKey;
 class GradientData;
 
@@ -643,6 +644,9 @@ public:
     void invalidateFrameCaches();
     // The previews of the gesture in progress, after the layers.
     void drawToolPreviews(QPainter& painter);
+    // The live stroke of a stamp brush as its dabs.
+    void drawStampPreview(QPainter& painter, const std::vector<QPointF>& points,
+                          const ToolColorSlot& slot, const QColor& colour);
 
     // ---- Onion skins -------------------------------------------------------------------------
 

@@ -539,6 +539,16 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
                     return true;
         return false;
     };
+    // A stamp brush previews the dabs it will lay.
+    director->toolColorSlot(DrawSlot).brush.brushIndex = 100;
+    mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
+    for (std::size_t i = 1; i < wave.size(); ++i)
+        mouse(QEvent::MouseMove, wave[i], Qt::NoButton, Qt::LeftButton);
+    paintCanvas(viewer);
+    EXPECT_TRUE(strokeShown(readCanvas(viewer)));
+    viewer.cancelPointerInteraction();
+    director->toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
+
     // While the button is down the live preview shows what will be committed.
     mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
     for (std::size_t i = 1; i < wave.size(); ++i)
