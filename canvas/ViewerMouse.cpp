@@ -4,6 +4,8 @@
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "stopmotion/MotionPathViewport.h"
+#include "stopmotion/StopMotionViewportOverlay.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -124,6 +126,21 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         return;
     if (auraPress(event) || emitterPress(event))
         return;
+    if (event->button() == Qt::LeftButton) {
+        // The performance handles, the stop-motion overlays and the motion
+        // paths take a left press before the tools.
+        bool taken = director->performanceHandlePress(p);
+        if (!taken && stopMotionOverlay &&
+            (stopMotionOverlay->closeTestShotAt(event->position(), size()) ||
+             stopMotionOverlay->pickLiveViewFocus(p, cameraRect()))) {
+            update();
+            taken = true;
+        }
+        if (taken || (motionPathViewport && motionPathViewport->mousePress(event))) {
+            event->accept();
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton &&
         pickColorWithModifiers(event->position().toPoint(),
                                event->modifiers() | QApplication::keyboardModifiers())) {
@@ -300,6 +317,10 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
     lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
     const ModifierFlags flags(lastModifiers);
     updateEyedropperCursor();
+    if (motionPathViewport && motionPathViewport->mouseMove(event)) {
+        event->accept();
+        return;
+    }
     const int tool = director->activeTool;
     const Qt::MouseButtons held = event->buttons();
     if (editingGuardStops(tool, held == Qt::MiddleButton))
@@ -378,6 +399,10 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (auraRelease(event) || emitterRelease(event) || playingSnapshot)
         return;
+    if (motionPathViewport && motionPathViewport->mouseRelease(event)) {
+        event->accept();
+        return;
+    }
     const int tool = director->activeTool;
     if (editingGuardStops(tool, event->button() == Qt::MiddleButton))
         return;

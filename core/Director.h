@@ -637,6 +637,8 @@ public:
     void loadSequenceFrameImages(int frame);
     LayerFxResolved getResolvedLayerFxState(const Layer& layer, int layerIndex, int frame) const;
     bool isMotionRecording() const { return motionRecording; }
+    // A left press on a handle of the motion performance overlay; true when grabbed.
+    bool performanceHandlePress(QPointF scenePoint);
     // The key owning the frame and the offset into its span; while recording
     // past the layer's end, its last key. False outside the layer.
     bool findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset, bool& extra) const;
