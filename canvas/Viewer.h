@@ -3,7 +3,6 @@
 #include "brushes/StampDabs.h"
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/GroupWarp.h"
-#include "canvas/handles/EffectHandles.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/FigureRenderCache.h"
@@ -47,9 +46,7 @@ class Group;
 class Image;
 class ImageGroup;
 class MotionPathViewport;
-class QFont;
 class QGestureEvent;
-class QMouseEvent;
 class QPointingDevice;
 class QPainter;
 class QPushButton;
@@ -71,7 +68,6 @@ struct Segment;
 struct SegmentStrokeContext;
 struct SegmentStrokePlacement;
 struct StrokeBrushSettings;
-struct ToolColorSlot;
 struct WobbleKey;
 class GradientData;
 
@@ -273,36 +269,6 @@ public:
     // Draws particle batches (scene units) with the painter's transform.
     void drawParticleBatches(QPainter& painter, const std::vector<ParticleBatch>& batches,
                              const CameraSpaceMapping& mapping);
-    // ---- Generative scene effects (particles and light) ------------------------------------
-
-    // The enabled particle and light effects of the state, in stack order,
-    // when at least one of its effects is enabled and shown.
-    static void collectGenerativeSceneFx(const ResolvedSceneState& state,
-                                         std::vector<const SceneFx*>& effects);
-    // The layers the between-layers effects sit under, ascending, once each.
-    static std::vector<int> generativeSceneFxLayers(const std::vector<const SceneFx*>& effects,
-                                                    int layerCount);
-    // The effects of one placement (0 below, 1 under `layer`, 2 above the
-    // layers); collected from the state when none are passed. True when a
-    // batch was drawn.
-    bool drawGenerativeSceneFx(QPainter& painter, const ResolvedSceneState& state, int frame,
-                               int placement, int layer,
-                               const std::vector<const SceneFx*>* effects = nullptr);
-    // The same for an export: always clipped to the camera and in camera space.
-    bool drawGenerativeSceneFxForExport(QPainter& painter, const ResolvedSceneState& state,
-                                        int frame, int placement, int layer,
-                                        const std::vector<const SceneFx*>* effects = nullptr);
-    CameraSpaceMapping cameraSpaceMapping(bool enabled) const;
-    // Editor guides of the particle and light effects: location, area,
-    // bolt target and ground; clipped to the camera when framed and unturned.
-    void drawGenerativeSceneFxGuides(QPainter& painter, const ResolvedSceneState& state,
-                                     int frame, bool framed,
-                                     const std::vector<const SceneFx*>* effects = nullptr);
-    // The particles of the figure's Energy effects; never in onion skins.
-    void drawFigureAura(QPainter& painter, Figure& figure, bool onionPass);
-    // Appends an effect's batches at the frame; a test may feed its own.
-    virtual void evaluateSceneFx(const SceneFx& fx, int frame, int fps,
-                                 std::vector<ParticleBatch>& batches) const;
     // Records an export failure for the export's message (the last one wins).
     void reportExportError(const QString& message);
 
@@ -531,52 +497,6 @@ public:
     void handleNativePenSample(const NativePenSample& sample, Qt::KeyboardModifiers modifiers);
     void nativePenLeft();
 
-    // ---- Scene-effect emitter handles --------------------------------------------------------
-
-    bool emitterHandlesEnabled() const;
-    std::vector<EmitterHandle> emitterHandles() const;
-    // The nearest handle within 11 widget pixels (a later one wins a tie); -1 when none.
-    int emitterHandleAt(const std::vector<EmitterHandle>& handles, QPointF widgetPos) const;
-    // The emitter whose body is under the widget point; -1 when none.
-    int emitterAt(QPointF widgetPos) const;
-    // The emitter's name label, in widget pixels.
-    QRectF emitterLabelRect(const SceneFx& fx, int frame, const QFont& font) const;
-    bool emitterPress(QMouseEvent* event);
-    bool emitterMove(QMouseEvent* event);
-    bool emitterRelease(QMouseEvent* event);
-    bool beginEmitterDrag(const EmitterHandle& handle, int editFrame, QPointF pressScenePoint,
-                          QMouseEvent* event);
-    void dragEmitterHandle(QPointF scenePoint);
-    void drawEmitterHandles(QPainter& painter);
-    void overrideHandleCursor(Qt::CursorShape shape);
-    void restoreHandleCursor();
-    EmitterDrag emitterDrag;
-    int hoveredEmitterId = -1;
-    int hoveredEmitterHandle = -1;
-    bool handleCursorOverridden = false;
-    QCursor savedHandleCursor;
-
-    // ---- Energy-effect handles and segment picks -----------------------------------------------
-
-    bool auraHandlesEnabled() const;
-    bool selectedFigureWithEffects(Figure& figure, std::vector<FigureFx>& stack) const;
-    bool clipWindowPickFigure(Figure& figure) const;
-    std::vector<AuraHandle> auraHandles(const Figure& figure,
-                                        const std::vector<FigureFx>& stack) const;
-    bool auraPress(QMouseEvent* event);
-    bool auraMove(QMouseEvent* event);
-    bool auraRelease(QMouseEvent* event);
-    void drawAuraHandles(QPainter& painter);
-    void beginAuraPick(int stackIndex);
-    void beginClipWindowPick(int segmentId);
-    void cancelAuraPick();
-    void cancelClipWindowPick();
-    AuraDrag auraDrag;
-    bool auraPickActive = false;
-    int auraPickStackIndex = -1;
-    bool clipWindowPickActive = false;
-    int clipWindowPickSegmentId = -1;
-
     // Held-key tool switches of the main window; null until the window sets it.
     TemporaryToolHost* temporaryTools = nullptr;
 
@@ -644,9 +564,6 @@ public:
     void invalidateFrameCaches();
     // The previews of the gesture in progress, after the layers.
     void drawToolPreviews(QPainter& painter);
-    // The live stroke of a stamp brush as its dabs.
-    void drawStampPreview(QPainter& painter, const std::vector<QPointF>& points,
-                          const ToolColorSlot& slot, const QColor& colour);
 
     // ---- Onion skins -------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // leave, and the context-menu event of the canvas.
 #include "canvas/Viewer.h"
 
+#include "canvas/handles/EffectHandles.h"
+
 #include "core/Director.h"
 #include "core/canvasedit/PenPath.h"
 #include "tools/PenTool.h"
@@ -190,16 +192,17 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         return;
     }
     // Escape ends an armed segment pick, else deselects the emitter.
-    if (auraPickActive || clipWindowPickActive) {
-        cancelAuraPick();
-        cancelClipWindowPick();
-    } else if (emitterDrag.active || director->selectedEmitterId < 0) {
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (handles.auraPickActive || handles.clipWindowPickActive) {
+        handles.cancelAuraPick();
+        handles.cancelClipWindowPick();
+    } else if (handles.emitterDrag.active || director->selectedEmitterId < 0) {
         QWidget::keyPressEvent(e);
         return;
     } else {
         director->setSelectedEmitter(-1);
-        restoreHandleCursor();
-        hoveredEmitterId = -1;
+        handles.restoreHandleCursor();
+        handles.hoveredEmitterId = -1;
     }
     e->accept();
 }
@@ -249,9 +252,10 @@ void Viewer::enterEvent(QEnterEvent* e) {
 }
 
 void Viewer::leaveEvent(QEvent* e) {
-    if (!emitterDrag.active && hoveredEmitterId >= 0) {
-        hoveredEmitterId = -1;
-        restoreHandleCursor();
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (!handles.emitterDrag.active && handles.hoveredEmitterId >= 0) {
+        handles.hoveredEmitterId = -1;
+        handles.restoreHandleCursor();
         update();
     }
     if (!eyedropperActive && eyedropperCursorShown) {

@@ -3,6 +3,8 @@
 // stroke input and every other tool to the Director's canvas editing.
 #include "canvas/Viewer.h"
 
+#include "canvas/handles/EffectHandles.h"
+
 #include "core/Director.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
@@ -124,13 +126,14 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     suppressNextRelease = false;
     if (playingSnapshot)
         return;
-    if (auraPress(event) || emitterPress(event))
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (handles.auraPress(event) || handles.emitterPress(event))
         return;
     if (event->button() == Qt::LeftButton) {
-        // The performance handles, the stop-motion overlays and the motion
-        // paths take a left press before the tools.
-        bool taken = director->performanceHandlePress(p);
-        if (!taken && stopMotionOverlay &&
+        // The stop-motion overlays and the motion paths take a left press
+        // before the tools.
+        bool taken = false;
+        if (stopMotionOverlay &&
             (stopMotionOverlay->closeTestShotAt(event->position(), size()) ||
              stopMotionOverlay->pickLiveViewFocus(p, cameraRect()))) {
             update();
@@ -312,7 +315,8 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    if (emitterMove(event) || auraMove(event))
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (handles.emitterMove(event) || handles.auraMove(event))
         return;
     lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
     const ModifierFlags flags(lastModifiers);
@@ -397,7 +401,8 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    if (auraRelease(event) || emitterRelease(event) || playingSnapshot)
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (handles.auraRelease(event) || handles.emitterRelease(event) || playingSnapshot)
         return;
     if (motionPathViewport && motionPathViewport->mouseRelease(event)) {
         event->accept();

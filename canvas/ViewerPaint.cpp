@@ -2,6 +2,9 @@
 // framebuffer or straight onto the widget.
 #include "canvas/Viewer.h"
 
+#include "canvas/draw/GenerativeSceneFx.h"
+#include "canvas/handles/EffectHandles.h"
+
 #include "core/Director.h"
 #include "core/frames/SceneState.h"
 #include "model/Image.h"
@@ -197,7 +200,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     if (fxPreview)
         collectGenerativeSceneFx(scene, generative);
     if (!generative.empty())
-        drawGenerativeSceneFx(*target, scene, frame, 0, -1, &generative);
+        drawGenerativeSceneFx(*this, *target, scene, frame, 0, -1, &generative);
 
     // 13 and 14. The layers.
     paintLayers(*target, frame);
@@ -209,7 +212,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     if (!generative.empty()) {
         const int layerCount = int(director->layers.size());
         for (const int layer : generativeSceneFxLayers(generative, layerCount)) {
-            if (!drawGenerativeSceneFx(*target, scene, frame, 1, layer, &generative))
+            if (!drawGenerativeSceneFx(*this, *target, scene, frame, 1, layer, &generative))
                 continue;
             drawingSceneFxLayerPass = true;
             for (int above = layer; above < layerCount; ++above) {
@@ -225,7 +228,7 @@ void Viewer::paintEvent(QPaintEvent*) {
             (sceneFxPrecedes(scene, *fx) ? afterPostPass : beforePostPass).push_back(fx);
         }
         if (!beforePostPass.empty())
-            drawGenerativeSceneFx(*target, scene, frame, 2, -1, &beforePostPass);
+            drawGenerativeSceneFx(*this, *target, scene, frame, 2, -1, &beforePostPass);
         target->setClipping(false);
     }
 
@@ -244,20 +247,20 @@ void Viewer::paintEvent(QPaintEvent*) {
     if (sceneFxDue && target == &widgetPainter) {
         drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect());
         if (!afterPostPass.empty())
-            drawGenerativeSceneFx(widgetPainter, scene, frame, 2, -1, &afterPostPass);
+            drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }
 
     // 17. Emitter guides and handles, then the Energy handles.
     if (fxPreview && !director->playing) {
         target->save();
         applyViewTransform(*target, false);
-        drawGenerativeSceneFxGuides(*target, scene, frame,
+        drawGenerativeSceneFxGuides(*this, *target, scene, frame,
                                     playingSnapshot || cameraPreviewShown || previewFrameShown,
                                     &generative);
         target->restore();
-        drawEmitterHandles(*target);
+        EffectHandles::of(*this).drawEmitterHandles(*target);
     }
-    drawAuraHandles(*target);
+    EffectHandles::of(*this).drawAuraHandles(*target);
 
     // 18 to 30. Around the camera, overlays and borders.
     paintOutsideCamera(*target);
@@ -307,7 +310,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     if (sceneFxDue && target != &widgetPainter) {
         drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect());
         if (!afterPostPass.empty())
-            drawGenerativeSceneFx(widgetPainter, scene, frame, 2, -1, &afterPostPass);
+            drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
     }
     drawMotionCountdown(widgetPainter);
     drawMotionHoldIndicator(widgetPainter);

@@ -429,22 +429,6 @@ public:
     bool findSceneRowSpan(int rowType, int frame, int& spanKey) const;
     bool findLayerFxSpan(int layerIndex, int frame, int& spanKey, int& tweenType) const;
     void setSelectedEmitter(int emitterId);
-    // The frame emitter edits address: the shown frame while playing, else the playhead.
-    int emitterEditFrame() const;
-    // The nearest scene-effect key at or before the frame whose stack holds a
-    // particle or light effect of that emitter; -1 when none.
-    int findFxKeyframeOwningParticle(int emitterId, int frame) const;
-    // Shows an emitter edit in its owning key while it is dragged: no undo
-    // step, the project not marked modified.
-    void previewParticleEmitterEdit(const SceneFx& updated);
-    // Writes an emitter into its owning key as one undo step.
-    void applyParticleEmitterEdit(const SceneFx& updated);
-    // The figure effect the canvas handles edit: a stack index of the first
-    // selected figure (-1 clears).
-    void setSelectedFigureFx(int stackIndex);
-    // An Energy effect edited on the canvas, into that stack index of the
-    // selected figure at the playhead; while dragging without an undo step.
-    void applySegmentAuraCanvasEdit(int stackIndex, const FigureFx& updated, bool dragging);
     // The emitter ids of the particle and light effects of a scene-effect key.
     std::vector<int> emittersOwnedByFxKeyframe(int frame) const;
 
@@ -637,8 +621,6 @@ public:
     void loadSequenceFrameImages(int frame);
     LayerFxResolved getResolvedLayerFxState(const Layer& layer, int layerIndex, int frame) const;
     bool isMotionRecording() const { return motionRecording; }
-    // A left press on a handle of the motion performance overlay; true when grabbed.
-    bool performanceHandlePress(QPointF scenePoint);
     // The key owning the frame and the offset into its span; while recording
     // past the layer's end, its last key. False outside the layer.
     bool findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset, bool& extra) const;
@@ -976,8 +958,6 @@ public:
     int selectionFocus = 0;
     TimelineRowSelection timelineSelection;
     int selectedEmitterId = -1;
-    int selectedFigureFxIndex = -1;
-    int selectedFigureFxFigureId = -1;
     // What the canvas shows of the scene-level rows.
     bool cameraShown = true;
     bool backgroundShown = true;

@@ -10,8 +10,6 @@
 
 #include <vector>
 
-struct ParticleBatch;
-
 // Keyed emitter position; for light effects the second point is the end point.
 struct EmitterMotionKey {
     int frame = 0;
@@ -72,11 +70,6 @@ struct SceneFx {
     // its end frame (open when the end lies before the start), a perpetual
     // one for its duration.
     bool isEmitterActiveAt(int frame) const;
-
-    // Appends the particle batches of an enabled particle or light effect at
-    // the frame (scene units); other kinds add nothing.
-    void evaluate(int frame, int sceneWidth, int sceneHeight, double framesPerSecond,
-                  std::vector<ParticleBatch>& batches) const;
 
     // Whether this effect changes the camera picture (particles and light
     // never do: they are drawn, not filtered).

@@ -3,6 +3,8 @@
 // its effects, or as one translucent picture.
 #include "canvas/Viewer.h"
 
+#include "canvas/draw/GenerativeSceneFx.h"
+
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
 #include "geometry/DrawingSegments.h"
@@ -250,7 +252,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     const bool imageDeform = !hasStrokes && !placeholder && deformsImages(figure);
 
     const auto drawDirect = [&] { drawFigure(painter, figure, onion, collect, false, previewFlag, -1); };
-    const auto particleStep = [&] { drawFigureAura(painter, figure, onion); };
+    const auto particleStep = [&] { drawFigureAura(*this, painter, figure, onion); };
 
     if (onion || !(groupOpacity || effectsApply)) {
         const bool clipping = std::any_of(

@@ -1,11 +1,13 @@
 // Particle and light scene effects placed in the frame: below the layers,
 // under a chosen layer or above them; and the Energy particles of figures.
-#include "canvas/Viewer.h"
+#include "canvas/draw/GenerativeSceneFx.h"
 
+#include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/frames/SceneState.h"
 #include "model/EmitterKeys.h"
 #include "particles/ParticleBatch.h"
+#include "particles/SceneFxEvaluate.h"
 
 #include <QPainter>
 
@@ -26,8 +28,8 @@ int effectiveRenderLayer(const SceneFx& fx, int layerCount) {
 
 } // namespace
 
-void Viewer::collectGenerativeSceneFx(const ResolvedSceneState& state,
-                                      std::vector<const SceneFx*>& effects) {
+void collectGenerativeSceneFx(const ResolvedSceneState& state,
+                              std::vector<const SceneFx*>& effects) {
     const bool anyShown = std::any_of(state.fxStack.begin(), state.fxStack.end(),
                                       [](const SceneFx& fx) { return fx.enabled && fx.clipActive; });
     if (!anyShown)
@@ -37,8 +39,8 @@ void Viewer::collectGenerativeSceneFx(const ResolvedSceneState& state,
             effects.push_back(&fx);
 }
 
-std::vector<int> Viewer::generativeSceneFxLayers(const std::vector<const SceneFx*>& effects,
-                                                 int layerCount) {
+std::vector<int> generativeSceneFxLayers(const std::vector<const SceneFx*>& effects,
+                                         int layerCount) {
     std::vector<int> layers;
     for (const SceneFx* fx : effects)
         if (effectivePlacement(*fx) == 1)
@@ -48,19 +50,19 @@ std::vector<int> Viewer::generativeSceneFxLayers(const std::vector<const SceneFx
     return layers;
 }
 
-void Viewer::evaluateSceneFx(const SceneFx& fx, int frame, int fps,
-                             std::vector<ParticleBatch>& batches) const {
-    fx.evaluate(frame, sceneWidth, sceneHeight, fps, batches);
+SceneFxEvaluator& sceneFxEvaluator() {
+    static SceneFxEvaluator evaluator;
+    return evaluator;
 }
 
-CameraSpaceMapping Viewer::cameraSpaceMapping(bool enabled) const {
+CameraSpaceMapping cameraSpaceMapping(const Viewer& viewer, bool enabled) {
     CameraSpaceMapping mapping;
-    const QRectF camera = cameraRect();
+    const QRectF camera = viewer.cameraRect();
     if (!enabled || camera.width() <= 0 || camera.height() <= 0)
         return mapping;
     mapping.enabled = true;
     mapping.cameraRect = camera;
-    mapping.rotation = cameraRotation;
+    mapping.rotation = viewer.cameraRotation;
     return mapping;
 }
 
@@ -78,7 +80,10 @@ std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Director* dire
             continue;
         if (placement == 1 && (layer < 0 || effectiveRenderLayer(*fx, layerCount) != layer))
             continue;
-        viewer.evaluateSceneFx(*fx, frame, fps, batches);
+        if (const SceneFxEvaluator& evaluate = sceneFxEvaluator())
+            evaluate(*fx, frame, fps, batches);
+        else
+            evaluateSceneFx(*fx, frame, viewer.sceneWidth, viewer.sceneHeight, fps, batches);
     }
     return batches;
 }
@@ -90,7 +95,7 @@ bool drawPlacement(Viewer& viewer, QPainter& painter, const ResolvedSceneState& 
                    bool framed) {
     std::vector<const SceneFx*> collected;
     if (!effects) {
-        Viewer::collectGenerativeSceneFx(state, collected);
+        collectGenerativeSceneFx(state, collected);
         effects = &collected;
     }
     const std::vector<ParticleBatch> batches =
@@ -113,27 +118,28 @@ bool drawPlacement(Viewer& viewer, QPainter& painter, const ResolvedSceneState& 
             painter.setClipRect(camera);
         }
     }
-    viewer.drawParticleBatches(painter, batches, viewer.cameraSpaceMapping(framed));
+    viewer.drawParticleBatches(painter, batches, cameraSpaceMapping(viewer, framed));
     painter.restore();
     return true;
 }
 
 } // namespace
 
-bool Viewer::drawGenerativeSceneFx(QPainter& painter, const ResolvedSceneState& state, int frame,
-                                   int placement, int layer,
-                                   const std::vector<const SceneFx*>* effects) {
-    return drawPlacement(*this, painter, state, frame, placement, layer, effects,
-                         playingSnapshot || cameraPreviewShown || previewFrameShown);
+bool drawGenerativeSceneFx(Viewer& viewer, QPainter& painter, const ResolvedSceneState& state,
+                           int frame, int placement, int layer,
+                           const std::vector<const SceneFx*>* effects) {
+    return drawPlacement(viewer, painter, state, frame, placement, layer, effects,
+                         viewer.playingSnapshot || viewer.cameraPreviewShown ||
+                             viewer.previewFrameShown);
 }
 
-bool Viewer::drawGenerativeSceneFxForExport(QPainter& painter, const ResolvedSceneState& state,
-                                            int frame, int placement, int layer,
-                                            const std::vector<const SceneFx*>* effects) {
-    return drawPlacement(*this, painter, state, frame, placement, layer, effects, true);
+bool drawGenerativeSceneFxForExport(Viewer& viewer, QPainter& painter,
+                                    const ResolvedSceneState& state, int frame, int placement,
+                                    int layer, const std::vector<const SceneFx*>* effects) {
+    return drawPlacement(viewer, painter, state, frame, placement, layer, effects, true);
 }
 
-void Viewer::drawFigureAura(QPainter& painter, Figure& figure, bool onionPass) {
+void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onionPass) {
     if (onionPass)
         return;
     // Only the stack's first Energy effect decides whether the figure glows.
@@ -141,30 +147,33 @@ void Viewer::drawFigureAura(QPainter& painter, Figure& figure, bool onionPass) {
                                     [](const FigureFx& fx) { return fx.kind == FigureFx::Energy; });
     if (first == figure.fxStack.end() || !first->enabled || !first->clipActive)
         return;
-    if (drawingSceneFxLayerPass || coverageActive || inClipChildContentPass)
+    if (viewer.drawingSceneFxLayerPass || viewer.coverageActive || viewer.inClipChildContentPass)
         return;
+    Director* director = viewer.director;
     const bool effectsVisible = director && director->showSceneFx;
-    if (!exportRendering && !effectsVisible)
+    if (!viewer.exportRendering && !effectsVisible)
         return;
-    if (exportRendering ? !(director && director->highQuality)
-                        : !(previewFrameShown || fxPreviewShown))
+    if (viewer.exportRendering ? !(director && director->highQuality)
+                               : !(viewer.previewFrameShown || viewer.fxPreviewShown))
         return;
     std::vector<ParticleBatch> batches;
-    figure.generateAuraParticles(drawnFrame + drawnFrameOffset, figure.fxStack, batches);
+    figure.generateAuraParticles(viewer.drawnFrame + viewer.drawnFrameOffset, figure.fxStack,
+                                 batches);
     if (batches.empty())
         return;
     painter.save();
-    endNativePaintingIfActive(painter);
-    applyViewTransform(painter, false);
-    drawParticleBatches(painter, batches,
-                        cameraSpaceMapping(playingSnapshot || cameraPreviewShown ||
-                                           previewFrameShown || exportRendering));
+    viewer.endNativePaintingIfActive(painter);
+    viewer.applyViewTransform(painter, false);
+    viewer.drawParticleBatches(
+        painter, batches,
+        cameraSpaceMapping(viewer, viewer.playingSnapshot || viewer.cameraPreviewShown ||
+                                       viewer.previewFrameShown || viewer.exportRendering));
     painter.restore();
 }
 
-void Viewer::drawGenerativeSceneFxGuides(QPainter& painter, const ResolvedSceneState& state,
-                                         int frame, bool framed,
-                                         const std::vector<const SceneFx*>* effects) {
+void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter,
+                                 const ResolvedSceneState& state, int frame, bool framed,
+                                 const std::vector<const SceneFx*>* effects) {
     std::vector<const SceneFx*> collected;
     if (!effects) {
         collectGenerativeSceneFx(state, collected);
@@ -173,15 +182,17 @@ void Viewer::drawGenerativeSceneFxGuides(QPainter& painter, const ResolvedSceneS
     if (effects->empty())
         return;
     painter.save();
-    if (framed && cameraRotation == 0.0)
-        painter.setClipRect(cameraRect());
+    if (framed && viewer.cameraRotation == 0.0)
+        painter.setClipRect(viewer.cameraRect());
     painter.setRenderHint(QPainter::Antialiasing);
-    const int selected = director ? director->selectedEmitterId : -1;
+    const int selected = viewer.director ? viewer.director->selectedEmitterId : -1;
     const auto guidePen = [](const QColor& colour, double width, Qt::PenStyle style) {
         QPen pen(colour, width, style, Qt::SquareCap, Qt::BevelJoin);
         pen.setCosmetic(true);
         return pen;
     };
+    const int sceneWidth = viewer.sceneWidth;
+    const int sceneHeight = viewer.sceneHeight;
     const double halfW = sceneWidth * 0.5;
     const double halfH = sceneHeight * 0.5;
     for (const SceneFx* fx : *effects) {

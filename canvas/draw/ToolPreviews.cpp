@@ -72,6 +72,36 @@ void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slo
     }
 }
 
+// The live stroke of a stamp brush as the dabs it will lay.
+void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPointF>& points,
+                      const ToolColorSlot& slot, const QColor& colour) {
+    Director* director = viewer.director;
+    const double width = (slot.thickness > 0 ? slot.thickness : 2.0) *
+                         director->strokeTargetScale().first;
+    const std::vector<double> pressures = viewer.drawing.displayPressures();
+    const bool usePressure =
+        director->getToolPressureEnabled() && pressures.size() == points.size();
+    SampleChain chain;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        chain.push_back({points[i].x(), points[i].y(), width * (usePressure ? pressures[i] : 1.0)});
+    const int targetId = viewer.strokeFigureId >= 0 ? viewer.strokeFigureId : -9999;
+    StampBatch batch;
+    director->buildStampAnchors(batch, {chain}, slot.brush, colour, targetId);
+    if (batch.anchors.empty())
+        return;
+    std::uint64_t key = 0;
+    for (double v : {double(batch.anchors.size()), double(points.size()),
+                     std::round(points.back().x() * 4), std::round(points.back().y() * 4),
+                     double(slot.brush.brushIndex)})
+        HashCombine::add(key, v);
+    batch.contentHash = key;
+    if (!viewer.drawStamps(painter, batch, slot.brush.brushIndex, targetId, 0, false)) {
+        viewer.endNativePaintingIfActive(painter);
+        Viewer::paintStampBatch(painter, batch, slot.brush.brushIndex);
+    }
+    viewer.endNativePaintingIfActive(painter);
+}
+
 } // namespace
 
 void Viewer::invalidateFrameCaches() {
@@ -120,7 +150,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
                isStampBrushId(slot.brush.brushIndex)) {
         // Stamps preview as the dabs they will lay; the blob tool draws none.
         if (tool != 13)
-            drawStampPreview(painter, points, slot, colour);
+            drawStampPreview(*this, painter, points, slot, colour);
     } else if (points.size() >= 2 && tool != 12 && drawingActive) {
         const double width = slot.thickness > 0 ? slot.thickness : 2.0;
         const double factor = director->strokeTargetScale().first;
@@ -177,32 +207,4 @@ void Viewer::drawToolPreviews(QPainter& painter) {
         painter.setBrush(Qt::NoBrush);
         painter.drawLine(stringStart, lastCanvasPos);
     }
-}
-
-void Viewer::drawStampPreview(QPainter& painter, const std::vector<QPointF>& points,
-                              const ToolColorSlot& slot, const QColor& colour) {
-    const double width = (slot.thickness > 0 ? slot.thickness : 2.0) *
-                         director->strokeTargetScale().first;
-    const std::vector<double> pressures = drawing.displayPressures();
-    const bool usePressure =
-        director->getToolPressureEnabled() && pressures.size() == points.size();
-    SampleChain chain;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        chain.push_back({points[i].x(), points[i].y(), width * (usePressure ? pressures[i] : 1.0)});
-    const int targetId = strokeFigureId >= 0 ? strokeFigureId : -9999;
-    StampBatch batch;
-    director->buildStampAnchors(batch, {chain}, slot.brush, colour, targetId);
-    if (batch.anchors.empty())
-        return;
-    std::uint64_t key = 0;
-    for (double v : {double(batch.anchors.size()), double(points.size()),
-                     std::round(points.back().x() * 4), std::round(points.back().y() * 4),
-                     double(slot.brush.brushIndex)})
-        HashCombine::add(key, v);
-    batch.contentHash = key;
-    if (!drawStamps(painter, batch, slot.brush.brushIndex, targetId, 0, false)) {
-        endNativePaintingIfActive(painter);
-        paintStampBatch(painter, batch, slot.brush.brushIndex);
-    }
-    endNativePaintingIfActive(painter);
 }

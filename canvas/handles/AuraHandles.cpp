@@ -1,8 +1,11 @@
 // The selected Energy effect's origin and end handles, and the two one-shot
 // segment picks (the Energy target and a segment's clip window).
+#include "canvas/handles/EffectHandles.h"
+
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "core/frames/EffectEdits.h"
 #include "fx/AuraChain.h"
 
 #include <QMouseEvent>
@@ -36,17 +39,17 @@ const AuraTarget* chainWithId(const std::vector<AuraTarget>& chains, int id) {
 
 } // namespace
 
-bool Viewer::auraHandlesEnabled() const {
-    return director && !playingSnapshot && !locationPickActive && !director->editingClip &&
-           !director->characterWorkspaceActive && director->showSceneFx;
+bool EffectHandles::auraHandlesEnabled() const {
+    return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive && !viewer.director->editingClip &&
+           !viewer.director->characterWorkspaceActive && viewer.director->showSceneFx;
 }
 
-bool Viewer::selectedFigureWithEffects(Figure& figure, std::vector<FigureFx>& stack) const {
-    if (!director || director->selectedFigureIds.empty() ||
-        !director->isValidLayer(director->currentLayer))
+bool EffectHandles::selectedFigureWithEffects(Figure& figure, std::vector<FigureFx>& stack) const {
+    if (!viewer.director || viewer.director->selectedFigureIds.empty() ||
+        !viewer.director->isValidLayer(viewer.director->currentLayer))
         return false;
-    const int id = director->selectedFigureIds.front();
-    for (Figure& candidate : director->getFiguresAt(director->playhead, director->currentLayer)) {
+    const int id = viewer.director->selectedFigureIds.front();
+    for (Figure& candidate : viewer.director->getFiguresAt(viewer.director->playhead, viewer.director->currentLayer)) {
         if (candidate.id == id) {
             stack = candidate.fxStack;
             figure = std::move(candidate);
@@ -56,15 +59,15 @@ bool Viewer::selectedFigureWithEffects(Figure& figure, std::vector<FigureFx>& st
     return false;
 }
 
-bool Viewer::clipWindowPickFigure(Figure& figure) const {
+bool EffectHandles::clipWindowPickFigure(Figure& figure) const {
     std::vector<FigureFx> stack;
     if (selectedFigureWithEffects(figure, stack))
         return true;
-    if (!director || director->selectedSegmentPairs.empty() ||
-        !director->isValidLayer(director->currentLayer))
+    if (!viewer.director || viewer.director->selectedSegmentPairs.empty() ||
+        !viewer.director->isValidLayer(viewer.director->currentLayer))
         return false;
-    const int id = director->selectedSegmentPairs.front().first;
-    for (Figure& candidate : director->getFiguresAt(director->playhead, director->currentLayer)) {
+    const int id = viewer.director->selectedSegmentPairs.front().first;
+    for (Figure& candidate : viewer.director->getFiguresAt(viewer.director->playhead, viewer.director->currentLayer)) {
         if (candidate.id == id) {
             figure = std::move(candidate);
             return true;
@@ -73,17 +76,17 @@ bool Viewer::clipWindowPickFigure(Figure& figure) const {
     return false;
 }
 
-std::vector<AuraHandle> Viewer::auraHandles(const Figure& figure,
-                                            const std::vector<FigureFx>& stack) const {
+std::vector<AuraHandle> EffectHandles::auraHandles(const Figure& figure,
+                                                   const std::vector<FigureFx>& stack) const {
     std::vector<AuraHandle> handles;
-    if (!director)
+    if (!viewer.director)
         return handles;
+    const SelectedFigureFx selected = selectedFigureFx(*viewer.director);
     const std::vector<AuraTarget> chains = figureSegmentChains(figure, false);
     for (std::size_t i = 0; i < stack.size(); ++i) {
         const FigureFx& e = stack[i];
         if (!isLiveEnergy(e) || e.auraMode != 2 || e.auraSegmentId < 0 ||
-            int(i) != director->selectedFigureFxIndex ||
-            figure.id != director->selectedFigureFxFigureId)
+            int(i) != selected.stackIndex || figure.id != selected.figureId)
             continue;
         const AuraTarget* chain = chainWithId(chains, e.auraSegmentId);
         if (!chain || chain->totalLength < 4)
@@ -97,16 +100,16 @@ std::vector<AuraHandle> Viewer::auraHandles(const Figure& figure,
     return handles;
 }
 
-bool Viewer::auraPress(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !director)
+bool EffectHandles::auraPress(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !viewer.director)
         return false;
-    const QPointF p = mapToCanvas(event->position() - viewOffset);
-    const double tolerance = 18.0 / std::max(canvasToViewLength(1.0), 1e-6);
+    const QPointF p = viewer.mapToCanvas(event->position() - viewer.viewOffset);
+    const double tolerance = 18.0 / std::max(viewer.canvasToViewLength(1.0), 1e-6);
     if (clipWindowPickActive) {
         const int excluded = clipWindowPickSegmentId;
         clipWindowPickActive = false;
         clipWindowPickSegmentId = -1;
-        setCursor(Qt::ArrowCursor);
+        viewer.setCursor(Qt::ArrowCursor);
         int picked = -1;
         Figure figure;
         if (clipWindowPickFigure(figure)) {
@@ -122,19 +125,19 @@ bool Viewer::auraPress(QMouseEvent* event) {
                 }
             }
         }
-        emit clipWindowPickFinished();
+        emit viewer.clipWindowPickFinished();
         if (picked >= 0)
-            emit clipWindowPicked(picked);
+            emit viewer.clipWindowPicked(picked);
         event->accept();
-        update();
+        viewer.update();
         return true;
     }
     if (auraPickActive) {
         int s = auraPickStackIndex;
         auraPickActive = false;
         auraPickStackIndex = -1;
-        setCursor(Qt::ArrowCursor);
-        emit auraSegmentPickFinished();
+        viewer.setCursor(Qt::ArrowCursor);
+        emit viewer.auraSegmentPickFinished();
         Figure figure;
         std::vector<FigureFx> stack;
         if (selectedFigureWithEffects(figure, stack)) {
@@ -165,11 +168,11 @@ bool Viewer::auraPress(QMouseEvent* event) {
                 e.auraSegmentId = pickedId;
                 if (e.auraMode == 2)
                     e.auraOrigin = fraction;
-                director->applySegmentAuraCanvasEdit(s, e, false);
+                applySegmentAuraCanvasEdit(*viewer.director, s, e, false);
             }
         }
         event->accept();
-        update();
+        viewer.update();
         return true;
     }
     Figure figure;
@@ -178,13 +181,13 @@ bool Viewer::auraPress(QMouseEvent* event) {
         return false;
     const std::vector<AuraHandle> handles = auraHandles(figure, stack);
     const bool figureUnder =
-        picksFigures(director->activeTool) && figureUnderCanvasPoint(director, p);
+        picksFigures(viewer.director->activeTool) && figureUnderCanvasPoint(viewer.director, p);
     double best = 144.0;
     int pick = -1;
     for (std::size_t i = 0; i < handles.size(); ++i) {
         if (figureUnder && handles[i].kind == 0)
             continue;
-        const double d = squaredDistance(screenToScenePoint(handles[i].position), event->position());
+        const double d = squaredDistance(viewer.screenToScenePoint(handles[i].position), event->position());
         if (d <= best) {
             best = d;
             pick = int(i);
@@ -201,16 +204,16 @@ bool Viewer::auraPress(QMouseEvent* event) {
     auraDrag.startState = auraDrag.currentState = stack[std::size_t(handle.stackIndex)];
     overrideHandleCursor(Qt::ClosedHandCursor);
     event->accept();
-    update();
+    viewer.update();
     return true;
 }
 
-bool Viewer::auraMove(QMouseEvent* event) {
+bool EffectHandles::auraMove(QMouseEvent* event) {
     if (auraPickActive || clipWindowPickActive) {
-        setCursor(Qt::CrossCursor);
+        viewer.setCursor(Qt::CrossCursor);
         return true;
     }
-    const QPointF p = mapToCanvas(event->position() - viewOffset);
+    const QPointF p = viewer.mapToCanvas(event->position() - viewer.viewOffset);
     if (auraDrag.active) {
         const QPointF q = p + auraDrag.grabOffset;
         Figure figure;
@@ -229,11 +232,11 @@ bool Viewer::auraMove(QMouseEvent* event) {
                 }
             }
             if (u == auraDrag.currentState) {
-                update();
+                viewer.update();
             } else {
                 auraDrag.currentState = u;
                 auraDrag.modified = true;
-                director->applySegmentAuraCanvasEdit(auraDrag.stackIndex, u, true);
+                applySegmentAuraCanvasEdit(*viewer.director, auraDrag.stackIndex, u, true);
             }
         }
         event->accept();
@@ -245,11 +248,11 @@ bool Viewer::auraMove(QMouseEvent* event) {
     std::vector<FigureFx> stack;
     if (selectedFigureWithEffects(figure, stack)) {
         const bool figureUnder =
-            picksFigures(director->activeTool) && figureUnderCanvasPoint(director, p);
+            picksFigures(viewer.director->activeTool) && figureUnderCanvasPoint(viewer.director, p);
         for (const AuraHandle& handle : auraHandles(figure, stack)) {
             if (figureUnder && handle.kind == 0)
                 continue;
-            if (squaredDistance(screenToScenePoint(handle.position), event->position()) <= 144.0) {
+            if (squaredDistance(viewer.screenToScenePoint(handle.position), event->position()) <= 144.0) {
                 overrideHandleCursor(Qt::OpenHandCursor);
                 return false;
             }
@@ -260,7 +263,7 @@ bool Viewer::auraMove(QMouseEvent* event) {
     return false;
 }
 
-bool Viewer::auraRelease(QMouseEvent* event) {
+bool EffectHandles::auraRelease(QMouseEvent* event) {
     if (!auraDrag.active || event->button() != Qt::LeftButton)
         return false;
     const AuraDrag drag = auraDrag;
@@ -268,65 +271,65 @@ bool Viewer::auraRelease(QMouseEvent* event) {
     if (drag.modified && !(drag.currentState == drag.startState)) {
         // Back to the effect as it was at the press first, so the one undo
         // step recorded now restores it.
-        director->applySegmentAuraCanvasEdit(drag.stackIndex, drag.startState, true);
-        director->applySegmentAuraCanvasEdit(drag.stackIndex, drag.currentState, false);
+        applySegmentAuraCanvasEdit(*viewer.director, drag.stackIndex, drag.startState, true);
+        applySegmentAuraCanvasEdit(*viewer.director, drag.stackIndex, drag.currentState, false);
     }
     restoreHandleCursor();
     event->accept();
-    update();
+    viewer.update();
     return true;
 }
 
-void Viewer::beginAuraPick(int stackIndex) {
+void EffectHandles::beginAuraPick(int stackIndex) {
     if (clipWindowPickActive) {
         clipWindowPickActive = false;
         clipWindowPickSegmentId = -1;
-        setCursor(Qt::ArrowCursor);
-        emit clipWindowPickFinished();
-        update();
+        viewer.setCursor(Qt::ArrowCursor);
+        emit viewer.clipWindowPickFinished();
+        viewer.update();
     }
     auraPickActive = true;
     auraPickStackIndex = stackIndex;
-    setCursor(Qt::CrossCursor);
-    update();
+    viewer.setCursor(Qt::CrossCursor);
+    viewer.update();
 }
 
-void Viewer::beginClipWindowPick(int segmentId) {
+void EffectHandles::beginClipWindowPick(int segmentId) {
     if (auraPickActive) {
         auraPickActive = false;
         auraPickStackIndex = -1;
-        setCursor(Qt::ArrowCursor);
-        emit auraSegmentPickFinished();
-        update();
+        viewer.setCursor(Qt::ArrowCursor);
+        emit viewer.auraSegmentPickFinished();
+        viewer.update();
     }
     clipWindowPickActive = true;
     clipWindowPickSegmentId = segmentId;
-    setCursor(Qt::CrossCursor);
-    update();
+    viewer.setCursor(Qt::CrossCursor);
+    viewer.update();
 }
 
-void Viewer::cancelAuraPick() {
+void EffectHandles::cancelAuraPick() {
     if (!auraPickActive)
         return;
     auraPickActive = false;
     auraPickStackIndex = -1;
-    setCursor(Qt::ArrowCursor);
-    emit auraSegmentPickFinished();
-    update();
+    viewer.setCursor(Qt::ArrowCursor);
+    emit viewer.auraSegmentPickFinished();
+    viewer.update();
 }
 
-void Viewer::cancelClipWindowPick() {
+void EffectHandles::cancelClipWindowPick() {
     if (!clipWindowPickActive)
         return;
     clipWindowPickActive = false;
     clipWindowPickSegmentId = -1;
-    setCursor(Qt::ArrowCursor);
-    emit clipWindowPickFinished();
-    update();
+    viewer.setCursor(Qt::ArrowCursor);
+    emit viewer.clipWindowPickFinished();
+    viewer.update();
 }
 
-void Viewer::drawAuraHandles(QPainter& painter) {
-    if (!director || playingSnapshot)
+void EffectHandles::drawAuraHandles(QPainter& painter) {
+    if (!viewer.director || viewer.playingSnapshot)
         return;
     const bool picking = auraPickActive || clipWindowPickActive;
     if (!picking && !auraHandlesEnabled())
@@ -342,7 +345,7 @@ void Viewer::drawAuraHandles(QPainter& painter) {
     if (chains.empty())
         return;
     painter.save();
-    endNativePaintingIfActive(painter);
+    viewer.endNativePaintingIfActive(painter);
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
@@ -351,9 +354,9 @@ void Viewer::drawAuraHandles(QPainter& painter) {
         for (const AuraTarget& chain : chains) {
             if (chain.points.size() < 2)
                 continue;
-            QPainterPath path(screenToScenePoint(chain.points.front()));
+            QPainterPath path(viewer.screenToScenePoint(chain.points.front()));
             for (std::size_t i = 1; i < chain.points.size(); ++i)
-                path.lineTo(screenToScenePoint(chain.points[i]));
+                path.lineTo(viewer.screenToScenePoint(chain.points[i]));
             if (chain.closed)
                 path.closeSubpath();
             painter.drawPath(path);
@@ -362,13 +365,13 @@ void Viewer::drawAuraHandles(QPainter& painter) {
     const std::vector<AuraHandle> handles = auraHandles(figure, stack);
     painter.setPen(QPen(QColor(0, 200, 240, 180), 1.5, Qt::DashLine));
     for (std::size_t k = 0; k + 1 < handles.size(); k += 2)
-        painter.drawLine(screenToScenePoint(handles[k].position),
-                         screenToScenePoint(handles[k + 1].position));
+        painter.drawLine(viewer.screenToScenePoint(handles[k].position),
+                         viewer.screenToScenePoint(handles[k + 1].position));
     for (const AuraHandle& h : handles) {
         const bool highlighted =
             auraDrag.active && auraDrag.stackIndex == h.stackIndex && auraDrag.handle == h.kind;
         const double half = highlighted ? 8.0 : 6.5;
-        const QPointF at = screenToScenePoint(h.position);
+        const QPointF at = viewer.screenToScenePoint(h.position);
         const QRectF box(at - QPointF(half, half), QSizeF(2 * half, 2 * half));
         const auto shape = [&] { h.kind == 0 ? painter.drawEllipse(box) : painter.drawRect(box); };
         painter.setPen(QPen(QColor(0, 0, 0, 170), 3));

@@ -1,9 +1,12 @@
 // The selected particle or light emitter on the canvas: its handles, the
 // drags that shape it (live previews, one undo step at the release) and the
 // clicks that select it.
+#include "canvas/handles/EffectHandles.h"
+
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "core/frames/EffectEdits.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/SceneState.h"
 #include "geometry/Utilities.h"
@@ -96,24 +99,32 @@ bool figureUnderCanvasPoint(Director* director, QPointF p) {
     });
 }
 
-bool Viewer::emitterHandlesEnabled() const {
-    return director && !playingSnapshot && !locationPickActive && !director->editingClip &&
-           !director->characterWorkspaceActive && director->showSceneFx &&
-           (fxPreviewShown || previewFrameShown);
+EffectHandles::EffectHandles(Viewer& canvas) : QObject(&canvas), viewer(canvas) {}
+
+EffectHandles& EffectHandles::of(Viewer& viewer) {
+    if (auto* handles = viewer.findChild<EffectHandles*>(QString(), Qt::FindDirectChildrenOnly))
+        return *handles;
+    return *new EffectHandles(viewer);
 }
 
-std::vector<EmitterHandle> Viewer::emitterHandles() const {
+bool EffectHandles::emitterHandlesEnabled() const {
+    return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive && !viewer.director->editingClip &&
+           !viewer.director->characterWorkspaceActive && viewer.director->showSceneFx &&
+           (viewer.fxPreviewShown || viewer.previewFrameShown);
+}
+
+std::vector<EmitterHandle> EffectHandles::emitterHandles() const {
     std::vector<EmitterHandle> handles;
-    if (!emitterHandlesEnabled() || director->selectedEmitterId < 0)
+    if (!emitterHandlesEnabled() || viewer.director->selectedEmitterId < 0)
         return handles;
-    const int f = director->emitterEditFrame();
-    const std::optional<SceneFx> found = findEmitter(director, director->selectedEmitterId, f);
-    if (!found || director->findFxKeyframeOwningParticle(found->particleEmitterId, f) < 0)
+    const int f = emitterEditFrame(*viewer.director);
+    const std::optional<SceneFx> found = findEmitter(viewer.director, viewer.director->selectedEmitterId, f);
+    if (!found || findFxKeyframeOwningParticle(*viewer.director, found->particleEmitterId, f) < 0)
         return handles;
     const SceneFx& fx = *found;
-    const double W = sceneWidth;
-    const double H = sceneHeight;
-    const double t = 16.0 / std::max(canvasToViewLength(1.0), 1e-6);
+    const double W = viewer.sceneWidth;
+    const double H = viewer.sceneHeight;
+    const double t = 16.0 / std::max(viewer.canvasToViewLength(1.0), 1e-6);
     const EmitterLocation c = emitterLocationAt(fx, f);
     const QPointF C(c.x * W * 0.5, c.y * H * 0.5);
     const auto add = [&](int kind, QPointF position) {
@@ -125,7 +136,7 @@ std::vector<EmitterHandle> Viewer::emitterHandles() const {
             add(LightEnd, QPointF(c.x2 * W * 0.5, c.y2 * H * 0.5));
         bool hasRing = false;
         int ring = -1;
-        const double r = lightRingRadius(fx, sceneWidth, sceneHeight, hasRing, ring);
+        const double r = lightRingRadius(fx, viewer.sceneWidth, viewer.sceneHeight, hasRing, ring);
         if (hasRing) {
             const int kind = ArcRadius + ring;
             double a = -0.7853981633974483;
@@ -156,11 +167,12 @@ std::vector<EmitterHandle> Viewer::emitterHandles() const {
     return handles;
 }
 
-int Viewer::emitterHandleAt(const std::vector<EmitterHandle>& handles, QPointF widgetPos) const {
+int EffectHandles::emitterHandleAt(const std::vector<EmitterHandle>& handles,
+                                   QPointF widgetPos) const {
     int best = -1;
     double bestDistance = 121.0;
     for (std::size_t i = 0; i < handles.size(); ++i) {
-        const double d = squaredDistance(screenToScenePoint(handles[i].position), widgetPos);
+        const double d = squaredDistance(viewer.screenToScenePoint(handles[i].position), widgetPos);
         if (d <= bestDistance) {
             bestDistance = d;
             best = int(i);
@@ -169,15 +181,15 @@ int Viewer::emitterHandleAt(const std::vector<EmitterHandle>& handles, QPointF w
     return best;
 }
 
-int Viewer::emitterAt(QPointF w) const {
+int EffectHandles::emitterAt(QPointF w) const {
     if (!emitterHandlesEnabled())
         return -1;
-    const int f = director->emitterEditFrame();
-    const ResolvedSceneState state = director->getResolvedSceneState(f);
+    const int f = emitterEditFrame(*viewer.director);
+    const ResolvedSceneState state = viewer.director->getResolvedSceneState(f);
     if (!anyEnabledAndLive(state))
         return -1;
-    const double W = sceneWidth;
-    const double H = sceneHeight;
+    const double W = viewer.sceneWidth;
+    const double H = viewer.sceneHeight;
     double best = 196.0;
     int result = -1;
     for (const SceneFx& fx : state.fxStack) {
@@ -192,20 +204,20 @@ int Viewer::emitterAt(QPointF w) const {
         };
         const EmitterLocation c = emitterLocationAt(fx, f);
         const QPointF sceneLocation(c.x * W * 0.5, c.y * H * 0.5);
-        const QPointF L = screenToScenePoint(sceneLocation);
+        const QPointF L = viewer.screenToScenePoint(sceneLocation);
         test(squaredDistance(w, L));
         if (fx.kind == SceneFx::Light) {
             if (lightHasEndPoint(fx)) {
-                const QPointF E = screenToScenePoint(QPointF(c.x2 * W * 0.5, c.y2 * H * 0.5));
+                const QPointF E = viewer.screenToScenePoint(QPointF(c.x2 * W * 0.5, c.y2 * H * 0.5));
                 test(squaredDistance(w, E));
                 test(squaredLengthToSegment(w, L, E));
             }
             bool hasRing = false;
             int ring = -1;
-            const double r = lightRingRadius(fx, sceneWidth, sceneHeight, hasRing, ring);
+            const double r = lightRingRadius(fx, viewer.sceneWidth, viewer.sceneHeight, hasRing, ring);
             if (hasRing) {
                 // Anywhere inside the ring or just outside it selects the light.
-                const double Rw = canvasToViewLength(r);
+                const double Rw = viewer.canvasToViewLength(r);
                 const double D = std::sqrt(squaredDistance(w, L));
                 if (D <= Rw + 14) {
                     result = e;
@@ -215,8 +227,8 @@ int Viewer::emitterAt(QPointF w) const {
         } else {
             const QPointF area = emitterAreaAt(fx, f);
             const QPointF half(std::abs(area.x()) * W * 0.5, std::abs(area.y()) * H * 0.5);
-            const QRectF box = QRectF(screenToScenePoint(sceneLocation - half),
-                                      screenToScenePoint(sceneLocation + half))
+            const QRectF box = QRectF(viewer.screenToScenePoint(sceneLocation - half),
+                                      viewer.screenToScenePoint(sceneLocation + half))
                                    .normalized()
                                    .adjusted(-6, -6, 6, 6);
             if (box.contains(w)) {
@@ -226,38 +238,38 @@ int Viewer::emitterAt(QPointF w) const {
         }
         for (const EmitterMotionKey& key : fx.emitterMotion) {
             const EmitterLocation k = emitterLocationAt(fx, key.frame);
-            test(squaredDistance(w, screenToScenePoint(QPointF(k.x * W * 0.5, k.y * H * 0.5))));
+            test(squaredDistance(w, viewer.screenToScenePoint(QPointF(k.x * W * 0.5, k.y * H * 0.5))));
         }
         if (fx.kind == SceneFx::Particles && fx.particleGroundEnabled) {
             const double g = fx.particleGroundY * H * 0.5;
-            test(squaredLengthToSegment(w, screenToScenePoint(QPointF(-W, g)),
-                                        screenToScenePoint(QPointF(W, g))));
+            test(squaredLengthToSegment(w, viewer.screenToScenePoint(QPointF(-W, g)),
+                                        viewer.screenToScenePoint(QPointF(W, g))));
         }
     }
     return result;
 }
 
-QRectF Viewer::emitterLabelRect(const SceneFx& fx, int frame, const QFont& font) const {
+QRectF EffectHandles::emitterLabelRect(const SceneFx& fx, int frame, const QFont& font) const {
     const EmitterLocation c = emitterLocationAt(fx, frame);
-    const QPointF P = screenToScenePoint(QPointF(c.x * sceneWidth * 0.5, c.y * sceneHeight * 0.5));
+    const QPointF P = viewer.screenToScenePoint(QPointF(c.x * viewer.sceneWidth * 0.5, c.y * viewer.sceneHeight * 0.5));
     const double width =
         QFontMetricsF(labelFont(font)).boundingRect(emitterLabelText(fx)).width();
     return QRectF(P.x() + 12, P.y() - 22, width + 14, 18);
 }
 
-bool Viewer::emitterPress(QMouseEvent* event) {
+bool EffectHandles::emitterPress(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !emitterHandlesEnabled())
         return false;
     const QPointF w = event->position();
-    const QPointF p = mapToCanvas(w - viewOffset);
-    const int tool = director->activeTool;
-    const bool figureUnder = picksFigures(tool) && figureUnderCanvasPoint(director, p);
-    const int f = director->emitterEditFrame();
-    const std::optional<SceneFx> fx = findEmitter(director, director->selectedEmitterId, f);
-    if (fx && emitterLabelRect(*fx, f, font()).contains(w)) {
+    const QPointF p = viewer.mapToCanvas(w - viewer.viewOffset);
+    const int tool = viewer.director->activeTool;
+    const bool figureUnder = picksFigures(tool) && figureUnderCanvasPoint(viewer.director, p);
+    const int f = emitterEditFrame(*viewer.director);
+    const std::optional<SceneFx> fx = findEmitter(viewer.director, viewer.director->selectedEmitterId, f);
+    if (fx && emitterLabelRect(*fx, f, viewer.font()).contains(w)) {
         // The label moves the emitter even over a figure.
         const EmitterLocation c = emitterLocationAt(*fx, f);
-        const QPointF location(c.x * sceneWidth * 0.5, c.y * sceneHeight * 0.5);
+        const QPointF location(c.x * viewer.sceneWidth * 0.5, c.y * viewer.sceneHeight * 0.5);
         const int kind = fx->kind == SceneFx::Light ? LightStart : ParticlePosition;
         return beginEmitterDrag({fx->particleEmitterId, kind, location, location}, f, p, event);
     }
@@ -270,27 +282,27 @@ bool Viewer::emitterPress(QMouseEvent* event) {
     }
     if (!figureUnder) {
         if (const int e = emitterAt(w); e >= 0) {
-            director->setSelectedEmitter(e);
+            viewer.director->setSelectedEmitter(e);
             event->accept();
-            update();
+            viewer.update();
             return true;
         }
     }
-    if (director->selectedEmitterId >= 0 && !keepsEmitterSelection(tool)) {
-        director->setSelectedEmitter(-1);
+    if (viewer.director->selectedEmitterId >= 0 && !keepsEmitterSelection(tool)) {
+        viewer.director->setSelectedEmitter(-1);
         restoreHandleCursor();
         hoveredEmitterId = hoveredEmitterHandle = -1;
-        update();
+        viewer.update();
     }
     return false;
 }
 
-bool Viewer::beginEmitterDrag(const EmitterHandle& handle, int editFrame, QPointF pressScenePoint,
-                              QMouseEvent* event) {
-    const std::optional<SceneFx> fx = findEmitter(director, handle.emitterId, editFrame);
+bool EffectHandles::beginEmitterDrag(const EmitterHandle& handle, int editFrame,
+                                     QPointF pressScenePoint, QMouseEvent* event) {
+    const std::optional<SceneFx> fx = findEmitter(viewer.director, handle.emitterId, editFrame);
     if (!fx)
         return false;
-    director->setSelectedEmitter(handle.emitterId);
+    viewer.director->setSelectedEmitter(handle.emitterId);
     emitterDrag = EmitterDrag();
     emitterDrag.active = true;
     emitterDrag.emitterId = handle.emitterId;
@@ -300,14 +312,14 @@ bool Viewer::beginEmitterDrag(const EmitterHandle& handle, int editFrame, QPoint
     emitterDrag.lastPointer = handle.position;
     overrideHandleCursor(Qt::ClosedHandCursor);
     event->accept();
-    update();
+    viewer.update();
     return true;
 }
 
-bool Viewer::emitterMove(QMouseEvent* event) {
+bool EffectHandles::emitterMove(QMouseEvent* event) {
     const QPointF w = event->position();
     if (emitterDrag.active) {
-        dragEmitterHandle(mapToCanvas(w - viewOffset) + emitterDrag.grabOffset);
+        dragEmitterHandle(viewer.mapToCanvas(w - viewer.viewOffset) + emitterDrag.grabOffset);
         event->accept();
         return true;
     }
@@ -327,7 +339,7 @@ bool Viewer::emitterMove(QMouseEvent* event) {
     if (hoverId != hoveredEmitterId || hoverHandle != hoveredEmitterHandle) {
         hoveredEmitterId = hoverId;
         hoveredEmitterHandle = hoverHandle;
-        update();
+        viewer.update();
     }
     if (shape)
         overrideHandleCursor(*shape);
@@ -336,12 +348,12 @@ bool Viewer::emitterMove(QMouseEvent* event) {
     return false;
 }
 
-void Viewer::dragEmitterHandle(QPointF q) {
+void EffectHandles::dragEmitterHandle(QPointF q) {
     emitterDrag.lastPointer = q;
     SceneFx u = emitterDrag.currentState;
-    const int f = director->emitterEditFrame();
-    const double W = sceneWidth;
-    const double H = sceneHeight;
+    const int f = emitterEditFrame(*viewer.director);
+    const double W = viewer.sceneWidth;
+    const double H = viewer.sceneHeight;
     EmitterLocation c = emitterLocationAt(u, f);
     const QPointF C(c.x * W * 0.5, c.y * H * 0.5);
     const double base = std::max(std::min(W, H), 1.0) * 0.5;
@@ -381,12 +393,12 @@ void Viewer::dragEmitterHandle(QPointF q) {
     if (!(u == emitterDrag.currentState)) {
         emitterDrag.currentState = u;
         emitterDrag.modified = true;
-        director->previewParticleEmitterEdit(u);
+        previewParticleEmitterEdit(*viewer.director, u);
     }
-    update();
+    viewer.update();
 }
 
-bool Viewer::emitterRelease(QMouseEvent* event) {
+bool EffectHandles::emitterRelease(QMouseEvent* event) {
     if (!emitterDrag.active || event->button() != Qt::LeftButton)
         return false;
     const bool modified = emitterDrag.modified;
@@ -396,49 +408,49 @@ bool Viewer::emitterRelease(QMouseEvent* event) {
     if (modified && !(current == start)) {
         // The owning key goes back to its state before the press, so the one
         // undo step recorded now restores that state.
-        director->previewParticleEmitterEdit(start);
-        director->applyParticleEmitterEdit(current);
+        previewParticleEmitterEdit(*viewer.director, start);
+        applyParticleEmitterEdit(*viewer.director, current);
     }
     if (hoveredEmitterId >= 0)
         overrideHandleCursor(Qt::OpenHandCursor);
     else
         restoreHandleCursor();
     event->accept();
-    update();
+    viewer.update();
     return true;
 }
 
-void Viewer::overrideHandleCursor(Qt::CursorShape shape) {
+void EffectHandles::overrideHandleCursor(Qt::CursorShape shape) {
     if (!handleCursorOverridden) {
-        savedHandleCursor = cursor();
+        savedHandleCursor = viewer.cursor();
         handleCursorOverridden = true;
     }
-    setCursor(shape);
+    viewer.setCursor(shape);
 }
 
-void Viewer::restoreHandleCursor() {
+void EffectHandles::restoreHandleCursor() {
     if (!handleCursorOverridden)
         return;
     handleCursorOverridden = false;
-    setCursor(savedHandleCursor);
+    viewer.setCursor(savedHandleCursor);
 }
 
-void Viewer::drawEmitterHandles(QPainter& painter) {
-    if (!emitterHandlesEnabled() || director->selectedEmitterId < 0)
+void EffectHandles::drawEmitterHandles(QPainter& painter) {
+    if (!emitterHandlesEnabled() || viewer.director->selectedEmitterId < 0)
         return;
-    const int f = director->emitterEditFrame();
-    const std::optional<SceneFx> found = findEmitter(director, director->selectedEmitterId, f);
+    const int f = emitterEditFrame(*viewer.director);
+    const std::optional<SceneFx> found = findEmitter(viewer.director, viewer.director->selectedEmitterId, f);
     if (!found)
         return;
     const SceneFx& fx = *found;
     const std::vector<EmitterHandle> handles = emitterHandles();
-    const double W = sceneWidth;
-    const double H = sceneHeight;
+    const double W = viewer.sceneWidth;
+    const double H = viewer.sceneHeight;
     const auto widgetPoint = [&](double x, double y) {
-        return screenToScenePoint(QPointF(x * W * 0.5, y * H * 0.5));
+        return viewer.screenToScenePoint(QPointF(x * W * 0.5, y * H * 0.5));
     };
     painter.save();
-    endNativePaintingIfActive(painter);
+    viewer.endNativePaintingIfActive(painter);
     painter.resetTransform();
     painter.setClipping(false);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -478,8 +490,8 @@ void Viewer::drawEmitterHandles(QPainter& painter) {
     for (const EmitterHandle& h : handles) {
         if (h.kind < ArcRadius || h.kind > OrbRadius)
             continue;
-        const QPointF anchor = screenToScenePoint(h.anchor);
-        const QPointF at = screenToScenePoint(h.position);
+        const QPointF anchor = viewer.screenToScenePoint(h.anchor);
+        const QPointF at = viewer.screenToScenePoint(h.position);
         const double radius = std::hypot(at.x() - anchor.x(), at.y() - anchor.y());
         painter.setPen(QPen(QColor(0, 220, 255, 170), 1.5, Qt::DashLine));
         painter.drawEllipse(anchor, radius, radius);
@@ -493,7 +505,7 @@ void Viewer::drawEmitterHandles(QPainter& painter) {
                 ? emitterDrag.emitterId == h.emitterId && emitterDrag.handle == h.kind
                 : hoveredEmitterId == h.emitterId && hoveredEmitterHandle == h.kind;
         const double half = highlighted ? 7.5 : 6.0;
-        const QPointF at = screenToScenePoint(h.position);
+        const QPointF at = viewer.screenToScenePoint(h.position);
         const QRectF box(at - QPointF(half, half), QSizeF(2 * half, 2 * half));
         const bool round = h.kind == LightStart || h.kind == LightEnd || h.kind == ParticlePosition;
         const auto shape = [&] { round ? painter.drawEllipse(box) : painter.drawRect(box); };

@@ -29,8 +29,3 @@ bool Director::isLiveDrivenFigure(int figureId) const {
         return false;
     return !selectedFigureIds.empty() && selectedFigureIds.front() == figureId;
 }
-
-bool Director::performanceHandlePress(QPointF) {
-    // The performance overlay shows no handles yet.
-    return false;
-}

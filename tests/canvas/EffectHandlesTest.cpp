@@ -1,6 +1,8 @@
 #include "CanvasTestSupport.h"
 
+#include "canvas/handles/EffectHandles.h"
 #include "core/Undo.h"
+#include "core/frames/EffectEdits.h"
 #include "model/EmitterKeys.h"
 
 #include <QKeyEvent>
@@ -59,7 +61,7 @@ Figure limbFigure() {
     return figure;
 }
 
-class EffectHandles : public ::testing::Test {
+class EmitterHandleInput : public ::testing::Test {
 protected:
     void SetUp() override {
         director = Director::instance();
@@ -79,7 +81,7 @@ protected:
         director->activeTool = 0;
         director->selectedFigureIds.clear();
         director->selectedEmitterId = -1;
-        director->selectedFigureFxIndex = director->selectedFigureFxFigureId = -1;
+        setSelectedFigureFx(*director, -1);
         director->propKeyframes.sceneFxKeys.clear();
     }
 
@@ -105,9 +107,10 @@ protected:
     const SceneFx& keyed(int index) const {
         return director->propKeyframes.sceneFxKeys.at(0)[std::size_t(index)];
     }
+    EffectHandles& handles() { return EffectHandles::of(viewer); }
     const EmitterHandle* handle(int kind) {
-        handles = viewer.emitterHandles();
-        for (const EmitterHandle& h : handles)
+        list = handles().emitterHandles();
+        for (const EmitterHandle& h : list)
             if (h.kind == kind)
                 return &h;
         return nullptr;
@@ -116,14 +119,14 @@ protected:
 
     Director* director = nullptr;
     Viewer viewer;
-    std::vector<EmitterHandle> handles;
+    std::vector<EmitterHandle> list;
 };
 
-TEST_F(EffectHandles, AHandleDragIsOneUndoStepThatRestoresThePrePressState) {
+TEST_F(EmitterHandleInput, AHandleDragIsOneUndoStepThatRestoresThePrePressState) {
     director->setSelectedEmitter(particlesId);
     ASSERT_TRUE(handle(ParticlePosition));
     drag({{480, 0}, {500, 20}, {560, 80}, {600, 100}});
-    EXPECT_FALSE(viewer.emitterDrag.active);
+    EXPECT_FALSE(handles().emitterDrag.active);
     EXPECT_EQ(undoCount(), 1u);
     EXPECT_NEAR(keyed(0).particlePosX, 600 / 960.0, 1e-9);
     EXPECT_NEAR(keyed(0).particlePosY, 100 / 540.0, 1e-9);
@@ -135,7 +138,7 @@ TEST_F(EffectHandles, AHandleDragIsOneUndoStepThatRestoresThePrePressState) {
     EXPECT_EQ(undoCount(), 0u);
 }
 
-TEST_F(EffectHandles, HandleDragsClampTheirValues) {
+TEST_F(EmitterHandleInput, HandleDragsClampTheirValues) {
     struct Case {
         const char* name;
         int emitter;
@@ -169,7 +172,7 @@ TEST_F(EffectHandles, HandleDragsClampTheirValues) {
     }
 }
 
-TEST_F(EffectHandles, LocationHandlesYieldToFiguresButShapeHandlesDoNot) {
+TEST_F(EmitterHandleInput, LocationHandlesYieldToFiguresButShapeHandlesDoNot) {
     // Figures under the location handle and under the area corner.
     Figure onLocation = discFigure(1, {480, 0}, 30, Qt::red);
     onLocation.location = QPointF(480, 0);
@@ -182,20 +185,20 @@ TEST_F(EffectHandles, LocationHandlesYieldToFiguresButShapeHandlesDoNot) {
     director->activeTool = 1;
 
     mouse(QEvent::MouseButtonPress, {480, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_FALSE(viewer.emitterDrag.active) << "the press goes to the figure";
+    EXPECT_FALSE(handles().emitterDrag.active) << "the press goes to the figure";
     mouse(QEvent::MouseButtonRelease, {480, 0}, Qt::LeftButton, Qt::NoButton);
 
     director->setSelectedEmitter(particlesId);
     mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(viewer.emitterDrag.active);
-    EXPECT_EQ(viewer.emitterDrag.handle, ParticleArea);
+    EXPECT_TRUE(handles().emitterDrag.active);
+    EXPECT_EQ(handles().emitterDrag.handle, ParticleArea);
     mouse(QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
 }
 
-TEST_F(EffectHandles, BodyClicksSelectAndEmptyClicksClearByTool) {
+TEST_F(EmitterHandleInput, BodyClicksSelectAndEmptyClicksClearByTool) {
     click({-480 + 0.3 * 540 * 0.5, 0}); // inside the pulse ring
     EXPECT_EQ(director->selectedEmitterId, lightId);
-    EXPECT_FALSE(viewer.emitterDrag.active) << "a body click selects, it does not drag";
+    EXPECT_FALSE(handles().emitterDrag.active) << "a body click selects, it does not drag";
     for (const auto& [tool, keeps] : {std::pair{4, true}, {16, true}, {17, true}, {1, false},
                                       {0, false}}) {
         SCOPED_TRACE(tool);
@@ -204,33 +207,33 @@ TEST_F(EffectHandles, BodyClicksSelectAndEmptyClicksClearByTool) {
         const QPointF empty = at({0, -400});
         QMouseEvent press(QEvent::MouseButtonPress, empty, empty, empty, Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
-        EXPECT_FALSE(viewer.emitterPress(&press));
+        EXPECT_FALSE(handles().emitterPress(&press));
         EXPECT_EQ(director->selectedEmitterId, keeps ? lightId : -1);
     }
 }
 
-TEST_F(EffectHandles, EscapeDeselectsTheEmitterUnlessAPickIsArmed) {
+TEST_F(EmitterHandleInput, EscapeDeselectsTheEmitterUnlessAPickIsArmed) {
     QSignalSpy finished(&viewer, &Viewer::auraSegmentPickFinished);
     director->setSelectedEmitter(particlesId);
-    viewer.beginAuraPick(0);
+    handles().beginAuraPick(0);
     escape();
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_FALSE(viewer.auraPickActive);
+    EXPECT_FALSE(handles().auraPickActive);
     EXPECT_EQ(director->selectedEmitterId, particlesId) << "the first Escape ends the pick";
     escape();
     EXPECT_EQ(director->selectedEmitterId, -1);
     EXPECT_EQ(finished.count(), 1);
 }
 
-class EnergyHandles : public EffectHandles {
+class EnergyHandles : public EmitterHandleInput {
 protected:
     void SetUp() override {
-        EffectHandles::SetUp();
+        EmitterHandleInput::SetUp();
         director->propKeyframes.sceneFxKeys.clear();
         director->layers[0].frames[0].figures = {limbFigure()};
         director->invalidateCaches();
         director->selectedFigureIds = {40};
-        director->setSelectedFigureFx(0);
+        setSelectedFigureFx(*director, 0);
     }
     const FigureFx& energy() const {
         return director->layers[0].frames.at(0).figures.front().fxStack.front();
@@ -240,13 +243,13 @@ protected:
 TEST_F(EnergyHandles, HandlesSitOnTheTargetAndADragIsOneUndoStep) {
     Figure figure;
     std::vector<FigureFx> stack;
-    ASSERT_TRUE(viewer.selectedFigureWithEffects(figure, stack));
-    const std::vector<AuraHandle> list = viewer.auraHandles(figure, stack);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_NEAR(list[0].position.x(), 0, 1e-6);
-    EXPECT_NEAR(list[0].position.y(), 200, 1e-6);
-    EXPECT_NEAR(list[1].position.x(), 0, 1e-6) << "derived end: 100 along the turned limb";
-    EXPECT_NEAR(list[1].position.y(), 300, 1e-6);
+    ASSERT_TRUE(handles().selectedFigureWithEffects(figure, stack));
+    const std::vector<AuraHandle> aura = handles().auraHandles(figure, stack);
+    ASSERT_EQ(aura.size(), 2u);
+    EXPECT_NEAR(aura[0].position.x(), 0, 1e-6);
+    EXPECT_NEAR(aura[0].position.y(), 200, 1e-6);
+    EXPECT_NEAR(aura[1].position.x(), 0, 1e-6) << "derived end: 100 along the turned limb";
+    EXPECT_NEAR(aura[1].position.y(), 300, 1e-6);
 
     const FigureFx before = energy();
     drag({{0, 300}, {50, 320}, {120, 340}});
@@ -267,17 +270,17 @@ TEST_F(EnergyHandles, PicksEndOnTheNextPressAndSignalOnce) {
     QSignalSpy windowPicked(&viewer, &Viewer::clipWindowPicked);
 
     // Arming one pick ends the other first.
-    viewer.beginAuraPick(0);
-    viewer.beginClipWindowPick(9);
+    handles().beginAuraPick(0);
+    handles().beginClipWindowPick(9);
     EXPECT_EQ(auraFinished.count(), 1);
-    EXPECT_TRUE(viewer.clipWindowPickActive);
+    EXPECT_TRUE(handles().clipWindowPickActive);
     click({100, 205});
     EXPECT_EQ(windowFinished.count(), 1);
     ASSERT_EQ(windowPicked.count(), 1);
     EXPECT_EQ(windowPicked.front().front().toInt(), 3);
 
     // A miss still ends the pick, without a picked signal.
-    viewer.beginClipWindowPick(9);
+    handles().beginClipWindowPick(9);
     click({100, -300});
     EXPECT_EQ(windowFinished.count(), 2);
     EXPECT_EQ(windowPicked.count(), 1);
@@ -287,12 +290,12 @@ TEST_F(EnergyHandles, PicksEndOnTheNextPressAndSignalOnce) {
     changed.auraSegmentId = -1;
     director->layers[0].frames[0].figures.front().fxStack = {changed};
     director->invalidateCaches();
-    viewer.beginAuraPick(0);
+    handles().beginAuraPick(0);
     click({-100, 195});
     EXPECT_EQ(auraFinished.count(), 2);
     EXPECT_EQ(energy().auraSegmentId, 3);
     EXPECT_NEAR(energy().auraOrigin, 0.25, 1e-6);
-    EXPECT_FALSE(viewer.auraPickActive);
+    EXPECT_FALSE(handles().auraPickActive);
 }
 
 } // namespace

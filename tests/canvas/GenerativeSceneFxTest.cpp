@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 
+#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/frames/SceneState.h"
 #include "particles/ParticleBatch.h"
 
@@ -12,23 +13,19 @@
 
 namespace {
 
-// Each effect yields one opaque particle 4,000 units across in its own colour
-// (the emitter id picks it), centred on the scene.
-class FedViewer : public Viewer {
-public:
-    void evaluateSceneFx(const SceneFx& fx, int, int,
-                         std::vector<ParticleBatch>& batches) const override {
-        ParticleInstance particle;
-        particle.halfLength = particle.halfWidth = 2000;
-        const QColor colour = fx.particleEmitterId == 1 ? QColor(255, 0, 255) : QColor(255, 255, 0);
-        particle.red = float(colour.redF());
-        particle.green = float(colour.greenF());
-        particle.blue = float(colour.blueF());
-        ParticleBatch batch;
-        batch.instances = {particle};
-        batches.push_back(batch);
-    }
-};
+// Each effect yields one opaque particle 4,000 units across, centred on the
+// scene: magenta for emitter 1, yellow for the others.
+void feedParticle(const SceneFx& fx, int, int, std::vector<ParticleBatch>& batches) {
+    ParticleInstance particle;
+    particle.halfLength = particle.halfWidth = 2000;
+    const QColor colour = fx.particleEmitterId == 1 ? QColor(255, 0, 255) : QColor(255, 255, 0);
+    particle.red = float(colour.redF());
+    particle.green = float(colour.greenF());
+    particle.blue = float(colour.blueF());
+    ParticleBatch batch;
+    batch.instances = {particle};
+    batches.push_back(batch);
+}
 
 SceneFx particles(int emitterId, int placement, int layer) {
     SceneFx fx;
@@ -72,8 +69,12 @@ protected:
         director->showNextOnions = false;
         director->showSceneFx = true;
         viewer.fxPreviewShown = true;
+        sceneFxEvaluator() = feedParticle;
     }
-    void TearDown() override { director->propKeyframes.sceneFxKeys.clear(); }
+    void TearDown() override {
+        sceneFxEvaluator() = nullptr;
+        director->propKeyframes.sceneFxKeys.clear();
+    }
 
     // The calls of one paint in which each effect drew, as "placement:layer".
     std::set<std::string> drawingCalls(const SceneFx& fx, int layerCount) {
@@ -84,20 +85,20 @@ protected:
         QPainter painter(&image);
         std::set<std::string> calls;
         const auto tryCall = [&](int placement, int layer) {
-            if (viewer.drawGenerativeSceneFx(painter, state, 0, placement, layer))
+            if (drawGenerativeSceneFx(viewer, painter, state, 0, placement, layer))
                 calls.insert(std::to_string(placement) + ":" + std::to_string(layer));
         };
         tryCall(0, -1);
         std::vector<const SceneFx*> list;
-        Viewer::collectGenerativeSceneFx(state, list);
-        for (const int layer : Viewer::generativeSceneFxLayers(list, layerCount))
+        collectGenerativeSceneFx(state, list);
+        for (const int layer : generativeSceneFxLayers(list, layerCount))
             tryCall(1, layer);
         tryCall(2, -1);
         return calls;
     }
 
     Director* director = nullptr;
-    FedViewer viewer;
+    Viewer viewer;
 };
 
 TEST_F(GenerativeSceneFx, EachEffectDrawsInTheCallOfItsPlacement) {
@@ -129,12 +130,12 @@ TEST_F(GenerativeSceneFx, EachEffectDrawsInTheCallOfItsPlacement) {
 }
 
 TEST_F(GenerativeSceneFx, CameraSpaceFollowsTheCameraOnlyWhenFramed) {
-    EXPECT_FALSE(viewer.cameraSpaceMapping(false).enabled);
+    EXPECT_FALSE(cameraSpaceMapping(viewer, false).enabled);
     viewer.cameraOffset = QPointF(100, 50);
     viewer.setCameraScaleValue(200);
     const double zoom = viewer.cameraZoom;
     ASSERT_GT(zoom, 1.0);
-    const CameraSpaceMapping mapping = viewer.cameraSpaceMapping(true);
+    const CameraSpaceMapping mapping = cameraSpaceMapping(viewer, true);
     EXPECT_TRUE(mapping.enabled);
     EXPECT_DOUBLE_EQ(mapping.cameraRect.width(), 1920 / zoom);
     EXPECT_DOUBLE_EQ(mapping.cameraRect.height(), 1080 / zoom);
