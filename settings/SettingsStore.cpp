@@ -41,7 +41,7 @@ void SettingsStore::writeDefaultSettings() {
         m_settings->setValue(QStringLiteral("draw/erasermode"), migratedEraserMode());
     setDefault(QStringLiteral("timeline/advancedmode"), true);
     setDefault(QStringLiteral("workspace/mode"), 0);
-    setDefault(defaultCanvasGradientKey(), fallbackCanvasBackgroundXml());
+    setDefault(defaultCanvasGradientKey(), backgroundGradientToXml(fallbackCanvasBackground()));
     setDefault(defaultCanvasColorKey(), fallbackCanvasColor().name(QColor::HexRgb));
     setDefault(defaultInterpolationKey(), defaultInterpolationPreset());
 }
