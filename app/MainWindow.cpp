@@ -52,10 +52,8 @@ MainWindow::MainWindow(QWidget* parent)
     director->loadSettings();
     director->frameViewer = m_timeline->frameViewer();
     director->advancedTimeline = m_timeline->advancedTimeline();
-    const bool advanced = getSettingBool(QStringLiteral("timeline/advancedmode"));
-    m_timeline->setAdvanced(advanced);
-    if (QAction* timelineSwitch = Commands::instance()->find(QStringLiteral("advanced_timeline")))
-        timelineSwitch->setChecked(advanced);
+    setAdvancedTimeline(getSettingBool(QStringLiteral("timeline/advancedmode")), false);
+    connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::rememberTimelineHeight);
 
     connect(director, &Director::frameTextUpdated, m_statusBar, &StatusBar::updateFrameText);
     connect(director, &Director::playbackFpsUpdated, m_statusBar, &StatusBar::updatePlaybackFps);
@@ -295,10 +293,4 @@ void MainWindow::checkOpenGLRequirement() {
         reason + QStringLiteral("\n\n") +
             tr("Vexlora requires OpenGL 3.2 or newer for drawing, stamp brushes, and export. "
                "The app may not work correctly until your graphics drivers are updated."));
-}
-
-void MainWindow::runStartupPopup() {
-    m_startupFlowRan = true;
-    // The start-up dialog, workspace restore and timeline height join here
-    // once those parts of the window exist.
 }

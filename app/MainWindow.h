@@ -85,8 +85,23 @@ public:
     void runDeferredStartup();
     // Warns when the canvas lacks OpenGL 3.2.
     void checkOpenGLRequirement();
-    // The start-up dialog flow; shows nothing yet.
+    // The start-up dialog flow: a new scene or a project to open, and the
+    // timeline mode; skipped when the command line opened a project.
     void runStartupPopup();
+    // "New": asks to save unsaved work, then for the scene size.
+    void newScene();
+
+    // ---- Timeline mode and height ----------------------------------------------------------
+    // Switches between the advanced timeline and the classic frame strip;
+    // false when the scene holds what the strip cannot show (validate only).
+    bool setAdvancedTimeline(bool advanced, bool validate);
+    // The handler of "advanced_timeline".
+    void toggleAdvancedTimeline();
+    // Splits work area and timeline for the current mode: the strip at its
+    // fixed height, the advanced timeline at its remembered height.
+    void applyTimelineHeight();
+    // Why the classic strip cannot show this scene; empty when it can.
+    QString classicTimelineRefusal() const;
     bool startupFlowRan() const { return m_startupFlowRan; }
 
     // ---- Tool switching ----------------------------------------------------------------------
@@ -173,6 +188,10 @@ private:
     void bindToolActions();
     void bindViewActions();
     void openCommandLineProject();
+    // Moves the playhead onto the nearest key once the classic strip shows.
+    void snapPlayheadToKey();
+    // The splitter was dragged: remembers the advanced timeline's height.
+    void rememberTimelineHeight();
     // Asks whether to save unsaved work; false when the user stays.
     bool maySetProjectAside();
 
@@ -199,6 +218,7 @@ private:
     Timeline* m_timeline = nullptr;
     QActionGroup* m_shapeVariants = nullptr;
     QActionGroup* m_dotSizes = nullptr;
+    int m_advancedTimelineHeight = 0;
     bool m_startupFlowRan = false;
     bool m_showStartupDialog = false;
     bool m_soundOn = true;

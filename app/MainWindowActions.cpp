@@ -170,6 +170,8 @@ void MainWindow::bindActionHandlers() {
     onTrigger("paste_insert", director, &Director::pasteInsert);
     onTrigger("cut", director, &Director::cut);
     onTrigger("open", director, [director] { director->openProject(QString()); });
+    onTrigger("new", this, &MainWindow::newScene);
+    onTrigger("advanced_timeline", this, &MainWindow::toggleAdvancedTimeline);
     onTrigger("undo", m_undo, &Undo::undoIt);
     onTrigger("redo", m_undo, &Undo::redo);
     onTrigger("duplicate", director, [director] { director->duplicate(); });
