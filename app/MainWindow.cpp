@@ -54,6 +54,9 @@ MainWindow::MainWindow(QWidget* parent)
     director->advancedTimeline = m_timeline->advancedTimeline();
     setAdvancedTimeline(getSettingBool(QStringLiteral("timeline/advancedmode")), false);
     connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::rememberTimelineHeight);
+    m_hidePanels = getSettingBool(QStringLiteral("ui/hide_panels"));
+    buildPanels();
+    applyHidePanels();
 
     connect(director, &Director::frameTextUpdated, m_statusBar, &StatusBar::updateFrameText);
     connect(director, &Director::playbackFpsUpdated, m_statusBar, &StatusBar::updatePlaybackFps);

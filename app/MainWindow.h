@@ -7,7 +7,12 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+class CharacterDesignColumn;
 class Controls;
+class KeyframeCaddyPanel;
+class MorphsPanel;
+class MotionPanel;
+class MotionPathWindow;
 class Properties;
 class QActionGroup;
 class QFrame;
@@ -38,6 +43,7 @@ public:
     double getSettingDouble(QString key) const { return m_settings.getSettingDouble(key); }
     QString getSettingString(QString key) const { return m_settings.getSettingString(key); }
     bool hasSetting(QString key) const { return m_settings.hasSetting(key); }
+    QVariant getSettingValue(QString key) const { return m_settings.getSettingValue(key); }
 
     // Each typed setter writes the file at once.
     void updateSettingBool(QString key, bool value) { m_settings.updateSettingBool(key, value); }
@@ -103,6 +109,37 @@ public:
     // Why the classic strip cannot show this scene; empty when it can.
     QString classicTimelineRefusal() const;
     bool startupFlowRan() const { return m_startupFlowRan; }
+
+    // ---- Panels and docks ------------------------------------------------------------------
+    // The frame picker and the morphs panel dock beside the Properties panel
+    // or float as tool windows; the motion panels always float; the character
+    // column lives in the dock splitter only.
+    KeyframeCaddyPanel* framePicker() const { return m_framePicker; }
+    MorphsPanel* morphsPanel() const { return m_morphsPanel; }
+    CharacterDesignColumn* characterColumn() const { return m_characterColumn; }
+    MotionPanel* motionPanel() const { return m_motionPanel; }
+    MotionPathWindow* motionPathWindow() const { return m_motionPathWindow; }
+    QSplitter* dockSplitter() const { return m_dockSplitter; }
+    void setFramePickerVisible(bool show);
+    void setMorphsPanelVisible(bool show);
+    void setMotionPanelVisible(bool show);
+    void setMotionPathPanelVisible(bool show);
+    void dockFramePicker();
+    void floatFramePicker();
+    void dockMorphsPanel();
+    void floatMorphsPanel();
+    // Puts the widget before the Properties panel at its remembered width
+    // (the default when none), taken from the canvas side.
+    void insertIntoDockSplitter(QWidget* widget, const QString& widthKey, int defaultWidth);
+    void saveDockedWidth(QWidget* widget, const QString& widthKey);
+    // The canvas side takes whatever the visible panels leave.
+    void rebalanceDockSplitter();
+    void setCharacterColumnShown(bool show);
+    void hidePanelsToggled(bool on);
+    void applyHidePanels();
+    bool hidePanels() const { return m_hidePanels; }
+    // After a cancelled close: floating panels whose actions are checked come back.
+    void reshowCheckedFloatingPanels();
 
     // ---- Tool switching ----------------------------------------------------------------------
     // Each makes its tool the Director's current one, the only checked tool
@@ -179,6 +216,15 @@ protected:
 
 private:
     void buildWidgetTree();
+    // Creates the side panels, connects them and puts them where they were.
+    void buildPanels();
+    void restoreFramePicker();
+    void restoreMorphsPanel();
+    // Makes a panel a tool window at its stored geometry, else at the default
+    // size `size` offset from the window's right edge by `fromRight`, `down`.
+    void floatAsToolWindow(QWidget* panel, const QString& geometryKey, QSize size,
+                           int fromRight, int down);
+    void storeFloatGeometry(QWidget* panel, const QString& geometryKey);
     // One action per command id, registered with the command registry, then
     // the shortcut store's tooltips.
     void createActions();
@@ -216,6 +262,12 @@ private:
     QStackedWidget* m_controlsStack = nullptr;
     Controls* m_controls = nullptr;
     Timeline* m_timeline = nullptr;
+    KeyframeCaddyPanel* m_framePicker = nullptr;
+    MorphsPanel* m_morphsPanel = nullptr;
+    CharacterDesignColumn* m_characterColumn = nullptr;
+    MotionPanel* m_motionPanel = nullptr;
+    MotionPathWindow* m_motionPathWindow = nullptr;
+    bool m_hidePanels = false;
     QActionGroup* m_shapeVariants = nullptr;
     QActionGroup* m_dotSizes = nullptr;
     int m_advancedTimelineHeight = 0;

@@ -70,6 +70,10 @@ double SettingsStore::getSettingDouble(const QString& key) const {
     return m_settings->value(key).toDouble();
 }
 
+QVariant SettingsStore::getSettingValue(const QString& key) const {
+    return m_settings->value(key);
+}
+
 QString SettingsStore::getSettingString(const QString& key) const {
     return m_settings->value(key).toString();
 }
