@@ -55,6 +55,7 @@ MainWindow::MainWindow(QWidget* parent)
     setAdvancedTimeline(getSettingBool(QStringLiteral("timeline/advancedmode")), false);
     connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::rememberTimelineHeight);
     m_hidePanels = getSettingBool(QStringLiteral("ui/hide_panels"));
+    buildWorkspacePages();
     buildPanels();
     applyHidePanels();
 
@@ -251,22 +252,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::setWorkspaceMode(int mode) {
-    m_workspaceMode = mode;
-    StopMotionSession::instance()->setWorkspaceActive(mode == 1);
-}
-
-void MainWindow::leaveStopMotionWorkspaceIfUnused() {
+bool MainWindow::projectHasStopMotionLayer() const {
     const Director* director = Director::instance();
     const std::vector<Layer>& layers = director->characterWorkspaceActive
                                            ? director->characterLayersAside
                                        : director->editingClip ? director->sceneLayersAside
                                                                : director->layers;
-    for (const Layer& layer : layers) {
-        if (layer.role == 1)
-            return;
-    }
-    if (m_workspaceMode != 1)
+    return std::any_of(layers.begin(), layers.end(),
+                       [](const Layer& layer) { return layer.role == Layer::StopMotion; });
+}
+
+void MainWindow::leaveStopMotionWorkspaceIfUnused() {
+    if (projectHasStopMotionLayer() || m_workspaceMode != 1)
         return;
     setWorkspaceMode(0);
     updateSettingInt(QStringLiteral("workspace/mode"), 0);

@@ -8,6 +8,9 @@
 #include <QStringList>
 
 class CharacterDesignColumn;
+class SegmentedToggle;
+class StopMotionControls;
+class StopMotionController;
 class Controls;
 class KeyframeCaddyPanel;
 class MorphsPanel;
@@ -72,8 +75,21 @@ public:
     bool isSoundOn() const override { return m_soundOn; }
     void setSoundOn(bool on) { m_soundOn = on; }
     int workspaceMode() const override { return m_workspaceMode; }
+    // Animation (0), Stop Motion (1) or Character (2): what the window shows
+    // and which commands work. Stop Motion on a project that stays unsaved
+    // ends in Animation.
     void setWorkspaceMode(int mode);
+    // The switch's segments are Animation, Character, Stop Motion.
+    SegmentedToggle* workspaceSwitch() const { return m_workspaceSwitch; }
+    StopMotionController* captureController() const { return m_captureController; }
+    // Once per run, after the start-up dialog: the stored workspace when the
+    // scene has a stop-motion layer, else Animation.
+    void restoreWorkspaceOnce();
+    void setCharacterWorkspaceActions(bool on);
+    void fitControlsStackHeight();
     void leaveStopMotionWorkspaceIfUnused() override;
+    // Whether the scene being edited (not a clip or character) has a stop-motion layer.
+    bool projectHasStopMotionLayer() const;
 
     // The first argument ending in ".vxproj" (case-sensitive) after the
     // program path; empty when there is none.
@@ -219,6 +235,11 @@ private:
     // Creates the side panels, connects them and puts them where they were.
     void buildPanels();
     void restoreFramePicker();
+    // The stop-motion page, its controls and the workspace switch.
+    void buildWorkspacePages();
+    void placeViewerPane(QWidget* host);
+    // Brings back what entering Stop Motion hid.
+    void reshowPanelsHiddenByStopMotion(bool motionPaths);
     void restoreMorphsPanel();
     // Makes a panel a tool window at its stored geometry, else at the default
     // size `size` offset from the window's right edge by `fromRight`, `down`.
@@ -268,6 +289,14 @@ private:
     MotionPanel* m_motionPanel = nullptr;
     MotionPathWindow* m_motionPathWindow = nullptr;
     bool m_hidePanels = false;
+    SegmentedToggle* m_workspaceSwitch = nullptr;
+    QWidget* m_stopMotionViewerHost = nullptr;
+    StopMotionControls* m_stopMotionControls = nullptr;
+    StopMotionController* m_captureController = nullptr;
+    bool m_framePickerHiddenByStopMotion = false;
+    bool m_morphsHiddenByStopMotion = false;
+    bool m_motionPathsHiddenByStopMotion = false;
+    bool m_workspaceRestored = false;
     QActionGroup* m_shapeVariants = nullptr;
     QActionGroup* m_dotSizes = nullptr;
     int m_advancedTimelineHeight = 0;

@@ -11,6 +11,7 @@ void MainWindow::runStartupPopup() {
     m_startupFlowRan = true;
     if (!m_showStartupDialog) {
         applyTimelineHeight();
+        restoreWorkspaceOnce();
         return;
     }
     Director* director = Director::instance();
@@ -34,6 +35,7 @@ void MainWindow::runStartupPopup() {
             popup.setTimelineModeSilently(true);
     }
     applyTimelineHeight();
+    restoreWorkspaceOnce();
 }
 
 void MainWindow::newScene() {
