@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/TextInputFocus.h"
 
 #include "core/Commands.h"
 #include "core/Director.h"
@@ -27,7 +28,16 @@ QAction* findAction(const char* id) {
 // A held pan key counts as a deliberate pan after this long.
 constexpr qint64 temporaryPanHoldMs = 250;
 
-// Text entry has the keyboard: the key belongs to it, never to a tool.
+bool insideKeySequenceEdit(QObject* object) {
+    for (; object; object = object->parent()) {
+        if (qobject_cast<QKeySequenceEdit*>(object))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool isTextInputFocused(QObject* receiver) {
     QWidget* widget = qobject_cast<QWidget*>(receiver);
     if (!widget)
@@ -42,16 +52,6 @@ bool isTextInputFocused(QObject* receiver) {
     }
     return false;
 }
-
-bool insideKeySequenceEdit(QObject* object) {
-    for (; object; object = object->parent()) {
-        if (qobject_cast<QKeySequenceEdit*>(object))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 // ---- Tool switching -----------------------------------------------------------------------------
 
