@@ -9,6 +9,7 @@
 #include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
+#include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
 
