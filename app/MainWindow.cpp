@@ -52,10 +52,12 @@ MainWindow::MainWindow(QWidget* parent)
     director->loadSettings();
     director->frameViewer = m_timeline->frameViewer();
     director->advancedTimeline = m_timeline->advancedTimeline();
-    const bool advanced = getSettingBool(QStringLiteral("timeline/advancedmode"));
-    m_timeline->setAdvanced(advanced);
-    if (QAction* timelineSwitch = Commands::instance()->find(QStringLiteral("advanced_timeline")))
-        timelineSwitch->setChecked(advanced);
+    setAdvancedTimeline(getSettingBool(QStringLiteral("timeline/advancedmode")), false);
+    connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::rememberTimelineHeight);
+    m_hidePanels = getSettingBool(QStringLiteral("ui/hide_panels"));
+    buildWorkspacePages();
+    buildPanels();
+    applyHidePanels();
 
     connect(director, &Director::frameTextUpdated, m_statusBar, &StatusBar::updateFrameText);
     connect(director, &Director::playbackFpsUpdated, m_statusBar, &StatusBar::updatePlaybackFps);
@@ -250,22 +252,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::setWorkspaceMode(int mode) {
-    m_workspaceMode = mode;
-    StopMotionSession::instance()->setWorkspaceActive(mode == 1);
-}
-
-void MainWindow::leaveStopMotionWorkspaceIfUnused() {
+bool MainWindow::projectHasStopMotionLayer() const {
     const Director* director = Director::instance();
     const std::vector<Layer>& layers = director->characterWorkspaceActive
                                            ? director->characterLayersAside
                                        : director->editingClip ? director->sceneLayersAside
                                                                : director->layers;
-    for (const Layer& layer : layers) {
-        if (layer.role == 1)
-            return;
-    }
-    if (m_workspaceMode != 1)
+    return std::any_of(layers.begin(), layers.end(),
+                       [](const Layer& layer) { return layer.role == Layer::StopMotion; });
+}
+
+void MainWindow::leaveStopMotionWorkspaceIfUnused() {
+    if (projectHasStopMotionLayer() || m_workspaceMode != 1)
         return;
     setWorkspaceMode(0);
     updateSettingInt(QStringLiteral("workspace/mode"), 0);
@@ -295,10 +293,4 @@ void MainWindow::checkOpenGLRequirement() {
         reason + QStringLiteral("\n\n") +
             tr("Vexlora requires OpenGL 3.2 or newer for drawing, stamp brushes, and export. "
                "The app may not work correctly until your graphics drivers are updated."));
-}
-
-void MainWindow::runStartupPopup() {
-    m_startupFlowRan = true;
-    // The start-up dialog, workspace restore and timeline height join here
-    // once those parts of the window exist.
 }

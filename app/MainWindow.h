@@ -7,7 +7,15 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+class CharacterDesignColumn;
+class SegmentedToggle;
+class StopMotionControls;
+class StopMotionController;
 class Controls;
+class KeyframeCaddyPanel;
+class MorphsPanel;
+class MotionPanel;
+class MotionPathWindow;
 class Properties;
 class QActionGroup;
 class QFrame;
@@ -38,6 +46,7 @@ public:
     double getSettingDouble(QString key) const { return m_settings.getSettingDouble(key); }
     QString getSettingString(QString key) const { return m_settings.getSettingString(key); }
     bool hasSetting(QString key) const { return m_settings.hasSetting(key); }
+    QVariant getSettingValue(QString key) const { return m_settings.getSettingValue(key); }
 
     // Each typed setter writes the file at once.
     void updateSettingBool(QString key, bool value) { m_settings.updateSettingBool(key, value); }
@@ -66,8 +75,21 @@ public:
     bool isSoundOn() const override { return m_soundOn; }
     void setSoundOn(bool on) { m_soundOn = on; }
     int workspaceMode() const override { return m_workspaceMode; }
+    // Animation (0), Stop Motion (1) or Character (2): what the window shows
+    // and which commands work. Stop Motion on a project that stays unsaved
+    // ends in Animation.
     void setWorkspaceMode(int mode);
+    // The switch's segments are Animation, Character, Stop Motion.
+    SegmentedToggle* workspaceSwitch() const { return m_workspaceSwitch; }
+    StopMotionController* captureController() const { return m_captureController; }
+    // Once per run, after the start-up dialog: the stored workspace when the
+    // scene has a stop-motion layer, else Animation.
+    void restoreWorkspaceOnce();
+    void setCharacterWorkspaceActions(bool on);
+    void fitControlsStackHeight();
     void leaveStopMotionWorkspaceIfUnused() override;
+    // Whether the scene being edited (not a clip or character) has a stop-motion layer.
+    bool projectHasStopMotionLayer() const;
 
     // The first argument ending in ".vxproj" (case-sensitive) after the
     // program path; empty when there is none.
@@ -85,9 +107,55 @@ public:
     void runDeferredStartup();
     // Warns when the canvas lacks OpenGL 3.2.
     void checkOpenGLRequirement();
-    // The start-up dialog flow; shows nothing yet.
+    // The start-up dialog flow: a new scene or a project to open, and the
+    // timeline mode; skipped when the command line opened a project.
     void runStartupPopup();
+    // "New": asks to save unsaved work, then for the scene size.
+    void newScene();
+
+    // ---- Timeline mode and height ----------------------------------------------------------
+    // Switches between the advanced timeline and the classic frame strip;
+    // false when the scene holds what the strip cannot show (validate only).
+    bool setAdvancedTimeline(bool advanced, bool validate);
+    // The handler of "advanced_timeline".
+    void toggleAdvancedTimeline();
+    // Splits work area and timeline for the current mode: the strip at its
+    // fixed height, the advanced timeline at its remembered height.
+    void applyTimelineHeight();
+    // Why the classic strip cannot show this scene; empty when it can.
+    QString classicTimelineRefusal() const;
     bool startupFlowRan() const { return m_startupFlowRan; }
+
+    // ---- Panels and docks ------------------------------------------------------------------
+    // The frame picker and the morphs panel dock beside the Properties panel
+    // or float as tool windows; the motion panels always float; the character
+    // column lives in the dock splitter only.
+    KeyframeCaddyPanel* framePicker() const { return m_framePicker; }
+    MorphsPanel* morphsPanel() const { return m_morphsPanel; }
+    CharacterDesignColumn* characterColumn() const { return m_characterColumn; }
+    MotionPanel* motionPanel() const { return m_motionPanel; }
+    MotionPathWindow* motionPathWindow() const { return m_motionPathWindow; }
+    QSplitter* dockSplitter() const { return m_dockSplitter; }
+    void setFramePickerVisible(bool show);
+    void setMorphsPanelVisible(bool show);
+    void setMotionPanelVisible(bool show);
+    void setMotionPathPanelVisible(bool show);
+    void dockFramePicker();
+    void floatFramePicker();
+    void dockMorphsPanel();
+    void floatMorphsPanel();
+    // Puts the widget before the Properties panel at its remembered width
+    // (the default when none), taken from the canvas side.
+    void insertIntoDockSplitter(QWidget* widget, const QString& widthKey, int defaultWidth);
+    void saveDockedWidth(QWidget* widget, const QString& widthKey);
+    // The canvas side takes whatever the visible panels leave.
+    void rebalanceDockSplitter();
+    void setCharacterColumnShown(bool show);
+    void hidePanelsToggled(bool on);
+    void applyHidePanels();
+    bool hidePanels() const { return m_hidePanels; }
+    // After a cancelled close: floating panels whose actions are checked come back.
+    void reshowCheckedFloatingPanels();
 
     // ---- Tool switching ----------------------------------------------------------------------
     // Each makes its tool the Director's current one, the only checked tool
@@ -164,6 +232,20 @@ protected:
 
 private:
     void buildWidgetTree();
+    // Creates the side panels, connects them and puts them where they were.
+    void buildPanels();
+    void restoreFramePicker();
+    // The stop-motion page, its controls and the workspace switch.
+    void buildWorkspacePages();
+    void placeViewerPane(QWidget* host);
+    // Brings back what entering Stop Motion hid.
+    void reshowPanelsHiddenByStopMotion(bool motionPaths);
+    void restoreMorphsPanel();
+    // Makes a panel a tool window at its stored geometry, else at the default
+    // size `size` offset from the window's right edge by `fromRight`, `down`.
+    void floatAsToolWindow(QWidget* panel, const QString& geometryKey, QSize size,
+                           int fromRight, int down);
+    void storeFloatGeometry(QWidget* panel, const QString& geometryKey);
     // One action per command id, registered with the command registry, then
     // the shortcut store's tooltips.
     void createActions();
@@ -173,6 +255,10 @@ private:
     void bindToolActions();
     void bindViewActions();
     void openCommandLineProject();
+    // Moves the playhead onto the nearest key once the classic strip shows.
+    void snapPlayheadToKey();
+    // The splitter was dragged: remembers the advanced timeline's height.
+    void rememberTimelineHeight();
     // Asks whether to save unsaved work; false when the user stays.
     bool maySetProjectAside();
 
@@ -197,8 +283,23 @@ private:
     QStackedWidget* m_controlsStack = nullptr;
     Controls* m_controls = nullptr;
     Timeline* m_timeline = nullptr;
+    KeyframeCaddyPanel* m_framePicker = nullptr;
+    MorphsPanel* m_morphsPanel = nullptr;
+    CharacterDesignColumn* m_characterColumn = nullptr;
+    MotionPanel* m_motionPanel = nullptr;
+    MotionPathWindow* m_motionPathWindow = nullptr;
+    bool m_hidePanels = false;
+    SegmentedToggle* m_workspaceSwitch = nullptr;
+    QWidget* m_stopMotionViewerHost = nullptr;
+    StopMotionControls* m_stopMotionControls = nullptr;
+    StopMotionController* m_captureController = nullptr;
+    bool m_framePickerHiddenByStopMotion = false;
+    bool m_morphsHiddenByStopMotion = false;
+    bool m_motionPathsHiddenByStopMotion = false;
+    bool m_workspaceRestored = false;
     QActionGroup* m_shapeVariants = nullptr;
     QActionGroup* m_dotSizes = nullptr;
+    int m_advancedTimelineHeight = 0;
     bool m_startupFlowRan = false;
     bool m_showStartupDialog = false;
     bool m_soundOn = true;

@@ -4,6 +4,9 @@
 
 #include <QObject>
 
+class Director;
+class QWidget;
+
 // The stop-motion capture session: where the next capture goes, the live view
 // and its pauses, and whether the Stop Motion workspace is open.
 class StopMotionSession : public QObject {
@@ -28,6 +31,16 @@ public:
     bool isWorkspaceActive() const { return m_workspaceActive; }
     void setWorkspaceActive(bool active);
 
+    // Captures live next to the project file, so Stop Motion needs a saved
+    // project: an untitled one is offered Save As first. False, after saying
+    // why, when it stays unsaved.
+    bool requireSavedProject(QWidget* parent);
+    // The folder the captures of the open project go to; empty while untitled.
+    QString captureFolder() const { return m_captureFolder; }
+    void bindCaptureFolder();
+    // The next capture goes after the stop-motion layer's last frame.
+    void syncCameraAtToLayerEnd();
+
     // The stop-motion state of the open project as its file keeps it; saves
     // copy it, an open replaces it.
     const StopMotionSections& projectSections() const { return m_projectSections; }
@@ -44,5 +57,6 @@ private:
     int m_pauseDepth = 0;
     bool m_liveViewOn = false;
     bool m_workspaceActive = false;
+    QString m_captureFolder;
     StopMotionSections m_projectSections;
 };

@@ -327,13 +327,17 @@ TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
 }
 
 TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
+    // Stop Motion opens on saved projects only.
+    Director::instance()->projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
     window->setWorkspaceMode(1);
+    ASSERT_EQ(window->workspaceMode(), 1);
     action("draw_tool")->trigger();
     EXPECT_EQ(Director::instance()->activeTool, 4);
     EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::None);
     window->setWorkspaceMode(0);
     window->switchTopBarToActiveTool();
     EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::Draw);
+    Director::instance()->projectPath = QStringLiteral("Untitled");
 }
 
 TEST_F(MainWindowTest, ShapeVariantPicksTheShapeAndTheTool) {
@@ -361,10 +365,11 @@ TEST_F(MainWindowTest, HandlesAndCameraFollowTheWorkspace) {
     EXPECT_EQ(Director::instance()->activeTool, 0);
     EXPECT_TRUE(action("move_tool")->isChecked());
 
-    action("draw_tool")->trigger();
     window->setWorkspaceMode(2);
+    const int toolInCharacter = Director::instance()->activeTool;
     window->cameraToolPressed();
-    EXPECT_EQ(Director::instance()->activeTool, 4);
+    EXPECT_EQ(Director::instance()->activeTool, toolInCharacter);
+    EXPECT_NE(Director::instance()->activeTool, 7);
     window->setWorkspaceMode(0);
 }
 
