@@ -1,6 +1,10 @@
 #include "stopmotion/StopMotionSession.h"
 
+#include "devices/DslrCamera.h"
 #include "stopmotion/StopMotionHost.h"
+
+#include <algorithm>
+#include <cmath>
 
 StopMotionSession* StopMotionSession::instance() {
     static StopMotionSession session;
@@ -34,4 +38,17 @@ void StopMotionSession::setWorkspaceActive(bool active) {
         return;
     m_workspaceActive = active;
     emit workspaceActiveChanged(active);
+}
+
+void StopMotionSession::nudgeLineUpOpacity(double delta) {
+    const double next = std::clamp(m_lineUpOpacity + delta, 0.0, 1.0);
+    if (std::abs(next - m_lineUpOpacity) < 0.0005)
+        return;
+    m_lineUpOpacity = next;
+    emit lineUpOpacityChanged(next);
+}
+
+DslrCamera* StopMotionSession::dslrCamera() const {
+    static UnsupportedDslrCamera unsupported;
+    return m_dslrCamera ? m_dslrCamera : &unsupported;
 }
