@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/PaintedIcons.h"
+#include "app/TextInputFocus.h"
 #include "canvas/Viewer.h"
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
@@ -205,6 +206,23 @@ void MainWindow::bindActionHandlers() {
     onTrigger("scene_resolution", director, &Director::sceneResolution);
     onTrigger("remember_frame_rate", director, &Director::rememberFrameRate);
     onTrigger("live_physics_debug_overlay", director, &Director::showLivePhysicsDebugOverlay);
+
+    // Key nudges: the frame commands always move keys; the canvas nudge keys
+    // move them while the key selection is their target.
+    onTrigger("frame_move_left", director, [director] { director->nudgeSelectedKeys(-1); });
+    onTrigger("frame_move_right", director, [director] { director->nudgeSelectedKeys(1); });
+    onTrigger("frame_ripple_retime_left", director, [director] { director->rippleNudgeKey(-1); });
+    onTrigger("frame_ripple_retime_right", director, [director] { director->rippleNudgeKey(1); });
+    const auto keyNudge = [director](void (Director::*nudge)(int), int step) {
+        return [director, nudge, step] {
+            if (director->keysTakeNudges() && !isTextInputFocused())
+                (director->*nudge)(step);
+        };
+    };
+    onTrigger("slide_small_left", director, keyNudge(&Director::nudgeSelectedKeys, -1));
+    onTrigger("slide_small_right", director, keyNudge(&Director::nudgeSelectedKeys, 1));
+    onTrigger("nudge_big_left", director, keyNudge(&Director::rippleNudgeKey, -1));
+    onTrigger("nudge_big_right", director, keyNudge(&Director::rippleNudgeKey, 1));
 }
 
 void MainWindow::bindStopMotionActions() {

@@ -17,7 +17,6 @@ QAction* findAction(const char* id) {
     return Commands::instance()->find(QString::fromLatin1(id));
 }
 
-
 } // namespace
 
 // ---- Tool switching -----------------------------------------------------------------------------

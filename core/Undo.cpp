@@ -200,6 +200,16 @@ void Undo::addLayerInsert(Layer layer, int layerIndex) {
     record(std::move(item));
 }
 
+void Undo::addLayerVisibility(int layerIndex, bool visibleAfter, int currentBefore,
+                              int currentAfter) {
+    UndoItem item = entryOf(LayerVisibilityUndo, layerIndex);
+    item.visibleBefore = !visibleAfter;
+    item.visibleAfter = visibleAfter;
+    item.currentLayerBefore = currentBefore;
+    item.currentLayerAfter = currentAfter;
+    record(std::move(item));
+}
+
 void Undo::addLayerFxKeys(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
     m_director->invalidateCaches();
     record(layerFxEntry(layerIndex, std::move(before), std::move(after)));
@@ -383,11 +393,14 @@ void Undo::appendPendingFrames(const std::vector<int>& keys, const std::vector<F
 
 // ---- Amendments of the newest entry -----------------------------------------
 
-void Undo::attachImages(std::vector<Image> before, std::vector<Image> after) {
+void Undo::attachImages(std::vector<Image> before, std::vector<Image> after,
+                        std::vector<ImageGroup> groupsBefore, std::vector<ImageGroup> groupsAfter) {
     if (m_undoStack.empty())
         return;
     m_undoStack.back().imagesBefore = std::move(before);
     m_undoStack.back().imagesAfter = std::move(after);
+    m_undoStack.back().imageGroupsBefore = std::move(groupsBefore);
+    m_undoStack.back().imageGroupsAfter = std::move(groupsAfter);
 }
 
 void Undo::attachGroups(std::vector<Group> before, std::vector<Group> after) {

@@ -57,6 +57,7 @@ public:
     // Records nothing for a negative clip id or unchanged handles.
     void addClipHandles(int clipId, QPointF startBefore, QPointF endBefore, QPointF startAfter,
                         QPointF endAfter);
+    void addLayerVisibility(int layerIndex, bool visibleAfter, int currentBefore, int currentAfter);
     // Records nothing when the lists are equal.
     void addSoundClips(SoundClips before, SoundClips after);
 
@@ -85,7 +86,10 @@ public:
     int pendingKind() const { return m_pending ? m_pendingItem.kind : NoUndoKind; }
 
     // ---- Amendments of the newest entry (nothing on an empty stack) ----------
-    void attachImages(std::vector<Image> before, std::vector<Image> after);
+    // Image groups travel with the images: a group left naming an image that
+    // undo took away would dangle in the saved project.
+    void attachImages(std::vector<Image> before, std::vector<Image> after,
+                      std::vector<ImageGroup> groupsBefore, std::vector<ImageGroup> groupsAfter);
     void attachGroups(std::vector<Group> before, std::vector<Group> after);
     void patchTopEntry(int cameraAtBefore, int cameraAtAfter);
     void setTopEntryMode(int mode);

@@ -3,6 +3,7 @@
 #include "model/Frame.h"
 #include "model/Group.h"
 #include "model/Image.h"
+#include "model/ImageGroup.h"
 #include "model/Layer.h"
 #include "model/PropKeyframes.h"
 #include "model/SoundClips.h"
@@ -38,6 +39,7 @@ enum UndoKind {
     MorphRenameUndo = 15,
     ClipHandlesUndo = 16,
     SoundClipsUndo = 17,
+    LayerVisibilityUndo = 18,
 };
 
 // How an entry groups with its neighbours: one undo or redo walks a group.
@@ -81,6 +83,8 @@ struct UndoItem {
     std::vector<Frame> extraFrames;
     std::vector<Image> imagesAfter;
     std::vector<Image> imagesBefore;
+    std::vector<ImageGroup> imageGroupsAfter;
+    std::vector<ImageGroup> imageGroupsBefore;
     std::vector<Group> groupsBefore;
     std::vector<Group> groupsAfter;
     std::vector<int> extraKeys;
@@ -122,6 +126,11 @@ struct UndoItem {
     bool playheadFlag = false;
     QPointF partOffsetBefore;
     QPointF partOffsetAfter;
+    // A layer shown or hidden, and the current layer around it.
+    bool visibleBefore = true;
+    bool visibleAfter = true;
+    int currentLayerBefore = 0;
+    int currentLayerAfter = 0;
     int linkMode = LinkAlone;
 };
 
