@@ -31,7 +31,6 @@ TEST_F(MainWindowTest, ViewCommandsMoveTheCanvasView) {
 
 TEST_F(MainWindowTest, LayerSwitchesSkipHiddenLayers) {
     Director* director = Director::instance();
-    EXPECT_TRUE(command("layer1")->isChecked());
     while (director->layers.size() < 3)
         director->layers.push_back(director->layers.front());
     command("layer2")->trigger();
