@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/TitleBar.h"
 #include "app/UpdateChecker.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -11,14 +12,12 @@
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "panels/TopBar.h"
-#include "project/ProjectPrompt.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
@@ -31,6 +30,7 @@
 
 MainWindow::MainWindow(QWidget* parent)
     : DirectorWindow(parent) {
+    ensureWindowAgent(this);
     setWindowIcon(QIcon(QStringLiteral(":/Resources/logo.png")));
     m_settings.syncSettings();
     m_settings.writeDefaultSettings();
@@ -48,6 +48,7 @@ MainWindow::MainWindow(QWidget* parent)
     // The bars and panels look the commands up while they are built.
     createActions();
     buildWidgetTree();
+    buildTitleBarCluster();
 
     director->loadSettings();
     director->frameViewer = m_timeline->frameViewer();
@@ -84,10 +85,12 @@ MainWindow::MainWindow(QWidget* parent)
     director->updateTopBar();
     m_topBar->endBatchUpdate();
 
-    qApp->installEventFilter(this);
+    setupAccessibility();
+    installInputFilters();
 }
 
 MainWindow::~MainWindow() {
+    removeWindowsTitleBar(this, m_rightCluster);
     // The menu bar may have been lent out; it goes away with its bar.
     if (m_topBar)
         m_topBar->reattachMenuBar();
@@ -212,44 +215,6 @@ QString MainWindow::windowTitleFor(const QString& projectPath, bool modified) {
 void MainWindow::updateWindowTitle() {
     const Director* director = Director::instance();
     setWindowTitle(windowTitleFor(director->getProjectPath(), director->modified));
-}
-
-bool MainWindow::maySetProjectAside() {
-    Director* director = Director::instance();
-    if (!director->modified)
-        return true;
-    ProjectPrompt prompt;
-    prompt.kind = ProjectPrompt::SaveChanges;
-    prompt.title = tr("Vexlora");
-    prompt.text = tr("You have unsaved work.\nSave before closing?\n");
-    switch (director->runProjectPrompt(prompt).choice) {
-    case ProjectPromptAnswer::Save:
-        return director->save();
-    case ProjectPromptAnswer::Discard:
-        return true;
-    case ProjectPromptAnswer::Cancel:
-        break;
-    }
-    return false;
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    Director* director = Director::instance();
-    if (director->playing)
-        director->stopPlaying();
-    // A save still writing would be cut short: the window stays until it reports.
-    if (director->saveInProgress()) {
-        m_statusBar->showMessage(tr("Saving… close again once the save has finished."), 4000);
-        event->ignore();
-        setApplicationQuitting(false);
-        return;
-    }
-    if (!maySetProjectAside()) {
-        event->ignore();
-        setApplicationQuitting(false);
-        return;
-    }
-    event->accept();
 }
 
 bool MainWindow::projectHasStopMotionLayer() const {

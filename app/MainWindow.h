@@ -4,8 +4,10 @@
 #include "core/DirectorWindow.h"
 #include "settings/SettingsStore.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
+
+#include <cstdint>
+#include <functional>
 
 class CharacterDesignColumn;
 class SegmentedToggle;
@@ -19,10 +21,13 @@ class MotionPathWindow;
 class Properties;
 class QActionGroup;
 class QFrame;
+class QKeyEvent;
 class QSplitter;
 class QStackedWidget;
 class StatusBar;
 class Timeline;
+class TitleBarPillButton;
+class TitleBarRightCluster;
 class Toolbar;
 class TopBar;
 class Undo;
@@ -61,6 +66,19 @@ public:
         m_settings.setSettingValue(key, value);
     }
     void syncSettings() { m_settings.syncSettings(); }
+
+    // ---- Show and close ---------------------------------------------------------------------
+    // Puts the right cluster and the lent menu bar into the title bar, or
+    // the cluster atop the central area when the title bar fails.
+    void installTitleBarHost();
+    void detachTitleBar();
+    bool titleBarInstalled() const { return m_titleBarInstalled; }
+    QWidget* titleBarCluster() const;
+    // The update installer's questions, on the GUI thread: whether the
+    // program may shut down (after offering to save), then the shutdown.
+    bool promptSaveBeforeUpdate();
+    void quitForUpdate();
+    void onCheckForUpdates(bool ignore = false);
 
     // Tool bars offer no context menu.
     QMenu* createPopupMenu() override { return nullptr; }
@@ -184,6 +202,14 @@ public:
     bool temporaryPanReleasePending() const { return m_temporaryPanReleasePending; }
     // Whether the key (with its modifiers) is one of the pan tool's shortcuts.
     static bool isPanToolKey(int key, Qt::KeyboardModifiers modifiers);
+    // The monotonic millisecond clock of the held pan and the tablet throttle.
+    void setMonotonicClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    // ---- Key routing --------------------------------------------------------------------------
+    // Keys of key-driven motion go to the held-key set, releases always.
+    bool tryHandleMotionKey(QKeyEvent* event);
+    // The Stop Motion workspace's keypad: frame steps, capture, line-up opacity.
+    bool tryHandleStopMotionKey(QKeyEvent* event);
 
     // ---- Tool option row ----------------------------------------------------------------------
     void switchTopBarToActiveTool();
@@ -229,6 +255,7 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildWidgetTree();
@@ -254,18 +281,34 @@ private:
     void bindStopMotionActions();
     void bindToolActions();
     void bindViewActions();
+    // View navigation, layer switches, camera keys and the update check.
+    void bindViewAndSceneActions();
     void openCommandLineProject();
     // Moves the playhead onto the nearest key once the classic strip shows.
     void snapPlayheadToKey();
     // The splitter was dragged: remembers the advanced timeline's height.
     void rememberTimelineHeight();
-    // Asks whether to save unsaved work; false when the user stays.
-    bool maySetProjectAside();
+    // Save, Discard or Cancel with the text; true when the work may go.
+    bool askSaveBeforeLeaving(const QString& text);
+    void buildTitleBarCluster();
+    // Screen-reader names, focus policies and the Tab cycle through the panels.
+    void setupAccessibility();
 
     // The common switch of every tool slot.
     void switchTool(int toolId);
     void switchTopBarTo(int toolId);
     void clearTemporaryPanState();
+    bool temporaryPanHeldLong() const;
+    static qint64 steadyMilliseconds();
+    // This window's key routing and the tablet throttle, on the application.
+    void installInputFilters();
+    // Rules of the event filter by event kind; true consumes the event.
+    bool routeKeyPress(QObject* watched, QKeyEvent* key);
+    bool routeKeyRelease(QObject* watched, QKeyEvent* key);
+    bool routeShortcutOverride(QObject* watched, QKeyEvent* key);
+    bool tryMoveFocusCheck(QKeyEvent* key);
+    // After a click on one of the window's buttons the canvas takes the keys again.
+    void returnFocusAfterClick(QObject* receiver);
 
     SettingsStore m_settings;
     Viewer* m_viewer = nullptr;
@@ -300,6 +343,15 @@ private:
     QActionGroup* m_shapeVariants = nullptr;
     QActionGroup* m_dotSizes = nullptr;
     int m_advancedTimelineHeight = 0;
+    TitleBarRightCluster* m_rightCluster = nullptr;
+    TitleBarPillButton* m_exportPill = nullptr;
+    bool m_titleBarInstalled = false;
+    bool m_forceClose = false;
+    // Set while the close prompt runs: a save deferred by playback closes
+    // the window once written.
+    bool m_closingForGood = false;
+    // The Director's edit count when the user last agreed to an update.
+    std::uint64_t m_updateApprovedAt = 0;
     bool m_startupFlowRan = false;
     bool m_showStartupDialog = false;
     bool m_soundOn = true;
@@ -311,5 +363,6 @@ private:
     bool m_temporaryPanReleasePending = false;
     int m_temporaryPanPreviousTool = 0;
     int m_temporaryPanKey = 0;
-    QElapsedTimer m_temporaryPanTimer;
+    qint64 m_temporaryPanStartMs = -1;
+    std::function<qint64()> m_clock = steadyMilliseconds;
 };

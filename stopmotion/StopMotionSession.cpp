@@ -2,6 +2,7 @@
 
 #include "core/Director.h"
 #include "project/ProjectPrompt.h"
+#include "devices/DslrCamera.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLayer.h"
 
@@ -12,6 +13,9 @@ bool isUnsaved(const QString& path) {
     return path.isEmpty() || path == QLatin1String("Untitled");
 }
 } // namespace
+
+#include <algorithm>
+#include <cmath>
 
 StopMotionSession* StopMotionSession::instance() {
     static StopMotionSession session;
@@ -79,4 +83,17 @@ void StopMotionSession::bindCaptureFolder() {
 
 void StopMotionSession::syncCameraAtToLayerEnd() {
     setCameraAt(stopMotionLayerEnd(Director::instance()));
+}
+
+void StopMotionSession::nudgeLineUpOpacity(double delta) {
+    const double next = std::clamp(m_lineUpOpacity + delta, 0.0, 1.0);
+    if (std::abs(next - m_lineUpOpacity) < 0.0005)
+        return;
+    m_lineUpOpacity = next;
+    emit lineUpOpacityChanged(next);
+}
+
+DslrCamera* StopMotionSession::dslrCamera() const {
+    static UnsupportedDslrCamera unsupported;
+    return m_dslrCamera ? m_dslrCamera : &unsupported;
 }

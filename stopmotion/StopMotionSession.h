@@ -2,6 +2,8 @@
 
 #include "stopmotion/StopMotionSections.h"
 
+class DslrCamera;
+
 #include <QObject>
 
 class Director;
@@ -46,8 +48,19 @@ public:
     const StopMotionSections& projectSections() const { return m_projectSections; }
     void setProjectSections(const StopMotionSections& sections);
 
+    // How strongly the line-up image shows over the live view, 0..1.
+    double lineUpOpacity() const { return m_lineUpOpacity; }
+    // Adds the delta within 0..1; a move of less than 0.0005 is none.
+    void nudgeLineUpOpacity(double delta);
+
+    // The tethered stills camera; one that never opens a session when no
+    // camera SDK is available.
+    DslrCamera* dslrCamera() const;
+    void setDslrCamera(DslrCamera* camera) { m_dslrCamera = camera; }
+
 signals:
     void cameraAtChanged(int frame);
+    void lineUpOpacityChanged(double opacity);
     void workspaceActiveChanged(bool active);
 
 private:
@@ -58,5 +71,7 @@ private:
     bool m_liveViewOn = false;
     bool m_workspaceActive = false;
     QString m_captureFolder;
+    double m_lineUpOpacity = 0.5;
+    DslrCamera* m_dslrCamera = nullptr;
     StopMotionSections m_projectSections;
 };
