@@ -5,7 +5,6 @@
 #include "app/StartupPopup.h"
 #include "core/Director.h"
 #include "geometry/Utilities.h"
-#include "project/ProjectPrompt.h"
 
 void MainWindow::runStartupPopup() {
     m_startupFlowRan = true;
@@ -42,22 +41,9 @@ void MainWindow::newScene() {
     Director* director = Director::instance();
     if (director->playing)
         director->stopPlaying();
-    if (director->modified) {
-        ProjectPrompt prompt;
-        prompt.kind = ProjectPrompt::SaveChanges;
-        prompt.title = QStringLiteral("Vexlora");
-        prompt.text = tr("You have unsaved work.\nSave before creating a new scene?\n");
-        switch (director->runProjectPrompt(prompt).choice) {
-        case ProjectPromptAnswer::Save:
-            if (!director->save())
-                return;
-            break;
-        case ProjectPromptAnswer::Discard:
-            break;
-        case ProjectPromptAnswer::Cancel:
-            return;
-        }
-    }
+    if (director->modified &&
+        !askSaveBeforeLeaving(tr("You have unsaved work.\nSave before creating a new scene?\n")))
+        return;
     NewScenePresetDialog dialog(this);
     if (runModalDialog(dialog) != QDialog::Accepted)
         return;
