@@ -1,4 +1,5 @@
 #include "app/ModalDialogs.h"
+#include "TestEnvironment.h"
 #include "app/ScenePresets.h"
 #include "app/StartupLabel.h"
 #include "app/StartupPopup.h"
@@ -279,9 +280,7 @@ TEST_F(StartupPopupTest, DialogsWearTheApplicationStyle) {
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     Director::instance()->recentFiles = {writeProject(QStringLiteral("walk cycle.vxproj")),
                                          writeProject(QStringLiteral("a rather long scene name.vxproj"))};
-    const QString folderPath = qEnvironmentVariableIsSet("VEXLORA_SHOT_DIR")
-                                   ? qEnvironmentVariable("VEXLORA_SHOT_DIR")
-                                   : QStringLiteral(VEXLORA_BINARY_DIR);
+    const QString folderPath = pictureFolder();
     {
         StartupPopup popup;
         popup.show();

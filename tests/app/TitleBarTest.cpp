@@ -1,8 +1,10 @@
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "app/FramelessWindowAgent.h"
 #include "app/TitleBar.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -134,11 +136,8 @@ TEST_F(MainWindowTest, ShowsItsTitleBarWithTheClusterAndMenus) {
     EXPECT_TRUE(bar->findChild<QMenuBar*>());
     EXPECT_EQ(bar->titleLabel()->text(), window->windowTitle());
     QApplication::processEvents();
-    // A picture for a person to look at, when asked for.
-    const QString picture = qEnvironmentVariable("VEXLORA_WINDOW_SHOT");
-    if (!picture.isEmpty()) {
-        EXPECT_TRUE(window->grab().save(picture));
-    }
+    // A picture for a person to look at.
+    EXPECT_TRUE(window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("title-bar.png"))));
 
     // Closing takes the bar off again, so the menu bar goes home.
     qApp->setQuitOnLastWindowClosed(false);
