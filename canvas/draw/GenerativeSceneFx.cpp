@@ -147,7 +147,7 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
                                     [](const FigureFx& fx) { return fx.kind == FigureFx::Energy; });
     if (first == figure.fxStack.end() || !first->enabled || !first->clipActive)
         return;
-    if (viewer.drawingSceneFxLayerPass || viewer.coverageActive || viewer.inClipChildContentPass)
+    if (viewer.drawingSceneFxLayerPass || viewer.covPass || viewer.inClipChildContentPass)
         return;
     Director* director = viewer.director;
     const bool effectsVisible = director && director->showSceneFx;
