@@ -8,6 +8,7 @@
 #include "devices/DslrCamera.h"
 #include "stopmotion/StopMotionSession.h"
 
+#include <QDir>
 #include <QAction>
 #include <QComboBox>
 #include <QKeySequenceEdit>
@@ -37,11 +38,19 @@ protected:
 
     void TearDown() override {
         window->setWorkspaceMode(0);
+        Director::instance()->projectPath = QStringLiteral("Untitled");
         MotionKeys::instance().setBoundKeys({});
         MainWindowTest::TearDown();
     }
 
 public:
+    // Stop Motion opens on saved projects only.
+    void enterStopMotion() {
+        Director::instance()->projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
+        enterStopMotion();
+        ASSERT_EQ(window->workspaceMode(), 1);
+    }
+
     // A widget of the test's on top of the central area, with the focus.
     template <typename W>
     W* focusedWidget() {
@@ -211,7 +220,7 @@ TEST_F(KeyRoutingTest, FocusedWidgetsKeepTheirKeys) {
 // ----------------------------------------------------------------------------
 
 TEST_F(KeyRoutingTest, StopMotionKeypad) {
-    window->setWorkspaceMode(1);
+    enterStopMotion();
     StopMotionSession* session = StopMotionSession::instance();
     struct Case {
         const char* name;
@@ -249,7 +258,7 @@ TEST_F(KeyRoutingTest, StopMotionKeypad) {
 }
 
 TEST_F(KeyRoutingTest, StopMotionReturnCapturesUnlessAButtonHasTheFocus) {
-    window->setWorkspaceMode(1);
+    enterStopMotion();
     QAction* capture = command("stopmotion_capture");
     ASSERT_TRUE(capture->isEnabled());
     QSignalSpy captures(capture, &QAction::triggered);
@@ -276,7 +285,7 @@ TEST_F(KeyRoutingTest, FocusCheckArrowsMoveTheCameraOnlyWhileZoomed) {
         QList<QPoint> moves;
     } camera;
     StopMotionSession::instance()->setDslrCamera(&camera);
-    window->setWorkspaceMode(1);
+    enterStopMotion();
     QTest::keyClick(window->viewer(), Qt::Key_Left);
     QTest::keyClick(window->viewer(), Qt::Key_Down);
     EXPECT_EQ(camera.moves, (QList<QPoint>{{-10, 0}, {0, 10}}));

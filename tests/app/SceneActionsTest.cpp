@@ -36,8 +36,14 @@ TEST_F(MainWindowTest, LayerSwitchesSkipHiddenLayers) {
     command("layer2")->trigger();
     EXPECT_EQ(director->currentLayer, 2);
     director->layers[0].visible = false;
+    QStringList messages;
+    FrameDialogRunners runners;
+    runners.message = [&messages](const QString& text) { messages.append(text); };
+    director->setFrameDialogRunners(runners);
     command("layer0")->trigger();
-    EXPECT_EQ(director->currentLayer, 2); // hidden: the user is told instead
+    director->setFrameDialogRunners({});
+    EXPECT_EQ(director->currentLayer, 2);
+    EXPECT_EQ(messages.size(), 1) << "hidden: the user is told instead";
     director->layers[0].visible = true;
 }
 

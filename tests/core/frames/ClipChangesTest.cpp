@@ -115,9 +115,12 @@ TEST_F(ClipChanges, MorphWeightsCountOnlyTheSamplesThatCarryTheName) {
     EXPECT_DOUBLE_EQ(atTwo.value(QStringLiteral("B")), 2.0 / 6.0)
         << "B rises from key 0's 0 over the gap of 5";
 
-    // Only the later sample carries C: before it, C is left out.
+    // Only the later sample carries C, but key 0 is a full key: it counts as 0,
+    // so C rises from there.
     clipOnlyKey(3).setClipMorphWeight(1, 2, QStringLiteral("C"), 0.5);
-    EXPECT_FALSE(director->getMorphWeightsAt(2, 0, 1, 2).contains(QStringLiteral("C")));
+    const double risingC = director->getMorphWeightsAt(2, 0, 1, 2).value(QStringLiteral("C"), -1.0);
+    EXPECT_GT(risingC, 0.0);
+    EXPECT_LT(risingC, 0.5);
     EXPECT_DOUBLE_EQ(director->getMorphWeightsAt(4, 0, 1, 2).value(QStringLiteral("C")), 0.5);
 
     // Any layer that carries weights serves the segment; else its own.

@@ -71,9 +71,10 @@ TEST_F(FxClipCells, PresetGoesIntoTheSelectedKeyClampedAndOnlyWhenItChanges) {
 
     director->setFxPropertyTweenType(EaseIn);
     EXPECT_TRUE(undo->undoEntries().empty()) << "the preset is already there";
+    const int layerTween = layer().frames.at(0).tweenType;
     director->setTweenType(25);
     EXPECT_EQ(clip().props[0].keys[0].tween, 16) << "clamped, and routed from the key control";
-    EXPECT_EQ(layer().frames.at(0).tweenType, Linear) << "the layer keys stay";
+    EXPECT_EQ(layer().frames.at(0).tweenType, layerTween) << "the layer keys stay";
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(director->propKeyframes.sceneFxClips.front().props[0].keys[0].tween, EaseIn);
