@@ -47,7 +47,7 @@ public:
     // Stop Motion opens on saved projects only.
     void enterStopMotion() {
         Director::instance()->projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
-        enterStopMotion();
+        window->setWorkspaceMode(1);
         ASSERT_EQ(window->workspaceMode(), 1);
     }
 
