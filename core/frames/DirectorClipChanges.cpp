@@ -74,6 +74,19 @@ samplesAround(const std::vector<Sample<Value>>& samples, int a, Counts counts) {
     return {prev, next};
 }
 
+// A new clip-only-change key widens the strip and changes what every
+// onion skin and panel shows.
+void refreshAfterNewClipKey(Director& director) {
+    if (director.viewer)
+        director.viewer->invalidateOnionSkins();
+    if (director.frameViewer)
+        director.frameViewer->updateStripWidth();
+    director.updateViewer(false);
+    director.updateProperties();
+    director.invalidateSoundCache();
+    director.markModified();
+}
+
 } // namespace
 
 // ---- Reading -------------------------------------------------------------------------------------
@@ -226,14 +239,7 @@ void Director::setClipValueAtPlayhead(int layerIndex, int figureId, int segmentI
         layer.frames[p] = made;
         if (!noUndo)
             Undo::instance()->addFrameInsert(made, p, layerIndex);
-        if (viewer)
-            viewer->invalidateOnionSkins();
-        if (frameViewer)
-            frameViewer->updateStripWidth();
-        updateViewer(false);
-        updateProperties();
-        invalidateSoundCache();
-        markModified();
+        refreshAfterNewClipKey(*this);
         return;
     }
     if (!key.clipOnlyChange) {
@@ -349,16 +355,6 @@ void Director::setClipIndex(int value, bool dragging) {
             (imageMode ? segment->imageIndex : segment->segGroupFrame) = value;
         }
     };
-    const auto refreshAfterNewKey = [&] {
-        if (viewer)
-            viewer->invalidateOnionSkins();
-        if (frameViewer)
-            frameViewer->updateStripWidth();
-        updateViewer(false);
-        updateProperties();
-        invalidateSoundCache();
-        markModified();
-    };
     // The key this drag made is recorded once, when the drag ends.
     const auto recordNewKey = [&] {
         if (!noUndo)
@@ -379,7 +375,7 @@ void Director::setClipIndex(int value, bool dragging) {
             return;
         }
         recordNewKey();
-        refreshAfterNewKey();
+        refreshAfterNewClipKey(*this);
         return;
     }
     Frame& key = layer.frames.at(owner.key);
@@ -392,7 +388,7 @@ void Director::setClipIndex(int value, bool dragging) {
         }
         recordNewKey();
         updateThumbnail(owner.key);
-        refreshAfterNewKey();
+        refreshAfterNewClipKey(*this);
         return;
     }
     if (!clipIndexUndoPending) {
