@@ -42,11 +42,20 @@ int findFxKeyframeOwningParticle(const Director& director, int emitterId, int fr
     return -1;
 }
 
-void previewParticleEmitterEdit(Director& director, const SceneFx& updated) {
+namespace {
+
+// The key that holds the emitter at the playhead; -1 while a clip or a
+// character is edited, or when no key holds it.
+int editedEmitterOwner(const Director& director, int emitterId) {
     if (director.editingClip || director.characterWorkspaceActive)
-        return;
-    const int owner =
-        findFxKeyframeOwningParticle(director, updated.particleEmitterId, director.playhead);
+        return -1;
+    return findFxKeyframeOwningParticle(director, emitterId, director.playhead);
+}
+
+} // namespace
+
+void previewParticleEmitterEdit(Director& director, const SceneFx& updated) {
+    const int owner = editedEmitterOwner(director, updated.particleEmitterId);
     if (owner < 0)
         return;
     SceneFx* entry =
@@ -59,10 +68,7 @@ void previewParticleEmitterEdit(Director& director, const SceneFx& updated) {
 }
 
 void applyParticleEmitterEdit(Director& director, const SceneFx& updated) {
-    if (director.editingClip || director.characterWorkspaceActive)
-        return;
-    const int owner =
-        findFxKeyframeOwningParticle(director, updated.particleEmitterId, director.playhead);
+    const int owner = editedEmitterOwner(director, updated.particleEmitterId);
     if (owner < 0)
         return;
     const PropKeyframeFrameSnapshot before = director.propKeyframes.keysAt(owner);
