@@ -158,9 +158,9 @@ TEST_F(UpdateCheckerTest, ShutdownWithoutCallablesQuits) {
     EXPECT_FALSE(timedOut);
 }
 
-TEST(UpdateChecker, WithoutAFeedThePackageManagerIsNamed) {
-    setUpdateBackend(nullptr);
-    qunsetenv("ZELK_APPCAST_URL");
+// Starts the checker, asks it as the menu does and answers the message it
+// shows; the message's text.
+QString messageOfAManualCheck() {
     startUpdateChecker();
     QString shown;
     QTimer::singleShot(0, qApp, [&] {
@@ -170,6 +170,13 @@ TEST(UpdateChecker, WithoutAFeedThePackageManagerIsNamed) {
         }
     });
     checkForUpdatesWithUi(nullptr);
+    return shown;
+}
+
+TEST(UpdateChecker, WithoutAFeedThePackageManagerIsNamed) {
+    setUpdateBackend(nullptr);
+    qunsetenv("ZELK_APPCAST_URL");
+    const QString shown = messageOfAManualCheck();
     EXPECT_TRUE(shown.contains(QStringLiteral("package manager"))) << shown.toStdString();
     updaterCleanup();
 }
@@ -177,15 +184,7 @@ TEST(UpdateChecker, WithoutAFeedThePackageManagerIsNamed) {
 TEST(UpdateChecker, AFeedOtherThanHttpsIsRefusedUnread) {
     setUpdateBackend(nullptr);
     qputenv("ZELK_APPCAST_URL", "http://example.org/feed.xml");
-    startUpdateChecker();
-    QString shown;
-    QTimer::singleShot(0, qApp, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
-    checkForUpdatesWithUi(nullptr);
+    const QString shown = messageOfAManualCheck();
     EXPECT_TRUE(shown.contains(QStringLiteral("https"))) << shown.toStdString();
     qunsetenv("ZELK_APPCAST_URL");
     updaterCleanup();
