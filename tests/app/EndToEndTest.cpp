@@ -12,6 +12,7 @@
 #include "core/frames/Interpolation.h"
 #include "panels/Controls.h"
 #include "panels/SegmentedToggle.h"
+#include "settings/SceneDefaults.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,25 +74,26 @@ void drag(QWidget* widget, Qt::MouseButton button, QPointF from, QPointF to) {
     sendMouse(widget, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
 }
 
-// What a frame shows of the figure, enough to tell two scenes apart.
-struct Pose {
-    QPointF location;
-    std::vector<QPointF> segments;
-    friend bool operator==(const Pose&, const Pose&) = default;
-};
-
-std::vector<Pose> posesOf(Director& director, int frames) {
-    std::vector<Pose> poses;
+// Where each frame puts the figure and its segments, in order.
+std::vector<QPointF> posesOf(Director& director, int frames) {
+    std::vector<QPointF> points;
     for (int frame = 0; frame < frames; ++frame) {
         for (const Figure& figure : director.getFiguresAt(frame, 0)) {
-            Pose pose{figure.location, {}};
+            points.push_back(figure.location);
             for (const Segment& segment : figure.segments)
-                pose.segments.emplace_back(std::round(segment.dx * 1000) / 1000,
-                                           std::round(segment.dy * 1000) / 1000);
-            poses.push_back(pose);
+                points.emplace_back(segment.dx, segment.dy);
         }
     }
-    return poses;
+    return points;
+}
+
+// The file keeps six significant digits.
+void expectSamePoses(const std::vector<QPointF>& actual, const std::vector<QPointF>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].x(), expected[i].x(), 0.01) << "point " << i;
+        EXPECT_NEAR(actual[i].y(), expected[i].y(), 0.01) << "point " << i;
+    }
 }
 
 class EndToEnd : public ShellTest {
@@ -106,16 +108,17 @@ protected:
         director->showNextOnions = false;
         director->loopPlayback = false;
         // The defaults "New" takes from the settings.
-        window->updateSettingString(QStringLiteral("scene/defaultcanvascolor"), paperColour.name());
-        window->updateSettingInt(QStringLiteral("scene/defaultinterpolation"), Hold);
+        window->updateSettingString(defaultCanvasGradientKey(),
+                                    backgroundGradientToXml(GradientData::fromColor(paperColour)));
+        window->updateSettingInt(defaultInterpolationKey(), Hold);
     }
     void TearDown() override {
         ShellTest::TearDown();
         Director::instance()->showPrevOnions = true;
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                            QStringLiteral("Vexlora"));
-        for (const char* key : {"scene/defaultcanvascolor", "scene/defaultinterpolation"})
-            settings.remove(QString::fromLatin1(key));
+        for (const QString& key : {defaultCanvasGradientKey(), defaultInterpolationKey()})
+            settings.remove(key);
     }
 
     void trigger(const char* id) { Commands::instance()->find(QString::fromLatin1(id))->trigger(); }
@@ -299,9 +302,8 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(title(), QStringLiteral("Vexlora - walk"));
-    const QByteArray saved = fileBytes(path);
-    const std::vector<Pose> poses = posesOf(*director, 9);
-    ASSERT_EQ(poses.size(), 9u);
+    const std::vector<QPointF> poses = posesOf(*director, 9);
+    ASSERT_EQ(poses.size(), 9u * 3);
 
     // ---- Change something, close: the close prompt, cancelled, then discarded.
     trigger("last_frame");
@@ -332,7 +334,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     window->runDeferredStartup();
     EXPECT_EQ(director->getProjectPath(), path);
     EXPECT_EQ(title(), QStringLiteral("Vexlora - walk"));
-    EXPECT_EQ(posesOf(*director, 9), poses) << "the scene as saved, frame by frame";
+    expectSamePoses(posesOf(*director, 9), poses);
     {
         showFrame(4);
         const QImage middle = canvasPicture();
@@ -340,10 +342,18 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
         EXPECT_TRUE(near(pixelAt(middle, eased), bodyColour)) << "the reopened tween";
     }
 
-    // Saving the reopened scene writes the same bytes.
+    // Saving the reopened scene and reopening that gives the same bytes: a
+    // solid figure colour reads back as a two-stop paint of that colour, so
+    // the first save of a new scene may differ in that alone.
     activate();
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(fileBytes(path), saved);
+    const QByteArray resaved = fileBytes(path);
+    ASSERT_FALSE(resaved.isEmpty());
+    director->resetScene(1920, 1080);
+    ASSERT_TRUE(director->openProject(path));
+    expectSamePoses(posesOf(*director, 9), poses);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fileBytes(path), resaved);
 }
 
 } // namespace

@@ -112,9 +112,12 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
     ASSERT_TRUE(program.waitForStarted(10000));
     const QByteArray marker("vexlora: save paused halfway: ");
     QByteArray errors;
+    const auto pauseReported = [&errors, &marker] {
+        const qsizetype at = errors.indexOf(marker);
+        return at >= 0 && errors.indexOf('\n', at) > at;
+    };
     QDeadlineTimer deadline(30000);
-    while (!errors.contains('\n', errors.indexOf(marker)) && !deadline.hasExpired() &&
-           program.state() == QProcess::Running) {
+    while (!pauseReported() && !deadline.hasExpired() && program.state() == QProcess::Running) {
         program.waitForReadyRead(500);
         errors += program.readAllStandardError();
     }
@@ -128,8 +131,9 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
 
     EXPECT_EQ(fileBytes(path), saved) << "the project file is untouched";
     EXPECT_EQ(fileBytes(backup), backedUp) << "the earlier backup is whole";
-    if (interrupted != backup)
+    if (interrupted != backup) {
         EXPECT_FALSE(QFileInfo::exists(interrupted)) << "no half-written backup";
+    }
     EXPECT_EQ(newestBackup(backups), backup);
 
     // The next start: the project opens from the command line as saved ...
