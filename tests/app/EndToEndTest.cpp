@@ -2,7 +2,6 @@
 // keys and a tween, playback, saving, closing and reopening, all through the
 // real main window.
 #include "ShellTest.h"
-#include "TestEnvironment.h"
 #include "canvas/CanvasTestSupport.h"
 
 #include "app/StartupLabel.h"
@@ -18,7 +17,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -284,13 +282,6 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
                 figureShown = near(thumbnail.pixel(x, y), bodyColour, 40);
         EXPECT_TRUE(figureShown) << "key " << key << " thumbnail shows the figure";
     }
-
-    // A picture of the main window for the README.
-    showFrame(4);
-    canvasPicture();
-    QTest::qWait(0);
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
-    shot.save(pictureFolder() + QStringLiteral("/main-window.png"));
 
     // ---- Save with Ctrl+S: the dialog asks for the path.
     activate();

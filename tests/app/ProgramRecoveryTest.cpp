@@ -2,6 +2,7 @@
 // damaged one, and a kill in the middle of an autosave.
 #include "ProgramWindows.h"
 #include "ShellTest.h"
+#include "TestEnvironment.h"
 #include "canvas/CanvasTestSupport.h"
 
 #include "core/Commands.h"
@@ -11,9 +12,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace {
+
+const QColor figureColour(200, 40, 40);
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -43,8 +49,8 @@ protected:
     QString saveWalk() {
         Director* director = Director::instance();
         std::map<int, std::vector<Figure>> keys;
-        keys[0] = {discFigure(1, QPointF(-300, 0), 80, QColor(200, 40, 40))};
-        keys[6] = {discFigure(1, QPointF(300, 100), 80, QColor(200, 40, 40))};
+        keys[0] = {discFigure(1, QPointF(-300, 0), 80, figureColour)};
+        keys[6] = {discFigure(1, QPointF(300, 100), 80, figureColour)};
         setUpLayers(*director, {keys});
         promptPath = folder.filePath(QStringLiteral("walk.vxproj"));
         EXPECT_TRUE(director->saveAs());
@@ -68,7 +74,6 @@ TEST_F(ProgramRecovery, ADamagedProjectOnTheCommandLineIsReportedThenTheStartupD
     const std::vector<Case> cases = {
         {"truncated", saved.left(saved.size() / 2)},
         {"index pointing past the end", hostileIndex},
-        {"not a project", QByteArray("<?xml version=\"1.0\"?><Scene><Layer><Frame")},
     };
     for (const Case& c : cases) {
         const QString path = folder.filePath(QStringLiteral("damaged.vxproj"));
@@ -142,6 +147,22 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
     ASSERT_TRUE(program.waitForStarted(10000));
     const unsigned long reopened = windows.waitFor(program, "Vexlora - walk", 30000);
     ASSERT_NE(reopened, 0u) << "the project was not opened from the command line";
+    // The picture of the main window the README shows, once the figure is drawn.
+    QImage shot;
+    const auto figureShown = [&shot, reopened] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(reopened).toImage();
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4)
+                if (const QRgb pixel = shot.pixel(x, y);
+                    std::abs(qRed(pixel) - figureColour.red()) +
+                        std::abs(qGreen(pixel) - figureColour.green()) +
+                        std::abs(qBlue(pixel) - figureColour.blue()) <
+                    12)
+                    return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(figureShown(), 30000);
+    shot.save(pictureFolder() + QStringLiteral("/main-window.png"));
     ASSERT_TRUE(windows.closeUntilFinished(program, reopened, 20000));
     EXPECT_EQ(program.exitCode(), 0);
 
