@@ -446,6 +446,8 @@ public:
     bool cameraPreviewShown = false;
     // Figures drawn translucent ("dim_fills"): fill alpha capped, no highlight.
     bool translucentFigures = false;
+    // Layers other than the current one drawn faded ("dim").
+    bool dimOtherLayers = false;
     // Set by the Director around a thumbnail render.
     bool thumbnailMode = false;
 

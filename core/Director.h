@@ -915,6 +915,78 @@ public slots:
     void setClipIndex(int value, bool dragging);
     void ripOffSelectedSegment(bool ignore = false);
 
+public:
+    // ---- Canvas commands of the selection ----------------------------------------------------
+    // Moves the selection by (dx, dy) in the selected keys: whole attachment
+    // trees in figure mode; the selected segment's end in segment mode,
+    // turning the segment instead when keepLength holds. No undo step.
+    void nudge(double dx, double dy, bool keepLength);
+    // Points the selected segment along (dx, dy), its length kept; one undo step.
+    void snap(double dx, double dy);
+    // Stacking order of the selected figures in the current key.
+    void sendBackward(bool ignore = false);
+    void bringForward(bool ignore = false);
+    void sendBack(bool ignore = false);
+    void bringFront(bool ignore = false);
+    // The selected free figures of the current key to the scene origin.
+    void centerFigure(bool ignore = false);
+    // Fill of the selected figures; static and anchor flags of the selected segment.
+    void toggleFillCommand(bool ignore = false);
+    void toggleStatic(bool ignore = false);
+    void toggleAnchor(bool ignore = false);
+    // Cap style (0 round, 1 block, 2 square) of the selected figures' segments.
+    void setCapStyle(int style);
+    void setAllCapsRound();
+    void setAllCapsBlock();
+    void setAllCapsSquare();
+    void changeCurveType(bool ignore = false);
+    void changeSegmentType(bool ignore = false);
+    void splitSegment(bool ignore = false);
+    void makeRubberLimb(bool ignore = false);
+    // ---- Clip and character commands ---------------------------------------------------------
+    void endEditGroup(bool cancel);
+    void editSelectedClip();
+    void convertToClip();
+    void newBlankClip();
+    void addSelectedFigureClipsToCharacter();
+    void addActiveCharacterToStage();
+    void splitClip();
+    void makeClipUnique();
+    void frameRangeMovieClip(bool ignore = false);
+    void allFrameMovieClip(bool ignore = false);
+    void replaceWithClip(bool ignore = false);
+    // ---- Image segment commands --------------------------------------------------------------
+    void convertSelectionToImage(bool ignore = false);
+    void removeImage(bool ignore = false);
+    void importImages(bool ignore = false);
+    void addImagesToSegment(bool ignore = false);
+    void clearSegmentImages(bool ignore = false);
+    void toggleImageBackground(bool ignore = false);
+    void scaleImageToCanvas(bool ignore = false);
+    void rotateImageCounterClockwise(bool ignore = false);
+    void rotateImageClockwise(bool ignore = false);
+    void nextImage(bool ignore = false);
+    void previousImage(bool ignore = false);
+    // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
+    // Mode 0 the selected frames, 1 every frame of the layer, 2 every later frame.
+    void applyRigToFrames(int mode);
+    void generatePhysicsFrames(bool ignore = false);
+    void toggleLivePhysics(bool ignore = false);
+    void toggleLiveDynamics(bool ignore = false);
+    void bakeLivePhysics(bool ignore = false);
+    // Toggle the physics marker at the playhead; one prop-keyframes undo step.
+    void setPhysicsStartMarker(bool ignore = false);
+    void setPhysicsEndMarker(bool ignore = false);
+    void exportAnimation();
+    void frameToBackground(bool ignore = false);
+    void exportCurrentFrame(bool ignore = false);
+    void exportStopMotionSequence();
+    void importImageSequence(bool ignore = false);
+    void importVideo(bool ignore = false);
+    void rebuildStopMotionFromFolder();
+    void applyLipSync();
+    void saveTimelineAction();
+
 signals:
     void selectedEmitterChanged(int emitterId);
     void selectedFigureFxChanged(int stackIndex);
