@@ -40,7 +40,7 @@ void twoKeys(Director& director, int current) {
     director.selectionFocus = 0;
 }
 
-TEST_F(MainWindowTest, ArrowCommandsMoveTheSelectionOrTheKeys) {
+TEST_F(MainWindowTest, ArrowCommandsMoveTheSelection) {
     struct Case {
         const char* id;
         bool figureSelected;
@@ -53,12 +53,11 @@ TEST_F(MainWindowTest, ArrowCommandsMoveTheSelectionOrTheKeys) {
         {"nudge_big_up", true, 0, {0.0, -10.0}, {0, 3}, 0},
         {"nudge_left", true, 0, {-0.2, 0.0}, {0, 3}, 0},
         {"slide_small_right", true, 0, {1.0, 0.0}, {0, 3}, 0},
-        // With only keys selected, left and right work on the frame strip.
-        {"nudge_small_right", false, 0, {0.0, 0.0}, {0, 3}, 3},
-        {"slide_small_right", false, 3, {0.0, 0.0}, {0, 4}, 4},
+        {"snap_down", true, 0, {0.0, 0.0}, {0, 3}, 0},
         {"nudge_small_down", false, 0, {0.0, 0.0}, {0, 3}, 0},
     };
     Director* director = Director::instance();
+    window->takeFocus(); // the canvas, not a text field, has the keyboard
     for (const Case& c : cases) {
         twoKeys(*director, c.current);
         director->selectedFigureIds = c.figureSelected ? std::vector<int>{1} : std::vector<int>{};

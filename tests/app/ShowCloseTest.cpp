@@ -75,6 +75,7 @@ TEST_F(ShowCloseTest, UnmodifiedOrForcedClosesAskNothing) {
     director->modified = false;
     EXPECT_TRUE(window->close());
     window->show();
+    EXPECT_TRUE(window->promptSaveBeforeUpdate()); // the user agrees to the update
     director->modified = true;
     window->quitForUpdate(); // nothing changed since the user agreed
     EXPECT_TRUE(prompts.isEmpty());
