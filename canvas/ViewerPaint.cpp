@@ -61,6 +61,11 @@ void Viewer::finishMainTarget(QPainter& widgetPainter) {
     drawTexture(widgetPainter, lowQualityCanvasFbo->texture(), 1.0f);
 }
 
+int Viewer::shownFrame() const {
+    const bool held = playingSnapshot || director->liveViewHeld || director->onTweenFrame;
+    return held ? director->displayedFrame : director->playhead;
+}
+
 void Viewer::paintEvent(QPaintEvent*) {
     // 1. Bookkeeping.
     painting = true;
@@ -112,12 +117,10 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 6. Frame and state.
     const bool frameOnly = director->liveViewHeld;
-    const bool inBetween = director->onTweenFrame;
-    const int frame =
-        playingSnapshot || frameOnly || inBetween ? director->displayedFrame : director->playhead;
+    const int frame = shownFrame();
     drawnFrame = frame;
     const KeyPosition owning = director->findKeyForFrame(frame, director->currentLayer, true);
-    drawnFramePlaying = playingSnapshot || frameOnly || inBetween;
+    drawnFramePlaying = playingSnapshot || frameOnly || director->onTweenFrame;
     const ResolvedSceneState scene = director->getResolvedSceneState(frame);
 
     // 7. The scene rectangle under the user view.

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/SegmentStrokes.h"
+#include "canvas/draw/WarpedPaths.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/FillPaintPainting.h"
@@ -104,6 +105,12 @@ void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
     QPainterPath path = figure.cachedOutlineValid ? figure.cachedOutline : figure.fillUnionPath;
     if (path.isEmpty())
         return;
+    if (groupWarp.active) {
+        const bool coarse = drawing || coarseWarpSteps();
+        path = mapGroupWarpFilledPath(groupWarp, path, coarse, 0);
+        if (!coarse)
+            path = padFillPath(path);
+    }
     FillPaintData fill = figure.fillPaint();
     if (fill.paint.stops.empty())
         fill.paint = GradientData::fromColor(figure.effectiveFillColor());
@@ -124,7 +131,12 @@ void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
 void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
                                      const SegmentStrokeContext& context, double effectiveScale,
                                      double extraWidth, bool collect, bool handlesShown) {
-    const SegmentShape& shape = segment.shape;
+    // Inside a bent clip the shape is seen through the warp.
+    const SegmentShape warped = groupWarp.active
+                                    ? mapGroupWarpSegmentShape(groupWarp, segment.shape,
+                                                               coarseWarpSteps())
+                                    : SegmentShape();
+    const SegmentShape& shape = groupWarp.active ? warped : segment.shape;
     drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;
     const bool outlinePass = context.outlinePass;
@@ -227,7 +239,6 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
 
 void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool collectHandles,
                         bool outlinePass, bool useOffscreenLists, int onlySegmentId) {
-    Q_UNUSED(useOffscreenLists);
     // 2 and 3. Stamps share one native batch across figures of one brush.
     const StrokeBrushSettings brush = tintPass ? StrokeBrushSettings() : figure.brush;
     bool stamps = isStampBrushId(brush.brushIndex);
@@ -298,8 +309,18 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     for (Segment& segment : figure.segments) {
         if (onlySegmentId != -1 && segment.id != onlySegmentId)
             continue;
-        if (segment.polyfillPlaceholder || segment.imageGroupId != -1 || segment.segGroupId != -1)
+        if (segment.polyfillPlaceholder)
             continue;
+        if (segment.segGroupId != -1) {
+            if (!outlinePass)
+                drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists);
+            continue;
+        }
+        if (segment.imageGroupId != -1) {
+            if (!outlinePass && !tintPass)
+                drawImageSegment(painter, figure, segment, useOffscreenLists, collect);
+            continue;
+        }
         drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale, extraWidth,
                                 collect, handlesShown);
         applyViewTransform(painter, false);
