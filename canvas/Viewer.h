@@ -223,6 +223,9 @@ public:
                                           const Group& clip) const;
     // A transparent-ready pixmap of that logical size at the render ratio.
     QPixmap makeRenderPixmap(QSize size) const;
+    // The polyfill at that index of the figure, or with preview the polygon
+    // the fill tool is building; records the fill tool's markers.
+    void drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index, bool preview);
     // Whether the point lies on the drawn content of the segment's clip, rigid
     // or bent, at the frame the canvas shows.
     bool clipSegmentContainsPoint(const Figure& figure, Segment& segment, const QPointF& point);
@@ -646,6 +649,9 @@ public:
     bool clipWarpActive = false;
     std::array<double, 7> clipTransform{};
     std::vector<std::array<double, 7>> parentClipTransforms;
+    // Polyfill paths through the current warp, by figure and polyfill id;
+    // emptied with every warp reset.
+    QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
     // Clip outlines for hit testing, by clipOutlineKey; at most 8.
     QHash<std::int64_t, ClipOutlineEntry> figurePathCache;
     // Image lists of an offscreen render, in place of the project's.

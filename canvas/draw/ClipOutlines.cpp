@@ -220,6 +220,7 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
 
 void Viewer::resetGroupWarp() {
     groupWarp = GroupWarpData();
+    warpedPolyfillPathCache.clear();
     // The GPU's copy of the chain is keyed by its hash: a new chain re-uploads.
     warpSpineHash = 0;
 }

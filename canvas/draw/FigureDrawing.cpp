@@ -291,6 +291,11 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     if (onlySegmentId == -1 && !tintPass && !outlinePass && figure.filled)
         drawFigureFill(painter, figure);
 
+    // 11. The polygon the fill tool is building, on the first selected figure.
+    if (!outlinePass && !director->pendingPolyfillPoints.empty() &&
+        !director->selectedFigureIds.empty() && director->selectedFigureIds.front() == figure.id)
+        drawPolyfills(painter, figure, tintPass, -1, true);
+
     // 13. Segments in their order.
     SegmentStrokeContext context;
     context.tintPass = tintPass;
@@ -309,8 +314,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     for (Segment& segment : figure.segments) {
         if (onlySegmentId != -1 && segment.id != onlySegmentId)
             continue;
-        if (segment.polyfillPlaceholder)
+        if (segment.polyfillPlaceholder) {
+            if (!outlinePass && onlySegmentId == -1)
+                drawPolyfills(painter, figure, tintPass, figure.polyfillIndex(segment.polyfillId),
+                              false);
             continue;
+        }
         if (segment.segGroupId != -1) {
             if (!outlinePass)
                 drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists);

@@ -8,6 +8,7 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "model/Polyfill.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -179,4 +180,58 @@ TEST_F(ClipSegmentTest, nestedClipsKeepTheirOwnFrameAndSelfContainingClipsStop) 
                                 clipFigure(2, QPointF(-200, -100), clipSegment(1, 7, 0))});
     EXPECT_TRUE(near(at(image, QPointF(0, 150)), Qt::blue));
     EXPECT_TRUE(near(at(image, QPointF(-200, 0)), Qt::green));
+}
+
+// Polyfills.
+
+// A figure at (0, -100) with limbs to (-100, 100) and (100, 100) and a
+// polyfill through its origin and both limb ends, in the given members.
+static Figure polyfillFigure(const std::vector<int>& members, QColor figureColour) {
+    Figure figure;
+    figure.id = 60;
+    figure.location = QPointF(0, -100);
+    figure.setColor(figureColour);
+    for (int id : {1, 2}) {
+        Segment limb;
+        limb.id = id;
+        limb.dx = id == 1 ? -100 : 100;
+        limb.dy = 200;
+        limb.updateAngleAndLength();
+        limb.thickness = 0.2;
+        figure.segments.push_back(limb);
+    }
+    for (Segment& limb : figure.segments)
+        limb.shape = Utilities::instance().segmentPath(figure, limb);
+    Polyfill polyfill;
+    polyfill.id = 1;
+    polyfill.segmentIds = members;
+    polyfill.setColor(QColor(200, 0, 200));
+    figure.polyfills = {polyfill};
+    figure.rebuildPolyfillPlaceholders();
+    return figure;
+}
+
+TEST_F(ClipSegmentTest, polyfillsFillThroughTheirMembersWithTheFigureAlpha) {
+    ASSERT_TRUE(ready);
+    struct Case {
+        const char* name;
+        std::vector<int> members;
+        QColor figureColour;
+        bool filled;
+        bool faded; // half over the background
+    };
+    for (const Case& c : {Case{"triangle", {-1, 1, 2}, Qt::black, true, false},
+                          Case{"one member", {1}, Qt::black, false, false},
+                          Case{"translucent figure", {-1, 1, 2}, QColor(0, 0, 0, 128), true, true}}) {
+        SCOPED_TRACE(c.name);
+        const QImage image = paint({polyfillFigure(c.members, c.figureColour)});
+        const QRgb inside = at(image, QPointF(0, 40));
+        const QRgb background = at(image, QPointF(250, 0));
+        if (!c.filled) {
+            EXPECT_EQ(inside, background);
+            continue;
+        }
+        EXPECT_NEAR(qRed(inside), c.faded ? (200 + qRed(background)) / 2 : 200, 10);
+        EXPECT_NEAR(qGreen(inside), c.faded ? qGreen(background) / 2 : 0, 10);
+    }
 }
