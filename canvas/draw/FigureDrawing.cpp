@@ -9,6 +9,8 @@
 #include "brushes/FillPaintPainting.h"
 #include "core/Director.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/GeometryRenderKey.h"
+#include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
@@ -61,6 +63,11 @@ bool Viewer::showsImageClipHandles() const {
         return false;
     const int tool = director->activeTool;
     return tool == 0 || tool == 1 || tool == 9;
+}
+
+bool Viewer::paintsLimbsWithBrush(const Figure& figure) {
+    const int brush = figure.brush.brushIndex;
+    return brush != 0 && !isStampBrushId(brush) && !figureHasDrawingStrokes(figure);
 }
 
 bool Viewer::quickWarpFills() const {
@@ -165,6 +172,9 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
             handleLists.anchorHandles.push_back(joint);
     }
     if (!segment.drawingStrokes.empty() || shape.path.isEmpty())
+        return;
+    if (!tintPass && paintsLimbsWithBrush(figure) &&
+        isPlainLimbSegment(figure, segment, &Utilities::instance()))
         return;
     if (segment.thickness == 0.0 && !segment.filled && !figure.filled)
         return;
@@ -295,6 +305,13 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     if (!outlinePass && !director->pendingPolyfillPoints.empty() &&
         !director->selectedFigureIds.empty() && director->selectedFigureIds.front() == figure.id)
         drawPolyfills(painter, figure, tintPass, -1, true);
+
+    // 12. Limbs painted with the figure's brush.
+    if (!tintPass && paintsLimbsWithBrush(figure)) {
+        const QColor colour = outlinePass ? figure.effectiveTextStrokeGradient().firstColor()
+                                          : figure.effectiveColor();
+        drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);
+    }
 
     // 13. Segments in their order.
     SegmentStrokeContext context;
