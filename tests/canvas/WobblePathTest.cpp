@@ -49,12 +49,15 @@ TEST(WobbleFillPath, outlinesMoveWithTheirSpineAndAlwaysClose) {
     EXPECT_EQ(small.fillRule(), Qt::WindingFill);
 
     // Both sides of a long limb boil together: points across from each other
-    // move by the same offset.
+    // move by the same offset. The outline is 824 around, sampled every 4
+    // units: x = 100 is sample 25 on top and 178 below.
     QPainterPath limb;
-    limb.addRect(QRectF(0, -5, 400, 10));
-    const QPainterPath wobbled = wobbleFillPath(limb, line(400), 6, 11, 1);
-    const QPointF top = wobbled.pointAtPercent(100.0 / 820.0);
-    const QPointF bottom = wobbled.pointAtPercent((410.0 + 300.0) / 820.0);
-    EXPECT_NEAR(top.y() + 5, bottom.y() - 5, 1e-6);
+    limb.addRect(QRectF(0, -6, 400, 12));
+    const QPolygonF wobbled = wobbleFillPath(limb, line(400), 6, 11, 1).toFillPolygons().front();
+    const QPointF top = wobbled[25] - QPointF(100, -6);
+    const QPointF bottom = wobbled[178] - QPointF(100, 6);
+    EXPECT_GT(std::abs(top.y()), 1e-3);
+    EXPECT_NEAR(top.x(), bottom.x(), 1e-6);
+    EXPECT_NEAR(top.y(), bottom.y(), 1e-6);
     EXPECT_EQ(wobbleFillPath(limb, line(400), 0, 11, 1), limb);
 }
