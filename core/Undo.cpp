@@ -383,11 +383,14 @@ void Undo::appendPendingFrames(const std::vector<int>& keys, const std::vector<F
 
 // ---- Amendments of the newest entry -----------------------------------------
 
-void Undo::attachImages(std::vector<Image> before, std::vector<Image> after) {
+void Undo::attachImages(std::vector<Image> before, std::vector<Image> after,
+                        std::vector<ImageGroup> groupsBefore, std::vector<ImageGroup> groupsAfter) {
     if (m_undoStack.empty())
         return;
     m_undoStack.back().imagesBefore = std::move(before);
     m_undoStack.back().imagesAfter = std::move(after);
+    m_undoStack.back().imageGroupsBefore = std::move(groupsBefore);
+    m_undoStack.back().imageGroupsAfter = std::move(groupsAfter);
 }
 
 void Undo::attachGroups(std::vector<Group> before, std::vector<Group> after) {

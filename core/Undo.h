@@ -85,7 +85,10 @@ public:
     int pendingKind() const { return m_pending ? m_pendingItem.kind : NoUndoKind; }
 
     // ---- Amendments of the newest entry (nothing on an empty stack) ----------
-    void attachImages(std::vector<Image> before, std::vector<Image> after);
+    // Image groups travel with the images: a group left naming an image that
+    // undo took away would dangle in the saved project.
+    void attachImages(std::vector<Image> before, std::vector<Image> after,
+                      std::vector<ImageGroup> groupsBefore, std::vector<ImageGroup> groupsAfter);
     void attachGroups(std::vector<Group> before, std::vector<Group> after);
     void patchTopEntry(int cameraAtBefore, int cameraAtAfter);
     void setTopEntryMode(int mode);

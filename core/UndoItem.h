@@ -3,6 +3,7 @@
 #include "model/Frame.h"
 #include "model/Group.h"
 #include "model/Image.h"
+#include "model/ImageGroup.h"
 #include "model/Layer.h"
 #include "model/PropKeyframes.h"
 #include "model/SoundClips.h"
@@ -81,6 +82,8 @@ struct UndoItem {
     std::vector<Frame> extraFrames;
     std::vector<Image> imagesAfter;
     std::vector<Image> imagesBefore;
+    std::vector<ImageGroup> imageGroupsAfter;
+    std::vector<ImageGroup> imageGroupsBefore;
     std::vector<Group> groupsBefore;
     std::vector<Group> groupsAfter;
     std::vector<int> extraKeys;

@@ -86,6 +86,7 @@ void restoreImagesAndClips(Director& director, const UndoItem& item, bool undo) 
     const std::vector<Image>& images = undo ? item.imagesBefore : item.imagesAfter;
     if (!images.empty()) {
         director.images = images;
+        director.imageGroups = undo ? item.imageGroupsBefore : item.imageGroupsAfter;
         director.invalidateCaptureImages();
         director.updateCaptureImageCache();
         director.markLinkedImagesDirty();

@@ -2,6 +2,7 @@
 // the Director takes them: the tool object first, else figure selection.
 #include "core/Director.h"
 
+#include "core/ImageIds.h"
 #include "core/Undo.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -262,18 +263,7 @@ void Director::addImageFiles(QList<QString> paths, QPointF location, bool separa
         return;
 
     const std::vector<Image> imagesBefore = images;
-    const auto nextImageId = [this] {
-        int id = 0;
-        for (const Image& existing : images)
-            id = std::max(id, existing.id + 1);
-        return id;
-    };
-    const auto nextGroupId = [this] {
-        int id = 0;
-        for (const ImageGroup& group : imageGroups)
-            id = std::max(id, group.groupId + 1);
-        return id;
-    };
+    const std::vector<ImageGroup> groupsBefore = imageGroups;
     // One figure showing the group; an image as tall as the scene hangs from
     // the middle of the scene's top edge at the scene's height.
     const auto addFigureFor = [&](int groupId, const QImage& first) {
@@ -292,16 +282,16 @@ void Director::addImageFiles(QList<QString> paths, QPointF location, bool separa
     };
     Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
     ImageGroup shared;
-    shared.groupId = nextGroupId();
+    shared.groupId = nextImageGroupId(imageGroups);
     for (const QImage& picture : pictures) {
         Image image;
         if (!image.setFromPixmap(QPixmap::fromImage(picture)))
             continue;
-        image.id = nextImageId();
+        image.id = nextImageId(images);
         images.push_back(image);
         if (separate) {
             ImageGroup group;
-            group.groupId = nextGroupId();
+            group.groupId = nextImageGroupId(imageGroups);
             group.addImageId(image.id, false);
             imageGroups.push_back(group);
             addFigureFor(group.groupId, picture);
@@ -314,6 +304,6 @@ void Director::addImageFiles(QList<QString> paths, QPointF location, bool separa
         addFigureFor(shared.groupId, pictures.front());
     }
     Undo::instance()->commitFrameEdit(*key);
-    Undo::instance()->attachImages(imagesBefore, images);
+    Undo::instance()->attachImages(imagesBefore, images, groupsBefore, imageGroups);
     updateViewer(false);
 }

@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Clipboard.h"
+#include "core/ImageIds.h"
 #include "core/Undo.h"
 #include "fx/FxClipResolve.h"
 #include "timeline/AdvancedTimeline.h"
@@ -269,14 +270,11 @@ void Director::pasteImage(const QImage& image, QPointF position) {
         return;
     }
     const std::vector<Image> imagesBefore = images;
-    int imageId = 0;
-    for (const Image& existing : images)
-        imageId = std::max(imageId, existing.id + 1);
+    const std::vector<ImageGroup> groupsBefore = imageGroups;
+    const int imageId = nextImageId(images);
     picture.id = imageId;
     images.push_back(picture);
-    int groupId = 0;
-    for (const ImageGroup& group : imageGroups)
-        groupId = std::max(groupId, group.groupId + 1);
+    const int groupId = nextImageGroupId(imageGroups);
     ImageGroup group;
     group.groupId = groupId;
     group.addImageId(imageId, false);
@@ -293,5 +291,5 @@ void Director::pasteImage(const QImage& image, QPointF position) {
     figure.location = position;
     figure.segments.push_back(segment);
     addFigure(std::move(figure), false, -1, true, false, false, false, -1);
-    Undo::instance()->attachImages(imagesBefore, images);
+    Undo::instance()->attachImages(imagesBefore, images, groupsBefore, imageGroups);
 }

@@ -431,7 +431,7 @@ TEST_F(DirectorTest, UnchangedSoundClipsAndHandlesRecordNothing) {
 
 TEST_F(DirectorTest, AmendmentsChangeOnlyTheNewestEntryOfTheirKind) {
     const Frame empty;
-    undo->attachImages({Image()}, {});
+    undo->attachImages({Image()}, {}, {}, {});
     undo->setTopEntryMode(LinkFirst);
     undo->patchTopEntry(1, 2);
     EXPECT_TRUE(undo->undoEntries().empty()) << "amendments on an empty stack do nothing";
@@ -557,7 +557,7 @@ TEST_F(DirectorTest, ImagesAndClipsComeBackOnlyWhenTheEntryHoldsThem) {
     image.id = 3;
     director->images = {image};
     recordMarker(undo, 1);
-    undo->attachImages({}, {image});
+    undo->attachImages({}, {image}, {}, {});
     Group clip;
     clip.id = 2;
     director->groups = {clip};
@@ -592,4 +592,29 @@ TEST_F(DirectorTest, RecordedFramesRedoOnlyWhereFramesWereKept) {
     EXPECT_FALSE(layer.frames.contains(3));
     EXPECT_EQ(director->playhead, 4);
     EXPECT_EQ(director->displayedFrame, 4);
+}
+
+TEST_F(DirectorTest, UndoingAPastedImageTakesItsImageGroupWithIt) {
+    setKeys(director->layers.front(), {0});
+    director->currentLayer = 0;
+    director->currentKey = 0;
+    director->images.clear();
+    director->imageGroups.clear();
+    QImage picture(8, 6, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    director->pasteImage(picture, QPointF(0, 0));
+    director->pasteImage(picture, QPointF(20, 0));
+    ASSERT_EQ(director->images.size(), 2u);
+    ASSERT_EQ(director->imageGroups.size(), 2u);
+
+    undo->undoIt();
+    ASSERT_EQ(director->images.size(), 1u);
+    ASSERT_EQ(director->imageGroups.size(), 1u) << "no group is left naming the removed image";
+    EXPECT_EQ(director->imageGroups.front().imageIds,
+              std::vector<int>{director->images.front().id});
+
+    undo->redo();
+    EXPECT_EQ(director->images.size(), 2u);
+    ASSERT_EQ(director->imageGroups.size(), 2u);
+    EXPECT_EQ(director->imageGroups.back().imageIds, std::vector<int>{director->images.back().id});
 }

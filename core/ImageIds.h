@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+
+#include <algorithm>
+#include <vector>
+
+// The id a new image or image group takes: one past the highest in use.
+inline int nextImageId(const std::vector<Image>& images) {
+    int id = 0;
+    for (const Image& image : images)
+        id = std::max(id, image.id + 1);
+    return id;
+}
+
+inline int nextImageGroupId(const std::vector<ImageGroup>& groups) {
+    int id = 0;
+    for (const ImageGroup& group : groups)
+        id = std::max(id, group.groupId + 1);
+    return id;
+}
