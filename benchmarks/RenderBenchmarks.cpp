@@ -7,14 +7,23 @@
 //   cache without triangulating again.
 // - StampAnchors/gpu is at least 10x cheaper in CPU time than
 //   StampAnchors/generateDabs for 10,000 anchors: the GPU places the dabs.
+// - FigurePlayback/cached is at least 10x cheaper than FigurePlayback/glPass:
+//   50 opaque figures redrawn during playback come from the pixmap cache.
+// - ExportFrames/hundredFrames, divided by 100, is within 1.2x of
+//   ExportFrames/warmSingle: an export keeps its targets across frames.
 #include "model/StrokeBrushSettings.h"
 #include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "geometry/Utilities.h"
+#include "model/Layer.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPointer>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
 #include <QWindow>
@@ -146,9 +155,99 @@ void StampAnchors(benchmark::State& state, bool gpu) {
         });
 }
 
+// A filled disc of radius 5 around the point, shaped as the Director shapes it.
+Figure smallDisc(int id, QPointF centre) {
+    Segment segment;
+    segment.id = 1;
+    segment.type = Segment::Ellipse;
+    segment.dy = 10;
+    segment.updateAngleAndLength();
+    segment.filled = true;
+    segment.thickness = 0;
+    segment.setFillColor(QColor(40, 90, 200));
+    Figure figure;
+    figure.id = id;
+    figure.location = centre - QPointF(0, 5);
+    figure.setColor(QColor(40, 90, 200));
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+std::vector<Figure> fiftyDiscs() {
+    std::vector<Figure> figures;
+    for (int i = 0; i < 50; ++i)
+        figures.push_back(smallDisc(i + 1, QPointF(-28 + 8 * (i % 8), -28 + 8 * (i / 8))));
+    return figures;
+}
+
+void FigurePlayback(benchmark::State& state, bool cached) {
+    Viewer* viewer = glCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    std::vector<Figure> figures = fiftyDiscs();
+    viewer->playingSnapshot = cached;
+    viewer->figureImageRendering = true;
+    const auto drawAll = [&] {
+        drawOffscreen(*viewer, [&](QPainter& painter) {
+            for (Figure& figure : figures) {
+                if (cached)
+                    viewer->prepareDrawFigure(painter, figure, false, 0, false, false);
+                else
+                    viewer->runFigureGLPass(painter, figure, 255, false);
+            }
+        });
+    };
+    drawAll();
+    for (auto _ : state) {
+        drawAll();
+        viewer->makeCurrent();
+        viewer->context()->functions()->glFinish();
+    }
+    viewer->playingSnapshot = false;
+    viewer->figureImageRendering = false;
+}
+
+void ExportFrames(benchmark::State& state, int frames) {
+    Viewer* viewer = glCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Director* director = Director::instance();
+    QPointer<Viewer> previous = director->viewer;
+    director->viewer = viewer;
+    director->resetScene(320, 180);
+    director->layers.clear();
+    Layer layer;
+    for (int frame = 0; frame < 100; ++frame) {
+        Frame key;
+        for (Figure figure : fiftyDiscs()) {
+            figure.location += QPointF(frame, 0);
+            figure.segments.front().shape =
+                Utilities::instance().segmentPath(figure, figure.segments.front());
+            key.figures.push_back(figure);
+        }
+        layer.frames[frame] = key;
+    }
+    director->layers.push_back(layer);
+    director->invalidateCaches();
+    viewer->renderExportFrame(0, true, true, false);
+    for (auto _ : state)
+        for (int frame = 0; frame < frames; ++frame)
+            viewer->renderExportFrame(frames == 1 ? 0 : frame, true, true, false);
+    director->viewer = previous;
+}
+
 BENCHMARK_CAPTURE(FigureFills, first, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FigureFills, redraw, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StampAnchors, generateDabs, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(StampAnchors, gpu, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FigurePlayback, glPass, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FigurePlayback, cached, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ExportFrames, warmSingle, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportFrames, hundredFrames, 100)->Unit(benchmark::kMillisecond);
 
 } // namespace

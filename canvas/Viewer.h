@@ -8,6 +8,7 @@
 #include "render/EffectTargets.h"
 #include "render/FigureRenderCache.h"
 #include "render/InkMeshCache.h"
+#include "render/ClipMaskState.h"
 #include "render/PixmapTextureCache.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
@@ -351,6 +352,54 @@ public:
     // One layer's figures as opaque white on transparent, for the bucket fill.
     QImage drawBucketMaskOnImage(int frame, int layer, bool resolveInBetweens);
 
+    // ---- Clip masks ---------------------------------------------------------------------
+
+    // Opens a clip scope for a segment with `ClipToParent`: true when the caller
+    // must draw the segment and then call endClip; false leaves the previous mask
+    // in force and the segment is drawn unclipped.
+    bool beginClip(QPainter& painter, Figure& figure, const Segment& segment, bool previewFlag);
+    void endClip(QPainter& painter);
+    // Makes the texture the active mask (0 clears it).
+    void setClipMask(GLuint texture, bool coverageBelongs);
+    bool beginSoftIsolate(QPainter& painter);
+    // The host followed by its enclosing clips-children ancestors (at most 8).
+    std::vector<int> clipChainIds(const Figure& figure, int hostId) const;
+    void drawMaskSegment(Figure& figure, const Segment& segment, bool previewFlag, bool fillOnly);
+    // Inside a soft-isolation scope: the segment's own content drawn alone into
+    // the isolation layer, which endClip composites through the mask.
+    void drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const Segment& segment,
+                                 bool tintPass, bool outlinePass, bool previewFlag);
+    bool buildClipMask(QPainter& painter, Figure& figure, const Segment& host, bool previewFlag,
+                       bool ignoreFillOnly);
+    bool buildNestedClipMask(QPainter& painter, Figure& figure, const Segment& host,
+                             bool previewFlag, bool ignoreFillOnly);
+    bool buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host);
+    bool intersectClipMask();
+    bool accumulateCoverage(GLuint source, int width, int height, bool first);
+    bool stencilFromCoverage(const QRect& rect);
+    bool applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool keepNative);
+    QPointF scenePointToNdc(QPainter& painter, const QPointF& point);
+    // The project image's texture (the pixmap texture cache's, made again when
+    // the pixmap changes); null when the image has no pixmap.
+    QOpenGLTexture* imageTexture(int imageIndex);
+    // Deletes the clip and soft-isolation targets and forgets the mask state;
+    // context current.
+    void releaseClipTargets();
+
+    // ---- Group framebuffers ------------------------------------------------------------
+
+    void deferGroupFigure(const Figure& figure, bool previewFlag, bool secondFlag);
+    // Draws and removes the deferred figures of a clip instance (all for a
+    // negative key), translucent runs through groupFbo as one picture.
+    void renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, int key);
+    // The late pass of a figure: draw-over segments, fill-only hosts and
+    // deferred clip content in their places.
+    void drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bool secondFlag,
+                           bool previewFlag);
+    void drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& segment, bool onion,
+                          bool secondFlag, bool previewFlag);
+    bool figureNeedsLatePass(const Figure& figure) const;
+
     // ---- OpenGL start-up -----------------------------------------------------------------
 
     // False, with the reason in errorOut when given, without desktop OpenGL 3.2
@@ -668,7 +717,7 @@ public:
     int currentClipFrame = 0;
     int currentClipKeyOffset = 0;
     // Ids of the clips being drawn, outermost first: a clip never draws itself.
-    std::vector<int> clipChain;
+    std::vector<int> nestedClipIds;
     bool drawingCharacterParts = false;
     // A figure rendered alone, centred, at offscreenFigureScale.
     bool centredOffscreenRender = false;
@@ -718,15 +767,18 @@ public:
     QSize offscreenFboSize;
     int offscreenFboSamples = -1;
     bool offscreenRendering = false;
-    // Coverage pass bookkeeping (three multisample textures and framebuffers).
+    // Per-sample coverage of the clip mask: accumulations 0 and 1, then the gate,
+    // each a multisample texture with its framebuffer.
     std::array<GLuint, 3> coverageTextures{};
     std::array<GLuint, 3> coverageFbos{};
     int coverageWidth = 0;
     int coverageHeight = 0;
     int coverageSamples = 0;
     int coverageIndex = 0;
-    bool coverageActive = false;
-    std::uint64_t coverageKey = 0;
+    // No further coverage attempts (entry points or program missing).
+    bool coverageUnsupported = false;
+    // Size and samples of the last allocation that failed.
+    std::array<int, 3> coverageFailedTriple{};
 
     // Targets that other passes set while they draw; the bridge reads them.
     QOpenGLFramebufferObject* layerFxTargetFbo = nullptr;
@@ -753,18 +805,57 @@ public:
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
     // The export effect set, in the roles of fxFbos.
     std::array<FramebufferPtr, 15> exportFxFbos;
-    QPainter* clipMaskPainter = nullptr;
-    QOpenGLFramebufferObject* clipStencilFbo = nullptr;
-    QOpenGLFramebufferObject* nestedClipStencilFbo = nullptr;
-    bool nestedMaskSegmentPass = false;
-    QPainter* softIsolatePainter = nullptr;
-    QOpenGLFramebufferObject* softIsolateFbo = nullptr;
-    bool stencilClipActive = false;
-    GLuint stencilClipFramebuffer = 0;
+
+    // ---- Clip masks (render/ViewerClipMasks.cpp, render/ViewerClipCoverage.cpp) ----------
+
     bool maskActive = false;
     GLuint maskTexture = 0;
-    GLuint groupMaskTexture = 0;
+    int maskSerial = 0;
+    // Why the last clip scope did not open (null when it did); for diagnosis only.
+    const char* lastClipFailure = nullptr;
+    // The coverage textures hold the samples of the mask with coverageSerial.
+    bool coverageValid = false;
+    int coverageSerial = 0;
+    std::vector<ClipMaskState> clipStack;
+    bool stencilClipActive = false;
+    GLuint stencilClipFbo = 0;
+    QRect stencilClipRect;
+    bool softIsolateActive = false;
     bool inClipChildContentPass = false;
+    FramebufferPtr softIsolateFbo;
+    std::unique_ptr<QOpenGLPaintDevice> softIsolatePaintDevice;
+    std::unique_ptr<QPainter> softIsolatePainter;
+    QSize softIsolateSize;
+    // Mask passes: the clip host's chain drawn, intersected and resolved.
+    FramebufferPtr clipStencilFbo, clipMaskFbo, clipScratchFbo;
+    FramebufferPtr nestedClipStencilFbo, nestedClipMaskFbo;
+    std::unique_ptr<QOpenGLPaintDevice> clipMaskPaintDevice;
+    std::unique_ptr<QPainter> clipMaskPainter;
+    QSize clipMaskPainterSize;
+    std::unique_ptr<QOpenGLBuffer> alphaMaskVbo;
+    std::unique_ptr<QOpenGLVertexArrayObject> alphaMaskVao;
+    bool covPass = false;
+    bool buildingNestedCoverageMask = false;
+    bool nestedMaskSegmentPass = false;
+    bool allowNested = false;
+    int covRegion = -1;
+    bool maskFillOnly = false;
+    bool fillOnlyHostPass = false;
+
+    // ---- Group framebuffers (render/ViewerGroupFbo.cpp) ------------------------------------
+
+    GLuint groupMaskTexture = 0;
+    bool drawingClipContent = false;
+    bool collectingClipContent = false;
+    bool instanceFillOnlyMask = false;
+    int clipInstanceId = -1;
+    double clipInstanceOpacity = 255.0;
+    std::vector<DeferredGroupFigure> deferredGroupFigures;
+    std::vector<int> drawnClipInstances;
+    std::vector<int> lateDrawnSegments;
+    int lateSegmentId = -1;
+    bool groupLayerPass = false;
+    int groupLayerSegmentId = -1;
     // A GPU renderer began native painting and left it open for the next draws.
     bool nativePaintingActive = false;
     // The source size drawTexture crops from; 0 or less means the target size.
@@ -783,6 +874,8 @@ public:
     int solidMaskPosLocation = -1;
     int solidMaskSceneToNdcLocation = -1;
     ProgramPtr alphaToGrayProgram;
+    ProgramPtr screenCopyProgram;
+    ProgramPtr maskThresholdProgram;
     ProgramPtr coverageResolveProgram;
     std::unique_ptr<QOpenGLVertexArrayObject> coverageVao;
     std::unique_ptr<QOpenGLBuffer> coverageVbo;
@@ -886,6 +979,8 @@ private:
     bool ensureSolidMaskProgram();
     bool ensureAlphaToGrayProgram();
     bool ensureCoverageProgram();
+    bool ensureScreenCopyProgram();
+    bool ensureMaskThresholdProgram();
     void reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message);
     QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
     // Paint steps.

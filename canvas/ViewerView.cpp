@@ -90,7 +90,8 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
     QPaintDevice* device = painter.device();
     if (figureFxDepth > 0 && pad > 0 && device &&
         (device == figureFxDevice || device == mainPaintDevice.get() ||
-         device == groupPaintDevice.get())) {
+         device == groupPaintDevice.get() || device == clipMaskPaintDevice.get() ||
+         device == softIsolatePaintDevice.get())) {
         const double dpr = std::max(device->devicePixelRatioF(), 1.0);
         painter.translate(pad / dpr, pad / dpr);
     }

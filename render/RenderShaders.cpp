@@ -124,6 +124,29 @@ void main()
 }
 )";
 
+// Each fragment reads the texel at its own window position.
+constexpr const char* screenCopyBody = R"(
+uniform sampler2D uSrc;
+uniform vec2 uViewport;
+void main()
+{
+    OUT = TEX(uSrc, gl_FragCoord.xy / uViewport);
+}
+)";
+
+// Fragments the mask does not reach are dropped; the rest write the stencil.
+constexpr const char* maskThresholdBody = R"(
+uniform sampler2D uMask;
+uniform vec2 uViewport;
+uniform float uThreshold;
+void main()
+{
+    if (TEX(uMask, gl_FragCoord.xy / uViewport).a < uThreshold)
+        discard;
+    OUT = vec4(1.0);
+}
+)";
+
 constexpr const char* coverageVertex = R"(#version 400
 layout(location = 0) in vec2 aPos;
 void main()
@@ -489,6 +512,14 @@ QByteArray solidMaskFragment(Glsl glsl) {
 
 QByteArray alphaToGrayFragment(Glsl glsl) {
     return fragmentText(glsl, alphaToGrayBody);
+}
+
+QByteArray screenCopyFragment(Glsl glsl) {
+    return fragmentText(glsl, screenCopyBody);
+}
+
+QByteArray maskThresholdFragment(Glsl glsl) {
+    return fragmentText(glsl, maskThresholdBody);
 }
 
 QByteArray coverageVertex400() {

@@ -19,6 +19,8 @@ QByteArray textureCompositeFragment(Glsl glsl);
 QByteArray solidMaskVertex(Glsl glsl);
 QByteArray solidMaskFragment(Glsl glsl);
 QByteArray alphaToGrayFragment(Glsl glsl);
+QByteArray screenCopyFragment(Glsl glsl);
+QByteArray maskThresholdFragment(Glsl glsl);
 QByteArray coverageVertex400();
 QByteArray coverageFragment400();
 QByteArray stampInstancedVertex(Glsl glsl);

@@ -51,11 +51,11 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
         target = targetOf(layerFxSourceFbo);
     else if (lowQualityCanvasDevice && device == lowQualityCanvasDevice && lowQualityCanvasFbo)
         target = targetOf(lowQualityCanvasFbo.get());
-    else if (clipMaskPainter == &painter &&
+    else if (clipMaskPainter.get() == &painter &&
              (nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo))
-        return targetOf(nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo);
-    else if (softIsolatePainter == &painter && softIsolateFbo)
-        target = targetOf(softIsolateFbo);
+        return targetOf(nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get());
+    else if (softIsolatePainter.get() == &painter && softIsolateFbo)
+        target = targetOf(softIsolateFbo.get());
     else
         matched = false;
 
@@ -104,7 +104,7 @@ void Viewer::bindPainterTarget(const PainterTarget& target, QPainter& painter) {
 
 void Viewer::applyStencilForTarget(GLuint framebuffer) {
     QOpenGLFunctions* gl = glFunctions();
-    if (stencilClipActive && stencilClipFramebuffer == framebuffer) {
+    if (stencilClipActive && stencilClipFbo == framebuffer) {
         gl->glEnable(GL_STENCIL_TEST);
         gl->glStencilMask(0);
         gl->glStencilFunc(GL_EQUAL, 1, 0xFF);
@@ -179,10 +179,10 @@ void Viewer::endNativePaintingIfActive(QPainter& painter) {
 QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& size) {
     QOpenGLFramebufferObject* target = nullptr;
     QOpenGLFramebufferObject* clipTarget =
-        nestedMaskSegmentPass ? nestedClipStencilFbo : clipStencilFbo;
+        nestedMaskSegmentPass ? nestedClipStencilFbo.get() : clipStencilFbo.get();
     if (exporting)
         target = exportFigureTarget() ? exportFigureTarget() : exportSceneFbo.get();
-    else if (clipMaskPainter == &painter && clipTarget)
+    else if (clipMaskPainter.get() == &painter && clipTarget)
         target = clipTarget;
     else if (lowQualityCanvasDevice && painter.device() == lowQualityCanvasDevice &&
              lowQualityCanvasFbo)
@@ -195,6 +195,8 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
         target = layerFxTargetFbo;
     else if (onionTargetFbo && &painter != mainPainter.get() && &painter != groupPainter.get())
         target = onionTargetFbo;
+    else if (!target && offscreenRendering && offscreenFbo && offscreenFbo->isValid())
+        target = offscreenFbo.get();
     if (target) {
         size = target->size();
     } else {
@@ -222,7 +224,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     gl->glViewport(0, 0, size.width(), size.height());
 
     const bool softMask = maskActive && maskTexture != 0 &&
-                          !(softIsolatePainter == &painter && target == softIsolateFbo) &&
+                          !(softIsolatePainter.get() == &painter && target == softIsolateFbo.get()) &&
                           !(&painter == groupPainter.get() && groupMaskTexture == maskTexture) &&
                           !inClipChildContentPass;
     const GLint filter = softMask ? GL_NEAREST : GL_LINEAR;

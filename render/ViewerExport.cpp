@@ -6,6 +6,7 @@
 #include "model/Image.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameState.h"
+#include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"
 
@@ -115,18 +116,8 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
         director->loadSequenceFrameImages(frame);
     }
     lastExportError.clear();
-    // Saved view state: every member the render changes comes back afterwards.
-    const bool savedRendering = exportRendering;
-    const bool savedTranslucent = translucentFigures;
-    const bool savedPlaying = playingSnapshot;
-    const QPointF savedCameraOffset = cameraOffset;
-    const double savedCameraRotation = cameraRotation;
-    const double savedCameraScale = cameraScaleValue;
-    const double savedCameraZoom = cameraZoom;
-    const int savedFrame = drawnFrame;
-    const int savedOffset = drawnFrameOffset;
-    const int savedLayer = drawnLayer;
-    const std::vector<int> savedSelection = selectionSnapshot;
+    // Every member the render changes comes back afterwards.
+    const OffscreenRenderContext saved(*this);
     exportRendering = true;
     translucentFigures = false;
     playingSnapshot = false;
@@ -166,18 +157,6 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
                                        "(no earlier detail recorded)."));
         exportImage = QImage();
     }
-
-    exportRendering = savedRendering;
-    translucentFigures = savedTranslucent;
-    playingSnapshot = savedPlaying;
-    cameraOffset = savedCameraOffset;
-    cameraRotation = savedCameraRotation;
-    cameraScaleValue = savedCameraScale;
-    cameraZoom = savedCameraZoom;
-    drawnFrame = savedFrame;
-    drawnFrameOffset = savedOffset;
-    drawnLayer = savedLayer;
-    selectionSnapshot = savedSelection;
 }
 
 bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent) {

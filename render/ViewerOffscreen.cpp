@@ -4,6 +4,7 @@
 
 #include "core/Director.h"
 #include "model/Frame.h"
+#include "render/OffscreenRenderContext.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -97,15 +98,7 @@ bool Viewer::renderOffscreen(int width, int height, const QColor& background,
 QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
     if (sceneWidth < 1 || sceneHeight < 1)
         return {};
-    // The render context, restored before returning.
-    const bool savedRendering = exportRendering, savedPlaying = playingSnapshot;
-    const bool savedPreview = previewFrameShown, savedFx = fxPreviewShown;
-    const bool savedCamera = cameraPreviewShown, savedInBetweens = resolveInBetweens;
-    const int savedFrame = drawnFrame, savedOffset = drawnFrameOffset, savedLayer = drawnLayer;
-    const QPointF savedOffsetPan = cameraOffset;
-    const double savedRotation = cameraRotation, savedScale = cameraScaleValue;
-    const double savedZoom = cameraZoom, savedExportScale = exportScale;
-    const std::vector<int> savedSelection = selectionSnapshot;
+    const OffscreenRenderContext saved(*this);
     exportRendering = true;
     playingSnapshot = previewFrameShown = fxPreviewShown = cameraPreviewShown = false;
     selectionSnapshot.clear();
@@ -138,20 +131,5 @@ QImage Viewer::drawBucketMaskOnImage(int frame, int layer, bool inBetweens) {
             row[x] = qAlpha(row[x]) != 0 ? 0xFFFFFFFFu : 0u;
     }
 
-    exportRendering = savedRendering;
-    playingSnapshot = savedPlaying;
-    previewFrameShown = savedPreview;
-    fxPreviewShown = savedFx;
-    cameraPreviewShown = savedCamera;
-    resolveInBetweens = savedInBetweens;
-    drawnFrame = savedFrame;
-    drawnFrameOffset = savedOffset;
-    drawnLayer = savedLayer;
-    cameraOffset = savedOffsetPan;
-    cameraRotation = savedRotation;
-    cameraScaleValue = savedScale;
-    cameraZoom = savedZoom;
-    exportScale = savedExportScale;
-    selectionSnapshot = savedSelection;
     return image;
 }

@@ -133,6 +133,20 @@ bool Viewer::ensureAlphaToGrayProgram() {
                                 RenderShaders::alphaToGrayFragment(Glsl::V120), nullptr);
 }
 
+bool Viewer::ensureScreenCopyProgram() {
+    return buildFallbackProgram(RenderShaders::sharedVertex(Glsl::V150),
+                                RenderShaders::sharedVertex(Glsl::V120), screenCopyProgram,
+                                RenderShaders::screenCopyFragment(Glsl::V150),
+                                RenderShaders::screenCopyFragment(Glsl::V120), nullptr);
+}
+
+bool Viewer::ensureMaskThresholdProgram() {
+    return buildFallbackProgram(RenderShaders::sharedVertex(Glsl::V150),
+                                RenderShaders::sharedVertex(Glsl::V120), maskThresholdProgram,
+                                RenderShaders::maskThresholdFragment(Glsl::V150),
+                                RenderShaders::maskThresholdFragment(Glsl::V120), nullptr);
+}
+
 bool Viewer::ensureCoverageProgram() {
     if (coverageProgramFailed)
         return false;

@@ -66,8 +66,8 @@ bool Viewer::ensureGLInitialized() {
 }
 
 void Viewer::releaseCoverageTargets() {
-    coverageActive = false;
-    coverageKey = 0;
+    coverageValid = false;
+    coverageSerial = 0;
     coverageWidth = 0;
     coverageHeight = 0;
     coverageSamples = 0;
@@ -106,16 +106,7 @@ void Viewer::rebuildRenderTargets() {
     if (!context())
         return;
     makeCurrent();
-    // The clip passes own these while they run; a reset drops what they left.
-    clipMaskPainter = nullptr;
-    clipStencilFbo = nullptr;
-    nestedClipStencilFbo = nullptr;
-    softIsolatePainter = nullptr;
-    softIsolateFbo = nullptr;
-    maskActive = false;
-    maskTexture = 0;
-    stencilClipActive = false;
-    releaseCoverageTargets();
+    releaseClipTargets();
     exportSceneFbo.reset();
     exportFigureFbo.reset();
     offscreenFbo.reset();
@@ -147,13 +138,17 @@ void Viewer::releaseGLResources() {
     solidMaskIbo.reset();
     solidMaskProgram.reset();
     alphaToGrayProgram.reset();
+    screenCopyProgram.reset();
+    maskThresholdProgram.reset();
+    alphaMaskVao.reset();
+    alphaMaskVbo.reset();
     coverageVao.reset();
     coverageVbo.reset();
     coverageResolveProgram.reset();
     quadVao.reset();
     quadVbo.reset();
     textureCompositeProgram.reset();
-    releaseCoverageTargets();
+    releaseClipTargets();
     releaseFxFbos();
     for (FramebufferPtr* target :
          {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo,

@@ -123,7 +123,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const Group& clip = director->groups[std::size_t(index)];
     // A clip that shows itself (possible in a file) draws nothing there.
     if (!clip.hasFrames() ||
-        std::find(clipChain.begin(), clipChain.end(), clip.id) != clipChain.end())
+        std::find(nestedClipIds.begin(), nestedClipIds.end(), clip.id) != nestedClipIds.end())
         return;
     int keyOffset = 0;
     const int clipFrame = clipFrameShown(figure, segment, clip, keyOffset);
@@ -144,9 +144,9 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const bool pushed = insideClip && !clipWarpActive;
     if (pushed)
         parentClipTransforms.push_back(clipTransform);
-    clipChain.push_back(clip.id);
+    nestedClipIds.push_back(clip.id);
     const auto restore = qScopeGuard([&] {
-        clipChain.pop_back();
+        nestedClipIds.pop_back();
         if (pushed)
             parentClipTransforms.pop_back();
         insideClip = savedInside;

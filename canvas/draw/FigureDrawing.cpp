@@ -196,7 +196,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                            !outlinePass && !exporting && !translucentFigures && selectedSegment;
 
     if (segment.type == Segment::Line) {
-        if (segment.thickness == 0.0)
+        // A line has no fill to give a fill-only mask.
+        if (segment.thickness == 0.0 || maskFillOnly)
             return;
         QRectF bounds = strokedPathBounds(shape.path, 0, cap);
         if (!bounds.isValid())
@@ -233,7 +234,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     } else if (figure.filled) {
         brush = QBrush(figure.effectiveFillColor());
     }
-    figurePen = segment.thickness == 0.0
+    figurePen = segment.thickness == 0.0 || maskFillOnly
                     ? QPen(Qt::NoPen)
                     : QPen(penColour, penWidth + extraWidth, Qt::SolidLine, cap, Qt::RoundJoin);
     painter.setPen(figurePen);
@@ -332,23 +333,30 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         if (onlySegmentId != -1 && segment.id != onlySegmentId)
             continue;
         if (segment.polyfillPlaceholder) {
-            if (!outlinePass && onlySegmentId == -1)
+            if (!outlinePass)
                 drawPolyfills(painter, figure, tintPass, figure.polyfillIndex(segment.polyfillId),
                               false);
             continue;
         }
+        // A clipped segment draws inside its clip host's mask; when no scope
+        // opens it draws unclipped.
+        const bool clipped =
+            segment.clipToParent && beginClip(painter, figure, segment, useOffscreenLists);
         if (segment.segGroupId != -1) {
             if (!outlinePass)
                 drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists);
-            continue;
-        }
-        if (segment.imageGroupId != -1) {
+        } else if (segment.imageGroupId != -1) {
             if (!outlinePass && !tintPass)
                 drawImageSegment(painter, figure, segment, useOffscreenLists, collect);
-            continue;
+        } else if (clipped && softIsolateActive && softIsolatePainter) {
+            drawSoftIsolatedSegment(painter, figure, segment, tintPass, outlinePass,
+                                    useOffscreenLists);
+        } else {
+            drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale, extraWidth,
+                                    collect, handlesShown);
         }
-        drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale, extraWidth,
-                                collect, handlesShown);
+        if (clipped)
+            endClip(painter);
         applyViewTransform(painter, false);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/ExportServices.h"
 #include "render/EffectTargets.h"
+#include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,72 @@ TEST_F(OffscreenRender, ExportMessagesCarryTheLastErrorAsDetails) {
     viewer.lastExportError = "no context";
     EXPECT_EQ(withExportErrorDetails(viewer, "Export failed."),
               "Export failed.\n\nDetails:\nno context");
+}
+
+TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
+    Viewer v;
+    Director* director = Director::instance();
+    const bool quality = director->highQuality;
+    director->highQuality = true;
+    v.exportRendering = false;
+    v.figureImageRendering = false;
+    v.thumbnailMode = false;
+    v.translucentFigures = true;
+    v.playingSnapshot = true;
+    v.previewFrameShown = true;
+    v.fxPreviewShown = true;
+    v.cameraPreviewShown = true;
+    v.resolveInBetweens = false;
+    v.drawnFrame = 4;
+    v.drawnFrameOffset = 2;
+    v.drawnLayer = 3;
+    v.sceneWidth = 640;
+    v.sceneHeight = 360;
+    v.targetOrigin = QPointF(5, 6);
+    v.cameraOffset = QPointF(7, 8);
+    v.exportScale = 0.5;
+    v.cameraZoom = 1.2;
+    v.cameraScaleValue = 30;
+    v.cameraRotation = 12;
+    v.insideClip = true;
+    v.clipWarpActive = true;
+    v.clipTransform = {1, 2, 3, 4, 5, 6, 7};
+    v.parentClipTransforms = {{7, 6, 5, 4, 3, 2, 1}};
+    v.selectionSnapshot = {9};
+    {
+        const OffscreenRenderContext saved(v);
+        v.exportRendering = v.figureImageRendering = v.thumbnailMode = true;
+        v.translucentFigures = v.playingSnapshot = v.previewFrameShown = false;
+        v.fxPreviewShown = v.cameraPreviewShown = false;
+        v.resolveInBetweens = true;
+        v.drawnFrame = v.drawnFrameOffset = v.drawnLayer = 0;
+        v.sceneWidth = v.sceneHeight = 64;
+        v.targetOrigin = v.cameraOffset = QPointF();
+        v.exportScale = v.cameraZoom = v.cameraScaleValue = 1;
+        v.cameraRotation = 0;
+        v.insideClip = v.clipWarpActive = false;
+        v.clipTransform = {};
+        v.parentClipTransforms.clear();
+        v.selectionSnapshot.clear();
+        director->highQuality = false;
+    }
+    EXPECT_FALSE(v.exportRendering || v.figureImageRendering || v.thumbnailMode);
+    EXPECT_TRUE(v.translucentFigures && v.playingSnapshot && v.previewFrameShown &&
+                v.fxPreviewShown && v.cameraPreviewShown);
+    EXPECT_FALSE(v.resolveInBetweens);
+    EXPECT_EQ(std::make_tuple(v.drawnFrame, v.drawnFrameOffset, v.drawnLayer),
+              std::make_tuple(4, 2, 3));
+    EXPECT_EQ(QSize(v.sceneWidth, v.sceneHeight), QSize(640, 360));
+    EXPECT_EQ(v.targetOrigin, QPointF(5, 6));
+    EXPECT_EQ(v.cameraOffset, QPointF(7, 8));
+    EXPECT_EQ(std::make_tuple(v.exportScale, v.cameraZoom, v.cameraScaleValue, v.cameraRotation),
+              std::make_tuple(0.5, 1.2, 30.0, 12.0));
+    EXPECT_TRUE(v.insideClip && v.clipWarpActive);
+    EXPECT_EQ(v.clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(v.parentClipTransforms.size(), 1u);
+    EXPECT_EQ(v.selectionSnapshot, std::vector<int>{9});
+    EXPECT_TRUE(director->highQuality);
+    director->highQuality = quality;
 }
 
 } // namespace

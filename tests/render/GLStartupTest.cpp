@@ -130,8 +130,8 @@ TEST(OpenGLStartup, CoverageReleaseWithoutContextOnlyClearsBookkeeping) {
     Viewer viewer; // never shown: no context
     viewer.coverageTextures = {11, 12, 13};
     viewer.coverageFbos = {21, 22, 23};
-    viewer.coverageActive = true;
-    viewer.coverageKey = 99;
+    viewer.coverageValid = true;
+    viewer.coverageSerial = 99;
     viewer.coverageWidth = 640;
     viewer.coverageHeight = 480;
     viewer.coverageSamples = 4;
@@ -139,8 +139,8 @@ TEST(OpenGLStartup, CoverageReleaseWithoutContextOnlyClearsBookkeeping) {
     viewer.releaseCoverageTargets();
     EXPECT_EQ(viewer.coverageTextures, (std::array<GLuint, 3>{11, 12, 13}));
     EXPECT_EQ(viewer.coverageFbos, (std::array<GLuint, 3>{21, 22, 23}));
-    EXPECT_FALSE(viewer.coverageActive);
-    EXPECT_EQ(viewer.coverageKey, 0u);
+    EXPECT_FALSE(viewer.coverageValid);
+    EXPECT_EQ(viewer.coverageSerial, 0);
     EXPECT_EQ(viewer.coverageWidth + viewer.coverageHeight + viewer.coverageSamples +
                   viewer.coverageIndex,
               0);

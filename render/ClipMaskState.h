@@ -1,0 +1,29 @@
+#pragma once
+
+#include "canvas/GroupWarp.h"
+#include "model/Figure.h"
+
+#include <array>
+#include <vector>
+
+// The mask in force when a clip scope opened, restored when it closes.
+struct ClipMaskState {
+    bool maskActive = false;
+    unsigned int maskTexture = 0;
+    int maskSerial = 0;
+};
+
+// A figure of a clip's content that waits for its clip instance's place in the
+// outer figure's drawing order.
+struct DeferredGroupFigure {
+    Figure figure;
+    GroupWarpData warp;
+    bool placementFlag = false;
+    bool previewFlag = false;
+    bool secondFlag = false;
+    bool fillOnlyMask = false;
+    int key = -1;
+    double opacity = 255.0;
+    std::array<double, 7> placementNumbers{};
+    std::vector<std::array<double, 7>> placementRecords;
+};

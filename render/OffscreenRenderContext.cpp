@@ -1,0 +1,49 @@
+#include "render/OffscreenRenderContext.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+
+OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
+    : m_viewer(v), m_exportRendering(v.exportRendering),
+      m_figureImageRendering(v.figureImageRendering), m_thumbnailMode(v.thumbnailMode),
+      m_translucentFigures(v.translucentFigures), m_playing(v.playingSnapshot),
+      m_previewFrame(v.previewFrameShown), m_fxPreview(v.fxPreviewShown),
+      m_cameraPreview(v.cameraPreviewShown), m_resolveInBetweens(v.resolveInBetweens),
+      m_frame(v.drawnFrame), m_frameOffset(v.drawnFrameOffset), m_layer(v.drawnLayer),
+      m_sceneWidth(v.sceneWidth), m_sceneHeight(v.sceneHeight), m_targetOrigin(v.targetOrigin),
+      m_cameraOffset(v.cameraOffset), m_exportScale(v.exportScale), m_cameraZoom(v.cameraZoom),
+      m_cameraScale(v.cameraScaleValue), m_cameraRotation(v.cameraRotation),
+      m_insideClip(v.insideClip), m_clipWarpActive(v.clipWarpActive),
+      m_clipTransform(v.clipTransform), m_parentClipTransforms(v.parentClipTransforms),
+      m_selection(v.selectionSnapshot), m_highQuality(v.director && v.director->highQuality) {}
+
+void OffscreenRenderContext::restore() {
+    Viewer& v = m_viewer;
+    v.exportRendering = m_exportRendering;
+    v.figureImageRendering = m_figureImageRendering;
+    v.thumbnailMode = m_thumbnailMode;
+    v.translucentFigures = m_translucentFigures;
+    v.playingSnapshot = m_playing;
+    v.previewFrameShown = m_previewFrame;
+    v.fxPreviewShown = m_fxPreview;
+    v.cameraPreviewShown = m_cameraPreview;
+    v.resolveInBetweens = m_resolveInBetweens;
+    v.drawnFrame = m_frame;
+    v.drawnFrameOffset = m_frameOffset;
+    v.drawnLayer = m_layer;
+    v.sceneWidth = m_sceneWidth;
+    v.sceneHeight = m_sceneHeight;
+    v.targetOrigin = m_targetOrigin;
+    v.cameraOffset = m_cameraOffset;
+    v.exportScale = m_exportScale;
+    v.cameraZoom = m_cameraZoom;
+    v.cameraScaleValue = m_cameraScale;
+    v.cameraRotation = m_cameraRotation;
+    v.insideClip = m_insideClip;
+    v.clipWarpActive = m_clipWarpActive;
+    v.clipTransform = m_clipTransform;
+    v.parentClipTransforms = m_parentClipTransforms;
+    v.selectionSnapshot = m_selection;
+    if (v.director)
+        v.director->highQuality = m_highQuality;
+}

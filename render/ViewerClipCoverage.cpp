@@ -1,0 +1,622 @@
+// Mask passes: a clip host's chain drawn into a mask texture (with its
+// per-sample coverage when the target is multisampled), an image host's alpha
+// as a mask, and the mask written as a stencil clip.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#ifndef GL_TEXTURE_2D_MULTISAMPLE
+#define GL_TEXTURE_2D_MULTISAMPLE 0x9100
+#endif
+#ifndef GL_SAMPLE_SHADING
+#define GL_SAMPLE_SHADING 0x8C36
+#endif
+#ifndef GL_MULTISAMPLE
+#define GL_MULTISAMPLE 0x809D
+#endif
+
+namespace {
+
+using TexImage2DMultisample = void(QOPENGLF_APIENTRYP)(GLenum, GLsizei, GLenum, GLsizei, GLsizei,
+                                                       GLboolean);
+using MinSampleShading = void(QOPENGLF_APIENTRYP)(GLfloat);
+
+QOpenGLFunctions* glFunctions() {
+    return QOpenGLContext::currentContext()->functions();
+}
+
+// Recreated only when missing or of another size; a multisampled target the
+// driver refuses falls back to a single-sample one.
+bool fitClipTarget(Viewer::FramebufferPtr& target, QSize size, int samples, bool depthStencil) {
+    if (!target || target->size() != size) {
+        QOpenGLFramebufferObjectFormat format;
+        format.setInternalTextureFormat(GL_RGBA8);
+        format.setAttachment(depthStencil ? QOpenGLFramebufferObject::CombinedDepthStencil
+                                          : QOpenGLFramebufferObject::NoAttachment);
+        format.setSamples(samples);
+        target = std::make_unique<QOpenGLFramebufferObject>(size, format);
+        if (samples > 0 && !target->isValid()) {
+            format.setSamples(0);
+            target = std::make_unique<QOpenGLFramebufferObject>(size, format);
+        }
+    }
+    return target->isValid();
+}
+
+void drainGLErrors(QOpenGLFunctions* gl) {
+    for (int i = 0; i < 64 && gl->glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+void restoreBlend(QOpenGLFunctions* gl) {
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// The host's chain drawn shape by shape and multiplied into one mask; the
+// nested form takes the nested targets and leaves the caller's native
+// painting alone.
+bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& host,
+                  bool previewFlag, bool ignoreFillOnly, bool nested) {
+    v.makeCurrent();
+    const Viewer::PainterTarget target = v.painterTargetFramebuffer(painter);
+    const double ratio = v.targetDevicePixelRatio(painter, target);
+    const QSize size(target.width, target.height);
+    const int samples = v.exporting || v.highQualityEnabled() ? 8 : 0;
+
+    Viewer::FramebufferPtr& stencilTarget = nested ? v.nestedClipStencilFbo : v.clipStencilFbo;
+    Viewer::FramebufferPtr& maskTarget = nested ? v.nestedClipMaskFbo : v.clipMaskFbo;
+    if (!fitClipTarget(stencilTarget, size, samples, true) ||
+        !fitClipTarget(maskTarget, size, 0, false) || !fitClipTarget(v.clipScratchFbo, size, 0, false))
+        return false;
+    if (!v.clipMaskPainter || v.clipMaskPainterSize != size) {
+        if (v.clipMaskPainter && v.clipMaskPainter->isActive())
+            v.clipMaskPainter->end();
+        v.clipMaskPainter.reset();
+        v.clipMaskPaintDevice = std::make_unique<QOpenGLPaintDevice>(size);
+        v.clipMaskPaintDevice->setDevicePixelRatio(ratio);
+        v.clipMaskPainter = std::make_unique<QPainter>(v.clipMaskPaintDevice.get());
+        v.clipMaskPainter->setRenderHint(QPainter::Antialiasing);
+        v.clipMaskPainterSize = size;
+    }
+    if (!v.clipMaskPainter->isActive())
+        return false;
+
+    v.endNativePaintingIfActive(painter);
+    if (!nested)
+        painter.beginNativePainting();
+
+    const GroupWarpData savedWarp = v.groupWarp;
+    const QPen savedPen = v.figurePen;
+    const bool savedNative = v.nativePaintingActive;
+    const bool savedFillOnly = v.maskFillOnly;
+    std::vector<int> chain = v.clipChainIds(figure, host.id);
+    if (chain.empty())
+        chain.push_back(host.id);
+
+    bool maskDrawn = false;
+    bool coverageUsable = true;
+    bool coverageStarted = false;
+    {
+        // Mask segments collect no handles: whatever they add is dropped.
+        ViewerHitListStash stash(v.handleLists);
+        v.covPass = true;
+        v.nativePaintingActive = false;
+        if (nested)
+            v.buildingNestedCoverageMask = true;
+        QOpenGLFunctions* gl = glFunctions();
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const int index = figure.segmentIndex(chain[i]);
+            if (index < 0)
+                continue;
+            const Segment segment = figure.segments[std::size_t(index)];
+            stencilTarget->bind();
+            gl->glViewport(0, 0, size.width(), size.height());
+            gl->glDisable(GL_SCISSOR_TEST);
+            gl->glClearColor(0, 0, 0, 0);
+            gl->glClearStencil(0);
+            gl->glStencilMask(0xFF);
+            gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            const bool fillOnly =
+                segment.clipMaskMode == 1 && !(ignoreFillOnly && segment.id == host.id);
+            if (nested)
+                v.nestedMaskSegmentPass = true;
+            v.drawMaskSegment(figure, segment, previewFlag, fillOnly);
+            v.nestedMaskSegmentPass = false;
+            stencilTarget->release();
+
+            QOpenGLFramebufferObject* resolved = i == 0 ? maskTarget.get() : v.clipScratchFbo.get();
+            resolved->bind();
+            gl->glClearColor(0, 0, 0, 0);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            resolved->release();
+            QOpenGLFramebufferObject::blitFramebuffer(resolved, stencilTarget.get(),
+                                                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            if (i == 0) {
+                maskDrawn = true;
+            } else if (!v.intersectClipMask()) {
+                maskDrawn = false;
+                break;
+            }
+            if (coverageUsable) {
+                if (v.accumulateCoverage(stencilTarget->handle(), size.width(), size.height(),
+                                         !coverageStarted))
+                    coverageStarted = true;
+                else
+                    coverageUsable = false;
+            }
+        }
+        v.covPass = false;
+        v.buildingNestedCoverageMask = false;
+        v.maskFillOnly = nested ? savedFillOnly : false;
+        v.groupWarp = savedWarp;
+        v.figurePen = savedPen;
+        v.nativePaintingActive = savedNative;
+    }
+
+    v.setClipMask(maskDrawn ? maskTarget->texture() : 0,
+                  maskDrawn && coverageUsable && coverageStarted);
+    QOpenGLFunctions* gl = glFunctions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    if (nested || v.exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+        gl->glViewport(0, 0, size.width(), size.height());
+    if (!nested)
+        painter.endNativePainting();
+    return v.maskActive;
+}
+
+} // namespace
+
+bool Viewer::buildClipMask(QPainter& painter, Figure& figure, const Segment& host,
+                           bool previewFlag, bool ignoreFillOnly) {
+    if (covPass)
+        return buildNestedClipMask(painter, figure, host, previewFlag, ignoreFillOnly);
+    return clipMaskPass(*this, painter, figure, host, previewFlag, ignoreFillOnly, false);
+}
+
+bool Viewer::buildNestedClipMask(QPainter& painter, Figure& figure, const Segment& host,
+                                 bool previewFlag, bool ignoreFillOnly) {
+    if (buildingNestedCoverageMask || !clipMaskPainter || (covRegion >= 0 && covRegion == host.id))
+        return false;
+    return clipMaskPass(*this, painter, figure, host, previewFlag, ignoreFillOnly, true);
+}
+
+bool Viewer::intersectClipMask() {
+    QOpenGLFramebufferObject* target =
+        buildingNestedCoverageMask ? nestedClipMaskFbo.get() : clipMaskFbo.get();
+    if (!target || !clipScratchFbo || !ensureScreenCopyProgram() || !quadVbo)
+        return false;
+    QOpenGLFunctions* gl = glFunctions();
+    target->bind();
+    gl->glViewport(0, 0, target->width(), target->height());
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDisable(GL_STENCIL_TEST);
+    gl->glEnable(GL_BLEND);
+    // Every channel of the mask times the scratch alpha.
+    gl->glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, clipScratchFbo->texture());
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    screenCopyProgram->bind();
+    screenCopyProgram->setUniformValue("uSrc", 0);
+    screenCopyProgram->setUniformValue("uViewport",
+                                       QVector2D(float(target->width()), float(target->height())));
+    drawFullscreenQuad(screenCopyProgram.get());
+    screenCopyProgram->release();
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    target->release();
+    return true;
+}
+
+bool Viewer::accumulateCoverage(GLuint source, int width, int height, bool first) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (coverageUnsupported || source == 0 || !context || !context->functions() ||
+        !context->extraFunctions())
+        return false;
+    QOpenGLFunctions* gl = context->functions();
+    QOpenGLExtraFunctions* extra = context->extraFunctions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, source);
+    GLint samples = 0;
+    gl->glGetIntegerv(GL_SAMPLES, &samples);
+    if (samples <= 1 || width <= 0 || height < 1 ||
+        coverageFailedTriple == std::array<int, 3>{width, height, samples})
+        return false;
+
+    const int needed = first ? 1 : 3;
+    const auto texturesPresent = [&] {
+        for (int i = 0; i < needed; ++i)
+            if (!coverageTextures[std::size_t(i)] || !coverageFbos[std::size_t(i)])
+                return false;
+        return true;
+    };
+    const bool sameSize =
+        coverageWidth == width && coverageHeight == height && coverageSamples == samples;
+    if (!sameSize || !texturesPresent()) {
+        const auto texImage = reinterpret_cast<TexImage2DMultisample>(
+            context->getProcAddress("glTexImage2DMultisample"));
+        if (!texImage || !context->getProcAddress("glMinSampleShading")) {
+            coverageUnsupported = true;
+            return false;
+        }
+        if (!sameSize)
+            releaseCoverageTargets();
+        drainGLErrors(gl);
+        bool allocated = true;
+        for (int i = 0; i < needed && allocated; ++i) {
+            GLuint& texture = coverageTextures[std::size_t(i)];
+            GLuint& framebuffer = coverageFbos[std::size_t(i)];
+            if (texture && framebuffer)
+                continue;
+            gl->glGenTextures(1, &texture);
+            gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
+            texImage(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height, GL_TRUE);
+            gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+            gl->glGenFramebuffers(1, &framebuffer);
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                       GL_TEXTURE_2D_MULTISAMPLE, texture, 0);
+            allocated = gl->glGetError() == GL_NO_ERROR &&
+                        gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        if (!allocated) {
+            releaseCoverageTargets();
+            coverageFailedTriple = {width, height, samples};
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, source);
+            return false;
+        }
+        coverageWidth = width;
+        coverageHeight = height;
+        coverageSamples = samples;
+    }
+    if (coverageUnsupported)
+        return false;
+    if (!ensureCoverageProgram()) {
+        coverageUnsupported = true;
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, source);
+        return false;
+    }
+    drainGLErrors(gl);
+    gl->glDisable(GL_SCISSOR_TEST);
+    const auto blitFrom = [&](GLuint framebuffer) {
+        extra->glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        extra->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        extra->glReadBuffer(GL_COLOR_ATTACHMENT0);
+        extra->glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                                 GL_NEAREST);
+    };
+    if (first) {
+        blitFrom(coverageFbos[0]);
+        coverageIndex = 0;
+    } else {
+        blitFrom(coverageFbos[2]);
+        const int next = 1 - coverageIndex;
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, coverageFbos[std::size_t(next)]);
+        gl->glViewport(0, 0, width, height);
+        gl->glDisable(GL_BLEND);
+        gl->glDisable(GL_DEPTH_TEST);
+        gl->glDisable(GL_STENCIL_TEST);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // Samples outside the written mask must not keep an older result.
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        gl->glEnable(GL_MULTISAMPLE);
+        gl->glEnable(GL_SAMPLE_SHADING);
+        reinterpret_cast<MinSampleShading>(context->getProcAddress("glMinSampleShading"))(1.0f);
+        gl->glActiveTexture(GL_TEXTURE0);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
+        gl->glActiveTexture(GL_TEXTURE1);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[2]);
+        coverageResolveProgram->bind();
+        coverageResolveProgram->setUniformValue("uAccum", 0);
+        coverageResolveProgram->setUniformValue("uGate", 1);
+        coverageResolveProgram->setUniformValue("uMode", 0);
+        coverageResolveProgram->setUniformValue("uSampleCount", samples);
+        coverageVao->bind();
+        gl->glDrawArrays(GL_TRIANGLES, 0, 6);
+        coverageVao->release();
+        coverageResolveProgram->release();
+        gl->glDisable(GL_SAMPLE_SHADING);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        gl->glActiveTexture(GL_TEXTURE0);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        restoreBlend(gl);
+        coverageIndex = next;
+    }
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, source);
+    return gl->glGetError() == GL_NO_ERROR;
+}
+
+bool Viewer::stencilFromCoverage(const QRect& rect) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!coverageValid || coverageSerial != maskSerial || coverageSamples <= 1 ||
+        !coverageTextures[std::size_t(coverageIndex)] || !context || !context->functions())
+        return false;
+    QOpenGLFunctions* gl = context->functions();
+    GLint samples = 0;
+    gl->glGetIntegerv(GL_SAMPLES, &samples);
+    GLint viewport[4] = {0, 0, 0, 0};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    if (samples != coverageSamples || viewport[0] != 0 || viewport[1] != 0 ||
+        viewport[2] != coverageWidth || viewport[3] != coverageHeight || !ensureCoverageProgram())
+        return false;
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDepthMask(GL_FALSE);
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl->glEnable(GL_MULTISAMPLE);
+    gl->glEnable(GL_STENCIL_TEST);
+    gl->glClearStencil(0);
+    gl->glStencilMask(0xFF);
+    gl->glClear(GL_STENCIL_BUFFER_BIT);
+    gl->glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    gl->glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    if (!rect.isEmpty()) {
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(rect.x(), coverageHeight - rect.y() - rect.height(), rect.width(),
+                      rect.height());
+    }
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
+    coverageResolveProgram->bind();
+    coverageResolveProgram->setUniformValue("uAccum", 0);
+    coverageResolveProgram->setUniformValue("uGate", 1);
+    coverageResolveProgram->setUniformValue("uMode", 1);
+    coverageResolveProgram->setUniformValue("uSampleCount", coverageSamples);
+    coverageVao->bind();
+    gl->glDrawArrays(GL_TRIANGLES, 0, 6);
+    coverageVao->release();
+    coverageResolveProgram->release();
+    gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glDepthMask(GL_TRUE);
+    restoreBlend(gl);
+    gl->glStencilMask(0);
+    gl->glStencilFunc(GL_EQUAL, 1, 0xFF);
+    gl->glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    return true;
+}
+
+bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool keepNative) {
+    if (maskTexture == 0)
+        return false;
+    makeCurrent();
+    endNativePaintingIfActive(painter);
+    painter.beginNativePainting();
+    const PainterTarget target = painterTargetFramebuffer(painter);
+    QOpenGLFunctions* gl = glFunctions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    if (exporting || dynamic_cast<QOpenGLPaintDevice*>(painter.device()))
+        gl->glViewport(0, 0, target.width, target.height);
+    GLint viewport[4] = {0, 0, 0, 0};
+    gl->glGetIntegerv(GL_VIEWPORT, viewport);
+    QRect rect(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (!sceneRect.isEmpty()) {
+        const QRect mapped = painter.deviceTransform()
+                                 .mapRect(sceneRect)
+                                 .toAlignedRect()
+                                 .adjusted(-2, -2, 2, 2)
+                                 .intersected(rect);
+        if (!mapped.isEmpty())
+            rect = mapped;
+    }
+    if (!stencilFromCoverage(rect)) {
+        if (!ensureMaskThresholdProgram() || !quadVbo) {
+            painter.endNativePainting();
+            return false;
+        }
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glDisable(GL_BLEND);
+        gl->glDisable(GL_DEPTH_TEST);
+        gl->glDepthMask(GL_FALSE);
+        gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        gl->glEnable(GL_STENCIL_TEST);
+        gl->glClearStencil(0);
+        gl->glStencilMask(0xFF);
+        gl->glClear(GL_STENCIL_BUFFER_BIT);
+        gl->glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        gl->glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        gl->glActiveTexture(GL_TEXTURE0);
+        gl->glBindTexture(GL_TEXTURE_2D, maskTexture);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        maskThresholdProgram->bind();
+        maskThresholdProgram->setUniformValue("uMask", 0);
+        maskThresholdProgram->setUniformValue(
+            "uViewport", QVector2D(float(target.width), float(target.height)));
+        maskThresholdProgram->setUniformValue("uThreshold", 1.0f / 255.0f);
+        drawFullscreenQuad(maskThresholdProgram.get());
+        maskThresholdProgram->release();
+        gl->glBindTexture(GL_TEXTURE_2D, 0);
+        gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl->glDepthMask(GL_TRUE);
+        gl->glDisable(GL_SCISSOR_TEST);
+        restoreBlend(gl);
+    }
+    stencilClipFbo = target.framebuffer;
+    stencilClipActive = true;
+    stencilClipRect = rect;
+    applyStencilForTarget(target.framebuffer);
+    if (keepNative)
+        nativePaintingActive = true;
+    else
+        painter.endNativePainting();
+    return true;
+}
+
+QPointF Viewer::scenePointToNdc(QPainter& painter, const QPointF& point) {
+    const QPointF p = painter.deviceTransform().map(point);
+    GLint viewport[4] = {0, 0, 1, 1};
+    glFunctions()->glGetIntegerv(GL_VIEWPORT, viewport);
+    const double vw = viewport[2] < 2 ? 1.0 : viewport[2];
+    const double vh = viewport[3] < 2 ? 1.0 : viewport[3];
+    return {(p.x() - viewport[0]) * 2.0 / vw - 1.0, 1.0 - (p.y() - viewport[1]) * 2.0 / vh};
+}
+
+QOpenGLTexture* Viewer::imageTexture(int imageIndex) {
+    if (!director || imageIndex < 0 || imageIndex >= int(director->images.size()))
+        return nullptr;
+    Image& image = director->images[std::size_t(imageIndex)];
+    image.ensureEdgeBleed();
+    const QPixmap& pixmap =
+        image.clearImage && image.ensureClearPixmap() ? image.clearedPixmap : image.pixmap;
+    if (pixmap.isNull())
+        return nullptr;
+    // The alpha mask reads alpha only: the segment images' texture cache serves.
+    return pixmapTextureCache.texture(pixmap).get();
+}
+
+bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host) {
+    Q_UNUSED(figure);
+    if (!director)
+        return false;
+    const auto group = std::find_if(director->imageGroups.begin(), director->imageGroups.end(),
+                                    [&](const ImageGroup& g) { return g.groupId == host.imageGroupId; });
+    if (group == director->imageGroups.end() || group->imageIds.empty())
+        return false;
+    const int index = std::max(host.imageIndex, 0);
+    if (index >= int(group->imageIds.size()))
+        return false;
+    const int imageId = group->imageIds[std::size_t(index)];
+    const auto image = std::find_if(director->images.begin(), director->images.end(),
+                                    [&](const Image& i) { return i.id == imageId; });
+    if (image == director->images.end())
+        return false;
+    const double w = image->pixmap.width();
+    const double h = image->pixmap.height();
+    if (w <= 0 || h <= 0)
+        return false;
+    QOpenGLTexture* texture = imageTexture(int(image - director->images.begin()));
+    if (!texture || !texture->isCreated())
+        return false;
+
+    // The segment image placement: the image axis laid along the segment.
+    const QPointF start = host.shape.start;
+    const QPointF end = host.shape.end;
+    const QPointF anchor(w * host.imageStart.x(), h * host.imageStart.y());
+    const QPointF axis(w * host.imageEnd.x() - anchor.x(), h * host.imageEnd.y() - anchor.y());
+    const double axisLength = std::hypot(axis.x(), axis.y());
+    const double segmentLength = std::hypot(end.x() - start.x(), end.y() - start.y());
+    if (axisLength <= 1e-6 || segmentLength <= 1e-6)
+        return false;
+    const double axisAngle = std::atan2(axis.y(), axis.x()) * 180.0 / M_PI;
+    const double segmentAngle = std::atan2(end.y() - start.y(), end.x() - start.x()) * 180.0 / M_PI;
+    QTransform placement;
+    placement.translate(start.x(), start.y());
+    placement.rotate(segmentAngle - axisAngle);
+    placement.scale(segmentLength / axisLength, segmentLength / axisLength);
+    placement.rotate(axisAngle);
+    if (host.flippedH)
+        placement.scale(1, -1);
+    if (host.flippedV) {
+        placement.translate(axisLength, 0);
+        placement.scale(-1, 1);
+    }
+    placement.scale(1, host.thickness);
+    placement.rotate(-axisAngle);
+    const QPointF corners[4] = {placement.map(QPointF(-anchor.x(), -anchor.y())),
+                                placement.map(QPointF(w - anchor.x(), -anchor.y())),
+                                placement.map(QPointF(w - anchor.x(), h - anchor.y())),
+                                placement.map(QPointF(-anchor.x(), h - anchor.y()))};
+
+    if (!ensureAlphaToGrayProgram())
+        return false;
+    makeCurrent();
+    endNativePaintingIfActive(painter);
+    painter.beginNativePainting();
+    const PainterTarget target = painterTargetFramebuffer(painter);
+    const QSize size(target.width, target.height);
+    if (!fitClipTarget(clipMaskFbo, size, 0, false)) {
+        painter.endNativePainting();
+        return false;
+    }
+    QOpenGLFunctions* gl = glFunctions();
+    clipMaskFbo->bind();
+    gl->glViewport(0, 0, size.width(), size.height());
+    gl->glDisable(GL_STENCIL_TEST);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glDisable(GL_BLEND);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+
+    QPointF ndc[4];
+    for (int i = 0; i < 4; ++i)
+        ndc[i] = scenePointToNdc(painter, corners[i]);
+    const float vertices[] = {
+        float(ndc[0].x()), float(ndc[0].y()), 0, 0, float(ndc[1].x()), float(ndc[1].y()), 1, 0,
+        float(ndc[2].x()), float(ndc[2].y()), 1, 1, float(ndc[0].x()), float(ndc[0].y()), 0, 0,
+        float(ndc[2].x()), float(ndc[2].y()), 1, 1, float(ndc[3].x()), float(ndc[3].y()), 0, 1};
+    if (!alphaMaskVao) {
+        alphaMaskVao = std::make_unique<QOpenGLVertexArrayObject>();
+        alphaMaskVao->create();
+        alphaMaskVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+        alphaMaskVbo->create();
+    }
+    alphaMaskVao->bind();
+    alphaMaskVbo->bind();
+    alphaMaskVbo->allocate(vertices, int(sizeof(vertices)));
+    QOpenGLShaderProgram& program = *alphaToGrayProgram;
+    program.bind();
+    program.setUniformValue("uTexture", 0);
+    gl->glActiveTexture(GL_TEXTURE0);
+    texture->bind();
+    const int position = program.attributeLocation("aPosition");
+    const int texCoord = program.attributeLocation("aTexCoord");
+    program.enableAttributeArray(position);
+    program.enableAttributeArray(texCoord);
+    program.setAttributeBuffer(position, GL_FLOAT, 0, 2, 16);
+    program.setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
+    gl->glDrawArrays(GL_TRIANGLES, 0, 6);
+    program.disableAttributeArray(position);
+    program.disableAttributeArray(texCoord);
+    program.release();
+    texture->release();
+    alphaMaskVbo->release();
+    alphaMaskVao->release();
+    clipMaskFbo->release();
+
+    setClipMask(clipMaskFbo->texture(), false);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl->glViewport(0, 0, size.width(), size.height());
+    restoreBlend(gl);
+    painter.endNativePainting();
+    return true;
+}
+
+void Viewer::releaseClipTargets() {
+    for (std::unique_ptr<QPainter>* painter : {&clipMaskPainter, &softIsolatePainter}) {
+        if (*painter && (*painter)->isActive())
+            (*painter)->end();
+        painter->reset();
+    }
+    clipMaskPaintDevice.reset();
+    softIsolatePaintDevice.reset();
+    clipMaskPainterSize = QSize();
+    softIsolateSize = QSize();
+    for (FramebufferPtr* target : {&clipStencilFbo, &clipMaskFbo, &clipScratchFbo,
+                                   &nestedClipStencilFbo, &nestedClipMaskFbo, &softIsolateFbo})
+        target->reset();
+    clipStack.clear();
+    maskActive = false;
+    maskTexture = 0;
+    maskSerial = 0;
+    stencilClipActive = false;
+    stencilClipFbo = 0;
+    softIsolateActive = false;
+    releaseCoverageTargets();
+}

@@ -1,0 +1,308 @@
+// Clip scopes: a segment with `ClipToParent` is drawn only inside its clip
+// host's shape, through the group framebuffer, the soft-isolation layer or a
+// stencil clip.
+#include "canvas/Viewer.h"
+
+#include "model/FigureClipOrder.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QOpenGLFunctions* glFunctions() {
+    return QOpenGLContext::currentContext()->functions();
+}
+
+} // namespace
+
+void Viewer::setClipMask(GLuint texture, bool coverageBelongs) {
+    if (texture == 0) {
+        maskActive = false;
+        maskTexture = 0;
+        maskSerial = 0;
+        coverageValid = false;
+        coverageSerial = 0;
+        return;
+    }
+    maskActive = true;
+    maskTexture = texture;
+    // A serial that would wrap to 0 (or below) starts again at 1.
+    maskSerial = maskSerial >= std::numeric_limits<int>::max() || maskSerial < 0 ? 1
+                                                                                : maskSerial + 1;
+    coverageValid = coverageBelongs;
+    coverageSerial = coverageBelongs ? maskSerial : 0;
+}
+
+std::vector<int> Viewer::clipChainIds(const Figure& figure, int hostId) const {
+    std::vector<int> chain;
+    if (hostId < 0)
+        return chain;
+    chain.push_back(hostId);
+    while (chain.size() < 8) {
+        const int index = figure.segmentIndex(chain.back());
+        if (index < 0)
+            break;
+        // The first clips-children ancestor above the last link.
+        int next = -1;
+        int parentId = figure.segments[std::size_t(index)].parent;
+        for (std::size_t steps = 0; parentId != -1 && steps <= figure.segments.size(); ++steps) {
+            const int parentIndex = figure.segmentIndex(parentId);
+            if (parentIndex < 0)
+                break;
+            const Segment& parent = figure.segments[std::size_t(parentIndex)];
+            if (parent.clipsChildren) {
+                next = parent.id;
+                break;
+            }
+            parentId = parent.parent;
+        }
+        if (next == -1 || std::find(chain.begin(), chain.end(), next) != chain.end())
+            break;
+        chain.push_back(next);
+    }
+    return chain;
+}
+
+void Viewer::drawMaskSegment(Figure& figure, const Segment& segment, bool previewFlag,
+                             bool fillOnly) {
+    const bool savedFillOnlyHostPass = fillOnlyHostPass;
+    const int savedCovRegion = covRegion;
+    const bool savedAllowNested = allowNested;
+    fillOnlyHostPass = false;
+    covRegion = segment.id;
+    allowNested = !buildingNestedCoverageMask && segment.segGroupId != -1;
+    maskFillOnly = fillOnly;
+    if (clipMaskPainter) {
+        clipMaskPainter->resetTransform();
+        drawFigure(*clipMaskPainter, figure, false, false, false, previewFlag, segment.id);
+        endNativePaintingIfActive(*clipMaskPainter);
+        clipMaskPainter->resetTransform();
+    }
+    maskFillOnly = false;
+    fillOnlyHostPass = savedFillOnlyHostPass;
+    covRegion = savedCovRegion;
+    allowNested = savedAllowNested;
+}
+
+bool Viewer::beginSoftIsolate(QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    if (!exporting && device && device->devType() == QInternal::Pixmap)
+        return false;
+    makeCurrent();
+    if (!textureCompositeProgram)
+        initGL();
+    if (!textureCompositeProgram)
+        return false;
+    endNativePaintingIfActive(painter);
+    const PainterTarget target = painterTargetFramebuffer(painter);
+    const double ratio = targetDevicePixelRatio(painter, target);
+    const QSize size(target.width, target.height);
+
+    if (!softIsolateFbo || softIsolateFbo->size() != size) {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        format.setInternalTextureFormat(GL_RGBA8);
+        format.setSamples(0);
+        softIsolateFbo = std::make_unique<QOpenGLFramebufferObject>(size, format);
+    }
+    if (!softIsolatePainter || softIsolateSize != size) {
+        if (softIsolatePainter && softIsolatePainter->isActive())
+            softIsolatePainter->end();
+        softIsolatePainter.reset();
+        softIsolatePaintDevice = std::make_unique<QOpenGLPaintDevice>(size);
+        softIsolatePaintDevice->setDevicePixelRatio(ratio);
+        softIsolatePainter = std::make_unique<QPainter>(softIsolatePaintDevice.get());
+        softIsolatePainter->setRenderHint(QPainter::Antialiasing);
+        softIsolateSize = size;
+    }
+    if (!softIsolateFbo->isValid() || !softIsolatePainter->isActive())
+        return false;
+
+    painter.beginNativePainting();
+    QOpenGLFunctions* gl = glFunctions();
+    softIsolateFbo->bind();
+    gl->glViewport(0, 0, size.width(), size.height());
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glDisable(GL_STENCIL_TEST);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClearStencil(0);
+    gl->glStencilMask(0xFF);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    softIsolateFbo->release();
+    bindPainterTarget(target, painter);
+    painter.endNativePainting();
+    softIsolatePainter->resetTransform();
+    softIsolateActive = true;
+    return true;
+}
+
+bool Viewer::beginClip(QPainter& painter, Figure& figure, const Segment& segment,
+                       bool previewFlag) {
+    if (!segment.clipToParent || (segment.parent == -1 && segment.clipTargetId == -1))
+        return false;
+    lastClipFailure = inClipChildContentPass       ? "inClipChildContentPass"
+                      : buildingNestedCoverageMask ? "buildingNestedCoverageMask"
+                      : covPass && !allowNested    ? "coveragePass_nestedCuttersOff"
+                                                   : nullptr;
+    if (lastClipFailure)
+        return false;
+
+    const ClipMaskState saved{maskActive, maskTexture, maskSerial};
+    const auto fail = [&](const char* why) {
+        lastClipFailure = why;
+        maskActive = saved.maskActive;
+        maskTexture = saved.maskTexture;
+        maskSerial = saved.maskSerial;
+        return false;
+    };
+
+    int hostIndex = clipParentIndex(figure, segment);
+    if (hostIndex < 0)
+        return fail("noParentPos");
+    // A cutter inside the segment being drawn into the outer mask is clipped
+    // by its own parent, not by the mask being built.
+    if (covPass && allowNested && covRegion >= 0 &&
+        figure.segments[std::size_t(hostIndex)].id == covRegion) {
+        hostIndex = segment.parent == -1 ? -1 : figure.segmentIndex(segment.parent);
+        if (hostIndex < 0 || figure.segments[std::size_t(hostIndex)].id == covRegion)
+            return fail("parentIsCoverageRegionBeingPainted");
+    }
+    // The host is copied: drawing the mask may touch the figure's segments.
+    const Segment host = figure.segments[std::size_t(hostIndex)];
+    if (!canUseGL(painter)) {
+        // A raster painter clips to the outlines of the host's chain.
+        painter.save();
+        for (int id : clipChainIds(figure, host.id)) {
+            const int index = figure.segmentIndex(id);
+            if (index < 0)
+                continue;
+            const SegmentShape& shape = figure.segments[std::size_t(index)].shape;
+            painter.setClipPath(shape.needsPlacement() ? shape.placement().map(shape.path)
+                                                       : shape.path,
+                                Qt::IntersectClip);
+        }
+        clipStack.push_back(saved);
+        return true;
+    }
+    const bool hostShowsImage = host.imageGroupId != -1;
+    const bool hasInk = !segment.drawingStrokes.empty();
+    const bool softAllowed = hostShowsImage || (segment.segGroupId == -1 &&
+                                                (!hasInk || (covPass && allowNested)));
+
+    bool built = false;
+    if (saved.maskActive && !covPass) {
+        covPass = true;
+        built = buildClipMask(painter, figure, host, previewFlag, segment.ignoreFillOnly);
+        covPass = false;
+        if (!built) {
+            maskActive = saved.maskActive;
+            maskTexture = saved.maskTexture;
+            maskSerial = saved.maskSerial;
+        }
+    } else {
+        built = buildClipMask(painter, figure, host, previewFlag, segment.ignoreFillOnly);
+    }
+    if (!built && (!hostShowsImage || !buildImageClipMask(painter, figure, host)))
+        return fail("noCoverage");
+    if (!maskActive)
+        return fail("noCoverage");
+
+    bool painterSaved = false;
+    if (segment.segGroupId != -1) {
+        // The clip's content goes through groupFbo; its composite applies the mask.
+    } else if (softAllowed && beginSoftIsolate(painter)) {
+    } else if (!hasInk) {
+        return fail("softIsolateFailed_notInk");
+    } else {
+        painter.save();
+        painterSaved = true;
+        if (!applyStencilClip(painter, QRectF(), true)) {
+            painter.restore();
+            return fail("stencilFailed");
+        }
+    }
+    clipStack.push_back(saved);
+    if (!painterSaved)
+        painter.save();
+    return true;
+}
+
+void Viewer::endClip(QPainter& painter) {
+    if (softIsolateActive) {
+        if (softIsolateFbo && softIsolatePainter) {
+            makeCurrent();
+            softIsolatePainter->resetTransform();
+            endNativePaintingIfActive(painter);
+            drawTexture(painter, softIsolateFbo->texture(), 1.0f);
+        }
+        softIsolateActive = false;
+    }
+    const bool stencilTaken = stencilClipActive;
+    const GLuint stencilFramebuffer = stencilClipFbo;
+    const QRect stencilRect = stencilClipRect;
+    stencilClipActive = false;
+    stencilClipFbo = 0;
+
+    if (clipStack.empty()) {
+        maskActive = false;
+        maskTexture = 0;
+        maskSerial = 0;
+    } else {
+        maskActive = clipStack.back().maskActive;
+        maskTexture = clipStack.back().maskTexture;
+        maskSerial = clipStack.back().maskSerial;
+        clipStack.pop_back();
+    }
+
+    if (QOpenGLContext::currentContext() || context()) {
+        makeCurrent();
+        endNativePaintingIfActive(painter);
+        if (stencilTaken) {
+            painter.beginNativePainting();
+            QOpenGLFunctions* gl = glFunctions();
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, stencilFramebuffer);
+            GLint viewport[4] = {0, 0, 0, 0};
+            gl->glGetIntegerv(GL_VIEWPORT, viewport);
+            if (!stencilRect.isEmpty()) {
+                gl->glEnable(GL_SCISSOR_TEST);
+                gl->glScissor(stencilRect.x(),
+                              viewport[1] + viewport[3] - stencilRect.y() - stencilRect.height(),
+                              stencilRect.width(), stencilRect.height());
+            }
+            gl->glClearStencil(0);
+            gl->glStencilMask(0xFF);
+            gl->glClear(GL_STENCIL_BUFFER_BIT);
+            gl->glDisable(GL_SCISSOR_TEST);
+            gl->glDisable(GL_STENCIL_TEST);
+            painter.endNativePainting();
+        }
+    }
+    painter.restore();
+}
+
+void Viewer::drawSoftIsolatedSegment(QPainter& painter, Figure& figure, const Segment& segment,
+                                     bool tintPass, bool outlinePass, bool previewFlag) {
+    inClipChildContentPass = true;
+    const bool savedMask = maskActive;
+    maskActive = false;
+    endNativePaintingIfActive(painter);
+    painter.beginNativePainting();
+    QOpenGLFunctions* gl = glFunctions();
+    softIsolateFbo->bind();
+    gl->glViewport(0, 0, softIsolateFbo->width(), softIsolateFbo->height());
+    softIsolatePainter->resetTransform();
+    drawFigure(*softIsolatePainter, figure, tintPass, false, outlinePass, previewFlag, segment.id);
+    endNativePaintingIfActive(*softIsolatePainter);
+    softIsolatePainter->resetTransform();
+    softIsolateFbo->release();
+    bindPainterTarget(painterTargetFramebuffer(painter), painter);
+    painter.endNativePainting();
+    maskActive = savedMask;
+    inClipChildContentPass = false;
+}

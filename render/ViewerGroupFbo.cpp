@@ -1,0 +1,286 @@
+// Figures of a clip's content that need a late pass wait for their clip
+// instance's place in the outer figure; translucent ones are drawn together
+// into groupFbo and composited once, so their overlaps do not darken.
+#include "canvas/Viewer.h"
+
+#include "model/FigureClipOrder.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool hasDrawOverOrFillOnlyHost(const Figure& figure) {
+    return std::any_of(figure.segments.begin(), figure.segments.end(), [](const Segment& s) {
+        return s.drawOver || isFillOnlyClipHost(s);
+    });
+}
+
+// Pass 2 draws these: clipped segments that ignore fill-only masks and draw
+// over, or whose host is a fill-only host.
+bool drawnInPassTwo(const Figure& figure, const Segment& segment) {
+    if (!segment.ignoreFillOnly || !segment.clipToParent)
+        return false;
+    if (segment.drawOver)
+        return true;
+    const int host = clipParentIndex(figure, segment);
+    return host >= 0 && isFillOnlyClipHost(figure.segments[std::size_t(host)]);
+}
+
+} // namespace
+
+bool Viewer::figureNeedsLatePass(const Figure& figure) const {
+    if (instanceFillOnlyMask)
+        return !figure.segments.empty();
+    return hasDrawOverOrFillOnlyHost(figure);
+}
+
+void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secondFlag) {
+    for (const DeferredGroupFigure& entry : deferredGroupFigures)
+        if (entry.figure.id == figure.id && entry.key == clipInstanceId)
+            return;
+    DeferredGroupFigure entry;
+    entry.figure = figure;
+    entry.warp = groupWarp;
+    entry.placementFlag = insideClip;
+    entry.previewFlag = previewFlag;
+    entry.secondFlag = secondFlag;
+    entry.fillOnlyMask = instanceFillOnlyMask;
+    entry.key = clipInstanceId;
+    entry.opacity = clipInstanceOpacity;
+    entry.placementNumbers = clipTransform;
+    entry.placementRecords = parentClipTransforms;
+    deferredGroupFigures.push_back(std::move(entry));
+}
+
+void Viewer::drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& segment,
+                              bool onion, bool secondFlag, bool previewFlag) {
+    const int savedLateSegment = lateSegmentId;
+    lateSegmentId = segment.id;
+    fillOnlyHostPass = false;
+    drawFigure(painter, figure, onion, secondFlag, false, previewFlag, segment.id);
+    endNativePaintingIfActive(painter);
+    lateSegmentId = savedLateSegment;
+}
+
+void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, int key) {
+    if (deferredGroupFigures.empty())
+        return;
+    std::vector<DeferredGroupFigure> taken;
+    std::vector<DeferredGroupFigure> kept;
+    for (DeferredGroupFigure& entry : deferredGroupFigures)
+        (key < 0 || entry.key == key ? taken : kept).push_back(std::move(entry));
+    deferredGroupFigures = std::move(kept);
+    if (taken.empty())
+        return;
+
+    const bool savedDrawingClipContent = drawingClipContent;
+    const bool savedInsideClip = insideClip;
+    const std::array<double, 7> savedClipTransform = clipTransform;
+    const std::vector<std::array<double, 7>> savedRecords = parentClipTransforms;
+    const GroupWarpData savedWarp = groupWarp;
+    const bool savedCollecting = collectingClipContent;
+    const bool savedFillOnlyMask = instanceFillOnlyMask;
+    collectingClipContent = false;
+
+    const QPaintDevice* device = painter.device();
+    bool usable = &painter != groupPainter.get() && !covPass && textureCompositeProgram &&
+                  QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
+                  (exporting || !device || device->devType() != QInternal::Pixmap);
+    if (usable && !groupFbo) {
+        initGL();
+    }
+    usable = usable && groupFbo && groupPainter && groupResolveFbo;
+
+    const auto drawEntry = [&](QPainter& with, DeferredGroupFigure& entry) {
+        if (entry.key >= 0 && !groupLayerPass)
+            drawnClipInstances.push_back(entry.key);
+        drawingClipContent = true;
+        insideClip = entry.placementFlag;
+        groupWarp = entry.warp;
+        clipTransform = entry.placementNumbers;
+        instanceFillOnlyMask = entry.fillOnlyMask;
+        std::swap(parentClipTransforms, entry.placementRecords);
+        drawGroupChildren(with, entry.figure, onion, secondFlag && entry.secondFlag,
+                          entry.previewFlag);
+        std::swap(parentClipTransforms, entry.placementRecords);
+    };
+    const auto drawFaded = [&](DeferredGroupFigure& entry) {
+        const double previous = painter.opacity();
+        painter.setOpacity(previous * entry.opacity / 255.0);
+        drawEntry(painter, entry);
+        painter.setOpacity(previous);
+    };
+    const auto isGroupLayerEntry = [&](const DeferredGroupFigure& entry) {
+        return groupLayerPass && groupLayerSegmentId == entry.key;
+    };
+
+    for (std::size_t i = 0; i < taken.size();) {
+        DeferredGroupFigure& entry = taken[i];
+        if (entry.opacity >= 255.0 || covPass || isGroupLayerEntry(entry)) {
+            drawEntry(painter, entry);
+            ++i;
+            continue;
+        }
+        if (!usable) {
+            drawFaded(entry);
+            ++i;
+            continue;
+        }
+        // The run of translucent entries that round to the same opacity.
+        const long rounded = std::lround(entry.opacity);
+        std::size_t end = i + 1;
+        while (end < taken.size() && taken[end].opacity < 255.0 &&
+               !isGroupLayerEntry(taken[end]) && std::lround(taken[end].opacity) == rounded)
+            ++end;
+        QOpenGLContext* current = QOpenGLContext::currentContext();
+        if (!current || !groupFbo || !groupPainter || !groupResolveFbo) {
+            for (; i < end; ++i)
+                drawFaded(taken[i]);
+            continue;
+        }
+        QOpenGLFunctions* gl = current->functions();
+        endNativePaintingIfActive(painter);
+        painter.beginNativePainting();
+        groupFbo->bind();
+        gl->glViewport(0, 0, groupFbo->width(), groupFbo->height());
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        painter.endNativePainting();
+        groupFbo->bind();
+        groupPainter->resetTransform();
+        QPaintDevice* previousPadded = figureFxDevice;
+        if (pad > 0) {
+            ++figureFxDepth;
+            figureFxDevice = groupPainter->device();
+        }
+        for (std::size_t j = i; j < end; ++j)
+            drawEntry(*groupPainter, taken[j]);
+        endNativePaintingIfActive(*groupPainter);
+        if (pad > 0) {
+            --figureFxDepth;
+            figureFxDevice = previousPadded;
+        }
+        groupPainter->resetTransform();
+        groupPainter->beginNativePainting();
+        groupFbo->release();
+        groupResolveFbo->bind();
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        groupResolveFbo->release();
+        QOpenGLFramebufferObject::blitFramebuffer(groupResolveFbo.get(), groupFbo.get(),
+                                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        groupPainter->endNativePainting();
+        textureSourceWidth = groupResolveFbo->width();
+        textureSourceHeight = groupResolveFbo->height();
+        drawTexture(painter, groupResolveFbo->texture(), float(taken[end - 1].opacity / 255.0));
+        textureSourceWidth = 0;
+        textureSourceHeight = 0;
+        applyViewTransform(painter, false);
+        painter.setRenderHint(QPainter::Antialiasing);
+        i = end;
+    }
+
+    drawingClipContent = savedDrawingClipContent;
+    insideClip = savedInsideClip;
+    clipTransform = savedClipTransform;
+    parentClipTransforms = savedRecords;
+    groupWarp = savedWarp;
+    collectingClipContent = savedCollecting;
+    instanceFillOnlyMask = savedFillOnlyMask;
+    applyViewTransform(painter, false);
+}
+
+void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bool secondFlag,
+                               bool previewFlag) {
+    if (covPass || fillOnlyHostPass || maskFillOnly)
+        return;
+    if (collectingClipContent) {
+        if ((instanceFillOnlyMask && !figure.segments.empty()) || hasDrawOverOrFillOnlyHost(figure))
+            deferGroupFigure(figure, previewFlag, secondFlag);
+        return;
+    }
+    const bool hadDeferred = !deferredGroupFigures.empty();
+    if (!hadDeferred && !figureNeedsLatePass(figure))
+        return;
+    const bool fillOnlyPresent =
+        instanceFillOnlyMask || std::any_of(figure.segments.begin(), figure.segments.end(),
+                                            [](const Segment& s) { return isFillOnlyClipHost(s); });
+    std::vector<int> fillOnlyDrawn;
+
+    // Pass 1: segments that must follow a late clip, clip instances with their
+    // deferred content, and fill-only hosts at their draw positions. The
+    // segments are copied: drawing may change the figure's list.
+    for (std::size_t i = 0; i < figure.segments.size(); ++i) {
+        const Segment segment = figure.segments[i];
+        const bool instance = segment.segGroupId != -1;
+        bool draw = false;
+        bool second = secondFlag;
+        bool skip = false;
+        if (instance) {
+            renderGroupToFbo(painter, onion, secondFlag, segment.id);
+            skip = contains(drawnClipInstances, segment.id);
+        }
+        if (!skip && drawnInPassTwo(figure, segment))
+            skip = true;
+        if (!skip) {
+            if (segment.drawOver) {
+                draw = segment.clipToParent;
+            } else if (hasLateClipBefore(figure, int(i), segment.id)) {
+                draw = true;
+                second = false;
+            }
+        }
+        if (draw) {
+            fillOnlyHostPass = false;
+            drawFigure(painter, figure, onion, second, false, previewFlag, segment.id);
+            endNativePaintingIfActive(painter);
+            fillOnlyHostPass = false;
+            if (instance)
+                renderGroupToFbo(painter, onion, secondFlag, segment.id);
+        }
+        if (!fillOnlyPresent)
+            continue;
+        for (const Segment& host : std::vector<Segment>(figure.segments)) {
+            if (host.segGroupId != -1 || !isFillOnlyClipHost(host) ||
+                contains(fillOnlyDrawn, host.id) ||
+                fillOnlyDrawPosition(figure, host.id) != int(i))
+                continue;
+            fillOnlyDrawn.push_back(host.id);
+            fillOnlyHostPass = true;
+            drawFigure(painter, figure, onion, false, false, previewFlag, host.id);
+            endNativePaintingIfActive(painter);
+            fillOnlyHostPass = false;
+        }
+    }
+    // Pass 2.
+    for (std::size_t i = 0; i < figure.segments.size(); ++i) {
+        const Segment segment = figure.segments[i];
+        if (!drawnInPassTwo(figure, segment) || contains(lateDrawnSegments, segment.id))
+            continue;
+        lateDrawnSegments.push_back(segment.id);
+        drawSegmentAlone(painter, figure, segment, onion, secondFlag, previewFlag);
+        if (segment.segGroupId != -1)
+            renderGroupToFbo(painter, onion, secondFlag, segment.id);
+    }
+    // Pass 3: draw-over segments without a clip, after everything else.
+    for (std::size_t i = 0; i < figure.segments.size(); ++i) {
+        const Segment segment = figure.segments[i];
+        if (!segment.drawOver || segment.clipToParent ||
+            (segment.segGroupId != -1 && contains(drawnClipInstances, segment.id)))
+            continue;
+        drawSegmentAlone(painter, figure, segment, onion, secondFlag, previewFlag);
+        if (segment.segGroupId != -1)
+            renderGroupToFbo(painter, onion, secondFlag, segment.id);
+    }
+    if (hadDeferred && !drawingClipContent)
+        renderGroupToFbo(painter, onion, secondFlag, -1);
+}

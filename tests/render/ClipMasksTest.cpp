@@ -1,0 +1,293 @@
+// Clip scopes on the GPU: masks from a host's chain, soft isolation, nested
+// scopes and the reasons a scope does not open.
+#include "GLCanvasFixture.h"
+
+#include "core/Director.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QSize canvasSize(160, 120);
+const QColor hostBlue(30, 60, 200);
+const QColor clippedRed(220, 40, 30);
+
+// An ellipse segment from its start (the parent's end, or the figure's
+// location) along (dx, dy): a disc whose diameter is that vector.
+Segment disc(int id, int parent, double dx, double dy, QColor fill) {
+    Segment segment;
+    segment.id = id;
+    segment.parent = parent;
+    segment.type = Segment::Ellipse;
+    segment.dx = dx;
+    segment.dy = dy;
+    segment.updateAngleAndLength();
+    segment.filled = true;
+    segment.thickness = 0;
+    segment.setFillColor(fill);
+    return segment;
+}
+
+Figure figureOf(std::vector<Segment> segments, QPointF location) {
+    Figure figure;
+    figure.id = 5;
+    figure.location = location;
+    figure.setColor(clippedRed);
+    figure.segments = std::move(segments);
+    for (Segment& segment : figure.segments)
+        segment.shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+// A blue disc of radius 40 around the origin and a red disc clipped to it that
+// reaches well beyond its lower right.
+Figure hostAndClipped() {
+    Segment clipped = disc(2, 1, 50, -50, clippedRed);
+    clipped.clipToParent = true;
+    return figureOf({disc(1, -1, 0, 80, hostBlue), clipped}, QPointF(0, -40));
+}
+
+// Three overlapping discs A > B > C, each clipping its children, and a large
+// red disc D clipped to C: D shows only where all three cover.
+Figure threeLinkChain() {
+    Segment a = disc(1, -1, 0, 80, hostBlue);
+    Segment b = disc(2, 1, 30, -60, hostBlue);
+    Segment c = disc(3, 2, -10, 50, hostBlue);
+    for (Segment* s : {&a, &b, &c})
+        s->clipsChildren = true;
+    Segment d = disc(4, 1, 0, -150, clippedRed);
+    d.clipToParent = true;
+    d.clipTargetId = 3;
+    return figureOf({a, b, c, d}, QPointF(0, -40));
+}
+
+QImage drawOnGpu(GLCanvas& canvas, Figure figure) {
+    Viewer& v = canvas.viewer();
+    return canvas.render(canvasSize, [&](QPainter& p) {
+        v.figureImageRendering = true;
+        v.drawFigure(p, figure, false, false, false, false, -1);
+        v.figureImageRendering = false;
+    });
+}
+
+QImage drawWithPainter(Viewer& v, Figure figure) {
+    return renderWithPainter(canvasSize, [&](QPainter& p) {
+        v.figureImageRendering = true;
+        v.drawFigure(p, figure, false, false, false, false, -1);
+        v.figureImageRendering = false;
+    });
+}
+
+// The largest channel difference where the reference is flat in a 5 x 5
+// neighbourhood (antialiased outlines differ between the two paths).
+int differenceAwayFromOutlines(const QImage& gpu, const QImage& reference) {
+    int worst = 0;
+    for (int y = 2; y < reference.height() - 2; ++y) {
+        for (int x = 2; x < reference.width() - 2; ++x) {
+            const QRgb centre = reference.pixel(x, y);
+            bool flat = true;
+            for (int dy = -2; dy <= 2 && flat; ++dy)
+                for (int dx = -2; dx <= 2 && flat; ++dx)
+                    flat = reference.pixel(x + dx, y + dy) == centre;
+            if (!flat)
+                continue;
+            const QRgb g = gpu.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(g) - qRed(centre)),
+                              std::abs(qGreen(g) - qGreen(centre)),
+                              std::abs(qBlue(g) - qBlue(centre)),
+                              std::abs(qAlpha(g) - qAlpha(centre))});
+        }
+    }
+    return worst;
+}
+
+int countColour(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+class ClipMasks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::instance()->highQuality = false;
+        Director::instance()->activeTool = 0;
+    }
+    void TearDown() override { Director::instance()->highQuality = true; }
+    GLCanvas canvas{QSize(160, 120)};
+};
+
+TEST_F(ClipMasks, GpuClipEqualsPainterClippedToTheHostChain) {
+    ASSERT_TRUE(canvas.ready());
+    for (const Figure& figure : {hostAndClipped(), threeLinkChain()}) {
+        const QImage gpu = drawOnGpu(canvas, figure);
+        const QImage reference = drawWithPainter(canvas.viewer(), figure);
+        EXPECT_LE(differenceAwayFromOutlines(gpu, reference), 3);
+        // The clipped disc shows, but only in part of its area.
+        Figure unclipped = figure;
+        unclipped.segments.back().clipToParent = false;
+        const int clippedRedPixels = countColour(reference, clippedRed);
+        EXPECT_GT(clippedRedPixels, 50);
+        EXPECT_LT(clippedRedPixels,
+                  countColour(drawWithPainter(canvas.viewer(), unclipped), clippedRed) * 3 / 4);
+        EXPECT_EQ(canvas.viewer().clipStack.size(), 0u);
+        EXPECT_FALSE(canvas.viewer().maskActive);
+    }
+    // A pixel inside A and B but outside C stays blue.
+    const QImage chain = drawOnGpu(canvas, threeLinkChain());
+    const QPointF centre(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
+    EXPECT_EQ(chain.pixelColor((centre + QPointF(-5, 25)).toPoint()), hostBlue);
+}
+
+TEST_F(ClipMasks, NestedScopesRestoreTheMaskState) {
+    ASSERT_TRUE(canvas.ready());
+    Figure figure = threeLinkChain();
+    Segment inner = figure.segments[2]; // C, clipped to B
+    inner.clipToParent = true;
+    Viewer& v = canvas.viewer();
+    canvas.render(canvasSize, [&](QPainter& p) {
+        v.figureImageRendering = true;
+        v.applyViewTransform(p, false);
+        ASSERT_TRUE(v.beginClip(p, figure, figure.segments[3], false));
+        const ClipMaskState outer{v.maskActive, v.maskTexture, v.maskSerial};
+        EXPECT_TRUE(outer.maskActive);
+        EXPECT_NE(outer.maskTexture, 0u);
+        ASSERT_TRUE(v.beginClip(p, figure, inner, false));
+        EXPECT_EQ(v.clipStack.size(), 2u);
+        EXPECT_NE(v.maskSerial, outer.maskSerial);
+        v.endClip(p);
+        EXPECT_EQ(v.maskActive, outer.maskActive);
+        EXPECT_EQ(v.maskTexture, outer.maskTexture);
+        EXPECT_EQ(v.maskSerial, outer.maskSerial);
+        v.endClip(p);
+        EXPECT_FALSE(v.maskActive);
+        EXPECT_EQ(v.maskTexture, 0u);
+        EXPECT_EQ(v.maskSerial, 0);
+        EXPECT_TRUE(v.clipStack.empty());
+        // Closing with an empty stack clears the mask.
+        v.setClipMask(7, false);
+        p.save();
+        v.endClip(p);
+        EXPECT_FALSE(v.maskActive);
+        EXPECT_EQ(v.maskSerial, 0);
+        v.figureImageRendering = false;
+    });
+}
+
+TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    const Figure base = hostAndClipped();
+    struct Case {
+        const char* reason;
+        std::function<void(Figure&, Segment&)> prepare;
+    };
+    const Case cases[] = {
+        {"inClipChildContentPass", [&](Figure&, Segment&) { v.inClipChildContentPass = true; }},
+        {"buildingNestedCoverageMask",
+         [&](Figure&, Segment&) { v.buildingNestedCoverageMask = true; }},
+        {"coveragePass_nestedCuttersOff", [&](Figure&, Segment&) { v.covPass = true; }},
+        {"noParentPos",
+         [&](Figure&, Segment& s) {
+             s.parent = -1;
+             s.clipTargetId = s.id;
+         }},
+        {"parentIsCoverageRegionBeingPainted",
+         [&](Figure&, Segment&) {
+             v.covPass = true;
+             v.allowNested = true;
+             v.covRegion = 1;
+         }},
+        {"softIsolateFailed_notInk", [&](Figure&, Segment&) { v.exporting = false; }},
+    };
+    for (const Case& c : cases) {
+        canvas.render(canvasSize, [&](QPainter& gpuPainter) {
+            Figure figure = base;
+            Segment segment = figure.segments[1];
+            c.prepare(figure, segment);
+            // Soft isolation refuses pixmap painters outside exports.
+            QPixmap pixmap(canvasSize);
+            QPainter pixmapPainter(&pixmap);
+            QPainter& p = std::string(c.reason) == "softIsolateFailed_notInk" ? pixmapPainter
+                                                                              : gpuPainter;
+            v.figureImageRendering = true;
+            v.applyViewTransform(p, false);
+            v.setClipMask(0, false);
+            v.maskActive = true;
+            v.maskTexture = 77;
+            v.maskSerial = 3;
+            v.lastClipFailure = nullptr;
+            EXPECT_FALSE(v.beginClip(p, figure, segment, false)) << c.reason;
+            EXPECT_STREQ(v.lastClipFailure, c.reason);
+            EXPECT_TRUE(v.maskActive) << c.reason;
+            EXPECT_EQ(v.maskTexture, 77u) << c.reason;
+            EXPECT_EQ(v.maskSerial, 3) << c.reason;
+            EXPECT_TRUE(v.clipStack.empty()) << c.reason;
+            v.setClipMask(0, false);
+            v.inClipChildContentPass = v.buildingNestedCoverageMask = false;
+            v.covPass = v.allowNested = false;
+            v.covRegion = -1;
+            v.figureImageRendering = false;
+        });
+    }
+    // A segment that is not clipped returns at once and touches nothing.
+    Figure figure = base;
+    Segment plain = figure.segments[0];
+    v.lastClipFailure = "untouched";
+    canvas.render(canvasSize, [&](QPainter& p) { EXPECT_FALSE(v.beginClip(p, figure, plain, false)); });
+    EXPECT_STREQ(v.lastClipFailure, "untouched");
+}
+
+TEST(ClipChain, StopsAtEightIdsAndNeverRepeats) {
+    Viewer v;
+    // Twelve segments in a line, all clipping their children.
+    Figure line;
+    for (int id = 1; id <= 12; ++id) {
+        Segment s;
+        s.id = id;
+        s.parent = id - 1 == 0 ? -1 : id - 1;
+        s.clipsChildren = true;
+        line.segments.push_back(s);
+    }
+    EXPECT_EQ(v.clipChainIds(line, 12), (std::vector<int>{12, 11, 10, 9, 8, 7, 6, 5}));
+    EXPECT_EQ(v.clipChainIds(line, 2), (std::vector<int>{2, 1}));
+    EXPECT_TRUE(v.clipChainIds(line, -1).empty());
+    EXPECT_EQ(v.clipChainIds(line, 40), (std::vector<int>{40}));
+    // Ancestors that form a loop end the chain where it would repeat.
+    Figure loop;
+    for (int id = 1; id <= 3; ++id) {
+        Segment s;
+        s.id = id;
+        s.parent = id == 3 ? 1 : id + 1;
+        s.clipsChildren = true;
+        loop.segments.push_back(s);
+    }
+    EXPECT_EQ(v.clipChainIds(loop, 1), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(ClipMaskSerial, EachMaskGetsANewSerialAndOwnsItsCoverage) {
+    Viewer v;
+    v.setClipMask(11, true);
+    EXPECT_TRUE(v.maskActive);
+    EXPECT_EQ(v.maskSerial, 1);
+    EXPECT_TRUE(v.coverageValid);
+    EXPECT_EQ(v.coverageSerial, 1);
+    v.setClipMask(12, false);
+    EXPECT_EQ(v.maskSerial, 2);
+    EXPECT_FALSE(v.coverageValid);
+    EXPECT_EQ(v.coverageSerial, 0);
+    v.maskSerial = std::numeric_limits<int>::max();
+    v.setClipMask(13, false);
+    EXPECT_EQ(v.maskSerial, 1);
+    v.setClipMask(0, true);
+    EXPECT_FALSE(v.maskActive);
+    EXPECT_EQ(v.maskTexture, 0u);
+    EXPECT_EQ(v.maskSerial, 0);
+    EXPECT_FALSE(v.coverageValid);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// Deferred clip content: translucent figures of one clip instance fade as one
+// picture through groupFbo; opaque ones are drawn directly.
+#include "GLCanvasFixture.h"
+
+#include "core/Director.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QSize canvasSize(160, 120);
+const QColor red(220, 30, 30);
+
+// A draw-over disc (so the figure waits for the late pass) around the point.
+Figure drawOverDisc(int id, QPointF centre) {
+    Segment segment;
+    segment.id = 1;
+    segment.type = Segment::Ellipse;
+    segment.dy = 60;
+    segment.updateAngleAndLength();
+    segment.filled = true;
+    segment.thickness = 0;
+    segment.drawOver = true;
+    segment.setFillColor(red);
+    Figure figure;
+    figure.id = id;
+    figure.location = centre - QPointF(0, 30);
+    figure.setColor(red);
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+class GroupFramebuffers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::instance()->highQuality = false;
+        Director::instance()->activeTool = 0;
+        canvas = std::make_unique<GLCanvas>(canvasSize);
+        ready = canvas->ready() && canvas->viewer().groupFbo && canvas->viewer().groupPainter;
+        // Scene pixels one to one, the origin in the middle.
+        Viewer& v = canvas->viewer();
+        v.effectiveZoom = 1.0;
+        v.viewRotation = 0.0;
+        v.targetOrigin = QPointF();
+        v.viewCenter = QPointF(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
+    }
+    void TearDown() override { Director::instance()->highQuality = true; }
+
+    void defer(const Figure& figure, int key, double opacity) {
+        Viewer& v = canvas->viewer();
+        v.clipInstanceId = key;
+        v.clipInstanceOpacity = opacity;
+        v.deferGroupFigure(figure, false, false);
+        v.clipInstanceId = -1;
+        v.clipInstanceOpacity = 255;
+    }
+    QImage flush(int key) {
+        Viewer& v = canvas->viewer();
+        return canvas->render(canvasSize, [&](QPainter& p) {
+            v.applyViewTransform(p, false);
+            v.renderGroupToFbo(p, false, false, key);
+        });
+    }
+    // The figures drawn opaque on one layer, then laid down once at the opacity.
+    QImage reference(const std::vector<Figure>& figures, double opacity) {
+        Viewer& v = canvas->viewer();
+        const QImage layer = renderWithPainter(canvasSize, [&](QPainter& p) {
+            for (Figure figure : figures) {
+                v.applyViewTransform(p, false);
+                v.drawFigure(p, figure, false, false, false, false, -1);
+            }
+        });
+        return renderWithPainter(canvasSize, [&](QPainter& p) {
+            p.setOpacity(opacity / 255.0);
+            p.drawImage(0, 0, layer);
+        });
+    }
+    QPoint pixelOf(QPointF scenePoint) {
+        return (scenePoint + canvas->viewer().viewCenter).toPoint();
+    }
+
+    std::unique_ptr<GLCanvas> canvas;
+    bool ready = false;
+};
+
+TEST_F(GroupFramebuffers, TranslucentFiguresOfOneInstanceFadeAsOnePicture) {
+    ASSERT_TRUE(ready);
+    const Figure left = drawOverDisc(1, QPointF(-15, 0));
+    const Figure right = drawOverDisc(2, QPointF(15, 0));
+    struct Case {
+        double first, second;
+    };
+    // 100.4 and 99.6 round alike and share a batch drawn at the last opacity.
+    for (const Case c : {Case{128, 128}, Case{100.4, 99.6}}) {
+        defer(left, 9, c.first);
+        defer(right, 9, c.second);
+        const QImage gpu = flush(9);
+        EXPECT_TRUE(canvas->viewer().deferredGroupFigures.empty());
+        const QImage expected = reference({left, right}, c.second);
+        const EdgeMask edges(reference({left, right}, 255));
+        EXPECT_LE(maxDifferenceAwayFromEdges(gpu, expected, edges), 3) << c.first;
+        // Where the discs overlap the alpha is that of one disc.
+        const int overlap = qAlpha(gpu.pixel(pixelOf({0, 0})));
+        const int single = qAlpha(gpu.pixel(pixelOf({-35, 0})));
+        EXPECT_NEAR(overlap, single, 2) << c.first;
+        EXPECT_NEAR(single, c.second, 2) << c.first;
+    }
+}
+
+TEST_F(GroupFramebuffers, OpaqueEntriesAreDrawnDirectlyWithoutTheGroupTarget) {
+    ASSERT_TRUE(ready);
+    Viewer& v = canvas->viewer();
+    // A marker colour in groupFbo shows whether the flush touched it.
+    v.makeCurrent();
+    v.groupFbo->bind();
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    gl->glClearColor(0, 1, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    v.groupFbo->release();
+    v.doneCurrent();
+
+    defer(drawOverDisc(1, QPointF(0, 0)), 4, 255);
+    const QImage gpu = flush(4);
+    EXPECT_EQ(gpu.pixelColor(pixelOf({0, 0})), red);
+    v.makeCurrent();
+    const QImage group = v.groupFbo->toImage();
+    v.doneCurrent();
+    EXPECT_EQ(group.pixelColor(group.width() / 2, group.height() / 2), QColor(0, 255, 0));
+}
+
+TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
+    ASSERT_TRUE(ready);
+    Viewer& v = canvas->viewer();
+    const Figure a = drawOverDisc(1, QPointF(-30, 0));
+    const Figure b = drawOverDisc(2, QPointF(30, 0));
+    defer(a, 3, 128);
+    defer(a, 3, 128);
+    defer(a, 5, 128);
+    defer(b, 5, 255);
+    EXPECT_EQ(v.deferredGroupFigures.size(), 3u);
+    // A figure without late segments is never deferred.
+    Figure plain = a;
+    plain.id = 7;
+    plain.segments.front().drawOver = false;
+    v.collectingClipContent = true;
+    canvas->render(canvasSize, [&](QPainter& p) {
+        v.drawGroupChildren(p, plain, false, false, false);
+    });
+    v.collectingClipContent = false;
+    EXPECT_EQ(v.deferredGroupFigures.size(), 3u);
+
+    EXPECT_EQ(qAlpha(flush(8).pixel(pixelOf({-30, 0}))), 0);
+    EXPECT_EQ(v.deferredGroupFigures.size(), 3u);
+    flush(3);
+    ASSERT_EQ(v.deferredGroupFigures.size(), 2u);
+    EXPECT_EQ(v.deferredGroupFigures.front().key, 5);
+    const QImage all = flush(-1);
+    EXPECT_TRUE(v.deferredGroupFigures.empty());
+    EXPECT_NEAR(qAlpha(all.pixel(pixelOf({-30, 0}))), 128, 2);
+    EXPECT_EQ(all.pixelColor(pixelOf({30, 0})), red);
+    EXPECT_EQ(v.drawnClipInstances, (std::vector<int>{3, 5, 5}));
+}
+
+} // namespace
