@@ -79,6 +79,9 @@ protected:
 
     QImage paint(const std::vector<Figure>& figures) {
         setUpLayers(*director, {{{0, figures}}});
+        // A new scene drops the project's images.
+        director->images = images;
+        director->imageGroups = imageGroups;
         viewer.invalidateOnionSkins();
         for (int i = 0; i < 3; ++i) {
             paintCanvas(viewer);
@@ -94,6 +97,8 @@ protected:
     Director* director = nullptr;
     Viewer viewer;
     bool ready = false;
+    std::vector<Image> images;
+    std::vector<ImageGroup> imageGroups;
 };
 
 } // namespace
@@ -144,8 +149,8 @@ TEST_F(ClipSegmentTest, translucentClipsFadeAndBentClipsFollowTheSpine) {
     ImageGroup group;
     group.groupId = 7;
     group.imageIds = {3};
-    director->images = {image};
-    director->imageGroups = {group};
+    images = {image};
+    imageGroups = {group};
     Segment imageSegment = clipSegment(1, -1, -1);
     imageSegment.segGroupId = -1;
     imageSegment.imageGroupId = 7;

@@ -64,8 +64,8 @@ protected:
         ImageGroup group;
         group.groupId = 7;
         group.imageIds = {3};
-        director->images = {image};
-        director->imageGroups = {group};
+        images = {image};
+        imageGroups = {group};
     }
     void TearDown() override {
         director->images.clear();
@@ -74,6 +74,9 @@ protected:
 
     QImage paint(const Figure& figure) {
         setUpLayers(*director, {{{0, {figure}}}});
+        // A new scene drops the project's images.
+        director->images = images;
+        director->imageGroups = imageGroups;
         viewer.invalidateOnionSkins();
         for (int i = 0; i < 3; ++i) {
             paintCanvas(viewer);
@@ -89,6 +92,8 @@ protected:
     Director* director = nullptr;
     Viewer viewer;
     bool ready = false;
+    std::vector<Image> images;
+    std::vector<ImageGroup> imageGroups;
 };
 
 } // namespace
