@@ -221,7 +221,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                     RenderCacheKey::strokePart(int(i)), entry->renderHash, entry->auxHash,
                     entry->figureRelative && !silhouette ? &model : nullptr,
                     silhouette ? nullptr : mapping, silhouette ? nullptr : &segment,
-                    settings.brushIndex, &settings, placement.groupWarp, nullptr, nullptr,
+                    settings.brushIndex, &settings, false, nullptr, nullptr,
                     nullptr, nullptr, nullptr, false);
     };
     for (std::size_t i = 0; i < strokes.size(); ++i) {
@@ -246,7 +246,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             drawInkMesh(painter, fill, fillColour, key,
                         RenderCacheKey::strokeFillPart(int(i)), entry->renderHash,
                         entry->auxHash, entry->figureRelative ? &model : nullptr, fillMapping,
-                        fillMapping ? &segment : nullptr, 0, nullptr, placement.groupWarp,
+                        fillMapping ? &segment : nullptr, 0, nullptr, false,
                         gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
                         textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
                         textured ? &pivot : nullptr, gradient);
