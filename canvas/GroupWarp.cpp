@@ -83,7 +83,12 @@ GroupWarpFrame groupWarpLocalFrame(const GroupWarpData& warp, const QPointF& poi
         h = -h;
     const double taper = groupWarpTaper(warp.taperStart, warp.taperMiddle, warp.taperEnd, u);
     frame.point = spine.point + spine.normal * (h * warp.acrossScale * taper);
-    frame.axisColumn = spine.tangent;
+    // The images of unit steps along and across the source axis: a step
+    // along moves spineLength / sourceLength along the spine, a step across
+    // turns with the spine's normal.
+    const double along = warp.spineLength / warp.sourceLength * (1.0 - warp.startOffset);
+    frame.axisColumn = spine.tangent * (warp.reverseAlong ? -along : along);
+    frame.acrossColumn = warp.flipAcross ? -spine.normal : spine.normal;
     frame.scale = taper;
     return frame;
 }

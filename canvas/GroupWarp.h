@@ -93,8 +93,9 @@ struct StampInstance;
 StampInstance mapStampDabThroughWarp(const GroupWarpData& warp, const StampInstance& dab);
 
 // The mapped point of a warp with the images of one unit step along the
-// source x and y directions (along the axis and its normal for a spine warp),
-// and the local scale of the across direction.
+// source x and y directions (for a spine warp: along the axis, scaled onto
+// the spine, and across it as the spine's unit normal, before the across
+// scale and taper), and the local scale of the across direction.
 struct GroupWarpFrame {
     QPointF point;
     QPointF axisColumn;
