@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/TitleBar.h"
 #include "app/UpdateChecker.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -11,14 +12,12 @@
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "panels/TopBar.h"
-#include "project/ProjectPrompt.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
@@ -31,6 +30,7 @@
 
 MainWindow::MainWindow(QWidget* parent)
     : DirectorWindow(parent) {
+    ensureWindowAgent(this);
     setWindowIcon(QIcon(QStringLiteral(":/Resources/logo.png")));
     m_settings.syncSettings();
     m_settings.writeDefaultSettings();
@@ -48,14 +48,17 @@ MainWindow::MainWindow(QWidget* parent)
     // The bars and panels look the commands up while they are built.
     createActions();
     buildWidgetTree();
+    buildTitleBarCluster();
 
     director->loadSettings();
     director->frameViewer = m_timeline->frameViewer();
     director->advancedTimeline = m_timeline->advancedTimeline();
-    const bool advanced = getSettingBool(QStringLiteral("timeline/advancedmode"));
-    m_timeline->setAdvanced(advanced);
-    if (QAction* timelineSwitch = Commands::instance()->find(QStringLiteral("advanced_timeline")))
-        timelineSwitch->setChecked(advanced);
+    setAdvancedTimeline(getSettingBool(QStringLiteral("timeline/advancedmode")), false);
+    connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::rememberTimelineHeight);
+    m_hidePanels = getSettingBool(QStringLiteral("ui/hide_panels"));
+    buildWorkspacePages();
+    buildPanels();
+    applyHidePanels();
 
     connect(director, &Director::frameTextUpdated, m_statusBar, &StatusBar::updateFrameText);
     connect(director, &Director::playbackFpsUpdated, m_statusBar, &StatusBar::updatePlaybackFps);
@@ -82,10 +85,12 @@ MainWindow::MainWindow(QWidget* parent)
     director->updateTopBar();
     m_topBar->endBatchUpdate();
 
-    qApp->installEventFilter(this);
+    setupAccessibility();
+    installInputFilters();
 }
 
 MainWindow::~MainWindow() {
+    removeWindowsTitleBar(this, m_rightCluster);
     // The menu bar may have been lent out; it goes away with its bar.
     if (m_topBar)
         m_topBar->reattachMenuBar();
@@ -212,60 +217,18 @@ void MainWindow::updateWindowTitle() {
     setWindowTitle(windowTitleFor(director->getProjectPath(), director->modified));
 }
 
-bool MainWindow::maySetProjectAside() {
-    Director* director = Director::instance();
-    if (!director->modified)
-        return true;
-    ProjectPrompt prompt;
-    prompt.kind = ProjectPrompt::SaveChanges;
-    prompt.title = tr("Vexlora");
-    prompt.text = tr("You have unsaved work.\nSave before closing?\n");
-    switch (director->runProjectPrompt(prompt).choice) {
-    case ProjectPromptAnswer::Save:
-        return director->save();
-    case ProjectPromptAnswer::Discard:
-        return true;
-    case ProjectPromptAnswer::Cancel:
-        break;
-    }
-    return false;
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    Director* director = Director::instance();
-    if (director->playing)
-        director->stopPlaying();
-    // A save still writing would be cut short: the window stays until it reports.
-    if (director->saveInProgress()) {
-        m_statusBar->showMessage(tr("Saving… close again once the save has finished."), 4000);
-        event->ignore();
-        setApplicationQuitting(false);
-        return;
-    }
-    if (!maySetProjectAside()) {
-        event->ignore();
-        setApplicationQuitting(false);
-        return;
-    }
-    event->accept();
-}
-
-void MainWindow::setWorkspaceMode(int mode) {
-    m_workspaceMode = mode;
-    StopMotionSession::instance()->setWorkspaceActive(mode == 1);
-}
-
-void MainWindow::leaveStopMotionWorkspaceIfUnused() {
+bool MainWindow::projectHasStopMotionLayer() const {
     const Director* director = Director::instance();
     const std::vector<Layer>& layers = director->characterWorkspaceActive
                                            ? director->characterLayersAside
                                        : director->editingClip ? director->sceneLayersAside
                                                                : director->layers;
-    for (const Layer& layer : layers) {
-        if (layer.role == 1)
-            return;
-    }
-    if (m_workspaceMode != 1)
+    return std::any_of(layers.begin(), layers.end(),
+                       [](const Layer& layer) { return layer.role == Layer::StopMotion; });
+}
+
+void MainWindow::leaveStopMotionWorkspaceIfUnused() {
+    if (projectHasStopMotionLayer() || m_workspaceMode != 1)
         return;
     setWorkspaceMode(0);
     updateSettingInt(QStringLiteral("workspace/mode"), 0);
@@ -295,10 +258,4 @@ void MainWindow::checkOpenGLRequirement() {
         reason + QStringLiteral("\n\n") +
             tr("Vexlora requires OpenGL 3.2 or newer for drawing, stamp brushes, and export. "
                "The app may not work correctly until your graphics drivers are updated."));
-}
-
-void MainWindow::runStartupPopup() {
-    m_startupFlowRan = true;
-    // The start-up dialog, workspace restore and timeline height join here
-    // once those parts of the window exist.
 }

@@ -4,17 +4,30 @@
 #include "core/DirectorWindow.h"
 #include "settings/SettingsStore.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
+
+class CharacterDesignColumn;
+class SegmentedToggle;
+class StopMotionControls;
+class StopMotionController;
 class Controls;
+class KeyframeCaddyPanel;
+class MorphsPanel;
+class MotionPanel;
+class MotionPathWindow;
 class Properties;
 class QActionGroup;
 class QFrame;
+class QKeyEvent;
 class QSplitter;
 class QStackedWidget;
 class StatusBar;
 class Timeline;
+class TitleBarPillButton;
+class TitleBarRightCluster;
 class Toolbar;
 class TopBar;
 class Undo;
@@ -38,6 +51,7 @@ public:
     double getSettingDouble(QString key) const { return m_settings.getSettingDouble(key); }
     QString getSettingString(QString key) const { return m_settings.getSettingString(key); }
     bool hasSetting(QString key) const { return m_settings.hasSetting(key); }
+    QVariant getSettingValue(QString key) const { return m_settings.getSettingValue(key); }
 
     // Each typed setter writes the file at once.
     void updateSettingBool(QString key, bool value) { m_settings.updateSettingBool(key, value); }
@@ -53,6 +67,19 @@ public:
     }
     void syncSettings() { m_settings.syncSettings(); }
 
+    // ---- Show and close ---------------------------------------------------------------------
+    // Puts the right cluster and the lent menu bar into the title bar, or
+    // the cluster atop the central area when the title bar fails.
+    void installTitleBarHost();
+    void detachTitleBar();
+    bool titleBarInstalled() const { return m_titleBarInstalled; }
+    QWidget* titleBarCluster() const;
+    // The update installer's questions, on the GUI thread: whether the
+    // program may shut down (after offering to save), then the shutdown.
+    bool promptSaveBeforeUpdate();
+    void quitForUpdate();
+    void onCheckForUpdates(bool ignore = false);
+
     // Tool bars offer no context menu.
     QMenu* createPopupMenu() override { return nullptr; }
 
@@ -66,8 +93,21 @@ public:
     bool isSoundOn() const override { return m_soundOn; }
     void setSoundOn(bool on) { m_soundOn = on; }
     int workspaceMode() const override { return m_workspaceMode; }
+    // Animation (0), Stop Motion (1) or Character (2): what the window shows
+    // and which commands work. Stop Motion on a project that stays unsaved
+    // ends in Animation.
     void setWorkspaceMode(int mode);
+    // The switch's segments are Animation, Character, Stop Motion.
+    SegmentedToggle* workspaceSwitch() const { return m_workspaceSwitch; }
+    StopMotionController* captureController() const { return m_captureController; }
+    // Once per run, after the start-up dialog: the stored workspace when the
+    // scene has a stop-motion layer, else Animation.
+    void restoreWorkspaceOnce();
+    void setCharacterWorkspaceActions(bool on);
+    void fitControlsStackHeight();
     void leaveStopMotionWorkspaceIfUnused() override;
+    // Whether the scene being edited (not a clip or character) has a stop-motion layer.
+    bool projectHasStopMotionLayer() const;
 
     // The first argument ending in ".vxproj" (case-sensitive) after the
     // program path; empty when there is none.
@@ -85,9 +125,55 @@ public:
     void runDeferredStartup();
     // Warns when the canvas lacks OpenGL 3.2.
     void checkOpenGLRequirement();
-    // The start-up dialog flow; shows nothing yet.
+    // The start-up dialog flow: a new scene or a project to open, and the
+    // timeline mode; skipped when the command line opened a project.
     void runStartupPopup();
+    // "New": asks to save unsaved work, then for the scene size.
+    void newScene();
+
+    // ---- Timeline mode and height ----------------------------------------------------------
+    // Switches between the advanced timeline and the classic frame strip;
+    // false when the scene holds what the strip cannot show (validate only).
+    bool setAdvancedTimeline(bool advanced, bool validate);
+    // The handler of "advanced_timeline".
+    void toggleAdvancedTimeline();
+    // Splits work area and timeline for the current mode: the strip at its
+    // fixed height, the advanced timeline at its remembered height.
+    void applyTimelineHeight();
+    // Why the classic strip cannot show this scene; empty when it can.
+    QString classicTimelineRefusal() const;
     bool startupFlowRan() const { return m_startupFlowRan; }
+
+    // ---- Panels and docks ------------------------------------------------------------------
+    // The frame picker and the morphs panel dock beside the Properties panel
+    // or float as tool windows; the motion panels always float; the character
+    // column lives in the dock splitter only.
+    KeyframeCaddyPanel* framePicker() const { return m_framePicker; }
+    MorphsPanel* morphsPanel() const { return m_morphsPanel; }
+    CharacterDesignColumn* characterColumn() const { return m_characterColumn; }
+    MotionPanel* motionPanel() const { return m_motionPanel; }
+    MotionPathWindow* motionPathWindow() const { return m_motionPathWindow; }
+    QSplitter* dockSplitter() const { return m_dockSplitter; }
+    void setFramePickerVisible(bool show);
+    void setMorphsPanelVisible(bool show);
+    void setMotionPanelVisible(bool show);
+    void setMotionPathPanelVisible(bool show);
+    void dockFramePicker();
+    void floatFramePicker();
+    void dockMorphsPanel();
+    void floatMorphsPanel();
+    // Puts the widget before the Properties panel at its remembered width
+    // (the default when none), taken from the canvas side.
+    void insertIntoDockSplitter(QWidget* widget, const QString& widthKey, int defaultWidth);
+    void saveDockedWidth(QWidget* widget, const QString& widthKey);
+    // The canvas side takes whatever the visible panels leave.
+    void rebalanceDockSplitter();
+    void setCharacterColumnShown(bool show);
+    void hidePanelsToggled(bool on);
+    void applyHidePanels();
+    bool hidePanels() const { return m_hidePanels; }
+    // After a cancelled close: floating panels whose actions are checked come back.
+    void reshowCheckedFloatingPanels();
 
     // ---- Tool switching ----------------------------------------------------------------------
     // Each makes its tool the Director's current one, the only checked tool
@@ -116,6 +202,14 @@ public:
     bool temporaryPanReleasePending() const { return m_temporaryPanReleasePending; }
     // Whether the key (with its modifiers) is one of the pan tool's shortcuts.
     static bool isPanToolKey(int key, Qt::KeyboardModifiers modifiers);
+    // The monotonic millisecond clock of the held pan and the tablet throttle.
+    void setMonotonicClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    // ---- Key routing --------------------------------------------------------------------------
+    // Keys of key-driven motion go to the held-key set, releases always.
+    bool tryHandleMotionKey(QKeyEvent* event);
+    // The Stop Motion workspace's keypad: frame steps, capture, line-up opacity.
+    bool tryHandleStopMotionKey(QKeyEvent* event);
 
     // ---- Tool option row ----------------------------------------------------------------------
     void switchTopBarToActiveTool();
@@ -161,9 +255,24 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildWidgetTree();
+    // Creates the side panels, connects them and puts them where they were.
+    void buildPanels();
+    void restoreFramePicker();
+    // The stop-motion page, its controls and the workspace switch.
+    void buildWorkspacePages();
+    void placeViewerPane(QWidget* host);
+    // Brings back what entering Stop Motion hid.
+    void reshowPanelsHiddenByStopMotion(bool motionPaths);
+    void restoreMorphsPanel();
+    // Makes a panel a tool window at its stored geometry, else at the default
+    // size `size` offset from the window's right edge by `fromRight`, `down`.
+    void floatAsToolWindow(QWidget* panel, const QString& geometryKey, QSize size,
+                           int fromRight, int down);
+    void storeFloatGeometry(QWidget* panel, const QString& geometryKey);
     // One action per command id, registered with the command registry, then
     // the shortcut store's tooltips.
     void createActions();
@@ -172,14 +281,34 @@ private:
     void bindStopMotionActions();
     void bindToolActions();
     void bindViewActions();
+    // View navigation, layer switches, camera keys and the update check.
+    void bindViewAndSceneActions();
     void openCommandLineProject();
-    // Asks whether to save unsaved work; false when the user stays.
-    bool maySetProjectAside();
+    // Moves the playhead onto the nearest key once the classic strip shows.
+    void snapPlayheadToKey();
+    // The splitter was dragged: remembers the advanced timeline's height.
+    void rememberTimelineHeight();
+    // Save, Discard or Cancel with the text; true when the work may go.
+    bool askSaveBeforeLeaving(const QString& text);
+    void buildTitleBarCluster();
+    // Screen-reader names, focus policies and the Tab cycle through the panels.
+    void setupAccessibility();
 
     // The common switch of every tool slot.
     void switchTool(int toolId);
     void switchTopBarTo(int toolId);
     void clearTemporaryPanState();
+    bool temporaryPanHeldLong() const;
+    static qint64 steadyMilliseconds();
+    // This window's key routing and the tablet throttle, on the application.
+    void installInputFilters();
+    // Rules of the event filter by event kind; true consumes the event.
+    bool routeKeyPress(QObject* watched, QKeyEvent* key);
+    bool routeKeyRelease(QObject* watched, QKeyEvent* key);
+    bool routeShortcutOverride(QObject* watched, QKeyEvent* key);
+    bool tryMoveFocusCheck(QKeyEvent* key);
+    // After a click on one of the window's buttons the canvas takes the keys again.
+    void returnFocusAfterClick(QObject* receiver);
 
     SettingsStore m_settings;
     Viewer* m_viewer = nullptr;
@@ -197,8 +326,32 @@ private:
     QStackedWidget* m_controlsStack = nullptr;
     Controls* m_controls = nullptr;
     Timeline* m_timeline = nullptr;
+    KeyframeCaddyPanel* m_framePicker = nullptr;
+    MorphsPanel* m_morphsPanel = nullptr;
+    CharacterDesignColumn* m_characterColumn = nullptr;
+    MotionPanel* m_motionPanel = nullptr;
+    MotionPathWindow* m_motionPathWindow = nullptr;
+    bool m_hidePanels = false;
+    SegmentedToggle* m_workspaceSwitch = nullptr;
+    QWidget* m_stopMotionViewerHost = nullptr;
+    StopMotionControls* m_stopMotionControls = nullptr;
+    StopMotionController* m_captureController = nullptr;
+    bool m_framePickerHiddenByStopMotion = false;
+    bool m_morphsHiddenByStopMotion = false;
+    bool m_motionPathsHiddenByStopMotion = false;
+    bool m_workspaceRestored = false;
     QActionGroup* m_shapeVariants = nullptr;
     QActionGroup* m_dotSizes = nullptr;
+    int m_advancedTimelineHeight = 0;
+    TitleBarRightCluster* m_rightCluster = nullptr;
+    TitleBarPillButton* m_exportPill = nullptr;
+    bool m_titleBarInstalled = false;
+    bool m_forceClose = false;
+    // Set while the close prompt runs: a save deferred by playback closes
+    // the window once written.
+    bool m_closingForGood = false;
+    // The Director's edit count when the user last agreed to an update.
+    std::uint64_t m_updateApprovedAt = 0;
     bool m_startupFlowRan = false;
     bool m_showStartupDialog = false;
     bool m_soundOn = true;
@@ -210,5 +363,6 @@ private:
     bool m_temporaryPanReleasePending = false;
     int m_temporaryPanPreviousTool = 0;
     int m_temporaryPanKey = 0;
-    QElapsedTimer m_temporaryPanTimer;
+    qint64 m_temporaryPanStartMs = -1;
+    std::function<qint64()> m_clock = steadyMilliseconds;
 };

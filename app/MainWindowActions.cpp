@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/PaintedIcons.h"
+#include "app/TextInputFocus.h"
 #include "canvas/Viewer.h"
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
@@ -170,6 +171,28 @@ void MainWindow::bindActionHandlers() {
     onTrigger("paste_insert", director, &Director::pasteInsert);
     onTrigger("cut", director, &Director::cut);
     onTrigger("open", director, [director] { director->openProject(QString()); });
+    onTrigger("new", this, &MainWindow::newScene);
+    connect(findAction("hide_panels"), &QAction::toggled, this, &MainWindow::hidePanelsToggled);
+    onTrigger("keyframe_caddy_toggle", this, &MainWindow::setFramePickerVisible);
+    onTrigger("morphs_panel_toggle", this, &MainWindow::setMorphsPanelVisible);
+    onTrigger("motion_path_panel_toggle", this, &MainWindow::setMotionPathPanelVisible);
+    onTrigger("motion_capture", this, &MainWindow::setMotionPanelVisible);
+    onTrigger("actual_size", m_viewer, &Viewer::actualSize);
+    onTrigger("toggle_marker", director, &Director::toggleMarker);
+    onTrigger("next_marker_color", director, &Director::nextMarkerColor);
+    onTrigger("green_marker", director, &Director::greenMarker);
+    onTrigger("blue_marker", director, &Director::blueMarker);
+    onTrigger("yellow_marker", director, &Director::yellowMarker);
+    onTrigger("cyan_marker", director, &Director::cyanMarker);
+    onTrigger("magenta_marker", director, &Director::magentaMarker);
+    onTrigger("gray_marker", director, &Director::grayMarker);
+    onTrigger("red_marker", director, &Director::redMarker);
+    onTrigger("white_marker", director, &Director::whiteMarker);
+    onTrigger("black_marker", director, &Director::blackMarker);
+    onTrigger("next_marker", director, &Director::nextMarker);
+    onTrigger("previous_marker", director, &Director::previousMarker);
+    onTrigger("clear_all_markers", director, &Director::clearAllMarkers);
+    onTrigger("advanced_timeline", this, &MainWindow::toggleAdvancedTimeline);
     onTrigger("undo", m_undo, &Undo::undoIt);
     onTrigger("redo", m_undo, &Undo::redo);
     onTrigger("duplicate", director, [director] { director->duplicate(); });
@@ -183,6 +206,7 @@ void MainWindow::bindActionHandlers() {
 
     bindToolActions();
     bindViewActions();
+    bindViewAndSceneActions();
 
     // The time-axis and key commands of the timeline.
     onTrigger("blank_frame", director, &Director::blankFrame);
@@ -204,6 +228,23 @@ void MainWindow::bindActionHandlers() {
     onTrigger("scene_resolution", director, &Director::sceneResolution);
     onTrigger("remember_frame_rate", director, &Director::rememberFrameRate);
     onTrigger("live_physics_debug_overlay", director, &Director::showLivePhysicsDebugOverlay);
+
+    // Key nudges: the frame commands always move keys; the canvas nudge keys
+    // move them while the key selection is their target.
+    onTrigger("frame_move_left", director, [director] { director->nudgeSelectedKeys(-1); });
+    onTrigger("frame_move_right", director, [director] { director->nudgeSelectedKeys(1); });
+    onTrigger("frame_ripple_retime_left", director, [director] { director->rippleNudgeKey(-1); });
+    onTrigger("frame_ripple_retime_right", director, [director] { director->rippleNudgeKey(1); });
+    const auto keyNudge = [director](void (Director::*nudge)(int), int step) {
+        return [director, nudge, step] {
+            if (director->keysTakeNudges() && !isTextInputFocused())
+                (director->*nudge)(step);
+        };
+    };
+    onTrigger("slide_small_left", director, keyNudge(&Director::nudgeSelectedKeys, -1));
+    onTrigger("slide_small_right", director, keyNudge(&Director::nudgeSelectedKeys, 1));
+    onTrigger("nudge_big_left", director, keyNudge(&Director::rippleNudgeKey, -1));
+    onTrigger("nudge_big_right", director, keyNudge(&Director::rippleNudgeKey, 1));
 }
 
 void MainWindow::bindStopMotionActions() {

@@ -1,54 +1,20 @@
 #include "app/MainWindow.h"
 
+#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ToolIds.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
 
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QKeySequenceEdit>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTextEdit>
 
 namespace {
 
 QAction* findAction(const char* id) {
     return Commands::instance()->find(QString::fromLatin1(id));
-}
-
-// A held pan key counts as a deliberate pan after this long.
-constexpr qint64 temporaryPanHoldMs = 250;
-
-// Text entry has the keyboard: the key belongs to it, never to a tool.
-bool isTextInputFocused(QObject* receiver) {
-    QWidget* widget = qobject_cast<QWidget*>(receiver);
-    if (!widget)
-        widget = QApplication::focusWidget();
-    for (; widget; widget = widget->parentWidget()) {
-        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
-            qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget))
-            return true;
-        if (auto* combo = qobject_cast<QComboBox*>(widget);
-            combo && (combo->isEditable() || combo->view()->isVisible()))
-            return true;
-    }
-    return false;
-}
-
-bool insideKeySequenceEdit(QObject* object) {
-    for (; object; object = object->parent()) {
-        if (qobject_cast<QKeySequenceEdit*>(object))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -292,13 +258,19 @@ bool MainWindow::isPanToolKey(int key, Qt::KeyboardModifiers modifiers) {
     return false;
 }
 
+bool MainWindow::temporaryPanHeldLong() const {
+    // A held pan key counts as a deliberate pan after this long.
+    constexpr qint64 holdMs = 250;
+    return m_temporaryPanStartMs >= 0 && m_clock() - m_temporaryPanStartMs >= holdMs;
+}
+
 void MainWindow::clearTemporaryPanState() {
     m_temporaryPanActive = false;
     m_temporaryPanSwitching = false;
     m_temporaryPanUsed = false;
     m_temporaryPanReleasePending = false;
     m_temporaryPanKey = 0;
-    m_temporaryPanTimer.invalidate();
+    m_temporaryPanStartMs = -1;
 }
 
 void MainWindow::beginTemporaryPan(int key) {
@@ -309,7 +281,7 @@ void MainWindow::beginTemporaryPan(int key) {
     m_temporaryPanUsed = false;
     m_temporaryPanReleasePending = false;
     m_temporaryPanPreviousTool = Director::instance()->activeTool;
-    m_temporaryPanTimer.restart();
+    m_temporaryPanStartMs = m_clock();
     m_temporaryPanSwitching = true;
     panToolPressed(false);
     m_temporaryPanSwitching = false;
@@ -318,13 +290,12 @@ void MainWindow::beginTemporaryPan(int key) {
 void MainWindow::endTemporaryPan() {
     if (!m_temporaryPanActive && !m_temporaryPanReleasePending)
         return;
-    if (QApplication::mouseButtons() != Qt::NoButton) {
+    if (QApplication::mouseButtons() != Qt::NoButton || (m_viewer && m_viewer->penPanActive)) {
         m_temporaryPanReleasePending = true;
         return;
     }
     const bool restore =
-        m_temporaryPanReleasePending || m_temporaryPanUsed ||
-        (m_temporaryPanTimer.isValid() && m_temporaryPanTimer.elapsed() >= temporaryPanHoldMs);
+        m_temporaryPanReleasePending || m_temporaryPanUsed || temporaryPanHeldLong();
     const int previous = m_temporaryPanPreviousTool;
     clearTemporaryPanState();
     // A tap leaves the pan tool chosen, as its shortcut would.
@@ -351,51 +322,4 @@ void MainWindow::noteTemporaryToolUsed() {
 void MainWindow::finishTemporaryTool() {
     if (m_temporaryPanReleasePending)
         endTemporaryPan();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::TabletPress:
-        noteTemporaryToolUsed();
-        break;
-    case QEvent::MouseButtonRelease:
-        if (m_temporaryPanReleasePending && QApplication::mouseButtons() == Qt::NoButton)
-            endTemporaryPan();
-        break;
-    case QEvent::ApplicationStateChange:
-        if (m_temporaryPanActive && QApplication::applicationState() != Qt::ApplicationActive) {
-            if (m_temporaryPanTimer.isValid() &&
-                m_temporaryPanTimer.elapsed() >= temporaryPanHoldMs)
-                m_temporaryPanUsed = true;
-            endTemporaryPan();
-        }
-        break;
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (QApplication::activePopupWidget() || isTextInputFocused(watched) ||
-            insideKeySequenceEdit(watched) || !isPanToolKey(key->key(), key->modifiers()))
-            break;
-        // Held down, the pan key pans; it never reaches the pan tool's shortcut.
-        event->accept();
-        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
-            beginTemporaryPan(key->key());
-        return true;
-    }
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat() || isTextInputFocused(watched))
-            break;
-        if (isPanToolKey(key->key(), key->modifiers()) ||
-            (m_temporaryPanActive && key->key() == m_temporaryPanKey)) {
-            endTemporaryPan();
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return DirectorWindow::eventFilter(watched, event);
 }

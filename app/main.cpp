@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
+#include "app/UpdateChecker.h"
 
 #include <QApplication>
 #include <QFile>
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
     app->installEventFilter(quitWatcher);
 
     auto window = std::make_unique<MainWindow>();
+    MainWindow* target = window.get();
+    setUpdateCallbacks([target] { return target->promptSaveBeforeUpdate(); },
+                       [target] { target->quitForUpdate(); });
     window->resize(1280, 800);
     window->showMaximized();
     QCoreApplication::processEvents();
@@ -73,6 +77,9 @@ int main(int argc, char** argv) {
 
     const int result = app->exec();
 
+    // No update question may reach the window once it is gone.
+    setUpdateCallbacks({}, {});
+    updaterCleanup();
     // Teardown in the reverse order of creation; the window goes first.
     window.reset();
     styleSheet.reset();

@@ -2,8 +2,11 @@
 // leave, and the context-menu event of the canvas.
 #include "canvas/Viewer.h"
 
+#include "canvas/handles/EffectHandles.h"
+
 #include "core/Director.h"
 #include "core/canvasedit/PenPath.h"
+#include "tools/PenTool.h"
 
 #include <QApplication>
 #include <QGestureEvent>
@@ -170,12 +173,38 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    // Keys the canvas does not use reach the main window's shortcuts.
-    if (key != Qt::Key_Escape && isModifierKey(key) && !e->isAutoRepeat()) {
-        lastModifiers = e->modifiers() | QApplication::keyboardModifiers() | modifierFlagForKey(key);
-        updateEyedropperCursor();
+    if (tool == 17 && (key == Qt::Key_Backspace || key == Qt::Key_Delete) && !e->isAutoRepeat()) {
+        auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+        if (pen && pen->removeLastPoint()) {
+            update();
+            e->accept();
+            return;
+        }
     }
-    QWidget::keyPressEvent(e);
+    // Keys the canvas does not use reach the main window's shortcuts.
+    if (key != Qt::Key_Escape) {
+        if (isModifierKey(key) && !e->isAutoRepeat()) {
+            lastModifiers =
+                e->modifiers() | QApplication::keyboardModifiers() | modifierFlagForKey(key);
+            updateEyedropperCursor();
+        }
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // Escape ends an armed segment pick, else deselects the emitter.
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (handles.auraPickActive || handles.clipWindowPickActive) {
+        handles.cancelAuraPick();
+        handles.cancelClipWindowPick();
+    } else if (handles.emitterDrag.active || director->selectedEmitterId < 0) {
+        QWidget::keyPressEvent(e);
+        return;
+    } else {
+        director->setSelectedEmitter(-1);
+        handles.restoreHandleCursor();
+        handles.hoveredEmitterId = -1;
+    }
+    e->accept();
 }
 
 void Viewer::keyReleaseEvent(QKeyEvent* e) {
@@ -223,6 +252,12 @@ void Viewer::enterEvent(QEnterEvent* e) {
 }
 
 void Viewer::leaveEvent(QEvent* e) {
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (!handles.emitterDrag.active && handles.hoveredEmitterId >= 0) {
+        handles.hoveredEmitterId = -1;
+        handles.restoreHandleCursor();
+        update();
+    }
     if (!eyedropperActive && eyedropperCursorShown) {
         eyedropperCursorShown = false;
         unsetCursor();

@@ -3,7 +3,11 @@
 // stroke input and every other tool to the Director's canvas editing.
 #include "canvas/Viewer.h"
 
+#include "canvas/handles/EffectHandles.h"
+
 #include "core/Director.h"
+#include "stopmotion/MotionPathViewport.h"
+#include "stopmotion/StopMotionViewportOverlay.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -122,6 +126,24 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     suppressNextRelease = false;
     if (playingSnapshot)
         return;
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (handles.auraPress(event) || handles.emitterPress(event))
+        return;
+    if (event->button() == Qt::LeftButton) {
+        // The stop-motion overlays and the motion paths take a left press
+        // before the tools.
+        bool taken = false;
+        if (stopMotionOverlay &&
+            (stopMotionOverlay->closeTestShotAt(event->position(), size()) ||
+             stopMotionOverlay->pickLiveViewFocus(p, cameraRect()))) {
+            update();
+            taken = true;
+        }
+        if (taken || (motionPathViewport && motionPathViewport->mousePress(event))) {
+            event->accept();
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton &&
         pickColorWithModifiers(event->position().toPoint(),
                                event->modifiers() | QApplication::keyboardModifiers())) {
@@ -146,6 +168,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
                 proceed = true;
             }
             if (!proceed) {
+                // A click beside the figures selects the in-between's cell.
+                director->selectPropKeyCell(3, shown);
                 update();
                 return;
             }
@@ -291,9 +315,16 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (handles.emitterMove(event) || handles.auraMove(event))
+        return;
     lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
     const ModifierFlags flags(lastModifiers);
     updateEyedropperCursor();
+    if (motionPathViewport && motionPathViewport->mouseMove(event)) {
+        event->accept();
+        return;
+    }
     const int tool = director->activeTool;
     const Qt::MouseButtons held = event->buttons();
     if (editingGuardStops(tool, held == Qt::MiddleButton))
@@ -370,8 +401,13 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    if (playingSnapshot)
+    EffectHandles& handles = EffectHandles::of(*this);
+    if (handles.auraRelease(event) || handles.emitterRelease(event) || playingSnapshot)
         return;
+    if (motionPathViewport && motionPathViewport->mouseRelease(event)) {
+        event->accept();
+        return;
+    }
     const int tool = director->activeTool;
     if (editingGuardStops(tool, event->button() == Qt::MiddleButton))
         return;

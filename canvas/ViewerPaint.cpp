@@ -2,12 +2,16 @@
 // framebuffer or straight onto the widget.
 #include "canvas/Viewer.h"
 
+#include "canvas/draw/GenerativeSceneFx.h"
+#include "canvas/handles/EffectHandles.h"
+
 #include "core/Director.h"
 #include "core/frames/SceneState.h"
 #include "model/Image.h"
 #include "render/SceneFxPass.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
+#include "tools/PenTool.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -22,6 +26,28 @@ namespace {
 // an empty frame.
 bool isBrushTool(int tool) {
     return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
+}
+
+// A visible scene effect of another kind or emitter comes before the
+// generative effect in the stack, so the effect is drawn after the post pass.
+bool sceneFxPrecedes(const ResolvedSceneState& state, const SceneFx& effect) {
+    for (const SceneFx& fx : state.fxStack) {
+        if (&fx == &effect)
+            return false;
+        const bool other =
+            fx.kind != effect.kind || fx.particleEmitterId != effect.particleEmitterId;
+        if (other && fx.hasVisibleEffect())
+            return true;
+    }
+    return false;
+}
+
+// The pen tool holds points of a path not yet committed.
+bool penPathUnfinished(const Director& director) {
+    if (director.activeTool != 17)
+        return false;
+    const auto* pen = dynamic_cast<const PenTool*>(director.toolObject(17));
+    return pen && !pen->nodes.isEmpty();
 }
 
 QRectF sceneRectOf(int width, int height) {
@@ -170,9 +196,44 @@ void Viewer::paintEvent(QPaintEvent*) {
         clipToCamera(*target);
     }
 
+    // 12. Generative effects below the layers, while the effects preview is on.
+    const bool fxPreview = !director->characterWorkspaceActive && director->showSceneFx &&
+                           (fxPreviewShown || previewFrameShown);
+    std::vector<const SceneFx*> generative;
+    if (fxPreview)
+        collectGenerativeSceneFx(scene, generative);
+    if (!generative.empty())
+        drawGenerativeSceneFx(*this, *target, scene, frame, 0, -1, &generative);
+
     // 13 and 14. The layers.
     paintLayers(*target, frame);
     target->setClipping(false);
+
+    // 15. Between-layers effects, with the layers above redrawn over them;
+    // then the above-layers effects that no visible scene effect precedes.
+    std::vector<const SceneFx*> afterPostPass;
+    if (!generative.empty()) {
+        const int layerCount = int(director->layers.size());
+        for (const int layer : generativeSceneFxLayers(generative, layerCount)) {
+            if (!drawGenerativeSceneFx(*this, *target, scene, frame, 1, layer, &generative))
+                continue;
+            drawingSceneFxLayerPass = true;
+            for (int above = layer; above < layerCount; ++above) {
+                applyViewTransform(*target, false);
+                drawFrame(frame, *target, false, above);
+            }
+            drawingSceneFxLayerPass = false;
+        }
+        std::vector<const SceneFx*> beforePostPass;
+        for (const SceneFx* fx : generative) {
+            if (std::clamp(fx->particleRenderPlacement, 0, 2) != 2)
+                continue;
+            (sceneFxPrecedes(scene, *fx) ? afterPostPass : beforePostPass).push_back(fx);
+        }
+        if (!beforePostPass.empty())
+            drawGenerativeSceneFx(*this, *target, scene, frame, 2, -1, &beforePostPass);
+        target->setClipping(false);
+    }
 
     // 16. Scene-effect post pass over the scene under the user view; on the
     // framebuffer path it waits until the frame is on the widget.
@@ -186,8 +247,23 @@ void Viewer::paintEvent(QPaintEvent*) {
         const double ratio = devicePixelRatioF();
         return QRectF(sceneFxRect.topLeft() * ratio, sceneFxRect.size() * ratio);
     };
-    if (sceneFxDue && target == &widgetPainter)
+    if (sceneFxDue && target == &widgetPainter) {
         drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect());
+        if (!afterPostPass.empty())
+            drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
+    }
+
+    // 17. Emitter guides and handles, then the Energy handles.
+    if (fxPreview && !director->playing) {
+        target->save();
+        applyViewTransform(*target, false);
+        drawGenerativeSceneFxGuides(*this, *target, scene, frame,
+                                    playingSnapshot || cameraPreviewShown || previewFrameShown,
+                                    &generative);
+        target->restore();
+        EffectHandles::of(*this).drawEmitterHandles(*target);
+    }
+    EffectHandles::of(*this).drawAuraHandles(*target);
 
     // 18 to 30. Around the camera, overlays and borders.
     paintOutsideCamera(*target);
@@ -234,8 +310,11 @@ void Viewer::paintEvent(QPaintEvent*) {
         targetOwner.reset();
     }
     finishMainTarget(widgetPainter);
-    if (sceneFxDue && !targetOwner && target != &widgetPainter)
+    if (sceneFxDue && target != &widgetPainter) {
         drawSceneFxPass(scene, widgetPainter, sceneFxDeviceRect());
+        if (!afterPostPass.empty())
+            drawGenerativeSceneFx(*this, widgetPainter, scene, frame, 2, -1, &afterPostPass);
+    }
     drawMotionCountdown(widgetPainter);
     drawMotionHoldIndicator(widgetPainter);
     widgetPainter.end();
@@ -310,7 +389,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             !pastEnd)
             skip = true;
         if (!skip && !character && director->getFigureCountAt(frame, current) < 1 &&
-            !isBrushTool(director->activeTool))
+            !isBrushTool(director->activeTool) && !penPathUnfinished(*director))
             skip = true;
         if (!skip) {
             applyViewTransform(target, false);

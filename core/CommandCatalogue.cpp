@@ -283,7 +283,7 @@ const std::vector<CommandEntry>& commandCatalogue() {
         {.id = "change_all_cap_types1", .category = 7, .text = QT_TRANSLATE_NOOP("MainWindow", "Block Cap"), .tooltip = QT_TRANSLATE_NOOP("MainWindow", "Block Cap"), .added = false, .repeat = AutoRepeat::Off},
         {.id = "change_all_cap_types2", .category = 7, .text = QT_TRANSLATE_NOOP("MainWindow", "Square Cap"), .tooltip = QT_TRANSLATE_NOOP("MainWindow", "Square Cap"), .added = false, .repeat = AutoRepeat::Off},
         {.id = "import_to_library", .category = 5, .text = QT_TRANSLATE_NOOP("MainWindow", "Import Library File"), .tooltip = QT_TRANSLATE_NOOP("MainWindow", "Import Library File"), .repeat = AutoRepeat::Off},
-        {.id = "settings", .category = 7, .text = QT_TRANSLATE_NOOP("MainWindow", "Settings..."), .tooltip = QT_TRANSLATE_NOOP("MainWindow", "Open application settings"), .shortcuts = {"the platform's Preferences key sequence"}, .repeat = AutoRepeat::On},
+        {.id = "settings", .category = 7, .text = QT_TRANSLATE_NOOP("MainWindow", "Settings..."), .tooltip = QT_TRANSLATE_NOOP("MainWindow", "Open application settings"), .repeat = AutoRepeat::On},
     };
     // clang-format on
     return entries;

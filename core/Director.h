@@ -17,6 +17,7 @@
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
 #include "core/clips/Character.h"
+#include "core/frames/ClipPreview.h"
 #include "core/frames/FrameDialogs.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/LayerKeysSnapshot.h"
@@ -431,6 +432,25 @@ public:
     void setSelectedEmitter(int emitterId);
     // The emitter ids of the particle and light effects of a scene-effect key.
     std::vector<int> emittersOwnedByFxKeyframe(int frame) const;
+    // Effect-clip property rows: a key or the span a click falls inside.
+    void selectFxClipCell(int fxClipId, int layerIndex, int emitterId, const QString& propertyName,
+                          int frame, int effectKind, int effectIndex);
+    bool selectFxClipSpan(int fxClipId, int layerIndex, int emitterId, const QString& propertyName,
+                          int frame, int effectKind, int effectIndex);
+    // The clip by id in the scene's (layer < 0) or the layer's clips, else,
+    // for an effect-clip cell, by the selection's kind and index.
+    FxClip* findSelectedFxClip(int clipId, int layer);
+    const FxClip* findSelectedFxClip(int clipId, int layer) const;
+    bool findFxTweenSpan(int clipId, int layer, const QString& name, int frame, int& key,
+                         int& tweenType, int kind, int index) const;
+    // The figure of a figure's effect clip becomes the selection.
+    void selectFxClipFigure(int clipId, int layer);
+    void emitFxPropertyTweenState();
+    void setFxPropertyTweenType(int preset);
+    // The end of a drag of the advanced timeline's scrub bar.
+    void finishScrub();
+    // Selects a sound clip's cell and moves the playhead to its start.
+    void selectSoundClip(int clipId);
 
     // ---- Dragging keys -------------------------------------------------------------------------
 
@@ -440,6 +460,9 @@ public:
     int rippleRetimeMinimum(int frame) const;
     void nudgeSelectedKeys(int step);
     void rippleNudgeKey(int step);
+    // The key selection, not the canvas selection, takes the left and right
+    // nudges: not playing, and keys are selected while no figure or segment is.
+    bool keysTakeNudges() const;
     bool moveClipChangeKey(int layerIndex, int fromFrame, int toFrame);
     void deleteClipChangeKey(int layerIndex, int frame);
     void moveLayer(int fromIndex, int toIndex);
@@ -459,6 +482,42 @@ public:
     void showCamera(bool on);
     void showBackground(bool on);
     void showFx(bool on);
+    // Sets a layer's visibility and the current layer as undo and redo restore them.
+    void restoreLayerVisibility(int layerIndex, bool visible, int current);
+
+    // ---- Clip-change keys ----------------------------------------------------------------------
+
+    // What a clip segment shows: its clip frame or image index at the
+    // playhead (-1 for none), its look offset and morph weights at a frame.
+    int effectiveClipFrame(int layerIndex, int figureId, int segmentId, bool imageIndex) const;
+    QPointF getLookOffsetAt(int frame, int layerIndex, int figureId, int segmentId) const;
+    QMap<QString, double> getMorphWeightsAt(int frame, int layerIndex, int figureId,
+                                            int segmentId) const;
+    // The first layer that carries weights for the segment, else its own weights.
+    QMap<QString, double> getSegmentMorphWeights(int frame, const Figure& figure,
+                                                 const Segment& segment) const;
+    // Set at the playhead: on a key in place, between keys in a new
+    // clip-only-change key; one undo step each.
+    void setLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset);
+    void setMorphWeight(int layerIndex, int figureId, int segmentId, const QString& name,
+                        double weight);
+    void setSegmentClipFrame(int layerIndex, int figureId, int segmentId, int value,
+                             bool imageIndex);
+    // A look offset shown while the user drags; setLookOffset ends it.
+    void previewLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset);
+    // One step through the clip frames or images, -1 (none) included.
+    void stepClipFrame(int figureId, int segmentId, int direction);
+    // The Morphs panel's weights shown while a slider is dragged.
+    void previewMorphWeight(int layerIndex, int figureId, int segmentId, const QString& name,
+                            double weight);
+    // The current key of the current layer while a clip or a character part
+    // is edited; null otherwise.
+    Frame* morphSessionFrame();
+    // What the live motion drive holds for a segment at the playhead of the
+    // current layer; null while it is not running or holds nothing.
+    const QPointF* liveLookOffset(int layerIndex, int frame, int figureId, int segmentId) const;
+    const QMap<QString, double>* liveMorphWeights(int layerIndex, int frame, int figureId,
+                                                  int segmentId) const;
 
     // ---- Markers -------------------------------------------------------------------------------
 
@@ -564,6 +623,9 @@ public:
     // selected segment; false without a key.
     bool selectionFitsKey(const Frame* key) const;
     bool canRipOffSelectedSegment() const;
+    // Tears the selected segment off into a new, selected figure; the grab
+    // offset follows the point when kept. False when nothing was torn off.
+    bool ripOffSegment(const QPointF& grabPoint, bool keepGrabOffset);
     std::vector<int> rigTargetFrames() const;
     void deleteLastFillPoint(bool fromUndo);
     void addPolyfill();
@@ -849,6 +911,9 @@ public slots:
     void nextMarker(bool ignore = false);
     void previousMarker(bool ignore = false);
     void clearAllMarkers(bool ignore = false);
+    // Clip-change keys and segments.
+    void setClipIndex(int value, bool dragging);
+    void ripOffSelectedSegment(bool ignore = false);
 
 signals:
     void selectedEmitterChanged(int emitterId);
@@ -958,6 +1023,8 @@ public:
     int selectionFocus = 0;
     TimelineRowSelection timelineSelection;
     int selectedEmitterId = -1;
+    // The press point minus the dragged figure's position; (-1, -1) for none.
+    QPointF grabOffset{-1.0, -1.0};
     // What the canvas shows of the scene-level rows.
     bool cameraShown = true;
     bool backgroundShown = true;
@@ -1117,6 +1184,11 @@ public:
     int morphSessionKey = -1;
     int morphSessionUndoMark = 0;
     std::vector<std::pair<QString, QString>> morphRenames;
+    // Clip-change previews, and the key a drag of the clip index control made.
+    LookPreview lookPreview;
+    MorphPreview morphPreview;
+    bool clipIndexUndoPending = false;
+    int clipIndexNewKey = -1;
     // Live physics and live dynamics.
     bool livePhysicsEnabled = false;
     LivePhysicsSession livePhysicsSession;
@@ -1136,6 +1208,9 @@ public:
     double homeHoldProgress = 0.0;
     QElapsedTimer homeSetClock;
     bool liveMotionDriveActive = false;
+    // The looks and morph weights the drive holds, by (figure id, segment id).
+    std::map<std::pair<int, int>, QPointF> liveDriveLooks;
+    std::map<std::pair<int, int>, QMap<QString, double>> liveDriveMorphs;
     std::map<int, MotionBinding> motionBindings;
     // Stop-motion captures and images linked to files: their lookup tables are
     // rebuilt when marked stale.
@@ -1249,8 +1324,10 @@ private:
     // refused range.
     std::optional<std::pair<int, int>> askFrameRange(const QString& title, const QString& note);
     std::vector<int> keysInRange(int from, int to, bool skipCurrent) const;
-    void finishRangeEdit(const std::vector<int>& keys, const std::vector<Frame>& before,
-                         const std::vector<Frame>& after);
+    // One edit over keys of the current layer: each key edited in place, its
+    // attachments and thumbnail refreshed, then one undo step over them all.
+    void editRangeKeys(const std::vector<int>& keys,
+                       const std::function<void(int key, Frame& frame)>& edit);
 
     FrameDialogRunners m_frameDialogs;
     // Undoable camera edits at frame F: snapshot, change, kind-8 step, refresh.
@@ -1259,6 +1336,11 @@ private:
     // nothing changed (no step).
     bool recordPropKeysAt(int frame, const std::function<void()>& change);
     void moveSelectedFigures(int targetLayer);
+    // The steps the clip-change setters share; the writers put the value
+    // into a clip-only-change key's entry or into a full key's segment.
+    void setClipValueAtPlayhead(int layerIndex, int figureId, int segmentId, bool clipLook,
+                                const std::function<void(Frame&)>& writeEntry,
+                                const std::function<void(Segment&)>& writeSegment);
     // Before- and after-state of the key drags: keys, frames and what moves with them.
     struct KeyDragState {
         LayerKeysSnapshot keys;

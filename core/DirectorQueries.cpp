@@ -123,7 +123,6 @@ int Director::seekClipChangeFrame(int frame, int layerIndex, int figureId, int s
     const auto& frames = layers[std::size_t(layerIndex)].frames;
     const auto at = frames.find(frame);
     if (at == frames.end() || !at->second.clipOnlyChange ||
-        !at->second.clipChangeFor(figureId, segmentId) ||
         setsClipState(at->second, figureId, segmentId, secondValue))
         return frame;
     for (auto key = std::make_reverse_iterator(at); key != frames.rend(); ++key) {

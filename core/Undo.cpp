@@ -200,6 +200,16 @@ void Undo::addLayerInsert(Layer layer, int layerIndex) {
     record(std::move(item));
 }
 
+void Undo::addLayerVisibility(int layerIndex, bool visibleAfter, int currentBefore,
+                              int currentAfter) {
+    UndoItem item = entryOf(LayerVisibilityUndo, layerIndex);
+    item.visibleBefore = !visibleAfter;
+    item.visibleAfter = visibleAfter;
+    item.currentLayerBefore = currentBefore;
+    item.currentLayerAfter = currentAfter;
+    record(std::move(item));
+}
+
 void Undo::addLayerFxKeys(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
     m_director->invalidateCaches();
     record(layerFxEntry(layerIndex, std::move(before), std::move(after)));

@@ -57,6 +57,7 @@ public:
     // Records nothing for a negative clip id or unchanged handles.
     void addClipHandles(int clipId, QPointF startBefore, QPointF endBefore, QPointF startAfter,
                         QPointF endAfter);
+    void addLayerVisibility(int layerIndex, bool visibleAfter, int currentBefore, int currentAfter);
     // Records nothing when the lists are equal.
     void addSoundClips(SoundClips before, SoundClips after);
 

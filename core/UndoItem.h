@@ -39,6 +39,7 @@ enum UndoKind {
     MorphRenameUndo = 15,
     ClipHandlesUndo = 16,
     SoundClipsUndo = 17,
+    LayerVisibilityUndo = 18,
 };
 
 // How an entry groups with its neighbours: one undo or redo walks a group.
@@ -125,6 +126,11 @@ struct UndoItem {
     bool playheadFlag = false;
     QPointF partOffsetBefore;
     QPointF partOffsetAfter;
+    // A layer shown or hidden, and the current layer around it.
+    bool visibleBefore = true;
+    bool visibleAfter = true;
+    int currentLayerBefore = 0;
+    int currentLayerAfter = 0;
     int linkMode = LinkAlone;
 };
 

@@ -373,6 +373,10 @@ void UndoItem::restore(Director& director, bool undo) const {
             refreshLayers(director);
         }
         break;
+    case LayerVisibilityUndo:
+        director.restoreLayerVisibility(layerIndex, undo ? visibleBefore : visibleAfter,
+                                        undo ? currentLayerBefore : currentLayerAfter);
+        break;
     case LayerFxUndo:
         restoreLayerFx(director, *this, undo);
         break;

@@ -1,9 +1,15 @@
 #include "fx/AuraChain.h"
 
+#include "geometry/LimbPath.h"
+#include "model/Figure.h"
+
+#include <QPainterPath>
+
 #include <QLineF>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kMinPointGap = 0.45;
@@ -77,4 +83,77 @@ void AuraTarget::pointAndDirectionAt(double distance, QPointF& point, QPointF& d
     }
     point = points.empty() ? QPointF() : points.front();
     direction = QPointF(1.0, 0.0);
+}
+
+std::vector<AuraTarget> figureSegmentChains(const Figure& figure, bool includeStatic) {
+    constexpr int curveSamples = 40;
+    std::vector<AuraTarget> chains;
+    for (const Segment& segment : figure.segments) {
+        if (segment.polyfillPlaceholder || (segment.isStatic && !includeStatic))
+            continue;
+        const QPainterPath path = segmentLimbPath(figure, segment);
+        if (path.isEmpty())
+            continue;
+        AuraTarget chain;
+        chain.segmentId = segment.id;
+        const bool straight = path.elementCount() == 2 && path.elementAt(1).isLineTo();
+        if (straight) {
+            chain.points = {path.elementAt(0), path.elementAt(1)};
+        } else {
+            for (int i = 0; i < curveSamples; ++i)
+                chain.points.push_back(path.pointAtPercent(double(i) / (curveSamples - 1)));
+        }
+        for (std::size_t i = 1; i < chain.points.size(); ++i)
+            chain.totalLength += QLineF(chain.points[i - 1], chain.points[i]).length();
+        chains.push_back(std::move(chain));
+    }
+    return chains;
+}
+
+double nearestPointOnChain(const AuraTarget& chain, QPointF q, QPointF& nearest,
+                           QPointF& direction) {
+    direction = QPointF(1.0, 0.0);
+    const std::vector<QPointF>& p = chain.points;
+    if (p.empty()) {
+        nearest = q;
+        return 1.0;
+    }
+    nearest = p.front();
+    if (p.size() < 2)
+        return 0.0;
+    const std::size_t edges = chain.closed ? p.size() : p.size() - 1;
+    double best = std::numeric_limits<double>::max();
+    double bestAt = 0.0;
+    double walked = 0.0;
+    for (std::size_t i = 0; i < edges; ++i) {
+        const QPointF a = p[i];
+        const QPointF b = p[(i + 1) % p.size()];
+        const QPointF ab = b - a;
+        const double length = std::hypot(ab.x(), ab.y());
+        const double t = length > kTinyLength
+                             ? std::clamp(QPointF::dotProduct(q - a, ab) / (length * length), 0.0, 1.0)
+                             : 0.0;
+        const QPointF onEdge = a + ab * t;
+        const QPointF d = q - onEdge;
+        const double distanceSq = QPointF::dotProduct(d, d);
+        if (distanceSq < best) {
+            best = distanceSq;
+            nearest = onEdge;
+            bestAt = walked + length * t;
+            if (length > kTinyLength)
+                direction = ab / length;
+        }
+        walked += length;
+    }
+    return walked > kTinyLength ? std::clamp(bestAt / walked, 0.0, 1.0) : 0.0;
+}
+
+QPointF auraTargetEndPoint(const FigureFx& effect, QPointF origin, QPointF direction) {
+    if (effect.auraTargetSet)
+        return effect.auraTarget;
+    const QPointF along = effect.auraOrigin < 0.05 ? -direction : direction;
+    const double angle =
+        std::atan2(along.y(), along.x()) + effect.auraAngle * M_PI / 180.0;
+    const double length = std::clamp(effect.auraLength, 8.0, 4000.0);
+    return origin + QPointF(std::cos(angle), std::sin(angle)) * length;
 }

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+class Figure;
+struct FigureFx;
+
 // One sampled, measured segment outline that the energy effect walks along.
 struct AuraChain {
     std::vector<QPointF> points;
@@ -35,3 +38,15 @@ bool buildAuraChain(std::vector<QPointF> points, bool closed, int segmentId, Aur
 // The point and unit direction at an arc length: a closed chain wraps the
 // length around, an open one clamps it to its ends.
 void auraChainPointAt(const AuraChain& chain, double distance, QPointF& point, QPointF& direction);
+
+// The figure's segments as chains in scene coordinates: straight limbs by
+// their two joints, shaped ones sampled at 40 points; polyfill placeholders
+// and ellipse segments left out, static segments only when asked.
+std::vector<AuraTarget> figureSegmentChains(const Figure& figure, bool includeStatic);
+// The fraction (0..1) of the chain's length at its point nearest to q; writes
+// that point and the chain's unit direction there. 1 for an empty chain.
+double nearestPointOnChain(const AuraTarget& chain, QPointF q, QPointF& nearest,
+                           QPointF& direction);
+// The end of an Energy effect starting at origin, where the chain runs along
+// direction: the placed target, else the effect's length along its angle.
+QPointF auraTargetEndPoint(const FigureFx& effect, QPointF origin, QPointF direction);

@@ -3,12 +3,14 @@
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 namespace {
-bool applicationQuitting = false;
+// Read by the update checker's thread as well.
+std::atomic<bool> applicationQuitting{false};
 
 double distanceBetween(const QPointF& a, const QPointF& b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());

@@ -137,6 +137,13 @@ public:
     // Puts the figures hanging from the parent at their attachment points,
     // and theirs in turn; a figure whose segment is gone is detached.
     void moveAttachedFigures(Frame& frame, int parentId);
+    // Tears the segment and every segment below it off the figure into a new
+    // figure with a fresh id, appended to the frame; that id, or -1 when
+    // nothing was made (missing figure or segment, or nothing would remain).
+    int ripOffSegment(Frame& frame, int figureId, int segmentId);
+    // The selected segment's angle and length follow its vector again after a
+    // drag moved it; nothing when the figure or the segment is missing.
+    static void syncActiveSegmentGeometry(Frame& frame, int figureId, int segmentId);
     // A segment end within 12 or the origin within 10 of the point.
     FigurePick pickInFigure(QPointF point, const Figure& figure) const;
     // The index of the segment whose shape lies under the point; -1 for none.

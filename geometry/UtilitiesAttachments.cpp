@@ -1,10 +1,11 @@
 #include "geometry/Utilities.h"
 
-#include "geometry/ActiveSegmentGeometry.h"
+#include "geometry/SegmentGeometry.h"
 #include "model/Frame.h"
 
 #include <QLineF>
 
+#include <algorithm>
 #include <set>
 
 int Utilities::attachmentRootId(const Frame& frame, int figureId) {
@@ -108,11 +109,67 @@ int Utilities::pickSegmentAt(QPointF point, const Figure& figure) {
     return -1;
 }
 
-void syncActiveSegmentGeometry(Frame& frame, int figureId, int segmentId) {
+void Utilities::syncActiveSegmentGeometry(Frame& frame, int figureId, int segmentId) {
     Figure* figure = frame.findFigure(figureId);
     if (!figure)
         return;
     const int index = figure->segmentIndex(segmentId);
     if (index >= 0 && index < int(figure->segments.size()))
         figure->segments[std::size_t(index)].updateAngleAndLength();
+}
+
+int Utilities::ripOffSegment(Frame& frame, int figureId, int segmentId) {
+    Figure* figure = frame.findFigure(figureId);
+    const int index = figure ? figure->segmentIndex(segmentId) : -1;
+    if (index < 0)
+        return -1;
+    // The torn part: the segment and every segment whose parent chain reaches it.
+    std::set<int> torn{segmentId};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Segment& segment : figure->segments) {
+            if (!segment.polyfillPlaceholder && torn.contains(segment.parent) &&
+                torn.insert(segment.id).second)
+                grew = true;
+        }
+    }
+    const auto isTorn = [&](const Segment& segment) {
+        return !segment.polyfillPlaceholder && torn.contains(segment.id);
+    };
+    if (std::all_of(figure->segments.begin(), figure->segments.end(),
+                    [&](const Segment& segment) {
+                        return isTorn(segment) || segment.polyfillPlaceholder;
+                    }))
+        return -1;
+
+    Figure part = *figure;
+    // Ids read from a file were noted; this only guards against ids made by hand.
+    do
+        part.id = nextFigureId();
+    while (frame.findFigure(part.id));
+    // The new figure starts where the segment starts, so nothing moves on the canvas.
+    part.location = segmentBasePoint(*figure, figure->segments[std::size_t(index)], this);
+    part.attachedFigure = -1;
+    part.attachedSegment = -1;
+    part.polyfills.clear();
+    std::erase_if(part.segments, [&](const Segment& segment) { return !isTorn(segment); });
+    part.segments[std::size_t(part.segmentIndex(segmentId))].parent = -1;
+    std::erase_if(figure->segments, isTorn);
+    for (Figure* side : {figure, &part}) {
+        for (std::vector<int>& group : side->coMoveGroups)
+            std::erase_if(group, [&](int id) { return side->segmentIndex(id) < 0; });
+        side->normalizeCoMoveGroups();
+        if (side->segmentIndex(side->tempRootSegmentId) < 0)
+            side->tempRootSegmentId = -1;
+        side->invalidateRenderCache();
+        side->fillUnionPathStale = true;
+    }
+    const int partId = part.id;
+    frame.figures.push_back(std::move(part));
+    // Figures hanging from a torn segment follow it into the new figure.
+    for (Figure& other : frame.figures) {
+        if (other.attachedFigure == figureId && torn.contains(other.attachedSegment))
+            other.attachedFigure = partId;
+    }
+    return partId;
 }

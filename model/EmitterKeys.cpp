@@ -1,6 +1,8 @@
 #include "model/EmitterKeys.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -19,15 +21,16 @@ void assign(EmitterAreaKey& key, double a, double b) {
     key.height = b;
 }
 
-template <typename Key>
-std::pair<double, double> pairAt(const std::vector<Key>& keys, double x,
-                                 std::pair<double, double> fallback) {
+// Linear between keys, held outside them; the fallback without keys.
+template <std::size_t N, typename Key, typename Values>
+std::array<double, N> keysAt(const std::vector<Key>& keys, double x, std::array<double, N> fallback,
+                             Values values) {
     if (keys.empty())
         return fallback;
     if (x <= keys.front().frame)
-        return valuesOf(keys.front());
+        return values(keys.front());
     if (x >= keys.back().frame)
-        return valuesOf(keys.back());
+        return values(keys.back());
     std::size_t i = 1;
     while (i < keys.size() && keys[i].frame < x)
         ++i;
@@ -35,9 +38,22 @@ std::pair<double, double> pairAt(const std::vector<Key>& keys, double x,
     const Key& after = keys[i];
     const int span = after.frame - before.frame;
     const double t = span > 0 ? (x - before.frame) / span : 1.0;
-    const auto [a0, b0] = valuesOf(before);
-    const auto [a1, b1] = valuesOf(after);
-    return {a0 + (a1 - a0) * t, b0 + (b1 - b0) * t};
+    const std::array<double, N> from = values(before);
+    const std::array<double, N> to = values(after);
+    std::array<double, N> out{};
+    for (std::size_t k = 0; k < N; ++k)
+        out[k] = from[k] + (to[k] - from[k]) * t;
+    return out;
+}
+
+template <typename Key>
+std::pair<double, double> pairAt(const std::vector<Key>& keys, double x,
+                                 std::pair<double, double> fallback) {
+    const auto v = keysAt<2>(keys, x, {fallback.first, fallback.second}, [](const Key& key) {
+        const auto [a, b] = valuesOf(key);
+        return std::array<double, 2>{a, b};
+    });
+    return {v[0], v[1]};
 }
 
 template <typename Key>
@@ -103,4 +119,77 @@ void setEmitterPairKey(std::vector<EmitterSizeKey>& keys, int frame, double a, d
 
 void setEmitterPairKey(std::vector<EmitterAreaKey>& keys, int frame, double width, double height) {
     setPair(keys, frame, width, height);
+}
+
+EmitterLocation emitterLocationAt(const SceneFx& fx, double frame) {
+    const std::array<double, 4> fallback =
+        fx.kind == SceneFx::Light
+            ? std::array<double, 4>{fx.lightStartX, fx.lightStartY, fx.lightEndX, fx.lightEndY}
+            : std::array<double, 4>{fx.particlePosX, fx.particlePosY, 0.0, 0.0};
+    const auto v = keysAt<4>(fx.emitterMotion, frame, fallback, [](const EmitterMotionKey& key) {
+        return std::array<double, 4>{key.x, key.y, key.x2, key.y2};
+    });
+    return {v[0], v[1], v[2], v[3]};
+}
+
+QPointF emitterAreaAt(const SceneFx& fx, double frame) {
+    const auto [w, h] =
+        pairAt(fx.emitterArea, frame, {fx.particleAreaWidth, fx.particleAreaHeight});
+    return {w, h};
+}
+
+void setEmitterLocation(SceneFx& fx, int frame, const EmitterLocation& location) {
+    if (!fx.emitterMotion.empty()) {
+        setEmitterMotionKey(fx.emitterMotion, frame, location.x, location.y, location.x2,
+                            location.y2);
+    } else if (fx.kind == SceneFx::Light) {
+        fx.lightStartX = location.x;
+        fx.lightStartY = location.y;
+        fx.lightEndX = location.x2;
+        fx.lightEndY = location.y2;
+    } else {
+        fx.particlePosX = location.x;
+        fx.particlePosY = location.y;
+    }
+}
+
+int lightModeOf(const SceneFx& fx) {
+    return std::clamp(fx.lightMode, 0, 3);
+}
+
+bool lightHasEndPoint(const SceneFx& fx) {
+    const int mode = lightModeOf(fx);
+    return mode == 0 || (mode == 1 && !fx.lightArcCircle);
+}
+
+double lightRingRadius(const SceneFx& fx, int sceneWidth, int sceneHeight, bool& hasRing,
+                       int& ringIndex) {
+    const double base = std::max(std::min(sceneWidth, sceneHeight), 1) * 0.5;
+    hasRing = true;
+    switch (lightModeOf(fx)) {
+    case 1:
+        if (fx.lightArcCircle) {
+            ringIndex = 0;
+            return std::max(base * fx.lightArcRadius, 1.0);
+        }
+        break;
+    case 2: ringIndex = 1; return std::max(base * fx.lightPulseRadius, 1.0);
+    case 3: ringIndex = 2; return std::max(fx.lightOrbRadius, 1.0);
+    default: break;
+    }
+    hasRing = false;
+    ringIndex = -1;
+    return 0.0;
+}
+
+double squaredLengthToSegment(QPointF p, QPointF a, QPointF b) {
+    const QPointF ab = b - a;
+    const double lengthSq = QPointF::dotProduct(ab, ab);
+    if (lengthSq < 1e-8) {
+        const QPointF d = p - a;
+        return QPointF::dotProduct(d, d);
+    }
+    const double t = std::clamp(QPointF::dotProduct(p - a, ab) / lengthSq, 0.0, 1.0);
+    const QPointF d = p - (a + ab * t);
+    return QPointF::dotProduct(d, d);
 }

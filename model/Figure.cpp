@@ -102,12 +102,20 @@ void Figure::setLocation(const QPointF& newLocation) {
     location = newLocation;
 }
 
-void Figure::invalidateRenderCache() {
-    cachedOutline = QPainterPath();
-    cachedOutlineValid = false;
+void Figure::invalidateCachedPixmap() {
     cachedPixmap = QPixmap();
     cachedPixmapOrigin = QPoint();
     cachedPixmapValid = false;
+}
+
+void Figure::invalidateCachedPath() {
+    cachedOutline = QPainterPath();
+    cachedOutlineValid = false;
+}
+
+void Figure::invalidateRenderCache() {
+    invalidateCachedPath();
+    invalidateCachedPixmap();
 }
 
 // Colours ---------------------------------------------------------------------

@@ -124,6 +124,9 @@ public:
     void setText(QString newText);
     // Only the location changes; the caller refreshes positions and caches.
     void setLocation(const QPointF& newLocation);
+    // The two halves of invalidateRenderCache.
+    void invalidateCachedPixmap();
+    void invalidateCachedPath();
     void invalidateRenderCache();
 
     // Colour readers resolve the links through the project palette. A returned

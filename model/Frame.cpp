@@ -67,6 +67,36 @@ const ClipChange* Frame::clipChangeFor(int figureId, int segmentId) const {
     return it == clipChanges.end() ? nullptr : &*it;
 }
 
+ClipChange& Frame::clipChangeEntry(int figureId, int segmentId) {
+    if (const ClipChange* found = clipChangeFor(figureId, segmentId))
+        return *const_cast<ClipChange*>(found);
+    ClipChange& added = clipChanges.emplace_back();
+    added.figureId = figureId;
+    added.segmentId = segmentId;
+    return added;
+}
+
+void Frame::setClipFrame(int figureId, int segmentId, int groupFrame, int imageIndex) {
+    ClipChange& change = clipChangeEntry(figureId, segmentId);
+    if (groupFrame != ClipChange::NotRecorded)
+        change.groupFrame = groupFrame;
+    if (imageIndex != ClipChange::NotRecorded)
+        change.imageIndex = imageIndex;
+}
+
+void Frame::setClipLook(int figureId, int segmentId, double x, double y) {
+    ClipChange& change = clipChangeEntry(figureId, segmentId);
+    change.hasLook = true;
+    change.lookX = x;
+    change.lookY = y;
+}
+
+void Frame::setClipMorphWeight(int figureId, int segmentId, const QString& name, double weight) {
+    if (name.isEmpty())
+        return;
+    clipChangeEntry(figureId, segmentId).morphWeights[name] = weight;
+}
+
 void Frame::remapFigureIds(const std::map<int, int>& oldToNew) {
     auto remap = [&oldToNew](int& id) {
         auto it = oldToNew.find(id);

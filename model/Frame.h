@@ -66,6 +66,13 @@ public:
 
     // The first clip change for the pair, or null.
     const ClipChange* clipChangeFor(int figureId, int segmentId) const;
+    // The pair's entry, appended with nothing recorded when missing.
+    ClipChange& clipChangeEntry(int figureId, int segmentId);
+    // Record a value in the pair's entry; NotRecorded leaves that value alone.
+    void setClipFrame(int figureId, int segmentId, int groupFrame, int imageIndex);
+    void setClipLook(int figureId, int segmentId, double x, double y);
+    // Nothing at all for an empty name.
+    void setClipMorphWeight(int figureId, int segmentId, const QString& name, double weight);
 
     // Renumbers the figure ids that clip changes and morph drivers refer to;
     // ids the map does not hold stay. The figures' own ids are the caller's.

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Figure;
@@ -67,6 +68,8 @@ struct Segment {
     void setCurveGeometry(int value);
     void setBezierHandleMode(int value);
     void setStatic(bool value) { isStatic = value; }
+    // Replaces the computed geometry.
+    void setShape(SegmentShape value) { shape = std::move(value); }
     void setParentSideDistance(double value) { parentSideDistance = value; }
     void clearImage();
     bool hasRigidity() const;

@@ -102,7 +102,9 @@ bool Director::refuseWhileSaving() {
 bool Director::save() {
     if (refuseWhileSaving())
         return false;
-    if (playing) {
+    // The play loop turns the event loop until it ends, even once playback
+    // was stopped: the save waits for its end.
+    if (playing || inPlayLoop) {
         pendingSave = true;
         pendingSaveAs = false;
         stopPlaying();
@@ -121,7 +123,7 @@ bool Director::save() {
 bool Director::saveAs() {
     if (refuseWhileSaving())
         return false;
-    if (playing) {
+    if (playing || inPlayLoop) {
         pendingSaveAs = true;
         pendingSave = false;
         stopPlaying();

@@ -23,6 +23,10 @@ void writePaintXml(QXmlStreamWriter& writer, const QString& name, const Gradient
 }
 
 GradientData readGradientXml(QXmlStreamReader& reader) {
+    return readGradientXml(reader, GradientData::fromColor(QColor(242, 242, 240)));
+}
+
+GradientData readGradientXml(QXmlStreamReader& reader, const GradientData& withoutStops) {
     GradientData paint;
     const QXmlStreamAttributes attributes = reader.attributes();
     const QStringView type = attributes.value(QLatin1String("type"));
@@ -44,7 +48,7 @@ GradientData readGradientXml(QXmlStreamReader& reader) {
         reader.skipCurrentElement();
     }
     if (stops.empty())
-        return GradientData::fromColor(QColor(242, 242, 240));
+        return withoutStops;
     paint.setStops(std::move(stops));
     return paint;
 }

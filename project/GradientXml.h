@@ -17,3 +17,5 @@ void writePaintXml(QXmlStreamWriter& writer, const QString& name, const Gradient
 // Reads the element the reader stands on and leaves the reader after its end.
 // An element without a "Stop" gives the solid (242, 242, 240).
 GradientData readGradientXml(QXmlStreamReader& reader);
+// The same with the paint an element without a "Stop" gives.
+GradientData readGradientXml(QXmlStreamReader& reader, const GradientData& withoutStops);

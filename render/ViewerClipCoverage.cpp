@@ -63,6 +63,16 @@ void restoreBlend(QOpenGLFunctions* gl) {
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// Passes that write only the stencil: no colour, depth, blending or scissor.
+void beginStencilOnlyPass(QOpenGLFunctions* gl) {
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDepthMask(GL_FALSE);
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl->glEnable(GL_STENCIL_TEST);
+}
+
 // The host's chain drawn shape by shape and multiplied into one mask; the
 // nested form takes the nested targets and leaves the caller's native
 // painting alone.
@@ -351,13 +361,8 @@ bool Viewer::stencilFromCoverage(const QRect& rect) {
     if (samples != coverageSamples || viewport[0] != 0 || viewport[1] != 0 ||
         viewport[2] != coverageWidth || viewport[3] != coverageHeight || !ensureCoverageProgram())
         return false;
-    gl->glDisable(GL_SCISSOR_TEST);
-    gl->glDisable(GL_BLEND);
-    gl->glDisable(GL_DEPTH_TEST);
-    gl->glDepthMask(GL_FALSE);
-    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    beginStencilOnlyPass(gl);
     gl->glEnable(GL_MULTISAMPLE);
-    gl->glEnable(GL_STENCIL_TEST);
     gl->glClearStencil(0);
     gl->glStencilMask(0xFF);
     gl->glClear(GL_STENCIL_BUFFER_BIT);
@@ -418,12 +423,7 @@ bool Viewer::applyStencilClip(QPainter& painter, const QRectF& sceneRect, bool k
             painter.endNativePainting();
             return false;
         }
-        gl->glDisable(GL_SCISSOR_TEST);
-        gl->glDisable(GL_BLEND);
-        gl->glDisable(GL_DEPTH_TEST);
-        gl->glDepthMask(GL_FALSE);
-        gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        gl->glEnable(GL_STENCIL_TEST);
+        beginStencilOnlyPass(gl);
         gl->glClearStencil(0);
         gl->glStencilMask(0xFF);
         gl->glClear(GL_STENCIL_BUFFER_BIT);

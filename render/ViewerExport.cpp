@@ -111,6 +111,13 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
 }
 
 void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
+    // Before the first show there is no context to render with; the canvas
+    // asks for the current thumbnail again once its context exists.
+    if (!isValid()) {
+        lastExportError = tr("The canvas is not ready to render yet.");
+        exportImage = QImage();
+        return;
+    }
     if (director) {
         director->prepareStopMotionFrame(frame);
         director->loadSequenceFrameImages(frame);

@@ -3,12 +3,13 @@
 // its effects, or as one translucent picture.
 #include "canvas/Viewer.h"
 
+#include "canvas/draw/GenerativeSceneFx.h"
+
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
 #include "geometry/DrawingSegments.h"
 #include "model/Figure.h"
 #include "model/ImageGroup.h"
-#include "particles/ParticleBatch.h"
 #include "render/FigureEffectBounds.h"
 #include "rig/SkinBones.h"
 
@@ -249,26 +250,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     const bool imageDeform = !hasStrokes && !placeholder && deformsImages(figure);
 
     const auto drawDirect = [&] { drawFigure(painter, figure, onion, collect, false, previewFlag, -1); };
-    const auto particleStep = [&] {
-        if (onion || !activeEffects)
-            return;
-        // The Energy overlay of the figure comes from its particle batches.
-        std::vector<FigureFx> energy;
-        for (const FigureFx& fx : figure.fxStack)
-            if (fx.kind == FigureFx::Energy && fx.enabled && fx.clipActive)
-                energy.push_back(fx);
-        if (energy.empty() || !showsEffects())
-            return;
-        std::vector<ParticleBatch> batches;
-        figure.generateAuraParticles(drawnFrame + drawnFrameOffset, energy, batches);
-        if (batches.empty())
-            return;
-        painter.save();
-        endNativePaintingIfActive(painter);
-        applyViewTransform(painter, false);
-        drawParticleBatches(painter, batches, CameraSpaceMapping{});
-        painter.restore();
-    };
+    const auto particleStep = [&] { drawFigureAura(*this, painter, figure, onion); };
 
     if (onion || !(groupOpacity || effectsApply)) {
         const bool clipping = std::any_of(

@@ -95,9 +95,8 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
     bool usable = &painter != groupPainter.get() && !covPass && textureCompositeProgram &&
                   QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
                   (exporting || !device || device->devType() != QInternal::Pixmap);
-    if (usable && !groupFbo) {
+    if (usable && !groupFbo && QOpenGLContext::currentContext())
         initGL();
-    }
     usable = usable && groupFbo && groupPainter && groupResolveFbo;
 
     const auto drawEntry = [&](QPainter& with, DeferredGroupFigure& entry) {

@@ -87,15 +87,20 @@ void Viewer::drawFullscreenQuad(QOpenGLShaderProgram* program) {
         quadVao->bind();
     quadVbo->bind();
     const int position = program->attributeLocation("aPosition");
+    // Programs that sample at their window position never read the texture
+    // coordinate, and the linker drops it.
     const int texCoord = program->attributeLocation("aTexCoord");
-    if (position >= 0 && texCoord >= 0) {
+    if (position >= 0) {
         program->enableAttributeArray(position);
-        program->enableAttributeArray(texCoord);
         program->setAttributeBuffer(position, GL_FLOAT, 0, 2, 16);
-        program->setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
+        if (texCoord >= 0) {
+            program->enableAttributeArray(texCoord);
+            program->setAttributeBuffer(texCoord, GL_FLOAT, 8, 2, 16);
+        }
         QOpenGLContext::currentContext()->functions()->glDrawArrays(GL_TRIANGLES, 0, 6);
         program->disableAttributeArray(position);
-        program->disableAttributeArray(texCoord);
+        if (texCoord >= 0)
+            program->disableAttributeArray(texCoord);
     }
     quadVbo->release();
     if (quadVao)

@@ -39,6 +39,9 @@ void Viewer::initializeGL() {
     inkGlLog(QStringLiteral("[InkGL] initializeGL (debug=%1, set ZELK_INK_GL_DEBUG=0 to silence)")
                  .arg(inkGlDebugEnabled() ? QStringLiteral("on") : QStringLiteral("off")));
     initGL();
+    // Thumbnails asked for before the context existed came back empty.
+    if (director)
+        director->requestThumbnail(director->currentKey);
 }
 
 void Viewer::resizeGL(int, int) {

@@ -1,6 +1,11 @@
 #include "settings/SceneDefaults.h"
 
+#include "core/frames/Interpolation.h"
+#include "project/GradientXml.h"
 #include "settings/SettingsStore.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 int defaultInterpolationPreset() {
     return 1;
@@ -18,10 +23,28 @@ QString defaultInterpolationKey() {
     return QStringLiteral("scene/defaultinterpolation");
 }
 
-QString fallbackCanvasBackgroundXml() {
-    return QStringLiteral("<BackgroundGradient type=\"0\" angle=\"90.000\" direction=\"0\">"
-                          "<Stop position=\"0.000\" color=\"%1\"/></BackgroundGradient>")
-        .arg(fallbackCanvasColor().name(QColor::HexArgb));
+QString backgroundGradientToXml(const GradientData& paint) {
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(false);
+    writeUnlinkedGradientXml(writer, QStringLiteral("BackgroundGradient"), paint);
+    return text;
+}
+
+GradientData parseBackgroundGradient(const QString& text, const GradientData& fallback) {
+    if (text.isEmpty())
+        return fallback;
+    QXmlStreamReader reader(text);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("BackgroundGradient"))
+        return fallback;
+    return readBackgroundGradientElement(reader, fallback);
+}
+
+GradientData readBackgroundGradientElement(QXmlStreamReader& reader,
+                                           const GradientData& fallback) {
+    GradientData paint = readGradientXml(reader, fallback);
+    paint.normalize();
+    return paint;
 }
 
 int defaultNewSceneTweenType() {
@@ -31,14 +54,15 @@ int defaultNewSceneTweenType() {
 int readDefaultInterpolation(const SettingsStore* settings) {
     if (!settings || !settings->hasSetting(defaultInterpolationKey()))
         return defaultInterpolationPreset();
-    bool ok = false;
-    const int value = settings->getSettingString(defaultInterpolationKey()).toInt(&ok);
-    return ok ? qBound(0, value, 16) : defaultInterpolationPreset();
+    return clampTweenType(settings->getSettingInt(defaultInterpolationKey()));
 }
 
 GradientData readDefaultCanvasBackground(const SettingsStore* settings) {
     if (!settings)
         return fallbackCanvasBackground();
+    const QString gradient = settings->getSettingString(defaultCanvasGradientKey());
+    if (!gradient.isEmpty())
+        return parseBackgroundGradient(gradient, GradientData());
     const QColor color(settings->getSettingString(defaultCanvasColorKey()));
     return color.isValid() ? GradientData::fromColor(color) : fallbackCanvasBackground();
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 
+class QXmlStreamReader;
 class SettingsStore;
 
 // Built-in defaults for new scenes and the settings keys that override them.
@@ -14,15 +15,22 @@ QString defaultCanvasGradientKey();
 QString defaultCanvasColorKey();
 QString defaultInterpolationKey();
 
-// The BackgroundGradient fragment of the fallback canvas background (one
-// stop of fallbackCanvasColor, linear at 90 degrees).
-QString fallbackCanvasBackgroundXml();
+// A paint as one line of XML, the "BackgroundGradient" element alone; empty
+// for a paint without stops. The settings keep the default background so.
+QString backgroundGradientToXml(const GradientData& paint);
+// The paint of such a fragment; the fallback when the text holds no
+// "BackgroundGradient" element or the element no stop.
+GradientData parseBackgroundGradient(const QString& text, const GradientData& fallback);
+// Reads the "BackgroundGradient" element the reader stands on.
+GradientData readBackgroundGradientElement(QXmlStreamReader& reader,
+                                           const GradientData& fallback);
 
 // Tween type of the first key of a new scene.
 int defaultNewSceneTweenType();
 // The user's default interpolation of new keys (0..16); the built-in preset
 // without a settings store or a valid setting.
 int readDefaultInterpolation(const SettingsStore* settings);
-// The user's default canvas background; the built-in one without a settings
-// store or a readable setting.
+// The user's default canvas background: the stored gradient when there is
+// one (one white stop when it cannot be read), else the stored colour, else
+// the built-in one.
 GradientData readDefaultCanvasBackground(const SettingsStore* settings);

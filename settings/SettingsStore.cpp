@@ -41,7 +41,7 @@ void SettingsStore::writeDefaultSettings() {
         m_settings->setValue(QStringLiteral("draw/erasermode"), migratedEraserMode());
     setDefault(QStringLiteral("timeline/advancedmode"), true);
     setDefault(QStringLiteral("workspace/mode"), 0);
-    setDefault(defaultCanvasGradientKey(), fallbackCanvasBackgroundXml());
+    setDefault(defaultCanvasGradientKey(), backgroundGradientToXml(fallbackCanvasBackground()));
     setDefault(defaultCanvasColorKey(), fallbackCanvasColor().name(QColor::HexRgb));
     setDefault(defaultInterpolationKey(), defaultInterpolationPreset());
 }
@@ -68,6 +68,10 @@ int SettingsStore::getSettingInt(const QString& key) const {
 
 double SettingsStore::getSettingDouble(const QString& key) const {
     return m_settings->value(key).toDouble();
+}
+
+QVariant SettingsStore::getSettingValue(const QString& key) const {
+    return m_settings->value(key);
 }
 
 QString SettingsStore::getSettingString(const QString& key) const {

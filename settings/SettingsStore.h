@@ -23,6 +23,8 @@ public:
     double getSettingDouble(const QString& key) const;
     QString getSettingString(const QString& key) const;
     bool hasSetting(const QString& key) const;
+    // Any stored value (a saved window geometry, say); invalid when missing.
+    QVariant getSettingValue(const QString& key) const;
 
     // Each typed setter writes the file at once.
     void updateSettingBool(const QString& key, bool value);

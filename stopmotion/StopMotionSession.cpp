@@ -1,6 +1,21 @@
 #include "stopmotion/StopMotionSession.h"
 
+#include "core/Director.h"
+#include "project/ProjectPrompt.h"
+#include "devices/DslrCamera.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionLayer.h"
+
+#include <QFileInfo>
+
+namespace {
+bool isUnsaved(const QString& path) {
+    return path.isEmpty() || path == QLatin1String("Untitled");
+}
+} // namespace
+
+#include <algorithm>
+#include <cmath>
 
 StopMotionSession* StopMotionSession::instance() {
     static StopMotionSession session;
@@ -34,4 +49,51 @@ void StopMotionSession::setWorkspaceActive(bool active) {
         return;
     m_workspaceActive = active;
     emit workspaceActiveChanged(active);
+}
+
+bool StopMotionSession::requireSavedProject(QWidget*) {
+    Director* director = Director::instance();
+    if (isUnsaved(director->getProjectPath()))
+        director->saveAs();
+    if (isUnsaved(director->getProjectPath())) {
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Information;
+        prompt.title = tr("Stop Motion Needs a Saved Project");
+        prompt.text = tr("Stop Motion stores capture photos next to your project file (in a "
+                         "<project>_StopMotion folder).\n\nBecause this scene was not saved, you "
+                         "will stay in Animation.\nSave the project, then switch to Stop Motion "
+                         "again.");
+        director->runProjectPrompt(prompt);
+        return false;
+    }
+    bindCaptureFolder();
+    return true;
+}
+
+void StopMotionSession::bindCaptureFolder() {
+    const QString path = Director::instance()->getProjectPath();
+    if (isUnsaved(path)) {
+        m_captureFolder.clear();
+        return;
+    }
+    const QFileInfo project(path);
+    m_captureFolder = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
+                      QStringLiteral("_StopMotion");
+}
+
+void StopMotionSession::syncCameraAtToLayerEnd() {
+    setCameraAt(stopMotionLayerEnd(Director::instance()));
+}
+
+void StopMotionSession::nudgeLineUpOpacity(double delta) {
+    const double next = std::clamp(m_lineUpOpacity + delta, 0.0, 1.0);
+    if (std::abs(next - m_lineUpOpacity) < 0.0005)
+        return;
+    m_lineUpOpacity = next;
+    emit lineUpOpacityChanged(next);
+}
+
+DslrCamera* StopMotionSession::dslrCamera() const {
+    static UnsupportedDslrCamera unsupported;
+    return m_dslrCamera ? m_dslrCamera : &unsupported;
 }

@@ -2,7 +2,12 @@
 
 #include "stopmotion/StopMotionSections.h"
 
+class DslrCamera;
+
 #include <QObject>
+
+class Director;
+class QWidget;
 
 // The stop-motion capture session: where the next capture goes, the live view
 // and its pauses, and whether the Stop Motion workspace is open.
@@ -28,13 +33,34 @@ public:
     bool isWorkspaceActive() const { return m_workspaceActive; }
     void setWorkspaceActive(bool active);
 
+    // Captures live next to the project file, so Stop Motion needs a saved
+    // project: an untitled one is offered Save As first. False, after saying
+    // why, when it stays unsaved.
+    bool requireSavedProject(QWidget* parent);
+    // The folder the captures of the open project go to; empty while untitled.
+    QString captureFolder() const { return m_captureFolder; }
+    void bindCaptureFolder();
+    // The next capture goes after the stop-motion layer's last frame.
+    void syncCameraAtToLayerEnd();
+
     // The stop-motion state of the open project as its file keeps it; saves
     // copy it, an open replaces it.
     const StopMotionSections& projectSections() const { return m_projectSections; }
     void setProjectSections(const StopMotionSections& sections);
 
+    // How strongly the line-up image shows over the live view, 0..1.
+    double lineUpOpacity() const { return m_lineUpOpacity; }
+    // Adds the delta within 0..1; a move of less than 0.0005 is none.
+    void nudgeLineUpOpacity(double delta);
+
+    // The tethered stills camera; one that never opens a session when no
+    // camera SDK is available.
+    DslrCamera* dslrCamera() const;
+    void setDslrCamera(DslrCamera* camera) { m_dslrCamera = camera; }
+
 signals:
     void cameraAtChanged(int frame);
+    void lineUpOpacityChanged(double opacity);
     void workspaceActiveChanged(bool active);
 
 private:
@@ -44,5 +70,8 @@ private:
     int m_pauseDepth = 0;
     bool m_liveViewOn = false;
     bool m_workspaceActive = false;
+    QString m_captureFolder;
+    double m_lineUpOpacity = 0.5;
+    DslrCamera* m_dslrCamera = nullptr;
     StopMotionSections m_projectSections;
 };

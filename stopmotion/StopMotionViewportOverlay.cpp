@@ -13,3 +13,11 @@ bool StopMotionViewportOverlay::drawTestShot(QPainter&, const QRectF&, const QSi
 void StopMotionViewportOverlay::drawLiveOverlays(QPainter&, const QRectF&, const QSize&) {}
 
 void StopMotionViewportOverlay::drawLiveImage(QPainter&, const QRectF&) {}
+
+bool StopMotionViewportOverlay::closeTestShotAt(QPointF, QSize) {
+    return false;
+}
+
+bool StopMotionViewportOverlay::pickLiveViewFocus(QPointF, const QRectF&) {
+    return false;
+}

@@ -18,4 +18,8 @@ public:
     bool drawTestShot(QPainter& painter, const QRectF& cameraRect, const QSize& widgetSize);
     void drawLiveOverlays(QPainter& painter, const QRectF& cameraRect, const QSize& widgetSize);
     void drawLiveImage(QPainter& painter, const QRectF& cameraRect);
+    // A press on the close box of a test shot closes it; true when it did.
+    bool closeTestShotAt(QPointF widgetPoint, QSize widgetSize);
+    // Moves the live view's focus to the pressed point; true when it did.
+    bool pickLiveViewFocus(QPointF scenePoint, const QRectF& cameraRect);
 };

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,12 @@ QTemporaryDir* homeDir = nullptr;
 QString testHomeFolder()
 {
     return homeDir->path();
+}
+
+QString pictureFolder()
+{
+    return qEnvironmentVariableIsSet("VEXLORA_SHOT_DIR") ? qEnvironmentVariable("VEXLORA_SHOT_DIR")
+                                                         : QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath();
 }
 
 int main(int argc, char** argv)

@@ -4,8 +4,10 @@
 #include "timeline/FrameViewer.h"
 
 namespace {
-// Until the timeline keeps its own heights per mode and workspace.
+// The classic strip's one height; the advanced timeline is sized by the user
+// between its minimum and no upper bound.
 constexpr int fixedTimelineHeight = 160;
+constexpr int minimumAdvancedHeight = 100;
 } // namespace
 
 Timeline::Timeline(QWidget* parent)
@@ -20,6 +22,12 @@ Timeline::Timeline(QWidget* parent)
 
 void Timeline::setAdvanced(bool advanced) {
     setCurrentWidget(advanced ? static_cast<QWidget*>(m_advanced) : m_frameViewer);
+    if (advanced) {
+        setMinimumHeight(minimumAdvancedHeight);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        setFixedHeight(fixedTimelineHeight);
+    }
 }
 
 bool Timeline::isAdvanced() const {

@@ -1,20 +1,106 @@
-// What a brush gesture will create, shown before it is committed: the live
-// stroke (GPU mesh, else QPainter), the lasso and the stabiliser string.
+// What a gesture will create, shown before it is committed: the pen tool's
+// path, the live stroke (GPU mesh, else QPainter), the lasso and the
+// stabiliser string.
 #include "canvas/Viewer.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
 #include "model/HashCombine.h"
 #include "strokes/LivePreviewMesh.h"
+#include "tools/PenTool.h"
 
 #include <QDateTime>
+#include <QLineF>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 namespace {
 
 // A preview mesh younger than this is kept even when its key changed.
 constexpr qint64 previewRebuildMs = 15;
 constexpr std::uint64_t previewOwnerKey = 0x50524556494557ull;
+
+// The pen tool's unfinished path with its anchors, the last anchor's handles
+// and, once it closes, a ring round the first anchor; sizes are kept on screen.
+void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slot, double scale) {
+    const QVector<PenNode>& nodes = pen.nodes;
+    QPainterPath path(nodes.front().position);
+    for (int i = 1; i < nodes.size(); ++i)
+        path.cubicTo(nodes[i - 1].outHandle, nodes[i].inHandle, nodes[i].position);
+    if (pen.closing && nodes.size() > 1) {
+        path.cubicTo(nodes.back().outHandle, nodes.front().inHandle, nodes.front().position);
+        path.closeSubpath();
+        if (slot.filled)
+            painter.fillPath(path, slot.fill.paint.toBrush(path.boundingRect()));
+    } else {
+        // The rubber segment toward the pointer.
+        path.cubicTo(nodes.back().outHandle, pen.pointerPosition, pen.pointerPosition);
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(slot.thickness, 1.0));
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    painter.fillPath(stroker.createStroke(path), slot.color);
+
+    const double s = std::max(scale, 0.001);
+    const double dot = std::max(5 / s, 3.0);
+    const QColor orange(255, 160, 40);
+    const QColor blue(80, 180, 255);
+    painter.setPen(QPen(Qt::black, std::max(1.25 / s, 1.0), Qt::SolidLine, Qt::SquareCap,
+                        Qt::BevelJoin));
+    painter.setBrush(orange);
+    for (const PenNode& node : nodes)
+        painter.drawEllipse(node.position, dot, dot);
+    const auto handles = [&](const PenNode& node) {
+        for (const QPointF handle : {node.inHandle, node.outHandle}) {
+            if (QLineF(node.position, handle).length() <= 1)
+                continue;
+            painter.setPen(QPen(blue, std::max(1 / s, 1.0)));
+            painter.drawLine(node.position, handle);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(blue);
+            painter.drawEllipse(handle, std::max(3.5 / s, 2.0), std::max(3.5 / s, 2.0));
+        }
+    };
+    handles(nodes.back());
+    if (nodes.size() > 1 && pen.closing)
+        handles(nodes.front());
+    if (pen.closing) {
+        painter.setPen(QPen(QColor(80, 220, 120), std::max(1.75 / s, 1.5)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(nodes.front().position, 2 * dot, 2 * dot);
+    }
+}
+
+// The live stroke of a stamp brush as the dabs it will lay.
+void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPointF>& points,
+                      const ToolColorSlot& slot, const QColor& colour) {
+    Director* director = viewer.director;
+    const double width = (slot.thickness > 0 ? slot.thickness : 2.0) *
+                         director->strokeTargetScale().first;
+    const std::vector<double> pressures = viewer.drawing.displayPressures();
+    const bool usePressure =
+        director->getToolPressureEnabled() && pressures.size() == points.size();
+    SampleChain chain;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        chain.push_back({points[i].x(), points[i].y(), width * (usePressure ? pressures[i] : 1.0)});
+    const int targetId = viewer.strokeFigureId >= 0 ? viewer.strokeFigureId : -9999;
+    StampBatch batch;
+    director->buildStampAnchors(batch, {chain}, slot.brush, colour, targetId);
+    if (batch.anchors.empty())
+        return;
+    std::uint64_t key = 0;
+    for (double v : {double(batch.anchors.size()), double(points.size()),
+                     std::round(points.back().x() * 4), std::round(points.back().y() * 4),
+                     double(slot.brush.brushIndex)})
+        HashCombine::add(key, v);
+    batch.contentHash = key;
+    if (!viewer.drawStamps(painter, batch, slot.brush.brushIndex, targetId, 0, false)) {
+        viewer.endNativePaintingIfActive(painter);
+        Viewer::paintStampBatch(painter, batch, slot.brush.brushIndex);
+    }
+    viewer.endNativePaintingIfActive(painter);
+}
 
 } // namespace
 
@@ -25,10 +111,21 @@ void Viewer::invalidateFrameCaches() {
 }
 
 void Viewer::drawToolPreviews(QPainter& painter) {
-    const std::vector<QPointF>& points = drawing.points();
-    if (playingSnapshot || points.empty())
+    if (playingSnapshot)
         return;
     const int tool = director->activeTool;
+    if (tool == 17) {
+        const auto* pen = dynamic_cast<const PenTool*>(director->toolObject(17));
+        if (pen && !pen->nodes.isEmpty()) {
+            endNativePaintingIfActive(painter);
+            painter.save();
+            drawPenPath(painter, *pen, director->toolColorSlot(PenSlot), zoomProduct());
+            painter.restore();
+        }
+    }
+    const std::vector<QPointF>& points = drawing.points();
+    if (points.empty())
+        return;
     const bool lasso = lassoCtrl || lassoShift;
     const int slotIndex = tool == 13 ? BlobSlot : Director::toolColorSlotIndex(tool);
     const ToolColorSlot& slot = director->toolColorSlot(slotIndex);
@@ -49,6 +146,11 @@ void Viewer::drawToolPreviews(QPainter& painter) {
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(points.data(), int(points.size()));
+    } else if (points.size() >= 2 && tool != 12 && drawingActive &&
+               isStampBrushId(slot.brush.brushIndex)) {
+        // Stamps preview as the dabs they will lay; the blob tool draws none.
+        if (tool != 13)
+            drawStampPreview(*this, painter, points, slot, colour);
     } else if (points.size() >= 2 && tool != 12 && drawingActive) {
         const double width = slot.thickness > 0 ? slot.thickness : 2.0;
         const double factor = director->strokeTargetScale().first;
@@ -78,7 +180,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             previewMeshTime = now;
         }
         const bool drawn =
-            !isStampBrushId(brushId) && !groupWarp.active && !previewMesh.isEmpty() &&
+            !groupWarp.active && !previewMesh.isEmpty() &&
             drawInkMesh(painter, previewMesh, colour, previewOwnerKey, 0, previewMeshKey, 0,
                         nullptr, nullptr, nullptr, brushId, &slot.brush, false, nullptr, nullptr,
                         nullptr, nullptr, nullptr, false);

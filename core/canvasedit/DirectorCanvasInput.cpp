@@ -9,6 +9,7 @@
 #include "tools/Tool.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
 #include <QPolygonF>
 
@@ -249,12 +250,20 @@ void Director::addImageFiles(QList<QString> paths, QPointF location, bool separa
     std::vector<QImage> pictures;
     QStringList unreadable;
     for (const QString& path : paths) {
-        QImage image(path);
-        if (image.isNull() || image.width() > maxPastedImageSide ||
-            image.height() > maxPastedImageSide)
+        // An animated GIF gives one picture per frame, in frame order.
+        QImageReader reader(path);
+        const bool frames = path.endsWith(QLatin1String(".gif"));
+        bool read = false;
+        do {
+            const QImage image = reader.read();
+            if (image.isNull() || image.width() > maxPastedImageSide ||
+                image.height() > maxPastedImageSide)
+                break;
+            pictures.push_back(image);
+            read = true;
+        } while (frames && reader.canRead());
+        if (!read)
             unreadable << QFileInfo(path).fileName();
-        else
-            pictures.push_back(std::move(image));
     }
     if (!unreadable.isEmpty())
         emit transientStatusMessage(

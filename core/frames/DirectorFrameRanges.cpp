@@ -64,14 +64,26 @@ std::vector<int> Director::keysInRange(int from, int to, bool skipCurrent) const
     return keys;
 }
 
-void Director::finishRangeEdit(const std::vector<int>& keys, const std::vector<Frame>& before,
-                               const std::vector<Frame>& after) {
+void Director::editRangeKeys(const std::vector<int>& keys,
+                             const std::function<void(int key, Frame& frame)>& edit) {
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    auto& frames = layers[std::size_t(currentLayer)].frames;
+    for (const int key : keys) {
+        before.push_back(frames.at(key));
+        edit(key, frames.at(key));
+        Frame& frame = frames.at(key);
+        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
+        updateThumbnail(key);
+        after.push_back(frame);
+    }
     if (viewer)
         viewer->invalidateOnionSkins();
     updateViewer(false);
     markModified();
     if (!keys.empty())
-        Undo::instance()->addFrames(keys, before, after);
+        Undo::instance()->addFrames(keys, std::move(before), std::move(after));
 }
 
 namespace {
@@ -96,19 +108,8 @@ void Director::copyToFrames(bool) {
     if (!range)
         return;
     const std::vector<Figure> sources = sourceFigures(*this, selectedFigureIds);
-    std::vector<int> keys = keysInRange(range->first, range->second, true);
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    for (const int key : keys) {
-        before.push_back(layers[std::size_t(currentLayer)].frames.at(key));
-        addFiguresToKey(sources, key);
-        Frame& frame = layers[std::size_t(currentLayer)].frames.at(key);
-        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
-        updateThumbnail(key);
-        after.push_back(frame);
-    }
-    finishRangeEdit(keys, before, after);
+    editRangeKeys(keysInRange(range->first, range->second, true),
+                  [&](int key, Frame&) { addFiguresToKey(sources, key); });
 }
 
 void Director::copyToAllFrames(bool) {
@@ -116,22 +117,11 @@ void Director::copyToAllFrames(bool) {
         return;
     const std::vector<Figure> sources = sourceFigures(*this, selectedFigureIds);
     std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
     for (const auto& [key, frame] : layers[std::size_t(currentLayer)].frames) {
         if (key != currentKey)
             keys.push_back(key);
     }
-    for (const int key : keys) {
-        before.push_back(layers[std::size_t(currentLayer)].frames.at(key));
-        addFiguresToKey(sources, key);
-        Frame& frame = layers[std::size_t(currentLayer)].frames.at(key);
-        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
-        updateThumbnail(key);
-        after.push_back(frame);
-    }
-    finishRangeEdit(keys, before, after);
+    editRangeKeys(keys, [&](int key, Frame&) { addFiguresToKey(sources, key); });
 }
 
 void Director::copyPositionToFrames(bool) {
@@ -141,13 +131,8 @@ void Director::copyPositionToFrames(bool) {
     if (!range)
         return;
     const std::vector<Figure> sources = sourceFigures(*this, selectedFigureIds);
-    std::vector<int> keys = keysInRange(range->first, range->second, true);
-    std::vector<Frame> before;
-    std::vector<Frame> after;
     Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    for (const int key : keys) {
-        Frame& frame = layers[std::size_t(currentLayer)].frames.at(key);
-        before.push_back(frame);
+    editRangeKeys(keysInRange(range->first, range->second, true), [&](int, Frame& frame) {
         for (const Figure& source : sources) {
             Figure* target = frame.findFigure(source.id);
             if (!target)
@@ -166,11 +151,7 @@ void Director::copyPositionToFrames(bool) {
                 buildFigure(frame, currentLayer, root);
             }
         }
-        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
-        updateThumbnail(key);
-        after.push_back(frame);
-    }
-    finishRangeEdit(keys, before, after);
+    });
 }
 
 void Director::deleteFromFrames(bool) {
@@ -179,13 +160,7 @@ void Director::deleteFromFrames(bool) {
         tr("Deletes the selected figures from every keyframe within the range."));
     if (!range)
         return;
-    std::vector<int> keys = keysInRange(range->first, range->second, false);
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    for (const int key : keys) {
-        Frame& frame = layers[std::size_t(currentLayer)].frames.at(key);
-        before.push_back(frame);
+    editRangeKeys(keysInRange(range->first, range->second, false), [&](int, Frame& frame) {
         for (const int id : selectedFigureIds) {
             const int index = frame.figureIndex(id);
             if (index >= 0)
@@ -195,11 +170,7 @@ void Director::deleteFromFrames(bool) {
                     Utilities::detachFigure(other);
             }
         }
-        updateThumbnail(key);
-        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
-        after.push_back(frame);
-    }
-    finishRangeEdit(keys, before, after);
+    });
 }
 
 void Director::replaceInFrames(bool) {
@@ -218,14 +189,9 @@ void Director::replaceInFrames(bool) {
         }
     }
     const std::vector<Figure> sources = sourceFigures(*this, ids);
-    std::vector<int> keys = keysInRange(range->first, range->second, true);
-    std::vector<Frame> before;
-    std::vector<Frame> after;
     Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    for (const int key : keys) {
-        before.push_back(layers[std::size_t(currentLayer)].frames.at(key));
+    editRangeKeys(keysInRange(range->first, range->second, true), [&](int key, Frame& frame) {
         for (const Figure& source : sources) {
-            Frame& frame = layers[std::size_t(currentLayer)].frames.at(key);
             if (Figure* target = frame.findFigure(source.id)) {
                 Figure copy = source;
                 copy.setLocation(target->location);
@@ -236,12 +202,7 @@ void Director::replaceInFrames(bool) {
                 addFigure(source, true, key, false, false, false, false, -1);
             }
         }
-        Frame& frame = layers[std::size_t(currentLayer)].frames.at(key);
-        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
-        updateThumbnail(key);
-        after.push_back(frame);
-    }
-    finishRangeEdit(keys, before, after);
+    });
 }
 
 void Director::createCycle(bool) {

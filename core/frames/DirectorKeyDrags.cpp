@@ -59,6 +59,20 @@ int firstFreeFrame(int frame, const std::map<int, Frame>& taken, const std::set<
     return frame;
 }
 
+// The new key map of a drag, built key by key, with each key's thumbnail.
+struct KeyPlacement {
+    const std::map<int, Frame>& frames;
+    const std::map<int, QPixmap>& thumbnails;
+    std::map<int, Frame> keys;
+    std::map<int, QPixmap> keyThumbnails;
+
+    void place(int from, int to) {
+        keys[to] = frames.at(from);
+        if (const auto thumbnail = thumbnails.find(from); thumbnail != thumbnails.end())
+            keyThumbnails[to] = thumbnail->second;
+    }
+};
+
 void selectMovedKeys(Director& director, const std::vector<int>& keys) {
     director.selectedFrames = keys;
     director.currentKey = keys.back();
@@ -77,21 +91,15 @@ void Director::moveSelectedKeys(int targetFrame) {
     const KeyDragState before = keyDragState();
     const Layer& layer = layers[std::size_t(currentLayer)];
 
-    std::map<int, Frame> keys;
-    std::map<int, QPixmap> keyThumbnails;
-    const auto place = [&](int from, int to) {
-        keys[to] = layer.frames.at(from);
-        if (const auto thumbnail = thumbnails.find(from); thumbnail != thumbnails.end())
-            keyThumbnails[to] = thumbnail->second;
-    };
+    KeyPlacement placement{layer.frames, thumbnails, {}, {}};
     for (const int key : dragged)
-        place(key, key + delta);
+        placement.place(key, key + delta);
     // A key in the way goes to the next free frame after it.
     for (const auto& [key, frame] : layer.frames) {
         if (!std::binary_search(dragged.begin(), dragged.end(), key))
-            place(key, firstFreeFrame(key, keys, {}));
+            placement.place(key, firstFreeFrame(key, placement.keys, {}));
     }
-    replaceCurrentLayerKeys(std::move(keys), std::move(keyThumbnails));
+    replaceCurrentLayerKeys(std::move(placement.keys), std::move(placement.keyThumbnails));
     std::vector<int> moved;
     for (const int key : dragged)
         moved.push_back(key + delta);
@@ -131,25 +139,19 @@ void Director::duplicateSelectedKeys(int targetFrame) {
     const KeyDragState before = keyDragState();
     const Layer& layer = layers[std::size_t(currentLayer)];
 
-    std::map<int, Frame> keys;
-    std::map<int, QPixmap> keyThumbnails;
-    const auto place = [&](int from, int to) {
-        keys[to] = layer.frames.at(from);
-        if (const auto thumbnail = thumbnails.find(from); thumbnail != thumbnails.end())
-            keyThumbnails[to] = thumbnail->second;
-    };
+    KeyPlacement placement{layer.frames, thumbnails, {}, {}};
     for (const auto& [key, frame] : layer.frames) {
         if (!copies.contains(key))
-            place(key, key);
+            placement.place(key, key);
     }
     // Keys under the copies are pushed past them.
     for (const auto& [key, frame] : layer.frames) {
         if (copies.contains(key))
-            place(key, firstFreeFrame(key, keys, copies));
+            placement.place(key, firstFreeFrame(key, placement.keys, copies));
     }
     for (const int key : dragged)
-        place(key, key + delta);
-    replaceCurrentLayerKeys(std::move(keys), std::move(keyThumbnails));
+        placement.place(key, key + delta);
+    replaceCurrentLayerKeys(std::move(placement.keys), std::move(placement.keyThumbnails));
     selectMovedKeys(*this, {copies.begin(), copies.end()});
     pushKeyDrag(before, false);
 
@@ -223,6 +225,14 @@ void Director::nudgeSelectedKeys(int step) {
         return;
     moveSelectedKeys(dragged.front() + step);
     setSelectionMode(1);
+}
+
+bool Director::keysTakeNudges() const {
+    if (playing)
+        return false;
+    return selectionFocus == 1 ||
+           (!selectedFrames.empty() && selectedFigureIds.empty() && selectedSegment < 0 &&
+            selectedSegmentPairs.empty());
 }
 
 void Director::rippleNudgeKey(int step) {

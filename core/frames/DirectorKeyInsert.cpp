@@ -5,7 +5,6 @@
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
-#include "geometry/ActiveSegmentGeometry.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -201,7 +200,7 @@ void Director::appendFrame(bool noUndoStep) {
     // in step with where it was dropped in the key it leaves behind.
     if (activeTool == 1 && canvasDragActive && !selectedFigureIds.empty() && selectedSegment >= 0) {
         if (Frame* key = keyAt(layers, currentLayer, currentKey))
-            syncActiveSegmentGeometry(*key, selectedFigureIds.front(), selectedSegment);
+            Utilities::syncActiveSegmentGeometry(*key, selectedFigureIds.front(), selectedSegment);
     }
     setSelectionMode(0);
     updateThumbnail(getMaxKeyCount() - 1);

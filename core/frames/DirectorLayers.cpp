@@ -121,30 +121,41 @@ bool Director::switchToLayer(int layerIndex) {
 void Director::toggleLayerVisibility(int layerIndex) {
     if (!isValidLayer(layerIndex))
         return;
-    Layer& layer = layers[std::size_t(layerIndex)];
-    if (layer.visible) {
+    const bool visible = layers[std::size_t(layerIndex)].visible;
+    int current = currentLayer;
+    if (visible) {
         const int visibleCount = int(std::count_if(
             layers.begin(), layers.end(), [](const Layer& each) { return each.visible; }));
         if (visibleCount < 2) {
             showFrameMessage(tr("At least one layer needs to be visible."));
             return;
         }
-        layer.visible = false;
+        // A hidden current layer hands over to the lowest visible one.
         if (layerIndex == currentLayer) {
-            clearCanvasSelection(*this);
-            currentLayer = int(std::find_if(layers.begin(), layers.end(),
-                                            [](const Layer& each) { return each.visible; }) -
-                               layers.begin());
-            syncCurrentKeyFromPlayhead();
+            for (int i = 0; i < int(layers.size()); ++i) {
+                if (i != layerIndex && layers[std::size_t(i)].visible) {
+                    current = i;
+                    break;
+                }
+            }
         }
-    } else {
-        layer.visible = true;
+    }
+    if (!noUndo)
+        Undo::instance()->addLayerVisibility(layerIndex, !visible, currentLayer, current);
+    restoreLayerVisibility(layerIndex, !visible, current);
+}
+
+void Director::restoreLayerVisibility(int layerIndex, bool visible, int current) {
+    if (!isValidLayer(layerIndex))
+        return;
+    layers[std::size_t(layerIndex)].visible = visible;
+    if (isValidLayer(current) && current != currentLayer) {
+        clearCanvasSelection(*this);
+        currentLayer = current;
+        syncCurrentKeyFromPlayhead();
     }
     // Visibility is saved with the project.
-    markModified();
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
+    refreshLayerList(*this);
 }
 
 void Director::showCamera(bool on) {

@@ -348,6 +348,10 @@ int Director::timelineSelectionFrame() const {
 
 void Director::setPropTweenType(int type) {
     const TimelineRowSelection& cell = timelineSelection;
+    if (cell.kind == TimelineRowSelection::FxClipKey) {
+        setFxPropertyTweenType(type);
+        return;
+    }
     if (cell.kind == TimelineRowSelection::LayerFxKey) {
         setLayerFxKeyTweenType(type);
         return;
@@ -379,6 +383,10 @@ void Director::setPropTweenType(int type) {
 void Director::emitPropTweenState() {
     const TimelineRowSelection& cell = timelineSelection;
     const PropKeyframes& tracks = propKeyframes;
+    if (cell.kind == TimelineRowSelection::FxClipKey) {
+        emitFxPropertyTweenState();
+        return;
+    }
     if (cell.kind == TimelineRowSelection::LayerFxKey) {
         const int frame = cell.frame >= 0 ? cell.frame : playhead;
         const LayerFxKey* key = nullptr;

@@ -54,14 +54,15 @@ void Director::pushLayerKeysUndo(int layerIndex, const LayerKeysSnapshot& before
 }
 
 void Director::setTweenType(int type) {
-    // A selected camera, background, effects-and-wind, layer-effect or wind
-    // cell takes the preset instead of the layer keys.
+    // A selected camera, background, effects-and-wind, layer-effect,
+    // effect-clip or wind cell takes the preset instead of the layer keys.
     const TimelineRowSelection& cell = timelineSelection;
     const bool sceneCell = cell.kind == TimelineRowSelection::ScenePropertyKey &&
                            (cell.sceneRow == TimelineRowSelection::CameraRow ||
                             cell.sceneRow == TimelineRowSelection::BackgroundRow ||
                             cell.sceneRow == TimelineRowSelection::FxRow);
     if (sceneCell || cell.kind == TimelineRowSelection::LayerFxKey ||
+        cell.kind == TimelineRowSelection::FxClipKey ||
         cell.kind == TimelineRowSelection::WindKey) {
         setPropTweenType(type);
         return;

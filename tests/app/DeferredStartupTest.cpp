@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/ModalDialogs.h"
 #include "canvas/Viewer.h"
 #include "geometry/Utilities.h"
 
@@ -20,6 +21,8 @@ TEST(DeferredStartup, CanvasHasOpenGL32UnderMesa)
 
 TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting)
 {
+    int dialogs = 0;
+    setModalDialogAnswerer([&dialogs](QDialog&) { return ++dialogs, 0; });
     MainWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -31,6 +34,8 @@ TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting)
     setApplicationQuitting(false);
     window.runDeferredStartup();
     EXPECT_TRUE(window.startupFlowRan());
+    EXPECT_EQ(dialogs, 1) << "the start-up dialog";
+    setModalDialogAnswerer(nullptr);
 }
 
 TEST(DeferredStartup, ViewerWithoutContextReportsWhy)

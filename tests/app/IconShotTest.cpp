@@ -1,4 +1,5 @@
 #include "IconResources.h"
+#include "TestEnvironment.h"
 #include "brushes/BrushPanelTestSupport.h"
 
 #include "brushes/StrokeBrushPanelWidget.h"
@@ -118,9 +119,7 @@ TEST(IconShot, everyButtonShowsItsIcon) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     const QPixmap shot = sheet.grab();
     const int scale = qRound(shot.devicePixelRatio());
-    const QString folder = qEnvironmentVariableIsSet("VEXLORA_SHOT_DIR")
-                               ? qEnvironmentVariable("VEXLORA_SHOT_DIR")
-                               : QStringLiteral(VEXLORA_BINARY_DIR);
+    const QString folder = pictureFolder();
     const QString path = QDir(folder).filePath(QStringLiteral("icons-shot-%1x.png").arg(scale));
     EXPECT_TRUE(shot.save(path)) << path.toStdString();
 

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "MainWindowFixture.h"
 #include "app/DimmedIconStyle.h"
 #include "app/PaintedIcons.h"
 #include "canvas/Viewer.h"
@@ -50,48 +51,6 @@ int keyCount() {
     return int(director->layers.at(std::size_t(director->currentLayer)).frames.size());
 }
 
-// A fresh scene, no dialogs, and a shown window with the move tool current.
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Director* director = Director::instance();
-        director->setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
-            prompts.append(prompt.text);
-            ProjectPromptAnswer answer;
-            answer.choice = promptChoice;
-            return answer;
-        });
-        director->setWarningRunner([this](QWidget*, const QString& title, const QString&) {
-            warnings.append(title);
-            return false;
-        });
-        window = std::make_unique<MainWindow>();
-        window->resize(1280, 800);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        director->resetScene(1920, 1080);
-        director->modified = false;
-        window->moveToolPressed();
-    }
-
-    void TearDown() override {
-        Director* director = Director::instance();
-        director->modified = false;
-        director->characterWorkspaceActive = false;
-        director->activeCharacterPartIndex = -1;
-        window.reset();
-        director->setProjectPromptRunner(nullptr);
-        director->setWarningRunner(nullptr);
-    }
-
-    std::unique_ptr<MainWindow> window;
-    QStringList prompts;
-    QStringList warnings;
-    ProjectPromptAnswer::Choice promptChoice = ProjectPromptAnswer::Cancel;
-};
-
 // ---- The action catalogue
 // ------------------------------------------------------------------------
 
@@ -107,6 +66,13 @@ TEST_F(MainWindowTest, RegistersEveryCommandInCatalogueOrder) {
     EXPECT_EQ(registered[0]->objectName(), QStringLiteral("play"));
     EXPECT_EQ(registered[121]->objectName(), QStringLiteral("toggle_anchor"));
     EXPECT_EQ(registered[122]->objectName(), QStringLiteral("advanced_timeline"));
+    // The whole catalogue: 271 commands, the last being the settings.
+    EXPECT_EQ(registered.size(), 271);
+    EXPECT_EQ(registered.last()->objectName(), QStringLiteral("settings"));
+    EXPECT_EQ(registered.last()->shortcuts(),
+              QKeySequence::keyBindings(QKeySequence::Preferences));
+    EXPECT_EQ(registered.last()->menuRole(), QAction::PreferencesRole);
+    EXPECT_EQ(action("about")->menuRole(), QAction::AboutRole);
 }
 
 struct RegistryRow {
@@ -327,13 +293,17 @@ TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
 }
 
 TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
+    // Stop Motion opens on saved projects only.
+    Director::instance()->projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
     window->setWorkspaceMode(1);
+    ASSERT_EQ(window->workspaceMode(), 1);
     action("draw_tool")->trigger();
     EXPECT_EQ(Director::instance()->activeTool, 4);
     EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::None);
     window->setWorkspaceMode(0);
     window->switchTopBarToActiveTool();
     EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::Draw);
+    Director::instance()->projectPath = QStringLiteral("Untitled");
 }
 
 TEST_F(MainWindowTest, ShapeVariantPicksTheShapeAndTheTool) {
@@ -361,10 +331,11 @@ TEST_F(MainWindowTest, HandlesAndCameraFollowTheWorkspace) {
     EXPECT_EQ(Director::instance()->activeTool, 0);
     EXPECT_TRUE(action("move_tool")->isChecked());
 
-    action("draw_tool")->trigger();
     window->setWorkspaceMode(2);
+    const int toolInCharacter = Director::instance()->activeTool;
     window->cameraToolPressed();
-    EXPECT_EQ(Director::instance()->activeTool, 4);
+    EXPECT_EQ(Director::instance()->activeTool, toolInCharacter);
+    EXPECT_NE(Director::instance()->activeTool, 7);
     window->setWorkspaceMode(0);
 }
 
@@ -516,6 +487,9 @@ TEST_F(MainWindowTest, WidgetTreeHoldsCanvasControlsAndTimeline) {
     EXPECT_EQ(dock->count(), 2);
     EXPECT_TRUE(window->timeline()->isVisible());
     EXPECT_EQ(Director::instance()->frameViewer, window->timeline()->frameViewer());
+    // The title bar spans the full width; closed, the side margins return.
+    EXPECT_EQ(window->contentsMargins(), QMargins(0, 0, 0, 2));
+    window->detachTitleBar();
     EXPECT_EQ(window->contentsMargins(), QMargins(4, 0, 4, 2));
     EXPECT_EQ(window->createPopupMenu(), nullptr);
 

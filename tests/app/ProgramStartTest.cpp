@@ -118,8 +118,23 @@ TEST_P(ProgramStart, ShowsVexloraWindowAndExitsCleanlyWhenClosed) {
     // The settings file was written during construction.
     EXPECT_TRUE(QFile::exists(testHomeFolder() + QStringLiteral("/config/Vexlora/Vexlora.ini")));
 
-    requestClose(display, window);
-    ASSERT_TRUE(program.waitForFinished(20000));
+    // The start-up dialog comes up over the window; closing it chooses nothing.
+    Window startup = 0;
+    while (!startup && !deadline.hasExpired() && program.state() == QProcess::Running) {
+        startup = findWindow(display, DefaultRootWindow(display), "Vexlora", program.processId());
+        if (!startup)
+            QThread::msleep(100);
+    }
+    ASSERT_NE(startup, Window(0)) << "no start-up dialog appeared";
+    requestClose(display, startup);
+
+    // The window ignores a close while the dialog still blocks it.
+    QDeadlineTimer closing(20000);
+    while (program.state() == QProcess::Running && !closing.hasExpired()) {
+        requestClose(display, window);
+        program.waitForFinished(500);
+    }
+    ASSERT_EQ(program.state(), QProcess::NotRunning);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     XCloseDisplay(display);

@@ -60,6 +60,9 @@ TEST_F(SettingsStore, FreshFileGetsEveryDefault)
                         "<Stop position=\"0.000\" color=\"#fff2f2f0\"/></BackgroundGradient>")},
         {"scene/defaultcanvascolor", QStringLiteral("#f2f2f0")},
         {"scene/defaultinterpolation", 1},
+        // The frame picker and the morphs panel float on a first run.
+        {"caddy/docked", false},
+        {"morphs/docked", false},
     };
     EXPECT_EQ(s.allKeys().size(), qsizetype(expected.size()));
     for (const auto& [key, value] : expected) {

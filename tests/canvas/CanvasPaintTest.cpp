@@ -1,5 +1,7 @@
 #include "CanvasTestSupport.h"
 
+#include "tools/PenTool.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QTest>
@@ -119,6 +121,31 @@ TEST_F(CanvasPaint, OutsideTheCameraIsDimmedFullyWhilePlaying) {
     // Playback draws every layer directly.
     EXPECT_TRUE(near(at(playing, {0, 0}), green));
     EXPECT_TRUE(near(at(playing, {500, 0}), blue));
+}
+
+TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
+    ASSERT_TRUE(ready);
+    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+    ASSERT_TRUE(pen);
+    director->activeTool = 17;
+    ToolColorSlot& slot = director->toolColorSlot(PenSlot);
+    slot.thickness = 24;
+    slot.color = blue;
+    slot.filled = true;
+    slot.fill.paint = GradientData::fromColor(red);
+    const auto node = [](QPointF p) { return PenNode{p, p, p}; };
+    pen->nodes = {node({-600, -350}), node({600, -350})};
+    pen->pointerPosition = QPointF(600, -350);
+    const QImage open = paintSettled();
+    EXPECT_TRUE(near(at(open, {0, -350}), blue)) << "the path between the anchors";
+    EXPECT_TRUE(near(at(open, {-600, -350}), QColor(255, 160, 40))) << "an anchor";
+
+    // A closed path is filled with the pen's fill.
+    pen->nodes = {node({-600, -450}), node({600, -450}), node({0, 450})};
+    pen->closing = true;
+    EXPECT_TRUE(near(at(paintSettled(), {0, -200}), red));
+    pen->clearPath();
+    director->activeTool = 0;
 }
 
 TEST_F(CanvasPaint, TheBackdropHidesTheEditedClip) {

@@ -143,6 +143,29 @@ TEST_F(CanvasDrop, CtrlAloneSeparatesTheImages) {
     EXPECT_EQ(group->imageIds.size(), 3u);
 }
 
+// A 1 x 1 GIF of two frames, black then white.
+QByteArray twoFrameGif() {
+    const QByteArray header = QByteArray::fromHex("47494638396101000100800000000000ffffff");
+    const QByteArray control = QByteArray::fromHex("21f904000a000000");
+    const QByteArray image = QByteArray::fromHex("2c000000000100010000");
+    return header + control + image + QByteArray::fromHex("0202440100") + control + image +
+           QByteArray::fromHex("02024c0100") + QByteArray::fromHex("3b");
+}
+
+TEST_F(CanvasDrop, AGifGivesOnePicturePerFrameOnlyForALowerCaseName) {
+    for (const auto& [name, pictures] :
+         {std::pair{QStringLiteral("walk.gif"), 2u}, {QStringLiteral("walk.GIF"), 1u}}) {
+        SCOPED_TRACE(name.toStdString());
+        setUpLayers(*director, {{{0, {}}}});
+        director->images.clear();
+        director->imageGroups.clear();
+        drop(urlData({writeFile(name, twoFrameGif())}));
+        ASSERT_EQ(figureCount(), 1u);
+        ASSERT_EQ(director->imageGroups.size(), 1u);
+        EXPECT_EQ(director->imageGroups.front().imageIds.size(), pictures);
+    }
+}
+
 TEST_F(CanvasDrop, ImageLandsUnderThePointerInAPannedView) {
     viewer.panBy(QPointF(73, -41));
     const QPoint at(250, 180);

@@ -1,6 +1,7 @@
 // The renderer's figure and layer passes on a painted canvas: translucent
 // figures and layers fade as one picture, figure effects show.
 #include "CanvasTestSupport.h"
+#include "TestEnvironment.h"
 
 #include "geometry/Utilities.h"
 #include "model/Layer.h"
@@ -136,7 +137,7 @@ TEST_F(FigurePasses, AFigureEffectShowsOnTheCanvasOnlyWithTheEffectsShown) {
 
     const QImage shown = paint();
     // A picture for a person to look at, next to the test run.
-    shown.save(QDir::current().absoluteFilePath(QStringLiteral("canvas-figure-effects.png")));
+    shown.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-figure-effects.png")));
     const QRgb background = at(shown, QPointF(0, radius * 2.5));
     EXPECT_GT(channelGap(at(shown, besideRight), background), 60) << "the shadow";
     EXPECT_GT(qRed(at(shown, QPointF(-radius - 8, 0))), qRed(background) - 1) << "the glow";

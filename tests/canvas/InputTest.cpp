@@ -5,7 +5,9 @@
 #include "canvas/TemporaryToolHost.h"
 #include "core/Undo.h"
 #include "model/DrawingStroke.h"
+#include "tools/PenTool.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QMouseEvent>
@@ -188,7 +190,24 @@ TEST_F(CanvasInput, BrushToolsStayOffLockedLayersAndInBetweenFrames) {
     director->onTweenFrame = true;
     drag(arc({0, 0}, 100, 0, 90, 10));
     EXPECT_TRUE(key().figures.empty());
+    EXPECT_EQ(director->timelineSelection.sceneRow, TimelineRowSelection::BackgroundRow)
+        << "a press beside the figures selects the in-between's background cell";
     director->onTweenFrame = false;
+}
+
+TEST_F(CanvasInput, BackspaceTakesBackThePenToolsLastAnchor) {
+    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+    ASSERT_TRUE(pen);
+    director->activeTool = 17;
+    pen->nodes = {PenNode{{0, 0}, {0, 0}, {0, 0}}, PenNode{{50, 0}, {50, 0}, {50, 0}}};
+    // With nothing left to take back the key goes on to the window.
+    for (const auto& [left, accepted] : {std::pair{1, true}, {0, true}, {0, false}}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(&viewer, &press);
+        EXPECT_EQ(pen->nodes.size(), left);
+        EXPECT_EQ(press.isAccepted(), accepted);
+    }
+    director->activeTool = 0;
 }
 
 TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
@@ -520,6 +539,16 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
                     return true;
         return false;
     };
+    // A stamp brush previews the dabs it will lay.
+    director->toolColorSlot(DrawSlot).brush.brushIndex = 100;
+    mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
+    for (std::size_t i = 1; i < wave.size(); ++i)
+        mouse(QEvent::MouseMove, wave[i], Qt::NoButton, Qt::LeftButton);
+    paintCanvas(viewer);
+    EXPECT_TRUE(strokeShown(readCanvas(viewer)));
+    viewer.cancelPointerInteraction();
+    director->toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
+
     // While the button is down the live preview shows what will be committed.
     mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
     for (std::size_t i = 1; i < wave.size(); ++i)

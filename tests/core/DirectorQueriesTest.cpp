@@ -125,7 +125,8 @@ TEST_F(DirectorTest, ClipChangeKeyOfAClipState) {
     EXPECT_EQ(director->seekClipChangeFrame(15, 0, 1, 2, false), 10);
     EXPECT_EQ(director->seekClipChangeFrame(15, 0, 1, 2, true), 15) << "the second value is set";
     EXPECT_EQ(director->seekClipChangeFrame(20, 0, 1, 2, true), 15);
-    EXPECT_EQ(director->seekClipChangeFrame(20, 0, 1, 3, false), 20) << "no entry for the pair";
+    // A key that changes another segment's clip does not decide this one's.
+    EXPECT_EQ(director->seekClipChangeFrame(20, 0, 1, 3, false), 10) << "no entry for the pair";
     EXPECT_EQ(director->seekClipChangeFrame(10, 0, 1, 2, false), 10) << "a full key";
     EXPECT_EQ(director->seekClipChangeFrame(12, 0, 1, 2, false), 12) << "no key there";
     EXPECT_EQ(director->seekClipChangeFrame(15, 4, 1, 2, false), 15) << "no such layer";

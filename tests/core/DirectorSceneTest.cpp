@@ -9,6 +9,7 @@
 #include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
+#include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -170,7 +171,10 @@ TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
     EXPECT_EQ(Commands::instance()->find(QStringLiteral("layer0"))->toolTip(),
               QStringLiteral("Layer 1; hold for visibility"));
 
+    // Stop Motion opens on a saved project only.
+    director->projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
     window->setWorkspaceMode(1);
+    ASSERT_EQ(window->workspaceMode(), 1);
     director->resetScene(1920, 1080);
     EXPECT_EQ(window->workspaceMode(), 0) << "no stop-motion layer in a new scene";
     EXPECT_FALSE(StopMotionSession::instance()->isWorkspaceActive());

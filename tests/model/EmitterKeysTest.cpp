@@ -47,4 +47,24 @@ TEST(LayerFrames, OnlyAKeyCountsAsAFrame) {
     EXPECT_FALSE(layer.hasFrame(7));
 }
 
+TEST(EmitterKeys, LocationsInterpolateHoldAndKeyTheEditFrame) {
+    SceneFx fx;
+    fx.kind = SceneFx::Particles;
+    fx.particlePosX = 0.5;
+    EXPECT_DOUBLE_EQ(emitterLocationAt(fx, 3).x, 0.5) << "no keys: the stored location";
+    setEmitterLocation(fx, 20, {0.4, 0.4, 0, 0});
+    EXPECT_DOUBLE_EQ(fx.particlePosX, 0.4) << "no keys: the location is moved";
+    fx.emitterMotion = {{10, 0.0, 0.0, 0, 0}};
+    for (const double frame : {0.0, 10.0, 99.0})
+        EXPECT_DOUBLE_EQ(emitterLocationAt(fx, frame).x, 0.0) << "one key holds at " << frame;
+    setEmitterLocation(fx, 20, {1.0, -1.0, 0, 0});
+    EXPECT_DOUBLE_EQ(fx.particlePosX, 0.4) << "with keys the edit frame is keyed";
+    EXPECT_DOUBLE_EQ(emitterLocationAt(fx, 15).x, 0.5);
+    EXPECT_DOUBLE_EQ(emitterLocationAt(fx, 15).y, -0.5);
+    EXPECT_DOUBLE_EQ(emitterLocationAt(fx, 25).x, 1.0);
+    setEmitterLocation(fx, 5, {0.2, 0, 0, 0});
+    ASSERT_EQ(fx.emitterMotion.size(), 3u);
+    EXPECT_EQ(fx.emitterMotion.front().frame, 5) << "a new key keeps the track sorted";
+}
+
 } // namespace

@@ -90,6 +90,28 @@ TEST(FrameTest, ClipChangesMatchByPairAndReadNotRecordedAsNone) {
     EXPECT_EQ(frame.clipChangeFor(2, 2), nullptr);
 }
 
+TEST(FrameTest, ClipSettersWriteOnlyWhatTheyCarryIntoOneEntryPerPair) {
+    Frame frame;
+    frame.setClipFrame(1, 2, 3, ClipChange::NotRecorded);
+    frame.setClipFrame(1, 2, ClipChange::NotRecorded, 5);
+    frame.setClipLook(1, 2, 4.0, -1.0);
+    frame.setClipMorphWeight(1, 2, QStringLiteral("smile"), 0.5);
+    frame.setClipMorphWeight(1, 2, QString(), 1.0);
+    frame.setClipMorphWeight(1, 3, QString(), 1.0);
+    ASSERT_EQ(frame.clipChanges.size(), 1u) << "an empty morph name adds no entry";
+    const ClipChange& change = frame.clipChanges.front();
+    EXPECT_EQ(change.groupFrame, 3) << "kept by the image-only write";
+    EXPECT_EQ(change.imageIndex, 5);
+    EXPECT_TRUE(change.hasLook);
+    EXPECT_EQ(QPointF(change.lookX, change.lookY), QPointF(4.0, -1.0));
+    EXPECT_EQ(change.morphWeights, (QMap<QString, double>{{QStringLiteral("smile"), 0.5}}));
+
+    frame.setClipLook(1, 3, 0.0, 0.0);
+    ASSERT_EQ(frame.clipChanges.size(), 2u);
+    EXPECT_EQ(frame.clipChanges.back().groupFrame, ClipChange::NotRecorded);
+    EXPECT_TRUE(frame.clipChanges.back().morphWeights.isEmpty());
+}
+
 TEST(FrameTest, PixmapTextRoundTrip) {
     EXPECT_TRUE(pixmapToBase64(QPixmap()).isEmpty());
     EXPECT_TRUE(pixmapFromBase64(QByteArray()).isNull());

@@ -6,6 +6,8 @@
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
+#include <QOpenGLTexture>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,6 +187,7 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
     struct Case {
         const char* reason;
         std::function<void(Figure&, Segment&)> prepare;
+        bool outerMask = true; // a mask is active before the scope
     };
     const Case cases[] = {
         {"inClipChildContentPass", [&](Figure&, Segment&) { v.inClipChildContentPass = true; }},
@@ -202,7 +205,7 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
              v.allowNested = true;
              v.covRegion = 1;
          }},
-        {"softIsolateFailed_notInk", [&](Figure&, Segment&) { v.exporting = false; }},
+        {"softIsolateFailed_notInk", [&](Figure&, Segment&) { v.exporting = false; }, false},
     };
     for (const Case& c : cases) {
         canvas.render(canvasSize, [&](QPainter& gpuPainter) {
@@ -216,16 +219,17 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
                                                                               : gpuPainter;
             v.figureImageRendering = true;
             v.applyViewTransform(p, false);
-            v.setClipMask(0, false);
-            v.maskActive = true;
-            v.maskTexture = 77;
-            v.maskSerial = 3;
+            const ClipMaskState before =
+                c.outerMask ? ClipMaskState{true, 77, 3} : ClipMaskState{};
+            v.maskActive = before.maskActive;
+            v.maskTexture = before.maskTexture;
+            v.maskSerial = before.maskSerial;
             v.lastClipFailure = nullptr;
             EXPECT_FALSE(v.beginClip(p, figure, segment, false)) << c.reason;
             EXPECT_STREQ(v.lastClipFailure, c.reason);
-            EXPECT_TRUE(v.maskActive) << c.reason;
-            EXPECT_EQ(v.maskTexture, 77u) << c.reason;
-            EXPECT_EQ(v.maskSerial, 3) << c.reason;
+            EXPECT_EQ(v.maskActive, before.maskActive) << c.reason;
+            EXPECT_EQ(v.maskTexture, before.maskTexture) << c.reason;
+            EXPECT_EQ(v.maskSerial, before.maskSerial) << c.reason;
             EXPECT_TRUE(v.clipStack.empty()) << c.reason;
             v.setClipMask(0, false);
             v.inClipChildContentPass = v.buildingNestedCoverageMask = false;
@@ -240,6 +244,41 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
     v.lastClipFailure = "untouched";
     canvas.render(canvasSize, [&](QPainter& p) { EXPECT_FALSE(v.beginClip(p, figure, plain, false)); });
     EXPECT_STREQ(v.lastClipFailure, "untouched");
+}
+
+TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    const Figure figure = hostAndClipped();
+    const SegmentShape& shape = figure.segments[0].shape;
+    const QPainterPath hostPath = shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
+    const QImage reference = renderWithPainter(canvasSize, [&](QPainter& p) {
+        p.translate(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
+        p.fillPath(hostPath, clippedRed);
+    });
+    // High quality multisamples the mask passes: the stencil then follows the
+    // per-sample coverage where the driver offers it, else the threshold.
+    for (bool highQuality : {false, true}) {
+        Director::instance()->highQuality = highQuality;
+        Figure drawn = figure;
+        const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
+            QImage solid(4, 4, QImage::Format_RGBA8888);
+            solid.fill(clippedRed);
+            QOpenGLTexture red(solid);
+            v.figureImageRendering = true;
+            v.applyViewTransform(p, false);
+            ASSERT_TRUE(v.buildClipMask(p, drawn, drawn.segments[0], false, false));
+            ASSERT_TRUE(v.applyStencilClip(p, QRectF(), false));
+            // Drawn without the texture mask: only the stencil clips.
+            v.maskActive = false;
+            v.drawTexture(p, red.textureId(), 1.0f);
+            v.stencilClipActive = false;
+            v.setClipMask(0, false);
+            v.figureImageRendering = false;
+        });
+        EXPECT_LE(differenceAwayFromOutlines(gpu, reference), 3) << highQuality;
+        EXPECT_GT(countColour(gpu, clippedRed), 3000) << highQuality;
+    }
 }
 
 TEST(ClipChain, StopsAtEightIdsAndNeverRepeats) {

@@ -185,6 +185,24 @@ TEST_F(Layers, HidingAndSwitching) {
     EXPECT_EQ(director->currentLayer, 0);
 }
 
+TEST_F(Layers, HidingIsOneUndoStepThatGivesTheCurrentLayerBack) {
+    makeLayers(3);
+    director->modified = false;
+    director->toggleLayerVisibility(0);
+    EXPECT_TRUE(director->modified);
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    EXPECT_TRUE(director->layers[0].visible);
+    EXPECT_EQ(director->currentLayer, 0);
+    undo->redo();
+    EXPECT_FALSE(director->layers[0].visible);
+    EXPECT_EQ(director->currentLayer, 1);
+
+    director->toggleLayerVisibility(1);
+    director->toggleLayerVisibility(2);
+    EXPECT_EQ(undo->undoEntries().size(), 2u) << "refusing the last visible layer records nothing";
+}
+
 TEST_F(Layers, MoveLayerKeepsTheCurrentLayerFollowing) {
     struct Case {
         int from, to, current, expected;

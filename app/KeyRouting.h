@@ -1,0 +1,6 @@
+#pragma once
+
+#include "app/TextInputFocus.h"
+
+// The object or one of its ancestors records a shortcut.
+bool insideKeySequenceEdit(QObject* object);

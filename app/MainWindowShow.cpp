@@ -1,0 +1,139 @@
+#include "app/MainWindow.h"
+
+#include "app/TitleBar.h"
+#include "app/UpdateChecker.h"
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "geometry/Utilities.h"
+#include "panels/StatusBar.h"
+#include "panels/TopBar.h"
+#include "project/ProjectPrompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+void MainWindow::buildTitleBarCluster() {
+    m_rightCluster = new TitleBarRightCluster(this);
+    m_exportPill = new TitleBarPillButton(m_rightCluster);
+    m_rightCluster->addClusterWidget(m_exportPill);
+    connect(m_exportPill, &QAbstractButton::clicked, this, [] {
+        if (QAction* exportAnimation =
+                Commands::instance()->find(QStringLiteral("export_animation")))
+            exportAnimation->activate(QAction::Trigger);
+    });
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    DirectorWindow::showEvent(event);
+    installTitleBarHost();
+}
+
+void MainWindow::installTitleBarHost() {
+    QWidget* hosted = m_rightCluster;
+    if (!hosted || m_titleBarInstalled)
+        return;
+    QMenuBar* menuBar = m_topBar ? m_topBar->detachMenuBar() : nullptr;
+    if (installWindowsTitleBar(this, hosted, menuBar)) {
+        m_titleBarInstalled = true;
+        return;
+    }
+    // Without a title bar the cluster sits atop the central area.
+    if (m_topBar)
+        m_topBar->reattachMenuBar();
+    QWidget* central = centralWidget();
+    auto* column = central ? qobject_cast<QVBoxLayout*>(central->layout()) : nullptr;
+    if (!column)
+        return;
+    if (column->indexOf(hosted) < 0) {
+        hosted->setParent(central);
+        column->insertWidget(0, hosted, 0, Qt::AlignHCenter);
+    }
+    hosted->show();
+}
+
+void MainWindow::detachTitleBar() {
+    removeWindowsTitleBar(this, m_rightCluster);
+    if (m_topBar)
+        m_topBar->reattachMenuBar();
+    m_titleBarInstalled = false;
+}
+
+bool MainWindow::askSaveBeforeLeaving(const QString& text) {
+    Director* director = Director::instance();
+    ProjectPrompt prompt;
+    prompt.kind = ProjectPrompt::SaveChanges;
+    prompt.title = QStringLiteral("Vexlora");
+    prompt.text = text;
+    switch (director->runProjectPrompt(prompt).choice) {
+    case ProjectPromptAnswer::Save:
+        // During the play loop the save waits for the loop's end; the window
+        // closes again once it has been written.
+        if (director->inPlayLoop)
+            director->pendingCloseAfterSave = m_closingForGood;
+        return director->save();
+    case ProjectPromptAnswer::Discard:
+        return true;
+    case ProjectPromptAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    Director* director = Director::instance();
+    if (director->playing)
+        director->stopPlaying();
+    // A close while a save is being waited for is refused, never nested.
+    if (director->saveInProgress()) {
+        m_statusBar->showMessage(tr("Saving… close again once the save has finished."), 4000);
+        event->ignore();
+        setApplicationQuitting(false);
+        return;
+    }
+    bool accept = m_forceClose || !director->modified;
+    if (!accept) {
+        m_closingForGood = true;
+        accept = askSaveBeforeLeaving(tr("Save before closing?\n"));
+        m_closingForGood = false;
+    }
+    if (!accept) {
+        event->ignore();
+        setApplicationQuitting(false);
+        return;
+    }
+    detachTitleBar();
+    event->accept();
+}
+
+void MainWindow::onCheckForUpdates(bool) {
+    checkForUpdatesWithUi(this);
+}
+
+bool MainWindow::promptSaveBeforeUpdate() {
+    Director* director = Director::instance();
+    if (director->playing)
+        director->stopPlaying();
+    m_updateApprovedAt = director->editCount;
+    if (!director->modified)
+        return true;
+    const bool approved = askSaveBeforeLeaving(tr("Save before installing the update?\n"));
+    m_updateApprovedAt = director->editCount;
+    return approved;
+}
+
+void MainWindow::quitForUpdate() {
+    // Work changed after the user agreed is asked about again, never dropped.
+    Director* director = Director::instance();
+    m_forceClose = !director->modified || director->editCount == m_updateApprovedAt;
+    if (!close()) {
+        m_forceClose = false;
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+QWidget* MainWindow::titleBarCluster() const {
+    return m_rightCluster;
+}

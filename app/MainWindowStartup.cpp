@@ -1,0 +1,52 @@
+#include "app/MainWindow.h"
+
+#include "app/ModalDialogs.h"
+#include "app/ScenePresets.h"
+#include "app/StartupPopup.h"
+#include "core/Director.h"
+#include "geometry/Utilities.h"
+
+void MainWindow::runStartupPopup() {
+    m_startupFlowRan = true;
+    if (!m_showStartupDialog) {
+        applyTimelineHeight();
+        restoreWorkspaceOnce();
+        return;
+    }
+    Director* director = Director::instance();
+    StartupPopup popup(this);
+    connect(&popup, &StartupPopup::timelineModeChanged, this, [this, &popup](bool advanced) {
+        if (!setAdvancedTimeline(advanced, true))
+            popup.setTimelineModeSilently(true);
+    });
+    const int result = runModalDialog(popup);
+    // Quitting while the dialog was open (an update installing, say) leaves
+    // the window as it is.
+    if (isApplicationQuitting())
+        return;
+    if (result == 1) {
+        director->resetScene(popup.sceneWidth, popup.sceneHeight);
+        if (!setAdvancedTimeline(popup.isAdvancedMode(), false))
+            popup.setTimelineModeSilently(true);
+    } else if (result == 2) {
+        director->openProject(popup.projectPath);
+        if (!setAdvancedTimeline(popup.isAdvancedMode(), true))
+            popup.setTimelineModeSilently(true);
+    }
+    applyTimelineHeight();
+    restoreWorkspaceOnce();
+}
+
+void MainWindow::newScene() {
+    Director* director = Director::instance();
+    if (director->playing)
+        director->stopPlaying();
+    if (director->modified &&
+        !askSaveBeforeLeaving(tr("You have unsaved work.\nSave before creating a new scene?\n")))
+        return;
+    NewScenePresetDialog dialog(this);
+    if (runModalDialog(dialog) != QDialog::Accepted)
+        return;
+    // A new scene without a stop-motion layer also leaves the Stop Motion workspace.
+    director->resetScene(dialog.sceneWidth, dialog.sceneHeight);
+}

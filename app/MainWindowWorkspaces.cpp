@@ -1,0 +1,274 @@
+#include "app/MainWindow.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "core/clips/CharacterWorkspace.h"
+#include "morphs/MorphsPanel.h"
+#include "panels/Controls.h"
+#include "panels/KeyframeCaddyPanel.h"
+#include "panels/SegmentedToggle.h"
+#include "panels/StatusBar.h"
+#include "panels/Toolbar.h"
+#include "stopmotion/MotionPathWindow.h"
+#include "stopmotion/StopMotionControls.h"
+#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionLayer.h"
+#include "stopmotion/StopMotionSession.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString workspaceKey = QStringLiteral("workspace/mode");
+// Segment order differs from mode order: Animation, Character, Stop Motion.
+constexpr int modeOfSegment[] = {0, 2, 1};
+constexpr int segmentOfMode[] = {0, 2, 1};
+
+const char* const stopMotionActions[] = {"stopmotion_high_quality", "stopmotion_focus",
+                                         "stopmotion_pick_focus", "stopmotion_flip_h",
+                                         "stopmotion_difference"};
+// Scene-structure commands that make no sense on a character's parts or
+// inside a clip being edited.
+const char* const sceneOnlyActions[] = {"layer0",         "layer1",         "layer2",
+                                        "move_to_layer1", "move_to_layer2", "move_to_layer3",
+                                        "create_group",   "frame_range_movie_clip",
+                                        "all_frame_movie_clip"};
+
+QAction* action(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+void setAvailable(const char* id, bool on) {
+    if (QAction* command = action(id)) {
+        command->setVisible(on);
+        command->setEnabled(on);
+    }
+}
+
+void enableAction(const char* id, bool on) {
+    if (QAction* command = action(id))
+        command->setEnabled(on);
+}
+
+} // namespace
+
+void MainWindow::buildWorkspacePages() {
+    QWidget* stopMotionPage = m_workspaceStack->widget(1);
+    auto* pageLayout = new QHBoxLayout(stopMotionPage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    m_stopMotionViewerHost = new QWidget(stopMotionPage);
+    m_stopMotionViewerHost->setObjectName(QStringLiteral("StopMotionViewerHost"));
+    auto* hostLayout = new QVBoxLayout(m_stopMotionViewerHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    m_captureController = new StopMotionController(stopMotionPage);
+    pageLayout->addWidget(m_stopMotionViewerHost, 1);
+    pageLayout->addWidget(m_captureController, 0);
+
+    m_stopMotionControls = new StopMotionControls(m_controlsStack);
+    m_controlsStack->addWidget(m_stopMotionControls);
+
+    m_workspaceSwitch = new SegmentedToggle(this);
+    m_workspaceSwitch->setObjectName(QStringLiteral("WorkspaceSwitch"));
+    m_workspaceSwitch->setSegmentCount(3);
+    m_workspaceSwitch->setSegmentText(0, tr("Animation"));
+    m_workspaceSwitch->setSegmentText(1, tr("Character"));
+    m_workspaceSwitch->setSegmentText(2, tr("Stop Motion"));
+    m_workspaceSwitch->setEqualSegmentWidths(true);
+    m_workspaceSwitch->setToolTip(tr("Switch workspace layout"));
+    m_workspaceSwitch->setFocusPolicy(Qt::TabFocus);
+    connect(m_workspaceSwitch, &SegmentedToggle::currentIndexChanged, this,
+            [this](int segment) { setWorkspaceMode(modeOfSegment[std::clamp(segment, 0, 2)]); });
+    connect(m_workspaceSwitch, &SegmentedToggle::clicked, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_viewer)
+                m_viewer->setFocus();
+        });
+    });
+    // Until the window has its own title bar the switch closes the options row.
+    if (auto* optionsBar = findChild<QToolBar*>(QStringLiteral("ToolOptionsBar"))) {
+        auto* spacer = new QWidget(optionsBar);
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        optionsBar->addWidget(spacer);
+        optionsBar->addWidget(m_workspaceSwitch);
+    }
+    enableAction("motion_path_panel_toggle", true);
+    for (const char* id : stopMotionActions)
+        enableAction(id, false);
+}
+
+void MainWindow::placeViewerPane(QWidget* host) {
+    if (!host || !m_viewerPane)
+        return;
+    m_viewerPane->setParent(host);
+    auto* layout = static_cast<QVBoxLayout*>(host->layout());
+    if (layout->indexOf(m_viewerPane) < 0)
+        layout->addWidget(m_viewerPane, 1);
+    m_viewerPane->show();
+}
+
+void MainWindow::fitControlsStackHeight() {
+    QWidget* page = m_controlsStack ? m_controlsStack->currentWidget() : nullptr;
+    if (!page)
+        return;
+    const int height =
+        page->minimumHeight() > 0 ? page->minimumHeight() : page->sizeHint().height();
+    if (height > 0)
+        m_controlsStack->setFixedHeight(height);
+}
+
+void MainWindow::reshowPanelsHiddenByStopMotion(bool motionPaths) {
+    if (m_framePickerHiddenByStopMotion)
+        setFramePickerVisible(true);
+    if (m_morphsHiddenByStopMotion)
+        setMorphsPanelVisible(true);
+    m_framePickerHiddenByStopMotion = false;
+    m_morphsHiddenByStopMotion = false;
+    if (m_motionPathsHiddenByStopMotion && motionPaths)
+        setMotionPathPanelVisible(true);
+    m_motionPathsHiddenByStopMotion = false;
+}
+
+void MainWindow::setWorkspaceMode(int mode) {
+    if (!m_workspaceStack || !m_animationViewerHost || !m_stopMotionViewerHost) {
+        m_workspaceMode = mode;
+        return;
+    }
+    Director* director = Director::instance();
+    StopMotionSession* session = StopMotionSession::instance();
+    const bool changed = mode != m_workspaceMode;
+    if (m_workspaceMode == 2 && mode != 2) {
+        leaveCharacterWorkspace(*director);
+        setCharacterWorkspaceActions(false);
+    }
+    m_workspaceMode = mode;
+    {
+        const QSignalBlocker blocker(m_workspaceSwitch);
+        m_workspaceSwitch->setCurrentIndex(segmentOfMode[std::clamp(mode, 0, 2)]);
+    }
+    m_controlsStack->setCurrentIndex(mode == 1 ? 1 : 0);
+    fitControlsStackHeight();
+    for (const char* id : stopMotionActions)
+        enableAction(id, mode == 1);
+    enableAction("motion_path_panel_toggle", mode == 0);
+
+    if (mode == 1) {
+        setCharacterColumnShown(false);
+        placeViewerPane(m_stopMotionViewerHost);
+        m_workspaceStack->setCurrentIndex(1);
+        m_toolsBar->hide();
+        switchTopBarToIdle();
+        // Hidden for the workspace only: "caddy/visible" and "morphs/visible"
+        // keep the user's choice, so quitting here loses nothing.
+        if (m_framePicker && m_framePicker->isVisible()) {
+            m_framePickerHiddenByStopMotion = true;
+            m_framePicker->hide();
+        }
+        if (m_morphsPanel && m_morphsPanel->isVisible()) {
+            m_morphsHiddenByStopMotion = true;
+            m_morphsPanel->hide();
+        }
+        if (m_motionPathWindow && m_motionPathWindow->isVisible()) {
+            m_motionPathsHiddenByStopMotion = true;
+            setMotionPathPanelVisible(false);
+        }
+        if (!session->requireSavedProject(this)) {
+            // Back to Animation; the stored workspace stays what it was.
+            m_workspaceMode = 0;
+            {
+                const QSignalBlocker blocker(m_workspaceSwitch);
+                m_workspaceSwitch->setCurrentIndex(0);
+            }
+            placeViewerPane(m_animationViewerHost);
+            m_workspaceStack->setCurrentIndex(0);
+            m_controlsStack->setCurrentIndex(0);
+            fitControlsStackHeight();
+            for (const char* id : stopMotionActions)
+                enableAction(id, false);
+            enableAction("motion_path_panel_toggle", true);
+            m_toolsBar->show();
+            reshowPanelsHiddenByStopMotion(true);
+            switchTopBarToActiveTool();
+            m_statusBar->updateInfoText();
+            applyHidePanels();
+            return;
+        }
+        session->setWorkspaceActive(true);
+        session->bindCaptureFolder();
+        director->currentLayer = ensureStopMotionLayer(*director);
+        session->syncCameraAtToLayerEnd();
+        const int cameraAt = session->cameraAt();
+        StopMotionHost* host = StopMotionHost::instance();
+        host->cameraAt = cameraAt;
+        director->setFrameSelection({}, false);
+        director->setPlayheadFrame(cameraAt, true, false);
+        host->playheadFrame = cameraAt;
+        switchTopBarToIdle();
+        m_statusBar->updateInfoText();
+    } else {
+        session->setWorkspaceActive(false);
+        placeViewerPane(m_animationViewerHost);
+        m_workspaceStack->setCurrentIndex(0);
+        m_toolsBar->show();
+        reshowPanelsHiddenByStopMotion(mode == 0);
+        if (mode == 2) {
+            setCharacterColumnShown(true);
+            enableAction("motion_path_panel_toggle", false);
+            if (m_motionPathWindow && m_motionPathWindow->isVisible())
+                setMotionPathPanelVisible(false);
+            director->enterCharacterWorkspace();
+            if (changed)
+                setCharacterWorkspaceActions(true);
+        } else {
+            setCharacterColumnShown(false);
+            enableAction("motion_path_panel_toggle", true);
+        }
+        director->updateProperties();
+        switchTopBarToActiveTool();
+        m_statusBar->updateInfoText();
+    }
+    if (changed) {
+        updateSettingInt(workspaceKey, mode);
+        applyTimelineHeight();
+        m_viewer->update();
+        rebalanceDockSplitter();
+        QTimer::singleShot(0, this, &MainWindow::rebalanceDockSplitter);
+    }
+    applyHidePanels();
+}
+
+void MainWindow::setCharacterWorkspaceActions(bool on) {
+    setAvailable("camera_tool", !on);
+    setAvailable("handles_tool", on);
+    const int tool = Director::instance()->activeTool;
+    if ((on && tool == 7) || (!on && tool == 18))
+        action("move_tool")->trigger();
+    for (const char* id : sceneOnlyActions)
+        setAvailable(id, !on);
+    setAvailable("new_blank_clip", true);
+    syncDrawingToolAvailability();
+}
+
+void MainWindow::restoreWorkspaceOnce() {
+    if (m_workspaceRestored)
+        return;
+    m_workspaceRestored = true;
+    if (!projectHasStopMotionLayer()) {
+        setWorkspaceMode(0);
+        updateSettingInt(workspaceKey, 0);
+        return;
+    }
+    const int stored = getSettingInt(workspaceKey);
+    const QString path = Director::instance()->getProjectPath();
+    if (stored == 1 && (path.isEmpty() || path == QLatin1String("Untitled")))
+        return;
+    setWorkspaceMode(stored == 1 || stored == 2 ? stored : 0);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class Figure;
+class QPainter;
+class Viewer;
+struct CameraSpaceMapping;
+struct ParticleBatch;
+struct ResolvedSceneState;
+struct SceneFx;
+
+// Particle and light scene effects placed in the frame: below the layers
+// (placement 0), under a chosen layer (1) or above them (2); and the Energy
+// particles of figures.
+
+// The enabled particle and light effects of the state, in stack order, when
+// at least one of its effects is enabled and shown.
+void collectGenerativeSceneFx(const ResolvedSceneState& state,
+                              std::vector<const SceneFx*>& effects);
+// The layers the between-layers effects sit under, ascending, once each.
+std::vector<int> generativeSceneFxLayers(const std::vector<const SceneFx*>& effects,
+                                         int layerCount);
+// The effects of one placement (`layer` matters for placement 1), collected
+// from the state when none are passed. True when a batch was drawn.
+bool drawGenerativeSceneFx(Viewer& viewer, QPainter& painter, const ResolvedSceneState& state,
+                           int frame, int placement, int layer,
+                           const std::vector<const SceneFx*>* effects = nullptr);
+// The same for an export: always clipped to the camera and in camera space.
+bool drawGenerativeSceneFxForExport(Viewer& viewer, QPainter& painter,
+                                    const ResolvedSceneState& state, int frame, int placement,
+                                    int layer,
+                                    const std::vector<const SceneFx*>* effects = nullptr);
+// The camera rectangle as the unit square of the batch renderer; off unless enabled.
+CameraSpaceMapping cameraSpaceMapping(const Viewer& viewer, bool enabled);
+// The particles of the figure's Energy effects; never in onion skins.
+void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onionPass);
+// Editor guides of the particle and light effects: location, area, bolt
+// target and ground; clipped to the camera when framed and unturned.
+void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter,
+                                 const ResolvedSceneState& state, int frame, bool framed,
+                                 const std::vector<const SceneFx*>* effects = nullptr);
+
+// How an effect becomes batches (frame, frames per second); the particle
+// evaluation unless a test puts its own in place.
+using SceneFxEvaluator =
+    std::function<void(const SceneFx&, int, int, std::vector<ParticleBatch>&)>;
+SceneFxEvaluator& sceneFxEvaluator();

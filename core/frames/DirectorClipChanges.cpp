@@ -1,0 +1,492 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
+#include "timeline/FrameViewer.h"
+
+#include <algorithm>
+#include <utility>
+
+// Clip-change keys: what a clip or image segment shows (clip frame, image,
+// look offset, morph weights) at any frame, and setting it at the playhead
+// without splitting the figures' tween.
+
+namespace {
+
+const Segment* segmentIn(const Frame& frame, int figureId, int segmentId) {
+    const Figure* figure = frame.findFigure(figureId);
+    const int index = figure ? figure->segmentIndex(segmentId) : -1;
+    return index < 0 ? nullptr : &figure->segments[std::size_t(index)];
+}
+
+Segment* segmentIn(Frame& frame, int figureId, int segmentId) {
+    return const_cast<Segment*>(segmentIn(std::as_const(frame), figureId, segmentId));
+}
+
+bool showsClip(const Segment& segment) {
+    return segment.segGroupId != -1;
+}
+
+bool inImageMode(const Segment& segment) {
+    return segment.segGroupId == -1 && segment.imageGroupId != -1;
+}
+
+// A value carried by a key of the layer, in key order.
+template <typename Value> struct Sample {
+    int frame = 0;
+    Value value;
+    bool fullKey = false;
+};
+
+// The eased progress of frame a from the sample at g to the one at n: the gap
+// between them stands where a tween's span stands, with the easing of the
+// full key that governs g.
+double sampleProgress(const Director& director, int layerIndex, int g, int n, int a) {
+    const auto& frames = director.layers[std::size_t(layerIndex)].frames;
+    int governing = g;
+    if (frames.at(g).clipOnlyChange)
+        governing = director.previousFullKeyAt(layerIndex, g);
+    int preset = 0;
+    int step = 1;
+    if (const auto key = frames.find(governing); key != frames.end()) {
+        preset = key->second.tweenType;
+        step = key->second.tweenStepAmount;
+    }
+    return Director::getTweenProgress(n - g, a - g, preset, step);
+}
+
+// The last sample at or before a and the first after it, from those that count.
+template <typename Value, typename Counts>
+std::pair<const Sample<Value>*, const Sample<Value>*>
+samplesAround(const std::vector<Sample<Value>>& samples, int a, Counts counts) {
+    const Sample<Value>* prev = nullptr;
+    const Sample<Value>* next = nullptr;
+    for (const Sample<Value>& sample : samples) {
+        if (!counts(sample))
+            continue;
+        if (sample.frame <= a) {
+            prev = &sample;
+        } else {
+            next = &sample;
+            break;
+        }
+    }
+    return {prev, next};
+}
+
+// A new clip-only-change key widens the strip and changes what every
+// onion skin and panel shows.
+void refreshAfterNewClipKey(Director& director) {
+    if (director.viewer)
+        director.viewer->invalidateOnionSkins();
+    if (director.frameViewer)
+        director.frameViewer->updateStripWidth();
+    director.updateViewer(false);
+    director.updateProperties();
+    director.invalidateSoundCache();
+    director.markModified();
+}
+
+} // namespace
+
+// ---- Reading -------------------------------------------------------------------------------------
+
+int Director::effectiveClipFrame(int layerIndex, int figureId, int segmentId,
+                                 bool imageIndex) const {
+    if (!isValidLayer(layerIndex))
+        return -1;
+    const KeyPosition owner = findKeyForFrame(std::max(playhead, 0), layerIndex, false);
+    if (owner.key < 0)
+        return -1;
+    const int decider = seekClipChangeFrame(owner.key, layerIndex, figureId, segmentId, imageIndex);
+    const Frame* key = decider < 0 ? nullptr : keyAt(layers, layerIndex, decider);
+    if (!key)
+        return -1;
+    if (key->clipOnlyChange) {
+        const ClipChange* change = key->clipChangeFor(figureId, segmentId);
+        if (!change)
+            return -1;
+        return imageIndex ? change->imageIndexOrNone() : change->groupFrameOrPlayOn();
+    }
+    const Segment* segment = segmentIn(*key, figureId, segmentId);
+    if (!segment)
+        return -1;
+    return imageIndex ? segment->imageIndex : segment->segGroupFrame;
+}
+
+QPointF Director::getLookOffsetAt(int frame, int layerIndex, int figureId, int segmentId) const {
+    if (!isValidLayer(layerIndex) || layers[std::size_t(layerIndex)].frames.empty())
+        return {};
+    std::vector<Sample<QPointF>> samples;
+    for (const auto& [at, key] : layers[std::size_t(layerIndex)].frames) {
+        if (key.clipOnlyChange) {
+            const ClipChange* change = key.clipChangeFor(figureId, segmentId);
+            if (change && change->hasLook)
+                samples.push_back({at, QPointF(change->lookX, change->lookY), false});
+        } else if (const Segment* segment = segmentIn(key, figureId, segmentId);
+                   segment && showsClip(*segment)) {
+            samples.push_back({at, segment->lookOffset, true});
+        }
+    }
+    const auto [prev, next] = samplesAround(samples, frame, [](const auto&) { return true; });
+    QPointF result;
+    if (prev && (!next || frame == prev->frame)) {
+        result = prev->value;
+    } else if (prev) {
+        const double t = sampleProgress(*this, layerIndex, prev->frame, next->frame, frame);
+        result = prev->value + (next->value - prev->value) * t;
+    }
+    if (lookPreview.present && lookPreview.layerIndex == layerIndex &&
+        lookPreview.figureId == figureId && lookPreview.segmentId == segmentId)
+        result = lookPreview.offset;
+    if (const QPointF* live = liveLookOffset(layerIndex, frame, figureId, segmentId))
+        result = *live;
+    return result;
+}
+
+QMap<QString, double> Director::getMorphWeightsAt(int frame, int layerIndex, int figureId,
+                                                  int segmentId) const {
+    QMap<QString, double> result;
+    if (!isValidLayer(layerIndex) || layers[std::size_t(layerIndex)].frames.empty())
+        return result;
+    using Weights = QMap<QString, double>;
+    std::vector<Sample<Weights>> samples;
+    QStringList names;
+    const auto noteNames = [&names](const Weights& weights) {
+        for (const QString& name : weights.keys()) {
+            if (!names.contains(name))
+                names.push_back(name);
+        }
+    };
+    for (const auto& [at, key] : layers[std::size_t(layerIndex)].frames) {
+        if (key.clipOnlyChange) {
+            const ClipChange* change = key.clipChangeFor(figureId, segmentId);
+            if (change && !change->morphWeights.isEmpty()) {
+                samples.push_back({at, change->morphWeights, false});
+                noteNames(change->morphWeights);
+            }
+        } else if (const Segment* segment = segmentIn(key, figureId, segmentId);
+                   segment && showsClip(*segment)) {
+            samples.push_back({at, segment->morphWeights, true});
+            noteNames(segment->morphWeights);
+        }
+    }
+    for (const QString& name : names) {
+        // A full key without the name holds it at 0; a clip-only-change key
+        // without it leaves it to the keys around.
+        const auto [prev, next] = samplesAround(samples, frame, [&name](const auto& sample) {
+            return sample.fullKey || sample.value.contains(name);
+        });
+        if (!prev)
+            continue;
+        const double from = prev->value.value(name, 0.0);
+        if (!next || frame == prev->frame) {
+            result[name] = from;
+            continue;
+        }
+        const double t = sampleProgress(*this, layerIndex, prev->frame, next->frame, frame);
+        result[name] = from + (next->value.value(name, 0.0) - from) * t;
+    }
+    if (!samples.empty() && morphPreview.targets(layerIndex, figureId, segmentId)) {
+        for (auto preview = morphPreview.weights.begin(); preview != morphPreview.weights.end();
+             ++preview)
+            result[preview.key()] = preview.value();
+    }
+    if (const Weights* live = liveMorphWeights(layerIndex, frame, figureId, segmentId)) {
+        for (auto weight = live->begin(); weight != live->end(); ++weight)
+            result[weight.key()] = weight.value();
+    }
+    return result;
+}
+
+QMap<QString, double> Director::getSegmentMorphWeights(int frame, const Figure& figure,
+                                                       const Segment& segment) const {
+    if (!showsClip(segment))
+        return {};
+    for (int i = 0; i < int(layers.size()); ++i) {
+        QMap<QString, double> weights = getMorphWeightsAt(frame, i, figure.id, segment.id);
+        if (!weights.isEmpty())
+            return weights;
+    }
+    return segment.morphWeights;
+}
+
+// ---- Setting at the playhead -----------------------------------------------------------------------
+
+void Director::setClipValueAtPlayhead(int layerIndex, int figureId, int segmentId, bool clipLook,
+                                      const std::function<void(Frame&)>& writeEntry,
+                                      const std::function<void(Segment&)>& writeSegment) {
+    if (!isValidLayer(layerIndex) || layers[std::size_t(layerIndex)].frames.empty())
+        return;
+    const int p = std::max(playhead, 0);
+    const KeyPosition owner = findKeyForFrame(p, layerIndex, false);
+    if (owner.key < 0)
+        return;
+    invalidateCaches();
+    if (clipLook)
+        clearGroupCache();
+    Layer& layer = layers[std::size_t(layerIndex)];
+    Frame& key = layer.frames.at(owner.key);
+    if (owner.offset != 0) {
+        // Between keys: a clip-only-change key keeps the figures' tween whole.
+        const int governing =
+            key.clipOnlyChange ? previousFullKeyAt(layerIndex, owner.key) : owner.key;
+        if (nextFullKeyAfter(layerIndex, governing) == governing)
+            return;
+        Frame made;
+        made.clipOnlyChange = true;
+        writeEntry(made);
+        layer.frames[p] = made;
+        if (!noUndo)
+            Undo::instance()->addFrameInsert(made, p, layerIndex);
+        refreshAfterNewClipKey(*this);
+        return;
+    }
+    if (!key.clipOnlyChange) {
+        Segment* segment = segmentIn(key, figureId, segmentId);
+        if (!segment)
+            return;
+        if (!noUndo)
+            Undo::instance()->beginFrameEdit(key, owner.key, layerIndex);
+        writeSegment(*segment);
+        if (!noUndo)
+            Undo::instance()->commitFrameEdit(key);
+        updateThumbnail(owner.key);
+    } else {
+        if (!noUndo)
+            Undo::instance()->beginFrameEdit(key, owner.key, layerIndex);
+        writeEntry(key);
+        if (!noUndo)
+            Undo::instance()->commitFrameEdit(key);
+    }
+    if (viewer)
+        viewer->invalidateOnionSkins();
+    updateViewer(false);
+    updateProperties();
+    markModified();
+}
+
+void Director::setLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset) {
+    lookPreview = LookPreview();
+    setClipValueAtPlayhead(
+        layerIndex, figureId, segmentId, true,
+        [&](Frame& frame) { frame.setClipLook(figureId, segmentId, offset.x(), offset.y()); },
+        [&](Segment& segment) { segment.lookOffset = offset; });
+}
+
+void Director::setMorphWeight(int layerIndex, int figureId, int segmentId, const QString& name,
+                              double weight) {
+    if (name.isEmpty())
+        return;
+    setClipValueAtPlayhead(
+        layerIndex, figureId, segmentId, true,
+        [&](Frame& frame) { frame.setClipMorphWeight(figureId, segmentId, name, weight); },
+        [&](Segment& segment) { segment.morphWeights[name] = weight; });
+}
+
+void Director::setSegmentClipFrame(int layerIndex, int figureId, int segmentId, int value,
+                                   bool imageIndex) {
+    setClipValueAtPlayhead(
+        layerIndex, figureId, segmentId, false,
+        [&](Frame& frame) {
+            frame.setClipFrame(figureId, segmentId, imageIndex ? ClipChange::NotRecorded : value,
+                               imageIndex ? value : ClipChange::NotRecorded);
+        },
+        [&](Segment& segment) {
+            if (imageIndex)
+                segment.imageIndex = value;
+            else
+                segment.segGroupFrame = value;
+        });
+}
+
+void Director::previewLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset) {
+    lookPreview = {true, layerIndex, figureId, segmentId, offset};
+    if (viewer)
+        viewer->update();
+}
+
+// ---- The clip index control and stepping ---------------------------------------------------------
+
+void Director::setClipIndex(int value, bool dragging) {
+    const int figureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
+    const int segmentId = selectedSegment;
+    if (figureId < 0 || segmentId < 0 || !isValidLayer(currentLayer))
+        return;
+    if (Frame* session = morphSessionOpen ? morphSessionFrame() : nullptr) {
+        // Inside a morph session the value poses the drawing; no key, no undo step.
+        if (Segment* segment = segmentIn(*session, figureId, segmentId)) {
+            if (inImageMode(*segment))
+                segment->imageIndex = value;
+            else if (showsClip(*segment))
+                segment->segGroupFrame = value;
+        }
+        markModified();
+        if (dragging) {
+            updateViewer(true);
+            updateProperties();
+        } else {
+            recordMorphEdit();
+            updateViewer(false);
+        }
+        return;
+    }
+    Layer& layer = layers[std::size_t(currentLayer)];
+    if (layer.frames.empty())
+        return;
+    const int p = std::max(playhead, 0);
+    const KeyPosition owner = findKeyForFrame(p, currentLayer, false);
+    if (owner.key < 0)
+        return;
+    const int governing = layer.frames.at(owner.key).clipOnlyChange
+                              ? previousFullKeyAt(currentLayer, owner.key)
+                              : owner.key;
+    const Frame* decider = keyAt(layers, currentLayer, governing);
+    const Segment* shown = decider ? segmentIn(*decider, figureId, segmentId) : nullptr;
+    if (!shown)
+        return;
+    const bool imageMode = inImageMode(*shown);
+    invalidateCaches();
+    const auto apply = [&](Frame& frame) {
+        if (frame.clipOnlyChange) {
+            frame.setClipFrame(figureId, segmentId, imageMode ? ClipChange::NotRecorded : value,
+                               imageMode ? value : ClipChange::NotRecorded);
+        } else if (Segment* segment = segmentIn(frame, figureId, segmentId)) {
+            (imageMode ? segment->imageIndex : segment->segGroupFrame) = value;
+        }
+    };
+    // The key this drag made is recorded once, when the drag ends.
+    const auto recordNewKey = [&] {
+        if (!noUndo)
+            Undo::instance()->addFrameInsert(layer.frames.at(p), p, currentLayer);
+        clipIndexNewKey = -1;
+    };
+    if (owner.offset != 0) {
+        if (nextFullKeyAfter(currentLayer, governing) == governing)
+            return;
+        Frame made;
+        made.clipOnlyChange = true;
+        apply(made);
+        layer.frames[p] = made;
+        clipIndexNewKey = p;
+        if (dragging) {
+            updateViewer(true);
+            markModified();
+            return;
+        }
+        recordNewKey();
+        refreshAfterNewClipKey(*this);
+        return;
+    }
+    Frame& key = layer.frames.at(owner.key);
+    if (owner.key == clipIndexNewKey) {
+        apply(key);
+        if (dragging) {
+            updateViewer(true);
+            markModified();
+            return;
+        }
+        recordNewKey();
+        updateThumbnail(owner.key);
+        refreshAfterNewClipKey(*this);
+        return;
+    }
+    if (!clipIndexUndoPending) {
+        // The before-state is the key as it was when the drag began.
+        if (!noUndo)
+            Undo::instance()->beginFrameEdit(key, owner.key, currentLayer);
+        clipIndexUndoPending = true;
+    }
+    apply(key);
+    if (dragging) {
+        updateViewer(true);
+    } else {
+        if (!noUndo)
+            Undo::instance()->commitFrameEdit(key);
+        clipIndexUndoPending = false;
+        updateThumbnail(owner.key);
+        if (viewer)
+            viewer->invalidateOnionSkins();
+        updateViewer(false);
+        updateProperties();
+    }
+    markModified();
+}
+
+void Director::stepClipFrame(int figureId, int segmentId, int direction) {
+    if (!isValidLayer(currentLayer))
+        return;
+    const KeyPosition owner = findKeyForFrame(std::max(playhead, 0), currentLayer, false);
+    if (owner.key < 0)
+        return;
+    const Frame& ownerKey = layers[std::size_t(currentLayer)].frames.at(owner.key);
+    const int governing =
+        ownerKey.clipOnlyChange ? previousFullKeyAt(currentLayer, owner.key) : owner.key;
+    const Frame* key = keyAt(layers, currentLayer, governing);
+    const Segment* segment = key ? segmentIn(*key, figureId, segmentId) : nullptr;
+    if (!segment)
+        return;
+    int count = 0;
+    const bool imageMode = !showsClip(*segment);
+    if (imageMode) {
+        const auto group = std::find_if(
+            imageGroups.begin(), imageGroups.end(),
+            [&](const ImageGroup& each) { return each.groupId == segment->imageGroupId; });
+        if (segment->imageGroupId == -1 || group == imageGroups.end())
+            return;
+        count = int(group->imageIds.size());
+    } else {
+        const int clip = getGroupIndex(segment->segGroupId);
+        if (clip < 0)
+            return;
+        count = groups[std::size_t(clip)].frameCount();
+    }
+    if (count < 2)
+        return;
+    // The values cycle through -1 (none), 0, ..., count - 1.
+    const int value = effectiveClipFrame(currentLayer, figureId, segmentId, imageMode);
+    int stepped = direction >= 0 ? value + 1 : value - 1;
+    if (stepped >= count)
+        stepped = -1;
+    else if (stepped < -1)
+        stepped = count - 1;
+    setSegmentClipFrame(currentLayer, figureId, segmentId, stepped, imageMode);
+}
+
+// ---- Previews of the morphs panel and the live drive -------------------------------------------
+
+void Director::previewMorphWeight(int layerIndex, int figureId, int segmentId,
+                                  const QString& name, double weight) {
+    if (name.isEmpty())
+        return;
+    if (!morphPreview.targets(layerIndex, figureId, segmentId))
+        morphPreview = {layerIndex, figureId, segmentId, {}};
+    morphPreview.weights[name] = weight;
+    invalidateCaches();
+    updateViewer(false);
+}
+
+Frame* Director::morphSessionFrame() {
+    if ((!editingClip && !characterWorkspaceActive) || layers.empty())
+        return nullptr;
+    const int layer = std::clamp(currentLayer, 0, int(layers.size()) - 1);
+    return keyAt(layers, layer, currentKey);
+}
+
+const QPointF* Director::liveLookOffset(int layerIndex, int frame, int figureId,
+                                        int segmentId) const {
+    if (!liveMotionDriveActive || layerIndex != currentLayer || frame != playhead ||
+        !isLiveDrivenFigure(figureId))
+        return nullptr;
+    const auto look = liveDriveLooks.find({figureId, segmentId});
+    return look == liveDriveLooks.end() ? nullptr : &look->second;
+}
+
+const QMap<QString, double>* Director::liveMorphWeights(int layerIndex, int frame, int figureId,
+                                                        int segmentId) const {
+    if (!liveMotionDriveActive || layerIndex != currentLayer || frame != playhead ||
+        !isLiveDrivenFigure(figureId))
+        return nullptr;
+    const auto weights = liveDriveMorphs.find({figureId, segmentId});
+    return weights == liveDriveMorphs.end() ? nullptr : &weights->second;
+}

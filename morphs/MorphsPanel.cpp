@@ -1,0 +1,23 @@
+#include "morphs/MorphsPanel.h"
+
+#include "core/Director.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+MorphsPanel::MorphsPanel(QWidget* parent) : DockablePanel(tr("Morphs"), parent) {
+    setObjectName(QStringLiteral("MorphsPanel"));
+    setMinimumWidth(180);
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+    bodyLayout()->addWidget(m_status);
+    bodyLayout()->addStretch();
+    refresh();
+}
+
+void MorphsPanel::refresh() {
+    const Director* director = Director::instance();
+    m_status->setText(director->selectedFigureIds.empty()
+                          ? tr("Select a clip to see its morphs.")
+                          : tr("The selected figure's morphs."));
+}

@@ -1,0 +1,24 @@
+#include "motion/MotionPanel.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+MotionPanel::MotionPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MotionPanel"));
+    setWindowTitle(tr("Motion Capture"));
+    auto* layout = new QVBoxLayout(this);
+    auto* status = new QLabel(tr("No camera is driving a figure."), this);
+    status->setWordWrap(true);
+    layout->addWidget(status);
+    layout->addStretch();
+}
+
+void MotionPanel::refresh() {
+    update();
+}
+
+void MotionPanel::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit closeRequested();
+}

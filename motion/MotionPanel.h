@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+// The motion capture panel: drives figures from the camera. Always floats.
+class MotionPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MotionPanel(QWidget* parent = nullptr);
+
+    // Brings the camera side up to date with the Director.
+    void refresh();
+
+signals:
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};

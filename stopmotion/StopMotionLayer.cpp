@@ -1,0 +1,38 @@
+#include "stopmotion/StopMotionLayer.h"
+
+#include "core/Director.h"
+
+namespace {
+int firstStopMotionLayer(const Director& director) {
+    for (std::size_t i = 0; i < director.layers.size(); ++i) {
+        if (director.layers[i].role == Layer::StopMotion)
+            return int(i);
+    }
+    return -1;
+}
+} // namespace
+
+int ensureStopMotionLayer(Director& director) {
+    const int existing = firstStopMotionLayer(director);
+    if (existing >= 0)
+        return existing;
+    Layer layer;
+    layer.name = QObject::tr("Stop Motion");
+    layer.role = Layer::StopMotion;
+    layer.frames[0] = Frame();
+    director.layers.push_back(std::move(layer));
+    director.markModified();
+    return int(director.layers.size()) - 1;
+}
+
+int stopMotionLayerEnd(const Director* director) {
+    if (!director)
+        return 0;
+    const int index = firstStopMotionLayer(*director);
+    if (index < 0)
+        return 0;
+    const Layer& layer = director->layers[std::size_t(index)];
+    const bool holdsContent = std::any_of(layer.frames.begin(), layer.frames.end(),
+                                          [](const auto& key) { return !key.second.figures.empty(); });
+    return holdsContent ? layer.length() : 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "core/Director.h"
+#include "project/ProjectPrompt.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh scene, no dialogs, and a shown window with the move tool current.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director* director = Director::instance();
+        director->setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
+            prompts.append(prompt.text);
+            ProjectPromptAnswer answer;
+            answer.choice = promptChoice;
+            return answer;
+        });
+        director->setWarningRunner([this](QWidget*, const QString& title, const QString&) {
+            warnings.append(title);
+            return false;
+        });
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        director->resetScene(1920, 1080);
+        director->modified = false;
+        window->moveToolPressed();
+    }
+
+    void TearDown() override {
+        Director* director = Director::instance();
+        director->modified = false;
+        director->characterWorkspaceActive = false;
+        director->activeCharacterPartIndex = -1;
+        window.reset();
+        director->setProjectPromptRunner(nullptr);
+        director->setWarningRunner(nullptr);
+    }
+
+    std::unique_ptr<MainWindow> window;
+    QStringList prompts;
+    QStringList warnings;
+    ProjectPromptAnswer::Choice promptChoice = ProjectPromptAnswer::Cancel;
+};

@@ -1,0 +1,50 @@
+#include "MainWindowFixture.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+
+#include <QAction>
+
+namespace {
+
+QAction* command(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+TEST_F(MainWindowTest, ViewCommandsMoveTheCanvasView) {
+    Viewer* viewer = window->viewer();
+    for (int i = 0; i < 200; ++i)
+        command("zoom_out")->trigger();
+    EXPECT_GT(viewer->zoom, 0.0); // never down to nothing
+    const double smallest = viewer->zoom;
+    command("zoom_in")->trigger();
+    EXPECT_NEAR(viewer->zoom, smallest + 0.1, 1e-9);
+
+    command("rotate_view_left")->trigger();
+    EXPECT_NEAR(viewer->viewRotation, -15.0, 1e-9);
+    command("rotate_view_right")->trigger();
+    command("rotate_view_right")->trigger();
+    EXPECT_NEAR(viewer->viewRotation, 15.0, 1e-9);
+    command("reset_view_rotation")->trigger();
+    EXPECT_EQ(viewer->viewRotation, 0.0);
+}
+
+TEST_F(MainWindowTest, LayerSwitchesSkipHiddenLayers) {
+    Director* director = Director::instance();
+    while (director->layers.size() < 3)
+        director->layers.push_back(director->layers.front());
+    command("layer2")->trigger();
+    EXPECT_EQ(director->currentLayer, 2);
+    director->layers[0].visible = false;
+    QStringList messages;
+    FrameDialogRunners runners;
+    runners.message = [&messages](const QString& text) { messages.append(text); };
+    director->setFrameDialogRunners(runners);
+    command("layer0")->trigger();
+    director->setFrameDialogRunners({});
+    EXPECT_EQ(director->currentLayer, 2);
+    EXPECT_EQ(messages.size(), 1) << "hidden: the user is told instead";
+    director->layers[0].visible = true;
+}
+
+} // namespace

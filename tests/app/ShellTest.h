@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "app/ModalDialogs.h"
+#include "core/Director.h"
+#include "geometry/Utilities.h"
+#include "project/ProjectPrompt.h"
+
+#include <QDialog>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// A shown main window whose prompts and modal dialogs are answered unseen.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            // Panel places and modes stored by earlier tests would move the panels.
+            QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                               QStringLiteral("Vexlora"), QStringLiteral("Vexlora"));
+            for (const char* key : {"caddy", "morphs", "motion", "motionpaths", "character", "ui",
+                                    "workspace", "timeline/advancedheight"})
+                settings.remove(QString::fromLatin1(key));
+        }
+        Director* director = Director::instance();
+        director->setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
+            prompts.append(prompt);
+            ProjectPromptAnswer answer;
+            answer.choice = promptChoice;
+            answer.path = promptPath;
+            return answer;
+        });
+        setModalDialogAnswerer([this](QDialog& dialog) {
+            dialogs.append(dialog.metaObject()->className());
+            return answer ? answer(dialog) : 0;
+        });
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        director->resetScene(1920, 1080);
+        director->modified = false;
+    }
+    void TearDown() override {
+        Director* director = Director::instance();
+        director->modified = false;
+        setApplicationQuitting(false);
+        window.reset();
+        setModalDialogAnswerer(nullptr);
+        director->setProjectPromptRunner(nullptr);
+    }
+
+    QSize sceneSize() const {
+        const Director* director = Director::instance();
+        return {director->sceneWidth, director->sceneHeight};
+    }
+
+    std::unique_ptr<MainWindow> window;
+    std::function<int(QDialog&)> answer;
+    QStringList dialogs;
+    QList<ProjectPrompt> prompts;
+    ProjectPromptAnswer::Choice promptChoice = ProjectPromptAnswer::Cancel;
+    QString promptPath;
+};

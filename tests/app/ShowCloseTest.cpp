@@ -1,0 +1,124 @@
+#include "MainWindowFixture.h"
+
+#include "app/UpdateChecker.h"
+#include "geometry/Utilities.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class ShowCloseTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        qApp->setQuitOnLastWindowClosed(false);
+    }
+    void TearDown() override {
+        Director* director = Director::instance();
+        director->playing = false;
+        director->inPlayLoop = false;
+        director->pendingSave = false;
+        director->pendingCloseAfterSave = false;
+        qApp->setQuitOnLastWindowClosed(true);
+        MainWindowTest::TearDown();
+    }
+
+    // A project path the save writes to without asking.
+    QString givePath() {
+        Director* director = Director::instance();
+        director->projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
+        director->savePathUnconfirmed = false;
+        return director->projectPath;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ShowCloseTest, TheCloseQuestionDecides) {
+    Director* director = Director::instance();
+    struct Case {
+        const char* name;
+        ProjectPromptAnswer::Choice choice;
+        bool closes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"cancel", ProjectPromptAnswer::Cancel, false, false},
+        {"save", ProjectPromptAnswer::Save, true, true},
+        {"discard", ProjectPromptAnswer::Discard, true, false},
+    };
+    for (const Case& c : cases) {
+        const QString path = givePath();
+        QFile::remove(path);
+        director->modified = true;
+        setApplicationQuitting(true);
+        promptChoice = c.choice;
+        prompts.clear();
+        EXPECT_EQ(window->close(), c.closes) << c.name;
+        EXPECT_EQ(prompts, QStringList{QStringLiteral("Save before closing?\n")}) << c.name;
+        EXPECT_EQ(QFileInfo::exists(path), c.written) << c.name;
+        // A close that did not happen leaves the program running.
+        EXPECT_EQ(isApplicationQuitting(), c.closes) << c.name;
+        window->show();
+    }
+    setApplicationQuitting(false);
+}
+
+TEST_F(ShowCloseTest, UnmodifiedOrForcedClosesAskNothing) {
+    Director* director = Director::instance();
+    director->modified = false;
+    EXPECT_TRUE(window->close());
+    window->show();
+    director->modified = true;
+    window->quitForUpdate(); // nothing changed since the user agreed
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ShowCloseTest, SaveDuringThePlayLoopClosesAfterTheDeferredSave) {
+    Director* director = Director::instance();
+    const QString path = givePath();
+    director->modified = true;
+    promptChoice = ProjectPromptAnswer::Save;
+    bool firstClose = true;
+    // The close arrives while the play loop turns the event loop.
+    QTimer::singleShot(50, window.get(), [&] { firstClose = window->close(); });
+    director->loopPlayback = true;
+    director->togglePlay(); // returns once the close stopped the loop
+    director->loopPlayback = false;
+    EXPECT_FALSE(firstClose);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(prompts.size(), 1);
+}
+
+TEST_F(ShowCloseTest, WorkChangedAfterTheUpdateYesIsAskedAbout) {
+    Director* director = Director::instance();
+    director->modified = true;
+    promptChoice = ProjectPromptAnswer::Discard;
+    EXPECT_TRUE(window->promptSaveBeforeUpdate());
+    director->markModified(); // an edit while the installer got ready
+    promptChoice = ProjectPromptAnswer::Cancel;
+    window->quitForUpdate();
+    EXPECT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ShowCloseTest, UpdatePromptAnswers) {
+    Director* director = Director::instance();
+    EXPECT_TRUE(window->promptSaveBeforeUpdate()); // nothing to save: no question
+    EXPECT_TRUE(prompts.isEmpty());
+    director->modified = true;
+    promptChoice = ProjectPromptAnswer::Cancel;
+    EXPECT_FALSE(window->promptSaveBeforeUpdate());
+    EXPECT_EQ(prompts.last(), QStringLiteral("Save before installing the update?\n"));
+    // Save for an untitled project whose file dialog is cancelled: no.
+    promptChoice = ProjectPromptAnswer::Save;
+    director->projectPath = QStringLiteral("Untitled");
+    EXPECT_FALSE(window->promptSaveBeforeUpdate());
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "ShellTest.h"
+
+#include "core/Commands.h"
+#include "core/clips/CharacterDesignColumn.h"
+#include "panels/KeyframeCaddyPanel.h"
+#include "panels/SegmentedToggle.h"
+#include "panels/Toolbar.h"
+#include "stopmotion/StopMotionSession.h"
+
+#include <QAction>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+QAction* action(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+using WorkspacesTest = ShellTest;
+
+TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
+    Director* director = Director::instance();
+    action("camera_tool")->trigger();
+    window->workspaceSwitch()->setCurrentIndex(1);
+    EXPECT_EQ(window->workspaceMode(), 2);
+    EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 2);
+    EXPECT_TRUE(director->characterWorkspaceActive);
+    EXPECT_EQ(window->dockSplitter()->indexOf(window->characterColumn()), 1);
+    EXPECT_FALSE(action("camera_tool")->isVisible());
+    EXPECT_TRUE(action("handles_tool")->isVisible());
+    EXPECT_FALSE(action("layer1")->isEnabled());
+    EXPECT_EQ(director->activeTool, 0) << "the camera gives way to the move tool";
+    EXPECT_FALSE(action("motion_path_panel_toggle")->isEnabled());
+
+    window->workspaceSwitch()->setCurrentIndex(0);
+    EXPECT_EQ(window->workspaceMode(), 0);
+    EXPECT_FALSE(director->characterWorkspaceActive);
+    EXPECT_EQ(window->dockSplitter()->indexOf(window->characterColumn()), -1);
+    EXPECT_TRUE(action("camera_tool")->isVisible());
+    EXPECT_TRUE(action("layer1")->isEnabled());
+    EXPECT_TRUE(action("motion_path_panel_toggle")->isEnabled());
+}
+
+TEST_F(WorkspacesTest, StopMotionNeedsASavedProject) {
+    window->setFramePickerVisible(true);
+    window->workspaceSwitch()->setCurrentIndex(2);
+    // Save As was offered and cancelled: back in Animation, nothing stored.
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
+    EXPECT_EQ(prompts[1].title, QStringLiteral("Stop Motion Needs a Saved Project"));
+    EXPECT_EQ(window->workspaceMode(), 0);
+    EXPECT_EQ(window->workspaceSwitch()->currentIndex(), 0);
+    EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 0);
+    EXPECT_FALSE(action("stopmotion_flip_h")->isEnabled());
+    EXPECT_TRUE(window->framePicker()->isVisible());
+    EXPECT_FALSE(StopMotionSession::instance()->isWorkspaceActive());
+
+    QTemporaryDir folder;
+    promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
+    window->workspaceSwitch()->setCurrentIndex(2);
+    Director* director = Director::instance();
+    EXPECT_EQ(window->workspaceMode(), 1);
+    EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 1);
+    EXPECT_TRUE(StopMotionSession::instance()->isWorkspaceActive());
+    EXPECT_EQ(StopMotionSession::instance()->captureFolder(),
+              folder.filePath(QStringLiteral("shoot_StopMotion")));
+    ASSERT_TRUE(window->projectHasStopMotionLayer());
+    EXPECT_EQ(director->layers.at(std::size_t(director->currentLayer)).role, Layer::StopMotion);
+    EXPECT_TRUE(action("stopmotion_flip_h")->isEnabled());
+    EXPECT_FALSE(window->toolsBar()->isVisible());
+    EXPECT_FALSE(window->framePicker()->isVisible());
+    EXPECT_TRUE(window->getSettingBool(QStringLiteral("caddy/visible")))
+        << "quitting here keeps the picker for next time";
+    // Hide Panels has no effect here.
+    action("hide_panels")->trigger();
+    EXPECT_FALSE(window->hidePanels());
+    EXPECT_FALSE(action("hide_panels")->isChecked());
+
+    window->workspaceSwitch()->setCurrentIndex(0);
+    EXPECT_TRUE(window->framePicker()->isVisible());
+    EXPECT_TRUE(window->toolsBar()->isVisible());
+    EXPECT_FALSE(StopMotionSession::instance()->isWorkspaceActive());
+}
+
+TEST_F(WorkspacesTest, StartupRestoresTheStoredWorkspaceOnlyWithAStopMotionLayer) {
+    window->updateSettingInt(QStringLiteral("workspace/mode"), 2);
+    window->restoreWorkspaceOnce();
+    EXPECT_EQ(window->workspaceMode(), 0);
+    EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 0);
+}
+
+} // namespace
