@@ -256,6 +256,15 @@ public:
     void drawClipEditBackdrop(QPainter& painter);
     void drawCameraPanel(QPainter& painter);
     void drawFrameCounterLabels(QPainter& painter);
+    // Editing decorations over the drawn frame, kept a constant size on screen.
+    void drawHandles(QPainter& painter);
+    void drawCharacterPartHandles(QPainter& painter);
+    // The active character's other parts: those before the active part, or after it.
+    void drawCharacterParts(QPainter& painter, bool afterActivePart);
+    void drawRigOverlay(QPainter& painter);
+    void drawCurvedChains(QPainter& painter);
+    // Places the eye-look pad of a clip segment next to a scene point.
+    void placeLookPad(const Figure& figure, const Segment& segment, QPointF point);
     void drawMotionCountdown(QPainter& painter);
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);

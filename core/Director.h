@@ -16,6 +16,7 @@
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
+#include "core/canvasedit/TransformBox.h"
 #include "core/clips/Character.h"
 #include "core/frames/ClipPreview.h"
 #include "core/frames/FrameDialogs.h"
@@ -38,6 +39,7 @@
 #include "physics/PhysicsExplosion.h"
 #include "strokes/InkMesh.h"
 #include "physics/SegmentDynamicsState.h"
+#include "rig/RigOverlay.h"
 #include "physics/WindState.h"
 #include "project/ProjectPrompt.h"
 #include "strokes/StringStabilizer.h"
@@ -760,6 +762,23 @@ public:
     void lassoSelect(const std::vector<QPointF>& points, bool shiftLasso);
     // The silent form of activeCharacterPartLocked.
     bool isActiveCharacterPartLocked() const;
+
+    // ---- What the canvas overlays show -----------------------------------------------------
+    // The transform box's four corners, and its nine handles (corners, side
+    // middles from the top, rotation knob); empty while the box is off.
+    std::vector<QPointF> transformBoxCorners() const;
+    std::vector<QPointF> transformBoxHandles() const;
+    // The active character; null when none.
+    const Character* activeCharacter() const;
+    // A part's handle start and end in scene units; false when missing.
+    bool characterPartHandles(int partIndex, QPointF& start, QPointF& end) const;
+    std::vector<CharacterPartLink> characterPartLinks() const;
+    std::vector<int> characterPartParents() const;
+    // The bone tool's overlays of its target.
+    RigBrushOverlay rigBrushOverlay() const;
+    std::vector<RigOverlayBone> rigOverlayBones() const;
+    std::vector<CurvedChainOverlay> curvedChainOverlay() const;
+    RigDragPreview rigDragPreview() const;
     // Refuses brush strokes (with a message) where they cannot go.
     bool canBeginStroke(int tool, bool ctrlOnly);
     void startDrawingStroke();
@@ -1032,6 +1051,13 @@ public:
 
     // ---- Tools and drawing options ------------------------------------------------------------
     int activeTool = 0;
+    // Canvas handles: shown, their size (0 normal, 1 half, 2 quarter), the bend
+    // handles, and the edit tool's mode (2 hides the handles, 1 the stroke edit).
+    bool handlesShown = true;
+    int handleSize = 0;
+    bool bendHandlesShown = true;
+    int editToolMode = 0;
+    TransformBox transformBox;
     // What the shape tool draws: 0 ellipse, 1 rectangle, 2 diamond, 3 star, 4 heart.
     int shapeKind = 0;
     std::unique_ptr<IKTool> ikTool;
