@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -97,6 +98,28 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
     return frame >= 0 && frame < count ? frame : 0;
 }
 
+void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF point) {
+    double w = 120.0, h = 120.0;
+    const int index = director ? director->getGroupIndex(segment.segGroupId) : -1;
+    if (index >= 0) {
+        const Group& clip = director->groups[std::size_t(index)];
+        w = std::max(1.0, clip.width);
+        h = std::max(1.0, clip.length);
+    }
+    const double z =
+        std::max(zoom * (cameraPreviewShown || previewFrameShown ? cameraZoom : 1.0), 1e-6);
+    const double longExtent = std::max(28.0 / z, 8.0);
+    const double least = 6.0 / z;
+    const double ratio = w / h;
+    LookPad& pad = handleLists.lookPad;
+    pad.radiusX = ratio >= 1 ? longExtent : std::max(longExtent * ratio, least);
+    pad.radiusY = ratio >= 1 ? std::max(longExtent / ratio, least) : longExtent;
+    pad.centre = QPointF(point.x() + 2.2 * std::max(pad.radiusX, pad.radiusY), point.y());
+    pad.figureId = figure.id;
+    pad.segmentId = segment.id;
+    pad.shown = true;
+}
+
 void Viewer::drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
                              bool collect, bool useOffscreenLists) {
     drawClipContent(painter, figure, segment, tintPass, collect, useOffscreenLists);
@@ -113,6 +136,10 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             handleLists.selectedClipJointHandles.push_back(segment.shape.end);
         else
             handleLists.clipJointHandles.push_back(segment.shape.end);
+        const int shown = director->getGroupIndex(segment.segGroupId);
+        if (selected && !currentClip && !showsImageClipHandles() && shown >= 0 &&
+            !director->groups[std::size_t(shown)].lookTargets.empty())
+            placeLookPad(figure, segment, segment.shape.end);
     }
     Utilities& utilities = Utilities::instance();
     if (utilities.isRubberFollower(figure, segment))

@@ -304,8 +304,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
 
     // 11. The polygon the fill tool is building, on the first selected figure.
     if (!outlinePass && !director->pendingPolyfillPoints.empty() &&
-        !director->selectedFigureIds.empty() && director->selectedFigureIds.front() == figure.id)
+        !director->selectedFigureIds.empty() && director->selectedFigureIds.front() == figure.id) {
         drawPolyfills(painter, figure, tintPass, -1, true);
+        // The next edge starts at the figure's position when that is the first corner.
+        if (tool == 5 && director->pendingPolyfillPoints.front() == -1)
+            handleLists.polyfillStartPoint = figure.location;
+    }
 
     // 12. Limbs painted with the figure's brush.
     if (!tintPass && paintsLimbsWithBrush(figure)) {

@@ -34,10 +34,8 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
                         continue;
                     corner = utilities.segmentPosition(figure, figure.segments[std::size_t(at)]);
                 }
-                if (first)
-                    handleLists.polyfillStartPoint = corner;
-                else
-                    handleLists.pendingPolyfillPoints.push_back(corner);
+                (first ? handleLists.pendingPolyfillFirstPoint : handleLists.pendingPolyfillPoints)
+                    .push_back(corner);
                 first = false;
             }
         }
