@@ -14,6 +14,7 @@
 #include "model/Group.h"
 #include "rig/SkinBones.h"
 
+#include <QPolygonF>
 #include <QTransform>
 
 #include <cmath>
@@ -45,23 +46,27 @@ bool clipSegmentRoughlyContains(const Figure& figure, const Segment& segment, co
     if (b <= 1e-6)
         return false;
     const double half = 0.5 * b + std::max(0.08 * b, 16.0);
-    QRectF box;
+    // Points, not rectangles: QRectF::united skips rectangles without size.
+    QPolygonF extent;
     for (const QPointF& corner : {QPointF(-half, -half), QPointF(half, -half), QPointF(half, half),
-                                  QPointF(-half, half)}) {
-        const QPointF placed = applyRotatedScale(placement, corner);
-        box = box.isNull() ? QRectF(placed, QSizeF(0, 0)) : box.united(QRectF(placed, QSizeF(0, 0)));
-    }
+                                  QPointF(-half, half)})
+        extent << applyRotatedScale(placement, corner);
     const QPainterPath spine = segmentSpinePath(figure, segment);
     const bool skin = needsSkinDeform(segment);
     if (!spine.isEmpty() || skin) {
-        if (!spine.isEmpty())
-            box = box.united(spine.boundingRect());
+        if (!spine.isEmpty()) {
+            const QRectF bounds = spine.boundingRect();
+            extent << bounds.topLeft() << bounds.bottomRight();
+        }
         if (skin) {
             Utilities& utilities = Utilities::instance();
-            box = box.united(QRectF(figure.location, QSizeF(0, 0)));
+            extent << figure.location;
             for (const Segment& other : figure.segments)
-                box = box.united(QRectF(utilities.segmentPosition(figure, other), QSizeF(0, 0)));
+                extent << utilities.segmentPosition(figure, other);
         }
+    }
+    QRectF box = extent.boundingRect();
+    if (!spine.isEmpty() || skin) {
         const double across = std::abs(placement.yFactor * std::abs(placement.scale));
         const double grow = std::max(across, std::abs(placement.scale)) * b * 1.41421356237 + 4;
         box.adjust(-grow, -grow, grow, grow);

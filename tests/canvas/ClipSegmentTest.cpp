@@ -139,7 +139,7 @@ TEST_F(ClipSegmentTest, translucentClipsFadeAndBentClipsFollowTheSpine) {
     const QPointF middle = spine->samples.smoothPath.pointAtPercent(0.5);
     ASSERT_GT(std::abs(middle.x() + 150), 10) << "the spine bows";
 
-    // The picture for review: a bent clip beside an image segment.
+    // A bent clip beside an image segment.
     Image image;
     image.id = 3;
     QImage picture(40, 100, QImage::Format_ARGB32_Premultiplied);
@@ -156,7 +156,6 @@ TEST_F(ClipSegmentTest, translucentClipsFadeAndBentClipsFollowTheSpine) {
     imageSegment.imageGroupId = 7;
     imageSegment.imageIndex = 0;
     const QImage shot = paint({figure, clipFigure(2, QPointF(150, -100), imageSegment)});
-    shot.save(QStringLiteral("/work/wt/clip-warp-shot.png"));
     EXPECT_TRUE(near(at(shot, middle), Qt::red));
     EXPECT_TRUE(near(at(shot, QPointF(150, -50)), Qt::darkCyan));
 }

@@ -116,8 +116,6 @@ TEST_F(ImageSegmentTest, picturesLandOnTheJointsAndFlipAboutTheAnchorLine) {
         figure.segments.front().flippedH = c.flippedH;
         figure.segments.front().flippedV = c.flippedV;
         const QImage image = paint(figure);
-        if (!c.flippedH && !c.flippedV)
-            image.save(QStringLiteral("/work/wt/image-segment-shot.png"));
         EXPECT_TRUE(near(at(image, topLeft), c.topLeft));
         EXPECT_TRUE(near(at(image, topRight), c.topRight));
         EXPECT_TRUE(near(at(image, bottomLeft), c.bottomLeft));
