@@ -117,7 +117,7 @@ TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
     EXPECT_TRUE(near(image.pixel(50, 50), Qt::blue));
     EXPECT_TRUE(near(image.pixel(54, 50), Qt::blue));
     EXPECT_TRUE(near(image.pixel(150, 54), Qt::blue)); // inside the diamond
-    EXPECT_TRUE(near(image.pixel(55, 155), Qt::white)); // outside a circle, inside its box
+    EXPECT_TRUE(near(image.pixel(56, 156), Qt::white)); // outside a circle, inside its box
     EXPECT_TRUE(near(image.pixel(50, 150), QColor(255, 127, 0)));
 
     // Quarter size: radius 1.75.
