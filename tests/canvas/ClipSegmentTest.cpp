@@ -79,7 +79,8 @@ protected:
 
     QImage paint(const std::vector<Figure>& figures) {
         setUpLayers(*director, {{{0, figures}}});
-        // A new scene drops the project's images.
+        // A new scene drops the project's clips and images.
+        director->groups = clips;
         director->images = images;
         director->imageGroups = imageGroups;
         viewer.invalidateOnionSkins();
@@ -97,6 +98,7 @@ protected:
     Director* director = nullptr;
     Viewer viewer;
     bool ready = false;
+    std::vector<Group> clips;
     std::vector<Image> images;
     std::vector<ImageGroup> imageGroups;
 };
@@ -105,7 +107,7 @@ protected:
 
 TEST_F(ClipSegmentTest, rigidClipsShowTheirFrameOnTheSegment) {
     ASSERT_TRUE(ready);
-    director->groups = {discClip(5, {Qt::red, Qt::blue})};
+    clips = {discClip(5, {Qt::red, Qt::blue})};
     struct Case {
         int clipFrame;
         QColor colour;
@@ -121,7 +123,7 @@ TEST_F(ClipSegmentTest, rigidClipsShowTheirFrameOnTheSegment) {
 
 TEST_F(ClipSegmentTest, translucentClipsFadeAndBentClipsFollowTheSpine) {
     ASSERT_TRUE(ready);
-    director->groups = {discClip(5, {Qt::red})};
+    clips = {discClip(5, {Qt::red})};
     const QImage faded =
         paint({clipFigure(1, QPointF(0, -100), clipSegment(1, 5, 0), QColor(0, 0, 0, 128))});
     const QRgb background = at(faded, QPointF(250, 0));
@@ -175,7 +177,7 @@ TEST_F(ClipSegmentTest, nestedClipsKeepTheirOwnFrameAndSelfContainingClipsStop) 
     Group self = discClip(7, {Qt::green});
     self.clipLayers[0].frames[0].figures.push_back(
         clipFigure(2, QPointF(0, -25), clipSegment(1, 7, 0)));
-    director->groups = {inner, outer, self};
+    clips = {inner, outer, self};
 
     // The outer limb doubles clip 6 about the screen origin; its own limb
     // (0, -25) to (0, 175) doubles clip 5 again: the disc at clip-6 (0, 75),
