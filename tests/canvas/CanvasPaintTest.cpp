@@ -1,8 +1,10 @@
 #include "CanvasTestSupport.h"
+#include "TestEnvironment.h"
 
 #include "tools/PenTool.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPainter>
 #include <QTest>
 
@@ -261,7 +263,7 @@ TEST_F(OnionSkins, APictureOfThePaintedCanvas) {
     director->playhead = 3;
     director->displayedFrame = 3;
     const QImage image = paintSettled();
-    image.save(QStringLiteral("/work/wt/canvas1-shot.png"));
+    image.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-onion-skins.png")));
     // Previous frames in the previous tint, the next one in the next tint.
     const QRgb previous = at(image, {0, -250});
     EXPECT_GT(qRed(previous), qBlue(previous));
