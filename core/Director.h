@@ -243,6 +243,8 @@ public:
     // The canvas drops its images of a brush that changed or went away.
     void invalidateBrushTexture(int brushIndex) override;
     void clearStampCache() override;
+    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
+                                           const QColor& colour, const QSize& size) override;
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------
 
@@ -276,6 +278,9 @@ public:
     QString getProjectPath() const { return projectPath; }
     int getMaxKeyCount() const;
     int getGroupIndex(int clipId) const;
+    // The figures of a clip's frame (clamped into the clip) with its morph
+    // links set by the weights; empty when the clip is missing or has no frames.
+    Frame getGroupFrameAt(int clipId, int clipFrame, const QMap<QString, double>& weights) const;
     bool getLayerVisible(int layerIndex) const;
     int nextWindKeyAfter(int frame) const;
     std::vector<int> resolveCoMoveGroup(const Figure& figure, int segmentId, bool none) const;
