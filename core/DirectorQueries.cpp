@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "brushes/BrushPreview.h"
 #include "canvas/Viewer.h"
 #include "core/clips/ClipImagePoints.h"
 #include "geometry/Utilities.h"
@@ -96,6 +97,21 @@ int Director::getGroupIndex(int clipId) const {
             return int(i);
     }
     return -1;
+}
+
+Frame Director::getGroupFrameAt(int clipId, int clipFrame,
+                                const QMap<QString, double>& weights) const {
+    const int index = getGroupIndex(clipId);
+    if (index < 0 || !groups[std::size_t(index)].hasFrames())
+        return Frame();
+    const Group& clip = groups[std::size_t(index)];
+    Frame frame = clip.composedFrameAt(std::clamp(clipFrame, 0, clip.frameCount() - 1));
+    clip.applyMorphLinks(weights, frame);
+    for (Figure& figure : frame.figures)
+        for (Segment& segment : figure.segments)
+            if (!segment.polyfillPlaceholder)
+                segment.shape = utilities->segmentPath(figure, segment);
+    return frame;
 }
 
 bool Director::getLayerVisible(int layerIndex) const {
@@ -203,7 +219,9 @@ QPixmap Director::renderFiguresToPixmap(Frame frame, const QRectF& rect, double 
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        Viewer::drawFigureOnImage(painter, frame, images, imageGroups, 1, false, nullptr, 1.0);
+        // Without a canvas nothing can draw: the pixmap stays empty.
+        if (viewer)
+            viewer->drawFigureOnImage(painter, frame, images, imageGroups, 1, false, groups, 1.0);
     }
     pixmap.setDevicePixelRatio(scale > 1.0 ? scale : 1.0);
     return pixmap;
@@ -330,6 +348,13 @@ bool Director::saveFillTextureLibrary() {
 void Director::invalidateBrushTexture(int brushIndex) {
     if (viewer)
         viewer->invalidateBrushTexture(brushIndex);
+}
+
+QPixmap Director::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
+                                                 const QColor& colour, const QSize& size) {
+    if (viewer)
+        return viewer->renderStrokeBrushPickerPreview(settings, colour, size);
+    return strokeBrushPreviewPixmap(settings, colour, size.expandedTo(QSize(1, 1)));
 }
 
 void Director::clearStampCache() {
