@@ -218,6 +218,15 @@ public:
     void drawClipEditBackdrop(QPainter& painter);
     void drawCameraPanel(QPainter& painter);
     void drawFrameCounterLabels(QPainter& painter);
+    // Editing decorations over the drawn frame, kept a constant size on screen.
+    void drawHandles(QPainter& painter);
+    void drawCharacterPartHandles(QPainter& painter);
+    // The active character's other parts: those before the active part, or after it.
+    void drawCharacterParts(QPainter& painter, bool afterActivePart);
+    void drawRigOverlay(QPainter& painter);
+    void drawCurvedChains(QPainter& painter);
+    // Places the eye-look pad of a clip segment next to a scene point.
+    void placeLookPad(const Figure& figure, const Segment& segment, QPointF point);
     void drawMotionCountdown(QPainter& painter);
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);
@@ -470,6 +479,8 @@ public:
     bool cameraPreviewShown = false;
     // Figures drawn translucent ("dim_fills"): fill alpha capped, no highlight.
     bool translucentFigures = false;
+    // Layers other than the current one drawn faded ("dim").
+    bool dimOtherLayers = false;
     // Set by the Director around a thumbnail render.
     bool thumbnailMode = false;
     // The scale of a drawFigureOnImage render (1 elsewhere).
@@ -637,6 +648,12 @@ public:
     InkMesh previewMesh;
     std::uint64_t previewMeshKey = 0;
     qint64 previewMeshTime = 0;
+    // The fill of the shape being dragged out or of the live stroke's loop.
+    InkMesh previewFillMesh;
+    std::uint64_t previewFillKey = 0;
+    qint64 previewFillTime = 0;
+    // The eye-look pad is being dragged.
+    bool lookTargetDragging = false;
     // Empties the per-frame preview caches.
     void invalidateFrameCaches();
     // The previews of the gesture in progress, after the layers.
