@@ -122,8 +122,9 @@ TEST(OffscreenPreviews, BrushPickerPreviewsFillTheirSize) {
         const QPixmap pixmap = viewer.renderStrokeBrushPickerPreview(
             StrokeBrushSettings(c.brushIndex), ink, c.size);
         ASSERT_EQ(pixmap.size(), c.expected);
-        if (c.inked)
+        if (c.inked) {
             EXPECT_GT(inkedPixels(pixmap.toImage(), Qt::transparent), 20);
+        }
     }
     // Without a canvas the Director answers with the painter preview.
     Director* director = Director::instance();
