@@ -1,6 +1,5 @@
 #include "core/Director.h"
 
-#include "brushes/BrushPreview.h"
 #include "canvas/Viewer.h"
 #include "core/clips/ClipImagePoints.h"
 #include "geometry/Utilities.h"
@@ -352,9 +351,8 @@ void Director::invalidateBrushTexture(int brushIndex) {
 
 QPixmap Director::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
                                                  const QColor& colour, const QSize& size) {
-    if (viewer)
-        return viewer->renderStrokeBrushPickerPreview(settings, colour, size);
-    return strokeBrushPreviewPixmap(settings, colour, size.expandedTo(QSize(1, 1)));
+    // Without a canvas the panel paints its own preview.
+    return viewer ? viewer->renderStrokeBrushPickerPreview(settings, colour, size) : QPixmap();
 }
 
 void Director::clearStampCache() {

@@ -126,14 +126,19 @@ TEST(OffscreenPreviews, BrushPickerPreviewsFillTheirSize) {
             EXPECT_GT(inkedPixels(pixmap.toImage(), Qt::transparent), 20);
         }
     }
-    // Without a canvas the Director answers with the painter preview.
+    // The brush panel asks the Director, which hands the request to its canvas.
     Director* director = Director::instance();
     Viewer* previous = director->viewer;
-    director->viewer = nullptr;
-    const QPixmap fallback =
+    director->viewer = &viewer;
+    const QPixmap forwarded =
         director->renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30));
+    director->viewer = nullptr;
+    EXPECT_TRUE(director->renderStrokeBrushPickerPreview(StrokeBrushSettings(0), ink, QSize(90, 30))
+                    .isNull())
+        << "the panel paints its own without a canvas";
     director->viewer = previous;
-    EXPECT_EQ(fallback.size(), QSize(90, 30));
+    EXPECT_EQ(forwarded.size(), QSize(90, 30));
+    EXPECT_GT(inkedPixels(forwarded.toImage(), Qt::transparent), 20);
 }
 
 } // namespace
