@@ -246,6 +246,9 @@ public slots:
     void toggleCameraPreview(bool show);
     void toggleFxPreview(bool show);
     void dimFills();
+    void dimLayers();
+    void toggleFx();
+    void toggleLibrary();
     void toggleSound();
     void toggleLoop();
     void togglePickAcrossLayers();
@@ -283,6 +286,8 @@ private:
     void bindViewActions();
     // View navigation, layer switches, camera keys and the update check.
     void bindViewAndSceneActions();
+    void bindCanvasCommandActions();
+    void bindContentActions();
     void openCommandLineProject();
     // Moves the playhead onto the nearest key once the classic strip shows.
     void snapPlayheadToKey();

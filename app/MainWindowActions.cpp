@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "app/PaintedIcons.h"
-#include "app/TextInputFocus.h"
 #include "canvas/Viewer.h"
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
@@ -229,22 +228,14 @@ void MainWindow::bindActionHandlers() {
     onTrigger("remember_frame_rate", director, &Director::rememberFrameRate);
     onTrigger("live_physics_debug_overlay", director, &Director::showLivePhysicsDebugOverlay);
 
-    // Key nudges: the frame commands always move keys; the canvas nudge keys
-    // move them while the key selection is their target.
+    // The frame commands always move keys; the arrow commands move them only
+    // while the frame strip holds the keys.
     onTrigger("frame_move_left", director, [director] { director->nudgeSelectedKeys(-1); });
     onTrigger("frame_move_right", director, [director] { director->nudgeSelectedKeys(1); });
     onTrigger("frame_ripple_retime_left", director, [director] { director->rippleNudgeKey(-1); });
     onTrigger("frame_ripple_retime_right", director, [director] { director->rippleNudgeKey(1); });
-    const auto keyNudge = [director](void (Director::*nudge)(int), int step) {
-        return [director, nudge, step] {
-            if (director->keysTakeNudges() && !isTextInputFocused())
-                (director->*nudge)(step);
-        };
-    };
-    onTrigger("slide_small_left", director, keyNudge(&Director::nudgeSelectedKeys, -1));
-    onTrigger("slide_small_right", director, keyNudge(&Director::nudgeSelectedKeys, 1));
-    onTrigger("nudge_big_left", director, keyNudge(&Director::rippleNudgeKey, -1));
-    onTrigger("nudge_big_right", director, keyNudge(&Director::rippleNudgeKey, 1));
+    bindCanvasCommandActions();
+    bindContentActions();
 }
 
 void MainWindow::bindStopMotionActions() {

@@ -5,6 +5,9 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "geometry/Utilities.h"
+#include "morphs/MorphsPanel.h"
+#include "motion/MotionPanel.h"
+#include "panels/KeyframeCaddyPanel.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
 #include "project/ProjectPrompt.h"
@@ -82,6 +85,14 @@ bool MainWindow::askSaveBeforeLeaving(const QString& text) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Floating panels come back where they were; docked ones keep the place
+    // they had when they last floated.
+    if (m_framePicker && !m_framePicker->isDocked())
+        storeFloatGeometry(m_framePicker, QStringLiteral("caddy/floatgeometry"));
+    if (m_morphsPanel && !m_morphsPanel->isDocked())
+        storeFloatGeometry(m_morphsPanel, QStringLiteral("morphs/floatgeometry"));
+    if (m_motionPanel)
+        storeFloatGeometry(m_motionPanel, QStringLiteral("motion/floatgeometry"));
     Director* director = Director::instance();
     if (director->playing)
         director->stopPlaying();
@@ -101,6 +112,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (!accept) {
         event->ignore();
         setApplicationQuitting(false);
+        reshowCheckedFloatingPanels();
         return;
     }
     detachTitleBar();

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "panels/Properties.h"
 #include "project/Backups.h"
 #include "timeline/AdvancedTimeline.h"
 
@@ -61,6 +62,16 @@ void MainWindow::dimFills() {
     m_viewer->translucentFigures = action && action->isChecked();
     m_viewer->invalidateOnionSkins();
     m_viewer->update();
+}
+
+void MainWindow::toggleFx() {
+    if (m_properties)
+        m_properties->toggleFx();
+}
+
+void MainWindow::toggleLibrary() {
+    if (m_properties)
+        m_properties->toggleLibraryTab();
 }
 
 void MainWindow::toggleSound() {

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/TitleBar.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
@@ -93,13 +94,8 @@ void MainWindow::buildWorkspacePages() {
                 m_viewer->setFocus();
         });
     });
-    // Until the window has its own title bar the switch closes the options row.
-    if (auto* optionsBar = findChild<QToolBar*>(QStringLiteral("ToolOptionsBar"))) {
-        auto* spacer = new QWidget(optionsBar);
-        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        optionsBar->addWidget(spacer);
-        optionsBar->addWidget(m_workspaceSwitch);
-    }
+    // The switch leads the title bar's right cluster, before the Export pill.
+    m_rightCluster->addClusterWidget(m_workspaceSwitch, 0);
     enableAction("motion_path_panel_toggle", true);
     for (const char* id : stopMotionActions)
         enableAction(id, false);

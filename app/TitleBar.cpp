@@ -167,8 +167,8 @@ TitleBarRightCluster::TitleBarRightCluster(QWidget* parent)
     hide();
 }
 
-void TitleBarRightCluster::addClusterWidget(QWidget* widget) {
-    static_cast<QHBoxLayout*>(layout())->addWidget(widget, 0, Qt::AlignVCenter);
+void TitleBarRightCluster::addClusterWidget(QWidget* widget, int index) {
+    static_cast<QHBoxLayout*>(layout())->insertWidget(index, widget, 0, Qt::AlignVCenter);
 }
 
 // ---- Title bar ----------------------------------------------------------------------------------

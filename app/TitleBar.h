@@ -54,8 +54,8 @@ protected:
 class TitleBarRightCluster : public QWidget {
 public:
     explicit TitleBarRightCluster(QWidget* parent = nullptr);
-    // Appended after the widgets already held, vertically centred.
-    void addClusterWidget(QWidget* widget);
+    // Inserted at the index (appended for -1), vertically centred.
+    void addClusterWidget(QWidget* widget, int index = -1);
 
 protected:
     void paintEvent(QPaintEvent*) override {}

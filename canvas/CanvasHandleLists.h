@@ -65,7 +65,12 @@ struct CanvasHandleLists {
     std::vector<TweenHandleMark> tweenHandleMarks;
     std::vector<QPointF> toolStartPoints;
     std::vector<QPointF> toolEndPoints;
+    // The fill tool's dots: every polyfill's marker, the selected polyfill's
+    // corners, and the first and further corners of the one being built.
+    std::vector<QPointF> polyfillMarkers;
+    std::vector<QPointF> selectedPolyfillPoints;
     QPointF polyfillStartPoint{-1, -1};
+    std::vector<QPointF> pendingPolyfillPoints;
 
     void clear() { *this = CanvasHandleLists(); }
 };

@@ -1,6 +1,10 @@
 #include "canvas/GroupWarp.h"
 
 #include "brushes/StampDabs.h"
+#include "geometry/InkPlacement.h"
+#include "geometry/Utilities.h"
+#include "model/Group.h"
+#include "model/Segment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +13,6 @@ namespace {
 
 double dot(const QPointF& a, const QPointF& b) {
     return a.x() * b.x() + a.y() * b.y();
-}
-
-QPointF normalizedOrZero(const QPointF& v) {
-    const double length = std::hypot(v.x(), v.y());
-    return length <= 1e-6 ? QPointF() : v / length;
 }
 
 struct SpinePoint {
@@ -57,17 +56,22 @@ double groupWarpTaper(double start, double middle, double end, double t) {
     return ((a * u + b) * u + c) * u * u + start;
 }
 
-QPointF mapGroupWarpPoint(const GroupWarpData& warp, const QPointF& point) {
+GroupWarpFrame groupWarpLocalFrame(const GroupWarpData& warp, const QPointF& point) {
     const QPointF p = warp.hasPreTransform ? warp.preTransform.map(point) : point;
-    if (warp.transformOnly)
-        return warp.preTransform.map(point);
+    GroupWarpFrame frame{p, warp.sourceAxis, warp.sourceNormal, 1.0};
+    if (warp.transformOnly) {
+        const QTransform& t = warp.preTransform;
+        const QPointF origin = t.map(QPointF(0, 0));
+        return {t.map(point), t.map(QPointF(1, 0)) - origin, t.map(QPointF(0, 1)) - origin,
+                std::sqrt(std::abs(t.determinant()))};
+    }
     // Skin warps map through the clip's skin mesh, which the rig code supplies.
     if (warp.skinned || !warp.active || warp.sourceLength <= 1e-6)
-        return p;
+        return frame;
     const std::size_t n = std::min({warp.points().size(), warp.tangents().size(),
                                     warp.normals().size(), warp.params().size()});
     if (n < 2)
-        return p;
+        return frame;
     const QPointF d = p - warp.sourceOrigin;
     double s = dot(d, warp.sourceAxis);
     if (warp.reverseAlong)
@@ -78,7 +82,19 @@ QPointF mapGroupWarpPoint(const GroupWarpData& warp, const QPointF& point) {
     if (warp.flipAcross)
         h = -h;
     const double taper = groupWarpTaper(warp.taperStart, warp.taperMiddle, warp.taperEnd, u);
-    return spine.point + spine.normal * (h * warp.acrossScale * taper);
+    frame.point = spine.point + spine.normal * (h * warp.acrossScale * taper);
+    // The images of unit steps along and across the source axis: a step
+    // along moves spineLength / sourceLength along the spine, a step across
+    // turns with the spine's normal.
+    const double along = warp.spineLength / warp.sourceLength * (1.0 - warp.startOffset);
+    frame.axisColumn = spine.tangent * (warp.reverseAlong ? -along : along);
+    frame.acrossColumn = warp.flipAcross ? -spine.normal : spine.normal;
+    frame.scale = taper;
+    return frame;
+}
+
+QPointF mapGroupWarpPoint(const GroupWarpData& warp, const QPointF& point) {
+    return groupWarpLocalFrame(warp, point).point;
 }
 
 QPointF mapGroupWarpPointNested(const GroupWarpData& warp, const QPointF& point) {
@@ -86,33 +102,6 @@ QPointF mapGroupWarpPointNested(const GroupWarpData& warp, const QPointF& point)
     for (const GroupWarpData* level = warp.parent.get(); level; level = level->parent.get())
         p = mapGroupWarpPoint(*level, p);
     return p;
-}
-
-namespace {
-
-double levelStampScale(const GroupWarpData& warp, const QPointF& point) {
-    if (warp.transformOnly)
-        return std::sqrt(std::abs(warp.preTransform.determinant()));
-    if (warp.skinned || !warp.active || warp.sourceLength <= 1e-6)
-        return 1.0;
-    const QPointF p = warp.hasPreTransform ? warp.preTransform.map(point) : point;
-    double s = dot(p - warp.sourceOrigin, warp.sourceAxis);
-    if (warp.reverseAlong)
-        s = warp.sourceLength - s;
-    const double u = s / warp.sourceLength * (1.0 - warp.startOffset) + warp.startOffset;
-    return groupWarpTaper(warp.taperStart, warp.taperMiddle, warp.taperEnd, u) * warp.uniformScale;
-}
-
-} // namespace
-
-double groupWarpStampScale(const GroupWarpData& warp, const QPointF& point) {
-    double scale = 1.0;
-    QPointF p = point;
-    for (const GroupWarpData* level = &warp; level; level = level->parent.get()) {
-        scale *= levelStampScale(*level, p);
-        p = mapGroupWarpPoint(*level, p);
-    }
-    return scale;
 }
 
 StampInstance mapStampDabThroughWarp(const GroupWarpData& warp, const StampInstance& dab) {
@@ -127,7 +116,237 @@ StampInstance mapStampDabThroughWarp(const GroupWarpData& warp, const StampInsta
     StampInstance out = dab;
     out.x = mapped.x();
     out.y = mapped.y();
-    out.rotation = float(std::atan2(-d.y(), d.x()) * 180.0 / M_PI);
-    out.size = float(dab.size * groupWarpStampScale(warp, centre));
+    const double degrees = std::atan2(-d.y(), d.x()) * 180.0 / M_PI;
+    out.rotation = float(degrees < 0.0 ? degrees + 360.0 : degrees);
+    out.size = float(dab.size * groupWarpLocalScale(warp, centre, dab.size));
     return out;
+}
+
+GroupWarpFrame groupWarpLocalFrameNested(const GroupWarpData& warp, const QPointF& point) {
+    GroupWarpFrame frame = groupWarpLocalFrame(warp, point);
+    if (!warp.parent)
+        return frame;
+    const GroupWarpData& parent = *warp.parent;
+    const QPointF a = mapGroupWarpPointNested(parent, frame.point);
+    const QPointF b = mapGroupWarpPointNested(parent, frame.point + QPointF(1, 0)) - a;
+    const QPointF c = mapGroupWarpPointNested(parent, frame.point + QPointF(0, 1)) - a;
+    const auto jacobian = [&b, &c](const QPointF& v) { return b * v.x() + c * v.y(); };
+    frame.point = a;
+    frame.axisColumn = jacobian(frame.axisColumn);
+    frame.acrossColumn = jacobian(frame.acrossColumn);
+    frame.scale *= std::sqrt(std::abs(b.x() * c.y() - b.y() * c.x()));
+    return frame;
+}
+
+double groupWarpLocalScale(const GroupWarpData& warp, const QPointF& point, double size) {
+    double scale = 1.0;
+    if (warp.skinned) {
+        const double hs = std::max(0.25 * size, 1.0);
+        const QPointF dx = (mapGroupWarpPoint(warp, point + QPointF(hs, 0)) -
+                            mapGroupWarpPoint(warp, point - QPointF(hs, 0))) /
+                           (2.0 * hs);
+        const QPointF dy = (mapGroupWarpPoint(warp, point + QPointF(0, hs)) -
+                            mapGroupWarpPoint(warp, point - QPointF(0, hs))) /
+                           (2.0 * hs);
+        scale = std::sqrt(std::abs(dx.x() * dy.y() - dx.y() * dy.x()));
+    } else if (warp.transformOnly) {
+        scale = std::sqrt(std::abs(warp.preTransform.determinant()));
+    } else {
+        scale = groupWarpLocalFrame(warp, point).scale * warp.uniformScale;
+    }
+    if (warp.parent)
+        scale *= groupWarpLocalScale(*warp.parent, mapGroupWarpPoint(warp, point), size);
+    return scale;
+}
+
+namespace {
+
+bool onlyStraightElements(const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i) {
+        if (path.elementAt(i).isCurveTo())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SpineSamples sampleWarpSpine(const QPainterPath& path, double& totalLength) {
+    SpineSamples samples;
+    totalLength = 0.0;
+    if (path.isEmpty())
+        return samples;
+    std::vector<QPointF>& points = samples.points;
+    if (onlyStraightElements(path)) {
+        for (int i = 0; i < path.elementCount(); ++i)
+            points.emplace_back(path.elementAt(i).x, path.elementAt(i).y);
+    } else {
+        const int n = std::clamp(8 + int(std::floor(path.length() / 6.0)), 24, 240);
+        for (int i = 0; i <= n; ++i)
+            points.push_back(path.pointAtPercent(double(i) / n));
+    }
+    if (points.size() < 2) {
+        points.clear();
+        return samples;
+    }
+    std::vector<double> cumulative(points.size(), 0.0);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cumulative[i] = cumulative[i - 1] + std::hypot(points[i].x() - points[i - 1].x(),
+                                                       points[i].y() - points[i - 1].y());
+    totalLength = cumulative.back();
+    const std::size_t last = points.size() - 1;
+    for (std::size_t i = 0; i <= last; ++i) {
+        const QPointF d = i == 0 ? points[1] - points[0]
+                          : i == last ? points[last] - points[last - 1]
+                                      : points[i + 1] - points[i - 1];
+        QPointF t = normalizedOrZero(d);
+        if (std::abs(t.x()) <= 1e-12 && std::abs(t.y()) <= 1e-12)
+            t = QPointF(0, 1);
+        samples.tangents.push_back(t);
+        samples.normals.emplace_back(-t.y(), t.x());
+        samples.parameters.push_back(totalLength <= 1e-6 ? cumulative[i] : cumulative[i] / totalLength);
+    }
+    return samples;
+}
+
+namespace {
+
+QPointF unitOrKept(const QPointF& v, double limit) {
+    const double length = std::hypot(v.x(), v.y());
+    return length <= limit ? v : v / length;
+}
+
+QPointF unitOrDefault(const QPointF& v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length <= 1e-9 ? QPointF(1, 0) : v / length;
+}
+
+QPointF pointAtLength(const QPainterPath& path, double length) {
+    return path.pointAtPercent(std::clamp(path.percentAtLength(length), 0.0, 1.0));
+}
+
+} // namespace
+
+void resamplePathEvenly(ResampledSpine& target, const QPainterPath& path, double length,
+                        int count) {
+    target = ResampledSpine();
+    target.length = length;
+    if (length <= 1e-9) {
+        target.points.push_back(path.pointAtPercent(0.0));
+        return;
+    }
+    count = std::max(count, 2);
+    for (int i = 0; i <= count; ++i)
+        target.points.push_back(pointAtLength(path, i * length / count));
+    const double b = std::min(std::max(0.002 * length, 0.25), 0.05 * length);
+    target.startDirection = unitOrKept(pointAtLength(path, b) - pointAtLength(path, 0.0), 1e-9);
+    target.endDirection =
+        unitOrKept(pointAtLength(path, length) - pointAtLength(path, std::max(length - b, 0.0)),
+                   1e-9);
+}
+
+void resamplePolylineAtParams(ResampledSpine& target, const std::vector<QPointF>& points,
+                              const std::vector<double>& params, double length, int count) {
+    target = ResampledSpine();
+    target.length = length;
+    const std::size_t n = points.size();
+    if (n == 0)
+        return;
+    if (n == 1 || length <= 1e-9) {
+        target.points.push_back(points.front());
+        return;
+    }
+    const auto param = [&params, n](std::size_t i) {
+        if (i < params.size())
+            return params[i];
+        return i + 1 >= n ? 1.0 : double(i) / double(n - 1);
+    };
+    count = std::max(count, 2);
+    std::size_t i = 0;
+    for (int j = 0; j <= count; ++j) {
+        const double t = double(j) / count;
+        while (i + 1 < n - 1 && t >= param(i + 1))
+            ++i;
+        const double p0 = param(i);
+        const double p1 = i + 1 >= n ? 1.0 : param(i + 1);
+        if (std::abs(p1 - p0) < 1e-12) {
+            target.points.push_back(points[i]);
+            continue;
+        }
+        const double f = std::clamp((t - p0) / (p1 - p0), 0.0, 1.0);
+        target.points.push_back(points[i] + (points[i + 1] - points[i]) * f);
+    }
+    target.startDirection = unitOrDefault(points[1] - points[0]);
+    target.endDirection = unitOrDefault(points[n - 1] - points[n - 2]);
+}
+
+bool setUpSpineWarp(GroupWarpData& warp, const QPainterPath& spine, const Segment& segment,
+                    const Group& clip, double figureScale) {
+    warp = GroupWarpData();
+    if (spine.isEmpty())
+        return false;
+    double total = 0.0;
+    SpineSamples samples = sampleWarpSpine(spine, total);
+    if (samples.points.size() < 2 || total <= 1e-6)
+        return false;
+    const double a = std::max(clip.width, clip.length);
+    const QPointF start((segment.imageStart.x() - 0.5) * a, (segment.imageStart.y() - 0.5) * a);
+    const QPointF end((segment.imageEnd.x() - 0.5) * a, (segment.imageEnd.y() - 0.5) * a);
+    const QPointF d = end - start;
+    const double g = std::hypot(d.x(), d.y());
+    if (g <= 1e-6)
+        return false;
+    warp.active = true;
+    warp.spinePoints = std::move(samples.points);
+    warp.spineTangents = std::move(samples.tangents);
+    warp.spineNormals = std::move(samples.normals);
+    warp.spineParams = std::move(samples.parameters);
+    warp.sourceOrigin = start;
+    warp.sourceAxis = d / g;
+    warp.sourceNormal = QPointF(-warp.sourceAxis.y(), warp.sourceAxis.x());
+    warp.sourceLength = g;
+    warp.spineLength = total;
+    warp.acrossScale = total / g * segment.thickness;
+    if (std::abs(figureScale - 1.0) > 1e-6 && figureScale != 0.0)
+        warp.acrossScale /= figureScale;
+    warp.uniformScale = warp.acrossScale;
+    warp.flipAcross = segment.flippedH;
+    warp.reverseAlong = segment.flippedV;
+    warp.taperStart = segment.taperStart;
+    warp.taperMiddle = segment.taperMiddle;
+    warp.taperEnd = segment.taperEnd;
+    return true;
+}
+
+bool setUpInkPlacementWarp(GroupWarpData& warp, const InkPlacement& placement,
+                           const Segment& segment) {
+    warp = GroupWarpData();
+    if (!placement.usable())
+        return false;
+    auto spine = std::make_shared<SpineSampleSet>();
+    spine->points = placement.spine->points;
+    spine->tangents = placement.spine->tangents;
+    spine->normals = placement.spine->normals;
+    spine->params = placement.spine->parameters;
+    warp.active = true;
+    warp.sharedSpine = std::move(spine);
+    warp.sourceOrigin = placement.sourceRoot;
+    warp.sourceAxis = placement.sourceTangent;
+    warp.sourceNormal = placement.sourceNormal;
+    warp.sourceLength = placement.sourceLength;
+    warp.acrossScale = placement.thicknessFactor * placement.scale;
+    warp.uniformScale = warp.acrossScale;
+    warp.spineLength = placement.spineLength;
+    warp.flipAcross = placement.flipAcross;
+    warp.reverseAlong = placement.flipAlong;
+    warp.taperStart = segment.taperStart;
+    warp.taperMiddle = segment.taperMiddle;
+    warp.taperEnd = segment.taperEnd;
+    warp.startOffset = placement.spineStart;
+    return true;
+}
+
+std::uint64_t nextGroupWarpSerial() {
+    static std::uint64_t counter = 0;
+    return ++counter;
 }

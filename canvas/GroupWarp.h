@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPointF>
 #include <QTransform>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class Group;
+struct InkPlacement;
+struct Segment;
+struct SpineSamples;
 
 // Sample points of a spine with their unit tangents and normals and their
 // arc-length fractions (0 at the start, 1 at the end).
@@ -80,12 +86,66 @@ QPointF mapGroupWarpPoint(const GroupWarpData& warp, const QPointF& point);
 // Maps through the warp and then through each parent in turn.
 QPointF mapGroupWarpPointNested(const GroupWarpData& warp, const QPointF& point);
 
-// How much the warp chain scales stamps at a point: per level the taper
-// profile times the uniform scale, or the square root of a transform's
-// absolute determinant.
-double groupWarpStampScale(const GroupWarpData& warp, const QPointF& point);
-
 struct StampInstance;
-// A dab carried through the warp chain: its centre mapped, its angle taken
-// from a mapped point max(4, size x 0.05) ahead along it, its size scaled.
+// A dab carried through the warp chain: its centre mapped, its angle (0 to
+// 360) taken from a mapped point max(4, size x 0.05) ahead along it, its size
+// scaled by the chain's local scale.
 StampInstance mapStampDabThroughWarp(const GroupWarpData& warp, const StampInstance& dab);
+
+// The mapped point of a warp with the images of one unit step along the
+// source x and y directions (for a spine warp: along the axis, scaled onto
+// the spine, and across it as the spine's unit normal, before the across
+// scale and taper), and the local scale of the across direction.
+struct GroupWarpFrame {
+    QPointF point;
+    QPointF axisColumn;
+    QPointF acrossColumn;
+    double scale = 1.0;
+};
+
+// The local frame of one warp, without its parents.
+GroupWarpFrame groupWarpLocalFrame(const GroupWarpData& warp, const QPointF& point);
+// The local frame of the warp composed with the Jacobians of its parents.
+GroupWarpFrame groupWarpLocalFrameNested(const GroupWarpData& warp, const QPointF& point);
+// How much the chain scales a feature of the given size at the point: for
+// stroke widths and dab sizes.
+double groupWarpLocalScale(const GroupWarpData& warp, const QPointF& point, double size);
+
+// A spine for a warp: the corner points of a path of straight lines, else
+// between 24 and 240 even steps of the path's own percentage, more for longer
+// paths. totalLength receives the summed length of the samples; fewer than
+// two samples come back empty with a total of 0.
+SpineSamples sampleWarpSpine(const QPainterPath& path, double& totalLength);
+
+// Points along a curve at even arc-length steps with its end directions.
+struct ResampledSpine {
+    std::vector<QPointF> points;
+    double length = 0.0;
+    QPointF startDirection{1, 0};
+    QPointF endDirection{1, 0};
+};
+
+// count + 1 points at even arc lengths of the path's first `length` units.
+void resamplePathEvenly(ResampledSpine& target, const QPainterPath& path, double length,
+                        int count);
+// count + 1 points at even parameters of a polyline whose points carry the
+// given parameters (0 to 1).
+void resamplePolylineAtParams(ResampledSpine& target, const std::vector<QPointF>& points,
+                              const std::vector<double>& params, double length, int count);
+
+// Lays a clip along a spine: its axis from the segment's image start to its
+// image end anchor (fractions of the clip's larger side, centred) onto the
+// spine, across distances scaled by the spine's length over the axis length
+// times the segment's thickness, divided by figureScale. False, with the warp
+// left at its defaults, when the spine or the axis is degenerate.
+bool setUpSpineWarp(GroupWarpData& warp, const QPainterPath& spine, const Segment& segment,
+                    const Group& clip, double figureScale);
+// Bends a segment's drawing along its limb: the placement's spine shared, its
+// source axis, scales and start. False, the warp at its defaults, for a
+// placement that cannot be used.
+bool setUpInkPlacementWarp(GroupWarpData& warp, const InkPlacement& placement,
+                           const Segment& segment);
+
+// The next value of the process-wide warp counter (1 first): a warp installed
+// with a parent takes one, so caches keyed by it tell chains apart.
+std::uint64_t nextGroupWarpSerial();

@@ -3,6 +3,7 @@
 #include "brushes/StampDabs.h"
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/GroupWarp.h"
+#include "canvas/draw/ClipOutlines.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/FigureRenderCache.h"
@@ -206,6 +207,67 @@ public:
     double groupWarpScale() const;
     bool showsImageClipHandles() const;
     bool quickWarpFills() const;
+    // Playing or dragging: warped paths take coarser steps.
+    bool coarseWarpSteps() const { return playingSnapshot || quickWarpFills(); }
+
+    // ---- Clip warps, figure bounds and clip hit tests ------------------------------------
+
+    // The frame a paint shows: the displayed frame while playing, holding the
+    // live view or on an in-between, else the playhead.
+    int shownFrame() const;
+
+    // The warp back at its defaults, its warped-path caches emptied.
+    void resetGroupWarp();
+    // Installs the warp that bends the segment's clip along its spine; false
+    // (the warp reset) for a segment without a spine or a degenerate clip axis.
+    bool setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip);
+    // Everything the figure paints, in scene coordinates; at least the 1 x 1
+    // square at its position.
+    QRectF figureBounds(const Figure& figure, bool useOffscreenLists) const;
+    // The placed picture of an image segment; null when it shows none.
+    QRectF imageSegmentBounds(const Figure& figure, const Segment& segment,
+                              bool useOffscreenLists) const;
+    // The image an image segment shows at the drawn frame; null for none.
+    Image* imageSegmentImage(const Figure& figure, const Segment& segment,
+                             bool useOffscreenLists) const;
+    // The cleared picture when the image asks for it (null when it cannot be made).
+    static QPixmap imageSegmentPixmap(Image& image);
+    void drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
+                          bool useOffscreenLists, bool collect);
+    // The segment's clip at the frame it shows, placed or bent onto it.
+    void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
+                         bool collect, bool useOffscreenLists);
+    void drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
+                         bool collect, bool useOffscreenLists);
+    // The clip frame a clip segment shows now, and the key offset its own
+    // clips count from; -1 when it shows none.
+    int clipFrameShown(const Figure& figure, const Segment& segment, const Group& clip,
+                       int& keyOffset) const;
+    // The affine placement of a clip on its segment (see clipTransform).
+    std::array<double, 7> clipPlacementOf(const Figure& figure, const Segment& segment,
+                                          const Group& clip) const;
+    // A transparent-ready pixmap of that logical size at the render ratio.
+    QPixmap makeRenderPixmap(QSize size) const;
+    // A figure without drawings whose own (non-stamp) brush paints its limbs.
+    static bool paintsLimbsWithBrush(const Figure& figure);
+    // The figure's plain limbs painted with its brush (outlined in the outline
+    // pass); onlySegmentId -1 for all of them.
+    void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
+                          bool outlinePass, int onlySegmentId);
+    // The polyfill at that index of the figure, or with preview the polygon
+    // the fill tool is building; records the fill tool's markers.
+    void drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index, bool preview);
+    // Whether the point lies on the drawn content of the segment's clip, rigid
+    // or bent, at the frame the canvas shows.
+    bool clipSegmentContainsPoint(const Figure& figure, Segment& segment, const QPointF& point);
+    // The outline of a rigidly placed clip; false when the clip is bent.
+    bool clipSegmentOutline(const Figure& figure, const Segment& segment, double figureScale,
+                            QPainterPath& outline, bool includeStrokes);
+    // The outline of a clip bent by a warp; false when none applies.
+    bool warpedClipSegmentOutline(const Figure& figure, const Segment& segment,
+                                  QPainterPath& outline, bool includeStrokes);
+    ClipHitSignature clipHitSignature(const Figure& figure, const Segment& segment,
+                                      double figureScale) const;
     bool usesGpuInk(const Figure& figure, int brushIndex) const;
     // The segment's cached GPU meshes, validated or rebuilt; never null.
     InkMeshCacheEntry* segmentInkMeshes(const Figure& figure, const Segment& segment,
@@ -687,8 +749,24 @@ public:
     bool clipWarpActive = false;
     std::array<double, 7> clipTransform{};
     std::vector<std::array<double, 7>> parentClipTransforms;
-    // Clip outlines for hit testing.
-    QHash<int, QPainterPath> figurePathCache;
+    // Polyfill paths through the current warp, by figure and polyfill id;
+    // emptied with every warp reset.
+    QHash<std::int64_t, QPainterPath> warpedPolyfillPathCache;
+    // Clip outlines for hit testing, by clipOutlineKey; at most 8.
+    QHash<std::int64_t, ClipOutlineEntry> figurePathCache;
+    // Image lists of an offscreen render, in place of the project's.
+    std::vector<Image>* offscreenImages = nullptr;
+    const std::vector<ImageGroup>* offscreenImageGroups = nullptr;
+    // The clip whose content is being drawn, and its frame; null at the top level.
+    const Group* currentClip = nullptr;
+    int currentClipFrame = 0;
+    int currentClipKeyOffset = 0;
+    // Ids of the clips being drawn, outermost first: a clip never draws itself.
+    std::vector<int> nestedClipIds;
+    bool drawingCharacterParts = false;
+    // A figure rendered alone, centred, at offscreenFigureScale.
+    bool centredOffscreenRender = false;
+    double offscreenFigureScale = 1.0;
     // Figure effect scope: depth and the device whose target carries the margin.
     int figureFxDepth = 0;
     QPaintDevice* figureFxDevice = nullptr;

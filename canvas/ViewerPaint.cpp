@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/draw/GenerativeSceneFx.h"
+#include "canvas/draw/HandleOverlays.h"
 #include "canvas/handles/EffectHandles.h"
 
 #include "core/Director.h"
@@ -73,6 +74,11 @@ void Viewer::finishMainTarget(QPainter& widgetPainter) {
     drawTexture(widgetPainter, lowQualityCanvasFbo->texture(), 1.0f);
 }
 
+int Viewer::shownFrame() const {
+    const bool held = playingSnapshot || director->liveViewHeld || director->onTweenFrame;
+    return held ? director->displayedFrame : director->playhead;
+}
+
 void Viewer::paintEvent(QPaintEvent*) {
     // 1. Bookkeeping.
     painting = true;
@@ -124,12 +130,10 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 6. Frame and state.
     const bool frameOnly = director->liveViewHeld;
-    const bool inBetween = director->onTweenFrame;
-    const int frame =
-        playingSnapshot || frameOnly || inBetween ? director->displayedFrame : director->playhead;
+    const int frame = shownFrame();
     drawnFrame = frame;
     const KeyPosition owning = director->findKeyForFrame(frame, director->currentLayer, true);
-    drawnFramePlaying = playingSnapshot || frameOnly || inBetween;
+    drawnFramePlaying = playingSnapshot || frameOnly || director->onTweenFrame;
     const ResolvedSceneState scene = director->getResolvedSceneState(frame);
 
     // 7. The scene rectangle under the user view.
@@ -246,33 +250,38 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 18 to 30. Around the camera, overlays and borders.
     paintOutsideCamera(*target);
-    if (!previewFrameShown && !frameOnly && !playingSnapshot && owning.offset > 0 &&
-        !handleLists.tweenHandleMarks.empty() &&
-        (director->activeTool == 0 || director->activeTool == 1 || director->activeTool == 9)) {
+    // 20. Handles on a key (or bridging a tween); the bone tool's overlay
+    // instead, nothing for the clip-handles tool; the tween marks between keys.
+    const int tool = director->activeTool;
+    const bool onKey = owning.offset == 0 || director->tweenBridgeMode;
+    const bool figureTool = tool == 0 || tool == 1 || tool == 9;
+    if (!previewFrameShown && !frameOnly) {
         applyViewTransform(*target, false);
-        const double z = std::max(zoom * (cameraPreviewShown ? cameraZoom : 1.0), 1e-6);
-        QPen pen(Qt::black, 1);
-        pen.setCosmetic(true);
-        for (const TweenHandleMark& mark : handleLists.tweenHandleMarks) {
-            const bool selected = mark.id == director->selectedSegment;
-            target->setPen(pen);
-            target->setBrush(selected      ? QColor(255, 20, 20)
-                             : mark.diamond ? QColor(210, 0, 0)
-                                            : QColor(45, 140, 255));
-            const double r = 7 / z;
-            if (mark.diamond) {
-                QPainterPath diamond;
-                diamond.moveTo(mark.position + QPointF(0, -r));
-                diamond.lineTo(mark.position + QPointF(r, 0));
-                diamond.lineTo(mark.position + QPointF(0, r));
-                diamond.lineTo(mark.position + QPointF(-r, 0));
-                diamond.closeSubpath();
-                target->drawPath(diamond);
-            } else {
-                target->drawEllipse(mark.position, r, r);
+        if (onKey && tool == 20) {
+            drawRigOverlay(*target);
+        } else if (onKey && tool != 18) {
+            drawHandles(*target);
+        } else if (!onKey && !playingSnapshot && figureTool &&
+                   !handleLists.tweenHandleMarks.empty()) {
+            const double z = std::max(zoom * (cameraPreviewShown ? cameraZoom : 1.0), 1e-6);
+            QPen pen(Qt::black, 1);
+            pen.setCosmetic(true);
+            for (const TweenHandleMark& mark : handleLists.tweenHandleMarks) {
+                const bool selected = mark.id == director->selectedSegment;
+                target->setPen(pen);
+                target->setBrush(selected      ? QColor(255, 20, 20)
+                                 : mark.diamond ? QColor(210, 0, 0)
+                                                : QColor(45, 140, 255));
+                const double r = 7 / z;
+                if (mark.diamond)
+                    target->drawPath(diamondPath(mark.position, r));
+                else
+                    target->drawEllipse(mark.position, r, r);
             }
+            drawFrameCounterLabels(*target);
         }
-        drawFrameCounterLabels(*target);
+        if (onKey && director->showDots && figureTool)
+            drawCurvedChains(*target);
     }
     paintOverlays(*target, frame);
     paintStateBorders(*target);
@@ -361,8 +370,10 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawTexture(target, onionFbo->texture(), 1.0f);
     }
     drawnLayer = current;
+    const bool character = director->characterWorkspaceActive;
+    if (character)
+        drawCharacterParts(target, false);
     if (director->getLayerVisible(current)) {
-        const bool character = director->characterWorkspaceActive;
         bool skip = false;
         if (!character && director->playhead >= director->getTotalFramesInLayer(current) &&
             !pastEnd)
@@ -374,6 +385,10 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             applyViewTransform(target, false);
             drawFrame(frame, target, false, current);
         }
+    }
+    if (character) {
+        drawCharacterParts(target, true);
+        drawCharacterPartHandles(target);
     }
     if (composite && onionHasFront) {
         textureSourceWidth = 0;

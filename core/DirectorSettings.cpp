@@ -3,7 +3,6 @@
 #include "assets/ShippedPacks.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
-#include "panels/TopBar.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
 #include "stopmotion/StopMotionHost.h"
@@ -22,7 +21,6 @@ void Director::loadSettings() {
     loadFrameRateSettings();
     emit updateNextOnions(nextOnionCount);
     emit updatePrevOnions(prevOnionCount);
-    giveTopBarToolOptions();
 }
 
 void Director::loadUserAssetStores() {
@@ -173,27 +171,6 @@ void Director::loadToolOptions() {
         starPoints = within(*points, 3, 12) ? *points : 5;
     if (const auto indent = storedDouble(store, QStringLiteral("tools/shape/starindent")))
         starIndent = within(*indent, 0.0, 90.0) ? *indent : 62.0;
-}
-
-void Director::giveTopBarToolOptions() {
-    if (!topBar)
-        return;
-    const ToolColorSlot& draw = toolColorSlots[DrawSlot];
-    topBar->setPrecision(draw.precision);
-    topBar->setStrokeSmoothing(draw.strokeSmoothing);
-    topBar->setStabilization(draw.stabilization);
-    topBar->setSnap(snapEnabled);
-    topBar->setSnapRadius(snapRadius);
-    topBar->setEraserMode(eraserMode);
-    topBar->setSculptMode(sculptMode);
-    topBar->setIkChainLength(ikChainLength);
-    topBar->setPlaceholderReach(placeholderReach);
-    topBar->setBucketHoles(bucketHoles);
-    topBar->setBucketHairlines(bucketHairlines);
-    topBar->setBucketGapSize(bucketGapSize);
-    topBar->setShapePointRounding(shapePointRounding);
-    topBar->setStarPoints(starPoints);
-    topBar->setStarIndent(starIndent);
 }
 
 void Director::setActionChecked(const QString& id, bool checked) {

@@ -263,15 +263,6 @@ void Director::setStabilizationType(int type) {
 
 void Director::setTopBar(TopBar* bar) {
     topBar = bar;
-    if (!bar)
-        return;
-    const ToolColorSlot& draw = toolColorSlots[DrawSlot];
-    bar->setPrecision(draw.precision);
-    bar->setStrokeSmoothing(draw.strokeSmoothing);
-    bar->setStabilization(draw.stabilization);
-    bar->setSnap(snapEnabled);
-    bar->setSnapRadius(snapRadius);
-    bar->setEraserMode(eraserMode);
 }
 
 void Director::updateBrowseFolder(const QString& folder) {

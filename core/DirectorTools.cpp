@@ -6,7 +6,6 @@
 #include "library/Library.h"
 #include "panels/NumericLineEdit.h"
 #include "panels/Properties.h"
-#include "panels/TopBar.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/BindTool.h"
 #include "tools/BucketTool.h"
@@ -80,8 +79,6 @@ void Director::setActiveTool(int tool) {
     if (previous == 5 && drawingPolyfill && !pendingPolyfillPoints.empty())
         addPolyfill();
     if (tool != previous) {
-        if (topBar)
-            topBar->setActiveTool(tool);
         StopMotionHost* host = StopMotionHost::instance();
         if (host->pathToolActive && host->pathTool > 1)
             host->setActivePathTool(1);
@@ -285,4 +282,6 @@ void Director::enterCommand() {
     }
     if (activeTool == 5 && drawingPolyfill && pendingPolyfillPoints.size() >= 2)
         addPolyfill();
+    else if (activeTool == 17)
+        commitPenPath(*this);
 }

@@ -64,6 +64,9 @@ int Polyfill::gradientDirection() const {
 void Polyfill::setColor(const QColor& newColor) {
     fillLink.unlink();
     color = newColor;
+    // A solid fill shows the colour; a gradient keeps its stops.
+    if (!fillPaint.isGradient() && newColor.isValid())
+        fillPaint.setColor(newColor);
 }
 
 void Polyfill::setGradient(const GradientData& paint) {

@@ -1,5 +1,8 @@
 #include "motion/MotionPanel.h"
 
+#include "core/Director.h"
+#include "core/UnavailableCommand.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,6 +19,10 @@ MotionPanel::MotionPanel(QWidget* parent) : QWidget(parent) {
 
 void MotionPanel::refresh() {
     update();
+}
+
+void MotionPanel::showCaptureWindow() {
+    reportUnavailableCommand(*Director::instance(), tr("Capture Action"));
 }
 
 void MotionPanel::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,8 @@ public:
 
     // Brings the camera side up to date with the Director.
     void refresh();
+    // The window that records a pose from the camera into the action library.
+    void showCaptureWindow();
 
 signals:
     void closeRequested();

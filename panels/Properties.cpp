@@ -1,5 +1,8 @@
 #include "panels/Properties.h"
 
+#include "core/Director.h"
+#include "core/UnavailableCommand.h"
+
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QSignalBlocker>
@@ -82,4 +85,13 @@ void Properties::closePopups() {
         if (child->isWindow() && child->windowType() == Qt::Popup && child->isVisible())
             child->close();
     }
+}
+
+// The panel has no effects or library page in this version.
+void Properties::toggleFx() {
+    reportUnavailableCommand(*Director::instance(), tr("The effects page"));
+}
+
+void Properties::toggleLibraryTab() {
+    reportUnavailableCommand(*Director::instance(), tr("The library page"));
 }

@@ -23,6 +23,10 @@ public:
     void setFigureYField(double y);
     // Closes the popup editors the panel has open.
     void closePopups();
+    // Between the first page and the effects page, and between the first
+    // page and the library page.
+    void toggleFx();
+    void toggleLibraryTab();
 
     QWidget* moveBox() const { return m_moveBox; }
     QDoubleSpinBox* segmentAngleField() const { return m_segmentAngle; }

@@ -2,6 +2,8 @@
 
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/DirectorWindow.h"
+#include "settings/SettingsStore.h"
 #include "project/ProjectContainer.h"
 
 #include <QAction>
@@ -11,11 +13,85 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The pages whose tool draws with a size, and the largest size each offers.
+int brushSizeMaximum(ToolOptionsPage page) {
+    switch (page) {
+    case ToolOptionsPage::Sculpt:
+    case ToolOptionsPage::Width:
+        return 1500;
+    case ToolOptionsPage::Draw:
+    case ToolOptionsPage::Shape:
+    case ToolOptionsPage::Eraser:
+    case ToolOptionsPage::Blob:
+    case ToolOptionsPage::Pencil:
+    case ToolOptionsPage::Pen:
+        return 100;
+    default:
+        return 0;
+    }
+}
+
+bool pageShowsColor(ToolOptionsPage page) {
+    switch (page) {
+    case ToolOptionsPage::Draw:
+    case ToolOptionsPage::Shape:
+    case ToolOptionsPage::Polyfill:
+    case ToolOptionsPage::Bucket:
+    case ToolOptionsPage::Blob:
+    case ToolOptionsPage::Pencil:
+    case ToolOptionsPage::Pen:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The size of the Director's active tool is the only copy; the slider writes
+// it there and stores it with the tool's other settings.
+void storeActiveToolSize(Director& director, double size) {
+    QString key;
+    switch (director.activeTool) {
+    case 12:
+        director.eraserThickness = size;
+        key = QStringLiteral("draw/eraserthickness");
+        break;
+    case 14:
+        director.sculptThickness = size;
+        key = QStringLiteral("draw/sculptthickness");
+        break;
+    case 19:
+        director.widthThickness = size;
+        key = QStringLiteral("draw/widththickness");
+        break;
+    default: {
+        const int slot = Director::toolColorSlotIndex(director.activeTool);
+        director.toolColorSlot(slot).thickness = size;
+        director.persistToolSettings(slot, false);
+        return;
+    }
+    }
+    if (director.mainWindow)
+        director.mainWindow->settings().updateSettingDouble(key, size);
+}
+
+} // namespace
 
 TopBar::TopBar(QWidget* parent)
     : QWidget(parent)
+    , m_brushSize(new QSlider(Qt::Horizontal, this))
+    , m_colorButton(new QToolButton(this))
     , m_rigFrameLabel(new QLabel(this))
     , m_moveDragMode(new QComboBox(this))
     , m_attachFigure(new QPushButton(this))
@@ -26,13 +102,19 @@ TopBar::TopBar(QWidget* parent)
     m_moveDragMode->addItems({tr("Move"), tr("Rotate"), tr("Solo Rotate"), tr("Free")});
     m_attachFigure->setCheckable(true);
     m_joinFigures->setCheckable(true);
+    m_brushSize->setFixedWidth(120);
+    m_brushSize->setAccessibleName(tr("Brush size"));
+    m_brushSize->setToolTip(tr("Thickness"));
+    connect(m_brushSize, &QSlider::valueChanged, this,
+            [](int value) { storeActiveToolSize(*Director::instance(), value); });
+    m_colorButton->setAccessibleName(tr("Tool colour"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildMenuBar();
     layout->addWidget(m_menuBar);
-    for (QWidget* row :
-         std::initializer_list<QWidget*>{m_rigFrameLabel, m_moveDragMode, m_attachFigure,
-                                         m_joinFigures, m_splitFigure, m_tempRoot, m_changeRoot})
+    for (QWidget* row : std::initializer_list<QWidget*>{
+             m_brushSize, m_colorButton, m_rigFrameLabel, m_moveDragMode, m_attachFigure,
+             m_joinFigures, m_splitFigure, m_tempRoot, m_changeRoot})
         layout->addWidget(row);
     layout->addStretch(1);
     hideAllToolOptions();
@@ -271,6 +353,14 @@ void TopBar::reattachMenuBar() {
 
 void TopBar::showPage(ToolOptionsPage page) {
     m_page = page;
+    const int maximum = brushSizeMaximum(page);
+    m_brushSize->setVisible(maximum > 0);
+    if (maximum > 0) {
+        const QSignalBlocker blocker(m_brushSize);
+        m_brushSize->setRange(0, maximum);
+        m_brushSize->setValue(int(std::lround(Director::instance()->activeToolSize())));
+    }
+    m_colorButton->setVisible(pageShowsColor(page));
     requestRelayout();
 }
 
@@ -319,9 +409,9 @@ void TopBar::showBindOptions() {
 }
 
 void TopBar::hideAllToolOptions() {
-    for (QWidget* row :
-         std::initializer_list<QWidget*>{m_rigFrameLabel, m_moveDragMode, m_attachFigure,
-                                         m_joinFigures, m_splitFigure, m_tempRoot, m_changeRoot})
+    for (QWidget* row : std::initializer_list<QWidget*>{
+             m_brushSize, m_colorButton, m_rigFrameLabel, m_moveDragMode, m_attachFigure,
+             m_joinFigures, m_splitFigure, m_tempRoot, m_changeRoot})
         row->setVisible(false);
     m_page = ToolOptionsPage::None;
     requestRelayout();
@@ -389,9 +479,38 @@ void TopBar::setChangeRootState(bool visible, bool enabled) {
 }
 
 void TopBar::setColorButtonSwatch(const GradientData& paint, bool fill) {
-    m_options.colorSwatch = paint;
-    m_options.colorSwatchFill = fill;
-    update();
+    // A fill shows as a filled square, a stroke colour as a thick ring.
+    QPixmap swatch(16, 16);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = paint.firstColor();
+    if (fill) {
+        painter.fillRect(swatch.rect(), color);
+    } else {
+        painter.setPen(QPen(color, 4));
+        painter.drawEllipse(QRectF(swatch.rect()).adjusted(2, 2, -2, -2));
+    }
+    painter.end();
+    m_colorButton->setIcon(QIcon(swatch));
+}
+
+void TopBar::nudgeBrushSize(int direction) {
+    if (!m_brushSize->isVisibleTo(this) || direction == 0)
+        return;
+    const int value = m_brushSize->value();
+    const int step = value < 10    ? 1
+                     : value < 50  ? 5
+                     : value < 100 ? 10
+                     : value < 200 ? 20
+                     : value < 300 ? 25
+                     : value < 500 ? 50
+                                   : 100;
+    const int next =
+        std::clamp(value + (direction > 0 ? step : -step), m_brushSize->minimum(),
+                   m_brushSize->maximum());
+    if (next != value)
+        m_brushSize->setValue(next);
 }
 
 void TopBar::refreshColorSwatches() {

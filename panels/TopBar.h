@@ -11,6 +11,8 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QSlider;
+class QToolButton;
 
 // The option pages of the tools; None shows no tool page.
 enum class ToolOptionsPage {
@@ -29,28 +31,6 @@ enum class ToolOptionsPage {
     Handles,
     Width,
     Bind,
-};
-
-// The values the tool-options bar shows for the drawing tools.
-struct TopBarToolOptions {
-    int tool = 0;
-    double precision = 40.0;
-    double strokeSmoothing = 0.0;
-    int stabilization = 20;
-    bool snap = false;
-    int snapRadius = 16;
-    int eraserMode = 5;
-    int sculptMode = 0;
-    int ikChainLength = 2;
-    int placeholderReach = 100;
-    bool bucketHoles = false;
-    bool bucketHairlines = false;
-    double bucketGapSize = 0.0;
-    double shapePointRounding = 100.0;
-    int starPoints = 5;
-    double starIndent = 62.0;
-    GradientData colorSwatch;
-    bool colorSwatchFill = false;
 };
 
 // The tool-options bar: the application menu bar, then the rows of the
@@ -109,29 +89,16 @@ public:
     void setTempRootState(bool visible, bool active, bool enabled);
     void setChangeRootState(bool visible, bool enabled);
 
-    // Told before every tool change.
-    void setActiveTool(int tool) { m_options.tool = tool; }
-    void setPrecision(double value) { m_options.precision = value; }
-    void setStrokeSmoothing(double value) { m_options.strokeSmoothing = value; }
-    void setStabilization(int value) { m_options.stabilization = value; }
-    void setSnap(bool on) { m_options.snap = on; }
-    void setSnapRadius(int value) { m_options.snapRadius = value; }
-    void setEraserMode(int mode) { m_options.eraserMode = mode; }
-    void setSculptMode(int mode) { m_options.sculptMode = mode; }
-    void setIkChainLength(int value) { m_options.ikChainLength = value; }
-    void setPlaceholderReach(int value) { m_options.placeholderReach = value; }
-    void setBucketHoles(bool on) { m_options.bucketHoles = on; }
-    void setBucketHairlines(bool on) { m_options.bucketHairlines = on; }
-    void setBucketGapSize(double value) { m_options.bucketGapSize = value; }
-    void setShapePointRounding(double value) { m_options.shapePointRounding = value; }
-    void setStarPoints(int value) { m_options.starPoints = value; }
-    void setStarIndent(double value) { m_options.starIndent = value; }
     // The colour button shows a paint, as a fill or as a stroke colour.
     void setColorButtonSwatch(const GradientData& paint, bool fill);
     // Redraws the colour swatches from the Director's current tool style.
     void refreshColorSwatches();
-    const TopBarToolOptions& toolOptions() const { return m_options; }
+    // Steps the size slider up or down by a step that grows with the size;
+    // nothing while the slider is hidden.
+    void nudgeBrushSize(int direction);
 
+    QSlider* brushSizeSlider() const { return m_brushSize; }
+    QToolButton* colorButton() const { return m_colorButton; }
     QLabel* rigFrameLabel() const { return m_rigFrameLabel; }
     QComboBox* moveDragModeToggle() const { return m_moveDragMode; }
     QPushButton* attachFigureButton() const { return m_attachFigure; }
@@ -150,9 +117,10 @@ private:
     ToolOptionsPage m_page = ToolOptionsPage::None;
     std::array<bool, 3> m_shapeFlags{};
     int m_relayoutCount = 0;
-    TopBarToolOptions m_options;
     int m_batchDepth = 0;
     bool m_relayoutPending = false;
+    QSlider* m_brushSize = nullptr;
+    QToolButton* m_colorButton = nullptr;
     QLabel* m_rigFrameLabel = nullptr;
     QComboBox* m_moveDragMode = nullptr;
     QPushButton* m_attachFigure = nullptr;

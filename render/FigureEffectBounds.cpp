@@ -2,11 +2,8 @@
 // that render a figure alone into a picture.
 #include "render/FigureEffectBounds.h"
 
-#include "geometry/DrawingAnchors.h"
 #include "model/Figure.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsDropShadowEffect>
 #include <QTransform>
@@ -110,35 +107,4 @@ QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool
         }
     }
     return rect;
-}
-
-QRectF figureSceneBounds(const Figure& figure) {
-    QRectF bounds;
-    double reach = std::max(figure.thickness * figure.scale, 1.0) / 2.0;
-    for (const Segment& segment : figure.segments) {
-        if (!segment.drawingStrokes.empty()) {
-            bounds |= drawingSegmentWorldBounds(figure, segment);
-            continue;
-        }
-        if (segment.polyfillPlaceholder || segment.shape.path.isEmpty())
-            continue;
-        const QRectF shape = segment.shape.needsPlacement()
-                                 ? segment.shape.placement().mapRect(segment.shape.path.boundingRect())
-                                 : segment.shape.path.boundingRect();
-        bounds |= shape;
-        reach = std::max(reach, segment.thickness * figure.scale / 2.0);
-    }
-    if (!figure.text.isEmpty()) {
-        QFont font(figure.font, std::max(1, int(figure.scale * 36)));
-        const QRectF text = QFontMetricsF(font).boundingRect(figure.text);
-        QTransform placement;
-        placement.translate(figure.location.x(), figure.location.y());
-        placement.rotate(figure.rotation);
-        bounds |= placement.mapRect(text);
-        if (figure.strokeText)
-            reach = std::max(reach, figure.textStrokeWidth * figure.scale);
-    }
-    if (bounds.isNull())
-        return bounds;
-    return bounds.adjusted(-reach, -reach, reach, reach);
 }

@@ -10,6 +10,3 @@ class Figure;
 QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool rotated,
                            double angleDegrees);
 
-// The figure's bounds in scene coordinates: its segment outlines, ink and
-// text, grown by half its line width.
-QRectF figureSceneBounds(const Figure& figure);

@@ -129,9 +129,7 @@ QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
     if (std::any_of(figure.segments.begin(), figure.segments.end(),
                     [](const Segment& s) { return s.segGroupId != -1; }))
         return deviceRect;
-    const QRectF scene = figureSceneBounds(figure);
-    if (scene.isNull())
-        return {};
+    const QRectF scene = figureBounds(figure, false);
     painter.save();
     applyViewTransform(painter, false);
     QRectF rect = painter.transform().mapRect(scene).normalized().adjusted(-4, -4, 4, 4);

@@ -38,3 +38,20 @@ bool Director::reconcileSkinBones(Figure& target, const Figure& source) {
     }
     return added;
 }
+
+// The bone tool's overlays stay empty until the rig editor fills them.
+RigBrushOverlay Director::rigBrushOverlay() const {
+    return {};
+}
+
+std::vector<RigOverlayBone> Director::rigOverlayBones() const {
+    return {};
+}
+
+std::vector<CurvedChainOverlay> Director::curvedChainOverlay() const {
+    return {};
+}
+
+RigDragPreview Director::rigDragPreview() const {
+    return {};
+}

@@ -3,11 +3,14 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/SegmentStrokes.h"
+#include "canvas/draw/WarpedPaths.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/FillPaintPainting.h"
 #include "core/Director.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/GeometryRenderKey.h"
+#include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
@@ -62,6 +65,11 @@ bool Viewer::showsImageClipHandles() const {
     return tool == 0 || tool == 1 || tool == 9;
 }
 
+bool Viewer::paintsLimbsWithBrush(const Figure& figure) {
+    const int brush = figure.brush.brushIndex;
+    return brush != 0 && !isStampBrushId(brush) && !figureHasDrawingStrokes(figure);
+}
+
 bool Viewer::quickWarpFills() const {
     return !playingSnapshot && (pointerDown || director->canvasDragActive);
 }
@@ -104,6 +112,12 @@ void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
     QPainterPath path = figure.cachedOutlineValid ? figure.cachedOutline : figure.fillUnionPath;
     if (path.isEmpty())
         return;
+    if (groupWarp.active) {
+        const bool coarse = drawing || coarseWarpSteps();
+        path = mapGroupWarpFilledPath(groupWarp, path, coarse, 0);
+        if (!coarse)
+            path = padFillPath(path);
+    }
     FillPaintData fill = figure.fillPaint();
     if (fill.paint.stops.empty())
         fill.paint = GradientData::fromColor(figure.effectiveFillColor());
@@ -124,7 +138,12 @@ void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
 void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,
                                      const SegmentStrokeContext& context, double effectiveScale,
                                      double extraWidth, bool collect, bool handlesShown) {
-    const SegmentShape& shape = segment.shape;
+    // Inside a bent clip the shape is seen through the warp.
+    const SegmentShape warped = groupWarp.active
+                                    ? mapGroupWarpSegmentShape(groupWarp, segment.shape,
+                                                               coarseWarpSteps())
+                                    : SegmentShape();
+    const SegmentShape& shape = groupWarp.active ? warped : segment.shape;
     drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;
     const bool outlinePass = context.outlinePass;
@@ -153,6 +172,9 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
             handleLists.anchorHandles.push_back(joint);
     }
     if (!segment.drawingStrokes.empty() || shape.path.isEmpty())
+        return;
+    if (!tintPass && paintsLimbsWithBrush(figure) &&
+        isPlainLimbSegment(figure, segment, &Utilities::instance()))
         return;
     if (segment.thickness == 0.0 && !segment.filled && !figure.filled)
         return;
@@ -280,6 +302,22 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     if (onlySegmentId == -1 && !tintPass && !outlinePass && figure.filled)
         drawFigureFill(painter, figure);
 
+    // 11. The polygon the fill tool is building, on the first selected figure.
+    if (!outlinePass && !director->pendingPolyfillPoints.empty() &&
+        !director->selectedFigureIds.empty() && director->selectedFigureIds.front() == figure.id) {
+        drawPolyfills(painter, figure, tintPass, -1, true);
+        // The next edge starts at the figure's position when that is the first corner.
+        if (tool == 5 && director->pendingPolyfillPoints.front() == -1)
+            handleLists.polyfillStartPoint = figure.location;
+    }
+
+    // 12. Limbs painted with the figure's brush.
+    if (!tintPass && paintsLimbsWithBrush(figure)) {
+        const QColor colour = outlinePass ? figure.effectiveTextStrokeGradient().firstColor()
+                                          : figure.effectiveColor();
+        drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);
+    }
+
     // 13. Segments in their order.
     SegmentStrokeContext context;
     context.tintPass = tintPass;
@@ -298,18 +336,29 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     for (Segment& segment : figure.segments) {
         if (onlySegmentId != -1 && segment.id != onlySegmentId)
             continue;
-        if (segment.polyfillPlaceholder || segment.imageGroupId != -1 || segment.segGroupId != -1)
+        if (segment.polyfillPlaceholder) {
+            if (!outlinePass)
+                drawPolyfills(painter, figure, tintPass, figure.polyfillIndex(segment.polyfillId),
+                              false);
             continue;
+        }
         // A clipped segment draws inside its clip host's mask; when no scope
         // opens it draws unclipped.
         const bool clipped =
             segment.clipToParent && beginClip(painter, figure, segment, useOffscreenLists);
-        if (clipped && softIsolateActive && softIsolatePainter)
+        if (segment.segGroupId != -1) {
+            if (!outlinePass)
+                drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists);
+        } else if (segment.imageGroupId != -1) {
+            if (!outlinePass && !tintPass)
+                drawImageSegment(painter, figure, segment, useOffscreenLists, collect);
+        } else if (clipped && softIsolateActive && softIsolatePainter) {
             drawSoftIsolatedSegment(painter, figure, segment, tintPass, outlinePass,
                                     useOffscreenLists);
-        else
+        } else {
             drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale, extraWidth,
                                     collect, handlesShown);
+        }
         if (clipped)
             endClip(painter);
         applyViewTransform(painter, false);

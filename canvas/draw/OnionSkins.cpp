@@ -14,6 +14,8 @@
 namespace {
 
 constexpr double otherLayerAlpha = 0.99;
+// Other layers fade behind the current one while "dim" is on.
+constexpr double dimmedLayerAlpha = 0.35;
 constexpr int maximumOnionSlots = 5;
 
 } // namespace
@@ -146,6 +148,7 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
     int rendered = 0;
     const int layerCount = int(director->layers.size());
 
+    const double otherAlpha = dimOtherLayers ? dimmedLayerAlpha : otherLayerAlpha;
     if (onionProgress == 1) {
         while (onionCursor < layerCount) {
             const int other = onionCursor++;
@@ -159,9 +162,9 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
             if (!renderLayerFrameToScratch(frame, other, false))
                 continue;
             if (other < layer) {
-                compositeScratchInto(onionFbo.get(), otherLayerAlpha);
+                compositeScratchInto(onionFbo.get(), otherAlpha);
             } else if (onionFrontFbo) {
-                compositeScratchInto(onionFrontFbo.get(), otherLayerAlpha);
+                compositeScratchInto(onionFrontFbo.get(), otherAlpha);
                 onionHasFront = true;
             }
             if (++rendered >= budget)

@@ -2,6 +2,7 @@
 // the painter is GL-backed, painter paths and tip images otherwise.
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
+#include "canvas/draw/WarpedPaths.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
@@ -11,6 +12,7 @@
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingTransforms.h"
+#include "geometry/InkPlacement.h"
 #include "geometry/StrokeOutlines.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
@@ -21,6 +23,7 @@
 
 #include <QMatrix4x4>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -89,8 +92,25 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
 
     SegmentStrokePlacement placement;
     placement.referenceRect = segment.hasDrawingReferenceRect();
-    placement.groupWarp = insideClip && clipWarpActive && groupWarp.active;
-    if (placement.referenceRect)
+    const bool outerWarp = insideClip && clipWarpActive && groupWarp.active;
+    // A drawing on a bent limb bends along the limb's spine for this call,
+    // then through the clip warp around it.
+    const GroupWarpData savedWarp = groupWarp;
+    InkPlacement ink;
+    if (Utilities::instance().inkPlacement(figure, segment, ink)) {
+        resetGroupWarp();
+        placement.spinePlacement = setUpInkPlacementWarp(groupWarp, ink, segment);
+        if (placement.spinePlacement && outerWarp) {
+            groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
+            groupWarp.serial = nextGroupWarpSerial();
+        }
+    }
+    const auto restoreWarp = qScopeGuard([&] {
+        if (placement.spinePlacement)
+            groupWarp = savedWarp;
+    });
+    placement.groupWarp = !placement.spinePlacement && outerWarp;
+    if (placement.referenceRect && !placement.spinePlacement)
         placement.mapping = computeDrawingAnchorMapping(figure, segment, &Utilities::instance());
     placement.anchorPlacement =
         placement.referenceRect && placement.mapping.valid && !placement.groupWarp;
@@ -130,8 +150,10 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
 
     if (!gpu) {
         DrawingRenderOptions options;
-        options.bendByTaper = !placement.anchorPlacement && !placement.groupWarp;
-        options.localSpace = placement.anchorPlacement;
+        options.bendByTaper =
+            !placement.anchorPlacement && !placement.groupWarp && !placement.spinePlacement;
+        options.localSpace = placement.anchorPlacement || placement.spinePlacement;
+        options.inkPlaced = placement.spinePlacement;
         options.mapped = placement.anchorPlacement;
         for (std::size_t i = 0; i < strokes.size(); ++i) {
             const DrawingStroke& stroke = strokes[i];
@@ -152,8 +174,10 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             if (outline.isEmpty())
                 continue;
             const auto place = [&](const QPainterPath& path) {
-                return placement.anchorPlacement
-                           ? mapDrawingPathToWorld(placement.mapping, path, &segment)
+                if (placement.anchorPlacement)
+                    return mapDrawingPathToWorld(placement.mapping, path, &segment);
+                return placement.spinePlacement || placement.groupWarp
+                           ? mapGroupWarpPath(groupWarp, path, coarseWarpSteps())
                            : path;
             };
             outline = place(outline);
@@ -197,7 +221,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                     RenderCacheKey::strokePart(int(i)), entry->renderHash, entry->auxHash,
                     entry->figureRelative && !silhouette ? &model : nullptr,
                     silhouette ? nullptr : mapping, silhouette ? nullptr : &segment,
-                    settings.brushIndex, &settings, placement.groupWarp, nullptr, nullptr,
+                    settings.brushIndex, &settings, false, nullptr, nullptr,
                     nullptr, nullptr, nullptr, false);
     };
     for (std::size_t i = 0; i < strokes.size(); ++i) {
@@ -222,7 +246,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             drawInkMesh(painter, fill, fillColour, key,
                         RenderCacheKey::strokeFillPart(int(i)), entry->renderHash,
                         entry->auxHash, entry->figureRelative ? &model : nullptr, fillMapping,
-                        fillMapping ? &segment : nullptr, 0, nullptr, placement.groupWarp,
+                        fillMapping ? &segment : nullptr, 0, nullptr, false,
                         gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
                         textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
                         textured ? &pivot : nullptr, gradient);

@@ -63,6 +63,44 @@ void Director::enterCharacterWorkspace() {
     emit characterWorkspaceChanged();
 }
 
+const Character* Director::activeCharacter() const {
+    const auto it = std::find_if(characters.begin(), characters.end(), [this](const Character& c) {
+        return c.id == activeCharacterId;
+    });
+    return it == characters.end() ? nullptr : &*it;
+}
+
+bool Director::characterPartHandles(int partIndex, QPointF& start, QPointF& end) const {
+    const Character* character = activeCharacter();
+    if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
+        return false;
+    const CharacterPart& part = character->parts[std::size_t(partIndex)];
+    const int clipIndex = getGroupIndex(part.clipId);
+    // The handles are kept in the clip's normalised coordinates and land on
+    // the part's art once it has been measured.
+    if (clipIndex < 0 || part.artBounds.isNull())
+        return false;
+    const Group& clip = groups[std::size_t(clipIndex)];
+    const QRectF& art = part.artBounds;
+    const auto place = [&](QPointF normalised) {
+        return part.offset + art.topLeft() +
+               QPointF(normalised.x() * art.width(), normalised.y() * art.height());
+    };
+    start = place(clip.handleStart);
+    end = place(clip.handleEnd);
+    return true;
+}
+
+std::vector<CharacterPartLink> Director::characterPartLinks() const {
+    const Character* character = activeCharacter();
+    return std::vector<CharacterPartLink>(character ? character->parts.size() : 0);
+}
+
+std::vector<int> Director::characterPartParents() const {
+    const Character* character = activeCharacter();
+    return std::vector<int>(character ? character->parts.size() : 0, -1);
+}
+
 bool Director::isActiveCharacterPartLocked() const {
     if (!characterWorkspaceActive)
         return false;

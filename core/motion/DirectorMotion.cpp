@@ -1,5 +1,7 @@
 #include "core/Director.h"
 
+#include "core/UnavailableCommand.h"
+
 void Director::stopLiveMotionDrive() {
     // The drive's camera and controller polling join here with motion
     // performance; what it leaves behind is its running and recording state.
@@ -28,4 +30,8 @@ bool Director::isLiveDrivenFigure(int figureId) const {
     if (!liveMotionDriveActive && !motionRecording)
         return false;
     return !selectedFigureIds.empty() && selectedFigureIds.front() == figureId;
+}
+
+void Director::saveTimelineAction() {
+    reportUnavailableCommand(*this, tr("Save Action from Frames"));
 }

@@ -1,8 +1,11 @@
 #include "MainWindowFixture.h"
 
 #include "app/UpdateChecker.h"
+#include "core/Commands.h"
 #include "geometry/Utilities.h"
+#include "panels/KeyframeCaddyPanel.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -72,6 +75,7 @@ TEST_F(ShowCloseTest, UnmodifiedOrForcedClosesAskNothing) {
     director->modified = false;
     EXPECT_TRUE(window->close());
     window->show();
+    EXPECT_TRUE(window->promptSaveBeforeUpdate()); // the user agrees to the update
     director->modified = true;
     window->quitForUpdate(); // nothing changed since the user agreed
     EXPECT_TRUE(prompts.isEmpty());
@@ -119,6 +123,36 @@ TEST_F(ShowCloseTest, UpdatePromptAnswers) {
     promptChoice = ProjectPromptAnswer::Save;
     director->projectPath = QStringLiteral("Untitled");
     EXPECT_FALSE(window->promptSaveBeforeUpdate());
+}
+
+TEST_F(ShowCloseTest, CloseStoresFloatingPanelsAndCancelBringsThemBack) {
+    Director* director = Director::instance();
+    window->floatFramePicker();
+    Commands::instance()->find(QStringLiteral("keyframe_caddy_toggle"))->trigger();
+    KeyframeCaddyPanel* picker = window->framePicker();
+    ASSERT_TRUE(picker->isVisible());
+    picker->move(picker->pos() + QPoint(17, 9));
+    // Hidden meanwhile, as a tool window may be while the window asks.
+    picker->hide();
+
+    director->modified = true;
+    setApplicationQuitting(true);
+    promptChoice = ProjectPromptAnswer::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(window->getSettingValue(QStringLiteral("caddy/floatgeometry")).toByteArray(),
+              picker->saveGeometry());
+    EXPECT_FALSE(window->getSettingValue(QStringLiteral("motion/floatgeometry")).isNull())
+        << "the motion panel's place is kept even while it is hidden";
+    EXPECT_TRUE(picker->isVisible()) << "a checked floating panel shows again after Cancel";
+    EXPECT_FALSE(isApplicationQuitting());
+
+    // A docked panel leaves the floating place it had alone.
+    const QByteArray floating = picker->saveGeometry();
+    window->dockFramePicker();
+    director->modified = false;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(window->getSettingValue(QStringLiteral("caddy/floatgeometry")).toByteArray(),
+              floating);
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include "panels/TopBar.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -278,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLoad, ::testing::ValuesIn(loadCases),
                              return std::string(info.param.name);
                          });
 
-TEST_F(SettingsTest, LoadAnnouncesOnionCountsAndFillsTheToolBar) {
+TEST_F(SettingsTest, LoadAnnouncesOnionCountsAndReadsToolOptions) {
     QSignalSpy next(director, &Director::updateNextOnions);
     QSignalSpy prev(director, &Director::updatePrevOnions);
     open({{"viewer/prevonions", 4},
@@ -289,13 +292,10 @@ TEST_F(SettingsTest, LoadAnnouncesOnionCountsAndFillsTheToolBar) {
     EXPECT_EQ(next.at(0).at(0).toInt(), 4);
     ASSERT_EQ(prev.count(), 1);
     EXPECT_EQ(prev.at(0).at(0).toInt(), 4);
-    // The window's own tool-options bar.
-    ASSERT_NE(director->topBar, nullptr);
-    const TopBarToolOptions& options = director->topBar->toolOptions();
-    EXPECT_TRUE(options.snap);
-    EXPECT_EQ(options.ikChainLength, 6);
-    EXPECT_EQ(options.starIndent, 40.0);
-    EXPECT_EQ(options.precision, 40.0);
+    EXPECT_TRUE(director->snapEnabled);
+    EXPECT_EQ(director->ikChainLength, 6);
+    EXPECT_EQ(director->starIndent, 40.0);
+    EXPECT_EQ(director->toolColorSlot(DrawSlot).precision, 40.0);
 }
 
 // Each setter changes the Director and writes its key at once.
@@ -474,8 +474,9 @@ TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
     EXPECT_EQ(file.childKeys(), (QStringList{"filled", "thickness"}));
     file.endGroup();
     EXPECT_EQ(director->polyfillColor, QColor(255, 0, 0, 128)) << "the slot keeps its alpha";
-    EXPECT_EQ(bar.toolOptions().colorSwatch.firstColor(), QColor(255, 0, 0, 128));
-    EXPECT_TRUE(bar.toolOptions().colorSwatchFill);
+    // The colour button shows the new fill as a filled swatch.
+    const QImage swatch = bar.colorButton()->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(swatch.pixelColor(1, 1), QColor(255, 0, 0, 128));
     director->topBar = nullptr;
 }
 

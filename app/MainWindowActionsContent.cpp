@@ -1,0 +1,103 @@
+#include "app/MainWindow.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "core/UnavailableCommand.h"
+#include "motion/MotionPanel.h"
+#include "panels/TopBar.h"
+
+#include <QAction>
+
+#include <functional>
+
+namespace {
+
+QAction* findAction(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+} // namespace
+
+// The brush-size, export, layer-dim, physics, segment, frame-range, rig,
+// clip, image, import, lip-sync, motion and cap-style commands.
+void MainWindow::bindContentActions() {
+    Director* director = Director::instance();
+    const auto onTrigger = [](const char* id, QObject* receiver, std::function<void()> slot) {
+        connect(findAction(id), &QAction::triggered, receiver, std::move(slot));
+    };
+
+    for (const auto& [id, direction] : {std::pair{"decrease_brush_size", -1},
+                                        std::pair{"increase_brush_size", 1}}) {
+        onTrigger(id, this, [this, direction = direction] {
+            if (m_topBar)
+                m_topBar->nudgeBrushSize(direction);
+        });
+    }
+    onTrigger("frame_to_background", director, [director] { director->frameToBackground(); });
+    onTrigger("export_frame", director, [director] { director->exportCurrentFrame(); });
+    onTrigger("export_stopmotion_sequence", director,
+              [director] { director->exportStopMotionSequence(); });
+    onTrigger("dim", this, [this] { dimLayers(); });
+
+    onTrigger("generate_physics_frames", this, [director] { director->generatePhysicsFrames(); });
+    onTrigger("toggle_live_physics", this, [director] { director->toggleLivePhysics(); });
+    onTrigger("toggle_live_dynamics", this, [director] { director->toggleLiveDynamics(); });
+    onTrigger("bake_live_physics", this, [director] { director->bakeLivePhysics(); });
+    onTrigger("physics_start_marker", director, [director] { director->setPhysicsStartMarker(); });
+    onTrigger("physics_end_marker", director, [director] { director->setPhysicsEndMarker(); });
+
+    onTrigger("change_curve_type", director, [director] { director->changeCurveType(); });
+    onTrigger("change_segment_type", director, [director] { director->changeSegmentType(); });
+    for (const auto& [id, mode] : {std::pair{"apply_rig_selection", 0},
+                                   std::pair{"apply_rig_layer", 1},
+                                   std::pair{"apply_rig_following", 2}}) {
+        onTrigger(id, director, [director, mode = mode] { director->applyRigToFrames(mode); });
+    }
+    onTrigger("convert_selection_to_image", director,
+              [director] { director->convertSelectionToImage(); });
+    onTrigger("frame_range_movie_clip", director, [director] { director->frameRangeMovieClip(); });
+    onTrigger("all_frame_movie_clip", director, [director] { director->allFrameMovieClip(); });
+    onTrigger("split_segment", director, [director] { director->splitSegment(); });
+    onTrigger("make_rubber_limb", director, [director] { director->makeRubberLimb(); });
+    onTrigger("replace_with_clip", director, [director] { director->replaceWithClip(); });
+
+    onTrigger("remove_images", director, [director] { director->removeImage(); });
+    onTrigger("import_images", director, [director] { director->importImages(); });
+    onTrigger("import_image_sequence", director, [director] { director->importImageSequence(); });
+    onTrigger("rebuild_stopmotion_from_folder", director,
+              [director] { director->rebuildStopMotionFromFolder(); });
+    onTrigger("import_video", director, [director] { director->importVideo(); });
+    onTrigger("clear_images", director, [director] { director->clearSegmentImages(); });
+    onTrigger("remove_image_background", director,
+              [director] { director->toggleImageBackground(); });
+    onTrigger("scale_image_to_canvas", director, [director] { director->scaleImageToCanvas(); });
+    onTrigger("rotate_image_ccw", director,
+              [director] { director->rotateImageCounterClockwise(); });
+    onTrigger("rotate_image_cw", director, [director] { director->rotateImageClockwise(); });
+    onTrigger("add_images", director, [director] { director->addImagesToSegment(); });
+    onTrigger("next_image", director, [director] { director->nextImage(); });
+    onTrigger("previous_image", director, [director] { director->previousImage(); });
+
+    onTrigger("lip_sync", this, [director] { director->applyLipSync(); });
+    onTrigger("capture_action", this, [this] {
+        if (m_motionPanel)
+            m_motionPanel->showCaptureWindow();
+    });
+    onTrigger("save_timeline_action", this, [director] { director->saveTimelineAction(); });
+    // The main window has no library panel yet.
+    onTrigger("import_to_library", this, [this, director] {
+        reportUnavailableCommand(*director, tr("Import Library File"));
+    });
+    onTrigger("change_all_cap_types0", director, [director] { director->setAllCapsRound(); });
+    onTrigger("change_all_cap_types1", director, [director] { director->setAllCapsBlock(); });
+    onTrigger("change_all_cap_types2", director, [director] { director->setAllCapsSquare(); });
+}
+
+// Layers other than the current one fade while "dim" is checked.
+void MainWindow::dimLayers() {
+    const QAction* dim = findAction("dim");
+    m_viewer->dimOtherLayers = dim && dim->isChecked();
+    m_viewer->invalidateOnionSkins();
+    m_viewer->update();
+}

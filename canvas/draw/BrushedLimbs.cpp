@@ -1,0 +1,142 @@
+// Limbs painted with the figure's brush, and the wobble (line boil) of paths.
+#include "canvas/draw/BrushedLimbs.h"
+
+#include "canvas/Viewer.h"
+#include "canvas/draw/FigurePaths.h"
+#include "canvas/draw/WarpedPaths.h"
+
+#include "brushes/BrushIdKinds.h"
+#include "brushes/BrushTexturePixmaps.h"
+#include "core/Director.h"
+#include "geometry/GeometryRenderKey.h"
+#include "geometry/SegmentOutline.h"
+#include "geometry/Utilities.h"
+#include "geometry/WobbleKey.h"
+#include "model/Figure.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace {
+
+int wobbleSamples(double length, int cap, int floor) {
+    const int n = std::min(int(std::floor(length * 0.25)), cap);
+    return n <= floor ? floor : n;
+}
+
+QPointF wobbleOffset(const QPainterPath& path, double t, const WobbleKey& key, double length) {
+    const double angle = path.angleAtPercent(t) * M_PI / 180.0;
+    const double d = wobbleDisplacement(t, key, length);
+    return {std::sin(angle) * d, std::cos(angle) * d};
+}
+
+} // namespace
+
+QPainterPath wobblePath(const QPainterPath& path, double amplitude, int seed, int phase) {
+    const double length = path.length();
+    if (amplitude <= 0 || path.elementCount() <= 1 || length < 1)
+        return path;
+    const WobbleKey key{amplitude, seed, phase};
+    // Below 9 samples the boil reads as a kink: 8 intervals at least.
+    const int n = wobbleSamples(length, 300, 8);
+    QPainterPath out;
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n;
+        const QPointF p = path.pointAtPercent(t) + wobbleOffset(path, t, key, length);
+        i == 0 ? out.moveTo(p) : out.lineTo(p);
+    }
+    return out;
+}
+
+QPainterPath wobbleFillPath(const QPainterPath& outline, const QPainterPath& spine,
+                            double amplitude, int seed, int phase) {
+    const double length = spine.length();
+    if (amplitude <= 0 || outline.elementCount() <= 1 || spine.elementCount() <= 1 || length < 1)
+        return outline;
+    const WobbleKey key{amplitude, seed, phase};
+    const int n = wobbleSamples(length, 300, 8);
+    std::vector<QPointF> points(std::size_t(n) + 1);
+    std::vector<QPointF> offsets(std::size_t(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n;
+        points[std::size_t(i)] = spine.pointAtPercent(t);
+        offsets[std::size_t(i)] = wobbleOffset(spine, t, key, length);
+    }
+    const int m = wobbleSamples(outline.length(), 600, 32);
+    QPolygonF polygon;
+    for (int j = 0; j <= m; ++j) {
+        const QPointF q = outline.pointAtPercent(double(j) / m);
+        std::size_t nearest = 0;
+        double best = std::numeric_limits<double>::max();
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const QPointF d = q - points[k];
+            const double squared = d.x() * d.x() + d.y() * d.y();
+            if (squared < best) {
+                best = squared;
+                nearest = k;
+            }
+        }
+        polygon.append(q + offsets[nearest]);
+    }
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    out.addPolygon(polygon);
+    out.closeSubpath();
+    return out;
+}
+
+void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
+                              bool outlinePass, int onlySegmentId) {
+    const int b = figure.brush.brushIndex;
+    // Stamp-brushed limbs wait for the limb stamp layouts.
+    if (b == 0 || isStampBrushId(b))
+        return;
+    Utilities& utilities = Utilities::instance();
+    const int shownFrame = drawnFrame + drawnFrameOffset;
+    const double scale = groupWarpScale();
+    const double divisor =
+        insideClip && !clipWarpActive ? std::max(std::abs(clipTransform[4]), 0.0001) : 1.0;
+    const bool wobble = figure.wobble && (exporting || previewFrameShown || fxPreviewShown);
+    const QPixmap texture = b < 0 ? QPixmap() : tintedBrushTexture(b, colour);
+    painter.setPen(Qt::NoPen);
+    for (const Segment& segment : figure.segments) {
+        if (onlySegmentId != -1 && segment.id != onlySegmentId)
+            continue;
+        if (!isPlainLimbSegment(figure, segment, &utilities))
+            continue;
+        const QColor paint = !outlinePass && segment.useSegmentColor ? segment.effectiveColor() : colour;
+        QPainterPath path = segmentOutlinePath(figure, segment, figure.brush,
+                                               figure.drawingStrokeSmoothing, &utilities, 0.0);
+        if (groupWarp.active) {
+            const bool coarse = coarseWarpSteps();
+            path = mapGroupWarpFilledPath(groupWarp, path, coarse, coarse ? 4.0 : 2.0);
+        }
+        if (path.isEmpty())
+            continue;
+        path.setFillRule(Qt::WindingFill);
+        if (wobble) {
+            // A hold below one frame would divide by zero: it holds each frame.
+            const int phase =
+                figure.wobbleBoil ? shownFrame / std::max(1, figure.wobbleBoilHoldFrames) : 0;
+            path = wobblePath(path, figure.wobbleAmplitude, figure.id * 1000 + segment.id, phase);
+            path.setFillRule(Qt::WindingFill);
+        }
+        if (outlinePass) {
+            const double w = scale * figure.scale * figure.textStrokeWidth / divisor;
+            painter.fillPath(growPathByStroke(path, w), colour);
+            continue;
+        }
+        const QPixmap tinted = segment.useSegmentColor && b >= 0 ? tintedBrushTexture(b, paint)
+                                                                 : texture;
+        if (b < 0 || tinted.isNull()) {
+            painter.fillPath(path, paint);
+            continue;
+        }
+        QBrush textured(tinted);
+        if (b < 50 || b >= 100)
+            textured.setTransform(figure.brush.tileBrushTransform());
+        painter.fillPath(path, textured);
+    }
+}

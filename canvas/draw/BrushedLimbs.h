@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPainterPath>
+
+// A path displaced sideways along its normals by the wobble of a figure: an
+// open polyline of 9 to 301 points. Short or single-element paths, and an
+// amplitude of 0 or less, come back unchanged.
+QPainterPath wobblePath(const QPainterPath& path, double amplitude, int seed, int phase);
+// A filled outline displaced together with its limb's centre line: each of
+// its 33 to 601 samples moves with the nearest spine sample, so both sides of
+// the limb boil as one. A closed polygon, winding fill.
+QPainterPath wobbleFillPath(const QPainterPath& outline, const QPainterPath& spine,
+                            double amplitude, int seed, int phase);

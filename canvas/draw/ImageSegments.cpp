@@ -1,0 +1,150 @@
+// Image segments: the picture an image group shows at the drawn frame,
+// stretched from joint to joint.
+#include "canvas/draw/ImageSegments.h"
+
+#include "canvas/Viewer.h"
+#include "canvas/draw/WarpedPaths.h"
+
+#include "core/Director.h"
+#include "core/clips/ClipFrames.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+#include "model/Group.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+bool imageSegmentPlacement(const Segment& segment, const QSizeF& size, const QPointF& startJoint,
+                           const QPointF& endJoint, double thickness, QTransform& placement) {
+    const QPointF a(size.width() * segment.imageStart.x(), size.height() * segment.imageStart.y());
+    const QPointF b(size.width() * segment.imageEnd.x(), size.height() * segment.imageEnd.y());
+    const double r = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const double u = std::hypot(endJoint.x() - startJoint.x(), endJoint.y() - startJoint.y());
+    if (r <= 1e-6 || u <= 1e-6)
+        return false;
+    const double alpha = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180.0 / M_PI;
+    const double beta =
+        std::atan2(endJoint.y() - startJoint.y(), endJoint.x() - startJoint.x()) * 180.0 / M_PI;
+    // Each call applies before the earlier ones.
+    placement = QTransform();
+    placement.translate(startJoint.x(), startJoint.y());
+    placement.rotate(beta - alpha);
+    placement.scale(u / r, u / r);
+    placement.rotate(alpha);
+    if (segment.flippedH)
+        placement.scale(1, -1);
+    if (segment.flippedV) {
+        placement.translate(r / 2, 0);
+        placement.scale(-1, 1);
+        placement.translate(-r / 2, 0);
+    }
+    placement.scale(1, thickness);
+    placement.rotate(-alpha);
+    return true;
+}
+
+namespace {
+
+// Inside a clip an auto-advancing image (index -1) counts on from the last
+// earlier clip frame that set an index for this segment.
+int advancedIndexInClip(const Group& clip, int clipFrame, int figureId, int segmentId,
+                        int count) {
+    for (int frame = clipFrame - 1; frame >= 0; --frame) {
+        const Frame* key = clip.frameAt(frame);
+        const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+        const int index = figure ? figure->segmentIndex(segmentId) : -1;
+        if (index < 0)
+            return -1;
+        const int set = figure->segments[std::size_t(index)].imageIndex;
+        if (set >= 0 && set < count)
+            return (set + clipFrame - frame) % count;
+    }
+    return -1;
+}
+
+} // namespace
+
+Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
+                                 bool useOffscreenLists) const {
+    const std::vector<ImageGroup>* groups =
+        useOffscreenLists ? offscreenImageGroups : (director ? &director->imageGroups : nullptr);
+    const ImageGroup* group = groups ? findImageGroup(*groups, segment.imageGroupId) : nullptr;
+    if (!group)
+        return nullptr;
+    const int count = int(group->imageIds.size());
+    int index = -1;
+    if (useOffscreenLists) {
+        index = segment.imageIndex == -1 ? 0 : segment.imageIndex;
+    } else if (insideClip && currentClip) {
+        index = segment.imageIndex;
+        if (index == -1 && count >= 1) {
+            index = advancedIndexInClip(*currentClip, currentClipFrame, figure.id, segment.id,
+                                        count);
+            if (index < 0)
+                index = ((drawnFrame + drawnFrameOffset) % count + count) % count;
+        }
+    } else if (director) {
+        int key = 0;
+        int offset = 0;
+        bool extra = false;
+        if (director->findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key, offset,
+                                          extra))
+            index = resolveImageIndexAt(*director, key, offset, drawnLayer, figure.id, segment.id);
+    }
+    const int imageId = group->imageIdAt(index);
+    std::vector<Image>* images =
+        useOffscreenLists ? offscreenImages : (director ? &director->images : nullptr);
+    return images && imageId >= 0 ? findImage(*images, imageId) : nullptr;
+}
+
+QPixmap Viewer::imageSegmentPixmap(Image& image) {
+    if (image.clearImage)
+        return image.ensureClearPixmap() ? image.clearedPixmap : QPixmap();
+    return image.pixmap;
+}
+
+QRectF Viewer::imageSegmentBounds(const Figure& figure, const Segment& segment,
+                                  bool useOffscreenLists) const {
+    Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
+    const QPixmap pixmap = image ? imageSegmentPixmap(*image) : QPixmap();
+    QTransform placement;
+    if (pixmap.isNull() || !imageSegmentPlacement(segment, pixmap.size(), segment.shape.start,
+                                                  segment.shape.end, segment.thickness, placement))
+        return {};
+    const QPointF anchor(pixmap.width() * segment.imageStart.x(),
+                         pixmap.height() * segment.imageStart.y());
+    return placement.mapRect(QRectF(-anchor, QSizeF(pixmap.size()))).normalized();
+}
+
+void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
+                              bool useOffscreenLists, bool collect) {
+    Utilities& utilities = Utilities::instance();
+    if (collect && showsImageClipHandles())
+        handleLists.imageHandleMarks.push_back({segment.shape.end, figure.id, segment.id, false});
+    Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
+    if (!image || utilities.isRubberFollower(figure, segment))
+        return;
+    const QPixmap pixmap = imageSegmentPixmap(*image);
+    if (pixmap.isNull())
+        return;
+    SegmentShape shape = utilities.segmentPath(figure, segment);
+    if (groupWarp.active)
+        shape = mapGroupWarpSegmentShape(groupWarp, shape, coarseWarpSteps());
+    QTransform placement;
+    if (!imageSegmentPlacement(segment, pixmap.size(), shape.start, shape.end, segment.thickness,
+                               placement))
+        return;
+    const QPointF anchor(pixmap.width() * segment.imageStart.x(),
+                         pixmap.height() * segment.imageStart.y());
+    painter.save();
+    painter.setTransform(placement, true);
+    const int alpha = figure.effectiveColor().alpha();
+    if (alpha < 255)
+        painter.setOpacity(alpha / 255.0);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(-anchor, QSizeF(pixmap.size())), pixmap, QRectF(pixmap.rect()));
+    painter.restore();
+}

@@ -1,0 +1,92 @@
+// Polyfills: filled polygons through a figure's joints, drawn at their place
+// in the figure's stacking order, and the polygon the fill tool is building.
+#include "canvas/Viewer.h"
+#include "canvas/draw/FigurePaths.h"
+#include "canvas/draw/WarpedPaths.h"
+
+#include "core/Director.h"
+#include "geometry/FigureOutline.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kFillTool = 5;
+
+} // namespace
+
+void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index,
+                           bool preview) {
+    const bool fillTool = director->activeTool == kFillTool;
+    const Utilities& utilities = Utilities::instance();
+    if (preview) {
+        if (director->selectedFigureIds.empty())
+            return;
+        if (!tintPass && fillTool) {
+            bool first = true;
+            for (int id : director->pendingPolyfillPoints) {
+                QPointF corner = figure.location;
+                if (id != -1) {
+                    const int at = figure.segmentIndex(id);
+                    if (at < 0)
+                        continue;
+                    corner = utilities.segmentPosition(figure, figure.segments[std::size_t(at)]);
+                }
+                (first ? handleLists.pendingPolyfillFirstPoint : handleLists.pendingPolyfillPoints)
+                    .push_back(corner);
+                first = false;
+            }
+        }
+        if (director->pendingPolyfillPoints.size() >= 2)
+            painter.fillPath(
+                figureOutlinePath(figure, director->pendingPolyfillPoints, utilities),
+                QBrush(Qt::cyan));
+        return;
+    }
+    if (index < 0 || index >= int(figure.polyfills.size()))
+        return;
+    const Polyfill& polyfill = figure.polyfills[std::size_t(index)];
+    QColor colour = tintPass && !onionKeepsColours ? onionTint : polyfill.effectiveColor();
+    const int figureAlpha = figure.effectiveColor().alpha();
+    if (!figureImageRendering && figureAlpha < 255)
+        colour.setAlpha(colour.alpha() * figureAlpha / 255);
+    if (translucentFigures)
+        colour.setAlpha(colour.alpha() / 2);
+    if (!tintPass && fillTool) {
+        handleLists.polyfillMarkers.push_back(polyfill.handlePoint);
+        if (polyfill.id == director->selectedPolyfill)
+            handleLists.selectedPolyfillPoints.insert(handleLists.selectedPolyfillPoints.end(),
+                                                     polyfill.points.begin(),
+                                                     polyfill.points.end());
+    }
+    if (polyfill.segmentIds.size() < 2)
+        return;
+    QPainterPath path = figureOutlinePath(figure, polyfill.segmentIds, utilities);
+    if (groupWarp.active) {
+        const std::int64_t key = clipOutlineKey(figure.id, polyfill.id);
+        const auto cached = warpedPolyfillPathCache.constFind(key);
+        if (cached != warpedPolyfillPathCache.constEnd()) {
+            path = *cached;
+        } else {
+            const bool coarse = coarseWarpSteps();
+            path = mapGroupWarpFilledPath(groupWarp, path, coarse, 0);
+            if (!coarse)
+                path = padFillPath(path);
+            warpedPolyfillPathCache.insert(key, path);
+        }
+    }
+    const QRectF bounds = path.boundingRect();
+    const bool gradient = polyfill.isGradient() && !(tintPass && !onionKeepsColours);
+    const QBrush brush = gradient ? polyfill.effectiveGradient().toBrush(bounds) : QBrush(colour);
+    painter.fillPath(path, brush);
+    // A hairline of the same paint closes antialiasing seams between neighbours.
+    QPen seam(brush, 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    seam.setCosmetic(true);
+    painter.strokePath(path, seam);
+    if (polyfill.strokePath)
+        painter.strokePath(path, QPen(polyfill.effectiveStrokeGradient().toBrush(bounds),
+                                      polyfill.strokeWidth * figure.scale, Qt::SolidLine,
+                                      Qt::RoundCap, Qt::RoundJoin));
+}

@@ -1,0 +1,252 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/UnavailableCommand.h"
+#include "core/Undo.h"
+#include "core/frames/KeyLookup.h"
+
+#include <algorithm>
+
+namespace {
+
+ImageGroup* findImageGroup(Director& director, int groupId) {
+    const auto group =
+        std::find_if(director.imageGroups.begin(), director.imageGroups.end(),
+                     [groupId](const ImageGroup& each) { return each.groupId == groupId; });
+    return groupId == -1 || group == director.imageGroups.end() ? nullptr : &*group;
+}
+
+// The image a segment shows: its group's entry at its index (a negative index as 0).
+Image* shownImage(Director& director, const Segment& segment) {
+    const ImageGroup* group = findImageGroup(director, segment.imageGroupId);
+    const int index = std::max(segment.imageIndex, 0);
+    if (!group || index >= int(group->imageIds.size()))
+        return nullptr;
+    const int id = group->imageIds[std::size_t(index)];
+    const auto image = std::find_if(director.images.begin(), director.images.end(),
+                                    [id](const Image& each) { return each.id == id; });
+    return image == director.images.end() ? nullptr : &*image;
+}
+
+// The segments an image command works on: the multi-segment selection, else
+// the first selected figure's selected segment, else its first segment.
+std::vector<std::pair<int, int>> imageTargets(const Director& director) {
+    if (!director.selectedSegmentPairs.empty())
+        return director.selectedSegmentPairs;
+    const int figureId = director.selectedFigureIds.front();
+    if (director.selectedSegment >= 0)
+        return {{figureId, director.selectedSegment}};
+    const Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
+    const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    if (!figure || figure->segments.empty())
+        return {};
+    return {{figureId, figure->segments.front().id}};
+}
+
+// One step through a clip's frames (-1, none, included) or a group's images.
+int steppedIndex(int value, int count, int direction) {
+    if (direction > 0)
+        return value + 1 < count ? value + 1 : -1;
+    return value >= 0 ? value - 1 : count - 1;
+}
+
+void stepSegmentImages(Director& director, int direction) {
+    if (director.selectedFigureIds.empty())
+        return;
+    const std::vector<std::pair<int, int>> targets = imageTargets(director);
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (const int k : director.selectedFrames) {
+        Frame* key = keyAt(director.layers, director.currentLayer, k);
+        if (!key)
+            continue;
+        const Frame copy = *key;
+        bool changed = false;
+        for (const auto& [figureId, segmentId] : targets) {
+            Figure* figure = key->findFigure(figureId);
+            const int index = figure ? figure->segmentIndex(segmentId) : -1;
+            if (index < 0)
+                continue;
+            Segment& segment = figure->segments[std::size_t(index)];
+            const int clip = director.getGroupIndex(segment.segGroupId);
+            if (segment.segGroupId != -1 && clip >= 0) {
+                const int count = director.groups[std::size_t(clip)].frameCount();
+                if (count >= 2) {
+                    segment.segGroupFrame = steppedIndex(segment.segGroupFrame, count, direction);
+                    changed = true;
+                }
+            } else if (const ImageGroup* group = findImageGroup(director, segment.imageGroupId)) {
+                const int count = int(group->imageIds.size());
+                if (count >= 2) {
+                    segment.imageIndex = steppedIndex(segment.imageIndex, count, direction);
+                    changed = true;
+                }
+            }
+            if (changed)
+                figure->invalidateRenderCache();
+        }
+        director.updateThumbnail(k);
+        if (!changed)
+            continue;
+        keys.push_back(k);
+        before.push_back(copy);
+        after.push_back(*key);
+    }
+    if (keys.empty())
+        return;
+    Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
+    director.invalidateCaptureImages();
+    director.updateCaptureImageCache();
+    director.markLinkedImagesDirty();
+    director.refreshLinkedImageCache();
+    if (director.viewer)
+        director.viewer->invalidateOnionSkins();
+    director.updateViewer(false);
+    director.updateProperties();
+    director.markModified();
+}
+
+} // namespace
+
+void Director::nextImage(bool) {
+    stepSegmentImages(*this, 1);
+}
+
+void Director::previousImage(bool) {
+    stepSegmentImages(*this, -1);
+}
+
+// The image's background removal is the project image's own flag, so every
+// segment showing it changes; no undo step.
+void Director::toggleImageBackground(bool) {
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* figure =
+        key && !selectedFigureIds.empty() ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    if (!figure || figure->segments.size() != 1)
+        return;
+    const int index = selectedSegment >= 0 ? figure->segmentIndex(selectedSegment) : 0;
+    Image* image = index >= 0 ? shownImage(*this, figure->segments[std::size_t(index)]) : nullptr;
+    if (!image)
+        return;
+    image->clearImage = !image->clearImage;
+    for (const int k : selectedFrames) {
+        const Frame* selected = keyAt(layers, currentLayer, k);
+        const Figure* shown = selected ? selected->findFigure(figure->id) : nullptr;
+        if (shown && !shown->segments.empty())
+            updateThumbnail(k);
+    }
+    if (viewer)
+        viewer->invalidateOnionSkins();
+    updateViewer(false);
+    markModified();
+}
+
+// A one-segment image figure is sized to cover the scene, centred on the origin.
+void Director::scaleImageToCanvas(bool) {
+    if (selectedFigureIds.empty())
+        return;
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (const int k : selectedFrames) {
+        Frame* key = keyAt(layers, currentLayer, k);
+        Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+        if (!figure || figure->segments.size() != 1)
+            continue;
+        const int index = selectedSegment >= 0 ? figure->segmentIndex(selectedSegment) : 0;
+        const Image* image =
+            index >= 0 ? shownImage(*this, figure->segments[std::size_t(index)]) : nullptr;
+        if (!image || image->pixmap.isNull())
+            continue;
+        const double w = image->pixmap.width();
+        const double h = image->pixmap.height();
+        const double length = h * std::max(sceneHeight / h, sceneWidth / w);
+        before.push_back(*key);
+        Segment& segment = figure->segments[std::size_t(index)];
+        segment.thickness = 1.0;
+        segment.angle = 1.57079633;
+        segment.length = length;
+        segment.updateVector();
+        segment.imageStart = QPointF(0.5, 0.0);
+        segment.imageEnd = QPointF(0.5, 1.0);
+        figure->scale = 1.0;
+        figure->setLocation(QPointF(0.0, -length / 2.0));
+        buildFigure(*key, currentLayer, figure->id, false);
+        updateThumbnail(k);
+        keys.push_back(k);
+        after.push_back(*key);
+    }
+    if (keys.empty())
+        return;
+    Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
+    if (selectedFrames.size() >= 2 && viewer)
+        viewer->invalidateOnionSkins();
+    updateViewer(false);
+    updateProperties();
+    markModified();
+}
+
+// The selected segments let go of their images in every selected key.
+void Director::clearSegmentImages(bool) {
+    if (selectedFigureIds.empty())
+        return;
+    const std::vector<std::pair<int, int>> targets = imageTargets(*this);
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (const int k : selectedFrames) {
+        Frame* key = keyAt(layers, currentLayer, k);
+        if (!key)
+            continue;
+        const Frame copy = *key;
+        bool changed = false;
+        for (const auto& [figureId, segmentId] : targets) {
+            Figure* figure = key->findFigure(figureId);
+            const int index = figure ? figure->segmentIndex(segmentId) : -1;
+            if (index < 0 || figure->segments[std::size_t(index)].imageGroupId == -1)
+                continue;
+            figure->segments[std::size_t(index)].clearImage();
+            buildFigure(*key, currentLayer, figureId, false);
+            changed = true;
+        }
+        if (!changed)
+            continue;
+        updateThumbnail(k);
+        keys.push_back(k);
+        before.push_back(copy);
+        after.push_back(*key);
+    }
+    if (keys.empty())
+        return;
+    Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
+    if (viewer)
+        viewer->invalidateOnionSkins();
+    updateViewer(false);
+    updateProperties();
+    markModified();
+}
+
+void Director::convertSelectionToImage(bool) {
+    reportUnavailableCommand(*this, tr("Convert Selection to Image"));
+}
+
+void Director::removeImage(bool) {
+    reportUnavailableCommand(*this, tr("Remove Image"));
+}
+
+void Director::importImages(bool) {
+    reportUnavailableCommand(*this, tr("Import Images"));
+}
+
+void Director::addImagesToSegment(bool) {
+    reportUnavailableCommand(*this, tr("Add Images"));
+}
+
+void Director::rotateImageCounterClockwise(bool) {
+    reportUnavailableCommand(*this, tr("Rotate Image Counter-Clockwise"));
+}
+
+void Director::rotateImageClockwise(bool) {
+    reportUnavailableCommand(*this, tr("Rotate Image Clockwise"));
+}

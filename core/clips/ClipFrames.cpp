@@ -1,0 +1,121 @@
+#include "core/clips/ClipFrames.h"
+
+#include "core/Director.h"
+#include "core/frames/KeyLookup.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/SegmentOutline.h"
+#include "geometry/StrokeOutlines.h"
+#include "geometry/Utilities.h"
+
+namespace {
+
+const Segment* keySegment(const Director& director, int keyFrame, int layer, int figureId,
+                          int segmentId, const ClipChange** change) {
+    const Frame* key = keyAt(director.layers, layer, keyFrame);
+    if (!key)
+        return nullptr;
+    *change = key->clipChangeFor(figureId, segmentId);
+    const Figure* figure = key->findFigure(figureId);
+    const int index = figure ? figure->segmentIndex(segmentId) : -1;
+    return index < 0 ? nullptr : &figure->segments[std::size_t(index)];
+}
+
+} // namespace
+
+const ImageGroup* findImageGroup(const std::vector<ImageGroup>& groups, int groupId) {
+    for (const ImageGroup& group : groups) {
+        if (group.groupId == groupId)
+            return &group;
+    }
+    return nullptr;
+}
+
+Image* findImage(std::vector<Image>& images, int imageId) {
+    for (Image& image : images) {
+        if (image.id == imageId)
+            return &image;
+    }
+    return nullptr;
+}
+
+int resolveImageIndexAt(const Director& director, int keyFrame, int offset, int layer,
+                        int figureId, int segmentId) {
+    Q_UNUSED(offset);
+    const ClipChange* change = nullptr;
+    const Segment* segment = keySegment(director, keyFrame, layer, figureId, segmentId, &change);
+    if (change && change->imageIndex != ClipChange::NotRecorded)
+        return change->imageIndex;
+    return segment ? segment->imageIndex : -1;
+}
+
+int clipFrameAt(const Director& director, int keyFrame, int offset, int layer, int figureId,
+                int segmentId) {
+    const ClipChange* change = nullptr;
+    const Segment* segment = keySegment(director, keyFrame, layer, figureId, segmentId, &change);
+    if (!segment)
+        return -1;
+    const int clipIndex = director.getGroupIndex(segment->segGroupId);
+    if (clipIndex < 0)
+        return -1;
+    const int length = std::max(director.groups[std::size_t(clipIndex)].frameCount(), 1);
+    int value = segment->segGroupFrame;
+    if (change && change->groupFrame != ClipChange::NotRecorded)
+        value = change->groupFrame;
+    if (value >= 0)
+        return value;
+    return std::max(offset, 0) % length;
+}
+
+int clipFrameOutline(const Director& director, const Figure& figure, const Segment& segment,
+                     int frame, QPainterPath& outline, bool includeStrokes) {
+    Q_UNUSED(frame);
+    Q_UNUSED(figure);
+    const int clipIndex = director.getGroupIndex(segment.segGroupId);
+    if (clipIndex < 0)
+        return 1;
+    const Group& clip = director.groups[std::size_t(clipIndex)];
+    if (!clip.hasFrames())
+        return 2;
+    int clipFrame = segment.segGroupFrame;
+    if (clipFrame < 0 || clipFrame >= clip.frameCount())
+        clipFrame = 0;
+    const Frame content = clipContentFrame(clip, clipFrame);
+    Utilities& utilities = Utilities::instance();
+    QPainterPath united;
+    united.setFillRule(Qt::WindingFill);
+    for (const Figure& shown : content.figures) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        if (shown.filled) {
+            path.addPath(shown.cachedOutlineValid ? shown.cachedOutline : shown.fillUnionPath);
+        }
+        if (includeStrokes && figureHasDrawingStrokes(shown))
+            path.addPath(figureDrawingStrokesPath(shown, shown.drawingStrokeSmoothing));
+        for (const Segment& part : shown.segments) {
+            if (part.polyfillPlaceholder || !part.drawingStrokes.empty())
+                continue;
+            if (part.filled)
+                path.addPath(part.shape.placement().map(part.shape.path));
+            path.addPath(segmentOutlinePath(shown, part, shown.brush, shown.drawingStrokeSmoothing,
+                                            &utilities, 0.5));
+        }
+        united.addPath(path);
+    }
+    if (united.isEmpty())
+        return 4;
+    outline = united.simplified();
+    outline.setFillRule(Qt::WindingFill);
+    return 0;
+}
+
+Frame clipContentFrame(const Group& clip, int clipFrame) {
+    Frame content = clip.composedFrameAt(clipFrame);
+    Utilities& utilities = Utilities::instance();
+    for (Figure& figure : content.figures) {
+        for (Segment& segment : figure.segments) {
+            if (!segment.polyfillPlaceholder)
+                segment.shape = utilities.segmentPath(figure, segment);
+        }
+    }
+    return content;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPainterPath>
+
+#include <vector>
+
+class Director;
+class Frame;
+class Group;
+class Figure;
+class Image;
+class ImageGroup;
+struct Segment;
+
+// Lookups by id in a project's (or an offscreen render's) lists; null when absent.
+const ImageGroup* findImageGroup(const std::vector<ImageGroup>& groups, int groupId);
+Image* findImage(std::vector<Image>& images, int imageId);
+
+// What an image or clip segment shows at a frame of a layer: the key that
+// owns the frame (keyFrame) and the offset into the key's span. The segment
+// is looked up by figure and segment id in that key; a clip change recorded on
+// the key wins over the segment's own value.
+
+// The image index of an image segment; -1 when the key or segment is missing.
+int resolveImageIndexAt(const Director& director, int keyFrame, int offset, int layer,
+                        int figureId, int segmentId);
+// The clip frame of a clip segment: a held frame stays, a clip that plays on
+// advances with the offset and wraps at the clip's length. Negative when the
+// key, the segment or its clip is missing.
+int clipFrameAt(const Director& director, int keyFrame, int offset, int layer, int figureId,
+                int segmentId);
+// The outline (winding fill) of the figures of the clip frame the segment
+// shows (its clip frame, 0 when out of range), with their stroke outlines
+// when asked. 0 on success; non-zero without a clip, without frames or when
+// nothing results.
+int clipFrameOutline(const Director& director, const Figure& figure, const Segment& segment,
+                     int frame, QPainterPath& outline, bool includeStrokes);
+// The figures every visible layer of the clip shows at the frame, their
+// segment shapes built for that pose.
+Frame clipContentFrame(const Group& clip, int clipFrame);

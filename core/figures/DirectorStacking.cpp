@@ -1,0 +1,110 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
+#include "core/frames/KeyLookup.h"
+
+#include <algorithm>
+
+namespace {
+
+enum class Stacking { Forward, Backward, Front, Back };
+
+// Moves one element of a stacking list (first drawn at the back); false when
+// it is already at that end.
+template <typename T>
+bool restack(std::vector<T>& list, std::size_t index, Stacking step) {
+    const bool towardsFront = step == Stacking::Forward || step == Stacking::Front;
+    if (index >= list.size() || (towardsFront ? index + 1 == list.size() : index == 0))
+        return false;
+    T moving = list[index];
+    list.erase(list.begin() + std::ptrdiff_t(index));
+    std::size_t target = 0;
+    switch (step) {
+    case Stacking::Forward:
+        target = index + 1;
+        break;
+    case Stacking::Backward:
+        target = index - 1;
+        break;
+    case Stacking::Front:
+        target = list.size();
+        break;
+    case Stacking::Back:
+        target = 0;
+        break;
+    }
+    list.insert(list.begin() + std::ptrdiff_t(target), std::move(moving));
+    return true;
+}
+
+// One kind of thing moves per call: the selected polyfill, else the selected
+// segment, else the selected figures, in every selected key.
+void restackSelection(Director& director, Stacking step) {
+    if (director.selectedFigureIds.empty() || !director.isValidLayer(director.currentLayer))
+        return;
+    const Frame* current = keyAt(director.layers, director.currentLayer, director.currentKey);
+    const int firstId = director.selectedFigureIds.front();
+    if (!current || !current->findFigure(firstId))
+        return;
+    const bool figureBranch = director.selectedPolyfill == -1 && director.selectedSegment == -1;
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (const int k : director.selectedFrames) {
+        Frame* key = keyAt(director.layers, director.currentLayer, k);
+        if (!key)
+            continue;
+        if (figureBranch) {
+            // Each figure moves from where the previous ones left it.
+            before.push_back(*key);
+            for (const int id : director.selectedFigureIds) {
+                const int index = key->figureIndex(id);
+                if (index >= 0)
+                    restack(key->figures, std::size_t(index), step);
+            }
+        } else {
+            Figure* figure = key->findFigure(firstId);
+            if (!figure)
+                continue;
+            const int index = director.selectedPolyfill != -1
+                                  ? figure->polyfillPlaceholderIndex(director.selectedPolyfill)
+                                  : figure->segmentIndex(director.selectedSegment);
+            if (index < 0)
+                continue;
+            const Frame copy = *key;
+            if (!restack(figure->segments, std::size_t(index), step))
+                continue;
+            figure->invalidateRenderCache();
+            before.push_back(copy);
+        }
+        director.updateThumbnail(k);
+        keys.push_back(k);
+        after.push_back(*key);
+    }
+    director.markModified();
+    if (!director.selectedFrames.empty() && director.viewer)
+        director.viewer->invalidateOnionSkins();
+    director.updateViewer(false);
+    if (!before.empty())
+        Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
+    director.recordMorphEdit();
+}
+
+} // namespace
+
+void Director::bringForward(bool) {
+    restackSelection(*this, Stacking::Forward);
+}
+
+void Director::sendBackward(bool) {
+    restackSelection(*this, Stacking::Backward);
+}
+
+void Director::bringFront(bool) {
+    restackSelection(*this, Stacking::Front);
+}
+
+void Director::sendBack(bool) {
+    restackSelection(*this, Stacking::Back);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPainterPath>
+
+#include <vector>
+
+class Figure;
+class Utilities;
+
+// The closed path (winding fill) through the listed corners of a figure: -1
+// is the figure's origin, any other id the end of that segment; ids naming no
+// segment are skipped.
+QPainterPath figureOutlinePath(const Figure& figure, const std::vector<int>& memberIds,
+                               const Utilities& utilities);

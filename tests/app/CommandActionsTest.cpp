@@ -1,0 +1,136 @@
+#include "MainWindowFixture.h"
+
+#include "app/TitleBar.h"
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "panels/SegmentedToggle.h"
+#include "panels/TopBar.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QSlider>
+
+namespace {
+
+QAction* command(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+// Keys 0 and 3, each with figure 1 at the origin, one of them current.
+void twoKeys(Director& director, int current) {
+    Layer& layer = director.layers.front();
+    layer.frames.clear();
+    for (const int key : {0, 3}) {
+        Frame frame;
+        Figure figure;
+        figure.id = 1;
+        Segment segment;
+        segment.id = 1;
+        segment.dx = segment.length = 10.0;
+        figure.segments.push_back(segment);
+        frame.figures.push_back(figure);
+        layer.frames[key] = frame;
+    }
+    director.currentLayer = 0;
+    director.currentKey = current;
+    director.playhead = current;
+    director.selectedFrames = {current};
+    director.selectedSegment = -1;
+    director.selectedSegmentPairs.clear();
+    director.selectionFocus = 0;
+}
+
+TEST_F(MainWindowTest, ArrowCommandsMoveTheSelection) {
+    struct Case {
+        const char* id;
+        bool figureSelected;
+        int current;
+        QPointF moved;
+        std::vector<int> keys;
+        int currentAfter;
+    };
+    const Case cases[] = {
+        {"nudge_big_up", true, 0, {0.0, -10.0}, {0, 3}, 0},
+        {"nudge_left", true, 0, {-0.2, 0.0}, {0, 3}, 0},
+        {"slide_small_right", true, 0, {1.0, 0.0}, {0, 3}, 0},
+        {"snap_down", true, 0, {0.0, 0.0}, {0, 3}, 0},
+        {"nudge_small_down", false, 0, {0.0, 0.0}, {0, 3}, 0},
+    };
+    Director* director = Director::instance();
+    window->takeFocus(); // the canvas, not a text field, has the keyboard
+    for (const Case& c : cases) {
+        twoKeys(*director, c.current);
+        director->selectedFigureIds = c.figureSelected ? std::vector<int>{1} : std::vector<int>{};
+        command(c.id)->trigger();
+        std::vector<int> keys;
+        for (const auto& [key, frame] : director->layers.front().frames)
+            keys.push_back(key);
+        EXPECT_EQ(keys, c.keys) << c.id;
+        EXPECT_EQ(director->currentKey, c.currentAfter) << c.id;
+        const Frame& first = director->layers.front().frames.begin()->second;
+        EXPECT_EQ(first.findFigure(1)->location, c.moved) << c.id;
+    }
+}
+
+TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
+    struct Case {
+        int from;
+        const char* id;
+        int to;
+    };
+    const Case cases[] = {
+        {9, "increase_brush_size", 10}, {10, "increase_brush_size", 15},
+        {10, "decrease_brush_size", 5}, {95, "increase_brush_size", 100},
+        {100, "increase_brush_size", 100}, {0, "decrease_brush_size", 0},
+    };
+    Director* director = Director::instance();
+    window->drawToolPressed();
+    QSlider* size = window->topBar()->brushSizeSlider();
+    ASSERT_TRUE(size->isVisibleTo(window->topBar()));
+    for (const Case& c : cases) {
+        size->setValue(c.from);
+        command(c.id)->trigger();
+        EXPECT_EQ(size->value(), c.to) << c.from << " " << c.id;
+        EXPECT_EQ(director->getToolThickness(), c.to) << "the Director holds the size";
+    }
+
+    // The sculpt page reaches further, and its size is the sculpt tool's own.
+    window->sculptToolPressed();
+    size->setValue(450);
+    command("increase_brush_size")->trigger();
+    EXPECT_EQ(director->sculptThickness, 500.0);
+
+    // Without a size on the page the keys change nothing.
+    window->moveToolPressed();
+    command("increase_brush_size")->trigger();
+    EXPECT_EQ(director->sculptThickness, 500.0);
+}
+
+TEST_F(MainWindowTest, DimFadesTheOtherLayers) {
+    Viewer* viewer = window->viewer();
+    command("dim")->trigger();
+    EXPECT_TRUE(viewer->dimOtherLayers);
+    command("dim")->trigger();
+    EXPECT_FALSE(viewer->dimOtherLayers);
+}
+
+TEST_F(MainWindowTest, WorkspaceSwitchLeadsTheTitleBarCluster) {
+    QLayout* cluster = window->titleBarCluster()->layout();
+    ASSERT_GE(cluster->count(), 2);
+    EXPECT_EQ(cluster->itemAt(0)->widget(), window->workspaceSwitch());
+    EXPECT_EQ(cluster->itemAt(1)->widget()->objectName(),
+              QStringLiteral("TitleBarExportButton"));
+}
+
+TEST_F(MainWindowTest, CharacterCommandsSwitchWorkspaceFirst) {
+    QStringList messages;
+    QObject::connect(Director::instance(), &Director::transientStatusMessage, window.get(),
+                     [&messages](const QString& text) { messages.append(text); });
+    command("character_add_figure_clips")->trigger();
+    EXPECT_EQ(window->workspaceMode(), 2);
+    command("character_add_to_stage")->trigger();
+    EXPECT_EQ(window->workspaceMode(), 0);
+    EXPECT_EQ(messages.size(), 2) << "each says that characters are not built yet";
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// Clip segments on the painted canvas: the clip's content placed on the
+// segment, bent along a bendy one, faded as one picture, nested, and a clip
+// that shows itself drawing nothing there.
+#include "CanvasTestSupport.h"
+
+#include "geometry/Utilities.h"
+#include "model/Group.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+#include "model/Layer.h"
+#include "model/Polyfill.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 100 x 100 clip with one key per entry: a disc of radius 20 on its origin,
+// in the colour of that frame.
+Group discClip(int id, const std::vector<QColor>& frames) {
+    Group clip;
+    clip.id = id;
+    clip.width = 100;
+    clip.length = 100;
+    Layer layer;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        Frame key;
+        key.figures = {discFigure(1, QPointF(0, 0), 20, frames[i])};
+        layer.frames[int(i)] = key;
+    }
+    clip.clipLayers = {layer};
+    return clip;
+}
+
+// A limb from `from` down by 200 showing the clip: the clip doubles, the
+// disc's centre 100 below `from`, radius 40.
+Segment clipSegment(int id, int clipId, int clipFrame) {
+    Segment segment;
+    segment.id = id;
+    segment.dy = 200;
+    segment.updateAngleAndLength();
+    segment.segGroupId = clipId;
+    segment.segGroupFrame = clipFrame;
+    return segment;
+}
+
+Figure clipFigure(int id, QPointF from, Segment segment, QColor colour = Qt::black) {
+    Figure figure;
+    figure.id = id;
+    figure.location = from;
+    figure.setColor(colour);
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+bool near(QRgb pixel, QColor colour, int tolerance = 40) {
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+class ClipSegmentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director = Director::instance();
+        director->showOverlays = false;
+        director->showPrevOnions = false;
+        director->showNextOnions = false;
+        ready = showCanvas(viewer, QSize(640, 360));
+    }
+    void TearDown() override {
+        director->groups.clear();
+        director->images.clear();
+        director->imageGroups.clear();
+    }
+
+    QImage paint(const std::vector<Figure>& figures) {
+        setUpLayers(*director, {{{0, figures}}});
+        // A new scene drops the project's clips and images.
+        director->groups = clips;
+        director->images = images;
+        director->imageGroups = imageGroups;
+        viewer.invalidateOnionSkins();
+        for (int i = 0; i < 3; ++i) {
+            paintCanvas(viewer);
+            QCoreApplication::processEvents();
+        }
+        return readCanvas(viewer);
+    }
+    QRgb at(const QImage& image, QPointF scenePoint) {
+        const QPointF widget = viewer.screenToScenePoint(scenePoint) * viewer.devicePixelRatioF();
+        return image.pixel(int(widget.x()), int(widget.y()));
+    }
+
+    Director* director = nullptr;
+    Viewer viewer;
+    bool ready = false;
+    std::vector<Group> clips;
+    std::vector<Image> images;
+    std::vector<ImageGroup> imageGroups;
+};
+
+} // namespace
+
+TEST_F(ClipSegmentTest, rigidClipsShowTheirFrameOnTheSegment) {
+    ASSERT_TRUE(ready);
+    clips = {discClip(5, {Qt::red, Qt::blue})};
+    struct Case {
+        int clipFrame;
+        QColor colour;
+    };
+    for (const Case& c : {Case{0, Qt::red}, Case{1, Qt::blue}}) {
+        SCOPED_TRACE(c.clipFrame);
+        const QImage image = paint({clipFigure(1, QPointF(0, -100), clipSegment(1, 5, c.clipFrame))});
+        EXPECT_TRUE(near(at(image, QPointF(0, 0)), c.colour));
+        EXPECT_TRUE(near(at(image, QPointF(30, 0)), c.colour)); // radius 40
+        EXPECT_FALSE(near(at(image, QPointF(0, 50)), c.colour));
+    }
+}
+
+TEST_F(ClipSegmentTest, translucentClipsFadeAndBentClipsFollowTheSpine) {
+    ASSERT_TRUE(ready);
+    clips = {discClip(5, {Qt::red})};
+    const QImage faded =
+        paint({clipFigure(1, QPointF(0, -100), clipSegment(1, 5, 0), QColor(0, 0, 0, 128))});
+    const QRgb background = at(faded, QPointF(250, 0));
+    EXPECT_NEAR(qRed(at(faded, QPointF(0, 0))), (255 + qRed(background)) / 2, 10);
+    EXPECT_NEAR(qGreen(at(faded, QPointF(0, 0))), qGreen(background) / 2, 10);
+
+    // A bendy limb bows sideways: the disc follows its spine's middle.
+    Segment bent = clipSegment(1, 5, 0);
+    bent.bendy = true;
+    bent.curve = 60;
+    Figure figure = clipFigure(1, QPointF(-150, -100), bent);
+    const SpineCacheEntry* spine =
+        Utilities::instance().segmentSpine(figure, figure.segments.front());
+    ASSERT_NE(spine, nullptr);
+    const QPointF middle = spine->samples.smoothPath.pointAtPercent(0.5);
+    ASSERT_GT(std::abs(middle.x() + 150), 10) << "the spine bows";
+
+    // A bent clip beside an image segment.
+    Image image;
+    image.id = 3;
+    QImage picture(40, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkGreen);
+    QPainter(&picture).fillRect(0, 0, 40, 50, Qt::darkCyan);
+    image.pixmap = QPixmap::fromImage(picture);
+    ImageGroup group;
+    group.groupId = 7;
+    group.imageIds = {3};
+    images = {image};
+    imageGroups = {group};
+    Segment imageSegment = clipSegment(1, -1, -1);
+    imageSegment.segGroupId = -1;
+    imageSegment.imageGroupId = 7;
+    imageSegment.imageIndex = 0;
+    const QImage shot = paint({figure, clipFigure(2, QPointF(150, -100), imageSegment)});
+    EXPECT_TRUE(near(at(shot, middle), Qt::red));
+    EXPECT_TRUE(near(at(shot, QPointF(150, -50)), Qt::darkCyan));
+}
+
+TEST_F(ClipSegmentTest, nestedClipsKeepTheirOwnFrameAndSelfContainingClipsStop) {
+    ASSERT_TRUE(ready);
+    // Clip 6 shows clip 5 at frame 1 on a limb inside it; clip 7 shows itself.
+    Group inner = discClip(5, {Qt::red, Qt::blue});
+    Group outer;
+    outer.id = 6;
+    outer.width = outer.length = 100;
+    Layer layer;
+    Frame key;
+    key.figures = {clipFigure(1, QPointF(0, -25), clipSegment(1, 5, 1))};
+    layer.frames[0] = key;
+    outer.clipLayers = {layer};
+    Group self = discClip(7, {Qt::green});
+    self.clipLayers[0].frames[0].figures.push_back(
+        clipFigure(2, QPointF(0, -25), clipSegment(1, 7, 0)));
+    clips = {inner, outer, self};
+
+    // The outer limb doubles clip 6 about the screen origin; its own limb
+    // (0, -25) to (0, 175) doubles clip 5 again: the disc at clip-6 (0, 75),
+    // on screen (0, 150), radius 80.
+    const QImage image = paint({clipFigure(1, QPointF(0, -100), clipSegment(1, 6, 0)),
+                                clipFigure(2, QPointF(-200, -100), clipSegment(1, 7, 0))});
+    EXPECT_TRUE(near(at(image, QPointF(0, 150)), Qt::blue));
+    EXPECT_TRUE(near(at(image, QPointF(-200, 0)), Qt::green));
+}
+
+// Polyfills.
+
+// A figure at (0, -100) with limbs to (-100, 100) and (100, 100) and a
+// polyfill through its origin and both limb ends, in the given members.
+static Figure polyfillFigure(const std::vector<int>& members, QColor figureColour) {
+    Figure figure;
+    figure.id = 60;
+    figure.location = QPointF(0, -100);
+    figure.setColor(figureColour);
+    for (int id : {1, 2}) {
+        Segment limb;
+        limb.id = id;
+        limb.dx = id == 1 ? -100 : 100;
+        limb.dy = 200;
+        limb.updateAngleAndLength();
+        limb.thickness = 0.2;
+        figure.segments.push_back(limb);
+    }
+    for (Segment& limb : figure.segments)
+        limb.shape = Utilities::instance().segmentPath(figure, limb);
+    Polyfill polyfill;
+    polyfill.id = 1;
+    polyfill.segmentIds = members;
+    polyfill.setColor(QColor(200, 0, 200));
+    figure.polyfills = {polyfill};
+    figure.rebuildPolyfillPlaceholders();
+    return figure;
+}
+
+TEST_F(ClipSegmentTest, polyfillsFillThroughTheirMembersWithTheFigureAlpha) {
+    ASSERT_TRUE(ready);
+    struct Case {
+        const char* name;
+        std::vector<int> members;
+        QColor figureColour;
+        bool filled;
+        bool faded; // half over the background
+    };
+    for (const Case& c : {Case{"triangle", {-1, 1, 2}, Qt::black, true, false},
+                          Case{"one member", {1}, Qt::black, false, false},
+                          Case{"translucent figure", {-1, 1, 2}, QColor(0, 0, 0, 128), true, true}}) {
+        SCOPED_TRACE(c.name);
+        const QImage image = paint({polyfillFigure(c.members, c.figureColour)});
+        const QRgb inside = at(image, QPointF(0, 40));
+        const QRgb background = at(image, QPointF(250, 0));
+        if (!c.filled) {
+            EXPECT_EQ(inside, background);
+            continue;
+        }
+        EXPECT_NEAR(qRed(inside), c.faded ? (200 + qRed(background)) / 2 : 200, 10);
+        EXPECT_NEAR(qGreen(inside), c.faded ? qGreen(background) / 2 : 0, 10);
+    }
+}

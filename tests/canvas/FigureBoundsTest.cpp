@@ -1,0 +1,139 @@
+// Figure bounds for culling and offscreen buffers: text, limbs with their
+// stroke widths and placed images.
+#include "CanvasTestSupport.h"
+
+#include "geometry/Utilities.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+
+#include <QFont>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A limb from the figure's position straight down by `length`.
+Figure limbFigure(double length, double thickness) {
+    Segment segment;
+    segment.id = 1;
+    segment.dy = length;
+    segment.updateAngleAndLength();
+    segment.thickness = thickness;
+    Figure figure;
+    figure.id = 40;
+    figure.location = QPointF(100, 100);
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+class FigureBoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setUpLayers(*Director::instance(), {{{0, {}}}});
+        Image image;
+        image.id = 3;
+        QPixmap pixmap(100, 50);
+        pixmap.fill(Qt::red);
+        image.pixmap = pixmap;
+        images = {image};
+        ImageGroup group;
+        group.groupId = 7;
+        group.imageIds = {3};
+        groups = {group};
+        viewer.offscreenImages = &images;
+        viewer.offscreenImageGroups = &groups;
+    }
+
+    Viewer viewer;
+    std::vector<Image> images;
+    std::vector<ImageGroup> groups;
+};
+
+} // namespace
+
+TEST_F(FigureBoundsTest, emptyAndTextFigures) {
+    Figure empty;
+    empty.location = QPointF(-7, 12);
+    EXPECT_EQ(viewer.figureBounds(empty, true), QRectF(-7, 12, 1, 1));
+
+    Figure text;
+    text.location = QPointF(50, 60);
+    text.text = QStringLiteral("Hello");
+    text.scale = 0.5;
+    text.fontStyle = 3;
+    QFont font(text.font, 18);
+    font.setWeight(QFont::Bold);
+    font.setItalic(true);
+    QPainterPath path;
+    path.addText(QPointF(50, 60), font, text.text);
+    const QRectF bounds = viewer.figureBounds(text, true);
+    EXPECT_EQ(bounds, path.boundingRect().united(QRectF(50, 60, 1, 1)));
+}
+
+TEST_F(FigureBoundsTest, limbsGrowByTheirStrokeUnlessTaperedAndFilled) {
+    struct Case {
+        const char* name;
+        double thickness; // times the figure's 10
+        double taperEnd;
+        bool bendy;
+        double reach; // beyond the centre line on each side
+    };
+    for (const Case& c : {Case{"plain", 1, 1.0, false, 5}, Case{"tapered", 1, 0.2, false, 0},
+                          Case{"tapered bendy", 1, 0.2, true, 5}}) {
+        SCOPED_TRACE(c.name);
+        Figure figure = limbFigure(100, c.thickness);
+        figure.segments.front().taperEnd = c.taperEnd;
+        figure.segments.front().bendy = c.bendy;
+        const QRectF bounds = viewer.figureBounds(figure, true);
+        EXPECT_NEAR(bounds.left(), 100 - std::max(c.reach, 0.0), 0.5);
+        EXPECT_NEAR(bounds.right(), 100 + std::max(c.reach, 1.0), 0.5);
+        EXPECT_NEAR(bounds.bottom(), 200 + c.reach, 0.5);
+    }
+    // The text stroke widens every limb, tapered ones too.
+    Figure stroked = limbFigure(100, 1);
+    stroked.segments.front().taperEnd = 0.2;
+    stroked.strokeText = true;
+    stroked.textStrokeWidth = 6;
+    EXPECT_NEAR(viewer.figureBounds(stroked, true).bottom(), 203, 0.5);
+}
+
+TEST_F(FigureBoundsTest, imageSegmentsPlaceTheirPictureAndDegenerateOnesAddNothing) {
+    // Anchors at the picture's top and bottom middle: the 100 x 50 picture
+    // stands on a limb of 100, twice its height.
+    Figure figure = limbFigure(100, 1);
+    Segment& segment = figure.segments.front();
+    segment.imageGroupId = 7;
+    segment.imageIndex = 0;
+    const QRectF placed = viewer.imageSegmentBounds(figure, segment, true);
+    EXPECT_NEAR(placed.left(), 0, 1e-6);
+    EXPECT_NEAR(placed.right(), 200, 1e-6);
+    EXPECT_NEAR(placed.top(), 100, 1e-6);
+    EXPECT_NEAR(placed.bottom(), 200, 1e-6);
+    EXPECT_EQ(viewer.figureBounds(figure, true), placed.united(QRectF(100, 100, 1, 1)));
+
+    // Top level: the image index comes from the key showing the figure.
+    setUpLayers(*Director::instance(), {{{0, {figure}}}});
+    Director::instance()->imageGroups = groups;
+    Director::instance()->images = images;
+    EXPECT_EQ(viewer.imageSegmentBounds(figure, segment, false), placed);
+
+    struct Case {
+        const char* name;
+        void (*change)(Segment&);
+    };
+    for (const Case& c : {
+             Case{"coincident anchors", [](Segment& s) { s.imageEnd = s.imageStart; }},
+             Case{"zero length", [](Segment& s) { s.shape.end = s.shape.start; }},
+             Case{"index past the group", [](Segment& s) { s.imageIndex = 1; }},
+             Case{"unknown group", [](Segment& s) { s.imageGroupId = 8; }},
+         }) {
+        SCOPED_TRACE(c.name);
+        Figure changed = figure;
+        c.change(changed.segments.front());
+        EXPECT_TRUE(viewer.imageSegmentBounds(changed, changed.segments.front(), true).isNull());
+        EXPECT_EQ(viewer.figureBounds(changed, true), QRectF(100, 100, 1, 1));
+    }
+    Director::instance()->imageGroups.clear();
+    Director::instance()->images.clear();
+}

@@ -1,0 +1,255 @@
+// The editing decorations over the frame: handle sizes, the look pad, the
+// transform box, character part previews and their arrows.
+#include "CanvasTestSupport.h"
+
+#include "canvas/draw/HandleOverlays.h"
+#include "model/Group.h"
+#include "model/Layer.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool near(QRgb pixel, QColor colour, int tolerance = 40) {
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// The transform box's thin blue line passes within a pixel of the point.
+bool boxBlueAround(const QImage& image, QPoint point) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (near(image.pixel(point + QPoint(dx, dy)), QColor(0, 160, 255), 60))
+                return true;
+    return false;
+}
+
+QImage blank(QSize size = QSize(200, 200)) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+class HandleOverlaysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director = Director::instance();
+        setUpLayers(*director, {{{0, {}}}});
+        director->activeTool = 0;
+        director->handlesShown = true;
+        director->handleSize = 0;
+        director->transformBox = TransformBox();
+    }
+    void TearDown() override {
+        director->activeTool = 0;
+        director->handlesShown = true;
+        director->handleSize = 0;
+        director->transformBox = TransformBox();
+        director->characterWorkspaceActive = false;
+        director->characters.clear();
+        director->activeCharacterId = -1;
+        director->activeCharacterPartIndex = -1;
+        director->groups.clear();
+    }
+    QImage drawHandles() {
+        QImage image = blank();
+        QPainter painter(&image);
+        viewer.drawHandles(painter);
+        painter.end();
+        return image;
+    }
+
+    Director* director = nullptr;
+    Viewer viewer;
+};
+
+} // namespace
+
+TEST(HandleOverlayGeometry, handleRadiusLookPadAndPartArrows) {
+    struct RadiusCase {
+        double viewScale;
+        int size;
+        double radius;
+    };
+    for (const RadiusCase& c : {RadiusCase{1, 0, 7}, RadiusCase{2, 0, 3.5}, RadiusCase{1, 1, 3.5},
+                                RadiusCase{1, 2, 1.75}, RadiusCase{0, 0, 7e6}})
+        EXPECT_DOUBLE_EQ(handleRadius(c.viewScale, c.size), c.radius);
+
+    LookPad pad;
+    pad.centre = QPointF(100, 50);
+    pad.radiusX = 28;
+    pad.radiusY = 14;
+    struct DotCase {
+        QPointF offset;
+        QPointF dot;
+    };
+    // Inside the ranges the dot scales; beyond them it stays on the rim.
+    for (const DotCase& c : {DotCase{{60, 0}, {114, 50}}, DotCase{{0, -60}, {100, 43}},
+                             DotCase{{240, 0}, {128, 50}},
+                             DotCase{{120, 120}, {100 + 28 / std::sqrt(2.0), 50 + 14 / std::sqrt(2.0)}}}) {
+        const QPointF dot = lookPadDot(pad, c.offset);
+        EXPECT_NEAR(dot.x(), c.dot.x(), 1e-9);
+        EXPECT_NEAR(dot.y(), c.dot.y(), 1e-9);
+    }
+
+    // Handles less than 2 screen pixels apart get no arrow.
+    EXPECT_TRUE(partArrow(QPointF(0, 0), QPointF(0, 1.9), 1.0).isEmpty());
+    EXPECT_TRUE(partArrow(QPointF(0, 0), QPointF(0, 0.9), 2.0).isEmpty());
+    const QPolygonF arrow = partArrow(QPointF(0, 0), QPointF(0, 100), 1.0);
+    ASSERT_EQ(arrow.size(), 4);
+    EXPECT_EQ(arrow[1], QPointF(-7, 12));
+    EXPECT_EQ(arrow[2], QPointF(0, 100));
+    EXPECT_EQ(arrow[3], QPointF(7, 12));
+    // A short arrow narrows with its length.
+    const QPolygonF shortArrow = partArrow(QPointF(0, 0), QPointF(20, 0), 1.0);
+    ASSERT_EQ(shortArrow.size(), 4);
+    EXPECT_EQ(shortArrow[1], QPointF(5, 4));
+}
+
+TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
+    viewer.handleLists.jointHandles = {QPointF(50, 50)};
+    viewer.handleLists.clipJointHandles = {QPointF(150, 50)};
+    viewer.handleLists.figureOriginHandles = {QPointF(50, 150)};
+    QImage image = drawHandles();
+    EXPECT_TRUE(near(image.pixel(50, 50), Qt::blue));
+    EXPECT_TRUE(near(image.pixel(54, 50), Qt::blue));
+    EXPECT_TRUE(near(image.pixel(150, 54), Qt::blue)); // inside the diamond
+    EXPECT_TRUE(near(image.pixel(56, 156), Qt::white)); // outside a circle, inside its box
+    EXPECT_TRUE(near(image.pixel(50, 150), QColor(255, 127, 0)));
+
+    // Quarter size: radius 1.75.
+    director->handleSize = 2;
+    image = drawHandles();
+    EXPECT_FALSE(near(image.pixel(50, 50), Qt::white));
+    EXPECT_TRUE(near(image.pixel(54, 50), Qt::white));
+
+    // Handles off: nothing but the transform box.
+    director->handlesShown = false;
+    director->activeTool = 1;
+    director->transformBox = {true, QPointF(100, 100), 0.0, 40, 20};
+    image = drawHandles();
+    EXPECT_TRUE(near(image.pixel(50, 50), Qt::white));
+    EXPECT_TRUE(near(image.pixel(50, 150), Qt::white));
+    EXPECT_TRUE(boxBlueAround(image, QPoint(80, 80)));   // the top edge
+    EXPECT_TRUE(boxBlueAround(image, QPoint(60, 92)));   // the left edge
+    EXPECT_TRUE(boxBlueAround(image, QPoint(100, 66)));  // the line to the rotation knob
+    EXPECT_TRUE(near(image.pixel(100, 100), Qt::white)); // the inside stays clear
+}
+
+TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
+    EXPECT_TRUE(director->transformBoxCorners().empty());
+    EXPECT_TRUE(director->transformBoxHandles().empty());
+    director->transformBox = {true, QPointF(10, 20), M_PI / 2, 4, 2};
+    const std::vector<QPointF> corners = director->transformBoxCorners();
+    ASSERT_EQ(corners.size(), 4u);
+    // A quarter turn: (-w, -h) goes to (h, -w).
+    EXPECT_NEAR(corners[0].x(), 12, 1e-9);
+    EXPECT_NEAR(corners[0].y(), 16, 1e-9);
+    const std::vector<QPointF> handles = director->transformBoxHandles();
+    ASSERT_EQ(handles.size(), 9u);
+    EXPECT_NEAR(handles[4].x(), 12, 1e-9); // the top middle
+    EXPECT_NEAR(handles[4].y(), 20, 1e-9);
+    EXPECT_NEAR(handles[8].x(), 38, 1e-9); // 26 beyond it, away from the centre
+    EXPECT_NEAR(handles[8].y(), 20, 1e-9);
+
+    // Not the edit tool, or the edit tool's second mode: no box.
+    director->transformBox = {true, QPointF(100, 100), 0.0, 40, 20};
+    for (const auto& [tool, mode] : {std::pair{0, 0}, std::pair{1, 1}}) {
+        director->activeTool = tool;
+        director->editToolMode = mode;
+        EXPECT_FALSE(boxBlueAround(drawHandles(), QPoint(80, 80)));
+    }
+    director->editToolMode = 0;
+}
+
+TEST_F(HandleOverlaysTest, lookPadSizesFollowTheClipAndTheZoom) {
+    Group clip;
+    clip.id = 4;
+    clip.width = 240;
+    clip.length = 120;
+    director->groups = {clip};
+    Figure figure;
+    figure.id = 2;
+    Segment segment;
+    segment.id = 3;
+    segment.segGroupId = 4;
+    viewer.placeLookPad(figure, segment, QPointF(10, 10));
+    const LookPad& pad = viewer.handleLists.lookPad;
+    EXPECT_TRUE(pad.shown);
+    EXPECT_DOUBLE_EQ(pad.radiusX, 28);
+    EXPECT_DOUBLE_EQ(pad.radiusY, 14);
+    EXPECT_DOUBLE_EQ(pad.centre.x(), 10 + 61.6);
+    EXPECT_EQ(pad.figureId, 2);
+    EXPECT_EQ(pad.segmentId, 3);
+
+    // A tall clip far zoomed in keeps the short extent at its least.
+    director->groups[0].width = 10;
+    director->groups[0].length = 1000;
+    viewer.zoom = 4;
+    viewer.placeLookPad(figure, segment, QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(pad.radiusY, 8);
+    EXPECT_DOUBLE_EQ(pad.radiusX, 1.5);
+    viewer.zoom = 1;
+}
+
+TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
+    // Two parts showing one clip with a red disc, 100 apart.
+    Group clip;
+    clip.id = 9;
+    clip.width = 40;
+    clip.length = 40;
+    Layer layer;
+    Frame key;
+    key.figures = {discFigure(1, QPointF(0, 0), 15, Qt::red)};
+    layer.frames[0] = key;
+    clip.clipLayers = {layer};
+    director->groups = {clip};
+    Character character;
+    character.id = 1;
+    for (const QPointF offset : {QPointF(50, 100), QPointF(150, 100)}) {
+        CharacterPart part;
+        part.clipId = 9;
+        part.offset = offset;
+        character.parts.push_back(part);
+    }
+    director->characters = {character};
+    director->activeCharacterId = 1;
+    director->characterWorkspaceActive = true;
+    // The view maps scene units onto image pixels.
+    viewer.viewCenter = QPointF(0, 0);
+    viewer.targetOrigin = QPointF(0, 0);
+    viewer.effectiveZoom = 1;
+
+    const auto draw = [&](bool after) {
+        QImage image = blank();
+        QPainter painter(&image);
+        viewer.drawCharacterParts(painter, after);
+        painter.end();
+        return image;
+    };
+    const auto redAt = [](const QImage& image, QPointF point) {
+        return near(image.pixel(point.toPoint()), Qt::red);
+    };
+
+    // No active part: every visible part comes after it.
+    director->activeCharacterPartIndex = -1;
+    const QImage before = draw(false);
+    const QImage after = draw(true);
+    EXPECT_FALSE(redAt(before, QPointF(50, 100)));
+    EXPECT_TRUE(redAt(after, QPointF(50, 100)));
+    EXPECT_TRUE(redAt(after, QPointF(150, 100)));
+
+    // Part 0 active: part 1 after it, nothing before; hidden parts stay hidden.
+    director->activeCharacterPartIndex = 0;
+    EXPECT_FALSE(redAt(draw(true), QPointF(50, 100)));
+    EXPECT_TRUE(redAt(draw(true), QPointF(150, 100)));
+    EXPECT_FALSE(redAt(draw(false), QPointF(150, 100)));
+    director->characters[0].parts[1].visible = false;
+    EXPECT_FALSE(redAt(draw(true), QPointF(150, 100)));
+    // The Viewer's clip state is as it was.
+    EXPECT_FALSE(viewer.drawingCharacterParts);
+    EXPECT_EQ(viewer.currentClip, nullptr);
+}

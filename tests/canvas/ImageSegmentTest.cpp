@@ -1,0 +1,142 @@
+// Image segments on the painted canvas: the picture stretched from joint to
+// joint, its flips and the figure's opacity.
+#include "CanvasTestSupport.h"
+
+#include "geometry/Utilities.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 40 x 100, quartered: red top left, green top right, blue bottom left,
+// yellow bottom right.
+QPixmap quarteredPicture() {
+    QImage image(40, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 20, 50, Qt::red);
+    painter.fillRect(20, 0, 20, 50, Qt::green);
+    painter.fillRect(0, 50, 20, 50, Qt::blue);
+    painter.fillRect(20, 50, 20, 50, Qt::yellow);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+// A limb from (0, -100) straight down by 200 showing the picture: twice its
+// size, its top at y -100 and its bottom at 100.
+Figure imageFigure(QColor colour) {
+    Segment segment;
+    segment.id = 1;
+    segment.dy = 200;
+    segment.updateAngleAndLength();
+    segment.imageGroupId = 7;
+    segment.imageIndex = 0;
+    Figure figure;
+    figure.id = 50;
+    figure.location = QPointF(0, -100);
+    figure.setColor(colour);
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+bool near(QRgb pixel, QColor colour, int tolerance = 40) {
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+class ImageSegmentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director = Director::instance();
+        director->showOverlays = false;
+        director->showPrevOnions = false;
+        director->showNextOnions = false;
+        ready = showCanvas(viewer, QSize(480, 300));
+        Image image;
+        image.id = 3;
+        image.pixmap = quarteredPicture();
+        ImageGroup group;
+        group.groupId = 7;
+        group.imageIds = {3};
+        images = {image};
+        imageGroups = {group};
+    }
+    void TearDown() override {
+        director->images.clear();
+        director->imageGroups.clear();
+    }
+
+    QImage paint(const Figure& figure) {
+        setUpLayers(*director, {{{0, {figure}}}});
+        // A new scene drops the project's images.
+        director->images = images;
+        director->imageGroups = imageGroups;
+        viewer.invalidateOnionSkins();
+        for (int i = 0; i < 3; ++i) {
+            paintCanvas(viewer);
+            QCoreApplication::processEvents();
+        }
+        return readCanvas(viewer);
+    }
+    QRgb at(const QImage& image, QPointF scenePoint) {
+        const QPointF widget = viewer.screenToScenePoint(scenePoint) * viewer.devicePixelRatioF();
+        return image.pixel(int(widget.x()), int(widget.y()));
+    }
+
+    Director* director = nullptr;
+    Viewer viewer;
+    bool ready = false;
+    std::vector<Image> images;
+    std::vector<ImageGroup> imageGroups;
+};
+
+} // namespace
+
+TEST_F(ImageSegmentTest, picturesLandOnTheJointsAndFlipAboutTheAnchorLine) {
+    ASSERT_TRUE(ready);
+    struct Case {
+        const char* name;
+        bool flippedH;
+        bool flippedV;
+        QColor topLeft, topRight, bottomLeft;
+    };
+    // Scene probes at the middle of each quarter (the picture is 80 x 200).
+    const QPointF topLeft(-20, -50), topRight(20, -50), bottomLeft(-20, 50);
+    for (const Case& c : {Case{"plain", false, false, Qt::red, Qt::green, Qt::blue},
+                          Case{"flipped across", true, false, Qt::green, Qt::red, Qt::yellow},
+                          Case{"flipped along", false, true, Qt::blue, Qt::yellow, Qt::red}}) {
+        SCOPED_TRACE(c.name);
+        Figure figure = imageFigure(Qt::black);
+        figure.segments.front().flippedH = c.flippedH;
+        figure.segments.front().flippedV = c.flippedV;
+        const QImage image = paint(figure);
+        EXPECT_TRUE(near(at(image, topLeft), c.topLeft));
+        EXPECT_TRUE(near(at(image, topRight), c.topRight));
+        EXPECT_TRUE(near(at(image, bottomLeft), c.bottomLeft));
+        // Nothing beyond the picture's sides.
+        EXPECT_FALSE(near(at(image, QPointF(70, 0)), Qt::red));
+    }
+}
+
+TEST_F(ImageSegmentTest, theFigureAlphaFadesThePicture) {
+    ASSERT_TRUE(ready);
+    const QImage image = paint(imageFigure(QColor(0, 0, 0, 128)));
+    const QRgb background = at(image, QPointF(150, 0));
+    const QRgb faded = at(image, QPointF(-20, -50));
+    EXPECT_NEAR(qRed(faded), (255 + qRed(background)) / 2, 8);
+    EXPECT_NEAR(qGreen(faded), qGreen(background) / 2, 8);
+}
+
+TEST_F(ImageSegmentTest, coincidentAnchorsOrJointsDrawNothing) {
+    ASSERT_TRUE(ready);
+    Figure figure = imageFigure(Qt::black);
+    figure.segments.front().imageEnd = figure.segments.front().imageStart;
+    const QImage image = paint(figure);
+    EXPECT_FALSE(near(at(image, QPointF(-20, -50)), Qt::red));
+}

@@ -1,0 +1,286 @@
+#include "../DirectorTestSupport.h"
+
+#include "geometry/Utilities.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+
+namespace {
+
+// One layer with keys 0 and 5; each holds figure 1 (segment 1, a child
+// segment 2 hanging from its end) and a free figure 3.
+class FigureCommandsTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        Layer& layer = director->layers.front();
+        layer.frames.clear();
+        for (const int key : {0, 5}) {
+            Figure limb = makeFigure(1, {{1, -1}, {2, 1}});
+            Figure other = makeFigure(3, {{1, -1}});
+            other.location = QPointF(50.0, 0.0);
+            layer.frames[key] = makeFrame({limb, other});
+        }
+        director->currentLayer = 0;
+        director->currentKey = 0;
+        director->playhead = 0;
+        director->selectedFrames = {0};
+        director->selectedFigureIds = {1};
+        director->selectedSegment = -1;
+        director->selectedSegmentPairs.clear();
+        undo->clear();
+    }
+
+    Frame& key(int k = 0) { return director->layers.front().frames.at(k); }
+    Figure& figure(int id, int k = 0) { return *key(k).findFigure(id); }
+    Segment& segment(int figureId, int segmentId, int k = 0) {
+        Figure& owner = figure(figureId, k);
+        return owner.segments[std::size_t(owner.segmentIndex(segmentId))];
+    }
+    std::vector<int> figureOrder(int k = 0) {
+        std::vector<int> ids;
+        for (const Figure& each : key(k).figures)
+            ids.push_back(each.id);
+        return ids;
+    }
+};
+
+TEST_F(FigureCommandsTest, NudgeMovesWholeTreesOnceAndRecordsNoUndo) {
+    // Figure 3 hangs from figure 1; both selected, the tree moves once.
+    for (const int k : {0, 5}) {
+        figure(3, k).attachedFigure = 1;
+        figure(3, k).attachedSegment = -1;
+    }
+    director->selectedFigureIds = {3, 1};
+    director->selectedFrames = {0, 5};
+    director->nudge(-0.2, 10.0, true);
+    for (const int k : {0, 5}) {
+        EXPECT_EQ(figure(1, k).location, QPointF(-0.2, 10.0)) << k;
+        EXPECT_EQ(figure(3, k).location, figure(1, k).location) << "the child follows " << k;
+    }
+    EXPECT_TRUE(undo->undoEntries().empty());
+    EXPECT_TRUE(director->modified);
+}
+
+TEST_F(FigureCommandsTest, SegmentNudgesTurnOrStretchTheSelectedSegment) {
+    struct Case {
+        const char* name;
+        double dx;
+        double dy;
+        bool keepLength;
+        double length;
+        double angle;
+    };
+    // The segment points right (angle 0, length 10).
+    const Case cases[] = {
+        {"down, kept length, turns clockwise", 0.0, 1.0, true, 10.0, 0.02},
+        {"up, kept length", 0.0, -10.0, true, 10.0, -0.2},
+        {"sideways, kept length", 1.0, 0.0, true, 10.0, -0.02},
+        {"slide changes the length", 0.0, 10.0, false, std::hypot(10.0, 10.0),
+         std::numbers::pi / 4},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        director->selectedSegment = 1;
+        director->nudge(c.dx, c.dy, c.keepLength);
+        const Segment& moved = segment(1, 1);
+        EXPECT_NEAR(moved.length, c.length, 1e-9) << c.name;
+        EXPECT_NEAR(moved.angle, c.angle, 1e-9) << c.name;
+        if (c.keepLength) {
+            // The child keeps its direction relative to the turned segment.
+            EXPECT_NEAR(segment(1, 2).angle, c.angle, 1e-9) << c.name;
+        }
+    }
+}
+
+TEST_F(FigureCommandsTest, StaticSegmentsIgnoreNudgesAndSnaps) {
+    segment(1, 1).isStatic = true;
+    director->selectedSegment = 1;
+    director->nudge(1.0, 0.0, true);
+    director->snap(0.0, 1.0);
+    EXPECT_EQ(segment(1, 1).dx, 10.0);
+    EXPECT_EQ(segment(1, 1).dy, 0.0);
+    EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+TEST_F(FigureCommandsTest, SnapPointsTheSegmentKeepingItsLengthAsOneUndoStep) {
+    director->selectedSegment = 1;
+    director->selectedFrames = {0, 5};
+    director->snap(0.0, -1.0);
+    for (const int k : {0, 5}) {
+        EXPECT_NEAR(segment(1, 1, k).dx, 0.0, 1e-9) << k;
+        EXPECT_NEAR(segment(1, 1, k).dy, -10.0, 1e-9) << k;
+        // The child turned with it: still in line, so also pointing up.
+        EXPECT_NEAR(segment(1, 2, k).angle, -std::numbers::pi / 2, 1e-9) << k;
+    }
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    EXPECT_NEAR(segment(1, 1).dx, 10.0, 1e-9);
+    EXPECT_NEAR(segment(1, 2, 5).dy, 0.0, 1e-9);
+}
+
+TEST_F(FigureCommandsTest, StackingMovesOneKindOfThing) {
+    using Slot = void (Director::*)(bool);
+    struct Case {
+        const char* name;
+        std::vector<int> selected;
+        Slot slot;
+        std::vector<int> order;
+    };
+    // Keys start with figures 1, 3, 4, 6 (back to front).
+    const Case cases[] = {
+        {"send back", {4}, &Director::sendBack, {4, 1, 3, 6}},
+        {"already at the back", {1}, &Director::sendBackward, {1, 3, 4, 6}},
+        {"two to the back, one after the other", {4, 6}, &Director::sendBack, {6, 4, 1, 3}},
+        {"two forward swap back", {1, 3}, &Director::bringForward, {1, 3, 4, 6}},
+        {"to the front", {3}, &Director::bringFront, {1, 4, 6, 3}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        key().figures.push_back(makeFigure(4, {{1, -1}}));
+        key().figures.push_back(makeFigure(6, {{1, -1}}));
+        director->selectedFigureIds = c.selected;
+        (director->*c.slot)(false);
+        EXPECT_EQ(figureOrder(), c.order) << c.name;
+        EXPECT_EQ(undo->undoEntries().size(), 1u) << "every call of the figure branch " << c.name;
+    }
+}
+
+TEST_F(FigureCommandsTest, StackingASegmentAlreadyInFrontRecordsNothing) {
+    director->selectedSegment = 2;
+    director->bringFront();
+    EXPECT_TRUE(undo->undoEntries().empty());
+    director->sendBack();
+    ASSERT_EQ(figure(1).segments.front().id, 2);
+    undo->undoIt();
+    EXPECT_EQ(figure(1).segments.front().id, 1);
+}
+
+TEST_F(FigureCommandsTest, CenterMovesFreeFiguresToTheOrigin) {
+    figure(1).location = QPointF(30.0, 40.0);
+    figure(3).attachedFigure = 1;
+    director->selectedFigureIds = {1, 3};
+    director->centerFigure();
+    EXPECT_EQ(figure(1).location, QPointF(0.0, 0.0));
+    EXPECT_EQ(figure(3).location, QPointF(0.0, 0.0)) << "the attached figure follows its parent";
+    undo->undoIt();
+    EXPECT_EQ(figure(1).location, QPointF(30.0, 40.0));
+}
+
+TEST_F(FigureCommandsTest, TogglesFollowTheFirstTarget) {
+    segment(3, 1).isStatic = true;
+    director->selectedSegmentPairs = {{1, 1}, {3, 1}};
+    director->selectedFrames = {0, 5};
+    director->toggleStatic();
+    EXPECT_TRUE(segment(1, 1).isStatic);
+    EXPECT_TRUE(segment(3, 1, 5).isStatic) << "a mixed selection becomes uniform";
+    director->toggleAnchor();
+    EXPECT_TRUE(segment(3, 1).anchor);
+    EXPECT_EQ(undo->undoEntries().size(), 2u);
+
+    director->selectedSegmentPairs.clear();
+    director->toggleFillCommand();
+    EXPECT_TRUE(figure(1).filled);
+    EXPECT_TRUE(figure(1, 5).filled);
+    director->toggleFillCommand();
+    EXPECT_FALSE(figure(1).filled);
+}
+
+TEST_F(FigureCommandsTest, CapStylesReachEverySegmentOfTheSelectedFigures) {
+    director->setAllCapsSquare();
+    EXPECT_EQ(segment(1, 1).capStyle, 2);
+    EXPECT_EQ(segment(1, 2).capStyle, 2);
+    EXPECT_EQ(segment(3, 1).capStyle, 0) << "unselected figures keep theirs";
+    director->selectedSegment = 2;
+    director->setAllCapsBlock();
+    EXPECT_EQ(segment(1, 1).capStyle, 2);
+    EXPECT_EQ(segment(1, 2).capStyle, 1);
+}
+
+TEST_F(FigureCommandsTest, SegmentTypeCurveAndSplit) {
+    director->selectedSegment = 1;
+    segment(1, 1).curve = 30.0;
+    director->changeSegmentType();
+    director->changeCurveType();
+    EXPECT_EQ(segment(1, 1).type, int(Segment::Ellipse));
+    EXPECT_TRUE(segment(1, 1).bendy);
+    EXPECT_EQ(segment(1, 1).curve, 0.0);
+
+    director->splitSegment();
+    const Segment& first = figure(1).segments.back();
+    EXPECT_EQ(first.id, 3);
+    EXPECT_EQ(first.parent, -1);
+    EXPECT_EQ(segment(1, 1).parent, 3);
+    EXPECT_NEAR(first.length + segment(1, 1).length, 10.0, 1e-9);
+    const Utilities& shapes = Utilities::instance();
+    EXPECT_NEAR(shapes.segmentPosition(figure(1), segment(1, 1)).x(), 10.0, 1e-9)
+        << "the split keeps the end, so the child stays put";
+    EXPECT_EQ(undo->undoEntries().size(), 3u);
+}
+
+TEST_F(FigureCommandsTest, PhysicsMarkersToggleAtThePlayheadWithUndo) {
+    director->playhead = 5;
+    director->setPhysicsStartMarker();
+    director->setPhysicsEndMarker();
+    EXPECT_EQ(director->propKeyframes.physicsStartMarkers, std::set<int>{5});
+    EXPECT_EQ(director->propKeyframes.physicsEndMarkers, std::set<int>{5});
+    director->setPhysicsStartMarker();
+    EXPECT_TRUE(director->propKeyframes.physicsStartMarkers.empty());
+    undo->undoIt();
+    EXPECT_EQ(director->propKeyframes.physicsStartMarkers, std::set<int>{5});
+}
+
+TEST_F(FigureCommandsTest, ImageStepsCycleThroughNone) {
+    ImageGroup group;
+    group.groupId = 7;
+    group.imageIds = {11, 12};
+    director->imageGroups = {group};
+    segment(3, 1).imageGroupId = 7;
+    director->selectedFigureIds = {3};
+    director->selectedSegment = 1;
+    std::vector<int> seen;
+    for (int step = 0; step < 3; ++step) {
+        director->nextImage();
+        seen.push_back(segment(3, 1).imageIndex);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, -1, 0}));
+    director->previousImage();
+    EXPECT_EQ(segment(3, 1).imageIndex, -1);
+
+    director->clearSegmentImages();
+    EXPECT_EQ(segment(3, 1).imageGroupId, -1);
+    undo->undoIt();
+    EXPECT_EQ(segment(3, 1).imageGroupId, 7);
+}
+
+TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
+    const std::vector<std::function<void()>> commands = {
+        [this] { director->editSelectedClip(); },
+        [this] { director->convertToClip(); },
+        [this] { director->exportAnimation(); },
+        [this] { director->importVideo(); },
+        [this] { director->generatePhysicsFrames(); },
+        [this] { director->applyLipSync(); },
+        [this] { director->applyRigToFrames(1); },
+        [this] { director->rebuildStopMotionFromFolder(); },
+        [this] { director->saveTimelineAction(); },
+    };
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    for (const auto& command : commands)
+        command();
+    ASSERT_EQ(status.count(), int(commands.size()));
+    for (const QList<QVariant>& message : status)
+        EXPECT_TRUE(message.at(0).toString().endsWith(" is not available in this version."))
+            << message.at(0).toString().toStdString();
+
+    status.clear();
+    director->endEditGroup(false);
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("No clip is being edited."));
+}
+
+} // namespace
