@@ -36,8 +36,16 @@
 namespace {
 
 // One shown canvas for all GL benchmarks; null without OpenGL.
+std::unique_ptr<Viewer>& canvasHolder() {
+    static std::unique_ptr<Viewer> viewer;
+    return viewer;
+}
+
 Viewer* glCanvas() {
-    static std::unique_ptr<Viewer> viewer = [] {
+    static Viewer* const viewer = [] {
+        // The canvas goes while the application still exists, not with the
+        // process's statics after it.
+        qAddPostRoutine([] { canvasHolder().reset(); });
         auto v = std::make_unique<Viewer>();
         v->setMinimumSize(0, 0);
         v->resize(64, 64);
@@ -47,11 +55,13 @@ Viewer* glCanvas() {
         while (!(v->windowHandle() && v->windowHandle()->isExposed()) && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (!v->context())
-            return std::unique_ptr<Viewer>();
+            return static_cast<Viewer*>(nullptr);
         v->repaint();
-        return v->textureCompositeProgram ? std::move(v) : std::unique_ptr<Viewer>();
+        if (v->textureCompositeProgram)
+            canvasHolder() = std::move(v);
+        return canvasHolder().get();
     }();
-    return viewer.get();
+    return viewer;
 }
 
 // Draws through a painter on the canvas's small offscreen target.

@@ -29,20 +29,6 @@ bool isBrushTool(int tool) {
     return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
 }
 
-// A visible scene effect of another kind or emitter comes before the
-// generative effect in the stack, so the effect is drawn after the post pass.
-bool sceneFxPrecedes(const ResolvedSceneState& state, const SceneFx& effect) {
-    for (const SceneFx& fx : state.fxStack) {
-        if (&fx == &effect)
-            return false;
-        const bool other =
-            fx.kind != effect.kind || fx.particleEmitterId != effect.particleEmitterId;
-        if (other && fx.hasVisibleEffect())
-            return true;
-    }
-    return false;
-}
-
 // The pen tool holds points of a path not yet committed.
 bool penPathUnfinished(const Director& director) {
     if (director.activeTool != 17)
@@ -226,11 +212,7 @@ void Viewer::paintEvent(QPaintEvent*) {
             drawingSceneFxLayerPass = false;
         }
         std::vector<const SceneFx*> beforePostPass;
-        for (const SceneFx* fx : generative) {
-            if (std::clamp(fx->particleRenderPlacement, 0, 2) != 2)
-                continue;
-            (sceneFxPrecedes(scene, *fx) ? afterPostPass : beforePostPass).push_back(fx);
-        }
+        splitAboveLayersSceneFx(scene, generative, beforePostPass, afterPostPass);
         if (!beforePostPass.empty())
             drawGenerativeSceneFx(*this, *target, scene, frame, 2, -1, &beforePostPass);
         target->setClipping(false);

@@ -88,12 +88,13 @@ int Viewer::outputHeight() const {
 void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
     painter.resetTransform();
     QPaintDevice* device = painter.device();
+    double margin = 0.0;
     if (figureFxDepth > 0 && pad > 0 && device &&
         (device == figureFxDevice || device == mainPaintDevice.get() ||
          device == groupPaintDevice.get() || device == clipMaskPaintDevice.get() ||
          device == softIsolatePaintDevice.get())) {
-        const double dpr = std::max(device->devicePixelRatioF(), 1.0);
-        painter.translate(pad / dpr, pad / dpr);
+        margin = pad / std::max(device->devicePixelRatioF(), 1.0);
+        painter.translate(margin, margin);
     }
     const auto cameraFraming = [&] {
         if (cameraZoom == 1.0 && std::abs(cameraOffset.x()) <= 1e-12 &&
@@ -110,9 +111,14 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
             painter.rotate(viewRotation);
         painter.scale(effectiveZoom, effectiveZoom);
     } else if (figureImageRendering) {
-        const int w = device ? device->width() : 0;
-        const int h = device ? device->height() : 0;
+        // The middle of the picture in logical pixels; a padded target's
+        // picture lies inside its margin.
+        const double ratio = device ? std::max(device->devicePixelRatioF(), 1.0) : 1.0;
+        const int w = device ? int(std::lround(device->width() / ratio - 2 * margin)) : 0;
+        const int h = device ? int(std::lround(device->height() / ratio - 2 * margin)) : 0;
         painter.translate(w / 2 - targetOrigin.x(), h / 2 - targetOrigin.y());
+        if (previewScale != 1.0)
+            painter.scale(previewScale, previewScale);
         applyGroupPlacements(painter);
     } else if (exportRendering) {
         painter.translate(outputWidth() * 0.5 - targetOrigin.x(),

@@ -98,6 +98,21 @@ int Director::getGroupIndex(int clipId) const {
     return -1;
 }
 
+Frame Director::getGroupFrameAt(int clipId, int clipFrame,
+                                const QMap<QString, double>& weights) const {
+    const int index = getGroupIndex(clipId);
+    if (index < 0 || !groups[std::size_t(index)].hasFrames())
+        return Frame();
+    const Group& clip = groups[std::size_t(index)];
+    Frame frame = clip.composedFrameAt(std::clamp(clipFrame, 0, clip.frameCount() - 1));
+    clip.applyMorphLinks(weights, frame);
+    for (Figure& figure : frame.figures)
+        for (Segment& segment : figure.segments)
+            if (!segment.polyfillPlaceholder)
+                segment.shape = utilities->segmentPath(figure, segment);
+    return frame;
+}
+
 bool Director::getLayerVisible(int layerIndex) const {
     return layerIndex >= 0 && layerIndex < int(layers.size()) &&
            layers[std::size_t(layerIndex)].visible;
@@ -203,7 +218,9 @@ QPixmap Director::renderFiguresToPixmap(Frame frame, const QRectF& rect, double 
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        Viewer::drawFigureOnImage(painter, frame, images, imageGroups, 1, false, nullptr, 1.0);
+        // Without a canvas nothing can draw: the pixmap stays empty.
+        if (viewer)
+            viewer->drawFigureOnImage(painter, frame, images, imageGroups, 1, false, groups, 1.0);
     }
     pixmap.setDevicePixelRatio(scale > 1.0 ? scale : 1.0);
     return pixmap;
@@ -332,9 +349,10 @@ void Director::invalidateBrushTexture(int brushIndex) {
         viewer->invalidateBrushTexture(brushIndex);
 }
 
-QPixmap Director::renderStrokeBrushPickerPreview(const StrokeBrushSettings&, const QColor&,
-                                                 const QSize&) {
-    return {}; // the offscreen preview lands with the canvas's preview renderer
+QPixmap Director::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
+                                                 const QColor& colour, const QSize& size) {
+    // Without a canvas the panel paints its own preview.
+    return viewer ? viewer->renderStrokeBrushPickerPreview(settings, colour, size) : QPixmap();
 }
 
 void Director::clearStampCache() {

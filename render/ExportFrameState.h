@@ -14,4 +14,7 @@ struct ExportFrameState {
     QPointF cameraOffset;
     double cameraRotation = 0.0;
     double cameraScale = 1.0;
+    // Particle and light scene effects are drawn (thumbnails leave them out
+    // while the scene effects are hidden).
+    bool generativeIncluded = true;
 };

@@ -15,7 +15,8 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
       m_cameraScale(v.cameraScaleValue), m_cameraRotation(v.cameraRotation),
       m_insideClip(v.insideClip), m_clipWarpActive(v.clipWarpActive),
       m_clipTransform(v.clipTransform), m_parentClipTransforms(v.parentClipTransforms),
-      m_selection(v.selectionSnapshot), m_highQuality(v.director && v.director->highQuality) {}
+      m_selection(v.selectionSnapshot), m_previewScale(v.previewScale),
+      m_clips(v.offscreenClips), m_highQuality(v.director && v.director->highQuality) {}
 
 void OffscreenRenderContext::restore() {
     Viewer& v = m_viewer;
@@ -44,6 +45,8 @@ void OffscreenRenderContext::restore() {
     v.clipTransform = m_clipTransform;
     v.parentClipTransforms = m_parentClipTransforms;
     v.selectionSnapshot = m_selection;
+    v.previewScale = m_previewScale;
+    v.offscreenClips = m_clips;
     if (v.director)
         v.director->highQuality = m_highQuality;
 }

@@ -5,11 +5,12 @@
 #include <array>
 #include <vector>
 
+class Group;
 class Viewer;
 
 // The Viewer members an offscreen render changes (framing, playback and view
 // flags, frame and layer, scene size, camera, clip context, selection, the
-// Director's high-quality switch), captured when made and put back by
+// render lists, the Director's high-quality switch), captured when made and put back by
 // restore() and at the end of its scope.
 class OffscreenRenderContext {
 public:
@@ -31,5 +32,7 @@ private:
     std::array<double, 7> m_clipTransform;
     std::vector<std::array<double, 7>> m_parentClipTransforms;
     std::vector<int> m_selection;
+    double m_previewScale;
+    const std::vector<Group>* m_clips;
     bool m_highQuality;
 };

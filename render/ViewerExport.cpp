@@ -2,6 +2,7 @@
 // through the full GPU pipeline, into the export image.
 #include "canvas/Viewer.h"
 
+#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/Director.h"
 #include "model/Image.h"
 #include "render/EffectTargets.h"
@@ -31,6 +32,30 @@ GLenum drainGLErrors(QOpenGLFunctions* gl) {
             first = error;
     }
     return first;
+}
+
+// The background, then the layers with the particle and light effects
+// placed below, between and above them; the above-layers effects that a
+// post effect precedes are left for after the post pass.
+void drawExportFrameContent(Viewer& viewer, QPainter& painter, const ExportFrameState& state,
+                            bool transparent, const std::vector<const SceneFx*>& effects,
+                            std::vector<const SceneFx*>& afterPostPass) {
+    viewer.drawExportBackground(painter, state, transparent);
+    drawGenerativeSceneFxForExport(viewer, painter, state.scene, state.frame, 0, -1, &effects);
+    const int layerCount = viewer.director ? int(viewer.director->layers.size()) : 0;
+    const std::vector<int> between = generativeSceneFxLayers(effects, layerCount);
+    for (int layer = 0; layer < layerCount; ++layer) {
+        if (std::binary_search(between.begin(), between.end(), layer))
+            drawGenerativeSceneFxForExport(viewer, painter, state.scene, state.frame, 1, layer,
+                                           &effects);
+        viewer.applyViewTransform(painter, false);
+        viewer.drawFrameLayersOnImage(painter, state.frame, layer, layer + 1, false);
+    }
+    std::vector<const SceneFx*> beforePostPass;
+    splitAboveLayersSceneFx(state.scene, effects, beforePostPass, afterPostPass);
+    if (!beforePostPass.empty())
+        drawGenerativeSceneFxForExport(viewer, painter, state.scene, state.frame, 2, -1,
+                                       &beforePostPass);
 }
 
 } // namespace
@@ -142,6 +167,7 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
         state.cameraRotation = state.scene.cameraRotation;
         state.cameraScale = state.scene.cameraScale;
     }
+    state.generativeIncluded = !(thumbnailMode && director && !director->showSceneFx);
     cameraOffset = state.cameraOffset;
     cameraRotation = state.cameraRotation;
     setCameraScaleValue(state.cameraScale);
@@ -228,10 +254,13 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         doneCurrent();
         return false;
     }
+    std::vector<const SceneFx*> generative;
+    if (state.generativeIncluded)
+        collectGenerativeSceneFx(state.scene, generative);
     qDebug() << "Export GL render start"
              << "size=" << exportSize << "scene=" << QSize(sceneWidth, sceneHeight)
              << "exportScale=" << exportScale << "sceneSamples=" << exportSceneSamples
-             << "figureSamples=" << exportFigureSamples << "particlesActive=" << false;
+             << "figureSamples=" << exportFigureSamples << "particlesActive=" << !generative.empty();
 
     QOpenGLFunctions* gl = current->functions();
     exporting = true;
@@ -248,14 +277,19 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         gl->glClearColor(float(background.redF()), float(background.greenF()),
                          float(background.blueF()), 1.0f);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    std::vector<const SceneFx*> afterPostPass;
     {
         QOpenGLPaintDevice device(exportSceneFbo->size());
         device.setDevicePixelRatio(1.0);
         exportScenePaintDevice = &device;
         QPainter painter(&device);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawExportBackground(painter, state, transparent);
-        drawFrameLayersOnImage(painter, state.frame, 0, -1, false);
+        if (generative.empty()) {
+            drawExportBackground(painter, state, transparent);
+            drawFrameLayersOnImage(painter, state.frame, 0, -1, false);
+        } else {
+            drawExportFrameContent(*this, painter, state, transparent, generative, afterPostPass);
+        }
         endNativePaintingIfActive(painter);
         if (painter.isActive())
             painter.end();
@@ -296,6 +330,13 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     }
     exportImage = exportImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     doneCurrent();
+    if (!afterPostPass.empty()) {
+        // Untouched by the post effects that precede them in the stack.
+        QPainter painter(&exportImage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawGenerativeSceneFxForExport(*this, painter, state.scene, state.frame, 2, -1,
+                                       &afterPostPass);
+    }
     lastExportError.clear();
     return true;
 }

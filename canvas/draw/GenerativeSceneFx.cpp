@@ -50,6 +50,33 @@ std::vector<int> generativeSceneFxLayers(const std::vector<const SceneFx*>& effe
     return layers;
 }
 
+namespace {
+
+bool sceneFxPrecedes(const ResolvedSceneState& state, const SceneFx& effect) {
+    for (const SceneFx& fx : state.fxStack) {
+        if (&fx == &effect)
+            return false;
+        const bool other =
+            fx.kind != effect.kind || fx.particleEmitterId != effect.particleEmitterId;
+        if (other && fx.hasVisibleEffect())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void splitAboveLayersSceneFx(const ResolvedSceneState& state,
+                             const std::vector<const SceneFx*>& effects,
+                             std::vector<const SceneFx*>& beforePostPass,
+                             std::vector<const SceneFx*>& afterPostPass) {
+    for (const SceneFx* fx : effects) {
+        if (effectivePlacement(*fx) != 2)
+            continue;
+        (sceneFxPrecedes(state, *fx) ? afterPostPass : beforePostPass).push_back(fx);
+    }
+}
+
 SceneFxEvaluator& sceneFxEvaluator() {
     static SceneFxEvaluator evaluator;
     return evaluator;

@@ -22,6 +22,13 @@ void collectGenerativeSceneFx(const ResolvedSceneState& state,
 // The layers the between-layers effects sit under, ascending, once each.
 std::vector<int> generativeSceneFxLayers(const std::vector<const SceneFx*>& effects,
                                          int layerCount);
+// The above-layers effects of the list: those a visible scene effect of
+// another kind or emitter precedes in the stack are drawn after the post
+// pass, the others before it.
+void splitAboveLayersSceneFx(const ResolvedSceneState& state,
+                             const std::vector<const SceneFx*>& effects,
+                             std::vector<const SceneFx*>& beforePostPass,
+                             std::vector<const SceneFx*>& afterPostPass);
 // The effects of one placement (`layer` matters for placement 1), collected
 // from the state when none are passed. True when a batch was drawn.
 bool drawGenerativeSceneFx(Viewer& viewer, QPainter& painter, const ResolvedSceneState& state,

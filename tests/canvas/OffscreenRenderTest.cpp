@@ -2,10 +2,15 @@
 // bucket-fill mask.
 #include "CanvasTestSupport.h"
 
+#include "TestEnvironment.h"
+#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/ExportServices.h"
+#include "particles/ParticleBatch.h"
 #include "render/EffectTargets.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,245 @@ TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayer
     director->layers.front().visible = true;
     EXPECT_EQ(hidden.pixel(960 - 400, 540), 0u);
     EXPECT_FALSE(viewer.exportRendering);
+}
+
+// Particles of 200 units across: magenta over the red disc and in the
+// middle of the scene, yellow on the right of the frame.
+void feedParticles(const SceneFx&, int, int, std::vector<ParticleBatch>& batches) {
+    ParticleBatch batch;
+    for (const auto& [centre, colour] :
+         {std::pair{QPointF(-400, 0), QColor(255, 0, 255)}, {QPointF(0, 0), QColor(255, 0, 255)},
+          {QPointF(700, 300), QColor(255, 255, 0)}}) {
+        ParticleInstance particle;
+        particle.x = float(centre.x());
+        particle.y = float(centre.y());
+        particle.halfLength = particle.halfWidth = 100;
+        particle.red = float(colour.redF());
+        particle.green = float(colour.greenF());
+        particle.blue = float(colour.blueF());
+        batch.instances.push_back(particle);
+    }
+    batches.push_back(batch);
+}
+
+SceneFx particleFx(int placement) {
+    SceneFx fx;
+    fx.kind = SceneFx::Particles;
+    fx.particleEmitterId = 1;
+    fx.particleRenderPlacement = placement;
+    return fx;
+}
+
+SceneFx invertFx() {
+    SceneFx fx;
+    fx.kind = SceneFx::Invert;
+    return fx;
+}
+
+class ExportSceneFx : public OffscreenRender {
+protected:
+    void SetUp() override {
+        OffscreenRender::SetUp();
+        sceneFxEvaluator() = feedParticles;
+    }
+    void TearDown() override {
+        sceneFxEvaluator() = nullptr;
+        director->propKeyframes.sceneFxKeys.clear();
+        director->invalidateCaches();
+        viewer.thumbnailMode = false;
+    }
+};
+
+TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
+    ASSERT_TRUE(ready);
+    const QColor magenta(255, 0, 255), red(200, 30, 30), green(0, 255, 0);
+    const QColor background = director->getResolvedSceneState(0).background.firstColor();
+    struct Case {
+        const char* name;
+        std::vector<SceneFx> stack;
+        bool hiddenThumbnail;
+        QColor middle, disc;
+    };
+    const std::vector<Case> cases = {
+        {"below the layers", {particleFx(0)}, false, magenta, red},
+        {"under the only layer", {particleFx(1)}, false, magenta, red},
+        {"above the layers", {particleFx(2)}, false, magenta, magenta},
+        // Drawn after the post pass that precedes it, so not inverted.
+        {"above, after an invert", {invertFx(), particleFx(2)}, false, magenta, magenta},
+        {"above, before an invert", {particleFx(2), invertFx()}, false, green, green},
+        {"thumbnail with scene effects hidden", {particleFx(2)}, true, background, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director->propKeyframes.sceneFxKeys[0] = c.stack;
+        director->invalidateCaches();
+        director->showSceneFx = !c.hiddenThumbnail;
+        viewer.thumbnailMode = c.hiddenThumbnail;
+        viewer.renderExportFrame(0, true, false, false);
+        viewer.thumbnailMode = false;
+        director->showSceneFx = true;
+        ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
+        for (const auto& [point, colour] :
+             {std::pair{QPointF(0, 0), c.middle}, {QPointF(-400, 0), c.disc}}) {
+            const QRgb pixel = viewer.exportImage.pixel(pixelOf(point));
+            EXPECT_NEAR(qRed(pixel), colour.red(), 6) << point.x();
+            EXPECT_NEAR(qGreen(pixel), colour.green(), 6) << point.x();
+            EXPECT_NEAR(qBlue(pixel), colour.blue(), 6) << point.x();
+        }
+    }
+}
+
+TEST_F(ExportSceneFx, AnExportedFrameWithParticlesIsSavedForALook) {
+    ASSERT_TRUE(ready);
+    viewer.setExportScale(0.5);
+    director->propKeyframes.sceneFxKeys[0] = {particleFx(1), particleFx(2)};
+    director->invalidateCaches();
+    viewer.renderExportFrame(0, true, false, true);
+    ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
+    EXPECT_TRUE(viewer.exportImage.save(pictureFolder() + "/export-scene-particles.png"));
+    // The yellow particle at the lower right, inside the frame.
+    const QRgb yellow = viewer.exportImage.pixel(pixelOf({700, 300}, 0.5));
+    EXPECT_GT(qRed(yellow), 240);
+    EXPECT_GT(qGreen(yellow), 240);
+    EXPECT_LT(qBlue(yellow), 20);
+}
+
+// Pixels whose alpha differs by more than a quarter; sizes must agree.
+int alphaMismatches(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > 64;
+    return count;
+}
+
+bool near(QRgb pixel, const QColor& colour) {
+    return std::abs(qRed(pixel) - colour.red()) <= 8 &&
+           std::abs(qGreen(pixel) - colour.green()) <= 8 &&
+           std::abs(qBlue(pixel) - colour.blue()) <= 8;
+}
+
+QImage figureImage(Viewer& viewer, const Frame& frame, int count, bool isClip,
+                   const std::vector<ImageGroup>& groups, double scale) {
+    QPixmap pixmap(200, 200);
+    pixmap.fill(Qt::transparent);
+    const std::vector<Image> images;
+    const std::vector<Group> clips;
+    {
+        QPainter painter(&pixmap);
+        viewer.drawFigureOnImage(painter, frame, images, groups, count, isClip, clips, scale);
+    }
+    return pixmap.toImage();
+}
+
+TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
+    ASSERT_TRUE(ready);
+    Frame frame;
+    frame.figures = {discFigure(5, QPointF(0, 0), 40, QColor(200, 30, 30))};
+    director->highQuality = false;
+    const QImage gl = figureImage(viewer, frame, 1, false, {}, 1.0);
+    Viewer unshown;
+    unshown.director = director;
+    const QImage raster = figureImage(unshown, frame, 1, false, {}, 1.0);
+    EXPECT_TRUE(near(gl.pixel(100, 100), QColor(200, 30, 30)));
+    EXPECT_EQ(qAlpha(gl.pixel(100, 100)), 255);
+    // Nothing is laid under the figures: a figures-to-image conversion stays cut out.
+    EXPECT_EQ(gl.pixel(170, 20), 0u);
+    EXPECT_LT(alphaMismatches(gl, raster), 200) << "of 40,000 pixels";
+    EXPECT_FALSE(director->highQuality);
+    EXPECT_FALSE(viewer.exportRendering || viewer.figureImageRendering);
+    EXPECT_EQ(viewer.previewScale, 1.0);
+    EXPECT_EQ(viewer.offscreenClips, nullptr);
+    director->highQuality = true;
+}
+
+TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
+    ASSERT_TRUE(ready);
+    Frame frame;
+    frame.figures = {discFigure(5, QPointF(0, 0), 40, QColor(200, 30, 30))};
+    ImageGroup three;
+    three.groupId = 7;
+    three.imageIds = {1, 2, 3};
+    Frame imageFrame = frame;
+    imageFrame.figures.front().segments.front().imageGroupId = 7;
+    struct Case {
+        const char* name;
+        const Frame& frame;
+        int count;
+        bool isClip;
+        double scale;
+        QPoint probe;
+        QColor expected; // invalid: transparent
+    };
+    const std::vector<Case> cases = {
+        {"whole size reaches 30 from the middle", frame, 1, false, 1.0, {130, 100}, QColor(200, 30, 30)},
+        {"half size does not", frame, 1, false, 0.5, {130, 100}, QColor()},
+        {"a figure count", frame, 3, false, 1.0, {2, 112}, QColor(Qt::green)},
+        {"no badge for one figure", frame, 1, false, 1.0, {2, 112}, QColor()},
+        {"a clip's frame count", frame, 12, true, 1.0, {1, 109}, QColor(Qt::darkMagenta)},
+        {"an image group's image count", imageFrame, 1, false, 1.0, {111, 111}, QColor(Qt::yellow)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = figureImage(viewer, c.frame, c.count, c.isClip, {three}, c.scale);
+        const QRgb pixel = image.pixel(c.probe);
+        if (c.expected.isValid())
+            EXPECT_TRUE(near(pixel, c.expected) && qAlpha(pixel) == 255) << std::hex << pixel;
+        else
+            EXPECT_EQ(qAlpha(pixel), 0);
+    }
+}
+
+// A clip 200 units wide and high: a red disc at its middle on frame 0, a
+// blue one on frame 1.
+Group twoFrameClip() {
+    Group clip;
+    clip.id = 40;
+    clip.width = clip.length = 200;
+    Layer layer;
+    layer.frames[0].figures = {discFigure(1, QPointF(0, 0), 50, QColor(200, 30, 30))};
+    layer.frames[1].figures = {discFigure(1, QPointF(0, 0), 50, QColor(30, 30, 200))};
+    clip.clipLayers = {layer};
+    return clip;
+}
+
+TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
+    ASSERT_TRUE(ready);
+    Group clip = twoFrameClip();
+    Figure host = discFigure(9, QPointF(0, 0), 10, Qt::black);
+    Viewer unshown;
+    unshown.director = director;
+    const QColor red(200, 30, 30), blue(30, 30, 200), ground(235, 235, 235);
+    struct Case {
+        const char* name;
+        Viewer& viewer;
+        int clipFrame;
+        QColor middle;
+    };
+    const std::vector<Case> cases = {
+        {"frame 1 on the GPU", viewer, 1, blue},
+        {"past the end shows frame 0", viewer, 5, red},
+        {"before the start shows frame 0", viewer, -2, red},
+        {"frame 1 without OpenGL", unshown, 1, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image =
+            c.viewer.renderGroupFrameToPixmap(clip, host, c.clipFrame, 100, {}).toImage();
+        ASSERT_EQ(image.size(), QSize(100, 100));
+        // Scale 0.5: the disc of radius 50 reaches 25 pixels from the middle.
+        EXPECT_TRUE(near(image.pixel(50, 50), c.middle)) << std::hex << image.pixel(50, 50);
+        EXPECT_TRUE(near(image.pixel(50, 70), c.middle));
+        EXPECT_TRUE(near(image.pixel(50, 82), ground));
+        EXPECT_TRUE(near(image.pixel(2, 2), ground));
+    }
+    EXPECT_FALSE(viewer.insideClip || viewer.exportRendering);
+    EXPECT_EQ(QSize(viewer.sceneWidth, viewer.sceneHeight), QSize(1920, 1080));
+
+    Group empty;
+    EXPECT_TRUE(viewer.renderGroupFrameToPixmap(empty, host, 100).isNull());
+    Figure bare;
+    EXPECT_TRUE(viewer.renderGroupFrameToPixmap(clip, bare, 100).isNull());
 }
 
 TEST_F(OffscreenRender, ExportMessagesCarryTheLastErrorAsDetails) {

@@ -220,7 +220,12 @@ TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
     figure.location = QPointF(500, 300);
     figure.thickness = 6.0;
     frame.figures.push_back(figure);
+    // A canvas without a context draws through its raster path.
+    Viewer canvas;
+    canvas.director = director;
+    director->viewer = &canvas;
     const QPixmap pixmap = director->renderFiguresToPixmap(frame, QRectF(450, 250, 100, 100), 2.0);
+    director->viewer = nullptr;
     const QImage image = pixmap.toImage();
     ASSERT_EQ(image.size(), QSize(200, 200));
     EXPECT_GT(qAlpha(image.pixel(100, 140)), 0) << "the limb runs down from the centre";

@@ -1,0 +1,160 @@
+// Figures rendered onto pictures away from the canvas: a separate frame with
+// its own lists (previews, the figures-to-image command) and one frame of a
+// clip fitted into a square.
+#include "canvas/Viewer.h"
+
+#include "core/Director.h"
+#include "model/Frame.h"
+#include "model/Group.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+#include "render/OffscreenRenderContext.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QOpenGLContext>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// The number badges of a picture at least 140 pixels wide and high: a clip's
+// frame count, a figure count, and the image count of the image group a
+// lone one-segment figure shows.
+void drawFigureImageBadges(QPainter& painter, const Frame& frame,
+                           const std::vector<ImageGroup>& imageGroups, int count, bool isClip) {
+    painter.save();
+    painter.resetTransform();
+    painter.setFont(QFont(QStringLiteral("Arial"), 20));
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QString countText = QString::number(count);
+    if (isClip) {
+        painter.fillRect(QRect(0, 108, metrics.boundingRect(countText).width() + 41, 32),
+                         Qt::darkMagenta);
+        painter.setPen(Qt::white);
+        painter.drawText(34, 134, countText);
+        painter.drawPixmap(QRect(3, 112, 28, 28), QPixmap(QStringLiteral(":/Resources/movie.png")));
+    } else if (count > 1) {
+        painter.fillRect(QRect(0, 110, 30, 30), Qt::green);
+        painter.drawText((30 - metrics.horizontalAdvance(countText)) / 2 - 2, 135, countText);
+    }
+    if (frame.figures.size() == 1 && frame.figures.front().segments.size() == 1) {
+        const int groupId = frame.figures.front().segments.front().imageGroupId;
+        for (const ImageGroup& group : imageGroups) {
+            if (groupId < 0 || group.groupId != groupId || group.imageIds.size() <= 1)
+                continue;
+            const QString text = QString::number(group.imageIds.size());
+            painter.fillRect(QRect(110, 110, 30, 30), Qt::yellow);
+            painter.drawText((30 - metrics.horizontalAdvance(text)) / 2 + 108, 135, text);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vector<Image> images,
+                               const std::vector<ImageGroup>& imageGroups, int count, bool isClip,
+                               const std::vector<Group>& clips, double scale) {
+    // The view, camera, flags, lists and quality all come back at the end.
+    const OffscreenRenderContext saved(*this);
+    QPaintDevice* device = painter.device();
+    const int a = device ? device->width() : 0;
+    const int b = device ? device->height() : 0;
+    previewScale = scale;
+    translucentFigures = false;
+    if (director)
+        director->highQuality = true;
+    cameraOffset = QPointF();
+    cameraRotation = 0.0;
+    setCameraScaleValue(1.0);
+    cameraZoom = 1.0;
+    targetOrigin = QPointF();
+    playingSnapshot = false;
+    selectionSnapshot.clear();
+    offscreenClips = &clips;
+    Q_UNUSED(images);
+
+    std::vector<Figure> figures = frame.figures;
+    const auto drawStep = [&](QPainter& target) {
+        target.setRenderHint(QPainter::Antialiasing);
+        target.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (Figure& figure : figures)
+            prepareDrawFigure(target, figure, false, 0, false, true);
+    };
+    exportRendering = figureImageRendering = true;
+    // Rendered over transparency and laid over what the caller's picture
+    // holds, so a figures-to-image conversion keeps its transparent ground.
+    QImage image;
+    if (a > 0 && b > 0 && context() && context()->isValid() &&
+        renderOffscreen(a, b, Qt::transparent, drawStep, image)) {
+        image.setDevicePixelRatio(device->devicePixelRatioF());
+        painter.save();
+        painter.resetTransform();
+        painter.drawImage(QPointF(0, 0), image);
+        painter.restore();
+    } else {
+        painter.save();
+        drawStep(painter);
+        endNativePaintingIfActive(painter);
+        painter.restore();
+    }
+    drawFigureImageBadges(painter, frame, imageGroups, count, isClip);
+}
+
+QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int size) {
+    return renderGroupFrameToPixmap(clip, figure, 0, size, {});
+}
+
+QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFrame, int size,
+                                         const QMap<QString, double>& morphWeights) {
+    if (!clip.hasFrames() || figure.segments.empty() || size < 1)
+        return QPixmap();
+    if (clipFrame < 0 || clipFrame >= clip.frameCount())
+        clipFrame = 0;
+    const double maxDim = std::max(clip.width, clip.length);
+    const double s = maxDim > 0.0 ? size / maxDim : 1.0;
+
+    const OffscreenRenderContext saved(*this);
+    sceneWidth = sceneHeight = size;
+    targetOrigin = QPointF();
+    exportScale = 1.0;
+    cameraZoom = 1.0;
+    cameraOffset = QPointF();
+    cameraRotation = 0.0;
+    exportRendering = true;
+    figureImageRendering = false;
+    playingSnapshot = false;
+    selectionSnapshot.clear();
+    if (director)
+        drawnLayer = director->currentLayer;
+    // The clip fitted into the square through the clip placement.
+    insideClip = true;
+    clipWarpActive = false;
+    clipTransform = {0.0, 0.0, s, s, 1.0, 0.0, 0.0};
+    parentClipTransforms.clear();
+
+    // Morph weights apply through the Director, to its own clip only.
+    const int index = director ? director->getGroupIndex(clip.id) : -1;
+    const bool ownClip = index >= 0 && &director->groups[std::size_t(index)] == &clip;
+    Frame frame = !morphWeights.isEmpty() && ownClip
+                      ? director->getGroupFrameAt(clip.id, clipFrame, morphWeights)
+                      : clip.composedFrameAt(clipFrame);
+    const auto drawStep = [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (Figure& shown : frame.figures)
+            prepareDrawFigure(painter, shown, false, 0, true, false);
+        endNativePaintingIfActive(painter);
+    };
+    const QColor background(235, 235, 235);
+    QImage image;
+    if (context() && context()->isValid() &&
+        renderOffscreen(size, size, background, drawStep, image))
+        return QPixmap::fromImage(image);
+    QPixmap pixmap(size, size);
+    pixmap.fill(background);
+    QPainter painter(&pixmap);
+    drawStep(painter);
+    return pixmap;
+}
