@@ -9,6 +9,7 @@
 struct TweenHandleMark {
     QPointF position;
     int id = -1;
+    int figureId = -1;
     bool diamond = false;
 };
 

@@ -609,6 +609,12 @@ public:
     InkMesh previewMesh;
     std::uint64_t previewMeshKey = 0;
     qint64 previewMeshTime = 0;
+    // The fill of the shape being dragged out or of the live stroke's loop.
+    InkMesh previewFillMesh;
+    std::uint64_t previewFillKey = 0;
+    qint64 previewFillTime = 0;
+    // The eye-look pad is being dragged.
+    bool lookTargetDragging = false;
     // Empties the per-frame preview caches.
     void invalidateFrameCaches();
     // The previews of the gesture in progress, after the layers.

@@ -85,6 +85,7 @@ class TSoundTrack;
 class Tool;
 class TopBar;
 class Utilities;
+struct CubicPiece;
 struct FittedCubic;
 struct LayerFxResolved;
 struct StampBatch;
@@ -758,12 +759,17 @@ public:
     void setCanvasMenuRunner(CanvasMenuRunner runner);
     // Ctrl lasso: the enclosed figures become the selection; Shift lasso adds them.
     void lassoSelect(const std::vector<QPointF>& points, bool shiftLasso);
+    // The figures whose origin lies inside the rubber band become the selection.
+    void rubberBandSelect(const QRectF& band);
     // The silent form of activeCharacterPartLocked.
     bool isActiveCharacterPartLocked() const;
     // Refuses brush strokes (with a message) where they cannot go.
     bool canBeginStroke(int tool, bool ctrlOnly);
     void startDrawingStroke();
     void eraseAt(QPointF point, double pressure);
+    // Erases under a circle at each point, as one refresh.
+    void eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
+                          const std::vector<double>& pressures);
     void eraseAlongLine(QPointF start, QPointF end, double pressure);
     void finishErase(QPointF point, double pressure);
     void beginSculpt();
@@ -792,6 +798,27 @@ public:
     int addFigureFromLibrary(const QString& path, QPointF pos);
     // Image files as image figures at the point, one undo step.
     void addImageFiles(QList<QString> paths, QPointF location, bool separate);
+    // The shape tool's outline of a kind fitted into the rectangle, with the
+    // current star options.
+    std::vector<CubicPiece> buildShapeCubics(int kind, const QRectF& rect) const;
+    // The outline width of a shape dragged out to the rectangle.
+    double shapeStrokeWidth(const QRectF& rect) const;
+    // The part of the nearest drawing stroke within the radius of the point
+    // that a width edit there would change, and the stroke point nearest to
+    // it; false when no stroke is that close.
+    bool widthToolSection(QPointF point, double radius, std::vector<QPointF>& polyline,
+                          QPointF& nearest) const;
+    // A double-click adds the segment the last press picked in the first
+    // selected figure to the segment selection; true when it did.
+    bool selectPickedSegment();
+    // Reads and clears the one-shot flag that a press set a rig edit target.
+    bool takeRigEditTargetSet();
+    // A left press on a handle of the motion performance overlay; true when taken.
+    bool performanceHandlePress(QPointF point);
+    // The live-physics diagnostics for a frame, one fact a line.
+    QString livePhysicsDebugText(int viewerFrame) const;
+    // The edit tool's selection mode from the top bar (2 selects segments only).
+    void topBarEditSelectionModeChanged(int index);
     // Stop-motion capture services used by key deletion.
     int lastFilledFrameOfLayer(int layerIndex) const;
     void pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted, bool shifted,
@@ -1233,6 +1260,17 @@ public:
     bool dynamicsStepRunning = false;
     bool liveDynamicsStepRunning = false;
     bool canvasGestureActive = false;
+    // The left gesture's press and current points: the rubber band and the
+    // line, circle and shape previews; (-1, -1) when unset.
+    QPointF gestureStartPoint{-1.0, -1.0};
+    QPointF gestureEndPoint{-1.0, -1.0};
+    // The segment under the last press on a figure (-1 for none); double
+    // clicks act on it.
+    int pickedSegmentId = -1;
+    bool rigEditTargetSet = false;
+    int editSelectionMode = 0;
+    // Smooths the eraser's path; on while the eraser's stabilization is above 0.
+    StringStabilizer eraserStabilizer;
     // Pressing on a figure of an in-between makes a key from it first.
     bool tweenBridgeMode = false;
     // Set by motion recording while it bakes keys: key edits push no undo.
