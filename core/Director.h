@@ -16,6 +16,7 @@
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
+#include "core/canvasedit/TransformBox.h"
 #include "core/clips/Character.h"
 #include "core/frames/ClipPreview.h"
 #include "core/frames/FrameDialogs.h"
@@ -38,6 +39,7 @@
 #include "physics/PhysicsExplosion.h"
 #include "strokes/InkMesh.h"
 #include "physics/SegmentDynamicsState.h"
+#include "rig/RigOverlay.h"
 #include "physics/WindState.h"
 #include "project/ProjectPrompt.h"
 #include "strokes/StringStabilizer.h"
@@ -244,6 +246,8 @@ public:
     // The canvas drops its images of a brush that changed or went away.
     void invalidateBrushTexture(int brushIndex) override;
     void clearStampCache() override;
+    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
+                                           const QColor& colour, const QSize& size) override;
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------
 
@@ -277,6 +281,9 @@ public:
     QString getProjectPath() const { return projectPath; }
     int getMaxKeyCount() const;
     int getGroupIndex(int clipId) const;
+    // The figures of a clip's frame (clamped into the clip) with its morph
+    // links set by the weights; empty when the clip is missing or has no frames.
+    Frame getGroupFrameAt(int clipId, int clipFrame, const QMap<QString, double>& weights) const;
     bool getLayerVisible(int layerIndex) const;
     int nextWindKeyAfter(int frame) const;
     std::vector<int> resolveCoMoveGroup(const Figure& figure, int segmentId, bool none) const;
@@ -763,6 +770,23 @@ public:
     void rubberBandSelect(const QRectF& band);
     // The silent form of activeCharacterPartLocked.
     bool isActiveCharacterPartLocked() const;
+
+    // ---- What the canvas overlays show -----------------------------------------------------
+    // The transform box's four corners, and its nine handles (corners, side
+    // middles from the top, rotation knob); empty while the box is off.
+    std::vector<QPointF> transformBoxCorners() const;
+    std::vector<QPointF> transformBoxHandles() const;
+    // The active character; null when none.
+    const Character* activeCharacter() const;
+    // A part's handle start and end in scene units; false when missing.
+    bool characterPartHandles(int partIndex, QPointF& start, QPointF& end) const;
+    std::vector<CharacterPartLink> characterPartLinks() const;
+    std::vector<int> characterPartParents() const;
+    // The bone tool's overlays of its target.
+    RigBrushOverlay rigBrushOverlay() const;
+    std::vector<RigOverlayBone> rigOverlayBones() const;
+    std::vector<CurvedChainOverlay> curvedChainOverlay() const;
+    RigDragPreview rigDragPreview() const;
     // Refuses brush strokes (with a message) where they cannot go.
     bool canBeginStroke(int tool, bool ctrlOnly);
     void startDrawingStroke();
@@ -823,6 +847,63 @@ public:
     int lastFilledFrameOfLayer(int layerIndex) const;
     void pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted, bool shifted,
                                   int removedBefore, bool pushUndo);
+
+    // ---- Figure, segment and style commands --------------------------------------------------
+    // Each changes the selected figures (or their selected segments) in the
+    // selected keys of the current layer as one undo step; without a
+    // selection they do nothing.
+    // Scale of the figures, or thickness of the selected segments: back to
+    // 1, or 0.1 more or less. Thickness stays at 0 or above, figure scale at
+    // minimumFigureScale or above (or where it already was when below).
+    void resetScale(bool ignore = false);
+    void scaleUp(bool ignore = false);
+    void scaleDown(bool ignore = false);
+    static constexpr double minimumFigureScale = 0.1;
+    // Line colour alpha, or alpha of every stop of the fill paint, by 10 within 0..255.
+    void raiseAlpha(bool ignore = false);
+    void lowerAlpha(bool ignore = false);
+    void raiseFillAlpha(bool ignore = false);
+    void lowerFillAlpha(bool ignore = false);
+    // Asks for the colour (or the gradient's end colour) of the selected
+    // segment, else of the selected figures, and applies it.
+    void pickColor(bool ignore = false);
+    void pickGradientColor(bool ignore = false);
+    // Runs the colour choice; a null runner restores the real dialog.
+    using ColorChoiceRunner =
+        std::function<std::optional<QColor>(QWidget* parent, QColor initial, QString title)>;
+    void setColorChoiceRunner(ColorChoiceRunner runner);
+    // The selected segment's branch (it and its descendants): copied onto
+    // the same parent, mirrored, or both.
+    void dupAndMirrorBranch(bool ignore = false);
+    void mirrorBranch(bool ignore = false);
+    void duplicateBranch(bool ignore = false);
+    void duplicateSegment(bool ignore = false);
+    // Segments of one figure that move together.
+    void linkSelectedSegments();
+    void unlinkSelectedSegments();
+    // The selected segment's content mirrored across or along its axis.
+    void flipSegH(bool ignore = false);
+    void flipSegV(bool ignore = false);
+    // The selected figures mirrored about their location.
+    void flipH(bool ignore = false);
+    void flipV(bool ignore = false);
+    // Every figure of the current key, unless the character part is locked.
+    void selectAll(bool ignore = false);
+    // Mouth and eye clips on the selected segment.
+    void createMouth(bool ignore = false);
+    void createEyes(bool ignore = false);
+    // The selection as a library item; an empty name takes the next free
+    // "Figure %1". False, with a message, when nothing was stored.
+    void saveToLibraryCommand(bool ignore = false);
+    bool saveToLibrary(const QString& name);
+    // Splits the sound clip under the playhead into two clips there.
+    void splitAudioAtPlayhead();
+    // The index of the first stop-motion layer, adding one when there is none.
+    int ensureStopMotionLayer();
+    // Leaves the Character workspace; nothing when it is off.
+    void leaveCharacterWorkspace();
+    // Off stops the camera drive: recording, countdown and live performance.
+    void setMotionCameraOn(bool on);
 
 public slots:
     // Shows a message in the main window's status bar for a while.
@@ -942,6 +1023,78 @@ public slots:
     void setClipIndex(int value, bool dragging);
     void ripOffSelectedSegment(bool ignore = false);
 
+public:
+    // ---- Canvas commands of the selection ----------------------------------------------------
+    // Moves the selection by (dx, dy) in the selected keys: whole attachment
+    // trees in figure mode; the selected segment's end in segment mode,
+    // turning the segment instead when keepLength holds. No undo step.
+    void nudge(double dx, double dy, bool keepLength);
+    // Points the selected segment along (dx, dy), its length kept; one undo step.
+    void snap(double dx, double dy);
+    // Stacking order of the selected figures in the current key.
+    void sendBackward(bool ignore = false);
+    void bringForward(bool ignore = false);
+    void sendBack(bool ignore = false);
+    void bringFront(bool ignore = false);
+    // The selected free figures of the current key to the scene origin.
+    void centerFigure(bool ignore = false);
+    // Fill of the selected figures; static and anchor flags of the selected segment.
+    void toggleFillCommand(bool ignore = false);
+    void toggleStatic(bool ignore = false);
+    void toggleAnchor(bool ignore = false);
+    // Cap style (0 round, 1 block, 2 square) of the selected figures' segments.
+    void setCapStyle(int style);
+    void setAllCapsRound();
+    void setAllCapsBlock();
+    void setAllCapsSquare();
+    void changeCurveType(bool ignore = false);
+    void changeSegmentType(bool ignore = false);
+    void splitSegment(bool ignore = false);
+    void makeRubberLimb(bool ignore = false);
+    // ---- Clip and character commands ---------------------------------------------------------
+    void endEditGroup(bool cancel);
+    void editSelectedClip();
+    void convertToClip();
+    void newBlankClip();
+    void addSelectedFigureClipsToCharacter();
+    void addActiveCharacterToStage();
+    void splitClip();
+    void makeClipUnique();
+    void frameRangeMovieClip(bool ignore = false);
+    void allFrameMovieClip(bool ignore = false);
+    void replaceWithClip(bool ignore = false);
+    // ---- Image segment commands --------------------------------------------------------------
+    void convertSelectionToImage(bool ignore = false);
+    void removeImage(bool ignore = false);
+    void importImages(bool ignore = false);
+    void addImagesToSegment(bool ignore = false);
+    void clearSegmentImages(bool ignore = false);
+    void toggleImageBackground(bool ignore = false);
+    void scaleImageToCanvas(bool ignore = false);
+    void rotateImageCounterClockwise(bool ignore = false);
+    void rotateImageClockwise(bool ignore = false);
+    void nextImage(bool ignore = false);
+    void previousImage(bool ignore = false);
+    // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
+    // Mode 0 the selected frames, 1 every frame of the layer, 2 every later frame.
+    void applyRigToFrames(int mode);
+    void generatePhysicsFrames(bool ignore = false);
+    void toggleLivePhysics(bool ignore = false);
+    void toggleLiveDynamics(bool ignore = false);
+    void bakeLivePhysics(bool ignore = false);
+    // Toggle the physics marker at the playhead; one prop-keyframes undo step.
+    void setPhysicsStartMarker(bool ignore = false);
+    void setPhysicsEndMarker(bool ignore = false);
+    void exportAnimation();
+    void frameToBackground(bool ignore = false);
+    void exportCurrentFrame(bool ignore = false);
+    void exportStopMotionSequence();
+    void importImageSequence(bool ignore = false);
+    void importVideo(bool ignore = false);
+    void rebuildStopMotionFromFolder();
+    void applyLipSync();
+    void saveTimelineAction();
+
 signals:
     void selectedEmitterChanged(int emitterId);
     void selectedFigureFxChanged(int stackIndex);
@@ -1059,6 +1212,13 @@ public:
 
     // ---- Tools and drawing options ------------------------------------------------------------
     int activeTool = 0;
+    // Canvas handles: shown, their size (0 normal, 1 half, 2 quarter), the bend
+    // handles, and the edit tool's mode (2 hides the handles, 1 the stroke edit).
+    bool handlesShown = true;
+    int handleSize = 0;
+    bool bendHandlesShown = true;
+    int editToolMode = 0;
+    TransformBox transformBox;
     // What the shape tool draws: 0 ellipse, 1 rectangle, 2 diamond, 3 star, 4 heart.
     int shapeKind = 0;
     std::unique_ptr<IKTool> ikTool;
@@ -1406,6 +1566,15 @@ private:
 
     OptionalWarningRunner m_warningRunner;
     SceneSizeRunner m_sceneSizeRunner;
+    // The figure and segment commands: `edit` runs on every selected figure
+    // of each selected key of the current layer (the current key when none
+    // is selected); keys where it returned true are rebuilt and make one
+    // undo step together. False when nothing changed.
+    bool editSelectedFigures(const std::function<bool(Frame& key, Figure& figure)>& edit);
+    // `edit` on the first selected figure of the current key that holds the
+    // selected segment; rebuilt and one undo step when it returned true.
+    bool editSelectedSegment(const std::function<bool(Figure& figure, Segment& segment)>& edit);
     ProjectPromptRunner m_projectPromptRunner;
+    ColorChoiceRunner m_colorChoiceRunner;
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
 };
