@@ -8,6 +8,7 @@
 #include "brushes/FillPaintPainting.h"
 #include "core/Director.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
@@ -271,6 +272,18 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             handleLists.attachedFigureOriginHandles.push_back(figure.location);
         else
             handleLists.figureOriginHandles.push_back(figure.location);
+    }
+    // Between keys every joint gets a mark instead of a handle; a press on
+    // one selects its segment. Pictures and clips get diamonds.
+    if (collect && director->onTweenFrame && !director->tweenBridgeMode) {
+        for (const Segment& segment : figure.segments) {
+            if (segment.polyfillPlaceholder)
+                continue;
+            const bool picture = segment.segGroupId != -1 || segment.imageGroupId != -1;
+            handleLists.tweenHandleMarks.push_back(
+                {Utilities::instance().segmentPosition(figure, segment), segment.id, figure.id,
+                 picture});
+        }
     }
     if (!tintPass && !outlinePass && figure.strokeText && realSegment)
         drawFigure(painter, figure, false, false, true, false, -1);
