@@ -114,9 +114,27 @@ void Viewer::updateBrushCursor() {
     const QColor colour = tool == 13
                               ? director->toolColorSlot(BlobSlot).fill.paint.firstColor()
                               : director->toolColorSlot(DrawSlot).color;
+    // The stabilized eraser trails the pointer: its lag shows where it erases.
+    const StringStabilizer& stabilizer = director->eraserStabilizer;
+    const bool showLag = tool == 12 && !lineMode && director->eraserStabilization >= 1 &&
+                         stabilizer.active && stabilizer.length > 0 &&
+                         stabilizer.position != lastCanvasPos;
+    // The width tool shows the stroke section it would change, centred on it.
+    QList<QPointF> section;
+    if (tool == 19) {
+        const double reach = std::max(std::max(director->widthThickness, 1.0) * targetScale, 0.5);
+        QPointF nearest;
+        std::vector<QPointF> polyline;
+        if (director->widthToolSection(centre, reach, polyline, nearest)) {
+            centre = nearest;
+            for (const QPointF& p : polyline)
+                section.push_back(screenToScenePoint(p));
+        }
+    }
     brushOverlay->setState(true, screenToScenePoint(centre), r * zoomProduct(), tool == 12, colour,
-                           false, QPointF(), lineMode, screenToScenePoint(pressCanvasPos),
-                           tool == 19, {}, startMarker, screenToScenePoint(startPoint), endMarker,
+                           showLag, screenToScenePoint(stabilizer.position), lineMode,
+                           screenToScenePoint(pressCanvasPos), tool == 19, section, startMarker,
+                           screenToScenePoint(startPoint), endMarker,
                            screenToScenePoint(endSnapPoint));
     brushOverlay->repaint();
 }

@@ -173,6 +173,12 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    if (tool == 17 && (key == Qt::Key_Return || key == Qt::Key_Enter) && !e->isAutoRepeat()) {
+        if (commitPenPath(*director))
+            update();
+        e->accept();
+        return;
+    }
     if (tool == 17 && (key == Qt::Key_Backspace || key == Qt::Key_Delete) && !e->isAutoRepeat()) {
         auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
         if (pen && pen->removeLastPoint()) {

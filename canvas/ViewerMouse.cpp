@@ -38,6 +38,39 @@ struct ModifierFlags {
 };
 
 constexpr double rightDragThreshold = 8.0;
+// How near, in widget pixels, a press must come to an in-between handle.
+constexpr double tweenHandleReach = 12.0;
+
+// The look offset a point of the eye-look pad stands for: the pad's rim is
+// the largest offset, and points beyond it count as on it.
+QPointF lookOffsetAt(const LookPad& pad, QPointF p) {
+    if (pad.radiusX <= 1e-6 || pad.radiusY <= 1e-6)
+        return QPointF();
+    double u = (p.x() - pad.centre.x()) / pad.radiusX;
+    double v = (p.y() - pad.centre.y()) / pad.radiusY;
+    const double d = std::hypot(u, v);
+    if (d > 1) {
+        u /= d;
+        v /= d;
+    }
+    return QPointF(u * pad.rangeX, v * pad.rangeY);
+}
+
+// The handle nearest to the point within the reach; a later one wins a tie.
+const TweenHandleMark* nearestTweenHandle(const std::vector<TweenHandleMark>& marks, QPointF p,
+                                          double reach) {
+    const TweenHandleMark* nearest = nullptr;
+    double best = reach * reach;
+    for (const TweenHandleMark& mark : marks) {
+        const QPointF d = mark.position - p;
+        const double d2 = QPointF::dotProduct(d, d);
+        if (d2 <= best) {
+            best = d2;
+            nearest = &mark;
+        }
+    }
+    return nearest;
+}
 
 } // namespace
 
@@ -129,7 +162,21 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     EffectHandles& handles = EffectHandles::of(*this);
     if (handles.auraPress(event) || handles.emitterPress(event))
         return;
+    if (event->button() == Qt::LeftButton && director->performanceHandlePress(p)) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
+        const LookPad& pad = handleLists.lookPad;
+        if (pad.shown && pad.radiusX > 0 && pad.radiusY > 0 &&
+            std::hypot((p.x() - pad.centre.x()) / pad.radiusX,
+                       (p.y() - pad.centre.y()) / pad.radiusY) <= 1) {
+            lookTargetDragging = true;
+            director->previewLookOffset(director->currentLayer, pad.figureId, pad.segmentId,
+                                        lookOffsetAt(pad, p));
+            event->accept();
+            return;
+        }
         // The stop-motion overlays and the motion paths take a left press
         // before the tools.
         bool taken = false;
@@ -157,6 +204,16 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         if (director->onTweenFrame) {
             if (event->button() != Qt::LeftButton)
                 return;
+            if (!director->liveViewHeld && !director->tweenBridgeMode &&
+                (tool == 0 || tool == 1 || tool == 9)) {
+                const double reach = tweenHandleReach / std::max(zoomProduct(), 1e-6);
+                if (const TweenHandleMark* mark =
+                        nearestTweenHandle(handleLists.tweenHandleMarks, p, reach)) {
+                    director->selectFigureSegment(mark->figureId, mark->id);
+                    update();
+                    return;
+                }
+            }
             const int shown = director->displayedFrame;
             bool proceed = false;
             if (tool == 10 && director->isFigureAtPoint(p)) {
@@ -220,7 +277,9 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         const bool taken = director->canvasPress(p, flags.ctrlOnly, flags.altOnly, flags.shiftOnly,
                                                  flags.ctrlShift, flags.ctrlAlt, flags.altShift,
                                                  flags.ctrlAltShift, false, doubleClick);
-        if (doubleClick && taken) {
+        // Read even on single clicks: the flag lasts one press.
+        const bool rig = director->takeRigEditTargetSet();
+        if (doubleClick && taken && (director->selectPickedSegment() || rig)) {
             director->endCanvasGesture();
             update();
             pointerDown = false;
@@ -311,6 +370,15 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
     }
     if (playingSnapshot)
         return;
+    if (lookTargetDragging && (event->buttons() & Qt::LeftButton)) {
+        // The pad is placed again by every paint; it stays while its segment is selected.
+        const LookPad& pad = handleLists.lookPad;
+        if (pad.shown)
+            director->previewLookOffset(director->currentLayer, pad.figureId, pad.segmentId,
+                                        lookOffsetAt(pad, mapToCanvas(event->position() - viewOffset)));
+        event->accept();
+        return;
+    }
     if (eyedropperActive && (event->buttons() & Qt::LeftButton)) {
         event->accept();
         return;
@@ -404,6 +472,15 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     EffectHandles& handles = EffectHandles::of(*this);
     if (handles.auraRelease(event) || handles.emitterRelease(event) || playingSnapshot)
         return;
+    if (lookTargetDragging && event->button() == Qt::LeftButton) {
+        lookTargetDragging = false;
+        const LookPad& pad = handleLists.lookPad;
+        if (pad.shown)
+            director->setLookOffset(director->currentLayer, pad.figureId, pad.segmentId,
+                                    lookOffsetAt(pad, mapToCanvas(event->position() - viewOffset)));
+        event->accept();
+        return;
+    }
     if (motionPathViewport && motionPathViewport->mouseRelease(event)) {
         event->accept();
         return;

@@ -4,10 +4,12 @@
 
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "canvas/draw/HandleOverlays.h"
+#include "canvas/draw/ToolPreviews.h"
 #include "canvas/handles/EffectHandles.h"
 
 #include "core/Director.h"
 #include "core/frames/SceneState.h"
+#include "model/Figure.h"
 #include "model/Image.h"
 #include "render/SceneFxPass.h"
 #include "stopmotion/MotionPathViewport.h"
@@ -15,6 +17,7 @@
 #include "tools/PenTool.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
@@ -39,6 +42,97 @@ bool penPathUnfinished(const Director& director) {
 
 QRectF sceneRectOf(int width, int height) {
     return QRectF(-(width / 2), -(height / 2), width, height);
+}
+
+// The rubber band of a selection drag, the joints of the selected segments
+// for the handles to draw, and the rule of thirds.
+void paintToolOverlays(Viewer& viewer, QPainter& target) {
+    const Director& director = *viewer.director;
+    if (viewer.playingSnapshot)
+        return;
+    viewer.applyViewTransform(target, false);
+    const int tool = director.activeTool;
+    const bool segmentsOnly = tool == 1 && director.editSelectionMode == 2;
+    const bool selectionTool = tool == 0 || (tool == 1 && !segmentsOnly) || tool == 9 || tool == 10;
+    const QPointF start = director.gestureStartPoint;
+    const QPointF end = director.gestureEndPoint;
+    if (selectionTool && director.selectedFigureIds.empty() && gesturePointSet(end) && end != start) {
+        // One screen pixel wide at every zoom.
+        QPen pen(Qt::black, 1);
+        pen.setCosmetic(true);
+        target.setPen(pen);
+        target.setBrush(Qt::NoBrush);
+        target.drawRect(QRectF(start, end).normalized());
+    }
+    if (!segmentsOnly) {
+        CanvasHandleLists& lists = viewer.handleLists;
+        const int key = director.currentKey;
+        const Frame* frame = keyAt(director.layers, director.currentLayer, key);
+        for (const auto& [figureId, segmentId] : director.selectedSegmentPairs) {
+            const QPointF joint = director.getSegmentEndPoint(key, figureId, segmentId);
+            if (joint == QPointF(-1.0, -1.0))
+                continue;
+            const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
+            const int index = figure ? figure->segmentIndex(segmentId) : -1;
+            const bool clip =
+                index >= 0 && figure->segments[std::size_t(index)].segGroupId >= 0;
+            (clip ? lists.selectedClipJointHandles : lists.selectedFigureJointHandles)
+                .push_back(joint);
+        }
+        const Figure* first = frame && !director.selectedFigureIds.empty()
+                                  ? frame->findFigure(director.selectedFigureIds.front())
+                                  : nullptr;
+        const std::vector<int>* group =
+            first && director.selectedSegment >= 0 ? first->coMoveGroupOf(director.selectedSegment)
+                                                   : nullptr;
+        for (const int member : group ? *group : std::vector<int>()) {
+            const QPointF joint = director.getSegmentEndPoint(key, first->id, member);
+            if (joint != QPointF(-1.0, -1.0))
+                lists.selectedFigureJointHandles.push_back(joint);
+        }
+    }
+    if (director.editingClip || !director.ruleOfThirds)
+        return;
+    const QRectF camera = viewer.cameraRect();
+    target.save();
+    if (viewer.cameraRotation != 0.0) {
+        target.translate(camera.center());
+        target.rotate(viewer.cameraRotation);
+        target.translate(-camera.center());
+    }
+    for (const auto& [colour, shift] :
+         {std::pair{QColor(255, 255, 255, 100), 0.0}, {QColor(0, 0, 0, 100), 1.0}}) {
+        target.setPen(QPen(colour, 1));
+        for (int i = 1; i <= 2; ++i) {
+            const double y = camera.top() + camera.height() * i / 3 + shift;
+            const double x = camera.left() + camera.width() * i / 3 + shift;
+            target.drawLine(QPointF(camera.left(), y), QPointF(camera.right(), y));
+            target.drawLine(QPointF(x, camera.top()), QPointF(x, camera.bottom()));
+        }
+    }
+    target.restore();
+}
+
+// The live-physics diagnostics over the whole canvas.
+void paintDebugOverlay(Viewer& viewer, QPainter& target) {
+    const Director& director = *viewer.director;
+    if (!director.livePhysicsDebugOverlay)
+        return;
+    target.save();
+    target.resetTransform();
+    target.setClipping(false);
+    const QRectF box = QRectF(8, 8, std::max(viewer.viewportWidth - 16, 100),
+                              std::max(viewer.viewportHeight - 16, 80))
+                           .adjusted(-4, -4, 4, 4);
+    target.fillRect(box, QColor(0, 0, 0, 185));
+    QFont font(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    target.setFont(font);
+    target.setPen(QColor(210, 255, 210));
+    target.drawText(box.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                    director.livePhysicsDebugText(viewer.drawnFrame));
+    target.restore();
 }
 
 } // namespace
@@ -250,6 +344,7 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 18 to 30. Around the camera, overlays and borders.
     paintOutsideCamera(*target);
+    paintToolOverlays(*this, *target);
     // 20. Handles on a key (or bridging a tween); the bone tool's overlay
     // instead, nothing for the clip-handles tool; the tween marks between keys.
     const int tool = director->activeTool;
@@ -379,7 +474,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             !pastEnd)
             skip = true;
         if (!skip && !character && director->getFigureCountAt(frame, current) < 1 &&
-            !isBrushTool(director->activeTool) && !penPathUnfinished(*director))
+            !gesturePointSet(director->gestureStartPoint) && !isBrushTool(director->activeTool) &&
+            !penPathUnfinished(*director))
             skip = true;
         if (!skip) {
             applyViewTransform(target, false);
@@ -424,30 +520,6 @@ void Viewer::paintOutsideCamera(QPainter& target) {
 
 void Viewer::paintOverlays(QPainter& target, int frame) {
     const int tool = director->activeTool;
-    // 19. Rubber band and rule of thirds (nothing of it while playing).
-    if (!playingSnapshot) {
-        applyViewTransform(target, false);
-        if (!director->editingClip && director->ruleOfThirds) {
-            const QRectF camera = cameraRect();
-            target.save();
-            if (cameraRotation != 0.0) {
-                target.translate(camera.center());
-                target.rotate(cameraRotation);
-                target.translate(-camera.center());
-            }
-            for (const auto& [colour, shift] :
-                 {std::pair{QColor(255, 255, 255, 100), 0.0}, {QColor(0, 0, 0, 100), 1.0}}) {
-                target.setPen(QPen(colour, 1));
-                for (int i = 1; i <= 2; ++i) {
-                    const double y = camera.top() + camera.height() * i / 3 + shift;
-                    const double x = camera.left() + camera.width() * i / 3 + shift;
-                    target.drawLine(QPointF(camera.left(), y), QPointF(camera.right(), y));
-                    target.drawLine(QPointF(x, camera.top()), QPointF(x, camera.bottom()));
-                }
-            }
-            target.restore();
-        }
-    }
     // 22. Camera frames.
     if (!director->characterWorkspaceActive && !director->editingClip && !cameraPreviewShown &&
         !previewFrameShown) {
@@ -482,6 +554,8 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
     // 23. Camera panel.
     if (!director->editingClip && !playingSnapshot && tool == 7)
         drawCameraPanel(target);
+    // 24. Debug overlay.
+    paintDebugOverlay(*this, target);
 }
 
 void Viewer::paintStateBorders(QPainter& target) {

@@ -240,6 +240,50 @@ void Director::showLivePhysicsDebugOverlay(bool shown) {
     updateViewer(false);
 }
 
+QString Director::livePhysicsDebugText(int viewerFrame) const {
+    const auto flag = [](bool on) { return on ? 1 : 0; };
+    QStringList lines;
+    lines << QStringLiteral("viewer abs=%1").arg(viewerFrame)
+          << QStringLiteral("timelineAbsForUi=%1").arg(playhead)
+          << QStringLiteral("livePhysicsEnabled=%1").arg(flag(livePhysicsEnabled));
+    int start = 0;
+    int end = -1;
+    const bool valid = resolveSimWindow(start, end);
+    lines << QStringLiteral("simWindow: entireScene=%1 startUi=%2 endUi=%3 abs=[%4,%5] valid=%6")
+                 .arg(flag(simulateEntireScene))
+                 .arg(physicsRangeStart)
+                 .arg(physicsRangeEnd)
+                 .arg(start)
+                 .arg(end)
+                 .arg(flag(valid))
+          << QStringLiteral("viewerInsideSimWindow=%1")
+                 .arg(flag(valid && start <= viewerFrame && viewerFrame <= end));
+    if (isValidLayer(currentLayer)) {
+        const KeyPosition owning = findKeyForFrame(viewerFrame, currentLayer, true);
+        lines << QStringLiteral("activeLayer=%1 keyframeBase=%2 tweenOffset=%3")
+                     .arg(currentLayer)
+                     .arg(owning.key)
+                     .arg(owning.key < 0 ? -1 : owning.offset);
+        int enabled = 0;
+        int dynamic = 0;
+        if (const Frame* key = keyAt(layers, currentLayer, owning.key)) {
+            for (const Figure& figure : key->figures) {
+                if (!figure.physicsEnabled)
+                    continue;
+                ++enabled;
+                if (figure.physicsBodyType == 1)
+                    ++dynamic;
+            }
+        }
+        lines << QStringLiteral(
+                     "on keyframe: physicsEnabledFigures=%1 dynamicBodies=%2 (overlay needs >0 "
+                     "dynamic)")
+                     .arg(enabled)
+                     .arg(dynamic);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void Director::setClipEditSceneContextOpacity(int percent) {
     const int opacity = std::clamp(percent, 0, 100);
     if (clipEditSceneContextOpacity == opacity)

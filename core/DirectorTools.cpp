@@ -14,6 +14,7 @@
 #include "tools/IKTool.h"
 #include "tools/LineCircleTool.h"
 #include "tools/PenTool.h"
+#include "tools/ShapeOutline.h"
 #include "tools/ShapeTool.h"
 #include "tools/TextTool.h"
 #include "tools/TweenTool.h"
@@ -284,4 +285,13 @@ void Director::enterCommand() {
         addPolyfill();
     else if (activeTool == 17)
         commitPenPath(*this);
+}
+
+std::vector<CubicPiece> Director::buildShapeCubics(int kind, const QRectF& rect) const {
+    return shapeToolOutline(kind, rect, starPoints, starIndent);
+}
+
+double Director::shapeStrokeWidth(const QRectF&) const {
+    // The outline keeps the segment slot's width whatever the shape's size.
+    return toolColorSlot(SegmentSlot).thickness;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tools/Tool.h"
+#include "tools/DragOutTool.h"
 
 // Drags out a line or circle segment; the line and circle tools are two objects.
-class LineCircleTool : public Tool {
+class LineCircleTool : public DragOutTool {
 public:
-    using Tool::Tool;
+    using DragOutTool::DragOutTool;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tools/ShapeOutline.h"
 #include "tools/Tool.h"
 
 #include <QPointF>
 #include <QVector>
+
+#include <vector>
 
 // One node of the pen tool's path with its two handles.
 struct PenNode {
@@ -20,12 +23,22 @@ class PenTool : public Tool {
 public:
     using Tool::Tool;
 
+    // A press places a node, or closes the path on its first node; a drag
+    // pulls the new node's handles; moves without a press follow the pointer.
+    bool press(const ToolPointerEvent& event) override;
+    bool move(const ToolPointerEvent& event) override;
+    bool release(const ToolPointerEvent& event) override;
     void activate() override;
     void deactivate() override;
 
     void clearPath();
     // Takes back the last placed node; false when the path has none.
     bool removeLastPoint();
+    // The path's pieces from node to node, with the piece back to the first
+    // node while it closes.
+    std::vector<CubicPiece> pieces() const;
+    // Pointers within this distance of the first node close the path.
+    static constexpr double closeDistance = 8.0;
 
     QVector<PenNode> nodes;
     QVector<QPointF> nodePositions;

@@ -2,6 +2,8 @@
 
 #include <QtMath>
 
+#include <algorithm>
+
 namespace {
 
 CubicPiece straight(QPointF a, QPointF b) {
@@ -29,9 +31,9 @@ std::vector<CubicPiece> ellipse(const QRectF& r) {
             {top, top + QPointF(k * rx, 0), right - QPointF(0, k * ry), right}};
 }
 
-std::vector<CubicPiece> star(const QRectF& r) {
-    constexpr int points = 5;
-    constexpr double indent = 0.38;
+std::vector<CubicPiece> star(const QRectF& r, int tips, double indentPercent) {
+    const int points = std::clamp(tips, 3, 12);
+    const double indent = 1.0 - std::clamp(indentPercent, 0.0, 90.0) / 100.0;
     std::vector<QPointF> corners;
     for (int i = 0; i < points * 2; ++i) {
         const double angle = -M_PI / 2.0 + i * M_PI / points;
@@ -54,7 +56,8 @@ std::vector<CubicPiece> heart(const QRectF& r) {
 
 } // namespace
 
-std::vector<CubicPiece> shapeToolOutline(int kind, const QRectF& rect) {
+std::vector<CubicPiece> shapeToolOutline(int kind, const QRectF& rect, int starPoints,
+                                         double starIndent) {
     switch (kind) {
     case 1:
         return polygon({rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()});
@@ -63,7 +66,7 @@ std::vector<CubicPiece> shapeToolOutline(int kind, const QRectF& rect) {
             {QPointF(rect.center().x(), rect.top()), QPointF(rect.right(), rect.center().y()),
              QPointF(rect.center().x(), rect.bottom()), QPointF(rect.left(), rect.center().y())});
     case 3:
-        return star(rect);
+        return star(rect, starPoints, starIndent);
     case 4:
         return heart(rect);
     default:

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tools/Tool.h"
+#include "tools/DragOutTool.h"
 
 // Drags out an ellipse, rectangle, diamond, star or heart.
-class ShapeTool : public Tool {
+class ShapeTool : public DragOutTool {
 public:
-    using Tool::Tool;
+    using DragOutTool::DragOutTool;
 };

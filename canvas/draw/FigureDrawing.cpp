@@ -294,6 +294,18 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         else
             handleLists.figureOriginHandles.push_back(figure.location);
     }
+    // Between keys every joint gets a mark instead of a handle; a press on
+    // one selects its segment. Pictures and clips get diamonds.
+    if (collect && director->onTweenFrame && !director->tweenBridgeMode) {
+        for (const Segment& segment : figure.segments) {
+            if (segment.polyfillPlaceholder)
+                continue;
+            const bool picture = segment.segGroupId != -1 || segment.imageGroupId != -1;
+            handleLists.tweenHandleMarks.push_back(
+                {Utilities::instance().segmentPosition(figure, segment), segment.id, figure.id,
+                 picture});
+        }
+    }
     if (!tintPass && !outlinePass && figure.strokeText && realSegment)
         drawFigure(painter, figure, false, false, true, false, -1);
     segmentPen.setCapStyle(Qt::RoundCap);

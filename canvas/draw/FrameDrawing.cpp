@@ -1,6 +1,7 @@
 // One frame of the scene into a painter: the figures of every visible layer
 // in layer order, or of one layer.
 #include "canvas/Viewer.h"
+#include "canvas/draw/ToolPreviews.h"
 
 #include "core/Director.h"
 #include "core/LayerFxState.h"
@@ -8,6 +9,8 @@
 #include "stopmotion/StopMotionViewportOverlay.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) {
     drawnFrame = frame;
@@ -59,6 +62,14 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
                 continue;
             prepareDrawFigure(painter, figure, onion, i, false, false);
             painter.setOpacity(1.0);
+            const int tool = director->activeTool;
+            if (!onion && !playingSnapshot && !drawingSceneFxLayerPass &&
+                i == director->currentLayer && (tool == 2 || tool == 3) &&
+                std::find(selectionSnapshot.begin(), selectionSnapshot.end(), figure.id) !=
+                    selectionSnapshot.end()) {
+                applyViewTransform(painter, false);
+                drawLineCirclePreview(*this, painter, &figure);
+            }
         }
     }
     if (!onion && !nestedFrameDraw && (layer == -1 || layer == director->currentLayer)) {

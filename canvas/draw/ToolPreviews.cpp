@@ -1,18 +1,26 @@
 // What a gesture will create, shown before it is committed: the pen tool's
 // path, the live stroke (GPU mesh, else QPainter), the lasso and the
 // stabiliser string.
+#include "canvas/draw/ToolPreviews.h"
+
 #include "canvas/Viewer.h"
+#include "canvas/draw/SegmentStrokes.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
+#include "model/Figure.h"
+#include "geometry/StrokePolylines.h"
 #include "model/HashCombine.h"
 #include "strokes/LivePreviewMesh.h"
 #include "tools/PenTool.h"
+#include "tools/ShapeOutline.h"
 
 #include <QDateTime>
 #include <QLineF>
 #include <QPainter>
 #include <QPainterPathStroker>
+
+#include <cmath>
 
 namespace {
 
@@ -25,10 +33,9 @@ constexpr std::uint64_t previewOwnerKey = 0x50524556494557ull;
 void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slot, double scale) {
     const QVector<PenNode>& nodes = pen.nodes;
     QPainterPath path(nodes.front().position);
-    for (int i = 1; i < nodes.size(); ++i)
-        path.cubicTo(nodes[i - 1].outHandle, nodes[i].inHandle, nodes[i].position);
+    for (const CubicPiece& piece : pen.pieces())
+        path.cubicTo(piece.control1, piece.control2, piece.end);
     if (pen.closing && nodes.size() > 1) {
-        path.cubicTo(nodes.back().outHandle, nodes.front().inHandle, nodes.front().position);
         path.closeSubpath();
         if (slot.filled)
             painter.fillPath(path, slot.fill.paint.toBrush(path.boundingRect()));
@@ -102,18 +109,191 @@ void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPoin
     viewer.endNativePaintingIfActive(painter);
 }
 
+// The shape being dragged out: its outline through the ink renderer (with its
+// fill first), else painted; an outline that does not change keeps its mesh.
+void drawShapePreview(Viewer& viewer, QPainter& painter) {
+    const Director& director = *viewer.director;
+    const QPointF start = director.gestureStartPoint;
+    const QPointF end = director.gestureEndPoint;
+    if (!gesturePointSet(start) || !gesturePointSet(end))
+        return;
+    const QRectF rect = QRectF(start, end).normalized();
+    if (rect.width() < 1 || rect.height() < 1)
+        return;
+    const std::vector<CubicPiece> pieces = director.buildShapeCubics(director.shapeKind, rect);
+    if (!pieces.empty()) {
+        QPainterPath path(pieces.front().start);
+        for (const CubicPiece& piece : pieces)
+            path.cubicTo(piece.control1, piece.control2, piece.end);
+        path.closeSubpath();
+        const ToolColorSlot& slot = director.toolColorSlot(SegmentSlot);
+        const double width = director.shapeStrokeWidth(rect);
+        std::uint64_t key = 0x5041504500000000ull;
+        for (double v : {double(pieces.size()), std::round(rect.left() * 4),
+                         std::round(rect.top() * 4), std::round(rect.right() * 4),
+                         std::round(rect.bottom() * 4), std::round(width * 16),
+                         double(director.shapeKind), double(director.starPoints),
+                         director.starIndent, director.shapePointRounding,
+                         double(slot.filled), double(slot.color.rgba()), slot.strokeSmoothing})
+            HashCombine::add(key, v);
+        HashCombine::add(key, std::uint64_t(slot.fill.paint.firstColor().rgba()));
+        const int brushId = slot.brush.brushIndex;
+        const bool gpu = !isStampBrushId(brushId) && !viewer.groupWarp.active;
+        if (gpu && (key != viewer.previewMeshKey ||
+                    (slot.filled && viewer.previewFillMesh.isEmpty()))) {
+            std::vector<ThickCubic> cubics;
+            for (const CubicPiece& piece : pieces) {
+                ThickCubic c;
+                c.p0 = piece.start;
+                c.cp1 = piece.control1;
+                c.cp2 = piece.control2;
+                c.p3 = piece.end;
+                cubics.push_back(c);
+            }
+            auto [stroke, fill] =
+                buildCubicStrokeAndFillMeshes(cubics, width, slot.strokeSmoothing, slot.filled);
+            viewer.previewMesh = std::move(stroke);
+            viewer.previewFillMesh = slot.filled ? std::move(fill) : InkMesh();
+            viewer.previewMeshKey = key;
+        }
+        if (slot.filled) {
+            const GradientData& paint = slot.fill.paint;
+            QRectF bounds = meshBounds(viewer.previewFillMesh);
+            if (!bounds.isValid())
+                bounds = path.boundingRect().adjusted(-width, -width, width, width);
+            const bool gradient = paint.stops.size() > 1;
+            const bool drawn =
+                gpu && !viewer.previewFillMesh.isEmpty() &&
+                viewer.drawInkMesh(painter, viewer.previewFillMesh, paint.firstColor(),
+                                   previewOwnerKey, 1, key, 0, nullptr, nullptr, nullptr, 0,
+                                   nullptr, false, gradient ? &paint : nullptr,
+                                   gradient ? &bounds : nullptr, nullptr, nullptr, nullptr,
+                                   gradient);
+            viewer.endNativePaintingIfActive(painter);
+            if (!drawn)
+                painter.fillPath(path, paint.toBrush(path.boundingRect()));
+        }
+        const bool drawn =
+            gpu && !viewer.previewMesh.isEmpty() &&
+            viewer.drawInkMesh(painter, viewer.previewMesh, slot.color, previewOwnerKey, 0, key, 0,
+                               nullptr, nullptr, nullptr, brushId, &slot.brush, false, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, false);
+        viewer.endNativePaintingIfActive(painter);
+        if (!drawn) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(width);
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            stroker.setMiterLimit(10);
+            painter.fillPath(stroker.createStroke(path), slot.color);
+        }
+    }
+    viewer.handleLists.toolStartPoints.push_back(start);
+    viewer.handleLists.toolEndPoints.push_back(end);
+}
+
+// The closed area of the live stroke while the slot fills (the blob tool's
+// always), rebuilt like the stroke's mesh.
+void drawLiveFillPreview(Viewer& viewer, QPainter& painter, const std::vector<QPointF>& points,
+                         const ToolColorSlot& slot, bool blob) {
+    if (!slot.filled && !blob)
+        return;
+    Director& director = *viewer.director;
+    const double width = slot.thickness > 0 ? slot.thickness : 2.0;
+    const double factor = director.strokeTargetScale().first;
+    std::uint64_t key = 0;
+    for (double v : {double(points.size()), std::round(points.back().x() * 4),
+                     std::round(points.back().y() * 4), std::round(width * 16), factor,
+                     director.getToolPrecision(), double(blob)})
+        HashCombine::add(key, v);
+    HashCombine::add(key, std::uint64_t(slot.fill.paint.firstColor().rgba()));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    InkMesh& mesh = viewer.previewFillMesh;
+    const bool fresh = !mesh.isEmpty() && now - viewer.previewFillTime <= previewRebuildMs;
+    if ((key != viewer.previewFillKey || mesh.isEmpty()) && !fresh) {
+        LiveStrokeStyle style;
+        style.thickness = width;
+        style.color = slot.color;
+        style.fillPaint = slot.fill;
+        LiveDrawSettings settings;
+        settings.smoothing = slot.strokeSmoothing;
+        settings.brush = slot.brush;
+        const std::vector<double> pressures = director.getToolPressureEnabled()
+                                                  ? viewer.drawing.displayPressures()
+                                                  : std::vector<double>();
+        mesh = buildLivePreviewFillMesh(points, pressures, style, settings, FlattenFine, factor,
+                                        viewer.strokeId);
+        if (mesh.isEmpty())
+            mesh = buildLiveLoopInsetMesh(points, pressures, width, slot.brush,
+                                          !pressures.empty(), factor);
+        viewer.previewFillKey = key;
+        viewer.previewFillTime = now;
+    }
+    if (mesh.isEmpty())
+        return;
+    const GradientData& paint = slot.fill.paint;
+    QRectF bounds = meshBounds(mesh);
+    const bool gradient = paint.stops.size() > 1;
+    viewer.drawInkMesh(painter, mesh, paint.firstColor(), previewOwnerKey, 1, key, 0, nullptr,
+                       nullptr, nullptr, 0, nullptr, false, gradient ? &paint : nullptr,
+                       gradient ? &bounds : nullptr, nullptr, nullptr, nullptr, gradient);
+}
+
 } // namespace
+
+bool gesturePointSet(QPointF p) {
+    return !qFuzzyCompare(p.x(), -1.0) || !qFuzzyCompare(p.y(), -1.0);
+}
+
+void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* selected) {
+    const Director& director = *viewer.director;
+    const QPointF start = director.gestureStartPoint;
+    const QPointF end = director.gestureEndPoint;
+    if (!gesturePointSet(start) || !gesturePointSet(end))
+        return;
+    const ToolColorSlot& slot = director.toolColorSlot(SegmentSlot);
+    const double scale = selected ? selected->scale : 1.0;
+    viewer.endNativePaintingIfActive(painter);
+    painter.save();
+    if (director.activeTool == 3) {
+        painter.setPen(QPen(slot.color, slot.thickness * scale));
+        painter.setBrush(slot.filled ? QBrush(slot.fill.paint.firstColor())
+                                     : QBrush(QColor(0, 0, 0, 0)));
+        const double radius = QLineF(start, end).length() / 2;
+        painter.drawEllipse((start + end) / 2, radius, radius);
+    } else {
+        // On a figure the line is as wide as the figure will draw it: whole units.
+        const double width =
+            selected ? std::trunc(slot.thickness * scale) : slot.thickness;
+        painter.setPen(QPen(slot.color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath path(start);
+        path.lineTo(end);
+        painter.drawPath(path);
+    }
+    painter.restore();
+    viewer.handleLists.toolEndPoints.push_back(end);
+    if (!selected)
+        viewer.handleLists.toolStartPoints.push_back(start);
+}
 
 void Viewer::invalidateFrameCaches() {
     previewMesh = InkMesh();
     previewMeshKey = 0;
     previewMeshTime = 0;
+    previewFillMesh = InkMesh();
+    previewFillKey = 0;
+    previewFillTime = 0;
 }
 
 void Viewer::drawToolPreviews(QPainter& painter) {
     if (playingSnapshot)
         return;
     const int tool = director->activeTool;
+    if ((tool == 2 || tool == 3) && director->selectedFigureIds.empty())
+        drawLineCirclePreview(*this, painter, nullptr);
+    if (tool == 15)
+        drawShapePreview(*this, painter);
     if (tool == 17) {
         const auto* pen = dynamic_cast<const PenTool*>(director->toolObject(17));
         if (pen && !pen->nodes.isEmpty()) {
@@ -149,8 +329,15 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     } else if (points.size() >= 2 && tool != 12 && drawingActive &&
                isStampBrushId(slot.brush.brushIndex)) {
         // Stamps preview as the dabs they will lay; the blob tool draws none.
+        drawLiveFillPreview(*this, painter, points, slot, tool == 13);
         if (tool != 13)
             drawStampPreview(*this, painter, points, slot, colour);
+        endNativePaintingIfActive(painter);
+    } else if (points.size() >= 2 && tool == 13 && drawingActive) {
+        // The blob tool shows the area it will fill, not a line.
+        if (!groupWarp.active)
+            drawLiveFillPreview(*this, painter, points, slot, true);
+        endNativePaintingIfActive(painter);
     } else if (points.size() >= 2 && tool != 12 && drawingActive) {
         const double width = slot.thickness > 0 ? slot.thickness : 2.0;
         const double factor = director->strokeTargetScale().first;
@@ -163,6 +350,8 @@ void Viewer::drawToolPreviews(QPainter& painter) {
                          slot.strokeSmoothing})
             HashCombine::add(key, v);
         HashCombine::add(key, slot.brush.cacheHash());
+        if (!groupWarp.active)
+            drawLiveFillPreview(*this, painter, points, slot, false);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const bool fresh = !previewMesh.isEmpty() && now - previewMeshTime <= previewRebuildMs;
         if ((key != previewMeshKey || previewMesh.isEmpty()) && !fresh) {

@@ -61,17 +61,23 @@ bool Director::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shif
     const Figure* figure =
         key ? figureUnder(*key, point, utilities ? *utilities : Utilities::instance()) : nullptr;
     if (!figure) {
-        // A modified press on empty canvas is the lasso's; a plain one deselects.
+        // A modified press on empty canvas is the lasso's; a plain one
+        // deselects and starts a rubber band.
+        pickedSegmentId = -1;
         if (ctrlOnly || shiftOnly)
             return false;
         selectedFigureIds.clear();
         selectedSegmentPairs.clear();
         primaryFigureId = -1;
         selectedSegment = -1;
+        gestureStartPoint = gestureEndPoint = point;
         updateViewer(false);
         updateProperties();
         return true;
     }
+    const int segmentIndex = Utilities::pickSegmentAt(point, *figure);
+    pickedSegmentId =
+        segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
     if (shiftOnly) {
         if (std::find(selectedFigureIds.begin(), selectedFigureIds.end(), figure->id) ==
             selectedFigureIds.end())
@@ -88,6 +94,11 @@ bool Director::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shif
 
 void Director::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
                           bool ctrlAltShift, bool) {
+    if (activeTool == 0 && gestureStartPoint != QPointF(-1.0, -1.0)) {
+        gestureEndPoint = point;
+        updateViewer(true);
+        return;
+    }
     if (isBrushTool(activeTool) || !activeToolObject)
         return;
     activeToolObject->move(toolEvent(point, ctrlOnly || ctrlAltShift, altShift || ctrlAltShift,
@@ -97,6 +108,11 @@ void Director::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool alt
 void Director::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool) {
     if (isBrushTool(activeTool))
         return;
+    if (activeTool == 0 && gestureStartPoint != QPointF(-1.0, -1.0)) {
+        rubberBandSelect(QRectF(gestureStartPoint, point).normalized());
+        endCanvasGesture();
+        return;
+    }
     if (activeToolObject)
         activeToolObject->release(
             toolEvent(point, ctrlOnly || ctrlAlt || ctrlShift, ctrlAlt, ctrlShift, false));
@@ -106,6 +122,40 @@ void Director::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ct
 void Director::endCanvasGesture() {
     canvasGestureActive = false;
     canvasDragActive = false;
+    gestureStartPoint = gestureEndPoint = QPointF(-1.0, -1.0);
+}
+
+bool Director::selectPickedSegment() {
+    if (selectedFigureIds.empty() || pickedSegmentId < 0)
+        return false;
+    const int figureId = selectedFigureIds.front();
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    if (!figure || figure->segmentIndex(pickedSegmentId) < 0)
+        return false;
+    const std::pair<int, int> pair{figureId, pickedSegmentId};
+    if (std::find(selectedSegmentPairs.begin(), selectedSegmentPairs.end(), pair) ==
+        selectedSegmentPairs.end())
+        selectedSegmentPairs.push_back(pair);
+    selectedSegment = pickedSegmentId;
+    updateProperties();
+    updateTopBar();
+    updateViewer(false);
+    return true;
+}
+
+bool Director::takeRigEditTargetSet() {
+    return std::exchange(rigEditTargetSet, false);
+}
+
+bool Director::performanceHandlePress(QPointF) {
+    // The motion performance overlay has no handles yet.
+    return false;
+}
+
+void Director::topBarEditSelectionModeChanged(int index) {
+    editSelectionMode = index;
+    updateViewer(false);
 }
 
 void Director::canvasRightPress(QPointF point) {
@@ -204,6 +254,20 @@ void Director::showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
         canvasMenuRunner(menu, screenPoint.toPoint());
     else
         menu.exec(screenPoint.toPoint());
+}
+
+void Director::rubberBandSelect(const QRectF& band) {
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key || band.isEmpty())
+        return;
+    for (const Figure& figure : key->figures)
+        if (band.contains(figure.location))
+            selectedFigureIds.push_back(figure.id);
+    primaryFigureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
+    if (!selectedFigureIds.empty())
+        setSelectionMode(2);
+    updateViewer(false);
+    updateProperties();
 }
 
 void Director::lassoSelect(const std::vector<QPointF>& points, bool shiftLasso) {

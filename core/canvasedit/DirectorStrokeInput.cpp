@@ -104,6 +104,7 @@ void Director::startDrawingStroke() {
         return;
     strokeGestureChanged = false;
     gestureHasPoint = false;
+    eraserStabilizer.reset();
     Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
 }
 
@@ -136,9 +137,28 @@ void Director::eraseAt(QPointF point, double pressure) {
     Frame* key = keyAt(layers, currentLayer, currentKey);
     if (!key || onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
         return;
-    const EraserCircle circle = makeEraserCircle(point, eraserPressure ? pressure : 1.0,
-                                                 eraserThickness);
-    if (eraseKey(*key, QPainterPath(), &circle, utilities)) {
+    // With its stabilization on, the eraser trails the pointer on a string:
+    // it erases where the string's end goes, not under the pointer.
+    std::vector<QPointF> points{point};
+    std::vector<double> pressures{pressure};
+    if (eraserStabilization >= 1) {
+        if (!eraserStabilizer.active)
+            eraserStabilizer.begin(point, pressure, stringStabilizerLength(eraserStabilization));
+        else
+            eraserStabilizer.process(point, pressure, 0.0, points, pressures);
+    }
+    eraseAlongPoints(*key, points, pressures);
+}
+
+void Director::eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
+                                const std::vector<double>& pressures) {
+    bool changed = false;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const EraserCircle circle = makeEraserCircle(
+            points[i], eraserPressure ? pressures[i] : 1.0, eraserThickness);
+        changed |= eraseKey(key, QPainterPath(), &circle, utilities);
+    }
+    if (changed) {
         strokeGestureChanged = true;
         invalidateCaches();
         updateViewer(true);
@@ -159,10 +179,24 @@ void Director::eraseAlongLine(QPointF start, QPointF end, double pressure) {
         invalidateCaches();
         updateViewer(true);
     }
+    // The string goes on from the line's end, not from where it hung before.
+    if (eraserStabilizer.active)
+        eraserStabilizer.begin(end, pressure, eraserStabilizer.length);
 }
 
 void Director::finishErase(QPointF point, double pressure) {
-    eraseAt(point, pressure);
+    if (eraserStabilizer.active) {
+        // The string's end is drawn in to the release point.
+        std::vector<QPointF> points;
+        std::vector<double> pressures;
+        eraserStabilizer.finish(point, pressure, points, pressures);
+        Frame* key = keyAt(layers, currentLayer, currentKey);
+        if (key && !onTweenFrame && Undo::instance()->pendingKind() == FrameEditUndo)
+            eraseAlongPoints(*key, points, pressures);
+    } else {
+        eraseAt(point, pressure);
+    }
+    eraserStabilizer.reset();
     // Cut strokes become separate strokes once the gesture ends.
     if (Frame* key = keyAt(layers, currentLayer, currentKey); key && strokeGestureChanged) {
         for (Figure& figure : key->figures)
@@ -239,6 +273,64 @@ bool Director::findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF*
         }
     }
     return hit;
+}
+
+bool Director::widthToolSection(QPointF point, double radius, std::vector<QPointF>& polyline,
+                                QPointF& nearest) const {
+    polyline.clear();
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key || radius <= 0)
+        return false;
+    // Each stroke is walked in short steps; the run of steps within the
+    // radius around the nearest one is the section a width edit changes.
+    double best = radius * radius;
+    const DrawingStroke* bestStroke = nullptr;
+    std::vector<QPointF> samples;
+    std::vector<QPointF> bestSamples;
+    std::size_t bestIndex = 0;
+    for (const Figure& figure : key->figures) {
+        for (const Segment& segment : figure.segments) {
+            for (const DrawingStroke& stroke : segment.drawingStrokes) {
+                samples.clear();
+                for (const ThickCubic& c : stroke.cubics) {
+                    // About one step every two units along the control polygon.
+                    const double reach = Utilities::distance(c.p0, c.cp1) +
+                                         Utilities::distance(c.cp1, c.cp2) +
+                                         Utilities::distance(c.cp2, c.p3);
+                    const int steps = std::clamp(int(reach / 2), 12, 400);
+                    for (int i = samples.empty() ? 0 : 1; i <= steps; ++i)
+                        samples.push_back(c.pointAt(double(i) / steps));
+                }
+                for (std::size_t i = 0; i < samples.size(); ++i) {
+                    const QPointF d = samples[i] - point;
+                    const double d2 = QPointF::dotProduct(d, d);
+                    if (d2 <= best) {
+                        best = d2;
+                        bestStroke = &stroke;
+                        bestIndex = i;
+                    }
+                }
+                if (bestStroke == &stroke)
+                    bestSamples = samples;
+            }
+        }
+    }
+    if (!bestStroke)
+        return false;
+    const auto inside = [&](std::size_t i) {
+        const QPointF d = bestSamples[i] - point;
+        return QPointF::dotProduct(d, d) <= radius * radius;
+    };
+    std::size_t first = bestIndex;
+    while (first > 0 && inside(first - 1))
+        --first;
+    std::size_t last = bestIndex;
+    while (last + 1 < bestSamples.size() && inside(last + 1))
+        ++last;
+    polyline.assign(bestSamples.begin() + std::ptrdiff_t(first),
+                    bestSamples.begin() + std::ptrdiff_t(last) + 1);
+    nearest = bestSamples[bestIndex];
+    return true;
 }
 
 void Director::pickStrokeTarget(QPointF point) {

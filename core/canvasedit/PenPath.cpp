@@ -1,10 +1,8 @@
 #include "core/canvasedit/PenPath.h"
 
 #include "core/Director.h"
-#include "core/UnavailableCommand.h"
+#include "geometry/CubicFitting.h"
 #include "tools/PenTool.h"
-
-#include <QCoreApplication>
 
 bool cancelPenPath(Director& director) {
     auto* pen = dynamic_cast<PenTool*>(director.toolObject(17));
@@ -19,8 +17,17 @@ bool commitPenPath(Director& director) {
     auto* pen = dynamic_cast<PenTool*>(director.toolObject(17));
     if (!pen || pen->nodes.size() < 2)
         return false;
-    // Pen paths do not become strokes in this version; the nodes stay for Esc.
-    reportUnavailableCommand(director,
-                             QCoreApplication::translate("Director", "Finishing a pen path"));
+    const std::vector<CubicPiece> pieces = pen->pieces();
+    const bool closed = pen->closing;
+    std::vector<FittedCubic> cubics;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const CubicPiece& piece = pieces[i];
+        cubics.push_back({piece.start, piece.control1, piece.control2, piece.end,
+                          double(i) / double(pieces.size()),
+                          double(i + 1) / double(pieces.size())});
+    }
+    pen->clearPath();
+    director.addCubicStroke(cubics, {}, {}, {}, closed);
+    director.updateViewer(false);
     return true;
 }

@@ -4,6 +4,6 @@ class Director;
 
 // Drops the pen tool's unfinished path and repaints; false when there is none.
 bool cancelPenPath(Director& director);
-// Finishes the pen tool's path when it has two nodes or more; false when
-// there is nothing to finish.
+// Commits the pen tool's path of two or more nodes as one stroke (closed
+// while it closes) and clears it; false when there is no such path.
 bool commitPenPath(Director& director);

@@ -173,9 +173,9 @@ void Director::showBackground(bool on) {
 }
 
 void Director::showFx(bool on) {
-    if (fxShown == on)
+    if (showSceneFx == on)
         return;
-    fxShown = on;
+    showSceneFx = on;
     updateViewer(false);
 }
 

@@ -7,6 +7,8 @@
 #include "core/Undo.h"
 #include "core/frames/KeyLookup.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isEmitterEntry(const SceneFx& fx, int emitterId) {
@@ -68,18 +70,37 @@ void previewParticleEmitterEdit(Director& director, const SceneFx& updated) {
 }
 
 void applyParticleEmitterEdit(Director& director, const SceneFx& updated) {
-    const int owner = editedEmitterOwner(director, updated.particleEmitterId);
-    if (owner < 0)
+    if (director.editingClip || director.characterWorkspaceActive)
         return;
-    const PropKeyframeFrameSnapshot before = director.propKeyframes.keysAt(owner);
-    SceneFx* entry =
-        emitterEntry(director.propKeyframes.sceneFxKeys[owner], updated.particleEmitterId);
-    if (entry)
-        *entry = updated;
-    PropKeyframeFrameSnapshot after = director.propKeyframes.keysAt(owner);
-    if (!(after == before)) {
+    // A selection of several frames edits the key owning the emitter at each
+    // of them; otherwise the key at the playhead.
+    const std::vector<int> frames = director.selectedFrames.size() > 1
+                                        ? director.selectedFrames
+                                        : std::vector<int>{director.playhead};
+    std::vector<int> owners;
+    for (const int frame : frames) {
+        const int owner = findFxKeyframeOwningParticle(director, updated.particleEmitterId, frame);
+        if (owner >= 0 && std::find(owners.begin(), owners.end(), owner) == owners.end())
+            owners.push_back(owner);
+    }
+    std::vector<int> changed;
+    std::vector<PropKeyframeFrameSnapshot> before;
+    std::vector<PropKeyframeFrameSnapshot> after;
+    for (const int owner : owners) {
+        PropKeyframeFrameSnapshot old = director.propKeyframes.keysAt(owner);
+        if (SceneFx* entry = emitterEntry(director.propKeyframes.sceneFxKeys[owner],
+                                          updated.particleEmitterId))
+            *entry = updated;
+        PropKeyframeFrameSnapshot now = director.propKeyframes.keysAt(owner);
+        if (now == old)
+            continue;
+        changed.push_back(owner);
+        before.push_back(std::move(old));
+        after.push_back(std::move(now));
+    }
+    if (!changed.empty()) {
         if (!director.noUndo)
-            Undo::instance()->addPropKeyframes({owner}, {before}, {std::move(after)});
+            Undo::instance()->addPropKeyframes(changed, std::move(before), std::move(after));
         director.invalidateCaches();
         director.markModified();
         if (director.viewer)

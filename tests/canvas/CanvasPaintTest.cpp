@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 #include "TestEnvironment.h"
 
+#include "TestEnvironment.h"
 #include "tools/PenTool.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,14 @@ protected:
         }
         paintCanvas(viewer);
         return readCanvas(viewer);
+    }
+    // A pixel within one of the point is nearly black.
+    bool darkAround(const QImage& image, QPointF scenePoint) {
+        const QPoint p = viewer.screenToScenePoint(scenePoint).toPoint();
+        for (int dy = -1; dy <= 1; ++dy)
+            if (qGray(image.pixel(p + QPoint(0, dy))) < 170)
+                return true;
+        return false;
     }
     QRgb at(const QImage& image, QPointF scenePoint) {
         const QPointF widget = viewer.screenToScenePoint(scenePoint);
@@ -148,6 +157,136 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     EXPECT_TRUE(near(at(paintSettled(), {0, -200}), red));
     pen->clearPath();
     director->activeTool = 0;
+}
+
+TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease) {
+    ASSERT_TRUE(ready);
+    ToolColorSlot& slot = director->toolColorSlot(SegmentSlot);
+    slot.thickness = 30;
+    slot.color = blue;
+    slot.filled = true;
+    slot.fill.paint = GradientData::fromColor(QColor(240, 200, 0));
+    director->activeTool = 15;
+    director->shapeKind = 1;
+    director->gestureStartPoint = QPointF(-400, -300);
+    director->gestureEndPoint = QPointF(400, 300);
+    const QImage shape = paintSettled();
+    EXPECT_TRUE(near(at(shape, {0, -300}), blue)) << "the outline";
+    EXPECT_TRUE(near(at(shape, {200, 150}), QColor(240, 200, 0))) << "the fill";
+    EXPECT_EQ(viewer.handleLists.toolEndPoints, std::vector<QPointF>{QPointF(400, 300)});
+
+    // A shape less than a unit wide draws nothing and records nothing.
+    for (const auto& [end, drawn] : {std::pair{QPointF(-399.5, -260), false},
+                                     std::pair{QPointF(-399, -299), true}}) {
+        director->gestureEndPoint = end;
+        paintCanvas(viewer);
+        EXPECT_EQ(viewer.handleLists.toolEndPoints.size(), drawn ? 1u : 0u) << end.x();
+    }
+
+    // With nothing selected, a selection drag shows its band.
+    director->activeTool = 0;
+    director->selectedFigureIds.clear();
+    director->gestureEndPoint = QPointF(400, 300);
+    const QImage band = paintSettled();
+    EXPECT_TRUE(darkAround(band, {0, -300})) << "the band's edge";
+    EXPECT_TRUE(near(at(band, {0, 0}), green)) << "its inside stays clear";
+    director->selectedFigureIds = {2};
+    EXPECT_FALSE(darkAround(paintSettled(), {0, -300})) << "not over a selection";
+    director->selectedFigureIds.clear();
+
+    // One picture of both for a person to look at.
+    QImage both(shape.width() * 2, shape.height(), QImage::Format_RGB32);
+    QPainter montage(&both);
+    montage.drawImage(0, 0, shape);
+    montage.drawImage(shape.width(), 0, band);
+    montage.end();
+    EXPECT_TRUE(both.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-shape-band.png"))));
+    director->gestureStartPoint = director->gestureEndPoint = QPointF(-1, -1);
+}
+
+TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
+    ASSERT_TRUE(ready);
+    ToolColorSlot& slot = director->toolColorSlot(SegmentSlot);
+    slot.thickness = 3;
+    slot.color = blue;
+    director->activeTool = 2;
+    director->gestureStartPoint = QPointF(-60, -300);
+    director->gestureEndPoint = QPointF(60, -300);
+    paintCanvas(viewer);
+    viewer.setZoom(8);
+    viewer.updateViewCenter();
+    viewer.viewOffset = QPointF(0, 300 * viewer.effectiveZoom);
+    viewer.updateViewCenter();
+    // The figure's width, whole units: 1.5 x 3 draws 4 wide.
+    director->layers[1].frames[0].figures[0].scale = 1.5;
+    director->invalidateCaches();
+    for (const auto& [selected, width] : {std::pair{false, 3.0}, std::pair{true, 4.0}}) {
+        director->selectedFigureIds = selected ? std::vector<int>{2} : std::vector<int>{};
+        paintCanvas(viewer);
+        const QImage image = readCanvas(viewer);
+        const QPoint middle = viewer.screenToScenePoint({0, -300}).toPoint();
+        int covered = 0;
+        for (int y = middle.y() - 40; y <= middle.y() + 40; ++y)
+            covered += near(image.pixel(middle.x(), y), blue, 60) ? 1 : 0;
+        EXPECT_NEAR(covered, width * viewer.effectiveZoom, 2.5) << selected;
+    }
+    director->selectedFigureIds.clear();
+    director->gestureStartPoint = director->gestureEndPoint = QPointF(-1, -1);
+    director->activeTool = 0;
+}
+
+TEST_F(CanvasPaint, SelectedSegmentsLeaveTheirJointsUnlessOnlySegmentsAreEdited) {
+    ASSERT_TRUE(ready);
+    director->selectedSegmentPairs = {{2, 1}};
+    director->activeTool = 1;
+    for (const auto& [mode, joints] : {std::pair{0, 1u}, std::pair{2, 0u}}) {
+        director->topBarEditSelectionModeChanged(mode);
+        paintCanvas(viewer);
+        ASSERT_EQ(viewer.handleLists.selectedFigureJointHandles.size(), joints) << mode;
+        if (joints) {
+            EXPECT_EQ(viewer.handleLists.selectedFigureJointHandles.front(), QPointF(0, 160));
+        }
+    }
+    director->topBarEditSelectionModeChanged(0);
+    director->selectedSegmentPairs.clear();
+    director->activeTool = 0;
+}
+
+TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
+    ASSERT_TRUE(ready);
+    auto layers = threeLayers();
+    layers[1] = {{0, {discFigure(2, {0, 0}, 100, green)}},
+                 {4, {discFigure(2, {200, 0}, 100, green)}}};
+    setUpLayers(*director, layers);
+    director->currentLayer = 1;
+    director->setPlayheadFrame(2, true, false);
+    ASSERT_TRUE(director->onTweenFrame);
+    director->activeTool = 1;
+    paintSettled();
+    ASSERT_EQ(viewer.handleLists.tweenHandleMarks.size(), 1u);
+    const TweenHandleMark& mark = viewer.handleLists.tweenHandleMarks.front();
+    EXPECT_EQ(mark.figureId, 2);
+    EXPECT_EQ(mark.id, 1);
+    EXPECT_FALSE(mark.diamond);
+    // At the joint of the pose the in-between shows: the disc's bottom.
+    const Figure shown = director->getFrameAt(2, 1, false).figures.front();
+    EXPECT_NEAR(mark.position.x(), shown.location.x(), 1);
+    EXPECT_NEAR(mark.position.y(), shown.location.y() + 200, 1);
+    director->activeTool = 0;
+}
+
+TEST_F(CanvasPaint, TheDebugOverlayShowsTheLivePhysicsFacts) {
+    ASSERT_TRUE(ready);
+    const QImage plain = paintSettled();
+    director->showLivePhysicsDebugOverlay(true);
+    const QImage image = paintSettled();
+    director->showLivePhysicsDebugOverlay(false);
+    // The box darkens everything behind it to 70 / 255.
+    for (const QPoint p : {QPoint(6, 390), viewer.screenToScenePoint({0, 0}).toPoint()})
+        EXPECT_NEAR(qGreen(image.pixel(p)), qGreen(plain.pixel(p)) * 70 / 255, 4) << p.x();
+    const QStringList lines = director->livePhysicsDebugText(0).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.front(), QStringLiteral("viewer abs=0"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("activeLayer=1 keyframeBase=0 tweenOffset=0")));
 }
 
 TEST_F(CanvasPaint, TheBackdropHidesTheEditedClip) {

@@ -138,6 +138,30 @@ TEST_F(EmitterHandleInput, AHandleDragIsOneUndoStepThatRestoresThePrePressState)
     EXPECT_EQ(undoCount(), 0u);
 }
 
+TEST_F(EmitterHandleInput, AnEditOverSeveralSelectedFramesWritesTheKeyOwningEach) {
+    director->propKeyframes.sceneFxKeys[10] = emitters();
+    SceneFx edited = emitters().front();
+    edited.particlePosX = 0.1;
+    const auto posAt = [this](int key) {
+        return director->propKeyframes.sceneFxKeys.at(key).front().particlePosX;
+    };
+    // Frames 3 and 12 lie in the spans of the keys at 0 and 10.
+    director->selectedFrames = {3, 12};
+    applyParticleEmitterEdit(*director, edited);
+    EXPECT_DOUBLE_EQ(posAt(0), 0.1);
+    EXPECT_DOUBLE_EQ(posAt(10), 0.1);
+    EXPECT_EQ(undoCount(), 1u);
+    Undo::instance()->undoIt();
+    EXPECT_DOUBLE_EQ(posAt(0), 0.5);
+    EXPECT_DOUBLE_EQ(posAt(10), 0.5);
+    // A single selected frame leaves it to the playhead's key.
+    director->selectedFrames = {12};
+    applyParticleEmitterEdit(*director, edited);
+    EXPECT_DOUBLE_EQ(posAt(0), 0.1);
+    EXPECT_DOUBLE_EQ(posAt(10), 0.5);
+    director->selectedFrames = {0};
+}
+
 TEST_F(EmitterHandleInput, HandleDragsClampTheirValues) {
     struct Case {
         const char* name;

@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override {
         director->setCanvasMenuRunner({});
-        director->activeTool = 0;
+        director->setActiveTool(0);
         director->selectedFigureIds.clear();
     }
 
@@ -572,6 +572,187 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
     viewer.brushOverlay->paintOverlay(painter);
     painter.end();
     picture.save(QCoreApplication::applicationDirPath() + QStringLiteral("/canvas-brush-stroke.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CanvasInput, APlainDragOnEmptyCanvasSelectsWithARubberBand) {
+    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 10, Qt::red),
+                                  discFigure(6, {400, 0}, 10, Qt::blue)}}}});
+    director->selectedFigureIds = {6};
+    director->activeTool = 0;
+    mouse(QEvent::MouseButtonPress, {-200, -200}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(director->selectedFigureIds.empty()) << "the press deselects";
+    mouse(QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_NEAR(director->gestureStartPoint.x(), -200, 1e-6);
+    EXPECT_NEAR(director->gestureEndPoint.y(), 200, 1e-6);
+    mouse(QEvent::MouseButtonRelease, {200, 200}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(director->selectedFigureIds, std::vector<int>{5});
+    EXPECT_EQ(director->gestureStartPoint, QPointF(-1, -1));
+    EXPECT_EQ(director->gestureEndPoint, QPointF(-1, -1));
+}
+
+TEST_F(CanvasInput, ADoubleClickOnASelectedFigureSelectsTheSegmentUnderIt) {
+    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    director->activeTool = 0;
+    drag({{0, 0}});
+    EXPECT_EQ(director->selectedFigureIds, std::vector<int>{5});
+    EXPECT_TRUE(director->selectedSegmentPairs.empty());
+    mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(director->selectedSegmentPairs, (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(director->selectedSegment, 1);
+    // The release of the double-click is swallowed.
+    EXPECT_TRUE(viewer.suppressNextRelease);
+    mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(viewer.suppressNextRelease);
+    // A double-click on empty canvas selects nothing.
+    mouse(QEvent::MouseButtonDblClick, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {300, 300}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(director->selectedSegmentPairs.empty());
+}
+
+TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
+    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+    ASSERT_TRUE(pen);
+    director->setActiveTool(17);
+    const auto returnKey = [this] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(&viewer, &press);
+        return press.isAccepted();
+    };
+    // One node is no path yet: Return keeps it.
+    drag({{-200, 0}});
+    EXPECT_TRUE(returnKey());
+    EXPECT_EQ(pen->nodes.size(), 1);
+    // A drag pulls the new node's handles, mirrored.
+    drag({{0, 0}, {40, -60}});
+    ASSERT_EQ(pen->nodes.size(), 2);
+    EXPECT_NEAR(pen->nodes.back().outHandle.y(), -60, 1e-6);
+    EXPECT_NEAR(pen->nodes.back().inHandle.y(), 60, 1e-6);
+    EXPECT_TRUE(returnKey());
+    EXPECT_TRUE(pen->nodes.isEmpty());
+    ASSERT_EQ(key().figures.size(), 1u);
+    EXPECT_EQ(undoCount(), 1u);
+    EXPECT_FALSE(onlyStroke().closed);
+    EXPECT_NEAR(onlyStroke().cubics.back().p3.x(), 0, 1e-6);
+
+    // A click on the first node closes the path and commits it.
+    for (const QPointF p : {QPointF(-200, 100), QPointF(200, 100), QPointF(0, 300)})
+        drag({p});
+    drag({{-203, 101}});
+    EXPECT_TRUE(pen->nodes.isEmpty());
+    ASSERT_EQ(key().figures.size(), 2u);
+    EXPECT_EQ(undoCount(), 2u);
+    const DrawingStroke& closed = key().figures.back().segments.front().drawingStrokes.front();
+    EXPECT_TRUE(closed.closed);
+    EXPECT_EQ(closed.cubics.size(), 3u);
+}
+
+TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {
+    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    director->onTweenFrame = true;
+    director->activeTool = 1;
+    const double pixel = 1 / viewer.zoomProduct();
+    viewer.handleLists.tweenHandleMarks = {{{0, 0}, 1, 5, false}, {{0, 0}, 2, 5, true}};
+    // Beyond reach: the in-between's cell is selected instead.
+    mouse(QEvent::MouseButtonPress, {13 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(director->selectedSegment, -1);
+    // Within reach the later of two equally near handles wins.
+    director->onTweenFrame = true;
+    mouse(QEvent::MouseButtonPress, {11 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(director->selectedSegment, 2);
+    EXPECT_EQ(director->selectedFigureIds, std::vector<int>{5});
+    // The tween tool does not pick handles.
+    director->selectedSegment = -1;
+    director->activeTool = 10;
+    director->onTweenFrame = true;
+    mouse(QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(director->selectedSegment, -1);
+    director->onTweenFrame = false;
+}
+
+TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
+    director->activeTool = 4;
+    drag({{-100, 0}, {0, 0}, {100, 0}});
+    director->activeTool = 12;
+    director->eraserThickness = 10;
+    director->eraserStabilization = 100; // a 40-unit string
+    const std::size_t pieces = onlyStroke().cubics.size();
+    mouse(QEvent::MouseButtonPress, {50, -60}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {50, -20}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {50, 10}, Qt::NoButton, Qt::LeftButton);
+    // The eraser hangs 40 units behind: nothing is cut yet, and the outline
+    // shows where the eraser is.
+    EXPECT_EQ(key().figures.front().segments.front().drawingStrokes.size(), 1u);
+    EXPECT_EQ(onlyStroke().cubics.size(), pieces);
+    EXPECT_TRUE(director->eraserStabilizer.active);
+    EXPECT_NEAR(director->eraserStabilizer.position.y(), -30, 1e-6);
+    QImage overlay(viewer.size(), QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    QPainter painter(&overlay);
+    viewer.brushOverlay->paintOverlay(painter);
+    painter.end();
+    const QPointF lag = at({50, -30});
+    EXPECT_GT(qAlpha(overlay.pixel(lag.toPoint())), 0) << "the lag marker";
+    // The release draws the eraser in to the pointer.
+    mouse(QEvent::MouseButtonRelease, {50, 10}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(director->eraserStabilizer.active);
+    EXPECT_GT(key().figures.front().segments.front().drawingStrokes.size(), 1u);
+    director->eraserStabilization = 0;
+}
+
+TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
+    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    director->activeTool = 1;
+    LookPad& pad = viewer.handleLists.lookPad;
+    pad = LookPad{true, {100, 0}, 30, 15, 120, 120, 5, 1};
+    // A press outside the pad's ellipse is not the pad's.
+    mouse(QEvent::MouseButtonPress, {100, 20}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(viewer.lookTargetDragging);
+    mouse(QEvent::MouseButtonRelease, {100, 20}, Qt::LeftButton, Qt::NoButton);
+
+    mouse(QEvent::MouseButtonPress, {100, 0}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(viewer.lookTargetDragging);
+    EXPECT_TRUE(director->lookPreview.present);
+    // Half way to the rim is half the range; beyond the rim is the rim.
+    for (const auto& [x, offset] : {std::pair{115.0, 60.0}, std::pair{190.0, 120.0}}) {
+        mouse(QEvent::MouseMove, {x, 0}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_NEAR(director->lookPreview.offset.x(), offset, 1e-6) << x;
+    }
+    mouse(QEvent::MouseButtonRelease, {100, -15}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(viewer.lookTargetDragging);
+    EXPECT_FALSE(director->lookPreview.present);
+    const QPointF set = key().figures.front().segments.front().lookOffset;
+    EXPECT_NEAR(set.x(), 0, 1e-6);
+    EXPECT_NEAR(set.y(), -120, 1e-6);
+    EXPECT_TRUE(key().figures.front().location == QPointF(0, -40)) << "the figure stays";
+}
+
+TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
+    director->activeTool = 4;
+    drag({{-200, 0}, {0, 0}, {200, 0}});
+    std::vector<QPointF> section;
+    QPointF nearest;
+    struct Case {
+        QPointF point;
+        double radius;
+        bool found;
+        double from, to;
+    };
+    for (const Case& c : {Case{{0, 10}, 40, true, -40, 40}, Case{{190, 5}, 40, true, 150, 200},
+                          Case{{0, 60}, 40, false, 0, 0}}) {
+        SCOPED_TRACE(c.point.x());
+        ASSERT_EQ(director->widthToolSection(c.point, c.radius, section, nearest), c.found);
+        if (!c.found)
+            continue;
+        EXPECT_NEAR(nearest.y(), 0, 1.5);
+        EXPECT_NEAR(nearest.x(), c.point.x(), 10);
+        // The section is the stretch of stroke inside the radius.
+        EXPECT_NEAR(section.front().x(), c.from, 12);
+        EXPECT_NEAR(section.back().x(), c.to, 12);
+    }
 }
 
 } // namespace
