@@ -130,13 +130,6 @@ public:
     void clearRenderCaches();
     void invalidateClipBackdrop() { clipBackdropValid = false; }
 
-    // Paints the figures of the frame with the scene origin in the middle of
-    // the painter's device. Until the OpenGL renderer draws figures, a raster
-    // stand-in strokes and fills their segment shapes.
-    static void drawFigureOnImage(QPainter& painter, const Frame& frame,
-                                  const std::vector<Image>& images,
-                                  const std::vector<ImageGroup>& imageGroups, int layer,
-                                  bool selected, const std::vector<Group>* clips, double opacity);
     // Paints the figures of a separate frame with its own image, image-group
     // and clip lists, centred on the painter's device and scaled by
     // previewScale, then the count, clip and image-group badges.

@@ -1208,7 +1208,6 @@ public:
     // What the canvas shows of the scene-level rows.
     bool cameraShown = true;
     bool backgroundShown = true;
-    bool fxShown = true;
 
     // ---- Tools and drawing options ------------------------------------------------------------
     int activeTool = 0;
@@ -1462,7 +1461,6 @@ private:
     void loadUserAssetStores();
     void loadFrameRateSettings();
     void loadToolOptions();
-    void giveTopBarToolOptions();
     void setActionChecked(const QString& id, bool checked);
     void dropOnionSkinsAndRepaint();
     PlaybackRange playbackRange(int playheadAtStart) const;
