@@ -797,6 +797,63 @@ public:
     void pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted, bool shifted,
                                   int removedBefore, bool pushUndo);
 
+    // ---- Figure, segment and style commands --------------------------------------------------
+    // Each changes the selected figures (or their selected segments) in the
+    // selected keys of the current layer as one undo step; without a
+    // selection they do nothing.
+    // Scale of the figures, or thickness of the selected segments: back to
+    // 1, or 0.1 more or less. Thickness stays at 0 or above, figure scale at
+    // minimumFigureScale or above (or where it already was when below).
+    void resetScale(bool ignore = false);
+    void scaleUp(bool ignore = false);
+    void scaleDown(bool ignore = false);
+    static constexpr double minimumFigureScale = 0.1;
+    // Line colour alpha, or alpha of every stop of the fill paint, by 10 within 0..255.
+    void raiseAlpha(bool ignore = false);
+    void lowerAlpha(bool ignore = false);
+    void raiseFillAlpha(bool ignore = false);
+    void lowerFillAlpha(bool ignore = false);
+    // Asks for the colour (or the gradient's end colour) of the selected
+    // segment, else of the selected figures, and applies it.
+    void pickColor(bool ignore = false);
+    void pickGradientColor(bool ignore = false);
+    // Runs the colour choice; a null runner restores the real dialog.
+    using ColorChoiceRunner =
+        std::function<std::optional<QColor>(QWidget* parent, QColor initial, QString title)>;
+    void setColorChoiceRunner(ColorChoiceRunner runner);
+    // The selected segment's branch (it and its descendants): copied onto
+    // the same parent, mirrored, or both.
+    void dupAndMirrorBranch(bool ignore = false);
+    void mirrorBranch(bool ignore = false);
+    void duplicateBranch(bool ignore = false);
+    void duplicateSegment(bool ignore = false);
+    // Segments of one figure that move together.
+    void linkSelectedSegments();
+    void unlinkSelectedSegments();
+    // The selected segment's content mirrored across or along its axis.
+    void flipSegH(bool ignore = false);
+    void flipSegV(bool ignore = false);
+    // The selected figures mirrored about their location.
+    void flipH(bool ignore = false);
+    void flipV(bool ignore = false);
+    // Every figure of the current key, unless the character part is locked.
+    void selectAll(bool ignore = false);
+    // Mouth and eye clips on the selected segment.
+    void createMouth(bool ignore = false);
+    void createEyes(bool ignore = false);
+    // The selection as a library item; an empty name takes the next free
+    // "Figure %1". False, with a message, when nothing was stored.
+    void saveToLibraryCommand(bool ignore = false);
+    bool saveToLibrary(const QString& name);
+    // Splits the sound clip under the playhead into two clips there.
+    void splitAudioAtPlayhead();
+    // The index of the first stop-motion layer, adding one when there is none.
+    int ensureStopMotionLayer();
+    // Leaves the Character workspace; nothing when it is off.
+    void leaveCharacterWorkspace();
+    // Off stops the camera drive: recording, countdown and live performance.
+    void setMotionCameraOn(bool on);
+
 public slots:
     // Shows a message in the main window's status bar for a while.
     void showTransientStatus(QString text, int timeoutMs);
@@ -1368,6 +1425,15 @@ private:
 
     OptionalWarningRunner m_warningRunner;
     SceneSizeRunner m_sceneSizeRunner;
+    // The figure and segment commands: `edit` runs on every selected figure
+    // of each selected key of the current layer (the current key when none
+    // is selected); keys where it returned true are rebuilt and make one
+    // undo step together. False when nothing changed.
+    bool editSelectedFigures(const std::function<bool(Frame& key, Figure& figure)>& edit);
+    // `edit` on the first selected figure of the current key that holds the
+    // selected segment; rebuilt and one undo step when it returned true.
+    bool editSelectedSegment(const std::function<bool(Figure& figure, Segment& segment)>& edit);
     ProjectPromptRunner m_projectPromptRunner;
+    ColorChoiceRunner m_colorChoiceRunner;
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
 };
