@@ -3,12 +3,14 @@
 #include <QPointF>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // A mark of an in-between frame's segment: a circle, or a diamond.
 struct TweenHandleMark {
     QPointF position;
     int id = -1;
+    int figureId = -1;
     bool diamond = false;
 };
 
@@ -22,6 +24,19 @@ struct ImageHandleMark {
     int figureId = -1;
     int segmentId = -1;
     bool clip = false;
+};
+
+// The eye-look pad of a clip segment: where it sits, its extents and the look
+// offset that reaches its rim.
+struct LookPad {
+    bool shown = false;
+    QPointF centre;
+    double radiusX = 0.0;
+    double radiusY = 0.0;
+    double rangeX = 120.0;
+    double rangeY = 120.0;
+    int figureId = -1;
+    int segmentId = -1;
 };
 
 // What one paint collects for the overlays to draw and the pointer to hit-test,
@@ -38,6 +53,13 @@ struct CanvasHandleLists {
     std::vector<QPointF> anchorHandles;
     std::vector<QPointF> bendHandles;
     std::vector<QPointF> bendyBendHandles;
+    // The stroke-edit overlay: anchors, the target's anchor and the handle lines.
+    std::vector<QPointF> strokeEditAnchors;
+    std::vector<QPointF> strokeEditTargetAnchors;
+    std::vector<std::pair<QPointF, QPointF>> strokeEditSegments;
+    // The first corner of the polyfill being built, and the look pad.
+    std::vector<QPointF> pendingPolyfillFirstPoint;
+    LookPad lookPad;
     std::vector<ImageHandleMark> imageHandleMarks;
     std::vector<FrameCounterLabel> frameCounterLabels;
     std::vector<TweenHandleMark> tweenHandleMarks;

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QImage>
+#include <QMap>
 #include <QMatrix4x4>
 #include <QOpenGLBuffer>
 #include <QOpenGLFramebufferObject>
@@ -135,6 +136,29 @@ public:
                                   const std::vector<Image>& images,
                                   const std::vector<ImageGroup>& imageGroups, int layer,
                                   bool selected, const std::vector<Group>* clips, double opacity);
+    // Paints the figures of a separate frame with its own image, image-group
+    // and clip lists, centred on the painter's device and scaled by
+    // previewScale, then the count, clip and image-group badges.
+    void drawFigureOnImage(QPainter& painter, const Frame& frame, std::vector<Image> images,
+                           const std::vector<ImageGroup>& imageGroups, int count, bool isClip,
+                           const std::vector<Group>& clips, double previewScale);
+    // A size x size picture of one frame of a clip, the clip fitted into it
+    // (frame 0 when out of range); null when the clip has no frames or the
+    // figure no segments.
+    QPixmap renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFrame, int size,
+                                     const QMap<QString, double>& morphWeights);
+    QPixmap renderGroupFrameToPixmap(Group& clip, Figure& figure, int size);
+    // One drawing segment's strokes, size pixels on the longer side; null
+    // without drawing strokes or usable drawing bounds.
+    QPixmap renderDrawingSegmentToPixmap(Figure& figure, Segment& segment, int size);
+    // The brush picker's sample stroke of a brush (each side at least 1).
+    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
+                                           const QColor& colour, const QSize& size);
+    // The segment's drawing strokes through the GPU renderers, in the
+    // segment's drawing space; nothing when the painter cannot take GL.
+    void drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& segment);
+    void drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings& settings,
+                                const QColor& colour, const QSize& size);
     // Draws a batch's dabs with the brush's tip images: the painter route of
     // the stamp renderer. Anchors are expanded first.
     static void paintStampBatch(QPainter& painter, const StampBatch& batch, int brushIndex);
@@ -194,6 +218,15 @@ public:
     void drawClipEditBackdrop(QPainter& painter);
     void drawCameraPanel(QPainter& painter);
     void drawFrameCounterLabels(QPainter& painter);
+    // Editing decorations over the drawn frame, kept a constant size on screen.
+    void drawHandles(QPainter& painter);
+    void drawCharacterPartHandles(QPainter& painter);
+    // The active character's other parts: those before the active part, or after it.
+    void drawCharacterParts(QPainter& painter, bool afterActivePart);
+    void drawRigOverlay(QPainter& painter);
+    void drawCurvedChains(QPainter& painter);
+    // Places the eye-look pad of a clip segment next to a scene point.
+    void placeLookPad(const Figure& figure, const Segment& segment, QPointF point);
     void drawMotionCountdown(QPainter& painter);
     void drawMotionHoldIndicator(QPainter& painter);
     void finishMainTarget(QPainter& widgetPainter);
@@ -446,8 +479,14 @@ public:
     bool cameraPreviewShown = false;
     // Figures drawn translucent ("dim_fills"): fill alpha capped, no highlight.
     bool translucentFigures = false;
+    // Layers other than the current one drawn faded ("dim").
+    bool dimOtherLayers = false;
     // Set by the Director around a thumbnail render.
     bool thumbnailMode = false;
+    // The scale of a drawFigureOnImage render (1 elsewhere).
+    double previewScale = 1.0;
+    // The clips of a drawFigureOnImage render, in place of the project's.
+    const std::vector<Group>* offscreenClips = nullptr;
 
     // ---- Paint bookkeeping ---------------------------------------------------------------
 
@@ -609,6 +648,12 @@ public:
     InkMesh previewMesh;
     std::uint64_t previewMeshKey = 0;
     qint64 previewMeshTime = 0;
+    // The fill of the shape being dragged out or of the live stroke's loop.
+    InkMesh previewFillMesh;
+    std::uint64_t previewFillKey = 0;
+    qint64 previewFillTime = 0;
+    // The eye-look pad is being dragged.
+    bool lookTargetDragging = false;
     // Empties the per-frame preview caches.
     void invalidateFrameCaches();
     // The previews of the gesture in progress, after the layers.

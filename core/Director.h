@@ -16,6 +16,7 @@
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
+#include "core/canvasedit/TransformBox.h"
 #include "core/clips/Character.h"
 #include "core/frames/ClipPreview.h"
 #include "core/frames/FrameDialogs.h"
@@ -38,6 +39,7 @@
 #include "physics/PhysicsExplosion.h"
 #include "strokes/InkMesh.h"
 #include "physics/SegmentDynamicsState.h"
+#include "rig/RigOverlay.h"
 #include "physics/WindState.h"
 #include "project/ProjectPrompt.h"
 #include "strokes/StringStabilizer.h"
@@ -85,6 +87,7 @@ class TSoundTrack;
 class Tool;
 class TopBar;
 class Utilities;
+struct CubicPiece;
 struct FittedCubic;
 struct LayerFxResolved;
 struct StampBatch;
@@ -243,6 +246,8 @@ public:
     // The canvas drops its images of a brush that changed or went away.
     void invalidateBrushTexture(int brushIndex) override;
     void clearStampCache() override;
+    QPixmap renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
+                                           const QColor& colour, const QSize& size) override;
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------
 
@@ -276,6 +281,9 @@ public:
     QString getProjectPath() const { return projectPath; }
     int getMaxKeyCount() const;
     int getGroupIndex(int clipId) const;
+    // The figures of a clip's frame (clamped into the clip) with its morph
+    // links set by the weights; empty when the clip is missing or has no frames.
+    Frame getGroupFrameAt(int clipId, int clipFrame, const QMap<QString, double>& weights) const;
     bool getLayerVisible(int layerIndex) const;
     int nextWindKeyAfter(int frame) const;
     std::vector<int> resolveCoMoveGroup(const Figure& figure, int segmentId, bool none) const;
@@ -758,12 +766,34 @@ public:
     void setCanvasMenuRunner(CanvasMenuRunner runner);
     // Ctrl lasso: the enclosed figures become the selection; Shift lasso adds them.
     void lassoSelect(const std::vector<QPointF>& points, bool shiftLasso);
+    // The figures whose origin lies inside the rubber band become the selection.
+    void rubberBandSelect(const QRectF& band);
     // The silent form of activeCharacterPartLocked.
     bool isActiveCharacterPartLocked() const;
+
+    // ---- What the canvas overlays show -----------------------------------------------------
+    // The transform box's four corners, and its nine handles (corners, side
+    // middles from the top, rotation knob); empty while the box is off.
+    std::vector<QPointF> transformBoxCorners() const;
+    std::vector<QPointF> transformBoxHandles() const;
+    // The active character; null when none.
+    const Character* activeCharacter() const;
+    // A part's handle start and end in scene units; false when missing.
+    bool characterPartHandles(int partIndex, QPointF& start, QPointF& end) const;
+    std::vector<CharacterPartLink> characterPartLinks() const;
+    std::vector<int> characterPartParents() const;
+    // The bone tool's overlays of its target.
+    RigBrushOverlay rigBrushOverlay() const;
+    std::vector<RigOverlayBone> rigOverlayBones() const;
+    std::vector<CurvedChainOverlay> curvedChainOverlay() const;
+    RigDragPreview rigDragPreview() const;
     // Refuses brush strokes (with a message) where they cannot go.
     bool canBeginStroke(int tool, bool ctrlOnly);
     void startDrawingStroke();
     void eraseAt(QPointF point, double pressure);
+    // Erases under a circle at each point, as one refresh.
+    void eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
+                          const std::vector<double>& pressures);
     void eraseAlongLine(QPointF start, QPointF end, double pressure);
     void finishErase(QPointF point, double pressure);
     void beginSculpt();
@@ -792,6 +822,27 @@ public:
     int addFigureFromLibrary(const QString& path, QPointF pos);
     // Image files as image figures at the point, one undo step.
     void addImageFiles(QList<QString> paths, QPointF location, bool separate);
+    // The shape tool's outline of a kind fitted into the rectangle, with the
+    // current star options.
+    std::vector<CubicPiece> buildShapeCubics(int kind, const QRectF& rect) const;
+    // The outline width of a shape dragged out to the rectangle.
+    double shapeStrokeWidth(const QRectF& rect) const;
+    // The part of the nearest drawing stroke within the radius of the point
+    // that a width edit there would change, and the stroke point nearest to
+    // it; false when no stroke is that close.
+    bool widthToolSection(QPointF point, double radius, std::vector<QPointF>& polyline,
+                          QPointF& nearest) const;
+    // A double-click adds the segment the last press picked in the first
+    // selected figure to the segment selection; true when it did.
+    bool selectPickedSegment();
+    // Reads and clears the one-shot flag that a press set a rig edit target.
+    bool takeRigEditTargetSet();
+    // A left press on a handle of the motion performance overlay; true when taken.
+    bool performanceHandlePress(QPointF point);
+    // The live-physics diagnostics for a frame, one fact a line.
+    QString livePhysicsDebugText(int viewerFrame) const;
+    // The edit tool's selection mode from the top bar (2 selects segments only).
+    void topBarEditSelectionModeChanged(int index);
     // Stop-motion capture services used by key deletion.
     int lastFilledFrameOfLayer(int layerIndex) const;
     void pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted, bool shifted,
@@ -972,6 +1023,78 @@ public slots:
     void setClipIndex(int value, bool dragging);
     void ripOffSelectedSegment(bool ignore = false);
 
+public:
+    // ---- Canvas commands of the selection ----------------------------------------------------
+    // Moves the selection by (dx, dy) in the selected keys: whole attachment
+    // trees in figure mode; the selected segment's end in segment mode,
+    // turning the segment instead when keepLength holds. No undo step.
+    void nudge(double dx, double dy, bool keepLength);
+    // Points the selected segment along (dx, dy), its length kept; one undo step.
+    void snap(double dx, double dy);
+    // Stacking order of the selected figures in the current key.
+    void sendBackward(bool ignore = false);
+    void bringForward(bool ignore = false);
+    void sendBack(bool ignore = false);
+    void bringFront(bool ignore = false);
+    // The selected free figures of the current key to the scene origin.
+    void centerFigure(bool ignore = false);
+    // Fill of the selected figures; static and anchor flags of the selected segment.
+    void toggleFillCommand(bool ignore = false);
+    void toggleStatic(bool ignore = false);
+    void toggleAnchor(bool ignore = false);
+    // Cap style (0 round, 1 block, 2 square) of the selected figures' segments.
+    void setCapStyle(int style);
+    void setAllCapsRound();
+    void setAllCapsBlock();
+    void setAllCapsSquare();
+    void changeCurveType(bool ignore = false);
+    void changeSegmentType(bool ignore = false);
+    void splitSegment(bool ignore = false);
+    void makeRubberLimb(bool ignore = false);
+    // ---- Clip and character commands ---------------------------------------------------------
+    void endEditGroup(bool cancel);
+    void editSelectedClip();
+    void convertToClip();
+    void newBlankClip();
+    void addSelectedFigureClipsToCharacter();
+    void addActiveCharacterToStage();
+    void splitClip();
+    void makeClipUnique();
+    void frameRangeMovieClip(bool ignore = false);
+    void allFrameMovieClip(bool ignore = false);
+    void replaceWithClip(bool ignore = false);
+    // ---- Image segment commands --------------------------------------------------------------
+    void convertSelectionToImage(bool ignore = false);
+    void removeImage(bool ignore = false);
+    void importImages(bool ignore = false);
+    void addImagesToSegment(bool ignore = false);
+    void clearSegmentImages(bool ignore = false);
+    void toggleImageBackground(bool ignore = false);
+    void scaleImageToCanvas(bool ignore = false);
+    void rotateImageCounterClockwise(bool ignore = false);
+    void rotateImageClockwise(bool ignore = false);
+    void nextImage(bool ignore = false);
+    void previousImage(bool ignore = false);
+    // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
+    // Mode 0 the selected frames, 1 every frame of the layer, 2 every later frame.
+    void applyRigToFrames(int mode);
+    void generatePhysicsFrames(bool ignore = false);
+    void toggleLivePhysics(bool ignore = false);
+    void toggleLiveDynamics(bool ignore = false);
+    void bakeLivePhysics(bool ignore = false);
+    // Toggle the physics marker at the playhead; one prop-keyframes undo step.
+    void setPhysicsStartMarker(bool ignore = false);
+    void setPhysicsEndMarker(bool ignore = false);
+    void exportAnimation();
+    void frameToBackground(bool ignore = false);
+    void exportCurrentFrame(bool ignore = false);
+    void exportStopMotionSequence();
+    void importImageSequence(bool ignore = false);
+    void importVideo(bool ignore = false);
+    void rebuildStopMotionFromFolder();
+    void applyLipSync();
+    void saveTimelineAction();
+
 signals:
     void selectedEmitterChanged(int emitterId);
     void selectedFigureFxChanged(int stackIndex);
@@ -1089,6 +1212,13 @@ public:
 
     // ---- Tools and drawing options ------------------------------------------------------------
     int activeTool = 0;
+    // Canvas handles: shown, their size (0 normal, 1 half, 2 quarter), the bend
+    // handles, and the edit tool's mode (2 hides the handles, 1 the stroke edit).
+    bool handlesShown = true;
+    int handleSize = 0;
+    bool bendHandlesShown = true;
+    int editToolMode = 0;
+    TransformBox transformBox;
     // What the shape tool draws: 0 ellipse, 1 rectangle, 2 diamond, 3 star, 4 heart.
     int shapeKind = 0;
     std::unique_ptr<IKTool> ikTool;
@@ -1290,6 +1420,17 @@ public:
     bool dynamicsStepRunning = false;
     bool liveDynamicsStepRunning = false;
     bool canvasGestureActive = false;
+    // The left gesture's press and current points: the rubber band and the
+    // line, circle and shape previews; (-1, -1) when unset.
+    QPointF gestureStartPoint{-1.0, -1.0};
+    QPointF gestureEndPoint{-1.0, -1.0};
+    // The segment under the last press on a figure (-1 for none); double
+    // clicks act on it.
+    int pickedSegmentId = -1;
+    bool rigEditTargetSet = false;
+    int editSelectionMode = 0;
+    // Smooths the eraser's path; on while the eraser's stabilization is above 0.
+    StringStabilizer eraserStabilizer;
     // Pressing on a figure of an in-between makes a key from it first.
     bool tweenBridgeMode = false;
     // Set by motion recording while it bakes keys: key edits push no undo.

@@ -137,6 +137,11 @@ public:
     // Puts the figures hanging from the parent at their attachment points,
     // and theirs in turn; a figure whose segment is gone is detached.
     void moveAttachedFigures(Frame& frame, int parentId);
+    // Turns the child segments of a segment (a segment id of -1: the figure's
+    // root segments) by the angle, recursively, with the figures hanging from
+    // them; excluded segment ids keep their direction.
+    void rotateChildSegments(Frame& frame, int figureId, int segmentId, double angle,
+                             const std::vector<int>& excludedIds = {});
     // Tears the segment and every segment below it off the figure into a new
     // figure with a fresh id, appended to the frame; that id, or -1 when
     // nothing was made (missing figure or segment, or nothing would remain).

@@ -20,6 +20,13 @@ struct CharacterPart {
     friend bool operator==(const CharacterPart&, const CharacterPart&) = default;
 };
 
+// How a part hangs on another: 0 none, 1 joined end to start, 2 a join
+// candidate end to start, 3 a join candidate start to start.
+struct CharacterPartLink {
+    int kind = 0;
+    int part = -1;
+};
+
 // A character of the project: a named set of clip parts edited in the
 // character workspace.
 struct Character {
