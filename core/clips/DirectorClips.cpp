@@ -63,6 +63,14 @@ void Director::enterCharacterWorkspace() {
     emit characterWorkspaceChanged();
 }
 
+void Director::leaveCharacterWorkspace() {
+    if (!characterWorkspaceActive)
+        return;
+    characterWorkspaceActive = false;
+    emit characterWorkspaceChanged();
+    updateProperties();
+}
+
 bool Director::isActiveCharacterPartLocked() const {
     if (!characterWorkspaceActive)
         return false;

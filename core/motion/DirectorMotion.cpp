@@ -29,3 +29,11 @@ bool Director::isLiveDrivenFigure(int figureId) const {
         return false;
     return !selectedFigureIds.empty() && selectedFigureIds.front() == figureId;
 }
+
+void Director::setMotionCameraOn(bool on) {
+    // The camera itself joins with motion capture; switching off stops what it drives.
+    if (on)
+        return;
+    stopLiveMotionDrive();
+    motionCountdownActive = false;
+}
