@@ -332,6 +332,11 @@ void Director::invalidateBrushTexture(int brushIndex) {
         viewer->invalidateBrushTexture(brushIndex);
 }
 
+QPixmap Director::renderStrokeBrushPickerPreview(const StrokeBrushSettings&, const QColor&,
+                                                 const QSize&) {
+    return {}; // the offscreen preview lands with the canvas's preview renderer
+}
+
 void Director::clearStampCache() {
     if (viewer)
         viewer->clearStampCache();
