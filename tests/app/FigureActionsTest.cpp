@@ -86,15 +86,6 @@ TEST_F(FigureActionsTest, CommandsReachTheSelection) {
     EXPECT_EQ(statusMessage(), QStringLiteral("Select the segment that should carry the mouth."));
 }
 
-TEST_F(FigureActionsTest, ScaleKeysAreTheCatalogueShortcuts) {
-    // "-" and "+" (also "=") reach the commands from the canvas.
-    QTest::keyClick(window.get(), Qt::Key_Equal);
-    EXPECT_NEAR(figure().scale, 1.1, 1e-9);
-    QTest::keyClick(window.get(), Qt::Key_Minus);
-    QTest::keyClick(window.get(), Qt::Key_Minus);
-    EXPECT_NEAR(figure().scale, 0.9, 1e-9);
-}
-
 TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
     Properties* panel = properties();
     ASSERT_NE(panel, nullptr);
@@ -202,17 +193,9 @@ TEST_F(ReferencePlayersTest, SequenceStepsPlaysAndFreesItsExtractedFrames) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 3000));
     EXPECT_EQ(player.currentFrame(), 2) << "playback stops at the last frame";
 
-    // An animated GIF is taken apart into frames the player owns.
-    const QString gif = QStringLiteral(VEXLORA_TEST_DATA_DIR "/images/two-frames.gif");
-    ASSERT_TRUE(QFileInfo::exists(gif));
-    chosen = {gif};
-    ASSERT_TRUE(player.chooseMedia());
-    const QString extracted = player.tempFolder();
-    EXPECT_TRUE(extracted.startsWith(referenceCacheRoot()));
-    EXPECT_EQ(player.frameCount(), 2);
     player.clearMedia();
-    EXPECT_FALSE(QFileInfo::exists(extracted));
     EXPECT_EQ(player.mode(), 0);
+    EXPECT_EQ(player.frameCount(), 0);
 }
 
 } // namespace

@@ -103,10 +103,11 @@ TEST_F(SettingsWindowTest, OkStoresEveryPageAndCancelStoresNothing) {
         assign(settings, QStringLiteral("play"), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
     };
     pressOk = false;
-    action("settings")->trigger();
     const SettingsStore& stored = window->settings();
+    const QString colourBefore = stored.getSettingString(QStringLiteral("scene/defaultcanvascolor"));
+    action("settings")->trigger();
     EXPECT_FALSE(stored.hasSetting(QStringLiteral("ui/language")));
-    EXPECT_FALSE(stored.hasSetting(QStringLiteral("scene/defaultcanvascolor")));
+    EXPECT_EQ(stored.getSettingString(QStringLiteral("scene/defaultcanvascolor")), colourBefore);
     EXPECT_FALSE(stored.getSettingBool(QStringLiteral("settings/rememberlastframerate")));
     EXPECT_EQ(action("play")->shortcut(), QKeySequence(QStringLiteral("Space")))
         << "Cancel takes the shortcut back";
