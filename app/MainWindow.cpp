@@ -73,9 +73,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(director, &Director::characterWorkspaceChanged, this,
             &MainWindow::syncDrawingToolAvailability);
     connect(director, &Director::updateTitle, this, &MainWindow::updateWindowTitle);
-    connect(director, &Director::tweenStateUpdated, m_controls, &Controls::onTweenStateUpdated);
-    connect(director, &Director::propTweenStateUpdated, m_controls,
-            &Controls::onPropTweenStateUpdated);
 
     director->loadRecentFiles();
     director->firstFrame();

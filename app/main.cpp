@@ -3,6 +3,8 @@
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
 #include "app/UpdateChecker.h"
+#include "core/Director.h"
+#include "project/ProjectSaveThread.h"
 
 #include <QApplication>
 #include <QFile>
@@ -42,6 +44,24 @@ QString readStyleSheet() {
     return QString::fromUtf8(file.readAll());
 }
 
+// Test hooks for the tests that run the program as a child process:
+// "--test-autosave-interval=<ms>" autosaves at that interval instead of every
+// five minutes; "--test-save-pause=<ms>" stops every save halfway through its
+// file for that long, so that a test can kill the program mid-save.
+void applyTestHooks(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        const QString name = argument.section(QLatin1Char('='), 0, 0);
+        bool valid = false;
+        const int ms = argument.section(QLatin1Char('='), 1).toInt(&valid);
+        if (!valid || ms < 0)
+            continue;
+        if (name == QLatin1String("--test-autosave-interval") && ms > 0)
+            Director::instance()->autosaveTimer->start(ms);
+        else if (name == QLatin1String("--test-save-pause"))
+            setSavePauseForTesting(ms);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +93,7 @@ int main(int argc, char** argv) {
     window->showMaximized();
     QCoreApplication::processEvents();
 
+    applyTestHooks(QCoreApplication::arguments());
     QTimer::singleShot(0, window.get(), &MainWindow::runDeferredStartup);
 
     const int result = app->exec();

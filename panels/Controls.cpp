@@ -57,8 +57,11 @@ Controls::Controls(Director* director, QWidget* parent)
         if (m_director)
             m_director->setTweenBridgeMode(on);
     });
-    if (director)
+    if (director) {
         connect(director, &Director::tweenStateUpdated, this, &Controls::onTweenStateUpdated);
+        connect(director, &Director::propTweenStateUpdated, this,
+                &Controls::onPropTweenStateUpdated);
+    }
 }
 
 void Controls::onTweenStateUpdated(int, int tweenType, int tweenStepAmount) {

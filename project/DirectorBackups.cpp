@@ -7,7 +7,6 @@
 
 namespace {
 constexpr int keptBackups = 25;
-constexpr int autosaveIntervalMs = 300000;
 } // namespace
 
 void Director::pruneBackups() {
@@ -23,15 +22,17 @@ void Director::autosave() {
         return;
     }
     pendingAutosave = false;
+    // The timer restarts at the interval it was given, so that a shortened
+    // one (the program's test hook) stays in force.
     if (saving) {
-        autosaveTimer->start(autosaveIntervalMs);
+        autosaveTimer->start();
         return;
     }
     const QString folder = backupFolderPath();
     if (!QDir().mkpath(folder))
         return;
     startSave(backupFilePath(folder, projectPath, QDateTime::currentDateTime()), false, false);
-    autosaveTimer->start(autosaveIntervalMs);
+    autosaveTimer->start();
 }
 
 void Director::recover(bool) {

@@ -25,7 +25,9 @@ namespace {
 
 // The small window-modal notice shown while a project is read.
 std::unique_ptr<QDialog> showLoadingDialog(QWidget* parent) {
-    if (!parent)
+    // A project opened before the window shows (from the command line) gets
+    // no notice: window-modal to a hidden window it would stand alone.
+    if (!parent || !parent->isVisible())
         return nullptr;
     auto dialog = std::make_unique<QDialog>(parent);
     dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);

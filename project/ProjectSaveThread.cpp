@@ -8,10 +8,30 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+std::atomic<int> savePauseMs{0};
+} // namespace
+
+void setSavePauseForTesting(int ms) {
+    savePauseMs = ms;
+}
 
 void saveThreadMain(Director* director, SaveResult result) {
     const QByteArray bytes = buildProjectContainer(*result.snapshot);
-    result.written = writeFileAtomically(result.path, bytes, &result.error);
+    std::function<void()> halfway;
+    if (const int pause = savePauseMs; pause > 0) {
+        halfway = [pause, path = result.path] {
+            std::fprintf(stderr, "vexlora: save paused halfway: %s\n", qPrintable(path));
+            std::fflush(stderr);
+            QThread::msleep(unsigned(pause));
+        };
+    }
+    result.written = writeFileAtomically(result.path, bytes, &result.error, halfway);
     QMetaObject::invokeMethod(
         director, [director, result = std::move(result)]() mutable { director->onSaveFinished(result); },
         Qt::QueuedConnection);

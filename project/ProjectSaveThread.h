@@ -23,6 +23,11 @@ struct SaveResult {
     QString error;
 };
 
+// The program's slow-save test hook: every save after this call stops for
+// `ms` milliseconds once half its file is written, after printing
+// "vexlora: save paused halfway: <path>" on the standard error. 0 turns it off.
+void setSavePauseForTesting(int ms);
+
 // The save thread's body: builds the container from the snapshot, writes it
 // and posts the result to the Director's thread. Reads nothing but the result.
 void saveThreadMain(Director* director, SaveResult result);

@@ -142,6 +142,28 @@ TEST(UnionContourSets, IslandInsideAHoleIsKept) {
     EXPECT_NEAR(area(merged), 10000 - 1600 + 100, 1e-6);
 }
 
+// Enough regions that the union merges them in batches of neighbours first:
+// two grids of overlapping squares, each square with a small hole near its
+// top left corner that its left, upper or upper-left neighbour covers. Only
+// the holes of the two corner squares stay open.
+TEST(UnionContourSets, ManyRegionsKeepOnlyTheUncoveredHoles) {
+    std::vector<BlobContourSet> regions;
+    const auto grid = [&](double x0, int n) {
+        for (int row = 0; row < n; ++row)
+            for (int col = 0; col < n; ++col) {
+                const double x = x0 + 15 * col;
+                const double y = 15 * row;
+                regions.push_back({rect(x, y, 20, 20), {reversed(rect(x + 1, y + 1, 3, 3))}});
+            }
+    };
+    grid(0, 7);
+    grid(1000, 5);
+    const auto merged = unionContourSets(regions, 0.75, 4.0);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[0].holes.size() + merged[1].holes.size(), 2u);
+    EXPECT_NEAR(area(merged), 110 * 110 - 9 + 80 * 80 - 9, 1e-6);
+}
+
 // Regions whose contours do not nest simply are resolved on their own before
 // the union; entering them as they are would fill or cut the wrong places.
 struct UntidyUnionCase {
