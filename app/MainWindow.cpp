@@ -12,6 +12,7 @@
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "panels/TopBar.h"
+#include "stopmotion/ReferenceWindow.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
@@ -32,6 +33,8 @@ MainWindow::MainWindow(QWidget* parent)
     : DirectorWindow(parent) {
     ensureWindowAgent(this);
     setWindowIcon(QIcon(QStringLiteral(":/Resources/logo.png")));
+    // Frames a reference player extracted in an earlier run.
+    clearReferenceCacheRoot();
     m_settings.syncSettings();
     m_settings.writeDefaultSettings();
     m_settings.syncSettings();
@@ -54,7 +57,7 @@ MainWindow::MainWindow(QWidget* parent)
     director->frameViewer = m_timeline->frameViewer();
     director->advancedTimeline = m_timeline->advancedTimeline();
     setAdvancedTimeline(getSettingBool(QStringLiteral("timeline/advancedmode")), false);
-    connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::rememberTimelineHeight);
+    connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::timelineSplitterMoved);
     m_hidePanels = getSettingBool(QStringLiteral("ui/hide_panels"));
     buildWorkspacePages();
     buildPanels();
@@ -87,6 +90,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    releaseReferenceWindows();
     removeWindowsTitleBar(this, m_rightCluster);
     // The menu bar may have been lent out; it goes away with its bar.
     if (m_topBar)
@@ -112,6 +116,7 @@ void MainWindow::buildWidgetTree() {
     m_properties = new Properties(this);
     m_properties->setObjectName(QStringLiteral("PropertiesPanel"));
     director->properties = m_properties;
+    director->setLibrary(m_properties->library());
 
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);

@@ -4,6 +4,8 @@
 #include "core/DirectorWindow.h"
 #include "settings/SettingsStore.h"
 
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 class CharacterDesignColumn;
 class SegmentedToggle;
+class SettingsWindow;
 class StopMotionControls;
 class StopMotionController;
 class Controls;
@@ -19,6 +22,7 @@ class MorphsPanel;
 class MotionPanel;
 class MotionPathWindow;
 class Properties;
+class ReferenceWindow;
 class QActionGroup;
 class QFrame;
 class QKeyEvent;
@@ -138,8 +142,15 @@ public:
     // The handler of "advanced_timeline".
     void toggleAdvancedTimeline();
     // Splits work area and timeline for the current mode: the strip at its
-    // fixed height, the advanced timeline at its remembered height.
+    // fixed height, the advanced timeline at the height remembered for the
+    // workspace (the Character workspace has its own).
     void applyTimelineHeight();
+    // The timeline set new height limits: a pending height comes back, or a
+    // pane above the new maximum shrinks to it.
+    void timelineLimitsChanged() override;
+    // A clip edit begins or ends: the pane's height from before comes back
+    // after the edit, and nothing is remembered meanwhile.
+    void setClipEditMode(bool editing) override;
     // Why the classic strip cannot show this scene; empty when it can.
     QString classicTimelineRefusal() const;
     bool startupFlowRan() const { return m_startupFlowRan; }
@@ -254,6 +265,16 @@ public slots:
     void togglePickAcrossLayers();
     void playFifty();
     void takeFocus();
+    // The settings window, made on first use; the shortcut command opens it
+    // on its Shortcuts page. Accepting refreshes the shortcut tooltips.
+    void showSettings(bool ignore = false);
+    void showShortcutPopup(bool ignore = false);
+    SettingsWindow* settingsWindow() const { return m_settingsWindow; }
+    void refreshShortcutTooltips();
+    // Opens one more reference player and asks it for its media; the players
+    // close on their own request.
+    void openReferenceWindow();
+    const QList<QPointer<ReferenceWindow>>& referenceWindows() const { return m_referenceWindows; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -288,11 +309,32 @@ private:
     void bindViewAndSceneActions();
     void bindCanvasCommandActions();
     void bindContentActions();
+    // Scale, opacity, colour and figure-structure commands, the library,
+    // audio, reference and settings commands.
+    void bindFigureAndLibraryActions();
+    // Stores the player's place and empties it, then lets it go.
+    void closeReferenceWindow(ReferenceWindow* player);
+    // At the window's end: every player is emptied and goes.
+    void releaseReferenceWindows();
     void openCommandLineProject();
     // Moves the playhead onto the nearest key once the classic strip shows.
     void snapPlayheadToKey();
-    // The splitter was dragged: remembers the advanced timeline's height.
-    void rememberTimelineHeight();
+    // The splitter was dragged: remembers the advanced timeline's height for
+    // the workspace, unless a clip edit runs.
+    void timelineSplitterMoved();
+    // Stores the pane's height as the Character height or the other one.
+    void rememberTimelineHeight(bool character);
+    // The Character height from the settings, once per run.
+    void loadCharacterTimelineHeight();
+    void applyClipEditTimelineHeight();
+    void applyWorkspaceTimelineHeight();
+    // Before a switch into or out of the Character workspace: the height of
+    // the workspace entered comes back at the next limits change.
+    void handOffTimelineHeight(int oldMode, int newMode);
+    // Puts the height, within the timeline's limits and the total, into the
+    // pane and remembers it for the context; false while no size is known.
+    bool putTimelineHeight(int height, bool character);
+    void storeTimelineHeight(int height, bool character);
     // Save, Discard or Cancel with the text; true when the work may go.
     bool askSaveBeforeLeaving(const QString& text);
     void buildTitleBarCluster();
@@ -347,7 +389,17 @@ private:
     bool m_workspaceRestored = false;
     QActionGroup* m_shapeVariants = nullptr;
     QActionGroup* m_dotSizes = nullptr;
+    // Remembered timeline heights (0 = none) and the heights waiting for the
+    // timeline's next limits change.
     int m_advancedTimelineHeight = 0;
+    int m_characterTimelineHeight = 0;
+    bool m_characterTimelineHeightLoaded = false;
+    int m_clipEditTimelineHeight = 0;
+    int m_clipEditWorkspace = 0;
+    bool m_clipEditHeightPending = false;
+    int m_switchTimelineHeight = 0;
+    bool m_switchHeightPending = false;
+    bool m_switchHeightForCharacter = false;
     TitleBarRightCluster* m_rightCluster = nullptr;
     TitleBarPillButton* m_exportPill = nullptr;
     bool m_titleBarInstalled = false;
@@ -361,6 +413,8 @@ private:
     bool m_showStartupDialog = false;
     bool m_soundOn = true;
     int m_workspaceMode = 0;
+    QList<QPointer<ReferenceWindow>> m_referenceWindows;
+    SettingsWindow* m_settingsWindow = nullptr;
 
     bool m_temporaryPanActive = false;
     bool m_temporaryPanSwitching = false;

@@ -206,6 +206,7 @@ void MainWindow::bindActionHandlers() {
     bindToolActions();
     bindViewActions();
     bindViewAndSceneActions();
+    bindFigureAndLibraryActions();
 
     // The time-axis and key commands of the timeline.
     onTrigger("blank_frame", director, &Director::blankFrame);

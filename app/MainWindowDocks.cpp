@@ -3,7 +3,6 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/clips/CharacterDesignColumn.h"
-#include "core/motion/MotionCamera.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
@@ -319,12 +318,12 @@ void MainWindow::setMotionPanelVisible(bool show) {
             m_motionPanel->raise();
             m_motionPanel->refresh();
         } else {
-            setMotionCameraOn(*Director::instance(), false);
+            Director::instance()->setMotionCameraOn(false);
         }
     } else {
         storeFloatGeometry(m_motionPanel, QStringLiteral("motion/floatgeometry"));
         m_motionPanel->hide();
-        setMotionCameraOn(*Director::instance(), false);
+        Director::instance()->setMotionCameraOn(false);
     }
     syncCheck("motion_capture", show);
 }

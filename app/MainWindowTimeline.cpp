@@ -15,6 +15,7 @@
 namespace {
 
 const QString advancedHeightKey = QStringLiteral("timeline/advancedheight");
+const QString characterHeightKey = QStringLiteral("timeline/characterheight");
 
 // A background key that only repeats the plain white page.
 bool isPlainBackgroundKey(const BackgroundKey& key) {
@@ -108,23 +109,38 @@ void MainWindow::snapPlayheadToKey() {
     director->setFrame(index, false);
 }
 
+namespace {
+
+// The splitter's two panes together; its height when the panes have no size
+// yet; 0 when neither is known.
+int splitterTotal(const QSplitter& splitter) {
+    const QList<int> sizes = splitter.sizes();
+    if (sizes.size() < 2)
+        return 0;
+    const int total = sizes[0] + sizes[1];
+    return total > 0 ? total : std::max(0, splitter.height());
+}
+
+} // namespace
+
 void MainWindow::applyTimelineHeight() {
     if (!m_mainSplitter || !m_timeline)
         return;
     const bool advanced = m_timeline->isAdvanced();
     if (QSplitterHandle* handle = m_mainSplitter->handle(1))
         handle->setEnabled(advanced);
-    QList<int> sizes = m_mainSplitter->sizes();
-    if (sizes.size() < 2)
-        return;
-    int total = sizes[0] + sizes[1];
-    if (total <= 0)
-        total = m_mainSplitter->height();
+    const int total = splitterTotal(*m_mainSplitter);
     if (total <= 0)
         return;
     int height = m_timeline->minimumHeight();
     if (advanced) {
-        int wanted = std::max(0, m_advancedTimelineHeight);
+        int wanted = 0;
+        if (m_workspaceMode == 2) {
+            loadCharacterTimelineHeight();
+            wanted = m_characterTimelineHeight;
+        } else {
+            wanted = std::max(0, m_advancedTimelineHeight);
+        }
         if (wanted <= 0)
             wanted = getSettingInt(advancedHeightKey);
         if (wanted <= 0)
@@ -134,12 +150,151 @@ void MainWindow::applyTimelineHeight() {
     m_mainSplitter->setSizes({total - height, height});
 }
 
-void MainWindow::rememberTimelineHeight() {
+void MainWindow::storeTimelineHeight(int height, bool character) {
+    if (character) {
+        m_characterTimelineHeight = height;
+        m_characterTimelineHeightLoaded = true;
+        updateSettingInt(characterHeightKey, height);
+    } else {
+        m_advancedTimelineHeight = height;
+        updateSettingInt(advancedHeightKey, height);
+    }
+}
+
+void MainWindow::timelineSplitterMoved() {
+    if (m_clipEditTimelineHeight > 0 || !m_timeline || !m_timeline->isAdvanced())
+        return;
+    const int height = m_mainSplitter->sizes().value(1);
+    if (height > 0)
+        storeTimelineHeight(height, m_workspaceMode == 2);
+}
+
+void MainWindow::rememberTimelineHeight(bool character) {
     if (!m_timeline || !m_timeline->isAdvanced())
         return;
-    const QList<int> sizes = m_mainSplitter->sizes();
-    if (sizes.size() < 2 || sizes[1] <= 0)
+    int height = m_clipEditTimelineHeight;
+    if (height <= 0) {
+        if (!m_mainSplitter)
+            return;
+        height = m_mainSplitter->sizes().value(1);
+    }
+    if (height <= 0)
         return;
-    m_advancedTimelineHeight = sizes[1];
-    updateSettingInt(advancedHeightKey, sizes[1]);
+    if (character ? height == m_characterTimelineHeight && m_characterTimelineHeightLoaded
+                  : height == m_advancedTimelineHeight)
+        return;
+    storeTimelineHeight(height, character);
+}
+
+void MainWindow::loadCharacterTimelineHeight() {
+    if (m_characterTimelineHeightLoaded)
+        return;
+    m_characterTimelineHeightLoaded = true;
+    const int stored = getSettingInt(characterHeightKey);
+    if (stored > 0)
+        m_characterTimelineHeight = stored;
+}
+
+bool MainWindow::putTimelineHeight(int height, bool character) {
+    const int total = splitterTotal(*m_mainSplitter);
+    if (total <= 0)
+        return false;
+    const int placed = std::min(
+        total,
+        std::max(m_timeline->minimumHeight(), std::min(m_timeline->maximumHeight(), height)));
+    m_mainSplitter->setSizes({total - placed, placed});
+    storeTimelineHeight(placed, character);
+    return true;
+}
+
+void MainWindow::applyClipEditTimelineHeight() {
+    if (m_clipEditTimelineHeight <= 0 || !m_mainSplitter || !m_timeline ||
+        !m_timeline->isAdvanced()) {
+        m_clipEditTimelineHeight = 0;
+        m_clipEditHeightPending = false;
+        return;
+    }
+    if (!putTimelineHeight(m_clipEditTimelineHeight, m_clipEditWorkspace == 2))
+        return;
+    m_clipEditTimelineHeight = 0;
+    m_clipEditHeightPending = false;
+}
+
+void MainWindow::applyWorkspaceTimelineHeight() {
+    if (m_switchTimelineHeight <= 0 || !m_mainSplitter || !m_timeline ||
+        !m_timeline->isAdvanced()) {
+        m_switchTimelineHeight = 0;
+        m_switchHeightPending = false;
+        return;
+    }
+    if (!putTimelineHeight(m_switchTimelineHeight, m_switchHeightForCharacter))
+        return;
+    m_switchTimelineHeight = 0;
+    m_switchHeightPending = false;
+    m_clipEditTimelineHeight = 0;
+    m_clipEditHeightPending = false;
+}
+
+void MainWindow::timelineLimitsChanged() {
+    if (!m_mainSplitter || !m_timeline || !m_timeline->isAdvanced())
+        return;
+    if (m_clipEditHeightPending) {
+        applyClipEditTimelineHeight();
+        return;
+    }
+    const bool character = Director::instance()->characterWorkspaceActive;
+    if (m_switchHeightPending && character == m_switchHeightForCharacter) {
+        applyWorkspaceTimelineHeight();
+        return;
+    }
+    const QList<int> sizes = m_mainSplitter->sizes();
+    if (sizes.size() < 2)
+        return;
+    const int maximum = m_timeline->maximumHeight();
+    if (sizes[1] <= maximum)
+        return;
+    m_mainSplitter->setSizes({sizes[0] + sizes[1] - maximum, maximum});
+    if (m_clipEditTimelineHeight <= 0)
+        storeTimelineHeight(maximum, character);
+}
+
+void MainWindow::handOffTimelineHeight(int oldMode, int newMode) {
+    if (oldMode == newMode || (oldMode != 2 && newMode != 2))
+        return;
+    if (!m_timeline || !m_timeline->isAdvanced()) {
+        m_switchTimelineHeight = 0;
+        m_switchHeightPending = false;
+        return;
+    }
+    loadCharacterTimelineHeight();
+    rememberTimelineHeight(oldMode == 2);
+    const bool enteringCharacter = newMode == 2;
+    if (!enteringCharacter && m_advancedTimelineHeight <= 0)
+        m_advancedTimelineHeight = std::max(0, getSettingInt(advancedHeightKey));
+    const int target = enteringCharacter ? m_characterTimelineHeight : m_advancedTimelineHeight;
+    m_switchTimelineHeight = std::max(0, target);
+    m_switchHeightForCharacter = enteringCharacter;
+    m_switchHeightPending = target > 0;
+}
+
+void MainWindow::setClipEditMode(bool editing) {
+    if (editing && m_clipEditTimelineHeight < 1 && !Director::instance()->editingClip &&
+        m_mainSplitter && m_timeline && m_timeline->isAdvanced()) {
+        const int height = m_mainSplitter->sizes().value(1);
+        if (height > 0) {
+            m_clipEditWorkspace = m_workspaceMode;
+            m_clipEditTimelineHeight = height;
+        }
+        applyTimelineHeight();
+        return;
+    }
+    applyTimelineHeight();
+    if (editing)
+        return;
+    if (m_timeline && m_timeline->isAdvanced() && m_clipEditTimelineHeight >= 1) {
+        m_clipEditHeightPending = true;
+    } else {
+        m_clipEditTimelineHeight = 0;
+        m_clipEditHeightPending = false;
+    }
 }

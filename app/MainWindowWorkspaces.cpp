@@ -4,7 +4,6 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
-#include "core/clips/CharacterWorkspace.h"
 #include "morphs/MorphsPanel.h"
 #include "panels/Controls.h"
 #include "panels/KeyframeCaddyPanel.h"
@@ -14,7 +13,6 @@
 #include "stopmotion/MotionPathWindow.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionLayer.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
@@ -141,8 +139,9 @@ void MainWindow::setWorkspaceMode(int mode) {
     Director* director = Director::instance();
     StopMotionSession* session = StopMotionSession::instance();
     const bool changed = mode != m_workspaceMode;
+    handOffTimelineHeight(m_workspaceMode, mode);
     if (m_workspaceMode == 2 && mode != 2) {
-        leaveCharacterWorkspace(*director);
+        director->leaveCharacterWorkspace();
         setCharacterWorkspaceActions(false);
     }
     m_workspaceMode = mode;
@@ -199,7 +198,7 @@ void MainWindow::setWorkspaceMode(int mode) {
         }
         session->setWorkspaceActive(true);
         session->bindCaptureFolder();
-        director->currentLayer = ensureStopMotionLayer(*director);
+        director->currentLayer = director->ensureStopMotionLayer();
         session->syncCameraAtToLayerEnd();
         const int cameraAt = session->cameraAt();
         StopMotionHost* host = StopMotionHost::instance();
@@ -220,9 +219,11 @@ void MainWindow::setWorkspaceMode(int mode) {
             enableAction("motion_path_panel_toggle", false);
             if (m_motionPathWindow && m_motionPathWindow->isVisible())
                 setMotionPathPanelVisible(false);
-            director->enterCharacterWorkspace();
-            if (changed)
+            // Entering again would clear the undo history: only on a change.
+            if (changed) {
+                director->enterCharacterWorkspace();
                 setCharacterWorkspaceActions(true);
+            }
         } else {
             setCharacterColumnShown(false);
             enableAction("motion_path_panel_toggle", true);

@@ -25,4 +25,8 @@ public:
     virtual void leaveStopMotionWorkspaceIfUnused() = 0;
     // Ends a pan held by a key without switching back to the tool before it.
     virtual void cancelTemporaryPan() = 0;
+    // The timeline set new height limits.
+    virtual void timelineLimitsChanged() = 0;
+    // Called with true before a clip edit begins and with false after it ended.
+    virtual void setClipEditMode(bool editing) = 0;
 };

@@ -1,11 +1,14 @@
 #include "panels/Properties.h"
 
-#include "core/Director.h"
-#include "core/UnavailableCommand.h"
+#include "core/Commands.h"
+#include "library/Library.h"
 
+#include <QAction>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -28,6 +31,8 @@ void setQuietly(QDoubleSpinBox* field, double value) {
 
 Properties::Properties(QWidget* parent)
     : QWidget(parent)
+    , m_pages(new QStackedWidget(this))
+    , m_library(new Library(this))
     , m_moveBox(new QWidget(this)) {
     m_segmentAngle = makeField(m_moveBox);
     m_segmentLength = makeField(m_moveBox);
@@ -38,10 +43,49 @@ Properties::Properties(QWidget* parent)
     m_moveForm->addRow(tr("Length"), m_segmentLength);
     m_moveForm->addRow(tr("X"), m_figureX);
     m_moveForm->addRow(tr("Y"), m_figureY);
+    auto* propertiesPage = new QWidget(m_pages);
+    auto* propertiesLayout = new QVBoxLayout(propertiesPage);
+    propertiesLayout->addWidget(m_moveBox);
+    propertiesLayout->addStretch(1);
+
+    auto* effectsPage = new QLabel(
+        tr("Effect stacks can't be edited in this version yet. Effects stored in a project "
+           "are kept and shown."),
+        m_pages);
+    effectsPage->setObjectName(QStringLiteral("EffectsPageNotice"));
+    effectsPage->setWordWrap(true);
+    effectsPage->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    effectsPage->setMargin(8);
+
+    m_pages->insertWidget(PropertiesPage, propertiesPage);
+    m_pages->insertWidget(EffectsPage, effectsPage);
+    m_pages->insertWidget(LibraryPage, m_library);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_moveBox);
-    layout->addStretch(1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
     hideMoveBox();
+}
+
+int Properties::currentPage() const {
+    return m_pages->currentIndex();
+}
+
+void Properties::showPage(int page) {
+    m_pages->setCurrentIndex(page);
+    // The library switch carried by the bars follows the page.
+    if (QAction* toggle = Commands::instance()->find(QStringLiteral("library_toggle"));
+        toggle && toggle->isChecked() != (page == LibraryPage)) {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(page == LibraryPage);
+    }
+}
+
+void Properties::toggleFx() {
+    showPage(currentPage() == PropertiesPage ? EffectsPage : PropertiesPage);
+}
+
+void Properties::toggleLibraryTab() {
+    showPage(currentPage() == LibraryPage ? PropertiesPage : LibraryPage);
 }
 
 void Properties::showMoveFields(bool segment) {
@@ -85,13 +129,4 @@ void Properties::closePopups() {
         if (child->isWindow() && child->windowType() == Qt::Popup && child->isVisible())
             child->close();
     }
-}
-
-// The panel has no effects or library page in this version.
-void Properties::toggleFx() {
-    reportUnavailableCommand(*Director::instance(), tr("The effects page"));
-}
-
-void Properties::toggleLibraryTab() {
-    reportUnavailableCommand(*Director::instance(), tr("The library page"));
 }

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+class Library;
 class QDoubleSpinBox;
 class QFormLayout;
+class QStackedWidget;
 
 // The Properties panel. The Director writes its fields without their signals,
 // so a refresh never comes back as an edit.
@@ -23,10 +25,16 @@ public:
     void setFigureYField(double y);
     // Closes the popup editors the panel has open.
     void closePopups();
-    // Between the first page and the effects page, and between the first
-    // page and the library page.
+
+    // The panel's pages: the properties of the selection first, then the
+    // effects and the library.
+    enum Page { PropertiesPage = 0, EffectsPage = 1, LibraryPage = 2 };
+    // The effects page from the first page, else back to the first page.
     void toggleFx();
+    // Between the library page and the first page.
     void toggleLibraryTab();
+    int currentPage() const;
+    Library* library() const { return m_library; }
 
     QWidget* moveBox() const { return m_moveBox; }
     QDoubleSpinBox* segmentAngleField() const { return m_segmentAngle; }
@@ -36,7 +44,10 @@ public:
 
 private:
     void showMoveFields(bool segment);
+    void showPage(int page);
 
+    QStackedWidget* m_pages = nullptr;
+    Library* m_library = nullptr;
     QWidget* m_moveBox = nullptr;
     QFormLayout* m_moveForm = nullptr;
     QDoubleSpinBox* m_segmentAngle = nullptr;

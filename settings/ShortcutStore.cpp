@@ -3,12 +3,14 @@
 #include "core/Commands.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QToolButton>
 
@@ -18,6 +20,17 @@ namespace {
 
 ShortcutMap& defaults() {
     static ShortcutMap map;
+    return map;
+}
+
+// Id -> first shortcut of every named action; a later id replaces an earlier.
+ShortcutMap primaryShortcuts(const QList<QAction*>& actions) {
+    ShortcutMap map;
+    for (const QAction* action : actions) {
+        if (action && !action->objectName().isEmpty())
+            map.insert(action->objectName(),
+                       action->shortcut().toString(QKeySequence::PortableText));
+    }
     return map;
 }
 
@@ -79,11 +92,7 @@ void captureTooltipBases(const QList<QAction*>& actions) {
 }
 
 void recordDefaultShortcuts(const QList<QAction*>& actions) {
-    for (const QAction* action : actions) {
-        if (!action->objectName().isEmpty())
-            defaults().insert(action->objectName(),
-                              action->shortcut().toString(QKeySequence::PortableText));
-    }
+    defaults().insert(primaryShortcuts(actions));
 }
 
 const ShortcutMap& defaultShortcuts() {
@@ -150,6 +159,30 @@ void applyShortcuts(const ShortcutMap& shortcuts) {
             continue;
         action->setShortcut(sequence);
     }
+}
+
+ShortcutMap captureShortcuts() {
+    return primaryShortcuts(Commands::instance()->allActions());
+}
+
+bool saveShortcuts(const ShortcutMap& shortcuts, const QString& path) {
+    if (path.isEmpty())
+        return false;
+    if (!defaults().isEmpty() && shortcuts == defaults())
+        return !QFileInfo::exists(path) || QFile::remove(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QJsonObject entries;
+    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
+        entries.insert(it.key(), it.value());
+    QJsonObject root;
+    root.insert(QStringLiteral("shortcuts"), entries);
+    root.insert(QStringLiteral("version"), 1);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    return file.commit();
 }
 
 } // namespace ShortcutStore

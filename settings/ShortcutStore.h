@@ -42,5 +42,11 @@ ShortcutMap readOverrides(const QString& path);
 // A blank text clears an action's shortcuts, a key sequence other than
 // Escape replaces them; protected and unknown ids are skipped.
 void applyShortcuts(const ShortcutMap& shortcuts);
+// Every named registered action's first shortcut (portable text, empty
+// for none).
+ShortcutMap captureShortcuts();
+// Stores the complete map in "shortcuts.json", or removes the file when the
+// map equals the defaults; false when that failed or there is no path.
+bool saveShortcuts(const ShortcutMap& shortcuts, const QString& path = overridesFilePath());
 
 } // namespace ShortcutStore

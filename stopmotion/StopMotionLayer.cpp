@@ -12,17 +12,17 @@ int firstStopMotionLayer(const Director& director) {
 }
 } // namespace
 
-int ensureStopMotionLayer(Director& director) {
-    const int existing = firstStopMotionLayer(director);
+int Director::ensureStopMotionLayer() {
+    const int existing = firstStopMotionLayer(*this);
     if (existing >= 0)
         return existing;
     Layer layer;
-    layer.name = QObject::tr("Stop Motion");
+    layer.name = tr("Stop Motion");
     layer.role = Layer::StopMotion;
     layer.frames[0] = Frame();
-    director.layers.push_back(std::move(layer));
-    director.markModified();
-    return int(director.layers.size()) - 1;
+    layers.push_back(std::move(layer));
+    markModified();
+    return int(layers.size()) - 1;
 }
 
 int stopMotionLayerEnd(const Director* director) {

@@ -1,5 +1,7 @@
 #include "timeline/Timeline.h"
 
+#include "core/Director.h"
+#include "core/DirectorWindow.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
@@ -18,6 +20,9 @@ Timeline::Timeline(QWidget* parent)
     addWidget(m_frameViewer);
     addWidget(m_advanced);
     setFixedHeight(fixedTimelineHeight);
+    // The advanced timeline shows other rows in another workspace.
+    connect(Director::instance(), &Director::characterWorkspaceChanged, this,
+            &Timeline::reportLimits);
 }
 
 void Timeline::setAdvanced(bool advanced) {
@@ -25,6 +30,7 @@ void Timeline::setAdvanced(bool advanced) {
     if (advanced) {
         setMinimumHeight(minimumAdvancedHeight);
         setMaximumHeight(QWIDGETSIZE_MAX);
+        reportLimits();
     } else {
         setFixedHeight(fixedTimelineHeight);
     }
@@ -32,4 +38,11 @@ void Timeline::setAdvanced(bool advanced) {
 
 bool Timeline::isAdvanced() const {
     return currentWidget() == m_advanced;
+}
+
+void Timeline::reportLimits() {
+    if (!isAdvanced())
+        return;
+    if (DirectorWindow* window = Director::instance()->mainWindow)
+        window->timelineLimitsChanged();
 }

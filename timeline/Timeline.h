@@ -19,6 +19,9 @@ public:
     AdvancedTimeline* advancedTimeline() const { return m_advanced; }
 
 private:
+    // Tells the main window, while advanced, that the height limits are set.
+    void reportLimits();
+
     FrameViewer* m_frameViewer = nullptr;
     AdvancedTimeline* m_advanced = nullptr;
 };

@@ -101,6 +101,14 @@ std::vector<int> Director::characterPartParents() const {
     return std::vector<int>(character ? character->parts.size() : 0, -1);
 }
 
+void Director::leaveCharacterWorkspace() {
+    if (!characterWorkspaceActive)
+        return;
+    characterWorkspaceActive = false;
+    emit characterWorkspaceChanged();
+    updateProperties();
+}
+
 bool Director::isActiveCharacterPartLocked() const {
     if (!characterWorkspaceActive)
         return false;

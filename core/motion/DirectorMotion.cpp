@@ -35,3 +35,11 @@ bool Director::isLiveDrivenFigure(int figureId) const {
 void Director::saveTimelineAction() {
     reportUnavailableCommand(*this, tr("Save Action from Frames"));
 }
+
+void Director::setMotionCameraOn(bool on) {
+    // The camera itself joins with motion capture; switching off stops what it drives.
+    if (on)
+        return;
+    stopLiveMotionDrive();
+    motionCountdownActive = false;
+}

@@ -24,7 +24,8 @@ protected:
             QSettings settings(QSettings::IniFormat, QSettings::UserScope,
                                QStringLiteral("Vexlora"), QStringLiteral("Vexlora"));
             for (const char* key : {"caddy", "morphs", "motion", "motionpaths", "character", "ui",
-                                    "workspace", "timeline/advancedheight"})
+                                    "workspace", "timeline/advancedheight",
+                                    "timeline/characterheight"})
                 settings.remove(QString::fromLatin1(key));
         }
         Director* director = Director::instance();

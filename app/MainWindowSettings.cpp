@@ -1,0 +1,28 @@
+#include "app/MainWindow.h"
+
+#include "app/ModalDialogs.h"
+#include "core/Commands.h"
+#include "morphs/MorphsPanel.h"
+#include "settings/SettingsWindow.h"
+#include "settings/ShortcutStore.h"
+
+void MainWindow::showSettings(bool) {
+    if (!m_settingsWindow)
+        m_settingsWindow = new SettingsWindow(this);
+    if (runModalDialog(*m_settingsWindow) == QDialog::Accepted)
+        refreshShortcutTooltips();
+    if (m_morphsPanel)
+        m_morphsPanel->refresh();
+}
+
+void MainWindow::showShortcutPopup(bool) {
+    if (!m_settingsWindow)
+        m_settingsWindow = new SettingsWindow(this);
+    m_settingsWindow->setStartPage(SettingsWindow::ShortcutsPage);
+    showSettings();
+}
+
+void MainWindow::refreshShortcutTooltips() {
+    ShortcutStore::refreshActionTooltips(Commands::instance()->allActions());
+    ShortcutStore::syncToolButtonTooltips(this);
+}

@@ -1,0 +1,347 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
+#include "core/Undo.h"
+#include "geometry/Utilities.h"
+
+#include <QColorDialog>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+// The selected segments by figure id: the multi-selection and the selected
+// segment of the first selected figure.
+std::map<int, std::set<int>> selectedSegmentsByFigure(const Director& director) {
+    std::map<int, std::set<int>> segments;
+    for (const auto& [figureId, segmentId] : director.selectedSegmentPairs)
+        segments[figureId].insert(segmentId);
+    if (!director.selectedFigureIds.empty() && director.selectedSegment >= 0)
+        segments[director.selectedFigureIds.front()].insert(director.selectedSegment);
+    return segments;
+}
+
+// A scale or thickness step kept to one decimal, so ten steps come back to
+// where they started.
+double stepped(double value, double step) {
+    return std::round((value + step) * 1e9) / 1e9;
+}
+
+int clampedAlpha(int alpha) {
+    return std::clamp(alpha, 0, 255);
+}
+
+} // namespace
+
+bool Director::editSelectedFigures(const std::function<bool(Frame&, Figure&)>& edit) {
+    if (!isValidLayer(currentLayer) || selectedFigureIds.empty() || activeCharacterPartLocked())
+        return false;
+    auto& frames = layers[std::size_t(currentLayer)].frames;
+    std::vector<int> keys = draggedKeys();
+    if (keys.empty() && frames.contains(currentKey))
+        keys = {currentKey};
+    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    std::vector<int> changed;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (const int key : keys) {
+        Frame& frame = frames.at(key);
+        Frame original = frame;
+        std::vector<int> edited;
+        for (const int id : selectedFigureIds) {
+            if (Figure* figure = frame.findFigure(id); figure && edit(frame, *figure))
+                edited.push_back(id);
+        }
+        if (edited.empty())
+            continue;
+        for (const int id : edited)
+            buildFigure(frame, currentLayer, id);
+        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
+        changed.push_back(key);
+        before.push_back(std::move(original));
+        after.push_back(frame);
+    }
+    if (changed.empty())
+        return false;
+    Undo::instance()->addFrames(changed, std::move(before), std::move(after));
+    invalidateCaches();
+    for (const int key : changed)
+        updateThumbnail(key);
+    if (viewer)
+        viewer->invalidateOnionSkins();
+    markModified();
+    updateViewer(false);
+    updateProperties();
+    return true;
+}
+
+bool Director::editSelectedSegment(const std::function<bool(Figure&, Segment&)>& edit) {
+    if (selectedFigureIds.empty() || selectedSegment < 0 || activeCharacterPartLocked())
+        return false;
+    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->segmentIndex(selectedSegment) : -1;
+    if (index < 0)
+        return false;
+    const Frame original = *key;
+    if (!edit(*figure, figure->segments[std::size_t(index)])) {
+        *key = original;
+        return false;
+    }
+    const int figureId = figure->id;
+    buildFigure(*key, currentLayer, figureId);
+    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    shapes.updateAttachmentsInFrame(*key, currentLayer, true, false);
+    Undo::instance()->addFrames({currentKey}, {original}, {*key});
+    refreshAfterEdit(currentKey);
+    return true;
+}
+
+namespace {
+
+using FigureEdit = std::function<bool(Frame&, Figure&)>;
+
+// The scale commands: the thickness of the selected segments when there are
+// any, else the scale of the figures.
+FigureEdit scaleEdit(const Director& director, std::function<double(double)> figureScale,
+                     std::function<double(double)> segmentThickness) {
+    return [segments = selectedSegmentsByFigure(director), figureScale,
+            segmentThickness](Frame&, Figure& figure) {
+        bool changed = false;
+        if (segments.empty()) {
+            const double scale = figureScale(figure.scale);
+            changed = scale != figure.scale;
+            figure.scale = scale;
+            return changed;
+        }
+        const auto own = segments.find(figure.id);
+        if (own == segments.end())
+            return false;
+        for (Segment& segment : figure.segments) {
+            if (!own->second.contains(segment.id))
+                continue;
+            const double thickness = segmentThickness(segment.thickness);
+            changed = changed || thickness != segment.thickness;
+            segment.thickness = thickness;
+        }
+        return changed;
+    };
+}
+
+FigureEdit lineAlphaEdit(int delta) {
+    return [delta](Frame&, Figure& figure) {
+        QColor color = figure.effectiveColor();
+        const int alpha = clampedAlpha(color.alpha() + delta);
+        if (alpha == color.alpha())
+            return false;
+        color.setAlpha(alpha);
+        figure.setColor(color);
+        return true;
+    };
+}
+
+FigureEdit fillAlphaEdit(int delta) {
+    return [delta](Frame&, Figure& figure) {
+        const int current = figure.effectiveFillColor().alpha();
+        const int alpha = clampedAlpha(current + delta);
+        if (alpha == current)
+            return false;
+        GradientData paint = figure.effectiveFillGradient();
+        for (GradientStop& stop : paint.stops)
+            stop.color.setAlpha(alpha);
+        figure.setFillGradient(paint);
+        return true;
+    };
+}
+
+} // namespace
+
+void Director::resetScale(bool) {
+    editSelectedFigures(scaleEdit(*this, [](double) { return 1.0; }, [](double) { return 1.0; }));
+}
+
+void Director::scaleUp(bool) {
+    editSelectedFigures(scaleEdit(*this, [](double scale) { return stepped(scale, 0.1); },
+                                  [](double thickness) { return stepped(thickness, 0.1); }));
+}
+
+void Director::scaleDown(bool) {
+    // A figure scale of zero or below collapses or mirrors the figure and
+    // breaks every division by the scale: it stops at a small minimum.
+    editSelectedFigures(scaleEdit(
+        *this,
+        [](double scale) {
+            return std::max(stepped(scale, -0.1), std::min(scale, minimumFigureScale));
+        },
+        [](double thickness) { return std::max(0.0, stepped(thickness, -0.1)); }));
+}
+
+void Director::raiseAlpha(bool) {
+    editSelectedFigures(lineAlphaEdit(10));
+}
+
+void Director::lowerAlpha(bool) {
+    editSelectedFigures(lineAlphaEdit(-10));
+}
+
+void Director::raiseFillAlpha(bool) {
+    editSelectedFigures(fillAlphaEdit(10));
+}
+
+void Director::lowerFillAlpha(bool) {
+    editSelectedFigures(fillAlphaEdit(-10));
+}
+
+void Director::setColorChoiceRunner(ColorChoiceRunner runner) {
+    m_colorChoiceRunner = std::move(runner);
+}
+
+namespace {
+
+std::optional<QColor> askColor(const Director::ColorChoiceRunner& runner, QWidget* parent,
+                               const QColor& initial, const QString& title) {
+    if (runner)
+        return runner(parent, initial, title);
+    const QColor chosen =
+        QColorDialog::getColor(initial, parent, title, QColorDialog::ShowAlphaChannel);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+} // namespace
+
+void Director::pickColor(bool) {
+    if (selectedFigureIds.empty())
+        return;
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* first = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    if (!first)
+        return;
+    if (selectedSegment >= 0 && first->segmentIndex(selectedSegment) >= 0) {
+        const Segment segment = first->segmentById(selectedSegment);
+        const QColor initial =
+            segment.useSegmentColor ? segment.effectiveColor() : first->effectiveColor();
+        const auto chosen = askColor(m_colorChoiceRunner, mainWindow.data(), initial, tr("Segment Color"));
+        if (!chosen)
+            return;
+        editSelectedSegment([&](Figure&, Segment& target) {
+            target.useSegmentColor = true;
+            target.setColor(*chosen);
+            return true;
+        });
+        return;
+    }
+    const auto chosen =
+        askColor(m_colorChoiceRunner, mainWindow.data(), first->effectiveColor(), tr("Figure Color"));
+    if (!chosen)
+        return;
+    editSelectedFigures([&](Frame&, Figure& figure) {
+        if (figure.effectiveColor() == *chosen && !figure.colorLink.inForce())
+            return false;
+        figure.setColor(*chosen);
+        return true;
+    });
+}
+
+void Director::pickGradientColor(bool) {
+    if (selectedFigureIds.empty())
+        return;
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Figure* first = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    if (!first)
+        return;
+    if (selectedSegment >= 0 && first->segmentIndex(selectedSegment) >= 0) {
+        const Segment segment = first->segmentById(selectedSegment);
+        const auto chosen = askColor(m_colorChoiceRunner, mainWindow.data(),
+                                     segment.effectiveGradientEndColor(), tr("Gradient Color"));
+        if (!chosen)
+            return;
+        editSelectedSegment([&](Figure&, Segment& target) {
+            target.useSegmentColor = true;
+            target.setGradientEndColor(*chosen);
+            target.setGradientEnabled(true);
+            return true;
+        });
+        return;
+    }
+    const auto chosen = askColor(m_colorChoiceRunner, mainWindow.data(),
+                                 first->effectiveGradient().lastColor(), tr("Gradient Color"));
+    if (!chosen)
+        return;
+    editSelectedFigures([&](Frame&, Figure& figure) {
+        GradientData paint = figure.effectiveGradient();
+        paint.setEndColor(*chosen);
+        figure.setGradient(paint);
+        return true;
+    });
+}
+
+namespace {
+
+// A reflection of a figure's limbs: each vector mirrored, and the content of
+// each segment mirrored across its axis, which the reflection turns over.
+void reflectSegments(Figure& figure, bool horizontal) {
+    for (Segment& segment : figure.segments) {
+        if (horizontal)
+            segment.dx = -segment.dx;
+        else
+            segment.dy = -segment.dy;
+        segment.curve = -segment.curve;
+        segment.updateAngleAndLength();
+        segment.flippedH = !segment.flippedH;
+    }
+    figure.invalidateRenderCache();
+}
+
+} // namespace
+
+void Director::flipH(bool) {
+    editSelectedFigures([](Frame&, Figure& figure) {
+        reflectSegments(figure, true);
+        return true;
+    });
+}
+
+void Director::flipV(bool) {
+    editSelectedFigures([](Frame&, Figure& figure) {
+        reflectSegments(figure, false);
+        return true;
+    });
+}
+
+void Director::flipSegH(bool) {
+    editSelectedSegment([](Figure&, Segment& segment) {
+        segment.flippedH = !segment.flippedH;
+        return true;
+    });
+}
+
+void Director::flipSegV(bool) {
+    editSelectedSegment([](Figure&, Segment& segment) {
+        segment.flippedV = !segment.flippedV;
+        return true;
+    });
+}
+
+void Director::selectAll(bool) {
+    if (activeCharacterPartLocked())
+        return;
+    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (!key)
+        return;
+    selectedFigureIds.clear();
+    for (const Figure& figure : key->figures)
+        selectedFigureIds.push_back(figure.id);
+    primaryFigureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
+    selectedSegment = -1;
+    selectedSegmentPairs.clear();
+    if (!selectedFigureIds.empty())
+        setSelectionMode(2);
+    updateViewer(false);
+    updateProperties();
+}

@@ -1,0 +1,370 @@
+#include "settings/SettingsWindow.h"
+
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "core/DirectorWindow.h"
+#include "core/frames/Interpolation.h"
+#include "settings/SceneDefaults.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString languageKey = QStringLiteral("ui/language");
+const QString rememberFrameRateKey = QStringLiteral("settings/rememberlastframerate");
+const QString advancedModeKey = QStringLiteral("timeline/advancedmode");
+const QString stabilizationKey = QStringLiteral("draw/stabilizationtype");
+const QSize swatchSize(42, 20);
+
+// A page of rows that sit at the top left.
+QFrame* makeFormPage(QWidget* parent) {
+    auto* page = new QFrame(parent);
+    page->setObjectName(QStringLiteral("SettingsFormPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 16, 16, 16);
+    return page;
+}
+
+void addRow(QFrame* page, const QString& label, QWidget* control) {
+    auto* row = new QWidget(page);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(label, row));
+    control->setParent(row);
+    layout->addWidget(control);
+    layout->addStretch(1);
+    page->layout()->addWidget(row);
+}
+
+// A rounded swatch of the paint over a checkerboard, so transparency shows.
+QIcon makeCanvasSwatchIcon(QSize size, const GradientData& paint) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF shape = QRectF(pixmap.rect()).adjusted(1, 1, -2, -2);
+    QPainterPath path;
+    path.addRoundedRect(shape, 5, 5);
+    QPixmap checker(8, 8);
+    checker.fill(Qt::white);
+    {
+        QPainter cells(&checker);
+        cells.fillRect(0, 0, 4, 4, QColor(220, 220, 220));
+        cells.fillRect(4, 4, 4, 4, QColor(220, 220, 220));
+    }
+    painter.fillPath(path, QBrush(checker));
+    painter.fillPath(path, paint.toBrush(shape));
+    QPen outline(QColor(140, 140, 140, 220), 1);
+    outline.setCapStyle(Qt::SquareCap);
+    outline.setJoinStyle(Qt::BevelJoin);
+    painter.setPen(outline);
+    painter.drawPath(path);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QAction* command(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(DirectorWindow* window)
+    : QDialog(window)
+    , m_window(window)
+    , m_canvasPaint(GradientData::fromColor(QColor(255, 255, 255))) {
+    setWindowTitle(tr("Settings"));
+    setModal(true);
+    resize(800, 520);
+    setMinimumSize(640, 400);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("SettingsStack"));
+    m_pages->addWidget(buildScenePage());
+    m_pages->addWidget(buildPlaybackPage());
+    m_pages->addWidget(buildDrawingPage());
+    m_pages->addWidget(buildShortcutsPage());
+
+    m_categories = new QListWidget(this);
+    m_categories->setObjectName(QStringLiteral("SettingsCategoryList"));
+    m_categories->setFixedWidth(200);
+    m_categories->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_categories->setSpacing(2);
+    m_categories->addItems({tr("Scene"), tr("Playback"), tr("Drawing"), tr("Shortcuts")});
+    connect(m_categories, &QListWidget::currentRowChanged, m_pages,
+            &QStackedWidget::setCurrentIndex);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(m_categories);
+    body->addWidget(divider);
+    body->addWidget(m_pages, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsWindow::applyAndAccept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsWindow::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(buttons);
+}
+
+QWidget* SettingsWindow::buildScenePage() {
+    QFrame* page = makeFormPage(m_pages);
+    m_language = new QComboBox(page);
+    const std::pair<QString, const char*> languages[] = {
+        {tr("System Default"), ""}, {tr("English"), "en"}, {tr("Spanish"), "es"},
+        {tr("French"), "fr"},       {tr("German"), "de"}};
+    for (const auto& [text, code] : languages)
+        m_language->addItem(text, QString::fromLatin1(code));
+    m_language->setToolTip(tr("Language will change the next time you launch Vexlora."));
+    m_language->setAccessibleName(tr("Language"));
+    addRow(page, tr("Language (takes effect on restart):"), m_language);
+
+    m_canvasColor = new QPushButton(page);
+    m_canvasColor->setIconSize(swatchSize);
+    m_canvasColor->setFixedSize(48, 26);
+    m_canvasColor->setProperty("swatchButton", true);
+    m_canvasColor->setToolTip(tr("Default canvas color for new scenes"));
+    m_canvasColor->setAccessibleName(tr("Default canvas color"));
+    connect(m_canvasColor, &QPushButton::clicked, this, &SettingsWindow::chooseCanvasColor);
+    addRow(page, tr("Default canvas color:"), m_canvasColor);
+
+    m_interpolation = new QComboBox(page);
+    fillInterpolationCombo(m_interpolation);
+    m_interpolation->setToolTip(tr("Default interpolation for new keyframes"));
+    m_interpolation->setAccessibleName(tr("Default interpolation"));
+    addRow(page, tr("Default interpolation:"), m_interpolation);
+    static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
+    refreshCanvasSwatch();
+    return page;
+}
+
+QWidget* SettingsWindow::buildPlaybackPage() {
+    QFrame* page = makeFormPage(m_pages);
+    m_advancedTimeline = new QCheckBox(tr("Advanced Timeline"), page);
+    m_advancedTimeline->setToolTip(tr("Use advanced timeline view"));
+    m_rememberFrameRate = new QCheckBox(tr("Remember Last Used Frames Per Second"), page);
+    m_rememberFrameRate->setToolTip(tr("Remember last used frame rate"));
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    layout->addWidget(m_advancedTimeline);
+    layout->addWidget(m_rememberFrameRate);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* SettingsWindow::buildDrawingPage() {
+    QFrame* page = makeFormPage(m_pages);
+    m_stabilization = new QComboBox(page);
+    m_stabilization->addItems({tr("Smoothing"), tr("String")});
+    m_stabilization->setToolTip(tr("Draw/Blob stroke stabilization type"));
+    m_stabilization->setAccessibleName(tr("Stroke stabilization type"));
+    addRow(page, tr("Stroke stabilization type:"), m_stabilization);
+    static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
+    return page;
+}
+
+QWidget* SettingsWindow::buildShortcutsPage() {
+    auto* page = new QWidget(m_pages);
+    m_shortcutTable = new QTableWidget(0, 2, page);
+    m_shortcutTable->setObjectName(QStringLiteral("ShortcutTable"));
+    m_shortcutTable->setHorizontalHeaderLabels({tr("Command"), tr("Shortcut")});
+    m_shortcutTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_shortcutTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_shortcutTable->verticalHeader()->hide();
+    m_shortcutTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_shortcutTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_shortcutTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    m_shortcutEdit = new QKeySequenceEdit(page);
+    m_shortcutEdit->setAccessibleName(tr("Shortcut"));
+    connect(m_shortcutEdit, &QKeySequenceEdit::editingFinished, this,
+            [this] { assignShortcut(m_shortcutEdit->keySequence()); });
+    connect(m_shortcutTable, &QTableWidget::currentCellChanged, this, [this](int row) {
+        const QTableWidgetItem* item = m_shortcutTable->item(row, 1);
+        const QSignalBlocker blocker(m_shortcutEdit);
+        m_shortcutEdit->setKeySequence(
+            item ? QKeySequence::fromString(item->text(), QKeySequence::NativeText)
+                 : QKeySequence());
+    });
+    auto* clear = new QPushButton(tr("Clear"), page);
+    connect(clear, &QPushButton::clicked, this, [this] { assignShortcut(QKeySequence()); });
+    auto* resetAll = new QPushButton(tr("Reset All"), page);
+    connect(resetAll, &QPushButton::clicked, this, &SettingsWindow::resetAllShortcuts);
+
+    auto* editRow = new QHBoxLayout;
+    editRow->addWidget(new QLabel(tr("Shortcut:"), page));
+    editRow->addWidget(m_shortcutEdit, 1);
+    editRow->addWidget(clear);
+    editRow->addWidget(resetAll);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(m_shortcutTable, 1);
+    layout->addLayout(editRow);
+    return page;
+}
+
+void SettingsWindow::setStartPage(int page) {
+    m_startPage = std::max(0, std::min(page, pageCount - 1));
+}
+
+void SettingsWindow::refreshCanvasSwatch() {
+    const GradientData paint =
+        m_canvasPaint.stops.empty() ? fallbackCanvasBackground() : m_canvasPaint;
+    m_canvasColor->setIcon(makeCanvasSwatchIcon(swatchSize, paint));
+}
+
+void SettingsWindow::chooseCanvasColor() {
+    const QColor initial = m_canvasPaint.stops.empty() ? fallbackCanvasBackground().firstColor()
+                                                       : m_canvasPaint.firstColor();
+    std::optional<QColor> chosen;
+    if (m_chooseColor) {
+        chosen = m_chooseColor(this, initial);
+    } else if (const QColor picked = QColorDialog::getColor(initial, this, tr("Canvas Color"));
+               picked.isValid()) {
+        chosen = picked;
+    }
+    if (!chosen)
+        return;
+    // A gradient keeps its other stops; a solid paint takes the colour.
+    if (m_canvasPaint.stops.empty())
+        m_canvasPaint = GradientData::fromColor(*chosen);
+    else
+        m_canvasPaint.setColor(*chosen);
+    refreshCanvasSwatch();
+}
+
+void SettingsWindow::loadPages() {
+    if (!m_window)
+        return;
+    const SettingsStore& settings = m_window->settings();
+    m_canvasPaint = readDefaultCanvasBackground(&settings);
+    refreshCanvasSwatch();
+    m_interpolation->setCurrentIndex(clampTweenType(readDefaultInterpolation(&settings)));
+    const int language = m_language->findData(settings.getSettingString(languageKey));
+    m_language->setCurrentIndex(std::max(0, language));
+
+    m_rememberFrameRate->setChecked(settings.getSettingBool(rememberFrameRateKey));
+    m_advancedTimeline->setChecked(settings.getSettingBool(advancedModeKey));
+
+    const QSignalBlocker blocker(m_stabilization);
+    m_stabilization->setCurrentIndex(settings.getSettingInt(stabilizationKey) == 1 ? 1 : 0);
+}
+
+void SettingsWindow::fillShortcutTable() {
+    const int selected = m_shortcutTable->currentRow();
+    const QList<QAction*> actions = Commands::instance()->allActions();
+    m_shortcutTable->setRowCount(0);
+    for (const QAction* action : actions) {
+        if (action->objectName().isEmpty())
+            continue;
+        const int row = m_shortcutTable->rowCount();
+        m_shortcutTable->insertRow(row);
+        auto* name = new QTableWidgetItem(action->text().remove(QLatin1Char('&')));
+        name->setData(Qt::UserRole, action->objectName());
+        name->setToolTip(action->objectName());
+        m_shortcutTable->setItem(row, 0, name);
+        m_shortcutTable->setItem(
+            row, 1, new QTableWidgetItem(action->shortcut().toString(QKeySequence::NativeText)));
+    }
+    if (selected >= 0 && selected < m_shortcutTable->rowCount())
+        m_shortcutTable->setCurrentCell(selected, 0);
+}
+
+void SettingsWindow::assignShortcut(const QKeySequence& sequence) {
+    const QTableWidgetItem* item = m_shortcutTable->item(m_shortcutTable->currentRow(), 0);
+    if (!item)
+        return;
+    const QString id = item->data(Qt::UserRole).toString();
+    ShortcutStore::applyShortcuts({{id, sequence.toString(QKeySequence::PortableText)}});
+    fillShortcutTable();
+}
+
+void SettingsWindow::resetAllShortcuts() {
+    ShortcutStore::applyShortcuts(ShortcutStore::defaultShortcuts());
+    fillShortcutTable();
+}
+
+void SettingsWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    loadPages();
+    m_shortcutSnapshot = ShortcutStore::captureShortcuts();
+    fillShortcutTable();
+    const int page = m_startPage;
+    m_startPage = 0;
+    m_categories->setCurrentRow(page);
+    m_pages->setCurrentIndex(page);
+}
+
+void SettingsWindow::applyAndAccept() {
+    if (m_window) {
+        SettingsStore& settings = m_window->settings();
+        if (!m_canvasPaint.stops.empty()) {
+            settings.updateSettingString(defaultCanvasGradientKey(),
+                                         backgroundGradientToXml(m_canvasPaint));
+            settings.updateSettingString(defaultCanvasColorKey(),
+                                         m_canvasPaint.firstColor().name(QColor::HexRgb));
+        }
+        settings.updateSettingInt(defaultInterpolationKey(),
+                                  clampTweenType(m_interpolation->currentIndex()));
+        settings.updateSettingString(languageKey, m_language->currentData().toString());
+
+        Director* director = Director::instance();
+        const bool remember = m_rememberFrameRate->isChecked();
+        if (QAction* rememberAction = command("remember_frame_rate")) {
+            const QSignalBlocker blocker(rememberAction);
+            rememberAction->setChecked(remember);
+        }
+        director->rememberFrameRate(remember);
+        // The timeline switch runs through its command, which may refuse the
+        // classic strip; the box then shows the mode in force.
+        if (QAction* timelineAction = command("advanced_timeline")) {
+            {
+                const QSignalBlocker blocker(timelineAction);
+                timelineAction->setChecked(m_advancedTimeline->isChecked());
+            }
+            emit timelineAction->triggered(timelineAction->isChecked());
+            m_advancedTimeline->setChecked(timelineAction->isChecked());
+        }
+        director->setStabilizationType(m_stabilization->currentIndex() == 1 ? 1 : 0);
+    }
+    if (!ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts())) {
+        const QString text = tr("Could not write the shortcuts file.");
+        if (m_warn)
+            m_warn(this, text);
+        else
+            QMessageBox::warning(this, tr("Settings"), text);
+    }
+    accept();
+}
+
+void SettingsWindow::reject() {
+    ShortcutStore::applyShortcuts(m_shortcutSnapshot);
+    loadPages();
+    fillShortcutTable();
+    QDialog::reject();
+}

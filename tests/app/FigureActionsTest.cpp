@@ -1,0 +1,201 @@
+#include "ShellTest.h"
+
+#include "core/Commands.h"
+#include "library/Library.h"
+#include "panels/Properties.h"
+#include "panels/StatusBar.h"
+#include "stopmotion/ReferenceWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+QAction* action(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+// A key at 0 holding figure 1 (segments 1 and 2, 2 hanging from 1) and
+// figure 2, figure 1 selected.
+class FigureActionsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Director* director = Director::instance();
+        Frame& key = director->layers.front().frames.at(0);
+        for (const int id : {1, 2}) {
+            Figure figure;
+            figure.id = id;
+            for (const auto& [segmentId, parent] : {std::pair{1, -1}, std::pair{2, 1}}) {
+                Segment segment;
+                segment.id = segmentId;
+                segment.parent = parent;
+                segment.dx = 10.0;
+                segment.updateAngleAndLength();
+                figure.segments.push_back(segment);
+            }
+            key.figures.push_back(figure);
+        }
+        director->selectedFrames = {0};
+        director->selectedFigureIds = {1};
+        director->selectedSegment = -1;
+        director->selectedSegmentPairs.clear();
+    }
+
+    Figure& figure(int id = 1) {
+        return *Director::instance()->layers.front().frames.at(0).findFigure(id);
+    }
+    QString statusMessage() const { return window->statusBarWidget()->currentMessage(); }
+    Properties* properties() const {
+        return window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    }
+};
+
+TEST_F(FigureActionsTest, CommandsReachTheSelection) {
+    Director* director = Director::instance();
+    action("scale_up")->trigger();
+    EXPECT_NEAR(figure().scale, 1.1, 1e-9);
+    action("reset_scale")->trigger();
+    EXPECT_DOUBLE_EQ(figure().scale, 1.0);
+    action("lower_alpha")->trigger();
+    EXPECT_EQ(figure().effectiveColor().alpha(), 245);
+    action("flip_h")->trigger();
+    EXPECT_NEAR(figure().segments[0].dx, -10.0, 1e-9);
+
+    director->selectedSegment = 1;
+    action("duplicate_branch")->trigger();
+    EXPECT_EQ(figure().segments.size(), 4u);
+    action("mirror_branch")->trigger();
+    EXPECT_NEAR(figure().segments[2].dx, 10.0, 1e-9) << "the copy mirrored back";
+
+    director->selectedSegmentPairs = {{1, 1}, {1, 2}};
+    action("link_tips")->trigger();
+    EXPECT_EQ(figure().coMoveGroups.size(), 1u);
+    EXPECT_TRUE(statusMessage().startsWith(QStringLiteral("Segments linked")));
+    action("unlink_tips")->trigger();
+    EXPECT_EQ(statusMessage(), QStringLiteral("Segments unlinked."));
+
+    action("select_all")->trigger();
+    EXPECT_EQ(director->selectedFigureIds, (std::vector<int>{1, 2}));
+    action("split_audio")->trigger();
+    EXPECT_EQ(statusMessage(), QStringLiteral("There is no sound clip at the playhead to split."));
+    action("create_mouth")->trigger();
+    EXPECT_EQ(statusMessage(), QStringLiteral("Select the segment that should carry the mouth."));
+}
+
+TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Director::instance()->library, panel->library());
+    action("library_toggle")->trigger();
+    EXPECT_EQ(panel->currentPage(), Properties::LibraryPage);
+    EXPECT_TRUE(action("library_toggle")->isChecked());
+    action("library_fx")->trigger();
+    EXPECT_EQ(panel->currentPage(), Properties::PropertiesPage) << "Fx leads back first";
+    EXPECT_FALSE(action("library_toggle")->isChecked());
+    action("library_fx")->trigger();
+    EXPECT_EQ(panel->currentPage(), Properties::EffectsPage);
+    action("library_toggle")->trigger();
+    action("library_toggle")->trigger();
+    EXPECT_EQ(panel->currentPage(), Properties::PropertiesPage);
+    EXPECT_FALSE(action("library_toggle")->isChecked());
+
+    QTemporaryDir storage;
+    panel->library()->setStorageFolder(storage.path());
+    action("save_library")->trigger();
+    EXPECT_TRUE(QFileInfo::exists(QDir(storage.path()).filePath(QStringLiteral("Figure 1.vxlib"))));
+    EXPECT_EQ(statusMessage(), QStringLiteral("Added Figure 1 to the library."));
+}
+
+class ReferencePlayersTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(images.isValid());
+        for (int i = 1; i <= 3; ++i) {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(QColor(i * 60, 0, 0));
+            const QString path = images.filePath(QStringLiteral("shot%1.png").arg(i));
+            ASSERT_TRUE(image.save(path));
+            files.append(path);
+        }
+        ReferenceWindow::setMediaChooser([this](QWidget*, const QString&) { return chosen; });
+        ReferenceWindow::setNoticeRunner(
+            [this](QWidget*, const QString& text) { notices.append(text); });
+    }
+    void TearDown() override {
+        ReferenceWindow::setMediaChooser(nullptr);
+        ReferenceWindow::setNoticeRunner(nullptr);
+        ShellTest::TearDown();
+    }
+
+    QTemporaryDir images;
+    QStringList files;
+    QStringList chosen;
+    QStringList notices;
+};
+
+TEST_F(ReferencePlayersTest, EachLoadOpensAPlayerThatClosesOnItsOwnRequest) {
+    action("load_reference")->trigger();
+    EXPECT_TRUE(window->referenceWindows().isEmpty()) << "nothing chosen: no player";
+
+    chosen = {files[2], files[0], files[1]};
+    action("load_reference")->trigger();
+    chosen = {files[0]};
+    action("load_reference")->trigger();
+    ASSERT_EQ(window->referenceWindows().size(), 2);
+    ReferenceWindow* sequence = window->referenceWindows()[0];
+    ReferenceWindow* still = window->referenceWindows()[1];
+    EXPECT_EQ(sequence->mode(), 2);
+    EXPECT_EQ(sequence->frameCount(), 3);
+    EXPECT_EQ(still->mode(), 1);
+    EXPECT_TRUE(sequence->isVisible());
+    EXPECT_EQ(still->pos() - sequence->pos(), QPoint(28, 28)) << "each further one a step aside";
+
+    sequence->close();
+    EXPECT_EQ(window->referenceWindows().size(), 1);
+    EXPECT_FALSE(window->getSettingValue(QStringLiteral("reference/floatgeometry")).isNull());
+    EXPECT_EQ(sequence->mode(), 0);
+}
+
+TEST_F(ReferencePlayersTest, VideosAndUnreadableFilesAreRefusedWithANotice) {
+    const QString video = images.filePath(QStringLiteral("take.mp4"));
+    const QString broken = images.filePath(QStringLiteral("broken.png"));
+    for (const QString& path : {video, broken}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not media");
+    }
+    for (const QStringList& selection : {QStringList{video}, QStringList{video, files[0]},
+                                         QStringList{broken}}) {
+        chosen = selection;
+        action("load_reference")->trigger();
+    }
+    EXPECT_TRUE(window->referenceWindows().isEmpty());
+    ASSERT_EQ(notices.size(), 3);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Video references are not available")));
+    EXPECT_EQ(notices[1], QStringLiteral("Select either a single video or image file(s)."));
+    EXPECT_EQ(notices[2], QStringLiteral("No readable image files were found."));
+}
+
+TEST_F(ReferencePlayersTest, SequenceStepsPlaysAndFreesItsExtractedFrames) {
+    ReferenceWindow player;
+    ASSERT_TRUE(player.loadFrames(files));
+    EXPECT_EQ(player.windowTitle(), QStringLiteral("Reference \u2014 shot1.png (3 frames)"));
+    player.goToFrame(7);
+    EXPECT_EQ(player.currentFrame(), 2) << "clamped to the last frame";
+    player.togglePlay();
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(player.currentFrame(), 0) << "play from the end starts over";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 3000));
+    EXPECT_EQ(player.currentFrame(), 2) << "playback stops at the last frame";
+
+    player.clearMedia();
+    EXPECT_EQ(player.mode(), 0);
+    EXPECT_EQ(player.frameCount(), 0);
+}
+
+} // namespace

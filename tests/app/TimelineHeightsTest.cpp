@@ -1,0 +1,81 @@
+#include "ShellTest.h"
+
+#include "panels/SegmentedToggle.h"
+
+#include <QSplitter>
+
+namespace {
+
+// The advanced timeline in a shown window; `drag` moves the splitter handle
+// as the user does.
+class TimelineHeightsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        splitter = window->findChild<QSplitter*>(QStringLiteral("MainSplitter"));
+        ASSERT_NE(splitter, nullptr);
+        window->setAdvancedTimeline(true, true);
+    }
+    void drag(int height) {
+        const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+        splitter->setSizes({total - height, height});
+        emit splitter->splitterMoved(total - height, 1);
+    }
+    int paneHeight() const { return splitter->sizes().value(1); }
+    int stored(const char* key) const {
+        return window->getSettingInt(QString::fromLatin1(key));
+    }
+
+    QSplitter* splitter = nullptr;
+};
+
+TEST_F(TimelineHeightsTest, CharacterWorkspaceKeepsItsOwnHeight) {
+    drag(260);
+    window->workspaceSwitch()->setCurrentIndex(1);
+    ASSERT_EQ(window->workspaceMode(), 2);
+    EXPECT_EQ(paneHeight(), 260) << "no Character height yet: the other one";
+
+    drag(200);
+    EXPECT_EQ(stored("timeline/characterheight"), 200);
+    EXPECT_EQ(stored("timeline/advancedheight"), 260);
+
+    window->workspaceSwitch()->setCurrentIndex(0);
+    EXPECT_EQ(paneHeight(), 260);
+    window->workspaceSwitch()->setCurrentIndex(1);
+    EXPECT_EQ(paneHeight(), 200);
+    window->workspaceSwitch()->setCurrentIndex(0);
+    EXPECT_EQ(stored("timeline/characterheight"), 200);
+    EXPECT_EQ(stored("timeline/advancedheight"), 260);
+}
+
+TEST_F(TimelineHeightsTest, AClipEditGivesBackTheHeightFromBeforeIt) {
+    drag(260);
+    window->setClipEditMode(true);
+    drag(320);
+    EXPECT_EQ(stored("timeline/advancedheight"), 260) << "nothing stored during the edit";
+    window->setClipEditMode(false);
+    window->timelineLimitsChanged();
+    EXPECT_EQ(paneHeight(), 260);
+    EXPECT_EQ(stored("timeline/advancedheight"), 260);
+
+    // After the edit, dragging is remembered again.
+    drag(300);
+    EXPECT_EQ(stored("timeline/advancedheight"), 300);
+}
+
+TEST_F(TimelineHeightsTest, ClassicStripIgnoresEveryStoredHeight) {
+    drag(280);
+    window->setClipEditMode(true);
+    window->setAdvancedTimeline(false, false);
+    window->setClipEditMode(false);
+    window->timelineLimitsChanged();
+    EXPECT_EQ(paneHeight(), 160);
+    EXPECT_FALSE(splitter->handle(1)->isEnabled());
+    window->workspaceSwitch()->setCurrentIndex(1);
+    EXPECT_EQ(paneHeight(), 160);
+    window->workspaceSwitch()->setCurrentIndex(0);
+    window->setAdvancedTimeline(true, false);
+    EXPECT_EQ(paneHeight(), 280);
+}
+
+} // namespace
