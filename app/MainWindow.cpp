@@ -12,6 +12,7 @@
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "panels/TopBar.h"
+#include "settings/AboutPopup.h"
 #include "stopmotion/ReferenceWindow.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(QWidget* parent)
     director->updateTopBar();
     m_topBar->endBatchUpdate();
 
+    m_aboutPopup = new AboutPopup(this);
     setupAccessibility();
     installInputFilters();
 }

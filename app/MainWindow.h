@@ -14,6 +14,7 @@
 class CharacterDesignColumn;
 class SegmentedToggle;
 class SettingsWindow;
+class AboutPopup;
 class StopMotionControls;
 class StopMotionController;
 class Controls;
@@ -269,6 +270,8 @@ public slots:
     // on its Shortcuts page. Accepting refreshes the shortcut tooltips.
     void showSettings(bool ignore = false);
     void showShortcutPopup(bool ignore = false);
+    // Runs the about box made with the window.
+    void onAbout(bool ignore = false);
     SettingsWindow* settingsWindow() const { return m_settingsWindow; }
     void refreshShortcutTooltips();
     // Opens one more reference player and asks it for its media; the players
@@ -415,6 +418,7 @@ private:
     int m_workspaceMode = 0;
     QList<QPointer<ReferenceWindow>> m_referenceWindows;
     SettingsWindow* m_settingsWindow = nullptr;
+    AboutPopup* m_aboutPopup = nullptr;
 
     bool m_temporaryPanActive = false;
     bool m_temporaryPanSwitching = false;

@@ -48,5 +48,6 @@ void MainWindow::bindFigureAndLibraryActions() {
     connect(find("library_toggle"), &QAction::triggered, this, &MainWindow::toggleLibrary);
     connect(find("load_reference"), &QAction::triggered, this, &MainWindow::openReferenceWindow);
     connect(find("settings"), &QAction::triggered, this, &MainWindow::showSettings);
+    connect(find("about"), &QAction::triggered, this, &MainWindow::onAbout);
     connect(find("shortcuts"), &QAction::triggered, this, &MainWindow::showShortcutPopup);
 }

@@ -3,6 +3,7 @@
 #include "app/ModalDialogs.h"
 #include "core/Commands.h"
 #include "morphs/MorphsPanel.h"
+#include "settings/AboutPopup.h"
 #include "settings/SettingsWindow.h"
 #include "settings/ShortcutStore.h"
 
@@ -20,6 +21,10 @@ void MainWindow::showShortcutPopup(bool) {
         m_settingsWindow = new SettingsWindow(this);
     m_settingsWindow->setStartPage(SettingsWindow::ShortcutsPage);
     showSettings();
+}
+
+void MainWindow::onAbout(bool) {
+    runModalDialog(*m_aboutPopup);
 }
 
 void MainWindow::refreshShortcutTooltips() {
