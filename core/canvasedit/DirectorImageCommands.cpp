@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/UnavailableCommand.h"
 #include "core/Undo.h"
+#include "core/figures/SelectedKeyEdits.h"
 #include "core/frames/KeyLookup.h"
 
 #include <algorithm>
@@ -146,23 +147,18 @@ void Director::toggleImageBackground(bool) {
 void Director::scaleImageToCanvas(bool) {
     if (selectedFigureIds.empty())
         return;
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : selectedFrames) {
-        Frame* key = keyAt(layers, currentLayer, k);
-        Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    editSelectedKeys(*this, [this](Frame& key) {
+        Figure* figure = key.findFigure(selectedFigureIds.front());
         if (!figure || figure->segments.size() != 1)
-            continue;
+            return false;
         const int index = selectedSegment >= 0 ? figure->segmentIndex(selectedSegment) : 0;
         const Image* image =
             index >= 0 ? shownImage(*this, figure->segments[std::size_t(index)]) : nullptr;
         if (!image || image->pixmap.isNull())
-            continue;
+            return false;
         const double w = image->pixmap.width();
         const double h = image->pixmap.height();
         const double length = h * std::max(sceneHeight / h, sceneWidth / w);
-        before.push_back(*key);
         Segment& segment = figure->segments[std::size_t(index)];
         segment.thickness = 1.0;
         segment.angle = 1.57079633;
@@ -172,19 +168,9 @@ void Director::scaleImageToCanvas(bool) {
         segment.imageEnd = QPointF(0.5, 1.0);
         figure->scale = 1.0;
         figure->setLocation(QPointF(0.0, -length / 2.0));
-        buildFigure(*key, currentLayer, figure->id, false);
-        updateThumbnail(k);
-        keys.push_back(k);
-        after.push_back(*key);
-    }
-    if (keys.empty())
-        return;
-    Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
-    if (selectedFrames.size() >= 2 && viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateProperties();
-    markModified();
+        buildFigure(key, currentLayer, figure->id, false);
+        return true;
+    });
 }
 
 // The selected segments let go of their images in every selected key.
@@ -192,39 +178,19 @@ void Director::clearSegmentImages(bool) {
     if (selectedFigureIds.empty())
         return;
     const std::vector<std::pair<int, int>> targets = imageTargets(*this);
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : selectedFrames) {
-        Frame* key = keyAt(layers, currentLayer, k);
-        if (!key)
-            continue;
-        const Frame copy = *key;
+    editSelectedKeys(*this, [&](Frame& key) {
         bool changed = false;
         for (const auto& [figureId, segmentId] : targets) {
-            Figure* figure = key->findFigure(figureId);
+            Figure* figure = key.findFigure(figureId);
             const int index = figure ? figure->segmentIndex(segmentId) : -1;
             if (index < 0 || figure->segments[std::size_t(index)].imageGroupId == -1)
                 continue;
             figure->segments[std::size_t(index)].clearImage();
-            buildFigure(*key, currentLayer, figureId, false);
+            buildFigure(key, currentLayer, figureId, false);
             changed = true;
         }
-        if (!changed)
-            continue;
-        updateThumbnail(k);
-        keys.push_back(k);
-        before.push_back(copy);
-        after.push_back(*key);
-    }
-    if (keys.empty())
-        return;
-    Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateProperties();
-    markModified();
+        return changed;
+    });
 }
 
 void Director::convertSelectionToImage(bool) {

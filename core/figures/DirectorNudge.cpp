@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/SelectedKeyEdits.h"
 #include "core/frames/KeyLookup.h"
 #include "geometry/Utilities.h"
 
@@ -91,17 +92,12 @@ void Director::snap(double dx, double dy) {
     if (selectedFigureIds.empty() || !isValidLayer(currentLayer))
         return;
     Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : selectedFrames) {
-        Frame* key = keyAt(layers, currentLayer, k);
-        const Figure* first = key ? firstSelectedFigureIn(*key) : nullptr;
+    editSelectedKeys(*this, [&](Frame& key) {
+        const Figure* first = firstSelectedFigureIn(key);
         const int index = first ? first->segmentIndex(selectedSegment) : -1;
         if (index < 0 || first->segments[std::size_t(index)].isStatic)
-            continue;
-        before.push_back(*key);
-        Figure* figure = key->findFigure(first->id);
+            return false;
+        Figure* figure = key.findFigure(first->id);
         Segment& segment = figure->segments[std::size_t(index)];
         const double from = segment.updateAngle();
         segment.dx = dx;
@@ -109,21 +105,11 @@ void Director::snap(double dx, double dy) {
         segment.updateAngle();
         segment.updateVector();
         const double turn = segment.dontRotateChildren ? 0.0 : segment.angle - from;
-        shapes.rotateChildSegments(*key, figure->id, segment.id, turn);
-        turnHangingFigures(shapes, *key, *figure, segment, turn);
-        buildFigure(*key, currentLayer, figure->id, false);
-        updateThumbnail(k);
-        keys.push_back(k);
-        after.push_back(*key);
-    }
-    if (keys.empty())
-        return;
-    Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
-    if (selectedFrames.size() >= 2 && viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateProperties();
-    markModified();
+        shapes.rotateChildSegments(key, figure->id, segment.id, turn);
+        turnHangingFigures(shapes, key, *figure, segment, turn);
+        buildFigure(key, currentLayer, figure->id, false);
+        return true;
+    });
 }
 
 void Director::centerFigure(bool) {

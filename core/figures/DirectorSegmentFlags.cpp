@@ -1,8 +1,7 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/UnavailableCommand.h"
-#include "core/Undo.h"
+#include "core/figures/SelectedKeyEdits.h"
 #include "core/frames/KeyLookup.h"
 #include "geometry/Utilities.h"
 
@@ -19,57 +18,39 @@ void editSelectedSegments(Director& director, const std::function<void(Segment&)
     if (director.selectedFigureIds.empty() && director.selectedSegmentPairs.empty())
         return;
     const int layer = director.currentLayer;
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : director.selectedFrames) {
-        Frame* key = keyAt(director.layers, layer, k);
-        if (!key)
-            continue;
-        const Frame copy = *key;
+    editSelectedKeys(director, [&](Frame& key) {
         bool touched = false;
         if (!director.selectedSegmentPairs.empty()) {
             for (const auto& [figureId, segmentId] : director.selectedSegmentPairs) {
-                Figure* figure = key->findFigure(figureId);
+                Figure* figure = key.findFigure(figureId);
                 const int index = figure ? figure->segmentIndex(segmentId) : -1;
                 if (index < 0)
                     continue;
                 write(figure->segments[std::size_t(index)]);
-                director.buildFigure(*key, layer, figureId, false);
+                director.buildFigure(key, layer, figureId, false);
             }
             touched = true;
         } else if (director.selectedSegment >= 0 || !wholeFigures) {
-            Figure* figure = key->findFigure(director.selectedFigureIds.front());
+            Figure* figure = key.findFigure(director.selectedFigureIds.front());
             const int index = figure ? figure->segmentIndex(director.selectedSegment) : -1;
             if (index >= 0) {
                 write(figure->segments[std::size_t(index)]);
-                director.buildFigure(*key, layer, figure->id, false);
+                director.buildFigure(key, layer, figure->id, false);
                 touched = true;
             }
         } else {
             for (const int id : director.selectedFigureIds) {
-                Figure* figure = key->findFigure(id);
+                Figure* figure = key.findFigure(id);
                 if (!figure)
                     continue;
                 for (Segment& segment : figure->segments)
                     write(segment);
-                director.buildFigure(*key, layer, id, false);
+                director.buildFigure(key, layer, id, false);
                 touched = true;
             }
         }
-        if (!touched)
-            continue;
-        director.updateThumbnail(k);
-        keys.push_back(k);
-        before.push_back(copy);
-        after.push_back(*key);
-    }
-    if (director.selectedFrames.size() >= 2 && director.viewer)
-        director.viewer->invalidateOnionSkins();
-    director.updateViewer(false);
-    director.markModified();
-    if (!keys.empty())
-        Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
+        return touched;
+    });
 }
 
 // The first target of a toggle, looked up in the current key: the first
@@ -123,35 +104,18 @@ void Director::toggleFillCommand(bool) {
     if (!first)
         return;
     const bool filled = !first->filled;
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : selectedFrames) {
-        Frame* key = keyAt(layers, currentLayer, k);
-        if (!key)
-            continue;
-        const Frame copy = *key;
+    editSelectedKeys(*this, [&](Frame& key) {
         bool touched = false;
         for (const int id : selectedFigureIds) {
-            if (Figure* figure = key->findFigure(id)) {
+            if (Figure* figure = key.findFigure(id)) {
                 figure->filled = filled;
                 figure->fillUnionPathStale = true;
-                buildFigure(*key, currentLayer, id, false);
+                buildFigure(key, currentLayer, id, false);
                 touched = true;
             }
         }
-        if (!touched)
-            continue;
-        updateThumbnail(k);
-        keys.push_back(k);
-        before.push_back(copy);
-        after.push_back(*key);
-    }
-    updateViewer(false);
-    markModified();
-    if (!keys.empty())
-        Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
-    updateProperties();
+        return touched;
+    });
 }
 
 void Director::setCapStyle(int style) {
@@ -178,29 +142,14 @@ void changeSelectedSegmentInKeys(Director& director,
                                  const std::function<void(Frame&, Figure&, int index)>& change) {
     if (director.selectedFigureIds.empty() || director.selectedSegment == -1)
         return;
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : director.selectedFrames) {
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
-        Figure* figure = key ? key->findFigure(director.selectedFigureIds.front()) : nullptr;
+    editSelectedKeys(director, [&](Frame& key) {
+        Figure* figure = key.findFigure(director.selectedFigureIds.front());
         const int index = figure ? figure->segmentIndex(director.selectedSegment) : -1;
         if (index < 0)
-            continue;
-        before.push_back(*key);
-        change(*key, *figure, index);
-        director.updateThumbnail(k);
-        keys.push_back(k);
-        after.push_back(*key);
-    }
-    if (keys.empty())
-        return;
-    Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
-    if (director.viewer)
-        director.viewer->invalidateOnionSkins();
-    director.updateViewer(false);
-    director.updateProperties();
-    director.markModified();
+            return false;
+        change(key, *figure, index);
+        return true;
+    });
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
-#include "core/Undo.h"
+#include "core/figures/SelectedKeyEdits.h"
 #include "core/frames/KeyLookup.h"
 
 #include <algorithm>
@@ -48,46 +47,27 @@ void restackSelection(Director& director, Stacking step) {
     if (!current || !current->findFigure(firstId))
         return;
     const bool figureBranch = director.selectedPolyfill == -1 && director.selectedSegment == -1;
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : director.selectedFrames) {
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
-        if (!key)
-            continue;
+    editSelectedKeys(director, [&](Frame& key) {
         if (figureBranch) {
             // Each figure moves from where the previous ones left it.
-            before.push_back(*key);
             for (const int id : director.selectedFigureIds) {
-                const int index = key->figureIndex(id);
+                const int index = key.figureIndex(id);
                 if (index >= 0)
-                    restack(key->figures, std::size_t(index), step);
+                    restack(key.figures, std::size_t(index), step);
             }
-        } else {
-            Figure* figure = key->findFigure(firstId);
-            if (!figure)
-                continue;
-            const int index = director.selectedPolyfill != -1
-                                  ? figure->polyfillPlaceholderIndex(director.selectedPolyfill)
-                                  : figure->segmentIndex(director.selectedSegment);
-            if (index < 0)
-                continue;
-            const Frame copy = *key;
-            if (!restack(figure->segments, std::size_t(index), step))
-                continue;
-            figure->invalidateRenderCache();
-            before.push_back(copy);
+            return true;
         }
-        director.updateThumbnail(k);
-        keys.push_back(k);
-        after.push_back(*key);
-    }
-    director.markModified();
-    if (!director.selectedFrames.empty() && director.viewer)
-        director.viewer->invalidateOnionSkins();
-    director.updateViewer(false);
-    if (!before.empty())
-        Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
+        Figure* figure = key.findFigure(firstId);
+        if (!figure)
+            return false;
+        const int index = director.selectedPolyfill != -1
+                              ? figure->polyfillPlaceholderIndex(director.selectedPolyfill)
+                              : figure->segmentIndex(director.selectedSegment);
+        if (index < 0 || !restack(figure->segments, std::size_t(index), step))
+            return false;
+        figure->invalidateRenderCache();
+        return true;
+    });
     director.recordMorphEdit();
 }
 
