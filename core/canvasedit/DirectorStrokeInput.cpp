@@ -142,10 +142,17 @@ void Director::eraseAt(QPointF point, double pressure) {
     std::vector<QPointF> points{point};
     std::vector<double> pressures{pressure};
     if (eraserStabilization >= 1) {
-        if (!eraserStabilizer.active)
+        if (!eraserStabilizer.active) {
             eraserStabilizer.begin(point, pressure, stringStabilizerLength(eraserStabilization));
-        else
+        } else {
+            const QPointF tip = eraserStabilizer.position;
+            const double tipPressure = eraserStabilizer.pressure;
             eraserStabilizer.process(point, pressure, 0.0, points, pressures);
+            if (points.empty())
+                return;
+            points.insert(points.begin(), tip);
+            pressures.insert(pressures.begin(), tipPressure);
+        }
     }
     eraseAlongPoints(*key, points, pressures);
 }
@@ -154,9 +161,20 @@ void Director::eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
                                 const std::vector<double>& pressures) {
     bool changed = false;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const EraserCircle circle = makeEraserCircle(
-            points[i], eraserPressure ? pressures[i] : 1.0, eraserThickness);
-        changed |= eraseKey(key, QPainterPath(), &circle, utilities);
+        const double width = eraserPressure ? pressures[i] : 1.0;
+        if (i == 0) {
+            const EraserCircle circle = makeEraserCircle(points[i], width, eraserThickness);
+            changed |= eraseKey(key, QPainterPath(), &circle, utilities);
+            continue;
+        }
+        // The steps of a stabilized eraser can be longer than the eraser is
+        // wide: it sweeps from one to the next.
+        QPainterPath step(points[i - 1]);
+        step.lineTo(points[i]);
+        QPainterPathStroker stroker;
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setWidth(std::max(eraserThickness * width, 1.0));
+        changed |= eraseKey(key, stroker.createStroke(step), nullptr, utilities);
     }
     if (changed) {
         strokeGestureChanged = true;
@@ -189,7 +207,11 @@ void Director::finishErase(QPointF point, double pressure) {
         // The string's end is drawn in to the release point.
         std::vector<QPointF> points;
         std::vector<double> pressures;
+        const QPointF tip = eraserStabilizer.position;
+        const double tipPressure = eraserStabilizer.pressure;
         eraserStabilizer.finish(point, pressure, points, pressures);
+        points.insert(points.begin(), tip);
+        pressures.insert(pressures.begin(), tipPressure);
         Frame* key = keyAt(layers, currentLayer, currentKey);
         if (key && !onTweenFrame && Undo::instance()->pendingKind() == FrameEditUndo)
             eraseAlongPoints(*key, points, pressures);
