@@ -15,6 +15,7 @@
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "tools/PenTool.h"
+#include "tools/TweenTool.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -38,6 +39,36 @@ bool penPathUnfinished(const Director& director) {
         return false;
     const auto* pen = dynamic_cast<const PenTool*>(director.toolObject(17));
     return pen && !pen->nodes.isEmpty();
+}
+
+// The tween tool's drag guide, sized in screen pixels: the chord from start
+// to end, the pull from the handle towards the end it strengthens, and dots.
+void paintTweenGuide(Viewer& viewer, QPainter& target) {
+    const Director& director = *viewer.director;
+    const auto* tween = dynamic_cast<const TweenTool*>(director.toolObject(10));
+    if (director.activeTool != 10 || !tween || !tween->dragActive)
+        return;
+    viewer.applyViewTransform(target, false);
+    const double z =
+        std::max(viewer.zoom * (viewer.cameraPreviewShown ? viewer.cameraZoom : 1.0), 1e-6);
+    const auto pen = [z](const QColor& colour, double width) {
+        return QPen(colour, width / z, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    };
+    target.setPen(pen(QColor(255, 255, 255, 130), 2));
+    target.drawLine(tween->start, tween->end);
+    const double strength = tween->strength;
+    const QColor pull = strength >= 0 ? QColor(100, 220, 120, 230) : QColor(80, 160, 255, 230);
+    if (strength != 0.0) {
+        target.setPen(pen(pull, 3));
+        target.drawLine(tween->handle, strength < 0 ? tween->start : tween->end);
+    }
+    target.setPen(Qt::NoPen);
+    target.setBrush(QColor(255, 255, 255, 210));
+    target.drawEllipse(tween->start, 4 / z, 4 / z);
+    target.drawEllipse(tween->end, 4 / z, 4 / z);
+    target.setBrush(pull);
+    const double r = (5 + 3 * std::min(std::abs(strength), 1.0)) / z;
+    target.drawEllipse(tween->handle, r, r);
 }
 
 QRectF sceneRectOf(int width, int height) {
@@ -378,6 +409,7 @@ void Viewer::paintEvent(QPaintEvent*) {
         if (onKey && director->showDots && figureTool)
             drawCurvedChains(*target);
     }
+    paintTweenGuide(*this, *target);
     paintOverlays(*target, frame);
     paintStateBorders(*target);
     if (motionPathViewport) {

@@ -3,6 +3,7 @@
 
 #include "TestEnvironment.h"
 #include "tools/PenTool.h"
+#include "tools/TweenTool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,6 +157,48 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     pen->closing = true;
     EXPECT_TRUE(near(at(paintSettled(), {0, -200}), red));
     pen->clearPath();
+    director->activeTool = 0;
+}
+
+// The tween tool's guide: a pull from the handle towards the end that a
+// positive strength favours (green), towards the start for a negative one
+// (blue), none at zero; the handle's dot grows with the strength.
+TEST_F(CanvasPaint, TheTweenDragShowsItsGuide) {
+    ASSERT_TRUE(ready);
+    auto* tween = dynamic_cast<TweenTool*>(director->toolObject(10));
+    ASSERT_TRUE(tween);
+    director->activeTool = 10;
+    tween->dragActive = true;
+    tween->start = QPointF(-700, -400);
+    tween->end = QPointF(700, -400);
+    tween->handle = QPointF(0, 400);
+    const QColor green(100, 220, 120);
+    const QColor blue(80, 160, 255);
+    const auto pullTowardsEnd = [&](const QImage& image) { return at(image, {175, 200}); };
+    const auto pullTowardsStart = [&](const QImage& image) { return at(image, {-175, 200}); };
+
+    tween->strength = 0.8;
+    QImage image = paintSettled();
+    image.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-tween-guide.png")));
+    EXPECT_TRUE(near(at(image, {0, 400}), green, 40));
+    EXPECT_TRUE(near(pullTowardsEnd(image), green, 40));
+    EXPECT_FALSE(near(pullTowardsStart(image), green, 40));
+    EXPECT_GT(qGray(at(image, {-700, -400})), 200) << "the start's dot";
+
+    tween->strength = -0.5;
+    image = paintSettled();
+    EXPECT_TRUE(near(at(image, {0, 400}), blue, 40));
+    EXPECT_TRUE(near(pullTowardsStart(image), blue, 40));
+    EXPECT_FALSE(near(pullTowardsEnd(image), blue, 40));
+
+    tween->strength = 0.0;
+    image = paintSettled();
+    EXPECT_TRUE(near(at(image, {0, 400}), green, 40)) << "the handle keeps its dot";
+    EXPECT_FALSE(near(pullTowardsEnd(image), green, 40));
+
+    tween->dragActive = false;
+    image = paintSettled();
+    EXPECT_FALSE(near(at(image, {0, 400}), green, 40));
     director->activeTool = 0;
 }
 
