@@ -2,7 +2,6 @@
 
 #include "canvas/Viewer.h"
 #include "core/UnavailableCommand.h"
-#include "core/Undo.h"
 #include "core/figures/SelectedKeyEdits.h"
 #include "core/frames/KeyLookup.h"
 
@@ -55,17 +54,10 @@ void stepSegmentImages(Director& director, int direction) {
     if (director.selectedFigureIds.empty())
         return;
     const std::vector<std::pair<int, int>> targets = imageTargets(director);
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : director.selectedFrames) {
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
-        if (!key)
-            continue;
-        const Frame copy = *key;
+    const auto step = [&](Frame& key) {
         bool changed = false;
         for (const auto& [figureId, segmentId] : targets) {
-            Figure* figure = key->findFigure(figureId);
+            Figure* figure = key.findFigure(figureId);
             const int index = figure ? figure->segmentIndex(segmentId) : -1;
             if (index < 0)
                 continue;
@@ -87,25 +79,16 @@ void stepSegmentImages(Director& director, int direction) {
             if (changed)
                 figure->invalidateRenderCache();
         }
-        director.updateThumbnail(k);
-        if (!changed)
-            continue;
-        keys.push_back(k);
-        before.push_back(copy);
-        after.push_back(*key);
-    }
-    if (keys.empty())
-        return;
-    Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
-    director.invalidateCaptureImages();
-    director.updateCaptureImageCache();
-    director.markLinkedImagesDirty();
-    director.refreshLinkedImageCache();
-    if (director.viewer)
-        director.viewer->invalidateOnionSkins();
-    director.updateViewer(false);
-    director.updateProperties();
-    director.markModified();
+        return changed;
+    };
+    // The shown images change: the capture and linked-image caches follow
+    // before the canvas draws them.
+    editSelectedKeys(director, step, [&director] {
+        director.invalidateCaptureImages();
+        director.updateCaptureImageCache();
+        director.markLinkedImagesDirty();
+        director.refreshLinkedImageCache();
+    });
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #include "core/Undo.h"
 #include "core/frames/KeyLookup.h"
 
-bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>& edit) {
+bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>& edit,
+                      const std::function<void()>& beforeRefresh) {
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
@@ -24,6 +25,8 @@ bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>&
     if (keys.empty())
         return false;
     Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
+    if (beforeRefresh)
+        beforeRefresh();
     // The onion skins show the other selected keys.
     if (director.selectedFrames.size() >= 2 && director.viewer)
         director.viewer->invalidateOnionSkins();
