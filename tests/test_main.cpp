@@ -33,12 +33,6 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", path + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
     qputenv("XDG_RUNTIME_DIR", path); // QTemporaryDir is private (0700), as Qt wants
-    // One media-plugin registry for every test process: built per private
-    // cache folder it costs each process about two seconds.
-    if (qEnvironmentVariableIsEmpty("GST_REGISTRY_1_0"))
-        qputenv("GST_REGISTRY_1_0",
-                QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath().toLocal8Bit() +
-                    "/gst-registry.bin");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
