@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "sound/MediaPlayerBackend.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -33,6 +35,18 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", path + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
     qputenv("XDG_RUNTIME_DIR", path); // QTemporaryDir is private (0700), as Qt wants
+    // test.sh finds the media plugins once per run and every test process only
+    // reads that registry: scanning them anew in each private cache folder
+    // costs two seconds and a scanner child process per test.
+    const QByteArray registry = qgetenv("VEXLORA_TEST_MEDIA_REGISTRY");
+    const bool prepareRegistry = argc > 1 && qstrcmp(argv[1], "--prepare-media-registry") == 0;
+    if (!registry.isEmpty() && qEnvironmentVariableIsEmpty("GST_REGISTRY_1_0")) {
+        qputenv("GST_REGISTRY_1_0", registry);
+        if (!prepareRegistry && QFileInfo::exists(QString::fromLocal8Bit(registry)))
+            qputenv("GST_REGISTRY_UPDATE", "no");
+    }
+    if (prepareRegistry)
+        return mediaPlayerAvailable() ? 0 : 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
