@@ -216,10 +216,8 @@ std::optional<QColor> askColor(const Director::ColorChoiceRunner& runner, QWidge
 } // namespace
 
 void Director::pickColor(bool) {
-    if (selectedFigureIds.empty())
-        return;
     const Frame* key = keyAt(layers, currentLayer, currentKey);
-    const Figure* first = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    const Figure* first = key ? firstSelectedFigureIn(*key) : nullptr;
     if (!first)
         return;
     if (selectedSegment >= 0 && first->segmentIndex(selectedSegment) >= 0) {
@@ -249,10 +247,8 @@ void Director::pickColor(bool) {
 }
 
 void Director::pickGradientColor(bool) {
-    if (selectedFigureIds.empty())
-        return;
     const Frame* key = keyAt(layers, currentLayer, currentKey);
-    const Figure* first = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    const Figure* first = key ? firstSelectedFigureIn(*key) : nullptr;
     if (!first)
         return;
     if (selectedSegment >= 0 && first->segmentIndex(selectedSegment) >= 0) {
