@@ -26,12 +26,13 @@ struct Contour {
     QRectF box;
 };
 
-// Non-zero winding: inside the union of the contours.
-bool insideUnion(const std::vector<Contour>& contours, const QPointF& p) {
+// Non-zero winding over all contours together: a hole, running the other
+// way round, cancels the contour around it.
+bool insideContours(const std::vector<Contour>& contours, const QPointF& p) {
+    int winding = 0;
     for (const Contour& contour : contours) {
         if (!contour.box.contains(p))
             continue;
-        int winding = 0;
         const std::size_t n = contour.points.size();
         for (std::size_t i = 0; i < n; ++i) {
             const QPointF& a = contour.points[i];
@@ -44,10 +45,8 @@ bool insideUnion(const std::vector<Contour>& contours, const QPointF& p) {
                 --winding;
             }
         }
-        if (winding != 0)
-            return true;
     }
-    return false;
+    return winding != 0;
 }
 
 QPointF centroid(const Cdt::Face_handle& face) {
@@ -104,9 +103,12 @@ bool buildWarpMesh(const std::vector<std::vector<QPointF>>& contours, double max
             points.emplace_back(p.x(), p.y());
         cdt.insert_constraint(points.begin(), points.end(), true);
     }
+    // Collinear contours leave no triangle to refine.
+    if (cdt.dimension() < 2)
+        return false;
     const auto markDomain = [&cdt, &kept] {
         for (auto face = cdt.finite_faces_begin(); face != cdt.finite_faces_end(); ++face)
-            face->set_in_domain(insideUnion(kept, centroid(face)));
+            face->set_in_domain(insideContours(kept, centroid(face)));
     };
     markDomain();
     CGAL::refine_Delaunay_mesh_2(cdt, Criteria(0.125, maxEdge), true);

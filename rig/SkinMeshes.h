@@ -47,13 +47,15 @@ std::uint64_t skinPoseHash(const std::vector<SkinBonePose>& bones, bool curvedCh
 std::uint64_t hashGrid48(const std::vector<std::uint8_t>& grid);
 
 // Closed contours around the non-zero cells of a width x height byte plane,
-// in plane coordinates, the filled cells on their left. Large planes are
+// in plane coordinates: outer contours with a negative shoelace sum (y down),
+// holes the other way round. Large planes are
 // read in blocks so that about a million cells remain. False when the plane
 // is smaller than 2 x 2, shorter than width x height or has no non-zero byte.
 bool traceAlphaContours(const std::vector<std::uint8_t>& plane, int width, int height,
                         std::vector<std::vector<QPointF>>& contours);
-// Triangulates the union (non-zero winding) of the contours inside the box,
-// no edge longer than maxEdge. False, the mesh emptied, when nothing of the
+// Triangulates where the contours wind non-zero (all of them counted
+// together, so holes run against their outer contour) inside the box, no
+// edge longer than maxEdge. False, the mesh emptied, when nothing of the
 // contours has area in the box or maxEdge is not positive.
 bool buildWarpMesh(const std::vector<std::vector<QPointF>>& contours, double maxEdge, double x,
                    double y, double width, double height, SkinMesh& out);

@@ -67,6 +67,16 @@ std::uint64_t contentHash(const Director* director, const std::vector<Figure>& f
     return h;
 }
 
+double shoelace(const std::vector<QPointF>& points) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF& a = points[i];
+        const QPointF& b = points[(i + 1) % points.size()];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return sum;
+}
+
 void appendContour(std::vector<std::vector<QPointF>>& contours, std::vector<QPointF> polygon) {
     if (polygon.size() >= 3)
         contours.push_back(std::move(polygon));
@@ -183,8 +193,14 @@ const SkinMesh* clipContentMesh(const Director* director, const std::vector<Figu
             continue;
         const QPainterPath strokes =
             figureDrawingStrokesPath(figure, figure.drawingStrokeSmoothing);
-        for (const QPolygonF& polygon : strokes.toSubpathPolygons())
-            appendContour(contours, std::vector<QPointF>(polygon.begin(), polygon.end()));
+        // Outline pieces run either way round: all are turned like outer
+        // contours, so none cancels a picture beneath it.
+        for (const QPolygonF& polygon : strokes.toSubpathPolygons()) {
+            std::vector<QPointF> points(polygon.begin(), polygon.end());
+            if (shoelace(points) > 0.0)
+                std::reverse(points.begin(), points.end());
+            appendContour(contours, std::move(points));
+        }
     }
     slot->built = true;
     const double size = std::max(extent, 1.0);
