@@ -6,8 +6,10 @@
 #include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SkinDeformations.h"
 #include "geometry/Utilities.h"
+#include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "model/Layer.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -451,44 +453,95 @@ TEST_F(ClipContentMeshTest, clipJobsBendTheirContentMeshOnceForTheSameBones) {
     EXPECT_TRUE(next.addClip(77, *mesh, segment, picture, bonesTo(4)));
 }
 
-TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesFirst) {
+TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
     Viewer viewer;
     ASSERT_TRUE(showCanvas(viewer, QSize(320, 240)));
     Director* director = Director::instance();
     director->showOverlays = false;
 
-    Segment bone;
-    bone.id = 2;
-    bone.dx = 60;
-    bone.updateAngleAndLength();
-    Segment picture;
-    picture.id = 1;
-    picture.dy = 80;
-    picture.updateAngleAndLength();
-    picture.imageGroupId = 7;
-    picture.imageIndex = 0;
-    picture.skinBones = {SegmentSkinBone{2, QPointF(0, 0), QPointF(60, 0), true, 1.0}};
-    Figure figure;
-    figure.id = 31;
-    figure.segments = {picture, bone};
-    setUpLayers(*director, {{{0, {figure}}}});
+    // Segment 1 shows a picture or a clip of that picture and is bent by
+    // the bone of segment 2.
+    const auto skinnedFigure = [](bool clip) {
+        Segment bone;
+        bone.id = 2;
+        bone.dx = 60;
+        bone.updateAngleAndLength();
+        Segment shown;
+        shown.id = 1;
+        shown.dy = 80;
+        shown.updateAngleAndLength();
+        shown.thickness = 1.0;
+        (clip ? shown.segGroupId : shown.imageGroupId) = clip ? 9 : 7;
+        shown.imageIndex = 0;
+        shown.segGroupFrame = clip ? 0 : -1;
+        shown.skinBones = {SegmentSkinBone{2, QPointF(0, 0), QPointF(60, 0), true, 1.0}};
+        Figure figure;
+        figure.id = 31;
+        figure.segments = {shown, bone};
+        for (Segment& segment : figure.segments)
+            segment.shape = Utilities::instance().segmentPath(figure, segment);
+        return figure;
+    };
     Image image;
     image.id = 3;
     image.pixmap = discPicture(64);
     ImageGroup group;
     group.groupId = 7;
     group.imageIds = {3};
-    director->images = {image};
-    director->imageGroups = {group};
-    paintCanvas(viewer);
-    QCoreApplication::processEvents();
+    Group clip;
+    clip.id = 9;
+    clip.width = clip.length = 100;
+    Layer clipLayer;
+    Segment picture;
+    picture.id = 1;
+    picture.dy = 40;
+    picture.updateAngleAndLength();
+    picture.thickness = 1.0;
+    picture.imageGroupId = 7;
+    picture.imageIndex = 0;
+    Figure pictured;
+    pictured.id = 4;
+    pictured.segments = {picture};
+    clipLayer.frames[0].figures = {pictured};
+    clip.clipLayers = {clipLayer};
 
-    ASSERT_EQ(imageSkinMeshCache().size(), 1u);
-    const ImageSkinMeshSlot& slot = imageSkinMeshCache()[0];
-    EXPECT_EQ(slot.key, keyOf(31, 1));
-    EXPECT_EQ(slot.pixmapKey, director->images.front().pixmap.cacheKey());
-    EXPECT_TRUE(slot.restMesh.usable());
-    EXPECT_EQ(slot.deformedVertices.size(), slot.restMesh.points.size());
+    for (const bool isClip : {false, true}) {
+        SCOPED_TRACE(isClip ? "clip" : "image");
+        imageSkinMeshCache().clear();
+        clipContentMeshCache().clear();
+        const Figure figure = skinnedFigure(isClip);
+        setUpLayers(*director, {{{0, {figure}}}});
+        director->images = {image};
+        director->imageGroups = {group};
+        director->groups = {clip};
+        viewer.invalidateOnionSkins();
+        paintCanvas(viewer);
+        QCoreApplication::processEvents();
+
+        if (!isClip) {
+            ASSERT_EQ(imageSkinMeshCache().size(), 1u);
+            const ImageSkinMeshSlot& slot = imageSkinMeshCache()[0];
+            EXPECT_EQ(slot.key, keyOf(31, 1));
+            EXPECT_EQ(slot.pixmapKey, director->images.front().pixmap.cacheKey());
+            EXPECT_TRUE(slot.restMesh.usable());
+            EXPECT_EQ(slot.deformedVertices.size(), slot.restMesh.points.size());
+            continue;
+        }
+        EXPECT_TRUE(imageSkinMeshCache().empty());
+        ASSERT_EQ(clipContentMeshCache().size(), 1u);
+        const ClipContentMeshSlot& slot = clipContentMeshCache()[0];
+        EXPECT_EQ(slot.key, keyOf(31, 1));
+        ASSERT_TRUE(slot.mesh.usable());
+        EXPECT_EQ(slot.mesh.bounds, QRectF(-50, -50, 100, 100));
+        std::vector<SkinBonePose> bones;
+        const Segment& shown = figure.segments.front();
+        ASSERT_TRUE(computeSkinBonePoses(figure, shown, QSize(100, 100), &Utilities::instance(),
+                                         bones));
+        EXPECT_TRUE(isClipDeformCached(keyOf(31, 1), skinBonesHash(bones) ^ skinPoseHash(bones, false, false),
+                                       hashGrid48(shown.rigidity), false, false, slot.mesh,
+                                       slot.buildSerial));
+    }
     director->images.clear();
     director->imageGroups.clear();
+    director->groups.clear();
 }
