@@ -49,6 +49,10 @@ bool insideContours(const std::vector<Contour>& contours, const QPointF& p) {
     return winding != 0;
 }
 
+bool tooClose(const QPointF& a, const QPointF& b, double distance) {
+    return std::abs(a.x() - b.x()) < distance && std::abs(a.y() - b.y()) < distance;
+}
+
 QPointF centroid(const Cdt::Face_handle& face) {
     double x = 0.0, y = 0.0;
     for (int i = 0; i < 3; ++i) {
@@ -65,6 +69,9 @@ bool buildWarpMesh(const std::vector<std::vector<QPointF>>& contours, double max
     out = SkinMesh();
     if (!(maxEdge > 0.0) || !(width > 0.0) || !(height > 0.0))
         return false;
+    // Points much closer than the mesh's edges would only force tiny
+    // triangles around them.
+    const double minimumStep = std::min({maxEdge, width, height}) / 16.0;
     std::vector<Contour> kept;
     for (const std::vector<QPointF>& points : contours) {
         Contour contour;
@@ -72,10 +79,11 @@ bool buildWarpMesh(const std::vector<std::vector<QPointF>>& contours, double max
             if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
                 continue;
             const QPointF clamped(std::clamp(p.x(), x, x + width), std::clamp(p.y(), y, y + height));
-            if (contour.points.empty() || contour.points.back() != clamped)
+            if (contour.points.empty() || !tooClose(contour.points.back(), clamped, minimumStep))
                 contour.points.push_back(clamped);
         }
-        while (contour.points.size() > 1 && contour.points.front() == contour.points.back())
+        while (contour.points.size() > 1 &&
+               tooClose(contour.points.front(), contour.points.back(), minimumStep))
             contour.points.pop_back();
         if (contour.points.size() < 3)
             continue;

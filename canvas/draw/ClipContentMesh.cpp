@@ -59,6 +59,10 @@ std::uint64_t contentHash(const Director* director, const std::vector<Figure>& f
                 addPoint(h, segment.shape.end);
             } else {
                 HashCombine::add(h, figure.drawingRenderHash(segment.drawingStrokes));
+                // The reference rectangle decides whether and where the strokes land.
+                HashCombine::add(h, segment.hasDrawingReferenceRect());
+                addPoint(h, segment.inkRestBounds.topLeft());
+                addPoint(h, segment.inkRestBounds.bottomRight());
                 HashCombine::add(h, figure.segmentSpineHash(segment));
                 HashCombine::add(h, figure.brush.cacheHash());
             }
@@ -191,8 +195,21 @@ const SkinMesh* clipContentMesh(const Director* director, const std::vector<Figu
         }
         if (!figureHasDrawingStrokes(figure))
             continue;
-        const QPainterPath strokes =
-            figureDrawingStrokesPath(figure, figure.drawingStrokeSmoothing);
+        // Only drawings laid on their limb by a reference rectangle count.
+        const auto unplaced = [](const Segment& segment) {
+            return !segment.drawingStrokes.empty() && !segment.hasDrawingReferenceRect();
+        };
+        Figure placed;
+        const Figure* drawn = &figure;
+        if (std::any_of(figure.segments.begin(), figure.segments.end(), unplaced)) {
+            placed = figure;
+            for (Segment& segment : placed.segments) {
+                if (unplaced(segment))
+                    segment.drawingStrokes.clear();
+            }
+            drawn = &placed;
+        }
+        const QPainterPath strokes = figureDrawingStrokesPath(*drawn, drawn->drawingStrokeSmoothing);
         // Outline pieces run either way round: all are turned like outer
         // contours, so none cancels a picture beneath it.
         for (const QPolygonF& polygon : strokes.toSubpathPolygons()) {

@@ -6,6 +6,7 @@
 #include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SkinDeformations.h"
 #include "geometry/Utilities.h"
+#include "model/DrawingStroke.h"
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
@@ -143,6 +144,24 @@ TEST(SkinMeshes, warpMeshesCoverTheUnionOfTheContoursWithShortEdges) {
     EXPECT_FALSE(buildWarpMesh({square}, 20.0, 200, 200, 50, 50, none));
     EXPECT_FALSE(buildWarpMesh({{{0, 0}, {10, 10}, {20, 20}}}, 20.0, 0, 0, 50, 50, none));
     EXPECT_TRUE(none.points.empty());
+
+    // An outline crowded with nearly coincident points (as stroke outlines
+    // are) still meshes at the edge length asked for, not around each point.
+    std::vector<QPointF> crowded;
+    for (int i = 0; i < 4000; ++i) {
+        const double t = i / 1000.0;
+        const double wiggle = (i % 2) * 1e-4;
+        const int side = i / 1000;
+        const double u = (t - side) * 100.0;
+        crowded.push_back(side == 0   ? QPointF(u, wiggle)
+                          : side == 1 ? QPointF(100 - wiggle, u)
+                          : side == 2 ? QPointF(100 - u, 100 - wiggle)
+                                      : QPointF(wiggle, 100 - u));
+    }
+    SkinMesh smooth;
+    ASSERT_TRUE(buildWarpMesh({crowded}, 10.0, -200, -200, 400, 400, smooth));
+    EXPECT_NEAR(signedArea(smooth), 10000.0, 20.0);
+    EXPECT_LT(smooth.points.size(), 2000u);
 
     // A picture's mesh leaves out its hole.
     SkinMesh ring;
@@ -393,6 +412,24 @@ TEST_F(ClipContentMeshTest, meshesWhatTheClipFrameShowsWithClampedEdges) {
     const SkinMesh* small = clipContentMesh(director, {pictureFigure(5, false)}, 0.5, key++, 24);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->bounds, QRectF(-0.5, -0.5, 1, 1));
+}
+
+TEST_F(ClipContentMeshTest, onlyDrawingsWithAReferenceRectangleAreMeshed) {
+    Figure figure = pictureFigure(5, false);
+    Segment& limb = figure.segments.front();
+    limb.imageGroupId = -1;
+    DrawingStroke stroke;
+    stroke.cubics = {ThickCubic{QPointF(-10, -30), QPointF(-5, -10), QPointF(5, 10),
+                                QPointF(10, 30)}};
+    limb.drawingStrokes = {stroke};
+    EXPECT_EQ(clipContentMesh(director, {figure}, 400, 1, 24), nullptr);
+
+    // Laid on its limb the same drawing meshes, under the same key.
+    limb.inkLocalSpace = true;
+    limb.inkRestBounds = QRectF(-20, -40, 40, 80);
+    const SkinMesh* mesh = clipContentMesh(director, {figure}, 400, 1, 24);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GT(signedArea(*mesh), 10.0);
 }
 
 TEST_F(ClipContentMeshTest, emptyFramesAreRememberedAsNothing) {
