@@ -1,6 +1,7 @@
 // One frame of the scene into a painter: the figures of every visible layer
 // in layer order, or of one layer.
 #include "canvas/Viewer.h"
+#include "canvas/draw/SkinDeformations.h"
 #include "canvas/draw/ToolPreviews.h"
 
 #include "core/Director.h"
@@ -39,6 +40,22 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
         }
     }
 
+    // Each layer's figures, fetched once: the skin meshes of all of them are
+    // solved together before the first figure is drawn.
+    std::vector<std::vector<Figure>> layerFigures(std::size_t(std::max(layerCount, 0)));
+    std::vector<SkinDeformLayer> skinLayers;
+    for (int i = startLayer; i < layerCount; ++i) {
+        if (!director->getLayerVisible(i) || (layer != -1 && layer != i) ||
+            showsLiveImageOnLayer(i, onion))
+            continue;
+        std::vector<Figure>& figures = layerFigures[std::size_t(i)];
+        figures = drawnFramePlaying ? director->getFrameAt(frame, i, false).figures
+                                    : director->getFiguresAt(frame, i);
+        skinLayers.push_back({i, &figures});
+    }
+    if (!nestedFrameDraw)
+        prepareSkinDeformations(*this, skinLayers);
+
     for (int i = startLayer; i < layerCount; ++i) {
         if (!director->getLayerVisible(i) || (layer != -1 && layer != i))
             continue;
@@ -55,9 +72,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             stopMotionOverlay->drawLiveImage(painter, cameraRect());
             continue;
         }
-        std::vector<Figure> figures = drawnFramePlaying ? director->getFrameAt(frame, i, false).figures
-                                                        : director->getFiguresAt(frame, i);
-        for (Figure& figure : figures) {
+        for (Figure& figure : layerFigures[std::size_t(i)]) {
             if (hiddenFigureId >= 0 && figure.id == hiddenFigureId)
                 continue;
             prepareDrawFigure(painter, figure, onion, i, false, false);

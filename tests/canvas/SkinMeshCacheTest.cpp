@@ -1,0 +1,584 @@
+// Skin meshes of image and clip segments: the meshes themselves, the caches
+// that keep them across frames, and the per-frame batch that bends them.
+#include "CanvasTestSupport.h"
+
+#include "canvas/draw/ClipContentMesh.h"
+#include "canvas/draw/ImageSkinMeshCache.h"
+#include "canvas/draw/SkinDeformations.h"
+#include "geometry/Utilities.h"
+#include "model/DrawingStroke.h"
+#include "model/Group.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+#include "model/Layer.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QPixmap solidPicture(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return QPixmap::fromImage(image);
+}
+
+// Opaque in the middle, transparent around it.
+QPixmap discPicture(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setBrush(Qt::red);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(size * 0.2, size * 0.2, size * 0.6, size * 0.6));
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+std::vector<SkinBonePose> bonesTo(double x) {
+    SkinBonePose bone;
+    bone.segmentId = 2;
+    bone.start = QPointF(0, 0);
+    bone.end = QPointF(x, 40);
+    return {bone};
+}
+
+double signedArea(const SkinMesh& mesh) {
+    double area = 0.0;
+    for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+        const QPointF a = mesh.points[mesh.triangles[i]];
+        const QPointF b = mesh.points[mesh.triangles[i + 1]];
+        const QPointF c = mesh.points[mesh.triangles[i + 2]];
+        area += std::abs((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y())) / 2;
+    }
+    return area;
+}
+
+double longestEdge(const SkinMesh& mesh) {
+    double longest = 0.0;
+    for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            const QPointF a = mesh.points[mesh.triangles[i + std::size_t(k)]];
+            const QPointF b = mesh.points[mesh.triangles[i + std::size_t((k + 1) % 3)]];
+            longest = std::max(longest, std::hypot(b.x() - a.x(), b.y() - a.y()));
+        }
+    }
+    return longest;
+}
+
+std::vector<std::uint8_t> plane(int width, int height, const QRect& filled, const QRect& hole = {}) {
+    std::vector<std::uint8_t> bytes(std::size_t(width * height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (filled.contains(x, y) && !hole.contains(x, y))
+                bytes[std::size_t(y * width + x)] = 255;
+        }
+    }
+    return bytes;
+}
+
+std::uint64_t keyOf(int figureId, int segmentId) {
+    return (std::uint64_t(figureId) << 32) | std::uint32_t(segmentId);
+}
+
+Segment skinnedSegment() {
+    Segment segment;
+    segment.id = 1;
+    segment.meshEdge = 12;
+    return segment;
+}
+
+class SkinMeshCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        imageSkinMeshCache().clear();
+        clipContentMeshCache().clear();
+    }
+};
+
+} // namespace
+
+TEST(SkinMeshes, alphaContoursFollowTheFilledCellsAndRejectBadPlanes) {
+    std::vector<std::vector<QPointF>> contours;
+    // A 20 x 20 square with a 6 x 6 hole: an outer contour and a hole, both
+    // reduced to their corners.
+    ASSERT_TRUE(traceAlphaContours(plane(40, 40, QRect(10, 10, 20, 20), QRect(17, 17, 6, 6)), 40,
+                                   40, contours));
+    ASSERT_EQ(contours.size(), 2u);
+    EXPECT_EQ(contours[0].size(), 4u);
+    EXPECT_EQ(contours[1].size(), 4u);
+
+    EXPECT_FALSE(traceAlphaContours(plane(40, 40, QRect()), 40, 40, contours));
+    EXPECT_FALSE(traceAlphaContours(plane(1, 40, QRect(0, 0, 1, 40)), 1, 40, contours));
+    // A plane shorter than its size says (a truncated file) is refused.
+    std::vector<std::uint8_t> truncated = plane(40, 40, QRect(0, 0, 40, 40));
+    truncated.resize(100);
+    EXPECT_FALSE(traceAlphaContours(truncated, 40, 40, contours));
+}
+
+TEST(SkinMeshes, warpMeshesCoverTheUnionOfTheContoursWithShortEdges) {
+    const std::vector<QPointF> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const std::vector<QPointF> overlapping{{50, 50}, {150, 50}, {150, 150}, {50, 150}};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<QPointF>> contours;
+        double area;
+    };
+    for (const Case& c : {Case{"one square", {square}, 10000.0},
+                          Case{"two overlapping squares", {square, overlapping}, 17500.0}}) {
+        SCOPED_TRACE(c.name);
+        SkinMesh mesh;
+        ASSERT_TRUE(buildWarpMesh(c.contours, 10.0, -200, -200, 400, 400, mesh));
+        EXPECT_NEAR(signedArea(mesh), c.area, 1.0);
+        EXPECT_LE(longestEdge(mesh), 10.0 + 1e-6);
+    }
+    // The box clips the contours; nothing with area in it fails.
+    SkinMesh clipped;
+    ASSERT_TRUE(buildWarpMesh({square}, 20.0, 0, 0, 50, 50, clipped));
+    EXPECT_NEAR(signedArea(clipped), 2500.0, 1.0);
+    SkinMesh none;
+    EXPECT_FALSE(buildWarpMesh({square}, 20.0, 200, 200, 50, 50, none));
+    EXPECT_FALSE(buildWarpMesh({{{0, 0}, {10, 10}, {20, 20}}}, 20.0, 0, 0, 50, 50, none));
+    EXPECT_TRUE(none.points.empty());
+
+    // An outline crowded with nearly coincident points (as stroke outlines
+    // are) still meshes at the edge length asked for, not around each point.
+    std::vector<QPointF> crowded;
+    for (int i = 0; i < 4000; ++i) {
+        const double t = i / 1000.0;
+        const double wiggle = (i % 2) * 1e-4;
+        const int side = i / 1000;
+        const double u = (t - side) * 100.0;
+        crowded.push_back(side == 0   ? QPointF(u, wiggle)
+                          : side == 1 ? QPointF(100 - wiggle, u)
+                          : side == 2 ? QPointF(100 - u, 100 - wiggle)
+                                      : QPointF(wiggle, 100 - u));
+    }
+    SkinMesh smooth;
+    ASSERT_TRUE(buildWarpMesh({crowded}, 10.0, -200, -200, 400, 400, smooth));
+    EXPECT_NEAR(signedArea(smooth), 10000.0, 20.0);
+    EXPECT_LT(smooth.points.size(), 2000u);
+
+    // A picture's mesh leaves out its hole.
+    SkinMesh ring;
+    ASSERT_TRUE(buildSkinMesh(plane(40, 40, QRect(10, 10, 20, 20), QRect(17, 17, 6, 6)), 40, 40,
+                              10.0, ring));
+    EXPECT_NEAR(signedArea(ring), 400.0 - 36.0, 0.5);
+}
+
+TEST(SkinMeshes, gridMeshesKeepOnlyMaskedCells) {
+    SkinMesh full;
+    buildGridMesh(0, 0, 100, 50, 4, 2, {}, {}, full);
+    EXPECT_EQ(full.points.size(), 15u);
+    EXPECT_EQ(full.triangles.size(), 8u * 6u);
+    EXPECT_NEAR(signedArea(full), 5000.0, 1e-9);
+
+    // One cell of four, with only its corners.
+    std::vector<std::uint8_t> cells{0, 1, 0, 0};
+    std::vector<std::uint8_t> vertices{0, 1, 1, 0, 1, 1, 0, 0, 0};
+    SkinMesh one;
+    buildGridMesh(0, 0, 20, 20, 2, 2, vertices, cells, one);
+    EXPECT_EQ(one.points.size(), 4u);
+    EXPECT_EQ(one.triangles.size(), 6u);
+    EXPECT_NEAR(signedArea(one), 100.0, 1e-9);
+}
+
+TEST(SkinMeshes, theClipDeformCacheMatchesItsInputsAndDropsTheLeastRecentlyUsed) {
+    SkinMesh rest;
+    rest.points = {{0, 0}, {1, 0}, {0, 1}};
+    rest.triangles = {0, 1, 2};
+    const std::uint64_t base = 0xC11B0000ULL;
+    storeClipDeform(base, 5, 6, false, false, rest, 1, rest.points);
+    EXPECT_TRUE(isClipDeformCached(base, 5, 6, false, false, rest, 1));
+    for (const auto& [bones, rigidity, flag, topology] :
+         {std::tuple{7, 6, false, 1}, std::tuple{5, 7, false, 1}, std::tuple{5, 6, true, 1},
+          std::tuple{5, 6, false, 2}}) {
+        EXPECT_FALSE(isClipDeformCached(base, std::uint64_t(bones), std::uint64_t(rigidity), flag,
+                                        false, rest, std::uint64_t(topology)));
+    }
+    // A result of the wrong length is never stored.
+    storeClipDeform(base + 1, 5, 6, false, false, rest, 1, {{0, 0}});
+    EXPECT_FALSE(isClipDeformCached(base + 1, 5, 6, false, false, rest, 1));
+
+    // 32 more entries: the first, used longest ago, goes; one used again stays.
+    storeClipDeform(base + 2, 5, 6, false, false, rest, 1, rest.points);
+    for (std::uint64_t k = 0; k < 31; ++k) {
+        storeClipDeform(base + 100 + k, 5, 6, false, false, rest, 1, rest.points);
+        if (k == 20) {
+            ASSERT_TRUE(isClipDeformCached(base + 2, 5, 6, false, false, rest, 1));
+        }
+    }
+    storeClipDeform(base + 200, 5, 6, false, false, rest, 1, rest.points);
+    EXPECT_FALSE(isClipDeformCached(base, 5, 6, false, false, rest, 1));
+    EXPECT_TRUE(isClipDeformCached(base + 2, 5, 6, false, false, rest, 1));
+}
+
+TEST(ImageSkinMeshes, meshEdgesAndGridsStayInTheirRanges) {
+    struct Case {
+        double edge;
+        QSize picture;
+        double usedEdge;
+        int columns, rows;
+    };
+    for (const Case& c : {Case{40, QSize(640, 640), 32, 20, 20}, Case{5, QSize(640, 640), 10, 64, 64},
+                          Case{24, QSize(640, 640), 24, 26, 26},
+                          Case{10, QSize(200, 3000), 10, 20, 96},
+                          Case{24, QSize(50, 50), 24, 16, 16}}) {
+        SCOPED_TRACE(testing::Message() << c.edge << " " << c.picture.width() << "x"
+                                        << c.picture.height());
+        const ImageSkinGrid grid = imageSkinGrid(c.edge, c.picture);
+        EXPECT_EQ(grid.meshEdge, c.usedEdge);
+        EXPECT_EQ(grid.columns, c.columns);
+        EXPECT_EQ(grid.rows, c.rows);
+    }
+}
+
+TEST(ImageSkinMeshes, coverageGridsWidenVisibleCellsAndCoverFaintPictures) {
+    std::vector<std::uint8_t> cells, vertices;
+    // Alpha 16 everywhere counts as nothing visible: the whole grid.
+    QImage faint(64, 64, QImage::Format_ARGB32);
+    faint.fill(qRgba(255, 0, 0, 16));
+    buildCoverageGrid(faint, 16, 16, cells, vertices);
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), 1), 256);
+    EXPECT_EQ(std::count(vertices.begin(), vertices.end(), 1), 17 * 17);
+
+    // One opaque pixel in cell (8, 8) of a 160 x 160 picture: radius 2.
+    QImage dot(160, 160, QImage::Format_ARGB32);
+    dot.fill(Qt::transparent);
+    dot.setPixel(85, 85, qRgba(0, 0, 0, 255));
+    buildCoverageGrid(dot, 16, 16, cells, vertices);
+    const auto cell = [&cells](int column, int row) { return cells[std::size_t(row * 16 + column)]; };
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), 1), 13);
+    EXPECT_EQ(cell(10, 8), 1);
+    EXPECT_EQ(cell(9, 9), 1);
+    EXPECT_EQ(cell(11, 8), 0);
+    EXPECT_EQ(cell(10, 10), 0);
+    EXPECT_EQ(vertices[std::size_t(8 * 17 + 6)], 1);
+    EXPECT_EQ(vertices[std::size_t(8 * 17 + 5)], 0);
+}
+
+TEST_F(SkinMeshCacheTest, theSeventeenthImageEvictsTheLeastRecentlyUsedSlot) {
+    for (int i = 0; i < 16; ++i) {
+        const int slot = imageSkinMeshSlot(keyOf(1, i));
+        ASSERT_EQ(slot, i);
+        imageSkinMeshCache()[std::size_t(slot)].useStamp = nextImageSkinMeshStamp();
+    }
+    // Slot 0 is used again, so slot 1 is now the oldest.
+    ASSERT_EQ(imageSkinMeshSlot(keyOf(1, 0)), 0);
+    imageSkinMeshCache()[0].useStamp = nextImageSkinMeshStamp();
+
+    const int seventeenth = imageSkinMeshSlot(keyOf(1, 16));
+    EXPECT_EQ(seventeenth, 1);
+    EXPECT_EQ(imageSkinMeshCache().size(), 16u);
+    EXPECT_EQ(imageSkinMeshCache()[1].key, keyOf(1, 16));
+    EXPECT_EQ(imageSkinMeshSlot(keyOf(1, 0)), 0);
+}
+
+TEST_F(SkinMeshCacheTest, newBonesKeepTheRestMeshAndANewPictureRebuildsIt) {
+    const int index = imageSkinMeshSlot(keyOf(1, 1));
+    ImageSkinMeshSlot& slot = imageSkinMeshCache()[std::size_t(index)];
+    const QPixmap picture = discPicture(100);
+    const SkinPicture frame{false, 100, 100, 1};
+    slot.rebuildRestMesh(keyOf(1, 1), picture, 12, 16, 16, frame, 11);
+    ASSERT_TRUE(slot.restMesh.usable());
+    // Only the disc is meshed, not the transparent corners.
+    EXPECT_NEAR(signedArea(slot.restMesh), M_PI * 30 * 30, 150.0);
+    const std::vector<QPointF> rest = slot.restMesh.points;
+    slot.deformedVertices = rest;
+    slot.deformedBoneHash = 99;
+
+    slot.rebuildRestMesh(keyOf(1, 1), picture, 12, 16, 16, frame, 12);
+    EXPECT_EQ(slot.restMesh.points, rest);
+    EXPECT_TRUE(slot.deformedVertices.empty());
+    EXPECT_EQ(slot.deformedBoneHash, 0u);
+
+    // A picture without visible pixels falls back to the full grid.
+    slot.rebuildRestMesh(keyOf(1, 1), solidPicture(160, 160, Qt::transparent), 12, 16, 16,
+                         SkinPicture{false, 160, 160, 1}, 12);
+    EXPECT_EQ(slot.restMesh.triangles.size(), 16u * 16u * 6u);
+    EXPECT_NEAR(signedArea(slot.restMesh), 160.0 * 160.0, 1e-6);
+}
+
+TEST_F(SkinMeshCacheTest, aFrameOfTwentyBentImagesGivesEachItsOwnMesh) {
+    // Last frame filled every slot with other segments.
+    for (int i = 0; i < 16; ++i)
+        imageSkinMeshCache()[std::size_t(imageSkinMeshSlot(keyOf(9, i)))].useStamp =
+            nextImageSkinMeshStamp();
+
+    std::vector<QPixmap> pictures;
+    for (int i = 0; i < 20; ++i)
+        pictures.push_back(solidPicture(40 + 8 * i, 60, Qt::red));
+    const Segment segment = skinnedSegment();
+    SkinDeformBatch batch;
+    int added = 0;
+    for (int i = 0; i < 20; ++i)
+        added += batch.addImage(keyOf(1, i), pictures[std::size_t(i)], segment, bonesTo(i)) ? 1 : 0;
+    // Only as many jobs as there are slots: the rest are solved when drawn.
+    EXPECT_EQ(added, 16);
+    batch.run();
+
+    int fromThisFrame = 0;
+    for (const ImageSkinMeshSlot& slot : imageSkinMeshCache()) {
+        EXPECT_FALSE(slot.pinned);
+        if ((slot.key >> 32) != 1)
+            continue;
+        ++fromThisFrame;
+        const QPixmap& own = pictures[std::size_t(slot.key & 0xffffffffu)];
+        SCOPED_TRACE(slot.key & 0xffffffffu);
+        EXPECT_EQ(slot.pixmapKey, own.cacheKey());
+        EXPECT_NEAR(slot.restMesh.bounds.width(), own.width(), 1e-9);
+        EXPECT_EQ(slot.deformedVertices, slot.restMesh.points);
+        EXPECT_EQ(slot.deformedBoneHash, skinBonesHash(bonesTo(int(slot.key & 0xffffffffu))));
+    }
+    EXPECT_EQ(fromThisFrame, 16);
+
+    // The next frame with the same bones needs no job; moved bones need one.
+    SkinDeformBatch again;
+    EXPECT_FALSE(again.addImage(keyOf(1, 0), pictures[0], segment, bonesTo(0)));
+    EXPECT_TRUE(again.addImage(keyOf(1, 0), pictures[0], segment, bonesTo(50)));
+    // The same key twice in one batch never rebuilds the held slot.
+    EXPECT_FALSE(again.addImage(keyOf(1, 0), pictures[1], segment, bonesTo(60)));
+    EXPECT_EQ(imageSkinMeshCache()[0].pixmapKey, pictures[0].cacheKey());
+}
+
+class ClipContentMeshTest : public SkinMeshCacheTest {
+protected:
+    void SetUp() override {
+        SkinMeshCacheTest::SetUp();
+        director = Director::instance();
+        Image image;
+        image.id = 3;
+        image.pixmap = solidPicture(20, 40, Qt::blue);
+        ImageGroup group;
+        group.groupId = 7;
+        group.imageIds = {3};
+        director->images = {image};
+        director->imageGroups = {group};
+    }
+    void TearDown() override {
+        director->images.clear();
+        director->imageGroups.clear();
+    }
+
+    // A figure whose limb from (0, -40) down by 80 shows the 20 x 40 picture
+    // at twice its size: 40 x 80 scene units.
+    static Figure pictureFigure(int id, bool flipped) {
+        Segment segment;
+        segment.id = 1;
+        segment.dy = 80;
+        segment.updateAngleAndLength();
+        segment.imageGroupId = 7;
+        segment.imageIndex = 0;
+        segment.thickness = 1.0;
+        segment.flippedH = flipped;
+        Figure figure;
+        figure.id = id;
+        figure.location = QPointF(0, -40);
+        figure.segments = {segment};
+        figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+        return figure;
+    }
+
+    Director* director = nullptr;
+};
+
+TEST_F(ClipContentMeshTest, meshesWhatTheClipFrameShowsWithClampedEdges) {
+    struct Case {
+        double edge;
+        double usedEdge;
+        bool flipped;
+    };
+    std::uint64_t key = 1;
+    for (const Case& c : {Case{2, 4, false}, Case{50, 32, false}, Case{24, 24, false},
+                          Case{24, 24, true}}) {
+        SCOPED_TRACE(testing::Message() << c.edge << (c.flipped ? " mirrored" : ""));
+        // A mirrored picture over an unmirrored one: their contours run the
+        // same way round, so neither cancels the other.
+        std::vector<Figure> content{pictureFigure(5, false)};
+        if (c.flipped)
+            content.push_back(pictureFigure(6, true));
+        const SkinMesh* mesh = clipContentMesh(director, content, 200, key++, c.edge);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->maxEdge, c.usedEdge);
+        EXPECT_LE(longestEdge(*mesh), c.usedEdge + 1e-6);
+        EXPECT_NEAR(signedArea(*mesh), 40.0 * 80.0, 1.0);
+        EXPECT_EQ(mesh->bounds, QRectF(-100, -100, 200, 200));
+    }
+    // An extent below 1 meshes over the unit square.
+    const SkinMesh* small = clipContentMesh(director, {pictureFigure(5, false)}, 0.5, key++, 24);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->bounds, QRectF(-0.5, -0.5, 1, 1));
+}
+
+TEST_F(ClipContentMeshTest, onlyDrawingsWithAReferenceRectangleAreMeshed) {
+    Figure figure = pictureFigure(5, false);
+    Segment& limb = figure.segments.front();
+    limb.imageGroupId = -1;
+    DrawingStroke stroke;
+    stroke.cubics = {ThickCubic{QPointF(-10, -30), QPointF(-5, -10), QPointF(5, 10),
+                                QPointF(10, 30)}};
+    limb.drawingStrokes = {stroke};
+    EXPECT_EQ(clipContentMesh(director, {figure}, 400, 1, 24), nullptr);
+
+    // Laid on its limb the same drawing meshes, under the same key.
+    limb.inkLocalSpace = true;
+    limb.inkRestBounds = QRectF(-20, -40, 40, 80);
+    const SkinMesh* mesh = clipContentMesh(director, {figure}, 400, 1, 24);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GT(signedArea(*mesh), 10.0);
+}
+
+TEST_F(ClipContentMeshTest, emptyFramesAreRememberedAsNothing) {
+    Figure nothing;
+    nothing.id = 8;
+    EXPECT_EQ(clipContentMesh(director, {nothing}, 200, 42, 24), nullptr);
+    ASSERT_EQ(clipContentMeshCache().size(), 1u);
+    const std::uint64_t used = clipContentMeshCache()[0].lastUse;
+    EXPECT_TRUE(clipContentMeshCache()[0].built);
+    EXPECT_EQ(clipContentMesh(director, {nothing}, 200, 42, 24), nullptr);
+    EXPECT_EQ(clipContentMeshCache().size(), 1u);
+    EXPECT_GT(clipContentMeshCache()[0].lastUse, used);
+
+    // A changed frame under the same key is meshed again.
+    Figure moved = pictureFigure(8, false);
+    EXPECT_NE(clipContentMesh(director, {moved}, 200, 42, 24), nullptr);
+}
+
+TEST_F(ClipContentMeshTest, theTwentyFifthFrameReplacesTheOldestUnheldSlot) {
+    const std::vector<Figure> content{pictureFigure(5, false)};
+    std::vector<const SkinMesh*> meshes;
+    for (std::uint64_t key = 0; key < 24; ++key)
+        meshes.push_back(clipContentMesh(director, content, 200, key, 24));
+    ASSERT_EQ(clipContentMeshCache().size(), 24u);
+    // Key 0 is used again; a pending job holds key 1.
+    clipContentMesh(director, content, 200, 0, 24);
+    clipContentMeshCache()[1].pinned = true;
+
+    const SkinMesh* next = clipContentMesh(director, content, 200, 100, 24);
+    EXPECT_EQ(next, meshes[2]);
+    EXPECT_EQ(clipContentMeshCache()[2].key, 100u);
+    EXPECT_EQ(clipContentMeshCache()[1].key, 1u);
+
+    // With every slot held a miss meshes nothing and disturbs no job.
+    for (ClipContentMeshSlot& slot : clipContentMeshCache())
+        slot.pinned = true;
+    EXPECT_EQ(clipContentMesh(director, content, 200, 101, 24), nullptr);
+    for (std::uint64_t key = 0; key < 24; ++key) {
+        if (key != 2) {
+            EXPECT_EQ(clipContentMeshCache()[std::size_t(key)].key, key);
+        }
+    }
+}
+
+TEST_F(ClipContentMeshTest, clipJobsBendTheirContentMeshOnceForTheSameBones) {
+    const SkinMesh* mesh = clipContentMesh(director, {pictureFigure(5, false)}, 200, 77, 24);
+    ASSERT_NE(mesh, nullptr);
+    const Segment segment = skinnedSegment();
+    const SkinPicture picture{true, 1, 1, 200};
+    SkinDeformBatch batch;
+    EXPECT_TRUE(batch.addClip(77, *mesh, segment, picture, bonesTo(3)));
+    EXPECT_TRUE(clipContentMeshCache()[0].pinned);
+    batch.run();
+    EXPECT_FALSE(clipContentMeshCache()[0].pinned);
+
+    SkinDeformBatch next;
+    EXPECT_FALSE(next.addClip(77, *mesh, segment, picture, bonesTo(3)));
+    EXPECT_TRUE(next.addClip(77, *mesh, segment, picture, bonesTo(4)));
+}
+
+TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
+    Viewer viewer;
+    ASSERT_TRUE(showCanvas(viewer, QSize(320, 240)));
+    Director* director = Director::instance();
+    director->showOverlays = false;
+
+    // Segment 1 shows a picture or a clip of that picture and is bent by
+    // the bone of segment 2.
+    const auto skinnedFigure = [](bool clip) {
+        Segment bone;
+        bone.id = 2;
+        bone.dx = 60;
+        bone.updateAngleAndLength();
+        Segment shown;
+        shown.id = 1;
+        shown.dy = 80;
+        shown.updateAngleAndLength();
+        shown.thickness = 1.0;
+        (clip ? shown.segGroupId : shown.imageGroupId) = clip ? 9 : 7;
+        shown.imageIndex = 0;
+        shown.segGroupFrame = clip ? 0 : -1;
+        shown.skinBones = {SegmentSkinBone{2, QPointF(0, 0), QPointF(60, 0), true, 1.0}};
+        Figure figure;
+        figure.id = 31;
+        figure.segments = {shown, bone};
+        for (Segment& segment : figure.segments)
+            segment.shape = Utilities::instance().segmentPath(figure, segment);
+        return figure;
+    };
+    Image image;
+    image.id = 3;
+    image.pixmap = discPicture(64);
+    ImageGroup group;
+    group.groupId = 7;
+    group.imageIds = {3};
+    Group clip;
+    clip.id = 9;
+    clip.width = clip.length = 100;
+    Layer clipLayer;
+    Segment picture;
+    picture.id = 1;
+    picture.dy = 40;
+    picture.updateAngleAndLength();
+    picture.thickness = 1.0;
+    picture.imageGroupId = 7;
+    picture.imageIndex = 0;
+    Figure pictured;
+    pictured.id = 4;
+    pictured.segments = {picture};
+    clipLayer.frames[0].figures = {pictured};
+    clip.clipLayers = {clipLayer};
+
+    for (const bool isClip : {false, true}) {
+        SCOPED_TRACE(isClip ? "clip" : "image");
+        imageSkinMeshCache().clear();
+        clipContentMeshCache().clear();
+        const Figure figure = skinnedFigure(isClip);
+        setUpLayers(*director, {{{0, {figure}}}});
+        director->images = {image};
+        director->imageGroups = {group};
+        director->groups = {clip};
+        viewer.invalidateOnionSkins();
+        paintCanvas(viewer);
+        QCoreApplication::processEvents();
+
+        if (!isClip) {
+            ASSERT_EQ(imageSkinMeshCache().size(), 1u);
+            const ImageSkinMeshSlot& slot = imageSkinMeshCache()[0];
+            EXPECT_EQ(slot.key, keyOf(31, 1));
+            EXPECT_EQ(slot.pixmapKey, director->images.front().pixmap.cacheKey());
+            EXPECT_TRUE(slot.restMesh.usable());
+            EXPECT_EQ(slot.deformedVertices.size(), slot.restMesh.points.size());
+            continue;
+        }
+        EXPECT_TRUE(imageSkinMeshCache().empty());
+        ASSERT_EQ(clipContentMeshCache().size(), 1u);
+        const ClipContentMeshSlot& slot = clipContentMeshCache()[0];
+        EXPECT_EQ(slot.key, keyOf(31, 1));
+        ASSERT_TRUE(slot.mesh.usable());
+        EXPECT_EQ(slot.mesh.bounds, QRectF(-50, -50, 100, 100));
+        std::vector<SkinBonePose> bones;
+        const Segment& shown = figure.segments.front();
+        ASSERT_TRUE(computeSkinBonePoses(figure, shown, QSize(100, 100), &Utilities::instance(),
+                                         bones));
+        EXPECT_TRUE(isClipDeformCached(keyOf(31, 1), skinBonesHash(bones) ^ skinPoseHash(bones, false, false),
+                                       hashGrid48(shown.rigidity), false, false, slot.mesh,
+                                       slot.buildSerial));
+    }
+    director->images.clear();
+    director->imageGroups.clear();
+    director->groups.clear();
+}
