@@ -245,9 +245,16 @@ void ExportFrames(benchmark::State& state, int frames) {
     director->layers.push_back(layer);
     director->invalidateCaches();
     viewer->renderExportFrame(0, true, true, false);
+    const InkRenderCounters before = viewer->inkCounters;
     for (auto _ : state)
         for (int frame = 0; frame < frames; ++frame)
             viewer->renderExportFrame(frames == 1 ? 0 : frame, true, true, false);
+    // What a frame still rebuilds: a moving figure keeps its triangulated fill.
+    const double rendered = double(state.iterations()) * frames;
+    state.counters["fillTriangulations/frame"] =
+        (viewer->inkCounters.fillTriangulations - before.fillTriangulations) / rendered;
+    state.counters["uploads/frame"] = (viewer->inkCounters.uploads - before.uploads) / rendered;
+    state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / rendered;
     director->viewer = previous;
 }
 

@@ -16,6 +16,7 @@ OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
       m_insideClip(v.insideClip), m_clipWarpActive(v.clipWarpActive),
       m_clipTransform(v.clipTransform), m_parentClipTransforms(v.parentClipTransforms),
       m_selection(v.selectionSnapshot), m_previewScale(v.previewScale),
+      m_images(v.offscreenImages), m_imageGroups(v.offscreenImageGroups),
       m_clips(v.offscreenClips), m_highQuality(v.director && v.director->highQuality) {}
 
 void OffscreenRenderContext::restore() {
@@ -46,6 +47,8 @@ void OffscreenRenderContext::restore() {
     v.parentClipTransforms = m_parentClipTransforms;
     v.selectionSnapshot = m_selection;
     v.previewScale = m_previewScale;
+    v.offscreenImages = m_images;
+    v.offscreenImageGroups = m_imageGroups;
     v.offscreenClips = m_clips;
     if (v.director)
         v.director->highQuality = m_highQuality;

@@ -6,6 +6,8 @@
 #include <vector>
 
 class Group;
+class Image;
+class ImageGroup;
 class Viewer;
 
 // The Viewer members an offscreen render changes (framing, playback and view
@@ -33,6 +35,8 @@ private:
     std::vector<std::array<double, 7>> m_parentClipTransforms;
     std::vector<int> m_selection;
     double m_previewScale;
+    std::vector<Image>* m_images;
+    const std::vector<ImageGroup>* m_imageGroups;
     const std::vector<Group>* m_clips;
     bool m_highQuality;
 };

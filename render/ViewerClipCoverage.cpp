@@ -6,6 +6,7 @@
 #include "core/Director.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "render/SegmentImageMesh.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -561,11 +562,12 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
         float(ndc[0].x()), float(ndc[0].y()), 0, 0, float(ndc[1].x()), float(ndc[1].y()), 1, 0,
         float(ndc[2].x()), float(ndc[2].y()), 1, 1, float(ndc[0].x()), float(ndc[0].y()), 0, 0,
         float(ndc[2].x()), float(ndc[2].y()), 1, 1, float(ndc[3].x()), float(ndc[3].y()), 0, 1};
-    if (!alphaMaskVao) {
-        alphaMaskVao = std::make_unique<QOpenGLVertexArrayObject>();
-        alphaMaskVao->create();
-        alphaMaskVbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
-        alphaMaskVbo->create();
+    if (!ensureTextureMeshBuffer(*this)) {
+        clipMaskFbo->release();
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        restoreBlend(gl);
+        painter.endNativePainting();
+        return false;
     }
     alphaMaskVao->bind();
     alphaMaskVbo->bind();

@@ -73,8 +73,9 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     targetOrigin = QPointF();
     playingSnapshot = false;
     selectionSnapshot.clear();
+    offscreenImages = &images;
+    offscreenImageGroups = &imageGroups;
     offscreenClips = &clips;
-    Q_UNUSED(images);
 
     std::vector<Figure> figures = frame.figures;
     const auto drawStep = [&](QPainter& target) {

@@ -94,6 +94,20 @@ InkPlacementUniforms placementUniforms(const DrawingAnchorMapping& mapping,
     return u;
 }
 
+// The outline relative to the figure's position, to 1/4096 of a pixel: a
+// figure that only moves keeps its triangulation, which is drawn at its place.
+std::uint64_t figureSpacePathHash(const QPainterPath& path, const QPointF& origin) {
+    std::uint64_t h = HashCombine::kSeed;
+    HashCombine::add(h, path.elementCount());
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        HashCombine::add(h, int(element.type));
+        HashCombine::add(h, std::uint64_t(std::llround((element.x - origin.x()) * 4096.0)));
+        HashCombine::add(h, std::uint64_t(std::llround((element.y - origin.y()) * 4096.0)));
+    }
+    return h;
+}
+
 } // namespace
 
 void Viewer::reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message) {
@@ -304,7 +318,7 @@ bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPa
     if (path.isEmpty() || fillRect.isEmpty())
         return false;
     const std::uint64_t key = RenderCacheKey::figureFill(figure.id);
-    std::uint64_t hash = hashPainterPath(path);
+    std::uint64_t hash = figureSpacePathHash(path, figure.location);
     HashCombine::add(hash, std::uint64_t(0xF11F0003u));
     InkMeshCacheEntry& entry = fillMeshCache[key];
     entry.key = key;

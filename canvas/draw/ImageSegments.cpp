@@ -12,6 +12,7 @@
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "render/SegmentImageMesh.h"
 
 #include <QPainter>
 
@@ -131,6 +132,21 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     if (pixmap.isNull())
         return;
     SegmentShape shape = utilities.segmentPath(figure, segment);
+    const QColor colour = figure.effectiveColor();
+    // On GL targets the picture goes through the warp point by point, or is
+    // bent along the segment's spine; QPainter draws it rigidly otherwise.
+    if (canUseGL(painter)) {
+        SegmentImagePlacement rest;
+        if (segmentImagePlacement(segment, pixmap.size(), shape.start, shape.end, rest) &&
+            (groupWarp.active
+                 ? drawCroppedTexture(*this, painter, pixmap,
+                                      QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
+                                          rest.transform,
+                                      colour)
+                 : drawSegmentImageMesh(*this, painter, figure, segment, pixmap, rest, colour)))
+            return;
+    }
+    endNativePaintingIfActive(painter);
     if (groupWarp.active)
         shape = mapGroupWarpSegmentShape(groupWarp, shape, coarseWarpSteps());
     QTransform placement;
@@ -141,7 +157,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
                          pixmap.height() * segment.imageStart.y());
     painter.save();
     painter.setTransform(placement, true);
-    const int alpha = figure.effectiveColor().alpha();
+    const int alpha = colour.alpha();
     if (alpha < 255)
         painter.setOpacity(alpha / 255.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -2,9 +2,12 @@
 // joint, its flips and the figure's opacity.
 #include "CanvasTestSupport.h"
 
+#include "TestEnvironment.h"
+#include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "render/SegmentImageMesh.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -139,4 +142,50 @@ TEST_F(ImageSegmentTest, coincidentAnchorsOrJointsDrawNothing) {
     figure.segments.front().imageEnd = figure.segments.front().imageStart;
     const QImage image = paint(figure);
     EXPECT_FALSE(near(at(image, QPointF(-20, -50)), Qt::red));
+}
+
+TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) {
+    ASSERT_TRUE(ready);
+    // Straight, turned, flipped and bowed limbs side by side.
+    std::vector<Figure> figures;
+    const struct {
+        QPointF location;
+        double dx, dy, curve;
+        bool flippedH;
+    } limbs[] = {{{-650, -200}, 0, 400, 0, false},
+                 {{-380, -200}, 160, 280, 0, false},
+                 {{150, -200}, 0, 400, 160, false},
+                 {{600, -200}, 0, 400, -160, true}};
+    int id = 50;
+    for (const auto& limb : limbs) {
+        Figure figure = imageFigure(Qt::black);
+        figure.id = id++;
+        figure.location = limb.location;
+        Segment& segment = figure.segments.front();
+        segment.dx = limb.dx;
+        segment.dy = limb.dy;
+        segment.updateAngleAndLength();
+        segment.curve = limb.curve;
+        segment.flippedH = limb.flippedH;
+        segment.shape = Utilities::instance().segmentPath(figure, segment);
+        figures.push_back(figure);
+    }
+    setUpLayers(*director, {{{0, figures}}});
+    director->images = images;
+    director->imageGroups = imageGroups;
+    viewer.invalidateOnionSkins();
+    const int builds = bentImageMeshCache().builds;
+    for (int i = 0; i < 3; ++i) {
+        paintCanvas(viewer);
+        QCoreApplication::processEvents();
+    }
+    const QImage image = readCanvas(viewer);
+    EXPECT_GT(bentImageMeshCache().builds, builds) << "drawn as bent meshes on the GPU";
+    EXPECT_TRUE(image.save(pictureFolder() + "/segment-images-canvas.png"));
+    // The bowed limb's picture follows its spine: the quarters' seam lies
+    // on the spine's middle, 80 units off the chord.
+    const QPointF middle = segmentLimbPath(figures[2], figures[2].segments.front()).pointAtPercent(0.5);
+    ASSERT_GT(std::abs(middle.x() - 150), 60);
+    EXPECT_TRUE(near(at(image, middle + QPointF(-40, -40)), Qt::red));
+    EXPECT_TRUE(near(at(image, middle + QPointF(40, 40)), Qt::yellow));
 }

@@ -5,6 +5,9 @@
 #include "TestEnvironment.h"
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "core/ExportServices.h"
+#include "geometry/Utilities.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
 #include "particles/ParticleBatch.h"
 #include "render/EffectTargets.h"
 #include "render/OffscreenRenderContext.h"
@@ -312,6 +315,49 @@ TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
             EXPECT_TRUE(near(pixel, c.expected) && qAlpha(pixel) == 255) << std::hex << pixel;
         else
             EXPECT_EQ(qAlpha(pixel), 0);
+    }
+}
+
+TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
+    ASSERT_TRUE(ready);
+    // The project has no pictures; the call brings its own.
+    director->images.clear();
+    director->imageGroups.clear();
+    Image picture;
+    picture.id = 4;
+    picture.pixmap = QPixmap(10, 10);
+    picture.pixmap.fill(QColor(200, 30, 30));
+    ImageGroup group;
+    group.groupId = 8;
+    group.imageIds = {4};
+    Segment segment;
+    segment.id = 1;
+    segment.dy = 60;
+    segment.updateAngleAndLength();
+    segment.imageGroupId = 8;
+    segment.imageIndex = 0;
+    Figure figure;
+    figure.id = 6;
+    figure.location = QPointF(0, -30);
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    Frame frame;
+    frame.figures = {figure};
+    Viewer unshown;
+    unshown.director = director;
+    for (Viewer* target : {&viewer, &unshown}) {
+        SCOPED_TRACE(target == &viewer ? "OpenGL" : "raster");
+        QPixmap pixmap(200, 200);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            target->drawFigureOnImage(painter, frame, {picture}, {group}, 1, false, {}, 1.0);
+        }
+        // The 60 x 60 picture centred on the device.
+        const QRgb pixel = pixmap.toImage().pixel(100, 100);
+        EXPECT_TRUE(near(pixel, QColor(200, 30, 30)) && qAlpha(pixel) == 255) << std::hex << pixel;
+        EXPECT_EQ(target->offscreenImages, nullptr);
+        EXPECT_EQ(target->offscreenImageGroups, nullptr);
     }
 }
 

@@ -244,6 +244,18 @@ TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {
         renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, QColor(200, 60, 90)); });
     EXPECT_LE(maxDifferenceAwayFromEdges(first, reference, EdgeMask(reference)), 2);
 
+    // A figure that only moves (by steps that leave rounding in its outline)
+    // keeps its triangulation, drawn at its new place.
+    for (int step = 0; step < 3; ++step) {
+        figure.location += QPointF(2.3, -1.1);
+        path.translate(2.3, -1.1);
+    }
+    const QImage moved = fillOnce();
+    EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
+    const QImage movedReference =
+        renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, QColor(200, 60, 90)); });
+    EXPECT_LE(maxDifferenceAwayFromEdges(moved, movedReference, EdgeMask(movedReference)), 2);
+
     path.translate(1, 0);
     fillOnce();
     EXPECT_EQ(v.inkCounters.fillTriangulations, 2);
