@@ -253,19 +253,33 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
         return;
     const ToolColorSlot& slot = director.toolColorSlot(SegmentSlot);
     const double scale = selected ? selected->scale : 1.0;
+    QColor colour = slot.color;
+    double thickness = slot.thickness;
+    // With inherit on, a plain segment lends the new one its colour and width.
+    if (selected && director.segmentInherit && !selected->segments.empty()) {
+        const int index =
+            director.selectedSegment < 0 ? 0 : selected->segmentIndex(director.selectedSegment);
+        if (index >= 0) {
+            const Segment& source = selected->segments[std::size_t(index)];
+            if (source.drawingStrokes.empty()) {
+                colour = source.useSegmentColor ? source.effectiveColor()
+                                                : selected->effectiveColor();
+                thickness = source.thickness * selected->thickness;
+            }
+        }
+    }
     viewer.endNativePaintingIfActive(painter);
     painter.save();
     if (director.activeTool == 3) {
-        painter.setPen(QPen(slot.color, slot.thickness * scale));
+        painter.setPen(QPen(colour, thickness * scale));
         painter.setBrush(slot.filled ? QBrush(slot.fill.paint.firstColor())
                                      : QBrush(QColor(0, 0, 0, 0)));
         const double radius = QLineF(start, end).length() / 2;
         painter.drawEllipse((start + end) / 2, radius, radius);
     } else {
         // On a figure the line is as wide as the figure will draw it: whole units.
-        const double width =
-            selected ? std::trunc(slot.thickness * scale) : slot.thickness;
-        painter.setPen(QPen(slot.color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const double width = selected ? std::trunc(thickness * scale) : thickness;
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         QPainterPath path(start);
         path.lineTo(end);
