@@ -27,7 +27,7 @@ bool DragOutTool::release(const ToolPointerEvent& event) {
         return false;
     if (event.position != director->gestureStartPoint)
         emit director->transientStatusMessage(
-            Director::tr("Line, circle and shape segments cannot be placed yet."), 4000);
+            Director::tr("Shapes cannot be placed yet."), 4000);
     director->gestureStartPoint = director->gestureEndPoint = unset;
     director->updateViewer(false);
     return true;

@@ -28,6 +28,13 @@ namespace {
 constexpr qint64 previewRebuildMs = 15;
 constexpr std::uint64_t previewOwnerKey = 0x50524556494557ull;
 
+// The live stroke's mesh between rebuilds. One stroke is drawn at a time, so
+// one cache a thread serves every canvas.
+LiveStrokeMeshCache& liveStrokeMeshCache() {
+    thread_local LiveStrokeMeshCache cache;
+    return cache;
+}
+
 // The pen tool's unfinished path with its anchors, the last anchor's handles
 // and, once it closes, a ring round the first anchor; sizes are kept on screen.
 void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slot, double scale) {
@@ -262,8 +269,8 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
         if (index >= 0) {
             const Segment& source = selected->segments[std::size_t(index)];
             if (source.drawingStrokes.empty()) {
-                colour = source.useSegmentColor ? source.effectiveColor()
-                                                : selected->effectiveColor();
+                colour =
+                    source.useSegmentColor ? source.effectiveColor() : selected->effectiveColor();
                 thickness = source.thickness * selected->thickness;
             }
         }
@@ -292,6 +299,7 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
 }
 
 void Viewer::invalidateFrameCaches() {
+    liveStrokeMeshCache().clear();
     previewMesh = InkMesh();
     previewMeshKey = 0;
     previewMeshTime = 0;
@@ -376,9 +384,9 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             LiveDrawSettings settings;
             settings.smoothing = slot.strokeSmoothing;
             settings.brush = slot.brush;
-            previewMesh = buildLivePreviewStrokeMesh(
+            previewMesh = liveStrokeMeshCache().update(
                 points, director->getToolPressureEnabled() ? pressures : std::vector<double>(),
-                style, settings, factor, false, strokeId);
+                style, settings, factor, strokeId);
             previewMeshKey = key;
             previewMeshTime = now;
         }
