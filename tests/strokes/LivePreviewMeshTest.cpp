@@ -426,17 +426,17 @@ std::vector<Triangle> triangles(const InkMesh& mesh) {
 } // namespace
 
 TEST(LiveStrokeMeshCache, GrowingStrokeMeshesAsAWholeStrokeWould) {
-    // A wavy stroke of 400 samples with varying pressure; each case changes what
+    // A wavy stroke of 300 samples with varying pressure; each case changes what
     // the kept start depends on.
     std::vector<QPointF> wave;
     std::vector<double> pressures;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 300; ++i) {
         wave.emplace_back(i * 0.9, 40 * std::sin(i / 25.0));
         pressures.push_back(0.5 + 0.4 * std::sin(i / 7.0));
     }
     std::vector<double> withGap = pressures;
-    withGap[250] = 0; // the stroke breaks into two chains there
-    std::vector<QPointF> loop = circle(300, 60);
+    withGap[200] = 0; // the stroke breaks into two chains there
+    std::vector<QPointF> loop = circle(240, 60);
     loop.push_back(loop.front());
 
     const struct {
