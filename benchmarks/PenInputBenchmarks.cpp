@@ -2,9 +2,12 @@
 //
 // Targets, as ratios within one run. A 240 Hz pen gives 4 ms a sample and a
 // 60 fps frame is 16.7 ms; PenStroke/frame sleeps one frame as the yardstick.
-// - PenStroke/samples / 2,000 (one capture step) plus PenStroke/preview (the
-//   live mesh of the whole 2,000-sample stroke, rebuilt at most once per
-//   15 ms) is well below PenStroke/frame / 4.
+// - PenStroke/samples / 2,000 (one capture step) plus PenStroke/livePreview
+//   (the canvas's update of the live mesh once the stroke holds 2,000
+//   samples, done at most once per 15 ms) is well below PenStroke/frame / 4.
+//   PenStroke/preview meshes the whole stroke anew, as the canvas did before
+//   it kept the settled part: PenStroke/preview / PenStroke/livePreview is
+//   what keeping it saves.
 // - PenStroke/release (simplify, fit and commit) is below PenStroke/frame.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
@@ -105,6 +108,38 @@ void PenStrokePreview(benchmark::State& state) {
     viewer.drawing.clear();
 }
 BENCHMARK(PenStrokePreview)->Name("PenStroke/preview")->Unit(benchmark::kMillisecond);
+
+void PenStrokeLivePreview(benchmark::State& state) {
+    Director& director = *Director::instance();
+    Viewer& viewer = penCanvas();
+    resetScene(director);
+    viewer.beginStrokeInput(sample(0), 0.5, 0);
+    for (int i = 1; i < penSamples; ++i)
+        penMove(viewer, i);
+    const ToolColorSlot& slot = director.toolColorSlot(DrawSlot);
+    LiveStrokeStyle style;
+    style.thickness = slot.thickness;
+    style.color = slot.color;
+    LiveDrawSettings settings;
+    settings.brush = slot.brush;
+    settings.smoothing = slot.strokeSmoothing;
+    const std::vector<QPointF> points = viewer.drawing.points();
+    const std::vector<double> pressures = viewer.drawing.displayPressures();
+    // The stroke one sample short, then whole: each update meets a new end.
+    const std::vector<QPointF> shortPoints(points.begin(), points.end() - 1);
+    const std::vector<double> shortPressures(pressures.begin(), pressures.end() - 1);
+    LiveStrokeMeshCache cache;
+    cache.update(shortPoints, shortPressures, style, settings, 1.0, QString());
+    bool whole = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            whole ? cache.update(points, pressures, style, settings, 1.0, QString())
+                  : cache.update(shortPoints, shortPressures, style, settings, 1.0, QString()));
+        whole = !whole;
+    }
+    viewer.drawing.clear();
+}
+BENCHMARK(PenStrokeLivePreview)->Name("PenStroke/livePreview")->Unit(benchmark::kMillisecond);
 
 void OneFrame(benchmark::State& state) {
     for (auto _ : state)

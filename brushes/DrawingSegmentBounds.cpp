@@ -11,6 +11,7 @@
 #include "geometry/WobbleKey.h"
 #include "model/Figure.h"
 #include "strokes/FillMesh.h"
+#include "strokes/InkMeshBounds.h"
 #include "strokes/StrokeMesh.h"
 
 #include <algorithm>
@@ -22,19 +23,6 @@ void unite(QRectF& bounds, const QRectF& r) {
     if (!r.isValid() || r.isEmpty())
         return;
     bounds = bounds.isNull() ? r : bounds.united(r);
-}
-
-QRectF meshBounds(const InkMesh& mesh) {
-    if (mesh.isEmpty() || mesh.vertices.size() < 2)
-        return {};
-    double left = mesh.vertices[0], right = left, top = mesh.vertices[1], bottom = top;
-    for (size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
-        left = std::min(left, double(mesh.vertices[i]));
-        right = std::max(right, double(mesh.vertices[i]));
-        top = std::min(top, double(mesh.vertices[i + 1]));
-        bottom = std::max(bottom, double(mesh.vertices[i + 1]));
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 } // namespace

@@ -279,7 +279,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
                                                  flags.ctrlAltShift, false, doubleClick);
         // Read even on single clicks: the flag lasts one press.
         const bool rig = director->takeRigEditTargetSet();
-        if (doubleClick && taken && (director->selectPickedSegment() || rig)) {
+        if (doubleClick && taken &&
+            (director->resetPickedSegmentRotation() || director->selectPickedSegment() || rig)) {
             director->endCanvasGesture();
             update();
             pointerDown = false;

@@ -835,6 +835,9 @@ public:
     // A double-click adds the segment the last press picked in the first
     // selected figure to the segment selection; true when it did.
     bool selectPickedSegment();
+    // A double-click on a segment of a selected figure turns that figure back
+    // to rotation 0 in every selected key; true when a key changed.
+    bool resetPickedSegmentRotation();
     // Reads and clears the one-shot flag that a press set a rig edit target.
     bool takeRigEditTargetSet();
     // A left press on a handle of the motion performance overlay; true when taken.
@@ -843,6 +846,10 @@ public:
     QString livePhysicsDebugText(int viewerFrame) const;
     // The edit tool's selection mode from the top bar (2 selects segments only).
     void topBarEditSelectionModeChanged(int index);
+    // Line and circle segments take the style of the segment they grow from.
+    void topBarSegmentInheritChanged(bool value);
+    // Shape outlines grow with the shape's size.
+    void topBarShapeRelativeThicknessChanged(bool value);
     // Stop-motion capture services used by key deletion.
     int lastFilledFrameOfLayer(int layerIndex) const;
     void pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted, bool shifted,
@@ -1264,6 +1271,10 @@ public:
     double shapePointRounding = 100.0;
     int starPoints = 5;
     double starIndent = 62.0;
+    // Tool-bar flags, not saved: see topBarSegmentInheritChanged and
+    // topBarShapeRelativeThicknessChanged.
+    bool segmentInherit = false;
+    bool shapeRelativeThickness = false;
     // Folders the file dialogs start in.
     QString lastBrowseFolder;
     QString lastExportFolder;

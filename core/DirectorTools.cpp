@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 void Director::fillToolRegistry() {
@@ -291,7 +292,10 @@ std::vector<CubicPiece> Director::buildShapeCubics(int kind, const QRectF& rect)
     return shapeToolOutline(kind, rect, starPoints, starIndent);
 }
 
-double Director::shapeStrokeWidth(const QRectF&) const {
-    // The outline keeps the segment slot's width whatever the shape's size.
-    return toolColorSlot(SegmentSlot).thickness;
+double Director::shapeStrokeWidth(const QRectF& rect) const {
+    const double width = toolColorSlot(SegmentSlot).thickness;
+    if (!shapeRelativeThickness)
+        return width;
+    // A 100 by 100 shape keeps the slot's width.
+    return width * std::sqrt(std::max(1.0, rect.width()) * std::max(1.0, rect.height())) / 100;
 }

@@ -12,6 +12,7 @@
 #include "model/Segment.h"
 #include "render/GLDiagnostics.h"
 #include "strokes/FillMesh.h"
+#include "strokes/InkMeshBounds.h"
 #include "strokes/ShaderUniforms.h"
 
 #include <QOpenGLContext>
@@ -45,19 +46,6 @@ QString ownerText(std::uint64_t key) {
         break;
     }
     return QStringLiteral("none");
-}
-
-QRectF meshBounds(const InkMesh& mesh) {
-    if (mesh.isEmpty() || mesh.vertices.size() < 2)
-        return {};
-    float minX = mesh.vertices[0], maxX = minX, minY = mesh.vertices[1], maxY = minY;
-    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
-        minX = std::min(minX, mesh.vertices[i]);
-        maxX = std::max(maxX, mesh.vertices[i]);
-        minY = std::min(minY, mesh.vertices[i + 1]);
-        maxY = std::max(maxY, mesh.vertices[i + 1]);
-    }
-    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
 }
 
 void offsetMesh(InkMesh& mesh, const QPointF& delta) {

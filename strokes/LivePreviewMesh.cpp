@@ -4,6 +4,7 @@
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/PointMath.h"
+#include "geometry/SampleChainOutline.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/StrokePolylines.h"
@@ -160,6 +161,14 @@ InkMesh strokeFillMesh(const Figure& figure, const DrawingStroke& stroke, int qu
     return fillMeshFromContours(drawingStrokeContours(stroke, width, quality), false);
 }
 
+// The captured edges are straight: one sample at each captured point is the
+// whole of them.
+DrawingRenderOptions capturedEdgeOptions() {
+    DrawingRenderOptions options;
+    options.fastStraight = true;
+    return options;
+}
+
 } // namespace
 
 InkMesh buildLivePreviewStrokeMesh(const std::vector<QPointF>& points,
@@ -172,7 +181,79 @@ InkMesh buildLivePreviewStrokeMesh(const std::vector<QPointF>& points,
         previewStroke(points, pressures, style, settings, scale, false, strokeId);
     return buildDrawingStrokeMesh(preview.figure, preview.stroke,
                                   preview.figure.drawingStrokeSmoothing, nullptr, nullptr,
-                                  DrawingRenderOptions(), useSilhouette);
+                                  capturedEdgeOptions(), useSilhouette);
+}
+
+namespace {
+
+// Samples this far from the chain's end are kept: beyond the widest width
+// smoothing (six passes of eight samples) and the end's steadied direction, a
+// new sample changes nothing. The kept samples are compared anyway.
+constexpr std::size_t unsettledSegments = 64;
+
+} // namespace
+
+const InkMesh& LiveStrokeMeshCache::update(const std::vector<QPointF>& points,
+                                           const std::vector<double>& pressures,
+                                           const LiveStrokeStyle& style,
+                                           const LiveDrawSettings& settings, double scale,
+                                           const QString& strokeId) {
+    if (points.size() < 2) {
+        clear();
+        return m_mesh;
+    }
+    const PreviewStroke preview =
+        previewStroke(points, pressures, style, settings, scale, false, strokeId);
+    const WobbledStrokeChains sampled = sampleWobbledDrawingStroke(
+        preview.figure, preview.stroke, preview.figure.drawingStrokeSmoothing, nullptr, nullptr,
+        capturedEdgeOptions());
+    if (sampled.chains.size() != 1 || sampled.closedFlags.size() != 1 || sampled.closedFlags[0] ||
+        sampled.chains.front().size() < 2) {
+        // Gaps and loops are rare while drawing: they are meshed whole.
+        clear();
+        m_mesh =
+            buildLivePreviewStrokeMesh(points, pressures, style, settings, scale, false, strokeId);
+        return m_mesh;
+    }
+    const SampleChain& chain = sampled.chains.front();
+    std::vector<QPointF> directions = segmentDirections(chain, false);
+    stabilizeChainEndDirections(chain, directions);
+    const std::size_t segments = directions.size();
+    const int join = preview.stroke.joinStyle;
+
+    // The kept mesh stands while the samples and directions it was made of do.
+    std::size_t kept = m_keptSamples.empty() ? 0 : m_keptSamples.size() - 1;
+    const bool reuse = kept > 0 && kept < segments && join == m_join &&
+                       directions.front() == m_firstDirection &&
+                       std::equal(m_keptSamples.begin(), m_keptSamples.end(), chain.begin());
+    if (reuse) {
+        m_mesh.vertices.resize(m_keptVertexFloats);
+        m_mesh.indices.resize(m_keptIndices);
+    } else {
+        clear();
+        kept = 0;
+    }
+    if (segments > kept + unsettledSegments) {
+        const std::size_t settled = segments - unsettledSegments;
+        appendOpenRibbonSpan(chain, directions, kept, settled, join, m_mesh);
+        m_keptVertexFloats = m_mesh.vertices.size();
+        m_keptIndices = m_mesh.indices.size();
+        m_keptSamples.assign(chain.begin(), chain.begin() + std::ptrdiff_t(settled) + 1);
+        m_firstDirection = directions.front();
+        m_join = join;
+        kept = settled;
+    }
+    appendOpenRibbonSpan(chain, directions, kept, segments, join, m_mesh);
+    return m_mesh;
+}
+
+void LiveStrokeMeshCache::clear() {
+    m_mesh = InkMesh();
+    m_keptSamples.clear();
+    m_firstDirection = QPointF();
+    m_keptVertexFloats = 0;
+    m_keptIndices = 0;
+    m_join = 0;
 }
 
 InkMesh buildLivePreviewFillMesh(const std::vector<QPointF>& points,

@@ -43,6 +43,29 @@ InkMesh buildLivePreviewStrokeMesh(const std::vector<QPointF>& points,
                                    const std::vector<double>& pressures,
                                    const LiveStrokeStyle& style, const LiveDrawSettings& settings,
                                    double scale, bool useSilhouette, const QString& strokeId);
+// The mesh above without the silhouette, kept between updates of the stroke
+// being drawn: the ribbon of the samples a new point cannot change any more is
+// kept and only the stroke's end is meshed again, so each captured sample
+// costs little however long the stroke grows. A stroke that breaks into gaps
+// or closes into a loop is meshed whole.
+class LiveStrokeMeshCache {
+public:
+    const InkMesh& update(const std::vector<QPointF>& points, const std::vector<double>& pressures,
+                          const LiveStrokeStyle& style, const LiveDrawSettings& settings,
+                          double scale, const QString& strokeId);
+    void clear();
+
+private:
+    InkMesh m_mesh;
+    // The samples, first direction and join style the kept mesh was made of,
+    // and its size in the buffers.
+    SampleChain m_keptSamples;
+    QPointF m_firstDirection;
+    int m_join = 0;
+    std::size_t m_keptVertexFloats = 0;
+    std::size_t m_keptIndices = 0;
+};
+
 // The same temporary stroke filled: the fill of its contours at the quality.
 InkMesh buildLivePreviewFillMesh(const std::vector<QPointF>& points,
                                  const std::vector<double>& pressures,

@@ -32,6 +32,39 @@ QPointF leftNormal(const QPointF& d) {
     return {-d.y(), d.x()};
 }
 
+// Room for the quads, joins of a few arc steps and two caps of that many
+// segments: a long chain grows the buffers once instead of over and over, and
+// a mesh extended a little at a time still grows geometrically.
+void reserveRibbon(InkMesh& mesh, std::size_t segments) {
+    const auto grow = [](auto& buffer, std::size_t needed) {
+        if (buffer.capacity() < needed)
+            buffer.reserve(std::max(needed, 2 * buffer.capacity()));
+    };
+    grow(mesh.vertices, mesh.vertices.size() + 2 * (segments * 12 + 40));
+    grow(mesh.indices, mesh.indices.size() + 3 * (segments * 6 + 36));
+}
+
+// The quad of segment i, as two triangle pairs fanned from its start point.
+void appendRibbonQuad(const SampleChain& chain, const std::vector<QPointF>& directions,
+                      std::size_t i, InkMesh& mesh) {
+    const std::size_t j = (i + 1) % chain.size();
+    const QPointF pi = pointOf(chain[i]);
+    const QPointF pj = pointOf(chain[j]);
+    const QPointF side = leftNormal(directions[i]);
+    const double hi = halfWidthOf(chain[i]);
+    const double hj = halfWidthOf(chain[j]);
+    const std::uint32_t vi = mesh.addVertex(pi);
+    const std::uint32_t vj = mesh.addVertex(pj);
+    const std::uint32_t ai = mesh.addVertex(pi + side * hi);
+    const std::uint32_t aj = mesh.addVertex(pj + side * hj);
+    const std::uint32_t bi = mesh.addVertex(pi - side * hi);
+    const std::uint32_t bj = mesh.addVertex(pj - side * hj);
+    mesh.addTriangle(vi, vj, aj);
+    mesh.addTriangle(vi, aj, ai);
+    mesh.addTriangle(vi, vj, bj);
+    mesh.addTriangle(vi, bj, bi);
+}
+
 } // namespace
 
 std::pair<std::vector<QPointF>, std::vector<QPointF>>
@@ -93,41 +126,38 @@ void ribbonMeshFromSamples(const SampleChain& chain, InkMesh& mesh,
     std::vector<QPointF> d = segmentDirections(chain, closed);
     if (!closed && c > 2)
         stabilizeChainEndDirections(chain, d);
-    const std::size_t segments = d.size();
-    // Quads, joins of a few arc steps and two caps: grow once for a long chain
-    // instead of copying the buffers over and over.
-    mesh.vertices.reserve(mesh.vertices.size() + 2 * (segments * 6 + c * 6 + 40));
-    mesh.indices.reserve(mesh.indices.size() + 3 * (segments * 4 + c * 2 + 36));
-    for (std::size_t i = 0; i < segments; ++i) {
-        const std::size_t j = (i + 1) % c;
-        const QPointF pi = pointOf(chain[i]);
-        const QPointF pj = pointOf(chain[j]);
-        const QPointF side = leftNormal(d[i]);
-        const double hi = halfWidthOf(chain[i]);
-        const double hj = halfWidthOf(chain[j]);
-        const std::uint32_t vi = mesh.addVertex(pi);
-        const std::uint32_t vj = mesh.addVertex(pj);
-        const std::uint32_t ai = mesh.addVertex(pi + side * hi);
-        const std::uint32_t aj = mesh.addVertex(pj + side * hj);
-        const std::uint32_t bi = mesh.addVertex(pi - side * hi);
-        const std::uint32_t bj = mesh.addVertex(pj - side * hj);
-        mesh.addTriangle(vi, vj, aj);
-        mesh.addTriangle(vi, aj, ai);
-        mesh.addTriangle(vi, vj, bj);
-        mesh.addTriangle(vi, bj, bi);
-    }
-    if (closed) {
-        for (std::size_t i = 0; i < c; ++i)
-            appendRibbonJoin(pointOf(chain[i]), halfWidthOf(chain[i]), d[(i + c - 1) % c], d[i],
-                             join, mesh);
+    if (!closed) {
+        appendOpenRibbonSpan(chain, d, 0, d.size(), join, mesh);
         return;
     }
-    for (std::size_t i = 1; i + 1 < c; ++i)
-        appendRibbonJoin(pointOf(chain[i]), halfWidthOf(chain[i]), d[i - 1], d[i], join, mesh);
-    const QPointF first = pointOf(chain.front());
-    const QPointF last = pointOf(chain.back());
-    appendRoundCap(first, first - leftNormal(d.front()) * halfWidthOf(chain.front()), mesh);
-    appendRoundCap(last, last + leftNormal(d.back()) * halfWidthOf(chain.back()), mesh);
+    reserveRibbon(mesh, c);
+    for (std::size_t i = 0; i < c; ++i)
+        appendRibbonQuad(chain, d, i, mesh);
+    for (std::size_t i = 0; i < c; ++i)
+        appendRibbonJoin(pointOf(chain[i]), halfWidthOf(chain[i]), d[(i + c - 1) % c], d[i], join,
+                         mesh);
+}
+
+void appendOpenRibbonSpan(const SampleChain& chain, const std::vector<QPointF>& directions,
+                          std::size_t first, std::size_t last, int join, InkMesh& mesh) {
+    const std::size_t segments = directions.size();
+    if (chain.size() != segments + 1 || first > last || last > segments)
+        return;
+    reserveRibbon(mesh, last - first);
+    for (std::size_t i = first; i < last; ++i)
+        appendRibbonQuad(chain, directions, i, mesh);
+    for (std::size_t i = std::max<std::size_t>(first, 1); i < last; ++i)
+        appendRibbonJoin(pointOf(chain[i]), halfWidthOf(chain[i]), directions[i - 1], directions[i],
+                         join, mesh);
+    if (first == 0) {
+        const QPointF start = pointOf(chain.front());
+        appendRoundCap(start, start - leftNormal(directions.front()) * halfWidthOf(chain.front()),
+                       mesh);
+    }
+    if (last == segments) {
+        const QPointF end = pointOf(chain.back());
+        appendRoundCap(end, end + leftNormal(directions.back()) * halfWidthOf(chain.back()), mesh);
+    }
 }
 
 void sampleChainRibbon(const SampleChain& chain, InkMesh& mesh, const std::vector<QPointF>* normals,

@@ -26,6 +26,12 @@ void ribbonMeshFromSamples(const SampleChain& chain, InkMesh& mesh,
                            const std::vector<QPointF>* normals, bool closed, int join);
 void sampleChainRibbon(const SampleChain& chain, InkMesh& mesh, const std::vector<QPointF>* normals,
                        bool closed, int join);
+// Part of an open chain's ribbon: the quads of segments [first, last), the
+// joins where they meet the segment before, and a cap at each end of the chain
+// the span reaches. Directions are the chain's segment directions (one fewer
+// than samples); the whole chain as one span is its ribbon above.
+void appendOpenRibbonSpan(const SampleChain& chain, const std::vector<QPointF>& directions,
+                          std::size_t first, std::size_t last, int join, InkMesh& mesh);
 // Left and right ribbon edges: each sample offset by its half width along the
 // given normal, or the averaged normal of its two segments.
 std::pair<std::vector<QPointF>, std::vector<QPointF>>

@@ -26,8 +26,7 @@ bool DragOutTool::release(const ToolPointerEvent& event) {
     if (director->gestureStartPoint == unset)
         return false;
     if (event.position != director->gestureStartPoint)
-        emit director->transientStatusMessage(
-            Director::tr("Line, circle and shape segments cannot be placed yet."), 4000);
+        emit director->transientStatusMessage(Director::tr("Shapes cannot be placed yet."), 4000);
     director->gestureStartPoint = director->gestureEndPoint = unset;
     director->updateViewer(false);
     return true;

@@ -3,8 +3,8 @@
 #include "tools/Tool.h"
 
 // Drags out from the press to the pointer, keeping both ends in the
-// Director's gesture points for the canvas to preview. Placing the segment
-// that was dragged out is not built yet; the release says so.
+// Director's gesture points for the canvas to preview. Placing a dragged-out
+// shape is not built yet; its release says so.
 class DragOutTool : public Tool {
 public:
     using Tool::Tool;

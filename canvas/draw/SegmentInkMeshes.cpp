@@ -148,19 +148,6 @@ bool SegmentStrokePlacement::worldSpace() const {
     return anchorPlacement || spinePlacement || (groupWarp && referenceRect);
 }
 
-QRectF meshBounds(const InkMesh& mesh) {
-    if (mesh.indices.empty())
-        return QRectF();
-    double left = mesh.vertices[0], right = left, top = mesh.vertices[1], bottom = top;
-    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
-        left = std::min<double>(left, mesh.vertices[i]);
-        right = std::max<double>(right, mesh.vertices[i]);
-        top = std::min<double>(top, mesh.vertices[i + 1]);
-        bottom = std::max<double>(bottom, mesh.vertices[i + 1]);
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
-}
-
 std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes) {
     std::uint64_t v = strokes.size();
     for (const DrawingStroke& stroke : strokes) {

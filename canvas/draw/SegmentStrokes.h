@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/DrawingAnchorMapping.h"
+#include "strokes/InkMeshBounds.h"
 
 #include <QColor>
 
@@ -52,7 +53,6 @@ FillPaintData resolveStrokeFillPaint(const DrawingStroke& stroke, const Figure& 
                                      const SegmentStrokeContext& context);
 // Every stop's alpha at most 128.
 void capPaintAlpha(GradientData& paint);
-QRectF meshBounds(const InkMesh& mesh);
 
 // Hash of the strokes' shapes: counts, flags and every cubic and hole point.
 std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes);

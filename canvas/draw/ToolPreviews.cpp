@@ -28,6 +28,13 @@ namespace {
 constexpr qint64 previewRebuildMs = 15;
 constexpr std::uint64_t previewOwnerKey = 0x50524556494557ull;
 
+// The live stroke's mesh between rebuilds. One stroke is drawn at a time, so
+// one cache a thread serves every canvas.
+LiveStrokeMeshCache& liveStrokeMeshCache() {
+    thread_local LiveStrokeMeshCache cache;
+    return cache;
+}
+
 // The pen tool's unfinished path with its anchors, the last anchor's handles
 // and, once it closes, a ring round the first anchor; sizes are kept on screen.
 void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slot, double scale) {
@@ -253,19 +260,33 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
         return;
     const ToolColorSlot& slot = director.toolColorSlot(SegmentSlot);
     const double scale = selected ? selected->scale : 1.0;
+    QColor colour = slot.color;
+    double thickness = slot.thickness;
+    // With inherit on, a plain segment lends the new one its colour and width.
+    if (selected && director.segmentInherit && !selected->segments.empty()) {
+        const int index =
+            director.selectedSegment < 0 ? 0 : selected->segmentIndex(director.selectedSegment);
+        if (index >= 0) {
+            const Segment& source = selected->segments[std::size_t(index)];
+            if (source.drawingStrokes.empty()) {
+                colour =
+                    source.useSegmentColor ? source.effectiveColor() : selected->effectiveColor();
+                thickness = source.thickness * selected->thickness;
+            }
+        }
+    }
     viewer.endNativePaintingIfActive(painter);
     painter.save();
     if (director.activeTool == 3) {
-        painter.setPen(QPen(slot.color, slot.thickness * scale));
+        painter.setPen(QPen(colour, thickness * scale));
         painter.setBrush(slot.filled ? QBrush(slot.fill.paint.firstColor())
                                      : QBrush(QColor(0, 0, 0, 0)));
         const double radius = QLineF(start, end).length() / 2;
         painter.drawEllipse((start + end) / 2, radius, radius);
     } else {
         // On a figure the line is as wide as the figure will draw it: whole units.
-        const double width =
-            selected ? std::trunc(slot.thickness * scale) : slot.thickness;
-        painter.setPen(QPen(slot.color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const double width = selected ? std::trunc(thickness * scale) : thickness;
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         QPainterPath path(start);
         path.lineTo(end);
@@ -278,6 +299,7 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
 }
 
 void Viewer::invalidateFrameCaches() {
+    liveStrokeMeshCache().clear();
     previewMesh = InkMesh();
     previewMeshKey = 0;
     previewMeshTime = 0;
@@ -362,9 +384,9 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             LiveDrawSettings settings;
             settings.smoothing = slot.strokeSmoothing;
             settings.brush = slot.brush;
-            previewMesh = buildLivePreviewStrokeMesh(
+            previewMesh = liveStrokeMeshCache().update(
                 points, director->getToolPressureEnabled() ? pressures : std::vector<double>(),
-                style, settings, factor, false, strokeId);
+                style, settings, factor, strokeId);
             previewMeshKey = key;
             previewMeshTime = now;
         }

@@ -4,6 +4,7 @@
 
 #include "core/ImageIds.h"
 #include "core/Undo.h"
+#include "core/figures/SelectedKeyEdits.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "tools/Tool.h"
@@ -144,6 +145,24 @@ bool Director::selectPickedSegment() {
     return true;
 }
 
+bool Director::resetPickedSegmentRotation() {
+    if (selectedFigureIds.empty() || pickedSegmentId < 0)
+        return false;
+    const int figureId = selectedFigureIds.front();
+    const Frame* current = keyAt(layers, currentLayer, currentKey);
+    const Figure* picked = current ? current->findFigure(figureId) : nullptr;
+    if (!picked || picked->segmentIndex(pickedSegmentId) < 0)
+        return false;
+    return editSelectedKeys(*this, [figureId](Frame& key) {
+        Figure* figure = key.findFigure(figureId);
+        if (!figure || figure->rotation == 0.0)
+            return false;
+        figure->rotation = 0.0;
+        figure->invalidateRenderCache();
+        return true;
+    });
+}
+
 bool Director::takeRigEditTargetSet() {
     return std::exchange(rigEditTargetSet, false);
 }
@@ -156,6 +175,15 @@ bool Director::performanceHandlePress(QPointF) {
 void Director::topBarEditSelectionModeChanged(int index) {
     editSelectionMode = index;
     updateViewer(false);
+}
+
+void Director::topBarSegmentInheritChanged(bool value) {
+    segmentInherit = value;
+    updateViewer(false);
+}
+
+void Director::topBarShapeRelativeThicknessChanged(bool value) {
+    shapeRelativeThickness = value;
 }
 
 void Director::canvasRightPress(QPointF point) {

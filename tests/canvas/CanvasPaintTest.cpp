@@ -263,16 +263,36 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     // The figure's width, whole units: 1.5 x 3 draws 4 wide.
     director->layers[1].frames[0].figures[0].scale = 1.5;
     director->invalidateCaches();
-    for (const auto& [selected, width] : {std::pair{false, 3.0}, std::pair{true, 4.0}}) {
-        director->selectedFigureIds = selected ? std::vector<int>{2} : std::vector<int>{};
+    const auto coveredIn = [this](QColor colour) {
         paintCanvas(viewer);
         const QImage image = readCanvas(viewer);
         const QPoint middle = viewer.screenToScenePoint({0, -300}).toPoint();
         int covered = 0;
         for (int y = middle.y() - 40; y <= middle.y() + 40; ++y)
-            covered += near(image.pixel(middle.x(), y), blue, 60) ? 1 : 0;
-        EXPECT_NEAR(covered, width * viewer.effectiveZoom, 2.5) << selected;
+            covered += near(image.pixel(middle.x(), y), colour, 60) ? 1 : 0;
+        return covered;
+    };
+    for (const auto& [selected, width] : {std::pair{false, 3.0}, std::pair{true, 4.0}}) {
+        director->selectedFigureIds = selected ? std::vector<int>{2} : std::vector<int>{};
+        EXPECT_NEAR(coveredIn(blue), width * viewer.effectiveZoom, 2.5) << selected;
     }
+    // Inheriting, a plain segment lends its own colour and its thickness times
+    // the figure's: 0.4 x 10 x 1.5 draws 6 wide. A segment holding drawing
+    // strokes lends nothing.
+    const QColor amber(250, 190, 0);
+    Segment& segment = director->layers[1].frames[0].figures[0].segments[0];
+    segment.thickness = 0.4;
+    segment.useSegmentColor = true;
+    segment.setColor(amber);
+    director->invalidateCaches();
+    director->topBarSegmentInheritChanged(true);
+    EXPECT_NEAR(coveredIn(amber), 6 * viewer.effectiveZoom, 2.5);
+    segment.drawingStrokes.emplace_back();
+    director->invalidateCaches();
+    EXPECT_NEAR(coveredIn(blue), 4 * viewer.effectiveZoom, 2.5);
+    segment.drawingStrokes.clear();
+    director->invalidateCaches();
+    director->topBarSegmentInheritChanged(false);
     director->selectedFigureIds.clear();
     director->gestureStartPoint = director->gestureEndPoint = QPointF(-1, -1);
     director->activeTool = 0;

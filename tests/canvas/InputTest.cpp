@@ -9,8 +9,8 @@
 
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabletEvent>
 #include <QTest>
@@ -611,6 +611,105 @@ TEST_F(CanvasInput, ADoubleClickOnASelectedFigureSelectsTheSegmentUnderIt) {
     mouse(QEvent::MouseButtonDblClick, {300, 300}, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, {300, 300}, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(director->selectedSegmentPairs.empty());
+}
+
+TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFirst) {
+    Figure turned = discFigure(5, {0, 0}, 40, Qt::red);
+    turned.rotation = 30;
+    Figure upright = turned;
+    upright.rotation = 0;
+    setUpLayers(*director, {{{0, {turned}}, {4, {upright}}, {8, {turned}}}});
+    director->selectedFrames = {0, 4, 8};
+    director->activeTool = 0;
+    drag({{0, 0}});
+    const std::size_t undos = undoCount();
+    mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
+    for (const int frame : {0, 4, 8})
+        EXPECT_EQ(director->layers[0].frames[frame].figures[0].rotation, 0.0) << frame;
+    EXPECT_EQ(undoCount(), undos + 1) << "the two turned keys, one step";
+    EXPECT_TRUE(director->selectedSegmentPairs.empty()) << "the reset was the action";
+    // Upright everywhere, the next double-click selects the segment.
+    mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(director->selectedSegmentPairs, (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(undoCount(), undos + 1);
+    Undo::instance()->undoIt();
+    EXPECT_EQ(director->layers[0].frames[8].figures[0].rotation, 30.0);
+}
+
+TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
+    setUpLayers(*director, {{{0, {}}}});
+    ToolColorSlot& slot = director->toolColorSlot(SegmentSlot);
+    slot.thickness = 4;
+    slot.color = Qt::blue;
+    slot.filled = false;
+    director->setActiveTool(2);
+    const auto vectorOf = [this](std::size_t index) {
+        const Segment& s = key().figures.front().segments.at(index);
+        return QPointF(s.dx, s.dy);
+    };
+    const auto same = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 1e-6; };
+
+    // The first drag makes a figure at the press with one selected segment.
+    drag({{0, 0}, {100, 0}});
+    ASSERT_EQ(key().figures.size(), 1u);
+    const Figure& figure = key().figures.front();
+    EXPECT_TRUE(same(figure.location, {0, 0}));
+    EXPECT_EQ(figure.thickness, 4);
+    ASSERT_EQ(figure.segments.size(), 1u);
+    EXPECT_EQ(figure.segments[0].id, 1);
+    EXPECT_TRUE(same(vectorOf(0), {100, 0}));
+    EXPECT_EQ(director->selectedSegment, 1);
+    EXPECT_EQ(undoCount(), 1u);
+
+    // The next one grows from the selected segment's end, in the figure's
+    // units: at scale 2 that end is at (200, 0) and half the drag is stored.
+    director->layers[0].frames[0].figures[0].scale = 2;
+    drag({{50, 50}, {200, 100}});
+    ASSERT_EQ(figure.segments.size(), 2u);
+    EXPECT_EQ(figure.segments[1].parent, 1);
+    EXPECT_TRUE(same(vectorOf(1), {0, 50}));
+    EXPECT_EQ(figure.segments[1].thickness, 1) << "the slot's width over the figure's";
+    EXPECT_FALSE(figure.segments[1].useSegmentColor) << "the figure's own colour";
+    EXPECT_EQ(director->selectedSegment, 2);
+    EXPECT_EQ(undoCount(), 2u);
+
+    // Less than half a unit is a click: nothing is made.
+    drag({{10, 10}, {10.3, 10}});
+    EXPECT_EQ(figure.segments.size(), 2u);
+
+    // A circle with nothing but the figure selected is a filled root ellipse.
+    director->setActiveTool(3);
+    director->selectedFigureIds = {figure.id};
+    director->selectedSegment = -1;
+    slot.filled = true;
+    slot.fill.paint = GradientData::fromColor(Qt::yellow);
+    drag({{0, 0}, {0, -80}});
+    ASSERT_EQ(figure.segments.size(), 3u);
+    const Segment& ring = figure.segments[2];
+    EXPECT_EQ(ring.parent, -1);
+    EXPECT_EQ(ring.type, int(Segment::Ellipse));
+    EXPECT_TRUE(ring.filled);
+    EXPECT_EQ(ring.fillColor, QColor(Qt::yellow));
+    EXPECT_TRUE(same(vectorOf(2), {0, -40}));
+
+    // Inheriting, a line from the plain ellipse copies its width and colour.
+    Segment& plain = director->layers[0].frames[0].figures[0].segments[2];
+    plain.thickness = 0.25;
+    plain.useSegmentColor = true;
+    plain.setColor(Qt::red);
+    director->setActiveTool(2);
+    director->selectedFigureIds = {figure.id};
+    director->selectedSegment = 3;
+    director->topBarSegmentInheritChanged(true);
+    drag({{0, 0}, {30, -80}});
+    director->topBarSegmentInheritChanged(false);
+    ASSERT_EQ(figure.segments.size(), 4u);
+    EXPECT_EQ(figure.segments[3].thickness, 0.25);
+    EXPECT_EQ(figure.segments[3].effectiveColor(), QColor(Qt::red));
+    EXPECT_EQ(figure.segments[3].type, int(Segment::Line));
+    director->toolColorSlots.fill(ToolColorSlot());
 }
 
 TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {

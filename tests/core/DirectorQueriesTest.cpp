@@ -332,6 +332,27 @@ TEST_F(DirectorTest, ToolQueriesReadTheSlotOfTheTool) {
     director->toolColorSlots.fill(ToolColorSlot());
 }
 
+TEST_F(DirectorTest, ShapeOutlinesGrowWithTheShapeOnlyWhenAsked) {
+    director->toolColorSlot(SegmentSlot).thickness = 6;
+    // rectangle, relative thickness -> outline width
+    const struct {
+        QRectF rect;
+        bool relative;
+        double width;
+    } cases[] = {
+        {{0, 0, 400, 100}, false, 6},   {{0, 0, 100, 100}, true, 6},
+        {{0, 0, 400, 100}, true, 12},   {{5, 5, 0.25, 400}, true, 1.2},
+        {{0, 0, 0.5, 0.5}, true, 0.06},
+    };
+    for (const auto& c : cases) {
+        director->topBarShapeRelativeThicknessChanged(c.relative);
+        EXPECT_NEAR(director->shapeStrokeWidth(c.rect), c.width, 1e-9)
+            << c.rect.width() << " x " << c.rect.height() << " " << c.relative;
+    }
+    director->topBarShapeRelativeThicknessChanged(false);
+    director->toolColorSlots.fill(ToolColorSlot());
+}
+
 TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
     QSignalSpy draw(director, &Director::drawColorChanged);
     QSignalSpy fill(director, &Director::drawFillPaintChanged);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -288,12 +290,17 @@ TEST(LivePreviewStrokeMesh, LooksLikeTheFinishedStroke) {
     Figure figure;
     figure.thickness = 6;
     figure.drawingStrokeSmoothing = 100;
+    // The preview samples each straight captured edge at its ends only, and
+    // still covers what the finely sampled stroke covers.
     for (bool silhouette : {false, true}) {
         const InkMesh preview =
             buildLivePreviewStrokeMesh(points, {}, style, settings, 1.0, silhouette, QString());
         EXPECT_FALSE(preview.isEmpty());
-        EXPECT_EQ(preview, buildDrawingStrokeMesh(figure, stroke, 100, nullptr, nullptr,
-                                                  DrawingRenderOptions(), silhouette));
+        const InkMesh fine = buildDrawingStrokeMesh(figure, stroke, 100, nullptr, nullptr,
+                                                    DrawingRenderOptions(), silhouette);
+        const QImage previewMask = rasteriseMesh(preview, {400, 300}, 4.0);
+        EXPECT_LT(maskDifference(previewMask, rasteriseMesh(fine, {400, 300}, 4.0)),
+                  maskCount(previewMask) / 100);
         EXPECT_TRUE(buildLivePreviewStrokeMesh({{1, 1}}, {}, style, settings, 1.0, silhouette,
                                                QString())
                         .isEmpty());
@@ -394,3 +401,98 @@ TEST(LiveBrushSilhouetteMesh, CoversTheBrushStrokeOnce) {
 }
 
 } // namespace
+
+namespace {
+
+using Triangle = std::array<float, 6>;
+
+// A mesh as the sorted list of its triangles' corners: what it covers,
+// whatever order the triangles were made in.
+std::vector<Triangle> triangles(const InkMesh& mesh) {
+    std::vector<Triangle> list;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        Triangle t;
+        for (int k = 0; k < 3; ++k) {
+            const QPointF p = mesh.vertex(mesh.indices[i + std::size_t(k)]);
+            t[std::size_t(2 * k)] = float(p.x());
+            t[std::size_t(2 * k + 1)] = float(p.y());
+        }
+        list.push_back(t);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+TEST(LiveStrokeMeshCache, GrowingStrokeMeshesAsAWholeStrokeWould) {
+    // A wavy stroke of 300 samples with varying pressure; each case changes what
+    // the kept start depends on.
+    std::vector<QPointF> wave;
+    std::vector<double> pressures;
+    for (int i = 0; i < 300; ++i) {
+        wave.emplace_back(i * 0.9, 40 * std::sin(i / 25.0));
+        pressures.push_back(0.5 + 0.4 * std::sin(i / 7.0));
+    }
+    std::vector<double> withGap = pressures;
+    withGap[200] = 0; // the stroke breaks into two chains there
+    std::vector<QPointF> loop = circle(240, 60);
+    loop.push_back(loop.front());
+
+    const struct {
+        const char* name;
+        std::vector<QPointF> points;
+        std::vector<double> pressures;
+        double smoothing;
+        int brush;
+    } cases[] = {
+        {"plain", wave, pressures, 0, 0},          {"smoothed widths", wave, pressures, 100, 0},
+        {"width jitter", wave, pressures, 35, 52}, {"taper", wave, pressures, 35, 55},
+        {"pressure gap", wave, withGap, 35, 0},    {"closing loop", loop, {}, 35, 0},
+    };
+    for (const auto& c : cases) {
+        LiveStrokeStyle style;
+        style.thickness = 8;
+        LiveDrawSettings settings;
+        settings.smoothing = c.smoothing;
+        settings.brush.brushIndex = c.brush;
+        LiveStrokeMeshCache cache;
+        for (std::size_t n = 1; n <= c.points.size(); ++n) {
+            const std::vector<QPointF> points(c.points.begin(), c.points.begin() + long(n));
+            const std::vector<double> p =
+                c.pressures.empty()
+                    ? std::vector<double>()
+                    : std::vector<double>(c.pressures.begin(), c.pressures.begin() + long(n));
+            const InkMesh& live = cache.update(points, p, style, settings, 1.0, "s");
+            const InkMesh whole =
+                buildLivePreviewStrokeMesh(points, p, style, settings, 1.0, false, "s");
+            ASSERT_EQ(triangles(live), triangles(whole)) << c.name << " at " << n;
+        }
+    }
+}
+
+TEST(LiveStrokeMeshCache, FollowsAStrokeThatChangesBehindItsEnd) {
+    std::vector<QPointF> points;
+    for (int i = 0; i < 300; ++i)
+        points.emplace_back(i, 0.01 * i * i);
+    LiveStrokeStyle style;
+    style.thickness = 6;
+    LiveStrokeMeshCache cache;
+    cache.update(points, {}, style, LiveDrawSettings(), 1.0, "s");
+    // The capture thins its points out, or a straight line replaces them.
+    std::vector<QPointF> thinned;
+    for (std::size_t i = 0; i < points.size(); i += 2)
+        thinned.push_back(points[i]);
+    const std::vector<QPointF> line{points.front(), points.back()};
+    for (const auto& changed : {thinned, line}) {
+        EXPECT_EQ(triangles(cache.update(changed, {}, style, LiveDrawSettings(), 1.0, "s")),
+                  triangles(buildLivePreviewStrokeMesh(changed, {}, style, LiveDrawSettings(), 1.0,
+                                                       false, "s")));
+    }
+    // A wider style changes every sample.
+    style.thickness = 12;
+    EXPECT_EQ(triangles(cache.update(points, {}, style, LiveDrawSettings(), 1.0, "s")),
+              triangles(buildLivePreviewStrokeMesh(points, {}, style, LiveDrawSettings(), 1.0,
+                                                   false, "s")));
+    EXPECT_TRUE(cache.update({points.front()}, {}, style, LiveDrawSettings(), 1.0, "s").isEmpty());
+}
