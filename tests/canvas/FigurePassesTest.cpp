@@ -6,7 +6,6 @@
 #include "geometry/Utilities.h"
 #include "model/Layer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -58,17 +57,9 @@ protected:
         keys[0] = figures;
         setUpLayers(*director, {keys});
     }
-    QImage paint() {
-        viewer.invalidateOnionSkins();
-        for (int i = 0; i < 4; ++i) {
-            paintCanvas(viewer);
-            QCoreApplication::processEvents();
-        }
-        return readCanvas(viewer);
-    }
+    QImage paint() { return paintSettled(viewer, 4); }
     QRgb at(const QImage& image, QPointF scenePoint) {
-        const QPointF widget = viewer.screenToScenePoint(scenePoint) * viewer.devicePixelRatioF();
-        return image.pixel(int(widget.x()), int(widget.y()));
+        return pixelAtScene(viewer, image, scenePoint);
     }
 
     Director* director = nullptr;
@@ -116,6 +107,31 @@ TEST_F(FigurePasses, ALayerBelowFullOpacityFadesAsOnePicture) {
     const QRgb outside = at(image, QPointF(0, radius * 1.5));
     EXPECT_LE(channelGap(both, one), 3);
     EXPECT_NEAR(qBlue(one), (200 + qBlue(outside)) / 2, 6);
+}
+
+TEST_F(FigurePasses, DimFillsShowFigureFillsAtHalfStrength) {
+    ASSERT_TRUE(ready);
+    // A figure that is only its fill.
+    Figure figure;
+    figure.id = 1;
+    figure.setColor(Qt::black);
+    figure.setFillColor(QColor(20, 20, 200));
+    figure.filled = true;
+    figure.fillUnionPath.addEllipse(QPointF(0, 0), radius, radius);
+    figure.fillUnionPathStale = false;
+    show({figure});
+    struct Case {
+        bool dim;
+        int red;
+    };
+    for (const Case& c : {Case{false, 20}, Case{true, (20 + 255) / 2}}) {
+        viewer.translucentFigures = c.dim;
+        const QImage image = paint();
+        const QRgb fill = at(image, QPointF(0, 0));
+        EXPECT_NEAR(qRed(fill), c.red, 8) << (c.dim ? "dim" : "plain");
+        EXPECT_NEAR(qBlue(fill), 200 + (c.dim ? 27 : 0), 8);
+    }
+    viewer.translucentFigures = false;
 }
 
 TEST_F(FigurePasses, AFigureEffectShowsOnTheCanvasOnlyWithTheEffectsShown) {
