@@ -227,13 +227,17 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     // Circles are drawn in their own frame.
     painter.save();
     painter.setTransform(shape.placement(), true);
+    // With dim fills the figure's fill drawn under the segments, held at half
+    // strength, shows through instead of being painted again at full strength.
+    const QBrush figureFill =
+        translucentFigures ? QBrush(Qt::NoBrush) : QBrush(figure.effectiveFillColor());
     QBrush brush(Qt::NoBrush);
     if (tintPass) {
         if (segment.filled || figure.filled)
             brush = QBrush(figureColour);
     } else if (ownColour) {
         brush = segment.filled  ? QBrush(segment.effectiveFillColor())
-                : figure.filled ? QBrush(figure.effectiveFillColor())
+                : figure.filled ? figureFill
                                 : QBrush(Qt::NoBrush);
     } else if (segment.filled) {
         QColor fill = segment.effectiveFillColor();
@@ -241,7 +245,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
             fill.setAlpha(figureColour.alpha());
         brush = QBrush(fill);
     } else if (figure.filled) {
-        brush = QBrush(figure.effectiveFillColor());
+        brush = figureFill;
     }
     if (outlineOnly)
         brush = QBrush(Qt::NoBrush);
@@ -401,7 +405,11 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     if (order) {
         order->drawDrawOverSegments();
-        if (!insideClip)
+        if (!insideClip) {
             renderGroupToFbo(painter, tintPass, collectHandles, -1);
+            // The late pass's bookkeeping lives for one top-level figure.
+            drawnClipInstances.clear();
+            lateDrawnSegments.clear();
+        }
     }
 }

@@ -169,7 +169,7 @@ TEST_F(ClipRegionTest, RegionsMoreThanEightLevelsUpDoNotClip) {
     const QImage image = paint(figureOf(segments));
     // Outside region 1, inside the eight regions nearest the disc.
     EXPECT_TRUE(colourNear(at(image, QPointF(0, 20)), Qt::blue));
-    EXPECT_TRUE(colourNear(at(image, QPointF(0, 130)), ground(image)));
+    EXPECT_TRUE(colourNear(at(image, QPointF(80, 100)), ground(image))) << "outside the disc";
 }
 
 TEST_F(ClipRegionTest, DrawOverSegmentsAreDrawnOnceAfterTheRest) {
@@ -218,9 +218,10 @@ TEST_F(ClipRegionTest, ADrawOverSegmentCoversAClipListedAfterIt) {
     clipSegment.updateAngleAndLength();
     clipSegment.segGroupId = 5;
     clipSegment.segGroupFrame = 0;
+    viewer.setZoom(1.5);
     const QImage image = paint(figureOf({over, clipSegment}), {discClip(5, {Qt::green})});
     // A picture for a person to look at, next to the test run.
-    viewer.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-clip-draw-over.png")));
+    image.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-clip-draw-over.png")));
     const QRgb middle = at(image, QPointF(0, 0));
     EXPECT_GT(qRed(middle), 100) << "red over the clip";
     EXPECT_GT(qGreen(middle), 60) << "the clip under it";

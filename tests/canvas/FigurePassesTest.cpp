@@ -111,25 +111,23 @@ TEST_F(FigurePasses, ALayerBelowFullOpacityFadesAsOnePicture) {
 
 TEST_F(FigurePasses, DimFillsShowFigureFillsAtHalfStrength) {
     ASSERT_TRUE(ready);
-    // A figure that is only its fill.
-    Figure figure;
-    figure.id = 1;
-    figure.setColor(Qt::black);
+    // A disc that is the figure's fill: the segment has no fill of its own.
+    Figure figure = discFigure(1, QPointF(0, 0), radius, Qt::black);
+    figure.segments.front().filled = false;
     figure.setFillColor(QColor(20, 20, 200));
     figure.filled = true;
+    // The fill outline as the Director builds it: the segments' union.
     figure.fillUnionPath.addEllipse(QPointF(0, 0), radius, radius);
     figure.fillUnionPathStale = false;
     show({figure});
-    struct Case {
-        bool dim;
-        int red;
-    };
-    for (const Case& c : {Case{false, 20}, Case{true, (20 + 255) / 2}}) {
-        viewer.translucentFigures = c.dim;
+    for (const bool dim : {false, true}) {
+        viewer.translucentFigures = dim;
         const QImage image = paint();
         const QRgb fill = at(image, QPointF(0, 0));
-        EXPECT_NEAR(qRed(fill), c.red, 8) << (c.dim ? "dim" : "plain");
-        EXPECT_NEAR(qBlue(fill), 200 + (c.dim ? 27 : 0), 8);
+        const QRgb ground = at(image, QPointF(0, radius * 1.5));
+        // Dim: half the fill over the ground.
+        EXPECT_NEAR(qRed(fill), dim ? (20 + qRed(ground)) / 2 : 20, 8) << dim;
+        EXPECT_NEAR(qBlue(fill), dim ? (200 + qBlue(ground)) / 2 : 200, 8) << dim;
     }
     viewer.translucentFigures = false;
 }
