@@ -218,7 +218,6 @@ TEST_F(ClipRegionTest, ADrawOverSegmentCoversAClipListedAfterIt) {
     clipSegment.updateAngleAndLength();
     clipSegment.segGroupId = 5;
     clipSegment.segGroupFrame = 0;
-    viewer.setZoom(1.5);
     const QImage image = paint(figureOf({over, clipSegment}), {discClip(5, {Qt::green})});
     // A picture for a person to look at, next to the test run.
     image.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-clip-draw-over.png")));
