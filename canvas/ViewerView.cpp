@@ -2,9 +2,10 @@
 // preview, the point mappings between widget and scene, and navigation.
 #include "canvas/Viewer.h"
 
+#include "geometry/ClipPlacement.h"
+#include "geometry/Utilities.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
-#include "geometry/Utilities.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -143,12 +144,8 @@ void Viewer::applyViewTransform(QPainter& painter, bool viewOnly) const {
 void Viewer::applyGroupPlacements(QPainter& painter) const {
     if (!insideClip || clipWarpActive)
         return;
-    const auto apply = [&painter](const std::array<double, 7>& p) {
-        painter.translate(p[5], p[6]);
-        painter.rotate(-p[0]);
-        painter.rotate(p[1]);
-        painter.scale(p[2], std::abs(p[3]) * p[4]);
-        painter.rotate(-p[1]);
+    const auto apply = [&painter](const std::array<double, 7>& numbers) {
+        painter.setTransform(placementTransform(placementFromNumbers(numbers)), true);
     };
     for (const auto& placement : parentClipTransforms)
         apply(placement);

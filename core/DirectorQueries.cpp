@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/clips/ClipFrames.h"
 #include "core/clips/ClipImagePoints.h"
 #include "geometry/Utilities.h"
 #include "library/Library.h"
@@ -106,10 +107,7 @@ Frame Director::getGroupFrameAt(int clipId, int clipFrame,
     const Group& clip = groups[std::size_t(index)];
     Frame frame = clip.composedFrameAt(std::clamp(clipFrame, 0, clip.frameCount() - 1));
     clip.applyMorphLinks(weights, frame);
-    for (Figure& figure : frame.figures)
-        for (Segment& segment : figure.segments)
-            if (!segment.polyfillPlaceholder)
-                segment.shape = utilities->segmentPath(figure, segment);
+    shapeClipFrame(frame);
     return frame;
 }
 

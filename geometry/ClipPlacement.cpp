@@ -24,8 +24,8 @@ QPointF placeLinear(const ClipPlacement& placement, const QPointF& p) {
 
 } // namespace
 
-ClipPlacement imageSegmentTransform(const Figure& figure, const Segment& segment,
-                                    const Group& clip) {
+ClipPlacement placeClipOnSegment(const Segment& segment, const Group& clip, double effectiveScale,
+                                 double acrossFactor) {
     ClipPlacement placement;
     const double a = std::max(clip.width, clip.length);
     if (a <= 1e-9)
@@ -45,22 +45,68 @@ ClipPlacement imageSegmentTransform(const Figure& figure, const Segment& segment
         sigma = std::atan2(end.y() - start.y(), end.x() - start.x()) * kDegreesPerRadian;
         k = chord / axis;
     } else {
-        const double f = std::abs(figure.scale) <= 1e-9 ? 1.0 : figure.scale;
-        k = segment.length / (a / f);
+        k = segment.length * effectiveScale / a;
     }
     placement.anchorAngle = alpha;
     placement.rotation = alpha - sigma;
     placement.scale = k;
     placement.xScale = segment.flippedV ? -k : k;
-    placement.yFactor = segment.flippedH ? -segment.thickness : segment.thickness;
+    placement.yFactor = acrossFactor;
     placement.valid = true;
     const QPointF pivot = segment.flippedV ? end : start;
     placement.translation = pivot - placeLinear(placement, s);
     return placement;
 }
 
+double clipAcrossFactor(const Segment& segment, bool centredRender) {
+    double factor = centredRender ? 1.0 : segment.thickness;
+    if (segment.flippedH)
+        factor = -factor;
+    if (factor == 0.0 || !std::isfinite(factor))
+        factor = std::signbit(factor) ? -1.0 : 1.0;
+    return factor;
+}
+
+ClipPlacement imageSegmentTransform(const Figure& figure, const Segment& segment,
+                                    const Group& clip) {
+    const double scale = std::abs(figure.scale) <= 1e-9 ? 1.0 : figure.scale;
+    return placeClipOnSegment(segment, clip, scale,
+                              segment.flippedH ? -segment.thickness : segment.thickness);
+}
+
 QPointF applyRotatedScale(const ClipPlacement& placement, const QPointF& point) {
     if (!placement.valid)
         return point;
     return placeLinear(placement, point) + placement.translation;
+}
+
+QTransform placementTransform(const ClipPlacement& placement) {
+    QTransform t;
+    if (!placement.valid)
+        return t;
+    // Each call applies before the earlier ones.
+    t.translate(placement.translation.x(), placement.translation.y());
+    t.rotate(-placement.rotation);
+    t.rotate(placement.anchorAngle);
+    t.scale(placement.xScale, std::abs(placement.scale) * placement.yFactor);
+    t.rotate(-placement.anchorAngle);
+    return t;
+}
+
+std::array<double, 7> placementNumbers(const ClipPlacement& placement) {
+    return {placement.rotation,       placement.anchorAngle, placement.xScale,
+            placement.scale,          placement.yFactor,     placement.translation.x(),
+            placement.translation.y()};
+}
+
+ClipPlacement placementFromNumbers(const std::array<double, 7>& numbers) {
+    ClipPlacement placement;
+    placement.rotation = numbers[0];
+    placement.anchorAngle = numbers[1];
+    placement.xScale = numbers[2];
+    placement.scale = numbers[3];
+    placement.yFactor = numbers[4];
+    placement.translation = QPointF(numbers[5], numbers[6]);
+    placement.valid = true;
+    return placement;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPointF>
+#include <QTransform>
+
+#include <array>
 
 class Figure;
 class Group;
@@ -19,10 +22,25 @@ struct ClipPlacement {
     bool valid = false;
 };
 
-// Invalid for a clip whose larger side is at most 1e-9. Coincident anchors or
-// a zero-length shape lay the clip at 90 degrees to the segment's angle, sized
-// from its length.
+// The clip laid onto the segment with that effective scale (which sizes it
+// when the anchors or the joints coincide: the clip then lies at 90 degrees
+// to the segment's angle) and that factor across its axis. Invalid for a clip
+// whose larger side is at most 1e-9.
+ClipPlacement placeClipOnSegment(const Segment& segment, const Group& clip, double effectiveScale,
+                                 double acrossFactor);
+// The factor a drawn clip is stretched by across its axis: the segment's
+// thickness (1 in a centred render), negated by FlippedH; 0 or not finite
+// gives 1 with its sign.
+double clipAcrossFactor(const Segment& segment, bool centredRender);
+// The placement at the figure's scale, the raw thickness across the axis.
 ClipPlacement imageSegmentTransform(const Figure& figure, const Segment& segment,
                                     const Group& clip);
 // The point in clip units placed on the segment; unchanged when invalid.
 QPointF applyRotatedScale(const ClipPlacement& placement, const QPointF& point);
+// The whole placement as one transform; identity when invalid.
+QTransform placementTransform(const ClipPlacement& placement);
+// The placement as the canvas's seven clip-transform numbers: rotation
+// offset, anchor angle (degrees), scale x, scale y, factor across, translation
+// x and y; and back (a valid placement).
+std::array<double, 7> placementNumbers(const ClipPlacement& placement);
+ClipPlacement placementFromNumbers(const std::array<double, 7>& numbers);

@@ -83,18 +83,36 @@ bool clipsThrough(const Figure& figure, const Segment& segment, int hostId) {
     return false;
 }
 
+namespace {
+
+bool isSubtreeMember(const Figure& figure, const Segment& segment, int hostId) {
+    return (segment.id == hostId || segment.drawOver || segment.clipToParent) &&
+           isAncestorOrSelf(figure, segment.id, hostId);
+}
+
+template <typename Member> int lastIndexOf(const Figure& figure, Member member) {
+    for (std::size_t i = figure.segments.size(); i-- > 0;)
+        if (member(figure.segments[i]))
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+int lastSubtreeMemberIndex(const Figure& figure, int hostId) {
+    return lastIndexOf(figure,
+                       [&](const Segment& s) { return isSubtreeMember(figure, s, hostId); });
+}
+
+int lastClippedMemberIndex(const Figure& figure, int hostId) {
+    return lastIndexOf(figure, [&](const Segment& s) { return clipsThrough(figure, s, hostId); });
+}
+
 int fillOnlyDrawPosition(const Figure& figure, int hostId) {
-    int position = -1;
-    for (std::size_t i = 0; i < figure.segments.size(); ++i) {
-        const Segment& segment = figure.segments[i];
-        if (segment.ignoreFillOnly && segment.clipToParent)
-            continue;
-        const bool inSubtree = isAncestorOrSelf(figure, segment.id, hostId) &&
-                               (segment.id == hostId || segment.drawOver || segment.clipToParent);
-        if (inSubtree || clipsThrough(figure, segment, hostId))
-            position = int(i);
-    }
-    return position;
+    return lastIndexOf(figure, [&](const Segment& s) {
+        return !(s.ignoreFillOnly && s.clipToParent) &&
+               (isSubtreeMember(figure, s, hostId) || clipsThrough(figure, s, hostId));
+    });
 }
 
 bool hasLateClipBefore(const Figure& figure, int position, int segmentId) {

@@ -17,6 +17,11 @@ bool isAncestorOrSelf(const Figure& figure, int segmentId, int otherId);
 // The host clips the segment, directly or as one of the (at most 8) enclosing
 // clips-children ancestors above its clip host.
 bool clipsThrough(const Figure& figure, const Segment& segment, int hostId);
+// The last index of the host's clip group: the host itself or a draw-over or
+// clipped segment of its subtree; -1 when none.
+int lastSubtreeMemberIndex(const Figure& figure, int hostId);
+// The last index of a segment the host clips (clipsThrough); -1 when none.
+int lastClippedMemberIndex(const Figure& figure, int hostId);
 // The position after which a fill-only host draws: its last segment in the
 // late order, or the last segment clipped through it; -1 when none.
 int fillOnlyDrawPosition(const Figure& figure, int hostId);

@@ -35,6 +35,18 @@ const Group* clipOf(const Director* director, const Segment& segment) {
     return index < 0 ? nullptr : &director->groups[std::size_t(index)];
 }
 
+// The outline of the clip frame the segment shows at the drawn frame, in
+// clip units; false when there is none.
+bool clipContentOutline(const Viewer& viewer, const Figure& figure, const Segment& segment,
+                        bool includeStrokes, QPainterPath& content) {
+    content = QPainterPath();
+    content.setFillRule(Qt::WindingFill);
+    return clipFrameOutline(*viewer.director, figure, segment,
+                            viewer.drawnFrame + viewer.drawnFrameOffset, content,
+                            includeStrokes) == 0 &&
+           !content.isEmpty();
+}
+
 } // namespace
 
 bool clipSegmentRoughlyContains(const Figure& figure, const Segment& segment, const Group& clip,
@@ -149,47 +161,15 @@ bool Viewer::clipSegmentOutline(const Figure& figure, const Segment& segment, do
     groupWarp = saved;
     if (warped)
         return false;
-    const double b = std::max(clip->width, clip->length);
-    const QPointF s0((segment.imageStart.x() - 0.5) * b, (segment.imageStart.y() - 0.5) * b);
-    const QPointF s1((segment.imageEnd.x() - 0.5) * b, (segment.imageEnd.y() - 0.5) * b);
-    const QPointF v = s1 - s0;
-    const double h = std::hypot(v.x(), v.y());
-    const QPointF p = segment.shape.start;
-    const QPointF e = segment.shape.end;
-    const double l = std::hypot(e.x() - p.x(), e.y() - p.y());
-    double alpha = 90.0;
-    double beta = segment.angle * 180.0 / M_PI;
-    double k = 0.0;
-    if (h > 0.001 && l > 0.001) {
-        alpha = std::atan2(v.y(), v.x()) * 180.0 / M_PI;
-        beta = std::atan2(e.y() - p.y(), e.x() - p.x()) * 180.0 / M_PI;
-        k = l / h;
-    } else {
-        k = b > 0 && figureScale != 0 ? segment.length / (b / figureScale) : 0.0;
-    }
-    const double along = segment.flippedV ? -k : k;
-    double across = centredOffscreenRender ? 1.0 : segment.thickness;
-    if (segment.flippedH)
-        across = -across;
-    if (across == 0.0 || !std::isfinite(across))
-        across = across < 0 ? -1.0 : 1.0;
-    // Applied last first: the axis-aligned scale, then the turn onto the segment.
-    QTransform linear;
-    linear.rotate(-(alpha - beta));
-    linear.rotate(alpha);
-    linear.scale(along, std::abs(k) * across);
-    linear.rotate(-alpha);
-    const QPointF translation = (segment.flippedV ? e : p) - linear.map(s0);
-    if (!std::isfinite(translation.x()) || !std::isfinite(translation.y()))
+    const ClipPlacement placement = placeClipOnSegment(
+        segment, *clip, figureScale, clipAcrossFactor(segment, centredOffscreenRender));
+    if (!placement.valid || !std::isfinite(placement.translation.x()) ||
+        !std::isfinite(placement.translation.y()))
         return false;
     QPainterPath content;
-    content.setFillRule(Qt::WindingFill);
-    if (clipFrameOutline(*director, figure, segment, drawnFrame + drawnFrameOffset, content,
-                         includeStrokes) != 0 ||
-        content.isEmpty())
+    if (!clipContentOutline(*this, figure, segment, includeStrokes, content))
         return false;
-    QTransform placement = linear * QTransform::fromTranslate(translation.x(), translation.y());
-    QPainterPath placed = placement.map(content);
+    QPainterPath placed = placementTransform(placement).map(content);
     if (placed.isEmpty())
         return false;
     placed.setFillRule(Qt::WindingFill);
@@ -203,10 +183,7 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
     if (!clip)
         return false;
     QPainterPath content;
-    content.setFillRule(Qt::WindingFill);
-    if (clipFrameOutline(*director, figure, segment, drawnFrame + drawnFrameOffset, content,
-                         includeStrokes) != 0 ||
-        content.isEmpty())
+    if (!clipContentOutline(*this, figure, segment, includeStrokes, content))
         return false;
     const GroupWarpData saved = groupWarp;
     if (!setupSpineWarp(figure, segment, *clip)) {

@@ -2,9 +2,12 @@
 // by the clip transform or bent along the segment's spine by a group warp.
 // Clips nest; each level saves and restores the clip state it changes.
 #include "canvas/Viewer.h"
+#include "canvas/draw/ClipRegions.h"
+#include "canvas/draw/ImageSegments.h"
 
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"
+#include "geometry/ClipPlacement.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/Group.h"
@@ -17,14 +20,8 @@
 
 namespace {
 
-QTransform placementTransform(const std::array<double, 7>& p) {
-    QTransform t;
-    t.translate(p[5], p[6]);
-    t.rotate(-p[0]);
-    t.rotate(p[1]);
-    t.scale(p[2], std::abs(p[3]) * p[4]);
-    t.rotate(-p[1]);
-    return t;
+QTransform placementTransform(const std::array<double, 7>& numbers) {
+    return ::placementTransform(placementFromNumbers(numbers));
 }
 
 } // namespace
@@ -39,38 +36,12 @@ QPixmap Viewer::makeRenderPixmap(QSize size) const {
 
 std::array<double, 7> Viewer::clipPlacementOf(const Figure& figure, const Segment& segment,
                                               const Group& clip) const {
-    const double s = std::max(clip.length, clip.width);
-    const QPointF h0((segment.imageStart.x() - 0.5) * s, (segment.imageStart.y() - 0.5) * s);
-    const QPointF h1((segment.imageEnd.x() - 0.5) * s, (segment.imageEnd.y() - 0.5) * s);
-    const QPointF hv = h1 - h0;
-    const QPointF start = segment.shape.start;
-    const QPointF end = segment.shape.end;
-    const QPointF jv = end - start;
-    double offset = 0.0;
-    double handleAngle = 90.0;
-    double scale = 1.0;
-    if (std::hypot(hv.x(), hv.y()) > 0.001 && std::hypot(jv.x(), jv.y()) > 0.001) {
-        handleAngle = std::atan2(hv.y(), hv.x()) * 180.0 / M_PI;
-        offset = handleAngle - std::atan2(jv.y(), jv.x()) * 180.0 / M_PI;
-        scale = std::hypot(jv.x(), jv.y()) / std::hypot(hv.x(), hv.y());
-    } else {
-        offset = 90.0 - segment.angle * 180.0 / M_PI;
-        const double effectiveScale = groupWarpScale() * figure.scale;
-        scale = s > 0 && effectiveScale != 0 ? segment.length / (s / effectiveScale) : 0.0;
-    }
-    double factor = centredOffscreenRender ? 1.0 : segment.thickness;
-    if (segment.flippedH)
-        factor = -factor;
-    if (factor == 0.0 || !std::isfinite(factor))
-        factor = std::signbit(factor) ? -1.0 : 1.0;
-    const double scaleX = segment.flippedV ? -scale : scale;
-    std::array<double, 7> placement{offset, handleAngle, scaleX, scale, factor, 0.0, 0.0};
-    // The handle's start lands on the start joint (the end joint when flipped along).
-    const QPointF moved = placementTransform(placement).map(h0);
-    const QPointF pivot = segment.flippedV ? end : start;
-    placement[5] = pivot.x() - moved.x();
-    placement[6] = pivot.y() - moved.y();
-    return placement;
+    const ClipPlacement placement =
+        placeClipOnSegment(segment, clip, groupWarpScale() * figure.scale,
+                           clipAcrossFactor(segment, centredOffscreenRender));
+    // A clip without size shows nothing.
+    return placement.valid ? placementNumbers(placement)
+                           : std::array<double, 7>{0, 0, 0, 0, 1, 0, 0};
 }
 
 int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const Group& clip,
@@ -128,6 +99,15 @@ void Viewer::drawClipSegment(QPainter& painter, Figure& figure, Segment& segment
 
 void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
                              bool collect, bool useOffscreenLists) {
+    const Group* clip = nullptr;
+    if (useOffscreenLists) {
+        if (offscreenClips)
+            for (const Group& candidate : *offscreenClips)
+                if (candidate.id == segment.segGroupId)
+                    clip = &candidate;
+    } else if (const int index = director->getGroupIndex(segment.segGroupId); index >= 0) {
+        clip = &director->groups[std::size_t(index)];
+    }
     if (collect) {
         const bool selected = !selectionSnapshot.empty() && selectionSnapshot.front() == figure.id;
         if (showsImageClipHandles())
@@ -136,27 +116,42 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             handleLists.selectedClipJointHandles.push_back(segment.shape.end);
         else
             handleLists.clipJointHandles.push_back(segment.shape.end);
-        const int shown = director->getGroupIndex(segment.segGroupId);
-        if (selected && !currentClip && !showsImageClipHandles() && shown >= 0 &&
-            !director->groups[std::size_t(shown)].lookTargets.empty())
-            placeLookPad(figure, segment, segment.shape.end);
+        if (selected && !currentClip && !showsImageClipHandles() && clip && !useOffscreenLists) {
+            if (!clip->lookTargets.empty())
+                placeLookPad(figure, segment, segment.shape.end);
+            if (clip->frameCount() > 1)
+                handleLists.frameCounterLabels.push_back(frameCounterLabel(
+                    *director, drawnLayer, figure, segment, clip->frameCount(), false));
+        }
     }
-    Utilities& utilities = Utilities::instance();
-    if (utilities.isRubberFollower(figure, segment))
+    // A window-only region clips but shows nothing of its own.
+    if (!clip || isMaskOnlyRegion(*this, segment) ||
+        Utilities::instance().isRubberFollower(figure, segment))
         return;
-    const int index = director->getGroupIndex(segment.segGroupId);
-    if (index < 0)
-        return;
-    const Group& clip = director->groups[std::size_t(index)];
     // A clip that shows itself (possible in a file) draws nothing there.
-    if (!clip.hasFrames() ||
-        std::find(nestedClipIds.begin(), nestedClipIds.end(), clip.id) != nestedClipIds.end())
+    if (!clip->hasFrames() ||
+        std::find(nestedClipIds.begin(), nestedClipIds.end(), clip->id) != nestedClipIds.end())
         return;
     int keyOffset = 0;
-    const int clipFrame = clipFrameShown(figure, segment, clip, keyOffset);
+    const int clipFrame = useOffscreenLists && !insideClip
+                              ? std::clamp(segment.segGroupFrame, 0, clip->frameCount() - 1)
+                              : clipFrameShown(figure, segment, *clip, keyOffset);
     if (clipFrame < 0)
         return;
-    Frame content = clipContentFrame(clip, clipFrame);
+    // Morph weights: the segment's own inside a clip, keyed on the layer at the top level.
+    Frame content;
+    if (useOffscreenLists) {
+        content = clip->composedFrameAt(clipFrame);
+        if (!segment.morphWeights.isEmpty())
+            clip->applyMorphLinks(segment.morphWeights, content);
+        shapeClipFrame(content);
+    } else {
+        content = director->getGroupFrameAt(
+            clip->id, clipFrame,
+            insideClip ? segment.morphWeights
+                       : director->getMorphWeightsAt(drawnFrame + drawnFrameOffset, drawnLayer,
+                                                     figure.id, segment.id));
+    }
     if (content.figures.empty())
         return;
 
@@ -171,7 +166,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const bool pushed = insideClip && !clipWarpActive;
     if (pushed)
         parentClipTransforms.push_back(clipTransform);
-    nestedClipIds.push_back(clip.id);
+    nestedClipIds.push_back(clip->id);
     const auto restore = qScopeGuard([&] {
         nestedClipIds.pop_back();
         if (pushed)
@@ -186,7 +181,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     });
 
     const bool outerWarp = savedInside && savedWarpActive && savedWarp.active;
-    if (setupSpineWarp(figure, segment, clip)) {
+    if (setupSpineWarp(figure, segment, *clip)) {
         clipWarpActive = true;
         if (outerWarp) {
             groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
@@ -204,7 +199,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             groupWarp.serial = nextGroupWarpSerial();
     } else {
         groupWarp = savedWarp;
-        clipTransform = clipPlacementOf(figure, segment, clip);
+        clipTransform = clipPlacementOf(figure, segment, *clip);
         clipWarpActive = false;
         if (outerWarp) {
             // Carried by the outer warp: the placement joins its pre-transform.
@@ -220,7 +215,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     insideClip = true;
     currentClipFrame = clipFrame;
     currentClipKeyOffset = keyOffset;
-    currentClip = &clip;
+    currentClip = clip;
 
     const int alpha = segment.effectiveColor().alpha() * figure.effectiveColor().alpha() / 255;
     if (alpha >= 255 || tintPass) {

@@ -1,6 +1,7 @@
 // One figure of a frame: text, fill, line and circle segments and drawing
 // strokes, with the handles the overlays draw afterwards.
 #include "canvas/Viewer.h"
+#include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "canvas/draw/WarpedPaths.h"
@@ -19,6 +20,7 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <optional>
 
 QPainterPath padFillPath(const QPainterPath& path) {
     if (path.isEmpty())
@@ -178,6 +180,13 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
         return;
     if (segment.thickness == 0.0 && !segment.filled && !figure.filled)
         return;
+    // A window-only region clips but shows nothing of its own.
+    if (!outlinePass && isMaskOnlyRegion(*this, segment))
+        return;
+    // A fill-only region draws its fill in place and its outline after the
+    // segments it clips.
+    const bool outlineLater = defersRegionOutline(*this, segment);
+    const bool outlineOnly = fillOnlyHostPass;
 
     const QColor figureColour =
         tintPass ? (onionKeepsColours ? figure.effectiveColor() : onionTint)
@@ -196,8 +205,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                            !outlinePass && !exporting && !translucentFigures && selectedSegment;
 
     if (segment.type == Segment::Line) {
-        // A line has no fill to give a fill-only mask.
-        if (segment.thickness == 0.0 || maskFillOnly)
+        // A line has no fill to give a fill-only mask or a region's fill.
+        if (segment.thickness == 0.0 || maskFillOnly || outlineLater)
             return;
         QRectF bounds = strokedPathBounds(shape.path, 0, cap);
         if (!bounds.isValid())
@@ -218,13 +227,17 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     // Circles are drawn in their own frame.
     painter.save();
     painter.setTransform(shape.placement(), true);
+    // With dim fills the figure's fill drawn under the segments, held at half
+    // strength, shows through instead of being painted again at full strength.
+    const QBrush figureFill =
+        translucentFigures ? QBrush(Qt::NoBrush) : QBrush(figure.effectiveFillColor());
     QBrush brush(Qt::NoBrush);
     if (tintPass) {
         if (segment.filled || figure.filled)
             brush = QBrush(figureColour);
     } else if (ownColour) {
         brush = segment.filled  ? QBrush(segment.effectiveFillColor())
-                : figure.filled ? QBrush(figure.effectiveFillColor())
+                : figure.filled ? figureFill
                                 : QBrush(Qt::NoBrush);
     } else if (segment.filled) {
         QColor fill = segment.effectiveFillColor();
@@ -232,9 +245,11 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
             fill.setAlpha(figureColour.alpha());
         brush = QBrush(fill);
     } else if (figure.filled) {
-        brush = QBrush(figure.effectiveFillColor());
+        brush = figureFill;
     }
-    figurePen = segment.thickness == 0.0 || maskFillOnly
+    if (outlineOnly)
+        brush = QBrush(Qt::NoBrush);
+    figurePen = segment.thickness == 0.0 || maskFillOnly || outlineLater
                     ? QPen(Qt::NoPen)
                     : QPen(penColour, penWidth + extraWidth, Qt::SolidLine, cap, Qt::RoundJoin);
     painter.setPen(figurePen);
@@ -275,20 +290,24 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     const bool handlesShown = tool != 1;
     const double effectiveScale = groupWarpScale() * figure.scale;
     const double extraWidth = outlinePass ? figure.textStrokeWidth * effectiveScale : 0.0;
-    figureHasHighlightedSegment = false;
+    // The figure's temporary root is the segment the IK markers point out.
+    figureHasHighlightedSegment = figure.tempRootSegmentId != -1;
 
     // 8. Text of a figure without segments of its own.
     bool realSegment = false;
     for (const Segment& segment : figure.segments)
         realSegment = realSegment || !segment.polyfillPlaceholder;
-    if (!outlinePass && !realSegment && !figure.text.isEmpty()) {
+    const bool maskPass = covPass || inClipChildContentPass;
+    if (!maskPass && !outlinePass && !realSegment && !figure.text.isEmpty()) {
         drawFigureText(painter, figure, effectiveScale, tintPass);
         applyViewTransform(painter, false);
     }
 
-    // 9. Origin handles, and the outline pass under the figure.
+    // 9. Origin handles, and the outline pass under the figure; the passes
+    // that draw single segments later collect and outline only those.
     const bool collect = !playingSnapshot && !tintPass && collectHandles;
-    if (collect && handlesShown) {
+    const bool wholeFigure = onlySegmentId == -1;
+    if (collect && handlesShown && wholeFigure) {
         if (figure.attachedFigure != -1)
             handleLists.attachedFigureOriginHandles.push_back(figure.location);
         else
@@ -296,7 +315,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     // Between keys every joint gets a mark instead of a handle; a press on
     // one selects its segment. Pictures and clips get diamonds.
-    if (collect && director->onTweenFrame && !director->tweenBridgeMode) {
+    if (collect && wholeFigure && director->onTweenFrame && !director->tweenBridgeMode) {
         for (const Segment& segment : figure.segments) {
             if (segment.polyfillPlaceholder)
                 continue;
@@ -306,7 +325,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                  picture});
         }
     }
-    if (!tintPass && !outlinePass && figure.strokeText && realSegment)
+    if (!maskPass && !tintPass && !outlinePass && wholeFigure && figure.strokeText && realSegment)
         drawFigure(painter, figure, false, false, true, false, -1);
     segmentPen.setCapStyle(Qt::RoundCap);
 
@@ -345,34 +364,52 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                      (pointerDown || penStrokeActive);
     if (tintPass && !onionKeepsColours)
         context.fallbackColour = onionTint;
-    for (Segment& segment : figure.segments) {
+    // Full draws place clip groups, region outlines and draw-over segments.
+    std::optional<FigureDrawOrder> order;
+    if (onlySegmentId == -1 && !outlinePass && !covPass && !fillOnlyHostPass &&
+        !inClipChildContentPass)
+        order.emplace(*this, painter, figure, tintPass, collectHandles, useOffscreenLists);
+    for (std::size_t i = 0; i < figure.segments.size(); ++i) {
+        Segment& segment = figure.segments[i];
         if (onlySegmentId != -1 && segment.id != onlySegmentId)
             continue;
         if (segment.polyfillPlaceholder) {
-            if (!outlinePass)
+            if (!outlinePass && !fillOnlyHostPass)
                 drawPolyfills(painter, figure, tintPass, figure.polyfillIndex(segment.polyfillId),
                               false);
-            continue;
+        } else if (!(onlySegmentId == -1 && segment.drawOver) &&
+                   !isDeferredInMainPass(*this, figure, segment)) {
+            // A clipped segment draws inside its clip host's mask; when no
+            // scope opens it draws unclipped.
+            const bool clipped =
+                segment.clipToParent && beginClip(painter, figure, segment, useOffscreenLists);
+            if (segment.segGroupId != -1) {
+                if (!outlinePass)
+                    drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists);
+            } else if (segment.imageGroupId != -1) {
+                if (!outlinePass && !tintPass)
+                    drawImageSegment(painter, figure, segment, useOffscreenLists, collect);
+            } else if (clipped && softIsolateActive && softIsolatePainter) {
+                drawSoftIsolatedSegment(painter, figure, segment, tintPass, outlinePass,
+                                        useOffscreenLists);
+            } else {
+                drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale,
+                                        extraWidth, collect, handlesShown);
+            }
+            if (clipped)
+                endClip(painter);
+            applyViewTransform(painter, false);
         }
-        // A clipped segment draws inside its clip host's mask; when no scope
-        // opens it draws unclipped.
-        const bool clipped =
-            segment.clipToParent && beginClip(painter, figure, segment, useOffscreenLists);
-        if (segment.segGroupId != -1) {
-            if (!outlinePass)
-                drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists);
-        } else if (segment.imageGroupId != -1) {
-            if (!outlinePass && !tintPass)
-                drawImageSegment(painter, figure, segment, useOffscreenLists, collect);
-        } else if (clipped && softIsolateActive && softIsolatePainter) {
-            drawSoftIsolatedSegment(painter, figure, segment, tintPass, outlinePass,
-                                    useOffscreenLists);
-        } else {
-            drawLineOrCircleSegment(painter, figure, segment, context, effectiveScale, extraWidth,
-                                    collect, handlesShown);
+        if (order)
+            order->flush(int(i));
+    }
+    if (order) {
+        order->drawDrawOverSegments();
+        if (!insideClip) {
+            renderGroupToFbo(painter, tintPass, collectHandles, -1);
+            // The late pass's bookkeeping lives for one top-level figure.
+            drawnClipInstances.clear();
+            lateDrawnSegments.clear();
         }
-        if (clipped)
-            endClip(painter);
-        applyViewTransform(painter, false);
     }
 }

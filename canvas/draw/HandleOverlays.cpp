@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
+#include "model/Layer.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -178,6 +179,29 @@ void Viewer::drawHandles(QPainter& painter) {
         if (director->bendHandlesShown) {
             drawDots(painter, lists.bendHandles, Qt::darkGreen, 0.8 * g);
             drawDots(painter, lists.bendyBendHandles, Qt::magenta, 0.8 * g);
+        }
+
+        // 7. The temporary roots of the figures of the current key, for
+        // posing with inverse kinematics.
+        if (tool == 0 || tool == 9) {
+            const Frame* key = nullptr;
+            if (const int layer = director->currentLayer;
+                layer >= 0 && layer < int(director->layers.size())) {
+                const auto& keys = director->layers[std::size_t(layer)].frames;
+                const auto found = keys.find(director->playhead);
+                key = found == keys.end() ? nullptr : &found->second;
+            }
+            QPen white(Qt::white, 1);
+            white.setCosmetic(true);
+            painter.setPen(white);
+            painter.setBrush(QColor(0, 120, 255));
+            for (const Figure& figure : key ? key->figures : std::vector<Figure>()) {
+                const int index = figure.segmentIndex(figure.tempRootSegmentId);
+                if (figure.tempRootSegmentId != -1 && index >= 0)
+                    painter.drawPath(diamondPath(Utilities::instance().segmentPosition(
+                                                     figure, figure.segments[std::size_t(index)]),
+                                                 3.0 / v + g));
+            }
         }
 
         // 8. The fill tool's dots.

@@ -3,6 +3,7 @@
 #include "canvas/draw/ImageSegments.h"
 
 #include "canvas/Viewer.h"
+#include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/WarpedPaths.h"
 
 #include "core/Director.h"
@@ -45,6 +46,13 @@ bool imageSegmentPlacement(const Segment& segment, const QSizeF& size, const QPo
     placement.scale(1, thickness);
     placement.rotate(-alpha);
     return true;
+}
+
+FrameCounterLabel frameCounterLabel(const Director& director, int layer, const Figure& figure,
+                                    const Segment& segment, int count, bool imageMode) {
+    const int shown = director.effectiveClipFrame(layer, figure.id, segment.id, imageMode);
+    return {segment.shape.end,
+            shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
 }
 
 namespace {
@@ -125,6 +133,18 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     Utilities& utilities = Utilities::instance();
     if (collect && showsImageClipHandles())
         handleLists.imageHandleMarks.push_back({segment.shape.end, figure.id, segment.id, false});
+    const bool selectedSegment = !selectionSnapshot.empty() &&
+                                 selectionSnapshot.front() == figure.id &&
+                                 director->selectedSegment == segment.id;
+    if (collect && selectedSegment && !useOffscreenLists) {
+        const ImageGroup* group = findImageGroup(director->imageGroups, segment.imageGroupId);
+        if (group && group->imageIds.size() > 1)
+            handleLists.frameCounterLabels.push_back(frameCounterLabel(
+                *director, drawnLayer, figure, segment, int(group->imageIds.size()), true));
+    }
+    // A window-only region clips but shows nothing of its own.
+    if (isMaskOnlyRegion(*this, segment))
+        return;
     Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
     if (!image || utilities.isRubberFollower(figure, segment))
         return;

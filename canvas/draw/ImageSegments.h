@@ -4,6 +4,9 @@
 #include <QSizeF>
 #include <QTransform>
 
+class Director;
+class Figure;
+struct FrameCounterLabel;
 struct Segment;
 
 // Lays a picture of the given size on a segment so that its start and end
@@ -14,3 +17,8 @@ struct Segment;
 // (-start anchor, size). False when the anchors or the joints coincide.
 bool imageSegmentPlacement(const Segment& segment, const QSizeF& size, const QPointF& startJoint,
                            const QPointF& endJoint, double thickness, QTransform& placement);
+
+// The counter at the end joint of an image or clip segment showing one of
+// count frames on the layer: "3/12", or "Next" while it advances by itself.
+FrameCounterLabel frameCounterLabel(const Director& director, int layer, const Figure& figure,
+                                    const Segment& segment, int count, bool imageMode);

@@ -110,12 +110,16 @@ int clipFrameOutline(const Director& director, const Figure& figure, const Segme
 
 Frame clipContentFrame(const Group& clip, int clipFrame) {
     Frame content = clip.composedFrameAt(clipFrame);
+    shapeClipFrame(content);
+    return content;
+}
+
+void shapeClipFrame(Frame& frame) {
     Utilities& utilities = Utilities::instance();
-    for (Figure& figure : content.figures) {
+    for (Figure& figure : frame.figures) {
         for (Segment& segment : figure.segments) {
             if (!segment.polyfillPlaceholder)
                 segment.shape = utilities.segmentPath(figure, segment);
         }
     }
-    return content;
 }

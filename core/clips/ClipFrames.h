@@ -38,3 +38,5 @@ int clipFrameOutline(const Director& director, const Figure& figure, const Segme
 // The figures every visible layer of the clip shows at the frame, their
 // segment shapes built for that pose.
 Frame clipContentFrame(const Group& clip, int clipFrame);
+// Builds the segment shapes of a clip frame's figures for their pose.
+void shapeClipFrame(Frame& frame);

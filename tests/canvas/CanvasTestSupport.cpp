@@ -29,6 +29,21 @@ Figure discFigure(int id, QPointF centre, double radius, QColor colour) {
     return figure;
 }
 
+Group discClip(int id, const std::vector<QColor>& frames) {
+    Group clip;
+    clip.id = id;
+    clip.width = 100;
+    clip.length = 100;
+    Layer layer;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        Frame key;
+        key.figures = {discFigure(1, QPointF(0, 0), 20, frames[i])};
+        layer.frames[int(i)] = key;
+    }
+    clip.clipLayers = {layer};
+    return clip;
+}
+
 void setUpLayers(Director& director,
                  const std::vector<std::map<int, std::vector<Figure>>>& layers) {
     director.playing = false;
@@ -79,4 +94,24 @@ QImage readCanvas(Viewer& viewer) {
     QImage image = copy.toImage();
     viewer.doneCurrent();
     return image;
+}
+
+QImage paintSettled(Viewer& viewer, int paints) {
+    viewer.invalidateOnionSkins();
+    for (int i = 0; i < paints; ++i) {
+        paintCanvas(viewer);
+        QCoreApplication::processEvents();
+    }
+    return readCanvas(viewer);
+}
+
+QRgb pixelAtScene(const Viewer& viewer, const QImage& image, QPointF scenePoint) {
+    const QPointF widget = viewer.screenToScenePoint(scenePoint) * viewer.devicePixelRatioF();
+    return image.pixel(int(widget.x()), int(widget.y()));
+}
+
+bool colourNear(QRgb pixel, QColor colour, int tolerance) {
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
 }

@@ -3,11 +3,15 @@
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "model/Figure.h"
+#include "model/Group.h"
 
 #include <QImage>
 
 // A filled disc figure: one ellipse segment centred on the point.
 Figure discFigure(int id, QPointF centre, double radius, QColor colour);
+// A 100 x 100 clip with one key per entry: a disc of radius 20 on its origin,
+// in the colour of that frame.
+Group discClip(int id, const std::vector<QColor>& frames);
 // The scene reset to 1920 x 1080 with one layer per list of keys; each key is a
 // frame with its figures.
 void setUpLayers(Director& director, const std::vector<std::map<int, std::vector<Figure>>>& layers);
@@ -17,3 +21,10 @@ QImage readCanvas(Viewer& viewer);
 void paintCanvas(Viewer& viewer);
 // A shown canvas of that size whose GL side is built.
 bool showCanvas(Viewer& viewer, QSize size);
+// Paints the canvas a few times from fresh onion skins (so that queued
+// follow-ups settle) and reads it.
+QImage paintSettled(Viewer& viewer, int paints = 3);
+// The canvas picture's pixel under a scene point.
+QRgb pixelAtScene(const Viewer& viewer, const QImage& image, QPointF scenePoint);
+// Red, green and blue each within the tolerance of the colour's.
+bool colourNear(QRgb pixel, QColor colour, int tolerance = 40);

@@ -10,29 +10,11 @@
 #include "model/Layer.h"
 #include "model/Polyfill.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A 100 x 100 clip with one key per entry: a disc of radius 20 on its origin,
-// in the colour of that frame.
-Group discClip(int id, const std::vector<QColor>& frames) {
-    Group clip;
-    clip.id = id;
-    clip.width = 100;
-    clip.length = 100;
-    Layer layer;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        Frame key;
-        key.figures = {discFigure(1, QPointF(0, 0), 20, frames[i])};
-        layer.frames[int(i)] = key;
-    }
-    clip.clipLayers = {layer};
-    return clip;
-}
 
 // A limb from `from` down by 200 showing the clip: the clip doubles, the
 // disc's centre 100 below `from`, radius 40.
@@ -56,12 +38,6 @@ Figure clipFigure(int id, QPointF from, Segment segment, QColor colour = Qt::bla
     return figure;
 }
 
-bool near(QRgb pixel, QColor colour, int tolerance = 40) {
-    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
-
 class ClipSegmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,16 +59,10 @@ protected:
         director->groups = clips;
         director->images = images;
         director->imageGroups = imageGroups;
-        viewer.invalidateOnionSkins();
-        for (int i = 0; i < 3; ++i) {
-            paintCanvas(viewer);
-            QCoreApplication::processEvents();
-        }
-        return readCanvas(viewer);
+        return paintSettled(viewer);
     }
     QRgb at(const QImage& image, QPointF scenePoint) {
-        const QPointF widget = viewer.screenToScenePoint(scenePoint) * viewer.devicePixelRatioF();
-        return image.pixel(int(widget.x()), int(widget.y()));
+        return pixelAtScene(viewer, image, scenePoint);
     }
 
     Director* director = nullptr;
@@ -115,9 +85,9 @@ TEST_F(ClipSegmentTest, rigidClipsShowTheirFrameOnTheSegment) {
     for (const Case& c : {Case{0, Qt::red}, Case{1, Qt::blue}}) {
         SCOPED_TRACE(c.clipFrame);
         const QImage image = paint({clipFigure(1, QPointF(0, -100), clipSegment(1, 5, c.clipFrame))});
-        EXPECT_TRUE(near(at(image, QPointF(0, 0)), c.colour));
-        EXPECT_TRUE(near(at(image, QPointF(30, 0)), c.colour)); // radius 40
-        EXPECT_FALSE(near(at(image, QPointF(0, 50)), c.colour));
+        EXPECT_TRUE(colourNear(at(image, QPointF(0, 0)), c.colour));
+        EXPECT_TRUE(colourNear(at(image, QPointF(30, 0)), c.colour)); // radius 40
+        EXPECT_FALSE(colourNear(at(image, QPointF(0, 50)), c.colour));
     }
 }
 
@@ -158,8 +128,8 @@ TEST_F(ClipSegmentTest, translucentClipsFadeAndBentClipsFollowTheSpine) {
     imageSegment.imageGroupId = 7;
     imageSegment.imageIndex = 0;
     const QImage shot = paint({figure, clipFigure(2, QPointF(150, -100), imageSegment)});
-    EXPECT_TRUE(near(at(shot, middle), Qt::red));
-    EXPECT_TRUE(near(at(shot, QPointF(150, -50)), Qt::darkCyan));
+    EXPECT_TRUE(colourNear(at(shot, middle), Qt::red));
+    EXPECT_TRUE(colourNear(at(shot, QPointF(150, -50)), Qt::darkCyan));
 }
 
 TEST_F(ClipSegmentTest, nestedClipsKeepTheirOwnFrameAndSelfContainingClipsStop) {
@@ -184,8 +154,8 @@ TEST_F(ClipSegmentTest, nestedClipsKeepTheirOwnFrameAndSelfContainingClipsStop) 
     // on screen (0, 150), radius 80.
     const QImage image = paint({clipFigure(1, QPointF(0, -100), clipSegment(1, 6, 0)),
                                 clipFigure(2, QPointF(-200, -100), clipSegment(1, 7, 0))});
-    EXPECT_TRUE(near(at(image, QPointF(0, 150)), Qt::blue));
-    EXPECT_TRUE(near(at(image, QPointF(-200, 0)), Qt::green));
+    EXPECT_TRUE(colourNear(at(image, QPointF(0, 150)), Qt::blue));
+    EXPECT_TRUE(colourNear(at(image, QPointF(-200, 0)), Qt::green));
 }
 
 // Polyfills.

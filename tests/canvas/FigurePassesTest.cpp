@@ -6,7 +6,6 @@
 #include "geometry/Utilities.h"
 #include "model/Layer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -58,17 +57,9 @@ protected:
         keys[0] = figures;
         setUpLayers(*director, {keys});
     }
-    QImage paint() {
-        viewer.invalidateOnionSkins();
-        for (int i = 0; i < 4; ++i) {
-            paintCanvas(viewer);
-            QCoreApplication::processEvents();
-        }
-        return readCanvas(viewer);
-    }
+    QImage paint() { return paintSettled(viewer, 4); }
     QRgb at(const QImage& image, QPointF scenePoint) {
-        const QPointF widget = viewer.screenToScenePoint(scenePoint) * viewer.devicePixelRatioF();
-        return image.pixel(int(widget.x()), int(widget.y()));
+        return pixelAtScene(viewer, image, scenePoint);
     }
 
     Director* director = nullptr;
@@ -116,6 +107,29 @@ TEST_F(FigurePasses, ALayerBelowFullOpacityFadesAsOnePicture) {
     const QRgb outside = at(image, QPointF(0, radius * 1.5));
     EXPECT_LE(channelGap(both, one), 3);
     EXPECT_NEAR(qBlue(one), (200 + qBlue(outside)) / 2, 6);
+}
+
+TEST_F(FigurePasses, DimFillsShowFigureFillsAtHalfStrength) {
+    ASSERT_TRUE(ready);
+    // A disc that is the figure's fill: the segment has no fill of its own.
+    Figure figure = discFigure(1, QPointF(0, 0), radius, Qt::black);
+    figure.segments.front().filled = false;
+    figure.setFillColor(QColor(20, 20, 200));
+    figure.filled = true;
+    // The fill outline as the Director builds it: the segments' union.
+    figure.fillUnionPath.addEllipse(QPointF(0, 0), radius, radius);
+    figure.fillUnionPathStale = false;
+    show({figure});
+    for (const bool dim : {false, true}) {
+        viewer.translucentFigures = dim;
+        const QImage image = paint();
+        const QRgb fill = at(image, QPointF(0, 0));
+        const QRgb ground = at(image, QPointF(0, radius * 1.5));
+        // Dim: half the fill over the ground.
+        EXPECT_NEAR(qRed(fill), dim ? (20 + qRed(ground)) / 2 : 20, 8) << dim;
+        EXPECT_NEAR(qBlue(fill), dim ? (200 + qBlue(ground)) / 2 : 200, 8) << dim;
+    }
+    viewer.translucentFigures = false;
 }
 
 TEST_F(FigurePasses, AFigureEffectShowsOnTheCanvasOnlyWithTheEffectsShown) {

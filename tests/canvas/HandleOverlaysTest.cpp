@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 
 #include "canvas/draw/HandleOverlays.h"
+#include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Layer.h"
 
@@ -12,17 +13,11 @@
 
 namespace {
 
-bool near(QRgb pixel, QColor colour, int tolerance = 40) {
-    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
-
 // The transform box's thin blue line passes within a pixel of the point.
 bool boxBlueAround(const QImage& image, QPoint point) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-            if (near(image.pixel(point + QPoint(dx, dy)), QColor(0, 160, 255), 60))
+            if (colourNear(image.pixel(point + QPoint(dx, dy)), QColor(0, 160, 255), 60))
                 return true;
     return false;
 }
@@ -114,29 +109,63 @@ TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
     viewer.handleLists.clipJointHandles = {QPointF(150, 50)};
     viewer.handleLists.figureOriginHandles = {QPointF(50, 150)};
     QImage image = drawHandles();
-    EXPECT_TRUE(near(image.pixel(50, 50), Qt::blue));
-    EXPECT_TRUE(near(image.pixel(54, 50), Qt::blue));
-    EXPECT_TRUE(near(image.pixel(150, 54), Qt::blue)); // inside the diamond
-    EXPECT_TRUE(near(image.pixel(56, 156), Qt::white)); // outside a circle, inside its box
-    EXPECT_TRUE(near(image.pixel(50, 150), QColor(255, 127, 0)));
+    EXPECT_TRUE(colourNear(image.pixel(50, 50), Qt::blue));
+    EXPECT_TRUE(colourNear(image.pixel(54, 50), Qt::blue));
+    EXPECT_TRUE(colourNear(image.pixel(150, 54), Qt::blue));  // inside the diamond
+    EXPECT_TRUE(colourNear(image.pixel(56, 156), Qt::white)); // outside a circle, inside its box
+    EXPECT_TRUE(colourNear(image.pixel(50, 150), QColor(255, 127, 0)));
 
     // Quarter size: radius 1.75.
     director->handleSize = 2;
     image = drawHandles();
-    EXPECT_FALSE(near(image.pixel(50, 50), Qt::white));
-    EXPECT_TRUE(near(image.pixel(54, 50), Qt::white));
+    EXPECT_FALSE(colourNear(image.pixel(50, 50), Qt::white));
+    EXPECT_TRUE(colourNear(image.pixel(54, 50), Qt::white));
 
     // Handles off: nothing but the transform box.
     director->handlesShown = false;
     director->activeTool = 1;
     director->transformBox = {true, QPointF(100, 100), 0.0, 40, 20};
     image = drawHandles();
-    EXPECT_TRUE(near(image.pixel(50, 50), Qt::white));
-    EXPECT_TRUE(near(image.pixel(50, 150), Qt::white));
+    EXPECT_TRUE(colourNear(image.pixel(50, 50), Qt::white));
+    EXPECT_TRUE(colourNear(image.pixel(50, 150), Qt::white));
     EXPECT_TRUE(boxBlueAround(image, QPoint(80, 80)));   // the top edge
     EXPECT_TRUE(boxBlueAround(image, QPoint(60, 92)));   // the left edge
     EXPECT_TRUE(boxBlueAround(image, QPoint(100, 66)));  // the line to the rotation knob
-    EXPECT_TRUE(near(image.pixel(100, 100), Qt::white)); // the inside stays clear
+    EXPECT_TRUE(colourNear(image.pixel(100, 100), Qt::white)); // the inside stays clear
+}
+
+TEST_F(HandleOverlaysTest, temporaryRootsGetMarkersForPosingTools) {
+    // Segment 2 ends at (100, 60).
+    Figure figure = discFigure(1, QPointF(100, 140), 20, Qt::black);
+    Segment tip = figure.segments.front();
+    tip.id = 2;
+    tip.parent = 1;
+    tip.dy = -60;
+    tip.updateAngleAndLength();
+    figure.segments.push_back(tip);
+    const QPointF marker = Utilities::instance().segmentPosition(figure, tip);
+    const QColor blue(0, 120, 255);
+    struct Case {
+        const char* name;
+        int tool;
+        int tempRoot;
+        bool shown;
+    };
+    const Case cases[] = {{"no tool", 0, 2, true},
+                          {"IK tool", 9, 2, true},
+                          {"edit tool", 1, 2, false},
+                          {"no temporary root", 0, -1, false},
+                          {"a root that is gone", 0, 7, false}};
+    for (const Case& c : cases) {
+        figure.tempRootSegmentId = c.tempRoot;
+        setUpLayers(*director, {{{0, {figure}}}});
+        director->activeTool = c.tool;
+        const QImage image = drawHandles();
+        EXPECT_EQ(colourNear(image.pixel(marker.toPoint()), blue), c.shown) << c.name;
+        // Half-diagonal 3 + 7: inside the diamond, outside a joint dot's reach.
+        EXPECT_EQ(colourNear(image.pixel((marker + QPointF(8.5, 0)).toPoint()), blue, 60), c.shown)
+            << c.name;
+    }
 }
 
 TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
@@ -231,7 +260,7 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
         return image;
     };
     const auto redAt = [](const QImage& image, QPointF point) {
-        return near(image.pixel(point.toPoint()), Qt::red);
+        return colourNear(image.pixel(point.toPoint()), Qt::red);
     };
 
     // No active part: every visible part comes after it.

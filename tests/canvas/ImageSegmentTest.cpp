@@ -9,7 +9,6 @@
 #include "model/ImageGroup.h"
 #include "render/SegmentImageMesh.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -47,12 +46,6 @@ Figure imageFigure(QColor colour) {
     return figure;
 }
 
-bool near(QRgb pixel, QColor colour, int tolerance = 40) {
-    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
-           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
-
 class ImageSegmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,16 +73,10 @@ protected:
         // A new scene drops the project's images.
         director->images = images;
         director->imageGroups = imageGroups;
-        viewer.invalidateOnionSkins();
-        for (int i = 0; i < 3; ++i) {
-            paintCanvas(viewer);
-            QCoreApplication::processEvents();
-        }
-        return readCanvas(viewer);
+        return paintSettled(viewer);
     }
     QRgb at(const QImage& image, QPointF scenePoint) {
-        const QPointF widget = viewer.screenToScenePoint(scenePoint) * viewer.devicePixelRatioF();
-        return image.pixel(int(widget.x()), int(widget.y()));
+        return pixelAtScene(viewer, image, scenePoint);
     }
 
     Director* director = nullptr;
@@ -119,11 +106,11 @@ TEST_F(ImageSegmentTest, picturesLandOnTheJointsAndFlipAboutTheAnchorLine) {
         figure.segments.front().flippedH = c.flippedH;
         figure.segments.front().flippedV = c.flippedV;
         const QImage image = paint(figure);
-        EXPECT_TRUE(near(at(image, topLeft), c.topLeft));
-        EXPECT_TRUE(near(at(image, topRight), c.topRight));
-        EXPECT_TRUE(near(at(image, bottomLeft), c.bottomLeft));
+        EXPECT_TRUE(colourNear(at(image, topLeft), c.topLeft));
+        EXPECT_TRUE(colourNear(at(image, topRight), c.topRight));
+        EXPECT_TRUE(colourNear(at(image, bottomLeft), c.bottomLeft));
         // Nothing beyond the picture's sides.
-        EXPECT_FALSE(near(at(image, QPointF(70, 0)), Qt::red));
+        EXPECT_FALSE(colourNear(at(image, QPointF(70, 0)), Qt::red));
     }
 }
 
@@ -141,7 +128,41 @@ TEST_F(ImageSegmentTest, coincidentAnchorsOrJointsDrawNothing) {
     Figure figure = imageFigure(Qt::black);
     figure.segments.front().imageEnd = figure.segments.front().imageStart;
     const QImage image = paint(figure);
-    EXPECT_FALSE(near(at(image, QPointF(-20, -50)), Qt::red));
+    EXPECT_FALSE(colourNear(at(image, QPointF(-20, -50)), Qt::red));
+}
+
+TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
+    ASSERT_TRUE(ready);
+    struct Case {
+        const char* name;
+        int images;
+        int imageIndex;
+        const char* label; // null: no label
+    };
+    const Case cases[] = {{"shown image of three", 3, 1, "2/3"},
+                          {"advancing by itself", 3, -1, "Next"},
+                          {"a single image", 1, 0, nullptr}};
+    for (const Case& c : cases) {
+        imageGroups.front().imageIds.assign(std::size_t(c.images), 3);
+        Figure figure = imageFigure(Qt::black);
+        figure.segments.front().imageIndex = c.imageIndex;
+        setUpLayers(*director, {{{0, {figure}}}});
+        director->images = images;
+        director->imageGroups = imageGroups;
+        director->selectedFigureIds = {figure.id};
+        director->selectedSegment = 1;
+        paintSettled(viewer);
+        const std::vector<FrameCounterLabel>& labels = viewer.handleLists.frameCounterLabels;
+        if (!c.label) {
+            EXPECT_TRUE(labels.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 1u) << c.name;
+        EXPECT_EQ(labels.front().text, QString::fromLatin1(c.label)) << c.name;
+        EXPECT_EQ(labels.front().point, QPointF(0, 100)) << c.name;
+    }
+    director->selectedFigureIds.clear();
+    director->selectedSegment = -1;
 }
 
 TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) {

@@ -241,12 +241,6 @@ int alphaMismatches(const QImage& a, const QImage& b) {
     return count;
 }
 
-bool near(QRgb pixel, const QColor& colour) {
-    return std::abs(qRed(pixel) - colour.red()) <= 8 &&
-           std::abs(qGreen(pixel) - colour.green()) <= 8 &&
-           std::abs(qBlue(pixel) - colour.blue()) <= 8;
-}
-
 QImage figureImage(Viewer& viewer, const Frame& frame, int count, bool isClip,
                    const std::vector<ImageGroup>& groups, double scale) {
     QPixmap pixmap(200, 200);
@@ -269,7 +263,7 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     Viewer unshown;
     unshown.director = director;
     const QImage raster = figureImage(unshown, frame, 1, false, {}, 1.0);
-    EXPECT_TRUE(near(gl.pixel(100, 100), QColor(200, 30, 30)));
+    EXPECT_TRUE(colourNear(gl.pixel(100, 100), QColor(200, 30, 30), 8));
     EXPECT_EQ(qAlpha(gl.pixel(100, 100)), 255);
     // Nothing is laid under the figures: a figures-to-image conversion stays cut out.
     EXPECT_EQ(gl.pixel(170, 20), 0u);
@@ -312,7 +306,8 @@ TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
         const QImage image = figureImage(viewer, c.frame, c.count, c.isClip, {three}, c.scale);
         const QRgb pixel = image.pixel(c.probe);
         if (c.expected.isValid())
-            EXPECT_TRUE(near(pixel, c.expected) && qAlpha(pixel) == 255) << std::hex << pixel;
+            EXPECT_TRUE(colourNear(pixel, c.expected, 8) && qAlpha(pixel) == 255)
+                << std::hex << pixel;
         else
             EXPECT_EQ(qAlpha(pixel), 0);
     }
@@ -399,10 +394,11 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
             c.viewer.renderGroupFrameToPixmap(clip, host, c.clipFrame, 100, {}).toImage();
         ASSERT_EQ(image.size(), QSize(100, 100));
         // Scale 0.5: the disc of radius 50 reaches 25 pixels from the middle.
-        EXPECT_TRUE(near(image.pixel(50, 50), c.middle)) << std::hex << image.pixel(50, 50);
-        EXPECT_TRUE(near(image.pixel(50, 70), c.middle));
-        EXPECT_TRUE(near(image.pixel(50, 82), ground));
-        EXPECT_TRUE(near(image.pixel(2, 2), ground));
+        EXPECT_TRUE(colourNear(image.pixel(50, 50), c.middle, 8))
+            << std::hex << image.pixel(50, 50);
+        EXPECT_TRUE(colourNear(image.pixel(50, 70), c.middle, 8));
+        EXPECT_TRUE(colourNear(image.pixel(50, 82), ground, 8));
+        EXPECT_TRUE(colourNear(image.pixel(2, 2), ground, 8));
     }
     EXPECT_FALSE(viewer.insideClip || viewer.exportRendering);
     EXPECT_EQ(QSize(viewer.sceneWidth, viewer.sceneHeight), QSize(1920, 1080));

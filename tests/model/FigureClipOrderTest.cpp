@@ -75,6 +75,22 @@ TEST(FigureClipOrder, ClipsThroughEnclosingHosts) {
     EXPECT_FALSE(clipsThrough(figure, clipped, 2));
 }
 
+TEST(FigureClipOrder, LastMembersOfARegionsGroup) {
+    Figure figure = chain();
+    figure.segments[1].clipsChildren = true; // 2
+    EXPECT_EQ(lastSubtreeMemberIndex(figure, 2), 1) << "the region alone";
+    EXPECT_EQ(lastClippedMemberIndex(figure, 2), -1);
+    figure.segments[2].drawOver = true; // 3 draws over, in the subtree
+    EXPECT_EQ(lastSubtreeMemberIndex(figure, 2), 2);
+    EXPECT_EQ(lastClippedMemberIndex(figure, 2), -1) << "draw-over segments are not clipped";
+    // 5 sits outside the subtree and is clipped by 2 through its target.
+    figure.segments[4].clipToParent = true;
+    figure.segments[4].clipTargetId = 2;
+    EXPECT_EQ(lastSubtreeMemberIndex(figure, 2), 2);
+    EXPECT_EQ(lastClippedMemberIndex(figure, 2), 4);
+    EXPECT_EQ(lastSubtreeMemberIndex(figure, 99), -1);
+}
+
 TEST(FigureClipOrder, FillOnlyHostsDrawAfterTheirLastClippedSegment) {
     Figure figure = chain();
     Segment& host = figure.segments[1]; // 2
