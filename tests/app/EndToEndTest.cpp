@@ -117,7 +117,9 @@ protected:
         Director::instance()->showPrevOnions = true;
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                            QStringLiteral("Vexlora"));
-        for (const QString& key : {defaultCanvasGradientKey(), defaultInterpolationKey()})
+        for (const QString& key : {defaultCanvasGradientKey(), defaultInterpolationKey(),
+                                   QStringLiteral("viewer/onionsourcemode"),
+                                   QStringLiteral("timeline/advancedmode")})
             settings.remove(key);
     }
 
@@ -256,12 +258,13 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
         EXPECT_TRUE(near(pixelAt(last, armAtEnd), armColour))
             << "the arm turned aside, got " << describe(pixelAt(last, armAtEnd)).toStdString();
         EXPECT_TRUE(near(pixelAt(last, start), paperColour));
-        // With onion skins on, the key before shows faintly where it was.
+        // With the onion skins of keys on, the key before shows faintly where it was.
         director->showPrevOnions = true;
-        viewer->invalidateOnionSkins();
-        QTRY_VERIFY_WITH_TIMEOUT(!near(pixelAt(canvasPicture(), start), paperColour, 3), 10000);
+        director->setOnionSkinSourceMode(0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !near(pixelAt(canvasPicture(), start), paperColour, 3); }, 10000));
         director->showPrevOnions = false;
-        viewer->invalidateOnionSkins();
+        director->setOnionSkinSourceMode(1);
 
         showFrame(4);
         const QImage middle = canvasPicture();
@@ -279,7 +282,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     // key's thumbnail with the figure where the key has it.
     trigger("first_frame");
     trigger("play");
-    QTRY_VERIFY_WITH_TIMEOUT(!director->playing && !director->inPlayLoop, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->playing && !director->inPlayLoop; }, 20000));
     trigger("advanced_timeline");
     {
         ASSERT_FALSE(window->timeline()->isAdvanced());
