@@ -86,19 +86,18 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
         if (cell.left() > width())
             break;
         const int key = director.keyAtIndex(layer, i);
-        const bool selected =
-            !director.playing && std::find(director.selectedFrames.begin(),
-                                           director.selectedFrames.end(),
-                                           key) != director.selectedFrames.end();
+        const bool selected = !director.playing && std::find(director.selectedFrames.begin(),
+                                                             director.selectedFrames.end(),
+                                                             key) != director.selectedFrames.end();
         if (selected)
             painter.fillRect(cell.left(), headerHeight, m_cellWidth, height() - headerHeight,
                              QColor(80, 80, 80));
         const QPixmap thumbnail = keyThumbnail(director, i);
         if (!thumbnail.isNull()) {
             const int inset = std::max(0, (m_cellWidth - first.width()) / 2);
-            painter.drawPixmap(QRect(cell.left() + inset, headerHeight, first.width(),
-                                     first.height()),
-                               thumbnail, first.rect());
+            painter.drawPixmap(
+                QRect(cell.left() + inset, headerHeight, first.width(), first.height()), thumbnail,
+                first.rect());
         }
         painter.setPen(Qt::white);
         painter.drawText(cell.left() + 5, cell.bottom() + 12, QString::number(i + 1));
@@ -132,8 +131,8 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
     painter.setPen(Qt::yellow);
     painter.drawLine(playheadX, 0, playheadX, height());
     painter.setBrush(QColor(Qt::yellow));
-    painter.drawPolygon(QPolygonF({QPointF(playheadX - 4, 0), QPointF(playheadX + 5, 0),
-                                   QPointF(playheadX + 0.5, 10)}));
+    painter.drawPolygon(QPolygonF(
+        {QPointF(playheadX - 4, 0), QPointF(playheadX + 5, 0), QPointF(playheadX + 0.5, 10)}));
     painter.setBrush(Qt::NoBrush);
     if (hasFocus()) {
         painter.setPen(QPen(QColor(83, 133, 166), 2));

@@ -66,9 +66,8 @@ double turnAbout(QPointF pivot, QPointF a, QPointF b) {
 // turnFigure turns about its origin. The first step opens the undo entry.
 void dragGrabbedFigure(Director& director, QPointF point, bool turnFigure) {
     Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
-    Figure* figure = key && director.grabOffset != noGrab
-                         ? key->findFigure(director.primaryFigureId)
-                         : nullptr;
+    Figure* figure =
+        key && director.grabOffset != noGrab ? key->findFigure(director.primaryFigureId) : nullptr;
     if (!figure || point == director.gestureLastPoint)
         return;
     const int index = figure->segmentIndex(director.selectedSegment);
@@ -150,9 +149,10 @@ bool Director::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shif
     const FigurePick dot = shapes.pickInFigure(point, *figure);
     const int dotIndex = dot.segmentId >= 0 ? figure->segmentIndex(dot.segmentId) : -1;
     selectedSegment = dotIndex >= 0 ? dot.segmentId : -1;
-    grabOffset = point - (dotIndex >= 0 ? shapes.segmentPosition(
-                                              *figure, figure->segments[std::size_t(dotIndex)])
-                                        : figure->location);
+    grabOffset =
+        point - (dotIndex >= 0
+                     ? shapes.segmentPosition(*figure, figure->segments[std::size_t(dotIndex)])
+                     : figure->location);
     gestureLastPoint = point;
     if (shiftOnly) {
         if (std::find(selectedFigureIds.begin(), selectedFigureIds.end(), figure->id) ==

@@ -117,9 +117,9 @@ protected:
         Director::instance()->showPrevOnions = true;
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                            QStringLiteral("Vexlora"));
-        for (const QString& key : {defaultCanvasGradientKey(), defaultInterpolationKey(),
-                                   QStringLiteral("viewer/onionsourcemode"),
-                                   QStringLiteral("timeline/advancedmode")})
+        for (const QString& key :
+             {defaultCanvasGradientKey(), defaultInterpolationKey(),
+              QStringLiteral("viewer/onionsourcemode"), QStringLiteral("timeline/advancedmode")})
             settings.remove(key);
     }
 
@@ -282,7 +282,8 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     // key's thumbnail with the figure where the key has it.
     trigger("first_frame");
     trigger("play");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->playing && !director->inPlayLoop; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !director->playing && !director->inPlayLoop; }, 20000));
     trigger("advanced_timeline");
     {
         ASSERT_FALSE(window->timeline()->isAdvanced());

@@ -641,6 +641,7 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         QPointF arm, hand; // vectors after the drag
     };
     // The disc's origin is (0, -40), the arm turns about (0, 40), its end dot at (0, 100).
+    // clang-format off
     const std::vector<Case> cases = {
         {"the body drags the figure", {{0, 0}, {50, 20}, {100, 50}}, Qt::NoModifier, false,
          {100, 10}, {0, 60}, {0, 30}},
@@ -651,6 +652,7 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         {"Shift on the body turns the figure about its origin", arc({0, -40}, 40, 90, 0, 6),
          Qt::ShiftModifier, false, {0, -40}, {60, 0}, {30, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Figure figure = armedDisc();
         figure.segments[1].isStatic = c.armStatic;
