@@ -92,6 +92,8 @@ void Director::updateThumbnail(int frame) {
     if (!viewer)
         return;
     thumbnails[frame] = renderFrameThumbnail(frame);
+    if (frameViewer)
+        frameViewer->update();
 }
 
 void Director::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {

@@ -394,13 +394,13 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
     else if (name == QLatin1String("TextStrokeColor"))
         f.setTextStrokeColor(QColor(value));
     else if (name == QLatin1String("TextGradientColor")) {
+        // The end colour of a gradient turned on by "UseGradient" before it. A
+        // solid colour writes its own colour here and stays solid: made into
+        // two stops it would save back as a gradient turned on.
         const QColor color(value);
-        if (color.isValid()) {
+        if (color.isValid() && f.gradient.isGradient()) {
             f.gradientLink.unlink();
-            if (f.gradient.stops.empty())
-                f.gradient = GradientData::fromColors(f.color, color, 0);
-            else
-                f.gradient.setEndColor(color);
+            f.gradient.setEndColor(color);
         }
     } else if (name == QLatin1String("GradientDirection")) {
         f.gradientLink.unlink();

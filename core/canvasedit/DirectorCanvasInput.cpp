@@ -1,9 +1,11 @@
 // The canvas's left and right gestures, lasso, context menu and camera keys as
-// the Director takes them: the tool object first, else figure selection.
+// the Director takes them: the tool object first, else figure selection and,
+// with the move tool, dragging figures and turning their segments.
 #include "core/Director.h"
 
 #include "core/ImageIds.h"
 #include "core/Undo.h"
+#include "core/figures/SegmentTurns.h"
 #include "core/figures/SelectedKeyEdits.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -14,7 +16,12 @@
 #include <QMenu>
 #include <QPolygonF>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
+
+const QPointF noGrab(-1.0, -1.0);
 
 bool isBrushTool(int tool) {
     return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
@@ -38,6 +45,64 @@ const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shap
             return &*it;
     }
     return nullptr;
+}
+
+// Where a segment turns: the end of its parent, or the origin for a root.
+QPointF segmentPivot(const Utilities& shapes, const Figure& figure, const Segment& segment) {
+    const int parent = figure.segmentIndex(segment.parent);
+    return parent >= 0 ? shapes.segmentPosition(figure, figure.segments[std::size_t(parent)])
+                       : figure.location;
+}
+
+// The signed angle from a to b as seen from the pivot, in (-pi, pi].
+double turnAbout(QPointF pivot, QPointF a, QPointF b) {
+    const double turn = std::atan2(b.y() - pivot.y(), b.x() - pivot.x()) -
+                        std::atan2(a.y() - pivot.y(), a.x() - pivot.x());
+    return std::remainder(turn, 2 * std::numbers::pi);
+}
+
+// One step of a move-tool drag: the grabbed segment turns about its pivot
+// towards the pointer, carrying what hangs from it; without a grabbed
+// segment the figure (with what it hangs from) follows the pointer, or with
+// turnFigure turns about its origin. The first step opens the undo entry.
+void dragGrabbedFigure(Director& director, QPointF point, bool turnFigure) {
+    Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
+    Figure* figure =
+        key && director.grabOffset != noGrab ? key->findFigure(director.primaryFigureId) : nullptr;
+    if (!figure || point == director.gestureLastPoint)
+        return;
+    const int index = figure->segmentIndex(director.selectedSegment);
+    if (director.selectedSegment >= 0 &&
+        (index < 0 || figure->segments[std::size_t(index)].isStatic))
+        return;
+    if (!director.canvasDragActive) {
+        Undo::instance()->beginFrameEdit(*key, director.currentKey, director.currentLayer);
+        director.canvasDragActive = true;
+    }
+    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    int built = figure->id;
+    if (index >= 0) {
+        Segment& segment = figure->segments[std::size_t(index)];
+        const double turn =
+            turnAbout(segmentPivot(shapes, *figure, segment), director.gestureLastPoint, point);
+        const double before = segment.updateAngle();
+        segment.angle = before + turn;
+        segment.updateVector();
+        turnWithSegment(shapes, *key, *figure, segment, segment.updateAngle() - before);
+    } else if (turnFigure) {
+        shapes.rotateChildSegments(*key, figure->id, -1,
+                                   turnAbout(figure->location, director.gestureLastPoint, point));
+    } else {
+        // A figure hanging from another moves the whole chain from its root.
+        built = Utilities::attachmentRootId(*key, figure->id);
+        Figure* root = key->findFigure(built);
+        root->setLocation(root->location + (point - director.grabOffset) - figure->location);
+        shapes.moveAttachedFigures(*key, built);
+    }
+    director.gestureLastPoint = point;
+    director.buildFigure(*key, director.currentLayer, built);
+    director.invalidateCaches();
+    director.updateViewer(true);
 }
 
 } // namespace
@@ -79,6 +144,17 @@ bool Director::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shif
     const int segmentIndex = Utilities::pickSegmentAt(point, *figure);
     pickedSegmentId =
         segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
+    // A segment's end dot grabs that segment; its origin or its body grabs
+    // the whole figure.
+    const Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    const FigurePick dot = shapes.pickInFigure(point, *figure);
+    const int dotIndex = dot.segmentId >= 0 ? figure->segmentIndex(dot.segmentId) : -1;
+    selectedSegment = dotIndex >= 0 ? dot.segmentId : -1;
+    grabOffset =
+        point - (dotIndex >= 0
+                     ? shapes.segmentPosition(*figure, figure->segments[std::size_t(dotIndex)])
+                     : figure->location);
+    gestureLastPoint = point;
     if (shiftOnly) {
         if (std::find(selectedFigureIds.begin(), selectedFigureIds.end(), figure->id) ==
             selectedFigureIds.end())
@@ -100,6 +176,10 @@ void Director::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool alt
         updateViewer(true);
         return;
     }
+    if (activeTool == 0) {
+        dragGrabbedFigure(*this, point, shiftOnly);
+        return;
+    }
     if (isBrushTool(activeTool) || !activeToolObject)
         return;
     activeToolObject->move(toolEvent(point, ctrlOnly || ctrlAltShift, altShift || ctrlAltShift,
@@ -114,6 +194,14 @@ void Director::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ct
         endCanvasGesture();
         return;
     }
+    if (activeTool == 0 && canvasDragActive) {
+        Frame* key = keyAt(layers, currentLayer, currentKey);
+        if (key && Undo::instance()->pendingKind() == FrameEditUndo) {
+            Undo::instance()->commitFrameEdit(*key);
+            canvasDragActive = false;
+            refreshAfterEdit(currentKey);
+        }
+    }
     if (activeToolObject)
         activeToolObject->release(
             toolEvent(point, ctrlOnly || ctrlAlt || ctrlShift, ctrlAlt, ctrlShift, false));
@@ -121,9 +209,12 @@ void Director::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ct
 }
 
 void Director::endCanvasGesture() {
+    if (canvasDragActive)
+        Undo::instance()->abandonPending(FrameEditUndo);
     canvasGestureActive = false;
     canvasDragActive = false;
     gestureStartPoint = gestureEndPoint = QPointF(-1.0, -1.0);
+    grabOffset = noGrab;
 }
 
 bool Director::selectPickedSegment() {

@@ -163,6 +163,8 @@ int Director::addFigure(Figure figure, bool keepId, int frame, bool undo, bool a
         key->figures.push_back(std::move(figure));
     }
     buildFigure(*key, currentLayer, id);
+    // Before the thumbnail: it renders through the frame caches this drops.
+    markModified();
     updateThumbnail(at);
     if (undo)
         Undo::instance()->commitFrameEdit(*key);
@@ -172,6 +174,5 @@ int Director::addFigure(Figure figure, bool keepId, int frame, bool undo, bool a
     if (!noViewerUpdate)
         updateViewer(false);
     updateProperties();
-    markModified();
     return id;
 }

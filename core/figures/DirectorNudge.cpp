@@ -2,32 +2,13 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/SegmentTurns.h"
 #include "core/figures/SelectedKeyEdits.h"
 #include "core/frames/KeyLookup.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Places the figures hanging from a segment at its end and turns them with it.
-void turnHangingFigures(Utilities& shapes, Frame& key, const Figure& figure,
-                        const Segment& segment, double turn) {
-    const QPointF end = shapes.segmentPosition(figure, segment, false);
-    std::vector<int> hanging;
-    for (const Figure& other : key.figures) {
-        if (other.id != figure.id && other.attachedFigure == figure.id &&
-            other.attachedSegment == segment.id)
-            hanging.push_back(other.id);
-    }
-    for (const int id : hanging) {
-        key.findFigure(id)->setLocation(end);
-        shapes.rotateChildSegments(key, id, -1, turn);
-    }
-}
-
-} // namespace
 
 void Director::nudge(double dx, double dy, bool keepLength) {
     if (selectedFigureIds.empty() || !isValidLayer(currentLayer))
@@ -69,10 +50,7 @@ void Director::nudge(double dx, double dy, bool keepLength) {
                                                 : (segment.dy >= 0.0 ? -0.02 * dx : 0.02 * dx);
                 segment.angle = before + turnBy;
                 segment.updateVector();
-                const double turned = segment.updateAngle() - before;
-                const double turn = segment.dontRotateChildren ? 0.0 : turned;
-                shapes.rotateChildSegments(*key, figure->id, segment.id, turn);
-                turnHangingFigures(shapes, *key, *figure, segment, turn);
+                turnWithSegment(shapes, *key, *figure, segment, segment.updateAngle() - before);
             } else {
                 segment.updateAngleAndLength();
                 shapes.moveAttachedFigures(*key, figure->id);
@@ -104,9 +82,7 @@ void Director::snap(double dx, double dy) {
         segment.dy = dy;
         segment.updateAngle();
         segment.updateVector();
-        const double turn = segment.dontRotateChildren ? 0.0 : segment.angle - from;
-        shapes.rotateChildSegments(key, figure->id, segment.id, turn);
-        turnHangingFigures(shapes, key, *figure, segment, turn);
+        turnWithSegment(shapes, key, *figure, segment, segment.angle - from);
         buildFigure(key, currentLayer, figure->id, false);
         return true;
     });

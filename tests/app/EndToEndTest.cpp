@@ -12,6 +12,8 @@
 #include "panels/Controls.h"
 #include "panels/SegmentedToggle.h"
 #include "settings/SceneDefaults.h"
+#include "timeline/FrameViewer.h"
+#include "timeline/Timeline.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -115,7 +117,9 @@ protected:
         Director::instance()->showPrevOnions = true;
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                            QStringLiteral("Vexlora"));
-        for (const QString& key : {defaultCanvasGradientKey(), defaultInterpolationKey()})
+        for (const QString& key :
+             {defaultCanvasGradientKey(), defaultInterpolationKey(),
+              QStringLiteral("viewer/onionsourcemode"), QStringLiteral("timeline/advancedmode")})
             settings.remove(key);
     }
 
@@ -205,7 +209,8 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     EXPECT_NEAR(viewer->viewOffset.x(), fitOffset.x(), 1e-6);
     EXPECT_NEAR(viewer->viewOffset.y(), fitOffset.y(), 1e-6);
 
-    // ---- Animate: a key at frame 8, the figure moved and its arm turned there.
+    // ---- Animate: a key at frame 8; there the move tool drags the figure by
+    // its body and turns its arm by the arm's end dot.
     activate();
     for (int i = 0; i < 8; ++i)
         trigger("next_frame");
@@ -214,17 +219,21 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     ASSERT_EQ(director->layers.front().frames.count(8), 1u) << "\"A\" adds a key at the playhead";
     EXPECT_EQ(director->getTweenFrameCount(0, 0), 7);
 
+    ASSERT_EQ(director->activeTool, 0) << "the move tool";
     const QPointF grab = viewer->screenToScenePoint(start);
-    drag(viewer, Qt::RightButton, grab, grab + QPointF(600, 0));
+    drag(viewer, Qt::LeftButton, grab, grab + QPointF(600, 0));
     const QPointF end = keyFigure(8).location + QPointF(0, bodyRadius);
-    EXPECT_NEAR(end.x() - start.x(), 600 / viewer->zoom, 2) << "the right drag moves the figure";
+    EXPECT_NEAR(end.x() - start.x(), 600 / viewer->zoom, 2) << "the body drags the figure";
     EXPECT_EQ(keyFigure(0).location, start - QPointF(0, bodyRadius)) << "only the key at 8";
 
-    Figure turned = keyFigure(8);
-    turned.segments[1].dx = 2 * armRadius;
-    turned.segments[1].dy = 0;
-    turned.segments[1].updateAngleAndLength();
-    ASSERT_GE(director->addFigure(turned, true, 8, true, false, true, false, -1), 0);
+    const QPointF joint = end + QPointF(0, bodyRadius);
+    drag(viewer, Qt::LeftButton, viewer->screenToScenePoint(joint + QPointF(0, 2 * armRadius)),
+         viewer->screenToScenePoint(joint + QPointF(2 * armRadius, 0)));
+    EXPECT_EQ(director->selectedSegment, 2) << "the end dot picks the arm";
+    const Segment arm = keyFigure(8).segments[1];
+    EXPECT_NEAR(arm.dx, 2 * armRadius, 0.5) << "the arm turned about its joint, keeping its length";
+    EXPECT_NEAR(arm.dy, 0, 0.5);
+    EXPECT_EQ(keyFigure(8).location + QPointF(0, bodyRadius), end) << "the body stays";
 
     // The easing preset of the tween, from the playback bar.
     trigger("first_frame");
@@ -249,12 +258,13 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
         EXPECT_TRUE(near(pixelAt(last, armAtEnd), armColour))
             << "the arm turned aside, got " << describe(pixelAt(last, armAtEnd)).toStdString();
         EXPECT_TRUE(near(pixelAt(last, start), paperColour));
-        // With onion skins on, the key before shows faintly where it was.
+        // With the onion skins of keys on, the key before shows faintly where it was.
         director->showPrevOnions = true;
-        viewer->invalidateOnionSkins();
-        QTRY_VERIFY_WITH_TIMEOUT(!near(pixelAt(canvasPicture(), start), paperColour, 3), 10000);
+        director->setOnionSkinSourceMode(0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !near(pixelAt(canvasPicture(), start), paperColour, 3); }, 10000));
         director->showPrevOnions = false;
-        viewer->invalidateOnionSkins();
+        director->setOnionSkinSourceMode(1);
 
         showFrame(4);
         const QImage middle = canvasPicture();
@@ -268,19 +278,30 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
         EXPECT_TRUE(near(pixelAt(middle, linear), paperColour));
     }
 
-    // ---- Play: playback ends by itself and the thumbnails are drawn.
+    // ---- Play: playback ends by itself; the classic frame strip shows each
+    // key's thumbnail with the figure where the key has it.
     trigger("first_frame");
     trigger("play");
-    QTRY_VERIFY_WITH_TIMEOUT(!director->playing && !director->inPlayLoop, 20000);
-    for (int key : {0, 8}) {
-        ASSERT_TRUE(director->thumbnails.count(key)) << "thumbnail of key " << key;
-        const QImage thumbnail = director->thumbnails.at(key).toImage();
-        ASSERT_FALSE(thumbnail.isNull()) << key;
-        bool figureShown = false;
-        for (int y = 0; y < thumbnail.height() && !figureShown; ++y)
-            for (int x = 0; x < thumbnail.width() && !figureShown; ++x)
-                figureShown = near(thumbnail.pixel(x, y), bodyColour, 40);
-        EXPECT_TRUE(figureShown) << "key " << key << " thumbnail shows the figure";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !director->playing && !director->inPlayLoop; }, 20000));
+    trigger("advanced_timeline");
+    {
+        ASSERT_FALSE(window->timeline()->isAdvanced());
+        FrameViewer* strip = window->timeline()->frameViewer();
+        ASSERT_TRUE(strip->isVisible());
+        const QImage painted = strip->grab().toImage();
+        const int pitch = strip->cellWidth() + FrameViewer::gap;
+        for (int index : {0, 1}) {
+            // Which half of the cell the figure lies in tells the keys apart.
+            const double side = index == 0 ? 0.0 : 0.5;
+            const QRect half(FrameViewer::gap + index * pitch + int(side * strip->cellWidth()),
+                             FrameViewer::headerHeight, strip->cellWidth() / 2, 72);
+            int shown = 0;
+            for (int y = half.top(); y <= half.bottom(); ++y)
+                for (int x = half.left(); x <= half.right(); ++x)
+                    shown += near(painted.pixel(x, y), bodyColour, 40) ? 1 : 0;
+            EXPECT_GT(shown, 4) << "cell " << index << " shows the figure on its side";
+        }
     }
 
     // ---- Save with Ctrl+S: the dialog asks for the path.
@@ -291,7 +312,8 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
-    ASSERT_TRUE(QFileInfo::exists(path));
+    const QByteArray saved = fileBytes(path);
+    ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(title(), QStringLiteral("Vexlora - walk"));
     const std::vector<QPointF> poses = posesOf(*director, 9);
     ASSERT_EQ(poses.size(), 9u * 3);
@@ -333,18 +355,10 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
         EXPECT_TRUE(near(pixelAt(middle, eased), bodyColour)) << "the reopened tween";
     }
 
-    // Saving the reopened scene and reopening that gives the same bytes: a
-    // solid figure colour reads back as a two-stop paint of that colour, so
-    // the first save of a new scene may differ in that alone.
+    // Saving the reopened scene gives the bytes saved first.
     activate();
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    const QByteArray resaved = fileBytes(path);
-    ASSERT_FALSE(resaved.isEmpty());
-    director->resetScene(1920, 1080);
-    ASSERT_TRUE(director->openProject(path));
-    expectSamePoses(posesOf(*director, 9), poses);
-    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(fileBytes(path), resaved);
+    EXPECT_EQ(fileBytes(path), saved);
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
     const QString backups = backupFolderPath();
     QDir(backups).removeRecursively();
     director->autosave();
-    QTRY_VERIFY_WITH_TIMEOUT(!director->saving, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([director] { return !director->saving; }, 20000));
     const QString backup = newestBackup(backups);
     ASSERT_FALSE(backup.isEmpty());
     const QByteArray backedUp = fileBytes(backup);
@@ -161,7 +161,7 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
                     return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(figureShown(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor(figureShown, 30000)) << "the figure never showed";
     shot.save(pictureFolder() + QStringLiteral("/main-window.png"));
     ASSERT_TRUE(windows.closeUntilFinished(program, reopened, 20000));
     EXPECT_EQ(program.exitCode(), 0);

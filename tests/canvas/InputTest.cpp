@@ -4,6 +4,7 @@
 #include "canvas/NativePenSample.h"
 #include "canvas/TemporaryToolHost.h"
 #include "core/Undo.h"
+#include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "tools/PenTool.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -710,6 +712,71 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     EXPECT_EQ(figure.segments[3].effectiveColor(), QColor(Qt::red));
     EXPECT_EQ(figure.segments[3].type, int(Segment::Line));
     director->toolColorSlots.fill(ToolColorSlot());
+}
+
+// A body disc with an arm hanging from its bottom and a hand below the arm.
+Figure armedDisc() {
+    Figure figure = discFigure(5, {0, 0}, 40, Qt::red);
+    for (const auto& [id, parent, length] : {std::tuple{2, 1, 60.0}, std::tuple{3, 2, 30.0}}) {
+        Segment limb;
+        limb.id = id;
+        limb.parent = parent;
+        limb.dy = length;
+        limb.updateAngleAndLength();
+        figure.segments.push_back(limb);
+    }
+    for (Segment& segment : figure.segments)
+        segment.shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEndDot) {
+    struct Case {
+        const char* name;
+        std::vector<QPointF> drag;
+        Qt::KeyboardModifiers modifiers;
+        bool armStatic;
+        QPointF location;
+        QPointF arm, hand; // vectors after the drag
+    };
+    // The disc's origin is (0, -40), the arm turns about (0, 40), its end dot at (0, 100).
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"the body drags the figure", {{0, 0}, {50, 20}, {100, 50}}, Qt::NoModifier, false,
+         {100, 10}, {0, 60}, {0, 30}},
+        {"the end dot turns the arm and its hand about the joint",
+         arc({0, 40}, 60, 90, 0, 6), Qt::NoModifier, false, {0, -40}, {60, 0}, {30, 0}},
+        {"a static arm stays", arc({0, 40}, 60, 90, 0, 6), Qt::NoModifier, true, {0, -40},
+         {0, 60}, {0, 30}},
+        {"Shift on the body turns the figure about its origin", arc({0, -40}, 40, 90, 0, 6),
+         Qt::ShiftModifier, false, {0, -40}, {60, 0}, {30, 0}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Figure figure = armedDisc();
+        figure.segments[1].isStatic = c.armStatic;
+        setUpLayers(*director, {{{0, {figure}}}});
+        Undo::instance()->clear();
+        director->activeTool = 0;
+        drag(c.drag, c.modifiers);
+        const Figure& moved = key().figures.front();
+        EXPECT_NEAR(moved.location.x(), c.location.x(), 0.5) << c.name;
+        EXPECT_NEAR(moved.location.y(), c.location.y(), 0.5) << c.name;
+        EXPECT_NEAR(moved.segments[1].dx, c.arm.x(), 0.5) << c.name;
+        EXPECT_NEAR(moved.segments[1].dy, c.arm.y(), 0.5) << c.name;
+        EXPECT_NEAR(moved.segments[1].length, 60, 1e-6) << c.name;
+        EXPECT_NEAR(moved.segments[2].dx, c.hand.x(), 0.5) << c.name;
+        EXPECT_NEAR(moved.segments[2].dy, c.hand.y(), 0.5) << c.name;
+        EXPECT_FALSE(director->canvasDragActive) << c.name;
+        // A drag that changed the figure is one undo step.
+        ASSERT_EQ(undoCount(), c.armStatic ? 0u : 1u) << c.name;
+        if (c.armStatic)
+            continue;
+        EXPECT_TRUE(director->modified) << c.name;
+        Undo::instance()->undoIt();
+        EXPECT_EQ(key().figures.front().location, figure.location) << c.name;
+        EXPECT_NEAR(key().figures.front().segments[1].dy, 60, 1e-6) << c.name;
+    }
 }
 
 TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {

@@ -36,11 +36,28 @@ TEST(FigureXml, DefaultFigureWritesItsGoldenForm) {
     EXPECT_EQ(framesFigures(frame),
               "<Figure0><Id>-1</Id><XLocation>0</XLocation><YLocation>0</YLocation>"
               "<TextGradientColor>#ff000000</TextGradientColor></Figure0>");
-    // Read back, the solid colour gradient gains its end stop from that child.
-    const Figure read = readFigure(framesFigures(frame));
-    ASSERT_EQ(read.gradient.stops.size(), 2u);
-    EXPECT_EQ(read.gradient.stops[1].color, QColor(Qt::black));
-    EXPECT_EQ(read.id, -1);
+    // Read back, the solid colour gradient stays solid and saves the same.
+    Frame read;
+    read.figures.push_back(readFigure(framesFigures(frame)));
+    EXPECT_EQ(read.figures[0].gradient.stops.size(), 1u);
+    EXPECT_EQ(read.figures[0].id, -1);
+    EXPECT_EQ(framesFigures(read), framesFigures(frame));
+}
+
+TEST(FigureXml, TextGradientColorEndsOnlyAGradientTurnedOn) {
+    const QString solid = "<Figure0><Color>#ffff0000</Color><Id>3</Id>"
+                          "<TextGradientColor>#ff0000ff</TextGradientColor></Figure0>";
+    const Figure plain = readFigure(solid);
+    ASSERT_EQ(plain.gradient.stops.size(), 1u);
+    EXPECT_EQ(plain.gradient.firstColor(), QColor(Qt::red));
+
+    const QString gradient = "<Figure0><Color>#ffff0000</Color><Id>3</Id>"
+                             "<UseGradient>true</UseGradient>"
+                             "<TextGradientColor>#ff0000ff</TextGradientColor></Figure0>";
+    const Figure turnedOn = readFigure(gradient);
+    ASSERT_EQ(turnedOn.gradient.stops.size(), 2u);
+    EXPECT_EQ(turnedOn.gradient.firstColor(), QColor(Qt::red));
+    EXPECT_EQ(turnedOn.gradient.lastColor(), QColor(Qt::blue));
 }
 
 TEST(FigureXml, NumbersUseSixSignificantDigits) {
