@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <gtest/gtest.h>
+
 // A filled disc figure: one ellipse segment centred on the point.
 Figure discFigure(int id, QPointF centre, double radius, QColor colour);
 // A 100 x 100 clip with one key per entry: a disc of radius 20 on its origin,
@@ -28,3 +30,23 @@ QImage paintSettled(Viewer& viewer, int paints = 3);
 QRgb pixelAtScene(const Viewer& viewer, const QImage& image, QPointF scenePoint);
 // Red, green and blue each within the tolerance of the colour's.
 bool colourNear(QRgb pixel, QColor colour, int tolerance = 40);
+
+// A shown canvas painting the Director's scene with overlays and onion skins
+// off, so that pixel probes see only the figures.
+class QuietCanvasTest : public ::testing::Test {
+protected:
+    void showQuietCanvas(QSize size) {
+        director = Director::instance();
+        director->showOverlays = false;
+        director->showPrevOnions = false;
+        director->showNextOnions = false;
+        ready = showCanvas(viewer, size);
+    }
+    QRgb at(const QImage& image, QPointF scenePoint) {
+        return pixelAtScene(viewer, image, scenePoint);
+    }
+
+    Director* director = nullptr;
+    Viewer viewer;
+    bool ready = false;
+};

@@ -58,15 +58,9 @@ Figure figureOf(std::vector<Segment> segments) {
     return figure;
 }
 
-class ClipRegionTest : public ::testing::Test {
+class ClipRegionTest : public QuietCanvasTest {
 protected:
-    void SetUp() override {
-        director = Director::instance();
-        director->showOverlays = false;
-        director->showPrevOnions = false;
-        director->showNextOnions = false;
-        ready = showCanvas(viewer, QSize(640, 400));
-    }
+    void SetUp() override { showQuietCanvas(QSize(640, 400)); }
 
     void TearDown() override { director->groups.clear(); }
 
@@ -76,15 +70,8 @@ protected:
         director->groups = clips;
         return paintSettled(viewer);
     }
-    QRgb at(const QImage& image, QPointF scenePoint) {
-        return pixelAtScene(viewer, image, scenePoint);
-    }
     // Away from every test figure.
     QColor ground(const QImage& image) { return QColor(at(image, QPointF(0, -180))); }
-
-    Director* director = nullptr;
-    Viewer viewer;
-    bool ready = false;
 };
 
 // Points of the scene: inside the region and the clipped disc; on the

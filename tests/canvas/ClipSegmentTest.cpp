@@ -38,15 +38,9 @@ Figure clipFigure(int id, QPointF from, Segment segment, QColor colour = Qt::bla
     return figure;
 }
 
-class ClipSegmentTest : public ::testing::Test {
+class ClipSegmentTest : public QuietCanvasTest {
 protected:
-    void SetUp() override {
-        director = Director::instance();
-        director->showOverlays = false;
-        director->showPrevOnions = false;
-        director->showNextOnions = false;
-        ready = showCanvas(viewer, QSize(640, 360));
-    }
+    void SetUp() override { showQuietCanvas(QSize(640, 360)); }
     void TearDown() override {
         director->groups.clear();
         director->images.clear();
@@ -61,13 +55,7 @@ protected:
         director->imageGroups = imageGroups;
         return paintSettled(viewer);
     }
-    QRgb at(const QImage& image, QPointF scenePoint) {
-        return pixelAtScene(viewer, image, scenePoint);
-    }
 
-    Director* director = nullptr;
-    Viewer viewer;
-    bool ready = false;
     std::vector<Group> clips;
     std::vector<Image> images;
     std::vector<ImageGroup> imageGroups;

@@ -38,16 +38,12 @@ int channelGap(QRgb a, QRgb b) {
                      std::abs(qBlue(a) - qBlue(b))});
 }
 
-class FigurePasses : public ::testing::Test {
+class FigurePasses : public QuietCanvasTest {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        director->showOverlays = false;
-        director->showPrevOnions = false;
-        director->showNextOnions = false;
+        showQuietCanvas(QSize(480, 300));
         director->highQuality = true;
         director->showSceneFx = true;
-        ready = showCanvas(viewer, QSize(480, 300));
         viewer.fxPreviewShown = true;
     }
     void TearDown() override { director->highQuality = true; }
@@ -58,13 +54,6 @@ protected:
         setUpLayers(*director, {keys});
     }
     QImage paint() { return paintSettled(viewer, 4); }
-    QRgb at(const QImage& image, QPointF scenePoint) {
-        return pixelAtScene(viewer, image, scenePoint);
-    }
-
-    Director* director = nullptr;
-    Viewer viewer;
-    bool ready = false;
 };
 
 TEST_F(FigurePasses, ATranslucentFigureFadesAsOnePicture) {

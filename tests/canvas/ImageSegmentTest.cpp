@@ -9,6 +9,7 @@
 #include "model/ImageGroup.h"
 #include "render/SegmentImageMesh.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -46,14 +47,10 @@ Figure imageFigure(QColor colour) {
     return figure;
 }
 
-class ImageSegmentTest : public ::testing::Test {
+class ImageSegmentTest : public QuietCanvasTest {
 protected:
     void SetUp() override {
-        director = Director::instance();
-        director->showOverlays = false;
-        director->showPrevOnions = false;
-        director->showNextOnions = false;
-        ready = showCanvas(viewer, QSize(480, 300));
+        showQuietCanvas(QSize(480, 300));
         Image image;
         image.id = 3;
         image.pixmap = quarteredPicture();
@@ -75,13 +72,7 @@ protected:
         director->imageGroups = imageGroups;
         return paintSettled(viewer);
     }
-    QRgb at(const QImage& image, QPointF scenePoint) {
-        return pixelAtScene(viewer, image, scenePoint);
-    }
 
-    Director* director = nullptr;
-    Viewer viewer;
-    bool ready = false;
     std::vector<Image> images;
     std::vector<ImageGroup> imageGroups;
 };
@@ -207,6 +198,6 @@ TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) 
     // on the spine's middle, 80 units off the chord.
     const QPointF middle = segmentLimbPath(figures[2], figures[2].segments.front()).pointAtPercent(0.5);
     ASSERT_GT(std::abs(middle.x() - 150), 60);
-    EXPECT_TRUE(near(at(image, middle + QPointF(-40, -40)), Qt::red));
-    EXPECT_TRUE(near(at(image, middle + QPointF(40, 40)), Qt::yellow));
+    EXPECT_TRUE(colourNear(at(image, middle + QPointF(-40, -40)), Qt::red));
+    EXPECT_TRUE(colourNear(at(image, middle + QPointF(40, 40)), Qt::yellow));
 }

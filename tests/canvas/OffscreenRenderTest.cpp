@@ -350,7 +350,7 @@ TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
         }
         // The 60 x 60 picture centred on the device.
         const QRgb pixel = pixmap.toImage().pixel(100, 100);
-        EXPECT_TRUE(near(pixel, QColor(200, 30, 30)) && qAlpha(pixel) == 255) << std::hex << pixel;
+        EXPECT_TRUE(colourNear(pixel, QColor(200, 30, 30), 8) && qAlpha(pixel) == 255) << std::hex << pixel;
         EXPECT_EQ(target->offscreenImages, nullptr);
         EXPECT_EQ(target->offscreenImageGroups, nullptr);
     }
