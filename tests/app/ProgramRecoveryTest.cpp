@@ -149,7 +149,8 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
     ASSERT_NE(reopened, 0u) << "the project was not opened from the command line";
     // The picture of the main window the README shows, once the figure is drawn.
     QImage shot;
-    const auto figureShown = [&shot, reopened] {
+    const auto figureShown = [this, &shot, reopened] {
+        windows.raise(reopened);
         shot = QGuiApplication::primaryScreen()->grabWindow(reopened).toImage();
         for (int y = 0; y < shot.height(); y += 4)
             for (int x = 0; x < shot.width(); x += 4)

@@ -69,6 +69,11 @@ unsigned long ProgramWindows::waitFor(const QProcess& program, const char* title
     return window;
 }
 
+void ProgramWindows::raise(unsigned long window) {
+    XRaiseWindow(m_display, window);
+    XSync(m_display, False);
+}
+
 void ProgramWindows::requestClose(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

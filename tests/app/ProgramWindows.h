@@ -20,6 +20,9 @@ public:
     // deadline passes or the program ends. Other tests may show windows of the
     // same title on the same display: only the program's own count.
     unsigned long waitFor(const QProcess& program, const char* title, int timeoutMs);
+    // Puts the window above the others: tests running side by side share the
+    // display, and a grab of a covered window shows what covers it.
+    void raise(unsigned long window);
     // What a window manager sends when the user clicks the close button.
     void requestClose(unsigned long window);
     // Asks the window to close until the program ends (a window blocked by a
