@@ -133,10 +133,18 @@ bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
     // All rings as one open polyline, each closed by repeating its first point;
     // the edges from one ring's end to the next ring's start are not edges.
     std::vector<QPointF> chain;
+    std::size_t points = 0;
+    for (const auto& ring : rings)
+        points += ring.size() + 1;
+    chain.reserve(points);
     std::vector<std::uint32_t> ringStart; // first edge of each ring, plus the end
     for (const auto& ring : rings) {
         if (ring.size() < 3)
             continue;
+        for (const QPointF& p : ring) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return true; // nothing can be said of such rings
+        }
         ringStart.push_back(std::uint32_t(chain.size()));
         chain.insert(chain.end(), ring.begin(), ring.end());
         chain.push_back(ring.front());
@@ -173,9 +181,6 @@ bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
             continue;
         const QPointF& a = chain[e];
         const QPointF& b = chain[e + 1];
-        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
-            !std::isfinite(b.y()))
-            return true; // nothing can be said of such rings
         spans.push_back({std::min(a.y(), b.y()), std::max(a.y(), b.y()), std::min(a.x(), b.x()),
                          std::max(a.x(), b.x()), std::uint32_t(e)});
         top = std::min(top, spans.back().minY);
@@ -261,23 +266,19 @@ bool locallyInside(const Vertex* a, const Vertex* b) {
     return orient(a, a->next, b) >= 0 && orient(a, b, a->prev) >= 0;
 }
 
-// The bits of a byte spread to the even bits of 16.
-constexpr std::array<std::uint16_t, 256> spreadByteTable = [] {
-    std::array<std::uint16_t, 256> table{};
-    for (std::uint32_t b = 0; b < 256; ++b) {
-        std::uint32_t v = b;
-        v = (v | (v << 4)) & 0x0F0Fu;
-        v = (v | (v << 2)) & 0x3333u;
-        v = (v | (v << 1)) & 0x5555u;
-        table[b] = std::uint16_t(v);
-    }
-    return table;
-}();
+// The hash grid's cells per side, and the hash's width: the bits of both cell
+// numbers interleaved.
+constexpr double hashCells = 4096.0;
+constexpr int hashBits = 24;
 
-// Spreads the low 16 bits of v to the even bits of the result.
-std::uint32_t spreadBits(std::uint32_t v) {
-    return std::uint32_t(spreadByteTable[v & 0xFFu]) |
-           (std::uint32_t(spreadByteTable[(v >> 8) & 0xFFu]) << 16);
+// Interleaves the low 16 bits of x (even bits) and y (odd bits), both spread at once.
+std::uint32_t interleave(std::uint32_t x, std::uint32_t y) {
+    std::uint64_t v = std::uint64_t(x) | (std::uint64_t(y) << 32);
+    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    v = (v | (v << 2)) & 0x3333333333333333ull;
+    v = (v | (v << 1)) & 0x5555555555555555ull;
+    return std::uint32_t(v) | std::uint32_t(v >> 31);
 }
 
 class EarClipper {
@@ -300,7 +301,12 @@ private:
     bool isEar(const Vertex* ear) const;
     bool isHashedEar(const Vertex* ear) const;
     bool blocks(const Vertex* p, const Vertex* a, const Vertex* b, const Vertex* c) const;
-    std::uint32_t zOrder(double x, double y) const;
+    std::uint32_t zOrder(double x, double y) const {
+        const auto cell = [&](double v, double min) {
+            return std::uint32_t(std::clamp((v - min) * m_scale, 0.0, hashCells - 1.0));
+        };
+        return interleave(cell(x, m_minX), cell(y, m_minY));
+    }
 
     std::vector<std::uint32_t>& m_indices;
     // Reserved up front for every vertex a run can add, so the links' addresses
@@ -487,16 +493,10 @@ Vertex* EarClipper::splitAlong(Vertex* a, Vertex* b) {
     return &b2;
 }
 
-std::uint32_t EarClipper::zOrder(double x, double y) const {
-    const auto cell = [&](double v, double min) {
-        return std::uint32_t(std::clamp((v - min) * m_scale, 0.0, 65535.0));
-    };
-    return spreadBits(cell(x, m_minX)) | (spreadBits(cell(y, m_minY)) << 1);
-}
-
 // Hashes every vertex and links them in z order.
 void EarClipper::indexCurve(Vertex* start) const {
     std::vector<Vertex*> order;
+    order.reserve(m_vertices.size());
     Vertex* v = start;
     do {
         v->z = zOrder(v->x, v->y);
@@ -505,7 +505,7 @@ void EarClipper::indexCurve(Vertex* start) const {
     } while (v != start);
     // By hash, a byte at a time: any order among equal hashes serves the scans.
     std::vector<Vertex*> sorted(order.size());
-    for (int shift = 0; shift < 32; shift += 8) {
+    for (int shift = 0; shift < hashBits; shift += 8) {
         std::array<std::uint32_t, 257> start{};
         for (const Vertex* vertex : order)
             ++start[((vertex->z >> shift) & 0xFFu) + 1];
@@ -600,6 +600,7 @@ bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
     for (const auto& ring : rings)
         capacity += ring.size() + 2; // each hole's bridge doubles two vertices
     m_vertices.reserve(capacity);
+    m_indices.reserve(3 * capacity);
     std::uint32_t base = 0;
     Vertex* outer = nullptr;
     std::vector<Vertex*> holes;
@@ -633,7 +634,7 @@ bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
             maxY = std::max(maxY, v.y);
         }
         const double size = std::max(maxX - m_minX, maxY - m_minY);
-        m_scale = size > 0 ? 32767.0 / size : 0.0;
+        m_scale = size > 0 ? (hashCells - 1.0) / size : 0.0;
         m_hashed = true;
         indexCurve(outer);
     }

@@ -76,6 +76,23 @@ std::optional<Crossing> firstStrictCrossing(const Contour& points) {
     return std::nullopt;
 }
 
+// Appends the points and the triangles over them, their indices counted from
+// the first point.
+void appendTriangles(const std::vector<QPointF>& points, const std::vector<std::uint32_t>& indices,
+                     InkMesh& mesh) {
+    const std::uint32_t base = mesh.vertexCount();
+    std::size_t at = mesh.vertices.size();
+    mesh.vertices.resize(at + 2 * points.size());
+    for (const QPointF& p : points) {
+        mesh.vertices[at++] = float(p.x());
+        mesh.vertices[at++] = float(p.y());
+    }
+    const std::size_t first = mesh.indices.size();
+    mesh.indices.resize(first + indices.size());
+    std::transform(indices.begin(), indices.end(), mesh.indices.begin() + std::ptrdiff_t(first),
+                   [base](std::uint32_t index) { return base + index; });
+}
+
 // Odd-winding triangulation of the rings: their points first, in ring order, then
 // the points added where rings cross.
 bool appendTriangulatedRings(const std::vector<Contour>& rings, InkMesh& mesh,
@@ -84,13 +101,7 @@ bool appendTriangulatedRings(const std::vector<Contour>& rings, InkMesh& mesh,
     std::vector<std::uint32_t> indices;
     if (!triangulateRings(rings, points, indices, nested) || indices.size() < 3)
         return false;
-    const std::uint32_t base = mesh.vertexCount();
-    mesh.vertices.reserve(mesh.vertices.size() + 2 * points.size());
-    for (const QPointF& p : points)
-        mesh.addVertex(p);
-    mesh.indices.reserve(mesh.indices.size() + indices.size());
-    for (std::uint32_t index : indices)
-        mesh.indices.push_back(base + index);
+    appendTriangles(points, indices, mesh);
     return true;
 }
 
@@ -343,13 +354,7 @@ bool earClipPolygon(const std::vector<QPointF>& polygon, InkMesh& mesh) {
     std::vector<std::uint32_t> indices;
     if (!earClipRings(rings, indices) || indices.size() < 3)
         return false;
-    const std::uint32_t base = mesh.vertexCount();
-    mesh.vertices.reserve(mesh.vertices.size() + 2 * n);
-    for (const QPointF& p : rings.front())
-        mesh.addVertex(p);
-    mesh.indices.reserve(mesh.indices.size() + indices.size());
-    for (std::uint32_t index : indices)
-        mesh.indices.push_back(base + index);
+    appendTriangles(rings.front(), indices, mesh);
     return true;
 }
 

@@ -120,6 +120,23 @@ ShapeCase largeWithHoles() {
     return c;
 }
 
+// A wavy outline, concave in many places, around the same holes: the hashed
+// ear tests meet reflex corners on the outline and on every hole.
+ShapeCase wavyWithHoles() {
+    ShapeCase c = largeWithHoles();
+    c.name = "wavy_with_holes";
+    c.rings[0].clear();
+    for (int i = 0; i < 500; ++i) {
+        const double a = 2 * M_PI * i / 500;
+        const double r = 400 + 20 * std::sin(a * 9);
+        c.rings[0].emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    c.area = shoelace(c.rings[0]);
+    for (std::size_t h = 1; h < c.rings.size(); ++h)
+        c.area -= shoelace(c.rings[h]);
+    return c;
+}
+
 class RingTriangulation : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(RingTriangulation, FillsExactlyWhatTheOddRuleFills) {
@@ -221,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {square(0, 0, 100), {{20, 20}, {50, 20}, {50, 50}}, {{50, 50}, {80, 50}, {80, 80}}},
                   9100,
                   true},
-        largeWithHoles()),
+        largeWithHoles(), wavyWithHoles()),
     [](const auto& info) { return info.param.name; });
 
 TEST(RingTriangulation, DegenerateRingsGiveNothingEitherWay) {
