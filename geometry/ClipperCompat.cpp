@@ -354,6 +354,12 @@ Path trimCollinear(const Path& path) {
     const int n = int(path.size());
     if (n < 3)
         return {};
+    // Most paths have nothing to trim, which one plain pass finds out.
+    bool anyStraight = false;
+    for (int i = 0; i < n && !anyStraight; ++i)
+        anyStraight = cross(path[i == 0 ? n - 1 : i - 1], path[i], path[i + 1 == n ? 0 : i + 1]) == 0;
+    if (!anyStraight)
+        return path;
     Ring ring(n, true);
     std::vector<int> work(n);
     for (int i = 0; i < n; ++i)
@@ -384,30 +390,32 @@ Path simplifyPath(const Path& path, double epsilon, bool closed) {
     Ring ring(n, closed);
     // Candidates for removal in a heap ordered by distance, then index; each
     // vertex is in it at most once and knows where, so re-measuring moves it.
-    std::vector<double> dist(n, 0.0);
-    std::vector<int> heapPos(n, -1);
-    std::vector<int> heap;
+    // The entries carry their distances, so comparing them reads no other array.
+    struct Candidate {
+        double dist;
+        int vertex;
+    };
+    const auto before = [](const Candidate& a, const Candidate& b) {
+        return a.dist < b.dist || (a.dist == b.dist && a.vertex < b.vertex);
+    };
+    std::vector<Candidate> heap;
     heap.reserve(n);
-    const auto before = [&](int a, int b) {
-        return dist[a] < dist[b] || (dist[a] == dist[b] && a < b);
+    std::vector<int> heapPos(n, -1);
+    const auto place = [&](int slot, const Candidate& candidate) {
+        heap[slot] = candidate;
+        heapPos[candidate.vertex] = slot;
     };
-    const auto place = [&](int slot, int vertex) {
-        heap[slot] = vertex;
-        heapPos[vertex] = slot;
-    };
-    const auto siftUp = [&](int slot) {
-        const int vertex = heap[slot];
+    const auto siftUp = [&](int slot, const Candidate candidate) {
         while (slot > 0) {
             const int parent = (slot - 1) / 2;
-            if (!before(vertex, heap[parent]))
+            if (!before(candidate, heap[parent]))
                 break;
             place(slot, heap[parent]);
             slot = parent;
         }
-        place(slot, vertex);
+        place(slot, candidate);
     };
-    const auto siftDown = [&](int slot) {
-        const int vertex = heap[slot];
+    const auto siftDown = [&](int slot, const Candidate candidate) {
         const int size = int(heap.size());
         for (;;) {
             int child = 2 * slot + 1;
@@ -415,55 +423,62 @@ Path simplifyPath(const Path& path, double epsilon, bool closed) {
                 break;
             if (child + 1 < size && before(heap[child + 1], heap[child]))
                 ++child;
-            if (!before(heap[child], vertex))
+            if (!before(heap[child], candidate))
                 break;
             place(slot, heap[child]);
             slot = child;
         }
-        place(slot, vertex);
+        place(slot, candidate);
     };
-    const auto erase = [&](int vertex) {
-        const int slot = heapPos[vertex];
-        heapPos[vertex] = -1;
-        const int last = heap.back();
+    // Moves a candidate to the slot, up or down as its distance asks.
+    const auto settle = [&](int slot, const Candidate candidate) {
+        if (slot > 0 && before(candidate, heap[(slot - 1) / 2]))
+            siftUp(slot, candidate);
+        else
+            siftDown(slot, candidate);
+    };
+    const auto eraseAt = [&](int slot) {
+        heapPos[heap[slot].vertex] = -1;
+        const Candidate last = heap.back();
         heap.pop_back();
-        if (slot < int(heap.size())) {
-            place(slot, last);
-            siftUp(slot);
-            siftDown(heapPos[last]);
-        }
+        if (slot < int(heap.size()))
+            settle(slot, last);
+    };
+    const auto distanceOf = [&](int i) {
+        return perpendicularDistanceSquared(path[i], path[ring.prev[i]], path[ring.next[i]]);
     };
     const auto measure = [&](int i) {
         if (ring.prev[i] < 0 || ring.next[i] < 0)
             return; // an open path's ends stay
-        dist[i] = perpendicularDistanceSquared(path[i], path[ring.prev[i]], path[ring.next[i]]);
-        if (dist[i] < limit) {
-            if (heapPos[i] < 0) {
-                heap.push_back(i);
-                heapPos[i] = int(heap.size()) - 1;
+        const Candidate candidate{distanceOf(i), i};
+        const int slot = heapPos[i];
+        if (candidate.dist < limit) {
+            if (slot < 0) {
+                heap.push_back(candidate);
+                siftUp(int(heap.size()) - 1, candidate);
+            } else {
+                settle(slot, candidate);
             }
-            siftUp(heapPos[i]);
-            siftDown(heapPos[i]);
-        } else if (heapPos[i] >= 0) {
-            erase(i);
+        } else if (slot >= 0) {
+            eraseAt(slot);
         }
     };
     // The first measures go in all at once, the heap built bottom-up.
     for (int i = 0; i < n; ++i) {
         if (ring.prev[i] < 0 || ring.next[i] < 0)
             continue;
-        dist[i] = perpendicularDistanceSquared(path[i], path[ring.prev[i]], path[ring.next[i]]);
-        if (dist[i] < limit) {
+        const double dist = distanceOf(i);
+        if (dist < limit) {
             heapPos[i] = int(heap.size());
-            heap.push_back(i);
+            heap.push_back({dist, i});
         }
     }
     for (int slot = int(heap.size()) / 2 - 1; slot >= 0; --slot)
-        siftDown(slot);
+        siftDown(slot, heap[slot]);
     const int floor = closed ? 3 : 2;
     while (!heap.empty() && ring.count > floor) {
-        const int i = heap.front();
-        erase(i);
+        const int i = heap.front().vertex;
+        eraseAt(0);
         const int a = ring.prev[i];
         const int b = ring.next[i];
         ring.remove(i);

@@ -26,6 +26,19 @@ namespace detail {
 namespace {
 // Far inside Clipper's full range (about 4.6e18), where its arithmetic stays exact.
 constexpr double kMaxUnits = 1e15;
+
+// std::llround without the library call: halves away from zero. Exact within
+// kMaxUnits, where the fraction v - truncated is representable.
+ClipperLib::cInt roundedUnits(double v) {
+    auto whole = ClipperLib::cInt(v);
+    const double fraction = v - double(whole);
+    if (fraction >= 0.5)
+        ++whole;
+    else if (fraction <= -0.5)
+        --whole;
+    return whole;
+}
+
 } // namespace
 
 ClipperLib::Path scaledPath(const std::vector<QPointF>& contour, double scale) {
@@ -37,7 +50,7 @@ ClipperLib::Path scaledPath(const std::vector<QPointF>& contour, double scale) {
         if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxUnits ||
             std::fabs(y) > kMaxUnits)
             return {};
-        path.emplace_back(ClipperLib::cInt(std::llround(x)), ClipperLib::cInt(std::llround(y)));
+        path.emplace_back(roundedUnits(x), roundedUnits(y));
     }
     return path;
 }
@@ -96,6 +109,12 @@ QPointF vertexMean(const Contour& contour) {
     return contour.empty() ? sum : sum / double(contour.size());
 }
 
+// orientAgainst with the reference's signed area, worked out once for all its holes.
+void orientAgainstArea(Contour& contour, double referenceArea) {
+    if (referenceArea != 0.0 && referenceArea * signedArea(contour) > 0)
+        std::reverse(contour.begin(), contour.end());
+}
+
 bool isHole(const PolyNode& node) {
     return node.IsHole();
 }
@@ -141,13 +160,14 @@ void appendOuterNodeSet(const PolyNode& node, const TreeCleanup& cleanup,
     region.outer = cleanup.contour(node);
     if (region.outer.empty())
         return;
+    const double outerArea = signedArea(region.outer);
     for (const PolyNode* child : node.Childs) {
         if (!isHole(*child))
             continue;
         Contour hole = cleanup.contour(*child);
         if (hole.size() < 3)
             continue;
-        orientAgainst(hole, region.outer);
+        orientAgainstArea(hole, outerArea);
         region.holes.push_back(std::move(hole));
     }
     orderAndPruneHoles(region.holes);
@@ -175,12 +195,13 @@ void appendNestedNodeSets(const PolyNode& node, const TreeCleanup& cleanup,
     BlobContourSet region;
     region.outer = cleanup.contour(node);
     const bool yields = region.outer.size() >= 3;
+    const double outerArea = yields ? signedArea(region.outer) : 0.0;
     for (const PolyNode* child : node.Childs) {
         if (isHole(*child)) {
             if (yields) {
                 Contour hole = cleanup.contour(*child);
                 if (hole.size() >= 3) {
-                    orientAgainst(hole, region.outer);
+                    orientAgainstArea(hole, outerArea);
                     region.holes.push_back(std::move(hole));
                 }
             }
@@ -322,9 +343,7 @@ bool pointInContour(const QPointF& p, const Contour& contour) {
 }
 
 void orientAgainst(Contour& contour, const Contour& reference) {
-    const double ref = signedArea(reference);
-    if (ref != 0.0 && ref * signedArea(contour) > 0)
-        std::reverse(contour.begin(), contour.end());
+    orientAgainstArea(contour, signedArea(reference));
 }
 
 Contour dropNearDuplicates(const Contour& contour) {
@@ -449,7 +468,8 @@ std::optional<Paths> nestedRegionPaths(const BlobContourSet& region, double epsi
     if (outer.empty())
         return paths;
     const double unitsPerArea = kUnitsPerPixel * kUnitsPerPixel;
-    if (std::fabs(ClipperLib::Area(outer)) < minArea * unitsPerArea)
+    const double outerArea = ClipperLib::Area(outer);
+    if (std::fabs(outerArea) < minArea * unitsPerArea)
         return std::nullopt; // what is left of it is decided by the union
     paths.push_back(std::move(outer));
     for (const Contour& hole : region.holes) {
@@ -466,7 +486,7 @@ std::optional<Paths> nestedRegionPaths(const BlobContourSet& region, double epsi
     Paths kept;
     kept.reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const double area = ClipperLib::Area(paths[i]);
+        const double area = i == 0 ? outerArea : ClipperLib::Area(paths[i]);
         if (i > 0 && std::fabs(area) < minArea * unitsPerArea)
             continue; // the union drops such holes
         if ((i == 0) != (area > 0))
@@ -474,6 +494,111 @@ std::optional<Paths> nestedRegionPaths(const BlobContourSet& region, double epsi
         kept.push_back(std::move(paths[i]));
     }
     return kept;
+}
+
+// Clipper sweeps a level line across the paths and visits, at every vertex
+// height, each edge the line meets; its cost follows the sum of the edges'
+// heights over the paths' total height. Strokes drawn mostly level meet that
+// line many times and a vertical one far fewer, so such paths are better
+// swept with x and y swapped, which loses nothing.
+bool sweepsBetterSwapped(const std::vector<Paths>& pieces) {
+    double rise = 0.0;
+    double run = 0.0;
+    ClipperLib::cInt minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool first = true;
+    for (const Paths& piece : pieces) {
+        for (const Path& path : piece) {
+            if (path.empty())
+                continue;
+            if (first) {
+                minX = maxX = path.front().X;
+                minY = maxY = path.front().Y;
+                first = false;
+            }
+            const IntPoint* last = &path.back();
+            for (const IntPoint& p : path) {
+                run += std::fabs(double(p.X - last->X));
+                rise += std::fabs(double(p.Y - last->Y));
+                minX = std::min(minX, p.X);
+                maxX = std::max(maxX, p.X);
+                minY = std::min(minY, p.Y);
+                maxY = std::max(maxY, p.Y);
+                last = &p;
+            }
+        }
+    }
+    // rise / height > run / width, without dividing by a zero extent.
+    return rise * double(maxX - minX) > run * double(maxY - minY);
+}
+
+void swapAxes(Path& path) {
+    for (IntPoint& p : path)
+        std::swap(p.X, p.Y);
+}
+
+// The pieces as paths for the final union. Many pieces are first united in
+// bands side by side across the sweep, each meeting a fraction of the edges
+// at every stop; the bands' outlines then go in instead of the pieces. A union
+// of unions is the same union, as every piece covers each point once or not
+// at all.
+bool bandedPaths(const std::vector<Paths>& pieces, Paths& out) {
+    constexpr std::size_t piecesPerBand = 20;
+    constexpr std::size_t maxBands = 8;
+    const std::size_t bands = std::min(pieces.size() / piecesPerBand, maxBands);
+    if (bands < 2) {
+        for (const Paths& piece : pieces)
+            out.insert(out.end(), piece.begin(), piece.end());
+        return true;
+    }
+    // By the middle of the outer's extent along the sweep line.
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto [left, right] = std::minmax_element(
+            pieces[i].front().begin(), pieces[i].front().end(),
+            [](const IntPoint& a, const IntPoint& b) { return a.X < b.X; });
+        order.emplace_back(0.5 * (double(left->X) + double(right->X)), i);
+    }
+    std::sort(order.begin(), order.end());
+    try {
+        for (std::size_t band = 0; band < bands; ++band) {
+            ClipperLib::Clipper clipper;
+            for (std::size_t k = band * order.size() / bands;
+                 k < (band + 1) * order.size() / bands; ++k)
+                clipper.AddPaths(pieces[order[k].second], ClipperLib::ptSubject, true);
+            Paths united;
+            if (!clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero,
+                                 ClipperLib::pftNonZero))
+                return false;
+            for (Path& path : united)
+                out.push_back(std::move(path));
+        }
+    } catch (const ClipperLib::clipperException&) {
+        return false;
+    }
+    return true;
+}
+
+// The union of the pieces (each an outer wound positively and its holes
+// negatively), swept the cheaper way; a tree swept swapped is swapped back
+// with every contour reversed, so that outers and holes keep their senses.
+bool unitePieces(std::vector<Paths> pieces, PolyTree& tree) {
+    const bool swapped = sweepsBetterSwapped(pieces);
+    if (swapped) {
+        for (Paths& piece : pieces)
+            for (Path& path : piece)
+                swapAxes(path);
+    }
+    Paths subjects;
+    if (!bandedPaths(pieces, subjects) || !runBoolean(subjects, {}, ClipperLib::ctUnion, tree))
+        return false;
+    if (swapped) {
+        for (PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+            swapAxes(node->Contour);
+            std::reverse(node->Contour.begin(), node->Contour.end());
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -489,46 +614,43 @@ std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& 
     // negatively, so a hole stays open wherever no other region covers it.
     // Most regions are union output already (silhouettes) and go in as they
     // are; the others are cleaned by a union of their own first.
-    Paths subjects;
+    std::vector<Paths> pieces;
     std::vector<BlobContourSet> cleaned;
-    std::size_t pieces = 0;
     const BlobContourSet* nestedPiece = nullptr;
     for (const BlobContourSet& region : regions) {
         if (std::optional<Paths> paths = nestedRegionPaths(region, epsilon, minArea)) {
             if (paths->empty())
                 continue;
-            ++pieces;
             nestedPiece = &region;
-            for (Path& p : *paths)
-                subjects.push_back(std::move(p));
+            pieces.push_back(std::move(*paths));
             continue;
         }
         for (BlobContourSet& piece :
              fillContoursWithHoles(region.outer, region.holes, epsilon, minArea)) {
             if (piece.outer.size() < 3)
                 continue;
-            ++pieces;
             if (signedArea(piece.outer) < 0)
                 std::reverse(piece.outer.begin(), piece.outer.end());
             for (Contour& hole : piece.holes)
                 if (signedArea(hole) > 0)
                     std::reverse(hole.begin(), hole.end());
-            for (Path& p : toPaths64({piece.outer}))
-                subjects.push_back(std::move(p));
+            Paths paths = toPaths64({piece.outer});
             for (Path& p : toPaths64(piece.holes))
-                subjects.push_back(std::move(p));
+                paths.push_back(std::move(p));
+            if (!paths.empty())
+                pieces.push_back(std::move(paths));
             cleaned.push_back(std::move(piece));
         }
     }
-    if (pieces == 0)
+    if (pieces.empty())
         return {};
-    if (pieces == 1) // one region left: it comes back cleaned, as from its own union
+    if (pieces.size() == 1) // one region left: it comes back cleaned, as from its own union
         return cleaned.empty()
                    ? fillContoursWithHoles(nestedPiece->outer, nestedPiece->holes, epsilon, minArea)
                    : cleaned;
 
     PolyTree tree;
-    if (!runBoolean(subjects, {}, ClipperLib::ctUnion, tree))
+    if (!unitePieces(std::move(pieces), tree))
         return regions;
     return nestedContourSetsFromTree(tree,
                                      TreeCleanup{&Utilities::instance(), minArea, 0.0, epsilon});

@@ -164,6 +164,51 @@ TEST(UnionContourSets, ManyRegionsKeepOnlyTheUncoveredHoles) {
     EXPECT_NEAR(area(merged), 110 * 110 - 9 + 80 * 80 - 9, 1e-6);
 }
 
+// Rows of overlapping bars (or columns, transposed), each bar with a hole at
+// its far end that the next bar covers: one region and one hole per row. Long
+// rows are swept across and merged in bands first; a few bars go in at once.
+struct BarLayoutCase {
+    const char* name;
+    int rows;
+    int barsPerRow;
+    bool columns;
+};
+
+class UnionOfBarLayouts : public ::testing::TestWithParam<BarLayoutCase> {};
+
+TEST_P(UnionOfBarLayouts, KeepsOneRegionAndTheLastHolePerRow) {
+    const BarLayoutCase& c = GetParam();
+    const auto placed = [&](std::vector<QPointF> contour) {
+        if (c.columns)
+            for (QPointF& p : contour)
+                p = QPointF(p.y(), p.x());
+        return contour;
+    };
+    std::vector<BlobContourSet> regions;
+    for (int row = 0; row < c.rows; ++row)
+        for (int bar = 0; bar < c.barsPerRow; ++bar) {
+            const double x = 15 * bar;
+            const double y = 20 * row;
+            regions.push_back(
+                {placed(rect(x, y, 20, 6)), {placed(reversed(rect(x + 16, y + 1, 3, 3)))}});
+        }
+    const auto merged = unionContourSets(regions, 0.75, 4.0);
+    ASSERT_EQ(merged.size(), std::size_t(c.rows));
+    // Outers keep the sense they have however the union was swept.
+    for (const BlobContourSet& region : merged) {
+        EXPECT_EQ(region.holes.size(), 1u);
+        EXPECT_GT(signedArea(region.outer), 0);
+    }
+    const double rowArea = (15.0 * (c.barsPerRow - 1) + 20) * 6 - 9;
+    EXPECT_NEAR(area(merged), c.rows * rowArea, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UnionOfBarLayouts,
+                         ::testing::Values(BarLayoutCase{"long_rows", 4, 20, false},
+                                           BarLayoutCase{"long_columns", 4, 20, true},
+                                           BarLayoutCase{"few_bars", 2, 5, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Regions whose contours do not nest simply are resolved on their own before
 // the union; entering them as they are would fill or cut the wrong places.
 struct UntidyUnionCase {
