@@ -543,7 +543,7 @@ void swapAxes(Path& path) {
 // at all.
 bool bandedPaths(const std::vector<Paths>& pieces, Paths& out) {
     constexpr std::size_t piecesPerBand = 20;
-    constexpr std::size_t maxBands = 8;
+    constexpr std::size_t maxBands = 5;
     const std::size_t bands = std::min(pieces.size() / piecesPerBand, maxBands);
     if (bands < 2) {
         for (const Paths& piece : pieces)

@@ -174,6 +174,10 @@ struct BarLayoutCase {
     bool columns;
 };
 
+void PrintTo(const BarLayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnionOfBarLayouts : public ::testing::TestWithParam<BarLayoutCase> {};
 
 TEST_P(UnionOfBarLayouts, KeepsOneRegionAndTheLastHolePerRow) {
