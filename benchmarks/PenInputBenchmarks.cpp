@@ -88,56 +88,56 @@ void PenStrokeRelease(benchmark::State& state) {
 }
 BENCHMARK(PenStrokeRelease)->Name("PenStroke/release")->Unit(benchmark::kMillisecond);
 
-void PenStrokePreview(benchmark::State& state) {
-    Director& director = *Director::instance();
-    Viewer& viewer = penCanvas();
+// A captured 2,000-sample stroke and the draw slot's live style, as both
+// preview benchmarks meet them.
+struct CapturedStroke {
+    std::vector<QPointF> points;
+    std::vector<double> pressures;
+    LiveStrokeStyle style;
+    LiveDrawSettings settings;
+};
+
+CapturedStroke captureStroke(Director& director, Viewer& viewer) {
     resetScene(director);
     viewer.beginStrokeInput(sample(0), 0.5, 0);
     for (int i = 1; i < penSamples; ++i)
         penMove(viewer, i);
     const ToolColorSlot& slot = director.toolColorSlot(DrawSlot);
-    LiveStrokeStyle style;
-    style.thickness = slot.thickness;
-    style.color = slot.color;
-    LiveDrawSettings settings;
-    settings.brush = slot.brush;
+    CapturedStroke stroke;
+    stroke.points = viewer.drawing.points();
+    stroke.pressures = viewer.drawing.displayPressures();
+    stroke.style.thickness = slot.thickness;
+    stroke.style.color = slot.color;
+    stroke.settings.brush = slot.brush;
+    stroke.settings.smoothing = slot.strokeSmoothing;
+    viewer.drawing.clear();
+    return stroke;
+}
+
+void PenStrokePreview(benchmark::State& state) {
+    const CapturedStroke stroke = captureStroke(*Director::instance(), penCanvas());
     for (auto _ : state)
         benchmark::DoNotOptimize(buildLivePreviewStrokeMesh(
-            viewer.drawing.points(), viewer.drawing.displayPressures(), style, settings, 1.0,
-            false, QString()));
-    viewer.drawing.clear();
+            stroke.points, stroke.pressures, stroke.style, stroke.settings, 1.0, false, QString()));
 }
 BENCHMARK(PenStrokePreview)->Name("PenStroke/preview")->Unit(benchmark::kMillisecond);
 
 void PenStrokeLivePreview(benchmark::State& state) {
-    Director& director = *Director::instance();
-    Viewer& viewer = penCanvas();
-    resetScene(director);
-    viewer.beginStrokeInput(sample(0), 0.5, 0);
-    for (int i = 1; i < penSamples; ++i)
-        penMove(viewer, i);
-    const ToolColorSlot& slot = director.toolColorSlot(DrawSlot);
-    LiveStrokeStyle style;
-    style.thickness = slot.thickness;
-    style.color = slot.color;
-    LiveDrawSettings settings;
-    settings.brush = slot.brush;
-    settings.smoothing = slot.strokeSmoothing;
-    const std::vector<QPointF> points = viewer.drawing.points();
-    const std::vector<double> pressures = viewer.drawing.displayPressures();
+    const CapturedStroke stroke = captureStroke(*Director::instance(), penCanvas());
     // The stroke one sample short, then whole: each update meets a new end.
-    const std::vector<QPointF> shortPoints(points.begin(), points.end() - 1);
-    const std::vector<double> shortPressures(pressures.begin(), pressures.end() - 1);
+    const std::vector<QPointF> shortPoints(stroke.points.begin(), stroke.points.end() - 1);
+    const std::vector<double> shortPressures(stroke.pressures.begin(), stroke.pressures.end() - 1);
     LiveStrokeMeshCache cache;
-    cache.update(shortPoints, shortPressures, style, settings, 1.0, QString());
+    cache.update(shortPoints, shortPressures, stroke.style, stroke.settings, 1.0, QString());
     bool whole = true;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            whole ? cache.update(points, pressures, style, settings, 1.0, QString())
-                  : cache.update(shortPoints, shortPressures, style, settings, 1.0, QString()));
+            whole ? cache.update(stroke.points, stroke.pressures, stroke.style, stroke.settings,
+                                 1.0, QString())
+                  : cache.update(shortPoints, shortPressures, stroke.style, stroke.settings, 1.0,
+                                 QString()));
         whole = !whole;
     }
-    viewer.drawing.clear();
 }
 BENCHMARK(PenStrokeLivePreview)->Name("PenStroke/livePreview")->Unit(benchmark::kMillisecond);
 
