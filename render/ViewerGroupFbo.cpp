@@ -59,6 +59,7 @@ void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secon
     entry.opacity = clipRegionGroupAlpha;
     entry.placementNumbers = clipTransform;
     entry.placementRecords = parentClipTransforms;
+    entry.clipChain = nestedClipIds;
     deferredGroupFigures.push_back(std::move(entry));
 }
 
@@ -101,8 +102,10 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
         clipTransform = entry.placementNumbers;
         clipRegionGroupFillOnly = entry.fillOnlyMask;
         std::swap(parentClipTransforms, entry.placementRecords);
+        std::swap(nestedClipIds, entry.clipChain);
         drawGroupChildren(with, entry.figure, onion, secondFlag && entry.secondFlag,
                           entry.previewFlag);
+        std::swap(nestedClipIds, entry.clipChain);
         std::swap(parentClipTransforms, entry.placementRecords);
     };
     const auto drawFaded = [&](DeferredGroupFigure& entry) {

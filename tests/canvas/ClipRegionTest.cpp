@@ -286,4 +286,32 @@ TEST_F(ClipRegionTest, AClipRegionGroupDrawsItsContentsDrawOverSegmentsOverItsCl
     }
 }
 
+TEST_F(ClipRegionTest, AClipRegionGroupOfAClipShowingItselfRendersAndReturns) {
+    ASSERT_TRUE(ready);
+    // Clip 7's figure: a region, a draw-over segment it clips, and a clip
+    // segment showing clip 7 again, drawn after the draw-over segment in the
+    // group's late pass.
+    Segment over = clipped(disc(2, 1, QPointF(0, -100), Qt::red));
+    over.drawOver = true;
+    Segment self = clipOnRegion(7, Qt::black);
+    self.id = 3;
+    Group clip = discClip(7, {Qt::green});
+    clip.clipLayers[0].frames[0].figures = {figureOf({region(0), over, self})};
+
+    Segment clipRegion = clipOnRegion(7, Qt::black);
+    clipRegion.id = 1;
+    clipRegion.parent = -1;
+    clipRegion.dy = 200;
+    clipRegion.updateAngleAndLength();
+    clipRegion.clipsChildren = true;
+    const Segment blue = clipped(disc(2, 1, QPointF(0, -200), Qt::blue));
+    const QImage image = paint(figureOf({clipRegion, blue}), {clip});
+    // The clip's region reaches 200 from the origin, past the usual ground probe.
+    const QColor far(at(image, QPointF(800, 400)));
+    EXPECT_FALSE(colourNear(at(image, QPointF(0, 0)), far)) << "the clip shows";
+    // Drawn inside itself it would double again: its region out to 400.
+    EXPECT_TRUE(colourNear(at(image, QPointF(0, -300)), far)) << "no copy in itself";
+    EXPECT_TRUE(viewer.deferredGroupFigures.empty()) << "nothing is left waiting";
+}
+
 } // namespace
