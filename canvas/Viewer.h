@@ -228,10 +228,11 @@ public:
     void drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
                           bool useOffscreenLists, bool collect);
     // The segment's clip at the frame it shows, placed or bent onto it.
+    // singleSegment: the figure draws only this segment (a late or mask pass).
     void drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists);
+                         bool collect, bool useOffscreenLists, bool singleSegment);
     void drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                         bool collect, bool useOffscreenLists);
+                         bool collect, bool useOffscreenLists, bool singleSegment);
     // The clip frame a clip segment shows now, and the key offset its own
     // clips count from; -1 when it shows none.
     int clipFrameShown(const Figure& figure, const Segment& segment, const Group& clip,
@@ -303,8 +304,10 @@ public:
                                bool previewFlag);
     // Draws the figure alone into a figure framebuffer and composites it with
     // its alpha, through its effects when they apply; false when no figure
-    // framebuffer was there.
-    bool runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply);
+    // framebuffer was there. With drawContent, that is drawn in place of the
+    // figure (the figure still gives the effects).
+    bool runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
+                         const std::function<void(QPainter&)>& drawContent = {});
     // The scale of the clip being rendered (1 outside a clip).
     double clipContextScale() const;
     // Every program the enabled effects of a stack need is linked.
@@ -425,6 +428,11 @@ public:
     void drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& segment, bool onion,
                           bool secondFlag, bool previewFlag);
     bool figureNeedsLatePass(const Figure& figure) const;
+    // Draws content through groupFbo and composites it as one picture at the
+    // opacity, through the figure's effects when one is given; false (nothing
+    // drawn) when the group targets cannot be used for the painter.
+    bool drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effectsFigure,
+                             const std::function<void(QPainter&)>& content);
 
     // ---- OpenGL start-up -----------------------------------------------------------------
 
@@ -884,10 +892,13 @@ public:
 
     GLuint groupMaskTexture = 0;
     bool drawingClipContent = false;
-    bool collectingClipContent = false;
-    bool instanceFillOnlyMask = false;
-    int clipInstanceId = -1;
-    double clipInstanceOpacity = 255.0;
+    // A clip segment's content is drawn as part of a clip region group: its
+    // figures' late passes wait, keyed by the segment id, with the segment's
+    // alpha (0..255), until the group is composited.
+    bool clipRegionGroupPass = false;
+    bool clipRegionGroupFillOnly = false;
+    int clipRegionGroupSegmentId = -1;
+    double clipRegionGroupAlpha = 255.0;
     std::vector<DeferredGroupFigure> deferredGroupFigures;
     std::vector<int> drawnClipInstances;
     std::vector<int> lateDrawnSegments;

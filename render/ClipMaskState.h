@@ -26,4 +26,6 @@ struct DeferredGroupFigure {
     double opacity = 255.0;
     std::array<double, 7> placementNumbers{};
     std::vector<std::array<double, 7>> placementRecords;
+    // The clips being drawn when deferred: a clip that shows itself stops there.
+    std::vector<int> clipChain;
 };

@@ -8,6 +8,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -107,4 +108,9 @@ QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool
         }
     }
     return rect;
+}
+
+bool figureHasActiveEffect(const Figure& figure) {
+    return std::any_of(figure.fxStack.begin(), figure.fxStack.end(),
+                       [](const FigureFx& fx) { return fx.enabled && fx.clipActive; });
 }

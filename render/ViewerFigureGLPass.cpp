@@ -4,6 +4,7 @@
 
 #include "model/Figure.h"
 #include "render/EffectTargets.h"
+#include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -34,7 +35,8 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
     return pixmap;
 }
 
-bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply) {
+bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
+                             const std::function<void(QPainter&)>& drawContent) {
     if (!exporting) {
         if (!mainFbo)
             initGL();
@@ -105,16 +107,13 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         figureTarget->bind();
     }
 
-    QPaintDevice* previousDevice = figureFxDevice;
-    if (pad > 0) {
-        ++figureFxDepth;
-        figureFxDevice = figurePainter->device();
-    }
-    drawFigure(*figurePainter, figure, false, false, false, false, -1);
-    endNativePaintingIfActive(*figurePainter);
-    if (pad > 0) {
-        --figureFxDepth;
-        figureFxDevice = previousDevice;
+    {
+        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, figurePainter->device(), pad > 0);
+        if (drawContent)
+            drawContent(*figurePainter);
+        else
+            drawFigure(*figurePainter, figure, false, false, false, false, -1);
+        endNativePaintingIfActive(*figurePainter);
     }
     if (exportPainter)
         exportPainter->end();
@@ -157,9 +156,13 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         }
         if (!begun) {
             reportExportError(
-                (reopen == Reopen::Scene
-                     ? QStringLiteral("prepareDrawFigure: QPainter::begin(export scene) failed after "
-                                      "figure FBO composite (figure id %1).")
+                (drawContent
+                     ? QStringLiteral("Group GL export: QPainter::begin failed after group FBO "
+                                      "composite (figure id %1).")
+                 : reopen == Reopen::Scene
+                     ? QStringLiteral(
+                           "prepareDrawFigure: QPainter::begin(export scene) failed after "
+                           "figure FBO composite (figure id %1).")
                      : QStringLiteral("prepareDrawFigure: QPainter::begin(layer FX) failed after "
                                       "figure FBO composite (figure id %1)."))
                     .arg(figure.id));

@@ -25,11 +25,6 @@
 
 namespace {
 
-bool anyActiveEffect(const std::vector<FigureFx>& stack) {
-    return std::any_of(stack.begin(), stack.end(),
-                       [](const FigureFx& fx) { return fx.enabled && fx.clipActive; });
-}
-
 bool linked(const std::unique_ptr<QOpenGLShaderProgram>& program) {
     return program && program->isLinked();
 }
@@ -234,7 +229,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     const bool hasStrokes = figureHasDrawingStrokes(figure);
     const bool highQuality = director && director->highQuality;
 
-    const bool activeEffects = anyActiveEffect(figure.fxStack);
+    const bool activeEffects = figureHasActiveEffect(figure);
     const bool effectsApply =
         activeEffects &&
         (exportRendering ? highQuality

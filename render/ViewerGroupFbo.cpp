@@ -4,6 +4,7 @@
 #include "canvas/Viewer.h"
 
 #include "model/FigureClipOrder.h"
+#include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -38,14 +39,14 @@ bool drawnInPassTwo(const Figure& figure, const Segment& segment) {
 } // namespace
 
 bool Viewer::figureNeedsLatePass(const Figure& figure) const {
-    if (instanceFillOnlyMask)
+    if (clipRegionGroupFillOnly)
         return !figure.segments.empty();
     return hasDrawOverOrFillOnlyHost(figure);
 }
 
 void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secondFlag) {
     for (const DeferredGroupFigure& entry : deferredGroupFigures)
-        if (entry.figure.id == figure.id && entry.key == clipInstanceId)
+        if (entry.figure.id == figure.id && entry.key == clipRegionGroupSegmentId)
             return;
     DeferredGroupFigure entry;
     entry.figure = figure;
@@ -53,11 +54,12 @@ void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secon
     entry.placementFlag = insideClip;
     entry.previewFlag = previewFlag;
     entry.secondFlag = secondFlag;
-    entry.fillOnlyMask = instanceFillOnlyMask;
-    entry.key = clipInstanceId;
-    entry.opacity = clipInstanceOpacity;
+    entry.fillOnlyMask = clipRegionGroupFillOnly;
+    entry.key = clipRegionGroupSegmentId;
+    entry.opacity = clipRegionGroupAlpha;
     entry.placementNumbers = clipTransform;
     entry.placementRecords = parentClipTransforms;
+    entry.clipChain = nestedClipIds;
     deferredGroupFigures.push_back(std::move(entry));
 }
 
@@ -87,17 +89,9 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
     const std::array<double, 7> savedClipTransform = clipTransform;
     const std::vector<std::array<double, 7>> savedRecords = parentClipTransforms;
     const GroupWarpData savedWarp = groupWarp;
-    const bool savedCollecting = collectingClipContent;
-    const bool savedFillOnlyMask = instanceFillOnlyMask;
-    collectingClipContent = false;
-
-    const QPaintDevice* device = painter.device();
-    bool usable = &painter != groupPainter.get() && !covPass && textureCompositeProgram &&
-                  QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
-                  (exporting || !device || device->devType() != QInternal::Pixmap);
-    if (usable && !groupFbo && QOpenGLContext::currentContext())
-        initGL();
-    usable = usable && groupFbo && groupPainter && groupResolveFbo;
+    const bool savedRegionGroup = clipRegionGroupPass;
+    const bool savedRegionGroupFillOnly = clipRegionGroupFillOnly;
+    clipRegionGroupPass = false;
 
     const auto drawEntry = [&](QPainter& with, DeferredGroupFigure& entry) {
         if (entry.key >= 0 && !groupLayerPass)
@@ -106,10 +100,12 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
         insideClip = entry.placementFlag;
         groupWarp = entry.warp;
         clipTransform = entry.placementNumbers;
-        instanceFillOnlyMask = entry.fillOnlyMask;
+        clipRegionGroupFillOnly = entry.fillOnlyMask;
         std::swap(parentClipTransforms, entry.placementRecords);
+        std::swap(nestedClipIds, entry.clipChain);
         drawGroupChildren(with, entry.figure, onion, secondFlag && entry.secondFlag,
                           entry.previewFlag);
+        std::swap(nestedClipIds, entry.clipChain);
         std::swap(parentClipTransforms, entry.placementRecords);
     };
     const auto drawFaded = [&](DeferredGroupFigure& entry) {
@@ -129,62 +125,19 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
             ++i;
             continue;
         }
-        if (!usable) {
-            drawFaded(entry);
-            ++i;
-            continue;
-        }
         // The run of translucent entries that round to the same opacity.
         const long rounded = std::lround(entry.opacity);
         std::size_t end = i + 1;
         while (end < taken.size() && taken[end].opacity < 255.0 &&
                !isGroupLayerEntry(taken[end]) && std::lround(taken[end].opacity) == rounded)
             ++end;
-        QOpenGLContext* current = QOpenGLContext::currentContext();
-        if (!current || !groupFbo || !groupPainter || !groupResolveFbo) {
-            for (; i < end; ++i)
-                drawFaded(taken[i]);
-            continue;
-        }
-        QOpenGLFunctions* gl = current->functions();
-        endNativePaintingIfActive(painter);
-        painter.beginNativePainting();
-        groupFbo->bind();
-        gl->glViewport(0, 0, groupFbo->width(), groupFbo->height());
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        painter.endNativePainting();
-        groupFbo->bind();
-        groupPainter->resetTransform();
-        QPaintDevice* previousPadded = figureFxDevice;
-        if (pad > 0) {
-            ++figureFxDepth;
-            figureFxDevice = groupPainter->device();
-        }
-        for (std::size_t j = i; j < end; ++j)
-            drawEntry(*groupPainter, taken[j]);
-        endNativePaintingIfActive(*groupPainter);
-        if (pad > 0) {
-            --figureFxDepth;
-            figureFxDevice = previousPadded;
-        }
-        groupPainter->resetTransform();
-        groupPainter->beginNativePainting();
-        groupFbo->release();
-        groupResolveFbo->bind();
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        groupResolveFbo->release();
-        QOpenGLFramebufferObject::blitFramebuffer(groupResolveFbo.get(), groupFbo.get(),
-                                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        groupPainter->endNativePainting();
-        textureSourceWidth = groupResolveFbo->width();
-        textureSourceHeight = groupResolveFbo->height();
-        drawTexture(painter, groupResolveFbo->texture(), float(taken[end - 1].opacity / 255.0));
-        textureSourceWidth = 0;
-        textureSourceHeight = 0;
-        applyViewTransform(painter, false);
-        painter.setRenderHint(QPainter::Antialiasing);
+        const auto drawRun = [&](QPainter& with) {
+            for (std::size_t j = i; j < end; ++j)
+                drawEntry(with, taken[j]);
+        };
+        if (!drawThroughGroupFbo(painter, float(taken[end - 1].opacity / 255.0), nullptr, drawRun))
+            for (std::size_t j = i; j < end; ++j)
+                drawFaded(taken[j]);
         i = end;
     }
 
@@ -193,17 +146,75 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
     clipTransform = savedClipTransform;
     parentClipTransforms = savedRecords;
     groupWarp = savedWarp;
-    collectingClipContent = savedCollecting;
-    instanceFillOnlyMask = savedFillOnlyMask;
+    clipRegionGroupPass = savedRegionGroup;
+    clipRegionGroupFillOnly = savedRegionGroupFillOnly;
     applyViewTransform(painter, false);
+}
+
+bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effectsFigure,
+                                 const std::function<void(QPainter&)>& content) {
+    // The group painter cannot draw into its own target.
+    const QPaintDevice* device = painter.device();
+    if (&painter == groupPainter.get() || covPass || !textureCompositeProgram ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
+        (!exporting && device && device->devType() == QInternal::Pixmap))
+        return false;
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (!current)
+        return false;
+    if (!groupFbo)
+        initGL();
+    if (!groupFbo || !groupPainter || !groupResolveFbo)
+        return false;
+
+    QOpenGLFunctions* gl = current->functions();
+    endNativePaintingIfActive(painter);
+    painter.beginNativePainting();
+    groupFbo->bind();
+    gl->glViewport(0, 0, groupFbo->width(), groupFbo->height());
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    painter.endNativePainting();
+    groupFbo->bind();
+    groupPainter->resetTransform();
+    {
+        GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, groupPainter->device(), pad > 0);
+        content(*groupPainter);
+        endNativePaintingIfActive(*groupPainter);
+    }
+    groupPainter->resetTransform();
+    groupPainter->beginNativePainting();
+    groupFbo->release();
+    groupResolveFbo->bind();
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    groupResolveFbo->release();
+    QOpenGLFramebufferObject::blitFramebuffer(groupResolveFbo.get(), groupFbo.get(),
+                                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    groupPainter->endNativePainting();
+    if (effectsFigure) {
+        figureContentSize = groupResolveFbo->size();
+        applyFigureFx(painter, groupResolveFbo->texture(), opacity, *effectsFigure);
+        figureContentSize = QSize();
+    } else {
+        textureSourceWidth = groupResolveFbo->width();
+        textureSourceHeight = groupResolveFbo->height();
+        drawTexture(painter, groupResolveFbo->texture(), opacity);
+        textureSourceWidth = 0;
+        textureSourceHeight = 0;
+    }
+    applyViewTransform(painter, false);
+    painter.setRenderHint(QPainter::Antialiasing);
+    return true;
 }
 
 void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bool secondFlag,
                                bool previewFlag) {
     if (covPass || fillOnlyHostPass || maskFillOnly)
         return;
-    if (collectingClipContent) {
-        if ((instanceFillOnlyMask && !figure.segments.empty()) || hasDrawOverOrFillOnlyHost(figure))
+    if (clipRegionGroupPass) {
+        if ((clipRegionGroupFillOnly && !figure.segments.empty()) ||
+            hasDrawOverOrFillOnlyHost(figure))
             deferGroupFigure(figure, previewFlag, secondFlag);
         return;
     }
@@ -211,8 +222,9 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
     if (!hadDeferred && !figureNeedsLatePass(figure))
         return;
     const bool fillOnlyPresent =
-        instanceFillOnlyMask || std::any_of(figure.segments.begin(), figure.segments.end(),
-                                            [](const Segment& s) { return isFillOnlyClipHost(s); });
+        clipRegionGroupFillOnly ||
+        std::any_of(figure.segments.begin(), figure.segments.end(),
+                    [](const Segment& s) { return isFillOnlyClipHost(s); });
     std::vector<int> fillOnlyDrawn;
 
     // Pass 1: segments that must follow a late clip, clip instances with their

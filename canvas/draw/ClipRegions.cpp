@@ -27,10 +27,17 @@ bool clippedIgnoringFillOnly(const Segment& segment) {
 
 bool isDeferredInMainPass(const Viewer& viewer, const Figure& figure, const Segment& segment) {
     if (viewer.covPass || viewer.fillOnlyHostPass || segment.id == viewer.lateSegmentId ||
-        segment.drawOver || !clippedIgnoringFillOnly(segment))
+        segment.drawOver)
         return false;
-    const int host = clipParentIndex(figure, segment);
-    return host >= 0 && isFillOnlyClipHost(figure.segments[std::size_t(host)]);
+    if (clippedIgnoringFillOnly(segment)) {
+        const int host = clipParentIndex(figure, segment);
+        if (host >= 0 && isFillOnlyClipHost(figure.segments[std::size_t(host)]))
+            return true;
+    }
+    // In a clip region group a segment after pending clip work waits for the
+    // group's late pass, which draws it in its place.
+    return viewer.clipRegionGroupPass &&
+           hasLateClipBefore(figure, figure.segmentIndex(segment.id), segment.id);
 }
 
 bool defersRegionOutline(const Viewer& viewer, const Segment& segment) {

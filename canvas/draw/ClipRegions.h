@@ -12,7 +12,8 @@ class QPainter;
 class Viewer;
 struct Segment;
 
-// The segment waits for a later single-segment pass of the full draw.
+// The segment waits for a later single-segment pass: of the figure's full
+// draw, or of its clip region group's late pass.
 bool isDeferredInMainPass(const Viewer& viewer, const Figure& figure, const Segment& segment);
 // The segment is a fill-only region drawing its fill now and its outline later.
 bool defersRegionOutline(const Viewer& viewer, const Segment& segment);

@@ -10,7 +10,9 @@
 #include "geometry/ClipPlacement.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "model/FigureClipOrder.h"
 #include "model/Group.h"
+#include "render/FigureEffectBounds.h"
 
 #include <QPainter>
 #include <QScopeGuard>
@@ -22,6 +24,106 @@ namespace {
 
 QTransform placementTransform(const std::array<double, 7>& numbers) {
     return ::placementTransform(placementFromNumbers(numbers));
+}
+
+// The clip's figures composited with the clip's alpha as one picture, so
+// that its overlapping parts do not show through each other; through the
+// group framebuffer where the painter can use it, else through a picture.
+void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Frame& content,
+                          int alpha, bool tintPass, bool useOffscreenLists) {
+    const auto drawContent = [&](QPainter& with) {
+        for (Figure& shown : content.figures)
+            viewer.drawFigure(with, shown, tintPass, false, false, useOffscreenLists, -1);
+    };
+    // A mask in force is applied by the composite, so a clipped clip goes
+    // through it even when opaque.
+    const bool maskedTarget = viewer.maskActive && &painter != viewer.groupPainter.get();
+    if (viewer.covPass || tintPass || viewer.centredOffscreenRender ||
+        (alpha >= 255 && !maskedTarget)) {
+        drawContent(painter);
+        viewer.applyViewTransform(painter, false);
+        painter.setRenderHint(QPainter::Antialiasing);
+        return;
+    }
+    // The figure's effects run here only when no figure, layer or onion
+    // target is taking the figure through its own pass.
+    const bool otherTarget = viewer.figureFxDepth > 0 || viewer.exportFigureDepth > 0 ||
+                             viewer.layerFxTargetFbo || viewer.onionTargetFbo;
+    const Director* director = viewer.director;
+    const bool effectsShown =
+        director && (viewer.exportRendering ? director->highQuality
+                                            : director->showSceneFx && (viewer.previewFrameShown ||
+                                                                        viewer.fxPreviewShown));
+    const bool effects =
+        effectsShown && figureHasActiveEffect(figure) && !maskedTarget && !otherTarget;
+    // Drawn into a picture of its own, the content is masked by the composite only.
+    const auto drawUnmasked = [&](QPainter& with) {
+        const bool savedMask = viewer.maskActive;
+        viewer.maskActive = false;
+        drawContent(with);
+        viewer.maskActive = savedMask;
+    };
+
+    if (viewer.exportRendering) {
+        QPaintDevice* device = painter.device();
+        const bool sceneOrLayerPainter =
+            device && (device == viewer.exportScenePaintDevice || device == viewer.layerFxDevice);
+        if (viewer.exporting && viewer.exportFigureDepth == 0 && !viewer.exportFxTarget &&
+            sceneOrLayerPainter &&
+            viewer.runFigureGLPass(painter, figure, alpha, effects, drawUnmasked)) {
+            viewer.applyViewTransform(painter, false);
+            return;
+        }
+        if (viewer.exporting) {
+            // Inside a figure's own export target: that target's composite fades it.
+            drawContent(painter);
+            viewer.applyViewTransform(painter, false);
+            return;
+        }
+        QImage picture(std::max(1, viewer.outputWidth()), std::max(1, viewer.outputHeight()),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            // The picture is painted by the raster engine, not the offscreen target's GL.
+            const bool savedOffscreen = viewer.offscreenRendering;
+            viewer.offscreenRendering = false;
+            QPainter picturePainter(&picture);
+            picturePainter.setRenderHint(QPainter::Antialiasing);
+            drawContent(picturePainter);
+            picturePainter.end();
+            viewer.offscreenRendering = savedOffscreen;
+        }
+        viewer.endNativePaintingIfActive(painter);
+        painter.save();
+        painter.resetTransform();
+        painter.setOpacity(alpha / 255.0);
+        painter.drawImage(QPointF(0, 0), picture);
+        painter.restore();
+        return;
+    }
+
+    if (viewer.canUseGL(painter) &&
+        viewer.drawThroughGroupFbo(painter, float(alpha / 255.0), effects ? &figure : nullptr,
+                                   drawUnmasked))
+        return;
+    QPixmap picture = viewer.makeRenderPixmap(viewer.size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter picturePainter(&picture);
+        picturePainter.setCompositionMode(QPainter::CompositionMode_Source);
+        picturePainter.fillRect(QRectF(QPointF(0, 0), QSizeF(viewer.size())), Qt::transparent);
+        picturePainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        picturePainter.setRenderHint(QPainter::Antialiasing);
+        drawContent(picturePainter);
+    }
+    viewer.endNativePaintingIfActive(painter);
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(alpha / 255.0);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QPointF(0, 0), picture);
+    painter.restore();
 }
 
 } // namespace
@@ -92,13 +194,13 @@ void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF 
 }
 
 void Viewer::drawClipSegment(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                             bool collect, bool useOffscreenLists) {
-    drawClipContent(painter, figure, segment, tintPass, collect, useOffscreenLists);
+                             bool collect, bool useOffscreenLists, bool singleSegment) {
+    drawClipContent(painter, figure, segment, tintPass, collect, useOffscreenLists, singleSegment);
     applyViewTransform(painter, false);
 }
 
 void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment, bool tintPass,
-                             bool collect, bool useOffscreenLists) {
+                             bool collect, bool useOffscreenLists, bool singleSegment) {
     const Group* clip = nullptr;
     if (useOffscreenLists) {
         if (offscreenClips)
@@ -163,6 +265,11 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const bool savedWarpActive = clipWarpActive;
     const GroupWarpData savedWarp = groupWarp;
     const std::array<double, 7> savedTransform = clipTransform;
+    const int savedSingleSegment = lateSegmentId;
+    const bool savedRegionGroup = clipRegionGroupPass;
+    const bool savedRegionGroupFillOnly = clipRegionGroupFillOnly;
+    const int savedRegionGroupSegment = clipRegionGroupSegmentId;
+    const double savedRegionGroupAlpha = clipRegionGroupAlpha;
     const bool pushed = insideClip && !clipWarpActive;
     if (pushed)
         parentClipTransforms.push_back(clipTransform);
@@ -178,6 +285,11 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         clipWarpActive = savedWarpActive;
         groupWarp = savedWarp;
         clipTransform = savedTransform;
+        lateSegmentId = savedSingleSegment;
+        clipRegionGroupPass = savedRegionGroup;
+        clipRegionGroupFillOnly = savedRegionGroupFillOnly;
+        clipRegionGroupSegmentId = savedRegionGroupSegment;
+        clipRegionGroupAlpha = savedRegionGroupAlpha;
     });
 
     const bool outerWarp = savedInside && savedWarpActive && savedWarp.active;
@@ -216,26 +328,24 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     currentClipFrame = clipFrame;
     currentClipKeyOffset = keyOffset;
     currentClip = clip;
+    // The outer figure's single pass names an outer segment, not one of the content's.
+    lateSegmentId = -1;
 
     const int alpha = segment.effectiveColor().alpha() * figure.effectiveColor().alpha() / 255;
-    if (alpha >= 255 || tintPass) {
-        for (Figure& shown : content.figures)
-            drawFigure(painter, shown, tintPass, false, false, useOffscreenLists, -1);
-    } else if (alpha > 0) {
-        // Translucent clips fade as one picture.
-        QPixmap layer = makeRenderPixmap(size());
-        layer.fill(Qt::transparent);
-        {
-            QPainter picture(&layer);
-            picture.setRenderHint(QPainter::Antialiasing);
-            for (Figure& shown : content.figures)
-                drawFigure(picture, shown, false, false, false, useOffscreenLists, -1);
-        }
-        painter.save();
-        painter.resetTransform();
-        painter.setOpacity(alpha / 255.0);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QPointF(0, 0), layer);
-        painter.restore();
+    // Content drawn as part of a clip region group leaves its figures' late
+    // passes for the group's composite; otherwise each content figure draws
+    // its own draw-over segments with lists of its own.
+    const int index = figure.segmentIndex(segment.id);
+    const bool regionGroup = covPass || singleSegment || clipRegionGroupPass ||
+                             index < lastSubtreeMemberIndex(figure, segment.id) ||
+                             index < lastClippedMemberIndex(figure, segment.id);
+    const bool passThrough = covPass || fillOnlyHostPass || maskFillOnly;
+    clipRegionGroupPass = regionGroup && !passThrough;
+    if (clipRegionGroupPass) {
+        clipRegionGroupSegmentId = segment.id;
+        clipRegionGroupAlpha = alpha;
+        clipRegionGroupFillOnly = isFillOnlyClipHost(segment);
     }
+    if (alpha > 0)
+        compositeClipContent(*this, painter, figure, content, alpha, tintPass, useOffscreenLists);
 }

@@ -364,10 +364,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                      (pointerDown || penStrokeActive);
     if (tintPass && !onionKeepsColours)
         context.fallbackColour = onionTint;
-    // Full draws place clip groups, region outlines and draw-over segments.
+    // Full draws place clip groups, region outlines and draw-over segments;
+    // inside a clip region group the group's composite places them.
+    const bool fullDraw = onlySegmentId == -1 && !outlinePass;
     std::optional<FigureDrawOrder> order;
-    if (onlySegmentId == -1 && !outlinePass && !covPass && !fillOnlyHostPass &&
-        !inClipChildContentPass)
+    if (fullDraw && !covPass && !fillOnlyHostPass && !inClipChildContentPass &&
+        !clipRegionGroupPass)
         order.emplace(*this, painter, figure, tintPass, collectHandles, useOffscreenLists);
     for (std::size_t i = 0; i < figure.segments.size(); ++i) {
         Segment& segment = figure.segments[i];
@@ -385,7 +387,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                 segment.clipToParent && beginClip(painter, figure, segment, useOffscreenLists);
             if (segment.segGroupId != -1) {
                 if (!outlinePass)
-                    drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists);
+                    drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists,
+                                    onlySegmentId != -1);
             } else if (segment.imageGroupId != -1) {
                 if (!outlinePass && !tintPass)
                     drawImageSegment(painter, figure, segment, useOffscreenLists, collect);
@@ -411,5 +414,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             drawnClipInstances.clear();
             lateDrawnSegments.clear();
         }
+    } else if (fullDraw && clipRegionGroupPass) {
+        drawGroupChildren(painter, figure, tintPass, collectHandles, useOffscreenLists);
     }
 }

@@ -214,4 +214,104 @@ TEST_F(ClipRegionTest, ADrawOverSegmentCoversAClipListedAfterIt) {
     EXPECT_LT(qBlue(middle), 60);
 }
 
+// A clip segment from (0, 100) up to (0, -100), hanging from the region:
+// the clip doubles about the origin.
+Segment clipOnRegion(int clipId, QColor colour) {
+    Segment segment;
+    segment.id = 2;
+    segment.parent = 1;
+    segment.dy = -200;
+    segment.updateAngleAndLength();
+    segment.segGroupId = clipId;
+    segment.segGroupFrame = 0;
+    segment.setColor(colour);
+    return segment;
+}
+
+TEST_F(ClipRegionTest, AClippedClipIsMaskedByItsRegionWhateverItsAlpha) {
+    ASSERT_TRUE(ready);
+    // The clip's red disc, radius 160 on screen, reaches past the region's 100.
+    Group clip = discClip(5, {Qt::red});
+    clip.clipLayers[0].frames[0].figures = {discFigure(1, QPointF(0, 0), 80, Qt::red)};
+    for (const QColor& colour : {QColor(Qt::black), QColor(0, 0, 0, 128)}) {
+        SCOPED_TRACE(colour.alpha());
+        const QImage image = paint(figureOf({region(0), clipped(clipOnRegion(5, colour))}), {clip});
+        const QRgb middle = at(image, QPointF(0, -40));
+        EXPECT_NEAR(qRed(middle), colour.alpha() == 255 ? 255 : 128, 15);
+        EXPECT_NEAR(qGreen(middle), colour.alpha() == 255 ? 0 : 100, 15) << "the region's fill";
+        EXPECT_TRUE(colourNear(at(image, QPointF(0, -130)), ground(image))) << "outside the region";
+        EXPECT_TRUE(colourNear(at(image, QPointF(130, 0)), ground(image))) << "outside the region";
+    }
+}
+
+TEST_F(ClipRegionTest, AClipRegionGroupDrawsItsContentsDrawOverSegmentsOverItsClippedSegments) {
+    ASSERT_TRUE(ready);
+    // The clip: a green disc (radius 80 on screen about the origin) with a
+    // draw-over red dot (radius 20 about (0, 60)) hanging from its bottom.
+    Figure content = discFigure(1, QPointF(0, 0), 40, Qt::green);
+    Segment dot = content.segments.front();
+    dot.id = 2;
+    dot.parent = 1;
+    dot.dy = -20;
+    dot.updateAngleAndLength();
+    dot.setFillColor(Qt::red);
+    dot.drawOver = true;
+    content.segments.push_back(dot);
+    for (Segment& segment : content.segments)
+        segment.shape = Utilities::instance().segmentPath(content, segment);
+    Group clip = discClip(6, {Qt::green});
+    clip.clipLayers[0].frames[0].figures = {content};
+
+    // The clip segment is a region; a blue disc covering it is clipped to it.
+    for (const QColor& colour : {QColor(Qt::black), QColor(0, 0, 0, 128)}) {
+        SCOPED_TRACE(colour.alpha());
+        Segment clipRegion = clipOnRegion(6, colour);
+        clipRegion.id = 1;
+        clipRegion.parent = -1;
+        clipRegion.dy = 200;
+        clipRegion.updateAngleAndLength();
+        clipRegion.clipsChildren = true;
+        const Segment blue = clipped(disc(2, 1, QPointF(0, -200), Qt::blue));
+        const QImage image = paint(figureOf({clipRegion, blue}), {clip});
+        if (colour.alpha() < 255)
+            image.save(
+                QDir(pictureFolder()).filePath(QStringLiteral("canvas-clip-region-group.png")));
+        // The dot over the blue disc, faded with the clip; the blue over the
+        // clip's green; nothing of the blue outside the clip.
+        const QRgb dotPixel = at(image, QPointF(0, 60));
+        EXPECT_NEAR(qRed(dotPixel), colour.alpha() == 255 ? 255 : 128, 15);
+        EXPECT_NEAR(qBlue(dotPixel), colour.alpha() == 255 ? 0 : 127, 15);
+        EXPECT_TRUE(colourNear(at(image, QPointF(0, -40)), Qt::blue));
+        EXPECT_TRUE(colourNear(at(image, QPointF(95, 0)), ground(image))) << "outside the clip";
+    }
+}
+
+TEST_F(ClipRegionTest, AClipRegionGroupOfAClipShowingItselfRendersAndReturns) {
+    ASSERT_TRUE(ready);
+    // Clip 7's figure: a region, a draw-over segment it clips, and a clip
+    // segment showing clip 7 again, drawn after the draw-over segment in the
+    // group's late pass.
+    Segment over = clipped(disc(2, 1, QPointF(0, -100), Qt::red));
+    over.drawOver = true;
+    Segment self = clipOnRegion(7, Qt::black);
+    self.id = 3;
+    Group clip = discClip(7, {Qt::green});
+    clip.clipLayers[0].frames[0].figures = {figureOf({region(0), over, self})};
+
+    Segment clipRegion = clipOnRegion(7, Qt::black);
+    clipRegion.id = 1;
+    clipRegion.parent = -1;
+    clipRegion.dy = 200;
+    clipRegion.updateAngleAndLength();
+    clipRegion.clipsChildren = true;
+    const Segment blue = clipped(disc(2, 1, QPointF(0, -200), Qt::blue));
+    const QImage image = paint(figureOf({clipRegion, blue}), {clip});
+    // The clip's region reaches 200 from the origin, past the usual ground probe.
+    const QColor far(at(image, QPointF(800, 400)));
+    EXPECT_FALSE(colourNear(at(image, QPointF(0, 0)), far)) << "the clip shows";
+    // Drawn inside itself it would double again: its region out to 400.
+    EXPECT_TRUE(colourNear(at(image, QPointF(0, -300)), far)) << "no copy in itself";
+    EXPECT_TRUE(viewer.deferredGroupFigures.empty()) << "nothing is left waiting";
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // segment, bent along a bendy one, faded as one picture, nested, and a clip
 // that shows itself drawing nothing there.
 #include "CanvasTestSupport.h"
+#include "TestEnvironment.h"
 
 #include "geometry/Utilities.h"
 #include "model/Group.h"
@@ -10,9 +11,12 @@
 #include "model/Layer.h"
 #include "model/Polyfill.h"
 
+#include <QDir>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -118,6 +122,48 @@ TEST_F(ClipSegmentTest, translucentClipsFadeAndBentClipsFollowTheSpine) {
     const QImage shot = paint({figure, clipFigure(2, QPointF(150, -100), imageSegment)});
     EXPECT_TRUE(colourNear(at(shot, middle), Qt::red));
     EXPECT_TRUE(colourNear(at(shot, QPointF(150, -50)), Qt::darkCyan));
+}
+
+TEST_F(ClipSegmentTest, translucentClipsCompositeTheirFiguresAsOnePicture) {
+    ASSERT_TRUE(ready);
+    // A red disc under a blue one, overlapping about the clip's centre: on
+    // screen red about (-30, 0), blue about (30, 0), radius 60 each.
+    Group clip = discClip(5, {Qt::red});
+    clip.clipLayers[0].frames[0].figures = {discFigure(1, QPointF(-15, 0), 30, Qt::red),
+                                            discFigure(2, QPointF(15, 0), 30, Qt::blue)};
+    clips = {clip};
+    struct Case {
+        const char* name;
+        QColor figureColour;
+        QColor segmentColour;
+        double strength;
+    };
+    const Case cases[] = {
+        {"opaque, drawn straight", Qt::black, Qt::black, 1.0},
+        {"the figure's alpha, through the figure's pass", QColor(0, 0, 0, 128), Qt::black, 0.5},
+        {"the segment's alpha, through the clip's composite", Qt::black, QColor(0, 0, 0, 128), 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Segment segment = clipSegment(1, 5, 0);
+        segment.setColor(c.segmentColour);
+        const QImage image = paint({clipFigure(1, QPointF(0, -100), segment, c.figureColour)});
+        if (c.strength < 1.0)
+            image.save(
+                QDir(pictureFolder()).filePath(QStringLiteral("canvas-clip-translucent.png")));
+        const QRgb background = at(image, QPointF(250, 0));
+        const auto over = [&](int channel, int backgroundChannel) {
+            return int(std::lround(channel * c.strength + backgroundChannel * (1 - c.strength)));
+        };
+        // Faded one by one, the red would show through the blue.
+        const QRgb overlap = at(image, QPointF(0, 0));
+        EXPECT_NEAR(qRed(overlap), over(0, qRed(background)), 12);
+        EXPECT_NEAR(qGreen(overlap), over(0, qGreen(background)), 12);
+        EXPECT_NEAR(qBlue(overlap), over(255, qBlue(background)), 12);
+        const QRgb redOnly = at(image, QPointF(-70, 0));
+        EXPECT_NEAR(qRed(redOnly), over(255, qRed(background)), 12);
+        EXPECT_NEAR(qGreen(redOnly), over(0, qGreen(background)), 12);
+    }
 }
 
 TEST_F(ClipSegmentTest, nestedClipsKeepTheirOwnFrameAndSelfContainingClipsStop) {

@@ -78,6 +78,43 @@ TEST_F(OffscreenRender, ATransparentExportKeepsUncoveredPixelsEmpty) {
     EXPECT_LE(qBlue(blue), qAlpha(blue));
 }
 
+TEST_F(OffscreenRender, ATranslucentClipExportsAsOnePicture) {
+    ASSERT_TRUE(ready);
+    // A red disc under a blue one in the clip, overlapping about the scene
+    // origin once the limb doubles them; the limb's colour is half alpha.
+    Group clip = discClip(5, {Qt::red});
+    clip.clipLayers[0].frames[0].figures = {discFigure(1, QPointF(-15, 0), 30, Qt::red),
+                                            discFigure(2, QPointF(15, 0), 30, Qt::blue)};
+    Segment limb;
+    limb.id = 1;
+    limb.dy = 200;
+    limb.updateAngleAndLength();
+    limb.segGroupId = 5;
+    limb.segGroupFrame = 0;
+    limb.setColor(QColor(0, 0, 0, 128));
+    Figure figure;
+    figure.id = 1;
+    figure.location = QPointF(0, -100);
+    figure.setColor(Qt::black);
+    figure.segments = {limb};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
+    setUpLayers(*director, {{{0, {figure}}}});
+    director->groups = {clip};
+
+    viewer.renderExportFrame(0, true, true, true);
+    const QImage image = viewer.exportImage;
+    director->groups.clear();
+    ASSERT_FALSE(image.isNull()) << viewer.lastExportError.toStdString();
+    // Premultiplied: half of the blue alone, none of the red under it.
+    const QRgb overlap = image.pixel(pixelOf({0, 0}));
+    EXPECT_NEAR(qAlpha(overlap), 128, 4);
+    EXPECT_NEAR(qBlue(overlap), 128, 4);
+    EXPECT_LE(qRed(overlap), 4);
+    const QRgb redOnly = image.pixel(pixelOf({-70, 0}));
+    EXPECT_NEAR(qAlpha(redOnly), 128, 4);
+    EXPECT_NEAR(qRed(redOnly), 128, 4);
+}
+
 TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     ASSERT_TRUE(ready);
     viewer.cameraOffset = QPointF(12, 34);

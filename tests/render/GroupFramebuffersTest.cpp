@@ -5,6 +5,7 @@
 #include "core/Director.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -54,11 +55,11 @@ protected:
 
     void defer(const Figure& figure, int key, double opacity) {
         Viewer& v = canvas->viewer();
-        v.clipInstanceId = key;
-        v.clipInstanceOpacity = opacity;
+        v.clipRegionGroupSegmentId = key;
+        v.clipRegionGroupAlpha = opacity;
         v.deferGroupFigure(figure, false, false);
-        v.clipInstanceId = -1;
-        v.clipInstanceOpacity = 255;
+        v.clipRegionGroupSegmentId = -1;
+        v.clipRegionGroupAlpha = 255;
     }
     QImage flush(int key) {
         Viewer& v = canvas->viewer();
@@ -148,11 +149,11 @@ TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
     Figure plain = a;
     plain.id = 7;
     plain.segments.front().drawOver = false;
-    v.collectingClipContent = true;
+    v.clipRegionGroupPass = true;
     canvas->render(canvasSize, [&](QPainter& p) {
         v.drawGroupChildren(p, plain, false, false, false);
     });
-    v.collectingClipContent = false;
+    v.clipRegionGroupPass = false;
     EXPECT_EQ(v.deferredGroupFigures.size(), 3u);
 
     EXPECT_EQ(qAlpha(flush(8).pixel(pixelOf({-30, 0}))), 0);
@@ -165,6 +166,35 @@ TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
     EXPECT_NEAR(qAlpha(all.pixel(pixelOf({-30, 0}))), 128, 2);
     EXPECT_EQ(all.pixelColor(pixelOf({30, 0})), red);
     EXPECT_EQ(v.drawnClipInstances, (std::vector<int>{3, 5, 5}));
+}
+
+TEST(GroupFboDepthGuardTest, NestedTargetsUnwindToTheEnclosingDeviceAndNeverBelowZero) {
+    QImage outerImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QImage innerImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    int depth = 0;
+    QPaintDevice* device = nullptr;
+    {
+        GroupFboDepthGuard outer(depth, device, &outerImage, true);
+        {
+            GroupFboDepthGuard inner(depth, device, &innerImage, true);
+            GroupFboDepthGuard off(depth, device, &outerImage, false);
+            EXPECT_EQ(depth, 2);
+            EXPECT_EQ(device, &innerImage);
+        }
+        EXPECT_EQ(depth, 1);
+        EXPECT_EQ(device, &outerImage);
+        // Someone reset the count meanwhile: the release leaves it at 0.
+        depth = 0;
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(device, &outerImage) << "a release that finds no depth changes nothing";
+    {
+        GroupFboDepthGuard only(depth, device, &innerImage, true);
+        only.release();
+        EXPECT_EQ(depth, 0);
+        EXPECT_EQ(device, nullptr) << "back at 0 no device is registered";
+    }
+    EXPECT_EQ(depth, 0);
 }
 
 } // namespace
