@@ -20,9 +20,15 @@ struct TriangleGrid {
     std::vector<std::vector<std::uint32_t>> cells; // triangle numbers
 
     void build(const SkinMesh& mesh) {
-        box = QRectF();
-        for (const QPointF& p : mesh.points)
-            box = box.united(QRectF(p, QSizeF(0, 0)));
+        double left = std::numeric_limits<double>::max(), top = left;
+        double right = std::numeric_limits<double>::lowest(), bottom = right;
+        for (const QPointF& p : mesh.points) {
+            left = std::min(left, p.x());
+            top = std::min(top, p.y());
+            right = std::max(right, p.x());
+            bottom = std::max(bottom, p.y());
+        }
+        box = mesh.points.empty() ? QRectF() : QRectF(QPointF(left, top), QPointF(right, bottom));
         const std::size_t count = mesh.triangles.size() / 3;
         const int side = std::clamp(int(std::sqrt(double(count))), 1, 256);
         columns = rows = side;
