@@ -43,11 +43,12 @@ protected:
         viewer.drawBrushedLimbs(painter, figure, Qt::black, outlinePass, -1);
         return image;
     }
-    static int covered(const QImage& image) {
+    // Pixels more opaque than the threshold.
+    static int covered(const QImage& image, int threshold = 128) {
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                count += qAlpha(image.pixel(x, y)) > 128;
+                count += qAlpha(image.pixel(x, y)) > threshold;
         return count;
     }
 };
@@ -57,20 +58,21 @@ protected:
 TEST_F(BrushedLimbsTest, brushesOutlinesAndSegmentColours) {
     ASSERT_TRUE(ready);
     viewer.fxPreviewShown = false;
-    const int plain = covered(paint(brushedFigure(3)));
-    EXPECT_GT(plain, 120 * 8);
-    // No figure brush, no brushed limbs.
-    EXPECT_EQ(covered(paint(brushedFigure(0))), 0);
+    // A negative brush fills flat: the whole 120 x 12 limb.
+    const int flat = covered(paint(brushedFigure(-1)));
+    EXPECT_GT(flat, 120 * 10);
+    // No figure brush, no brushed limbs; a texture brush paints its grain.
+    EXPECT_EQ(covered(paint(brushedFigure(0)), 0), 0);
+    EXPECT_GT(covered(paint(brushedFigure(3)), 0), 120 * 4);
     // The outline pass grows the limb by the text-stroke width.
-    Figure outlined = brushedFigure(3);
+    Figure outlined = brushedFigure(-1);
     outlined.textStrokeWidth = 10;
-    EXPECT_GT(covered(paint(outlined, true)), plain + 120 * 6);
+    EXPECT_GT(covered(paint(outlined, true)), flat + 120 * 8);
     // A limb with its own colour paints in it.
     Figure coloured = brushedFigure(-1);
     coloured.segments.front().useSegmentColor = true;
     coloured.segments.front().setColor(QColor(0, 200, 0));
-    const QRgb middle = paint(coloured).pixel(100, 60);
-    EXPECT_TRUE(colourNear(middle, QColor(0, 200, 0)));
+    EXPECT_TRUE(colourNear(paint(coloured).pixel(100, 60), QColor(0, 200, 0)));
 }
 
 TEST_F(BrushedLimbsTest, wobbleShowsOnlyInPreviewsAndHoldsAtLeastOneFrame) {
