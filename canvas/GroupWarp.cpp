@@ -5,6 +5,7 @@
 #include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Segment.h"
+#include "rig/SkinMeshMapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,16 @@ double groupWarpTaper(double start, double middle, double end, double t) {
     return ((a * u + b) * u + c) * u * u + start;
 }
 
+namespace {
+
+QPointF skinMapped(const GroupWarpData& warp, const QPointF& point) {
+    return mapPointThroughSkinMesh(point, warp.bonePoses, warp.flipAcross, warp.reverseAlong,
+                                   warp.rigidity, warp.anchorFrame, warp.liveEditing,
+                                   warp.meshKey, warp.skinMesh, warp.poseSerial);
+}
+
+} // namespace
+
 GroupWarpFrame groupWarpLocalFrame(const GroupWarpData& warp, const QPointF& point) {
     const QPointF p = warp.hasPreTransform ? warp.preTransform.map(point) : point;
     GroupWarpFrame frame{p, warp.sourceAxis, warp.sourceNormal, 1.0};
@@ -65,7 +76,15 @@ GroupWarpFrame groupWarpLocalFrame(const GroupWarpData& warp, const QPointF& poi
         return {t.map(point), t.map(QPointF(1, 0)) - origin, t.map(QPointF(0, 1)) - origin,
                 std::sqrt(std::abs(t.determinant()))};
     }
-    // Skin warps map through the clip's skin mesh, which the rig code supplies.
+    if (warp.skinned && !warp.bonePoses.empty()) {
+        frame.point = skinMapped(warp, p);
+        frame.axisColumn = skinMapped(warp, p + QPointF(1, 0)) - frame.point;
+        frame.acrossColumn = skinMapped(warp, p + QPointF(0, 1)) - frame.point;
+        frame.scale = (std::hypot(frame.axisColumn.x(), frame.axisColumn.y()) +
+                       std::hypot(frame.acrossColumn.x(), frame.acrossColumn.y())) /
+                      2.0;
+        return frame;
+    }
     if (warp.skinned || !warp.active || warp.sourceLength <= 1e-6)
         return frame;
     const std::size_t n = std::min({warp.points().size(), warp.tangents().size(),
@@ -94,6 +113,8 @@ GroupWarpFrame groupWarpLocalFrame(const GroupWarpData& warp, const QPointF& poi
 }
 
 QPointF mapGroupWarpPoint(const GroupWarpData& warp, const QPointF& point) {
+    if (warp.skinned && !warp.bonePoses.empty() && warp.skinMesh)
+        return skinMapped(warp, warp.hasPreTransform ? warp.preTransform.map(point) : point);
     return groupWarpLocalFrame(warp, point).point;
 }
 

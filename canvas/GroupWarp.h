@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rig/SkinMeshes.h"
+
 #include <QPainterPath>
 #include <QPointF>
 #include <QTransform>
@@ -55,6 +57,13 @@ struct GroupWarpData {
     bool skinned = false;
     std::int64_t meshKey = 0;
     std::int64_t poseSerial = 0;
+    // Owned by the clip content mesh cache; null until drawing stores it.
+    const SkinMesh* skinMesh = nullptr;
+    std::vector<SkinBonePose> bonePoses;
+    std::vector<std::uint8_t> rigidity;
+    SkinPicture anchorFrame;
+    // Set while the user drags: the mesh may answer from its last solution.
+    bool liveEditing = false;
     bool hasPreTransform = false;
     QTransform preTransform;
     bool transformOnly = false;

@@ -840,6 +840,9 @@ public:
     bool resetPickedSegmentRotation();
     // Reads and clears the one-shot flag that a press set a rig edit target.
     bool takeRigEditTargetSet();
+    // The bone tool is current and edits the rig of that segment, or of that figure.
+    bool isRigEditTarget(int figureId, int segmentId) const;
+    bool isRigTargetFigure(int figureId) const;
     // A left press on a handle of the motion performance overlay; true when taken.
     bool performanceHandlePress(QPointF point);
     // The live-physics diagnostics for a frame, one fact a line.
@@ -1438,6 +1441,9 @@ public:
     // clicks act on it.
     int pickedSegmentId = -1;
     bool rigEditTargetSet = false;
+    // What the bone tool rigs: the figure and its picture or clip segment (-1 each).
+    int rigTargetFigureId = -1;
+    int rigTargetSegmentId = -1;
     int editSelectionMode = 0;
     // Smooths the eraser's path; on while the eraser's stabilization is above 0.
     StringStabilizer eraserStabilizer;

@@ -33,8 +33,7 @@ struct InkMeshCacheEntry {
     // Everything drawn of the strokes (geometry, widths, brushes, colours).
     std::uint64_t strokesHash = 0;
     double smoothing = -1.0;
-    // Stored without the figure position; drawn through translate(position) and
-    // rotate(rotation).
+    // Stored without the figure position; drawn through figureModelMatrix.
     bool figureRelative = false;
     // Built in drawing space and placed by the anchor mapping on the GPU.
     bool anchorPlaced = false;

@@ -2,10 +2,10 @@
 // per-sample coverage when the target is multisampled), an image host's alpha
 // as a mask, and the mask written as a stencil clip.
 #include "canvas/Viewer.h"
+#include "canvas/draw/ImageSegments.h"
 
 #include "core/Director.h"
 #include "model/Image.h"
-#include "model/ImageGroup.h"
 #include "render/SegmentImageMesh.h"
 
 #include <QOpenGLContext>
@@ -481,53 +481,21 @@ QOpenGLTexture* Viewer::imageTexture(int imageIndex) {
 }
 
 bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host) {
-    Q_UNUSED(figure);
     if (!director)
         return false;
-    const auto group = std::find_if(director->imageGroups.begin(), director->imageGroups.end(),
-                                    [&](const ImageGroup& g) { return g.groupId == host.imageGroupId; });
-    if (group == director->imageGroups.end() || group->imageIds.empty())
+    // The picture the segment shows at this frame, laid as the segment lays it.
+    Image* image = imageSegmentImage(figure, host, false);
+    const QPixmap pixmap = image ? imageSegmentPixmap(*image) : QPixmap();
+    QTransform placement;
+    if (pixmap.isNull() || !imageSegmentPlacement(host, pixmap.size(), host.shape.start,
+                                                  host.shape.end, host.thickness, placement))
         return false;
-    const int index = std::max(host.imageIndex, 0);
-    if (index >= int(group->imageIds.size()))
-        return false;
-    const int imageId = group->imageIds[std::size_t(index)];
-    const auto image = std::find_if(director->images.begin(), director->images.end(),
-                                    [&](const Image& i) { return i.id == imageId; });
-    if (image == director->images.end())
-        return false;
-    const double w = image->pixmap.width();
-    const double h = image->pixmap.height();
-    if (w <= 0 || h <= 0)
-        return false;
-    QOpenGLTexture* texture = imageTexture(int(image - director->images.begin()));
+    QOpenGLTexture* texture = imageTexture(int(image - director->images.data()));
     if (!texture || !texture->isCreated())
         return false;
-
-    // The segment image placement: the image axis laid along the segment.
-    const QPointF start = host.shape.start;
-    const QPointF end = host.shape.end;
+    const double w = pixmap.width();
+    const double h = pixmap.height();
     const QPointF anchor(w * host.imageStart.x(), h * host.imageStart.y());
-    const QPointF axis(w * host.imageEnd.x() - anchor.x(), h * host.imageEnd.y() - anchor.y());
-    const double axisLength = std::hypot(axis.x(), axis.y());
-    const double segmentLength = std::hypot(end.x() - start.x(), end.y() - start.y());
-    if (axisLength <= 1e-6 || segmentLength <= 1e-6)
-        return false;
-    const double axisAngle = std::atan2(axis.y(), axis.x()) * 180.0 / M_PI;
-    const double segmentAngle = std::atan2(end.y() - start.y(), end.x() - start.x()) * 180.0 / M_PI;
-    QTransform placement;
-    placement.translate(start.x(), start.y());
-    placement.rotate(segmentAngle - axisAngle);
-    placement.scale(segmentLength / axisLength, segmentLength / axisLength);
-    placement.rotate(axisAngle);
-    if (host.flippedH)
-        placement.scale(1, -1);
-    if (host.flippedV) {
-        placement.translate(axisLength, 0);
-        placement.scale(-1, 1);
-    }
-    placement.scale(1, host.thickness);
-    placement.rotate(-axisAngle);
     const QPointF corners[4] = {placement.map(QPointF(-anchor.x(), -anchor.y())),
                                 placement.map(QPointF(w - anchor.x(), -anchor.y())),
                                 placement.map(QPointF(w - anchor.x(), h - anchor.y())),

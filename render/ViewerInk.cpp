@@ -10,6 +10,7 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "model/Segment.h"
+#include "render/FigureModelMatrix.h"
 #include "render/GLDiagnostics.h"
 #include "strokes/FillMesh.h"
 #include "strokes/InkMeshBounds.h"
@@ -326,9 +327,7 @@ bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPa
     }
     const bool useGradient =
         fill.paintMode == FillPaintData::Gradient && fill.paint.stops.size() > 1;
-    QMatrix4x4 model;
-    model.translate(float(figure.location.x()), float(figure.location.y()));
-    model.rotate(float(figure.rotation), 0.0f, 0.0f, 1.0f);
+    const QMatrix4x4 model = figureModelMatrix(figure);
     return drawInkMesh(painter, entry.mesh, color, key, -1, entry.renderHash, entry.auxHash, &model,
                        nullptr, nullptr, 0, nullptr, false, useGradient ? &fill.paint : nullptr,
                        useGradient ? &fillRect : nullptr, texture, texture ? &color : nullptr,

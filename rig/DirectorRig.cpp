@@ -55,3 +55,12 @@ std::vector<CurvedChainOverlay> Director::curvedChainOverlay() const {
 RigDragPreview Director::rigDragPreview() const {
     return {};
 }
+
+bool Director::isRigEditTarget(int figureId, int segmentId) const {
+    return activeTool == 20 && rigTargetFigureId == figureId && rigTargetSegmentId == segmentId &&
+           figureId != -1;
+}
+
+bool Director::isRigTargetFigure(int figureId) const {
+    return activeTool == 20 && rigTargetFigureId == figureId && figureId != -1;
+}

@@ -2,6 +2,7 @@
 #include "canvas/draw/ClipContentMesh.h"
 
 #include "canvas/draw/ImageSegments.h"
+#include "canvas/draw/ReservedSlots.h"
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"
 #include "geometry/DrawingSegments.h"
@@ -126,11 +127,8 @@ void appendImageContours(const Director* director, const Segment& segment,
 
 std::vector<ClipContentMeshSlot>& clipContentMeshCache() {
     // Reserved up front: pending jobs point into the slots.
-    static std::vector<ClipContentMeshSlot> cache = [] {
-        std::vector<ClipContentMeshSlot> reserved;
-        reserved.reserve(ClipContentMeshSlots);
-        return reserved;
-    }();
+    static std::vector<ClipContentMeshSlot> cache =
+        reservedSlots<ClipContentMeshSlot>(ClipContentMeshSlots);
     return cache;
 }
 

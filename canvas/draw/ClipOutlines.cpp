@@ -156,8 +156,8 @@ bool Viewer::clipSegmentOutline(const Figure& figure, const Segment& segment, do
     if (!clip)
         return false;
     const GroupWarpData saved = groupWarp;
-    // setupSkinWarp joins here once skin meshes bend clips.
-    const bool warped = setupSpineWarp(figure, segment, *clip);
+    const bool warped =
+        setupSkinWarp(figure, segment, *clip) || setupSpineWarp(figure, segment, *clip);
     groupWarp = saved;
     if (warped)
         return false;
@@ -186,7 +186,7 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
     if (!clipContentOutline(*this, figure, segment, includeStrokes, content))
         return false;
     const GroupWarpData saved = groupWarp;
-    if (!setupSpineWarp(figure, segment, *clip)) {
+    if (!setupSkinWarp(figure, segment, *clip) && !setupSpineWarp(figure, segment, *clip)) {
         groupWarp = saved;
         return false;
     }
@@ -211,4 +211,51 @@ bool Viewer::setupSpineWarp(const Figure& figure, const Segment& segment, const 
     resetGroupWarp();
     const double scale = centredOffscreenRender ? offscreenFigureScale : 1.0;
     return setUpSpineWarp(groupWarp, segmentSpinePath(figure, segment), segment, clip, scale);
+}
+
+namespace {
+
+// Every skin warp set up takes the next pose serial; 0 is never handed out.
+std::int64_t nextSkinPoseSerial() {
+    static std::int64_t counter = 1;
+    std::int64_t serial = counter++;
+    if (serial == 0) {
+        serial = 1;
+        counter = 2;
+    }
+    return serial;
+}
+
+} // namespace
+
+bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip) {
+    resetGroupWarp();
+    // The bone tool shows the clip it rigs unbent.
+    if ((director && director->isRigEditTarget(figure.id, segment.id)) ||
+        !needsSkinDeform(segment))
+        return false;
+    const double size = std::max(clip.length, clip.width);
+    std::vector<SkinBonePose> poses;
+    if (!computeSkinBonePoses(figure, segment, QSize(int(size), int(size)), &Utilities::instance(),
+                              poses) ||
+        poses.empty())
+        return false;
+    groupWarp.active = true;
+    groupWarp.skinned = true;
+    groupWarp.meshKey = std::int64_t((std::uint64_t(std::uint32_t(figure.id)) << 32) |
+                                     std::uint32_t(segment.id));
+    groupWarp.bonePoses = std::move(poses);
+    groupWarp.poseSerial = nextSkinPoseSerial();
+    groupWarp.rigidity = segment.rigidity;
+    groupWarp.anchorFrame = SkinPicture{true, 1.0, 1.0, size};
+    groupWarp.sourceAxis = QPointF(1, 0);
+    groupWarp.sourceNormal = QPointF(0, 1);
+    groupWarp.sourceLength = 1.0;
+    groupWarp.acrossScale = 1.0;
+    groupWarp.uniformScale = 1.0;
+    groupWarp.spineLength = 1.0;
+    groupWarp.flipAcross = segment.flippedH;
+    groupWarp.reverseAlong = segment.flippedV;
+    groupWarp.liveEditing = quickWarpFills();
+    return true;
 }

@@ -2,8 +2,11 @@
 // by the clip transform or bent along the segment's spine by a group warp.
 // Clips nest; each level saves and restores the clip state it changes.
 #include "canvas/Viewer.h"
+#include "canvas/draw/ClipContentMesh.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/ImageSegments.h"
+#include "canvas/draw/SegmentHandles.h"
+#include "canvas/draw/WarpedPaths.h"
 
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"
@@ -138,9 +141,23 @@ QPixmap Viewer::makeRenderPixmap(QSize size) const {
 
 std::array<double, 7> Viewer::clipPlacementOf(const Figure& figure, const Segment& segment,
                                               const Group& clip) const {
-    const ClipPlacement placement =
-        placeClipOnSegment(segment, clip, groupWarpScale() * figure.scale,
-                           clipAcrossFactor(segment, centredOffscreenRender));
+    const auto place = [&](const Segment& placed) {
+        return placeClipOnSegment(placed, clip, groupWarpScale() * figure.scale,
+                                  clipAcrossFactor(placed, centredOffscreenRender));
+    };
+    ClipPlacement placement;
+    if (director && director->isRigEditTarget(figure.id, segment.id)) {
+        // The clip being rigged lies on the bone being dragged, unstretched.
+        Segment rigged = segment;
+        rigged.thickness = 1.0;
+        if (const RigDragPreview preview = director->rigDragPreview(); preview.shown) {
+            rigged.shape.start = preview.start;
+            rigged.shape.end = preview.end;
+        }
+        placement = place(rigged);
+    } else {
+        placement = place(segment);
+    }
     // A clip without size shows nothing.
     return placement.valid ? placementNumbers(placement)
                            : std::array<double, 7>{0, 0, 0, 0, 1, 0, 0};
@@ -211,20 +228,15 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         clip = &director->groups[std::size_t(index)];
     }
     if (collect) {
-        const bool selected = !selectionSnapshot.empty() && selectionSnapshot.front() == figure.id;
-        if (showsImageClipHandles())
-            handleLists.imageHandleMarks.push_back({segment.shape.end, figure.id, segment.id, true});
-        else if (selected)
-            handleLists.selectedClipJointHandles.push_back(segment.shape.end);
-        else
-            handleLists.clipJointHandles.push_back(segment.shape.end);
-        if (selected && !currentClip && !showsImageClipHandles() && clip && !useOffscreenLists) {
-            if (!clip->lookTargets.empty())
-                placeLookPad(figure, segment, segment.shape.end);
-            if (clip->frameCount() > 1)
-                handleLists.frameCounterLabels.push_back(frameCounterLabel(
-                    *director, drawnLayer, figure, segment, clip->frameCount(), false));
-        }
+        const SegmentShape shape =
+            groupWarp.active
+                ? mapGroupWarpSegmentShape(groupWarp, segment.shape, coarseWarpSteps())
+                : segment.shape;
+        const bool own = clip && !useOffscreenLists;
+        if (collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Clip,
+                                  handlesShownFor(*director), own ? clip->frameCount() : 0) &&
+            own && !currentClip && !clip->lookTargets.empty())
+            placeLookPad(figure, segment, shape.end);
     }
     // A window-only region clips but shows nothing of its own.
     if (!clip || isMaskOnlyRegion(*this, segment) ||
@@ -293,7 +305,16 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     });
 
     const bool outerWarp = savedInside && savedWarpActive && savedWarp.active;
-    if (setupSpineWarp(figure, segment, *clip)) {
+    // A clip follows its skin bones through the mesh of what it shows, else
+    // bends along its segment's spine.
+    bool warped = setupSkinWarp(figure, segment, *clip);
+    if (warped)
+        groupWarp.skinMesh = clipContentMesh(director, content.figures,
+                                             std::max(clip->length, clip->width),
+                                             std::uint64_t(groupWarp.meshKey), segment.meshEdge);
+    else
+        warped = setupSpineWarp(figure, segment, *clip);
+    if (warped) {
         clipWarpActive = true;
         if (outerWarp) {
             groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
@@ -307,7 +328,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
                 placements->preTransform *= placementTransform(*it);
             groupWarp.parent = std::move(placements);
         }
-        if (groupWarp.parent)
+        if (groupWarp.parent || groupWarp.skinned)
             groupWarp.serial = nextGroupWarpSerial();
     } else {
         groupWarp = savedWarp;

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/FigurePaths.h"
+#include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "canvas/draw/WarpedPaths.h"
 
@@ -152,27 +153,12 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     const double penWidth = figure.thickness * segment.thickness * effectiveScale;
     segmentPen.setWidthF(penWidth + extraWidth);
 
-    const bool selectedFigure = !selectionSnapshot.empty() && selectionSnapshot.front() == figure.id;
-    const bool selectedSegment = selectedFigure && director->selectedSegment == segment.id;
-    if (collect && (handlesShown || segment.isStatic)) {
-        const QPointF joint = shape.end;
-        if (!selectedFigure) {
-            handleLists.jointHandles.push_back(joint);
-        } else if (segment.smart) {
-            handleLists.smartJointHandles.push_back(joint);
-        } else if (selectedSegment) {
-            handleLists.selectedSegmentJointHandles.push_back(joint);
-            handleLists.bendHandles.push_back(shape.midPoint);
-            if (segment.type == Segment::Ellipse)
-                handleLists.bendHandles.push_back(shape.sidePoint);
-            if (segment.bendy)
-                handleLists.bendyBendHandles.push_back(shape.midPoint);
-        } else {
-            handleLists.selectedFigureJointHandles.push_back(joint);
-        }
-        if (selectedFigure && segment.anchor)
-            handleLists.anchorHandles.push_back(joint);
-    }
+    // The figure the bone tool rigs shows its pictures and clips, not its limbs.
+    if (director->isRigTargetFigure(figure.id))
+        return;
+    if (collect)
+        collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Limb, handlesShown,
+                              0);
     if (!segment.drawingStrokes.empty() || shape.path.isEmpty())
         return;
     if (!tintPass && paintsLimbsWithBrush(figure) &&
@@ -201,6 +187,9 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                                                          : Qt::FlatCap;
 
     // The yellow outline of the selected segment while editing.
+    const bool selectedSegment = !selectionSnapshot.empty() &&
+                                 selectionSnapshot.front() == figure.id &&
+                                 director->selectedSegment == segment.id;
     const bool highlight = director->activeTool == 1 && handlesShown && !tintPass &&
                            !outlinePass && !exporting && !translucentFigures && selectedSegment;
 
@@ -287,7 +276,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     // 4 to 6.
     applyViewTransform(painter, false);
     const int tool = director->activeTool;
-    const bool handlesShown = tool != 1;
+    const bool handlesShown = handlesShownFor(*director);
     const double effectiveScale = groupWarpScale() * figure.scale;
     const double extraWidth = outlinePass ? figure.textStrokeWidth * effectiveScale : 0.0;
     // The figure's temporary root is the segment the IK markers point out.

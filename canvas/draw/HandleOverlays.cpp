@@ -376,7 +376,8 @@ void Viewer::drawRigOverlay(QPainter& painter) {
 
     // 2. The bones of the rig target.
     const auto& selected = director->selectedFigureIds;
-    const bool targetSelected = !selected.empty() && director->hasBoneToolTarget();
+    const bool targetSelected =
+        std::find(selected.begin(), selected.end(), director->rigTargetFigureId) != selected.end();
     const double joint = 5.0 / v;
     for (const RigOverlayBone& bone : director->rigOverlayBones()) {
         const QColor colour = bone.selected   ? QColor(80, 220, 255, 255)

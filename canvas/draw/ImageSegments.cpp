@@ -4,6 +4,7 @@
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ClipRegions.h"
+#include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/WarpedPaths.h"
 
 #include "core/Director.h"
@@ -131,17 +132,18 @@ QRectF Viewer::imageSegmentBounds(const Figure& figure, const Segment& segment,
 void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,
                               bool useOffscreenLists, bool collect) {
     Utilities& utilities = Utilities::instance();
-    if (collect && showsImageClipHandles())
-        handleLists.imageHandleMarks.push_back({segment.shape.end, figure.id, segment.id, false});
-    const bool selectedSegment = !selectionSnapshot.empty() &&
-                                 selectionSnapshot.front() == figure.id &&
-                                 director->selectedSegment == segment.id;
-    if (collect && selectedSegment && !useOffscreenLists) {
-        const ImageGroup* group = findImageGroup(director->imageGroups, segment.imageGroupId);
-        if (group && group->imageIds.size() > 1)
-            handleLists.frameCounterLabels.push_back(frameCounterLabel(
-                *director, drawnLayer, figure, segment, int(group->imageIds.size()), true));
-    }
+    const std::vector<ImageGroup>* groups =
+        useOffscreenLists ? offscreenImageGroups : &director->imageGroups;
+    const ImageGroup* group = groups ? findImageGroup(*groups, segment.imageGroupId) : nullptr;
+    if (!group)
+        return;
+    const SegmentShape fresh = utilities.segmentPath(figure, segment);
+    const SegmentShape shape =
+        groupWarp.active ? mapGroupWarpSegmentShape(groupWarp, fresh, coarseWarpSteps()) : fresh;
+    if (collect)
+        collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Image,
+                              handlesShownFor(*director),
+                              useOffscreenLists ? 0 : int(group->imageIds.size()));
     // A window-only region clips but shows nothing of its own.
     if (isMaskOnlyRegion(*this, segment))
         return;
@@ -151,13 +153,20 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     const QPixmap pixmap = imageSegmentPixmap(*image);
     if (pixmap.isNull())
         return;
-    SegmentShape shape = utilities.segmentPath(figure, segment);
+    // While the bone tool edits this picture's rig it lies rigidly on the
+    // bone being dragged, at its own thickness.
+    const bool rigEdit = director->isRigEditTarget(figure.id, segment.id);
+    QPointF startJoint = shape.start, endJoint = shape.end;
+    if (const RigDragPreview preview = director->rigDragPreview(); rigEdit && preview.shown) {
+        startJoint = preview.start;
+        endJoint = preview.end;
+    }
     const QColor colour = figure.effectiveColor();
     // On GL targets the picture goes through the warp point by point, or is
     // bent along the segment's spine; QPainter draws it rigidly otherwise.
-    if (canUseGL(painter)) {
+    if (canUseGL(painter) && !rigEdit) {
         SegmentImagePlacement rest;
-        if (segmentImagePlacement(segment, pixmap.size(), shape.start, shape.end, rest) &&
+        if (segmentImagePlacement(segment, pixmap.size(), fresh.start, fresh.end, rest) &&
             (groupWarp.active
                  ? drawCroppedTexture(*this, painter, pixmap,
                                       QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
@@ -167,11 +176,9 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
             return;
     }
     endNativePaintingIfActive(painter);
-    if (groupWarp.active)
-        shape = mapGroupWarpSegmentShape(groupWarp, shape, coarseWarpSteps());
     QTransform placement;
-    if (!imageSegmentPlacement(segment, pixmap.size(), shape.start, shape.end, segment.thickness,
-                               placement))
+    if (!imageSegmentPlacement(segment, pixmap.size(), startJoint, endJoint,
+                               rigEdit ? 1.0 : segment.thickness, placement))
         return;
     const QPointF anchor(pixmap.width() * segment.imageStart.x(),
                          pixmap.height() * segment.imageStart.y());

@@ -1,6 +1,8 @@
 // The skin meshes of image segments, kept per segment across frames.
 #include "canvas/draw/ImageSkinMeshCache.h"
 
+#include "canvas/draw/ReservedSlots.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -18,11 +20,9 @@ QImage argb32(const QImage& image) {
 } // namespace
 
 std::vector<ImageSkinMeshSlot>& imageSkinMeshCache() {
-    static std::vector<ImageSkinMeshSlot> cache = [] {
-        std::vector<ImageSkinMeshSlot> reserved;
-        reserved.reserve(ImageSkinMeshSlots);
-        return reserved;
-    }();
+    // Reserved up front: pending jobs point into the slots.
+    static std::vector<ImageSkinMeshSlot> cache =
+        reservedSlots<ImageSkinMeshSlot>(ImageSkinMeshSlots);
     return cache;
 }
 

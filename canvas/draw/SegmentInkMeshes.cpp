@@ -11,6 +11,7 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "render/FigureModelMatrix.h"
 #include "strokes/FillMesh.h"
 #include "strokes/MeshRefinement.h"
 #include "strokes/StrokeMesh.h"
@@ -52,13 +53,6 @@ std::uint64_t mappingHash(const DrawingAnchorMapping& mapping) {
     HashCombine::add(h, mapping.flipH);
     HashCombine::add(h, mapping.flipV);
     return h;
-}
-
-QMatrix4x4 figureMatrix(const Figure& figure) {
-    QMatrix4x4 m;
-    m.translate(float(figure.location.x()), float(figure.location.y()));
-    m.rotate(float(figure.rotation), 0, 0, 1);
-    return m;
 }
 
 // What one stroke's meshes are built from.
@@ -117,9 +111,9 @@ void placeStrokeMeshes(const StrokeBuild& build, StrokeMeshes& meshes) {
     meshes.outline.removeFigurePosition(build.figure);
     meshes.fill.removeFigurePosition(build.figure);
     if (placement.groupWarp) {
-        // Baked into scene coordinates for the warp: position and rotation are
-        // part of the content hash then.
-        const QMatrix4x4 m = figureMatrix(build.figure);
+        // Baked into scene coordinates for the warp: the position is part of
+        // the content hash then.
+        const QMatrix4x4 m = figureModelMatrix(build.figure);
         meshes.outline.transformBy(m);
         meshes.fill.transformBy(m);
     }
@@ -254,10 +248,9 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     HashCombine::add(content, editTarget);
     HashCombine::add(content, placement.modeBits());
     if (!placement.worldSpace() && placement.groupWarp) {
-        // A plain build under a warp bakes the figure's position and rotation.
+        // A plain build under a warp bakes the figure's position.
         HashCombine::add(content, figure.location.x());
         HashCombine::add(content, figure.location.y());
-        HashCombine::add(content, figure.rotation);
     }
     for (std::uint64_t tag : {0xF11F0004ULL, 0xF11F000AULL, 0xF11F000CULL})
         HashCombine::add(content, tag);

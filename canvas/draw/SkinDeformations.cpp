@@ -161,7 +161,10 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
         viewer.drawnLayer = entry.layer;
         for (const Figure& figure : *entry.figures) {
             for (const Segment& segment : figure.segments) {
-                if (!needsSkinDeform(segment) || utilities.isRubberFollower(figure, segment))
+                // The bone tool shows the segment it rigs unbent.
+                if (!needsSkinDeform(segment) ||
+                    director->isRigEditTarget(figure.id, segment.id) ||
+                    utilities.isRubberFollower(figure, segment))
                     continue;
                 const std::uint64_t key =
                     (std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id);

@@ -17,6 +17,7 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "render/FigureModelMatrix.h"
 #include "render/GLDiagnostics.h"
 #include "geometry/WobbleKey.h"
 #include "geometry/Utilities.h"
@@ -205,11 +206,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                                                       placement, context)
                                    : nullptr;
     const std::uint64_t key = RenderCacheKey::segment(figure.id, segment.id);
-    QMatrix4x4 model;
-    if (entry && entry->figureRelative) {
-        model.translate(float(figure.location.x()), float(figure.location.y()));
-        model.rotate(float(figure.rotation), 0, 0, 1);
-    }
+    const QMatrix4x4 model =
+        entry && entry->figureRelative ? figureModelMatrix(figure) : QMatrix4x4();
     const DrawingAnchorMapping* mapping =
         entry && entry->anchorPlaced ? &placement.mapping : nullptr;
     const auto drawOutline = [&](std::size_t i, const QColor& colour,

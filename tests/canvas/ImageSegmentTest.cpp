@@ -7,6 +7,7 @@
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "model/Layer.h"
 #include "render/SegmentImageMesh.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,52 @@ TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
     }
     director->selectedFigureIds.clear();
     director->selectedSegment = -1;
+}
+
+TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex) {
+    ASSERT_TRUE(ready);
+    // Clip frame 0 sets index 2 of four images; later frames advance by
+    // themselves; frame 6 lacks the figure, which ends the walk back.
+    Figure shown = imageFigure(Qt::black);
+    Group clip;
+    clip.id = 9;
+    Layer layer;
+    for (int frame : {0, 1, 2, 3, 4, 5, 6, 7}) {
+        Figure keyed = shown;
+        keyed.segments.front().imageIndex = frame == 0 ? 2 : -1;
+        layer.frames[frame].figures = frame == 6 ? std::vector<Figure>{} : std::vector{keyed};
+    }
+    clip.clipLayers = {layer};
+    std::vector<Image> four;
+    for (int id : {10, 11, 12, 13}) {
+        Image image = images.front();
+        image.id = id;
+        four.push_back(image);
+    }
+    director->images = four;
+    director->imageGroups = imageGroups;
+    director->imageGroups.front().imageIds = {10, 11, 12, 13};
+    viewer.insideClip = true;
+    viewer.currentClip = &clip;
+    viewer.drawnFrame = 9;
+    struct Case {
+        int clipFrame;
+        int imageId;
+    };
+    // 2 + 1; 2 + 3 wrapped; 2 + 4 wrapped; after the gap the drawn frame 9
+    // modulo 4; frame 0 its own index.
+    for (const Case& c : {Case{1, 13}, Case{3, 11}, Case{4, 12}, Case{7, 11}, Case{0, 12}}) {
+        SCOPED_TRACE(c.clipFrame);
+        viewer.currentClipFrame = c.clipFrame;
+        const Figure& keyed = clip.clipLayers.front().frames.at(c.clipFrame).figures.front();
+        const Image* image = viewer.imageSegmentImage(keyed, keyed.segments.front(), false);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->id, c.imageId);
+    }
+    viewer.insideClip = false;
+    viewer.currentClip = nullptr;
+    viewer.currentClipFrame = 0;
+    viewer.drawnFrame = 0;
 }
 
 TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) {

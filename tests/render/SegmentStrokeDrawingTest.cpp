@@ -97,6 +97,29 @@ TEST(SegmentStrokeDrawing, PainterAndGpuRoutesCoverTheSamePixels) {
     }
 }
 
+TEST(SegmentStrokeDrawing, ARotatedFigureCoversTheSamePixelsOnBothRoutes) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    // The rotation turns a figure's text only: its fill and its drawings are
+    // laid out without it, on the GPU as with the painter.
+    Figure inked = strokeFigure({wave("a"), wave("b", 30)}, 0);
+    inked.rotation = 35;
+    Figure filled;
+    filled.id = 12;
+    filled.location = QPointF(-40, -20);
+    filled.filled = true;
+    filled.setFillColor(QColor(200, 40, 40));
+    filled.fillUnionPath.addRect(QRectF(0, -30, 70, 20));
+    filled.rotation = 35;
+    for (const Figure& figure : {inked, filled}) {
+        SCOPED_TRACE(figure.id);
+        const QImage cpu = drawOnImage(canvas.viewer(), figure);
+        const QImage gpu = drawOnGpu(canvas, figure);
+        EXPECT_GT(covered(cpu), 400);
+        EXPECT_GT(coverageOverlap(cpu, gpu), 0.9);
+    }
+}
+
 TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
@@ -194,21 +217,25 @@ TEST_F(SegmentInkCache, EachChangeCostsWhatItMust) {
     EXPECT_NE(lookup()->strokeMeshes.front(), firstMesh);
 }
 
-TEST_F(SegmentInkCache, AWarpedPlainBuildFollowsPositionAndRotation) {
+TEST_F(SegmentInkCache, AWarpedPlainBuildFollowsThePositionNotTheRotation) {
     placement.groupWarp = true;
     const InkMeshCacheEntry* entry = lookup();
     EXPECT_FALSE(entry->figureRelative);
     const int builds = entry->strokeBuilds;
     const QRectF first = meshBounds(entry->strokeMeshes.front());
     // The strokes keep their place about the figure: only the baked position
-    // and rotation tell the meshes apart.
+    // tells the meshes apart.
     moveFigure(QPointF(300, 0));
     entry = lookup();
     EXPECT_EQ(entry->strokeBuilds, builds + 2);
     EXPECT_NEAR(meshBounds(entry->strokeMeshes.front()).center().x(), first.center().x() + 300,
                 1e-3);
+    // The rotation turns a figure's text only: the strokes stay where they are.
     figure.rotation = 90;
-    EXPECT_EQ(lookup()->strokeBuilds, builds + 4);
+    entry = lookup();
+    EXPECT_EQ(entry->strokeBuilds, builds + 2);
+    EXPECT_NEAR(meshBounds(entry->strokeMeshes.front()).center().x(), first.center().x() + 300,
+                1e-3);
 }
 
 TEST_F(SegmentInkCache, EditTargetAndEmptySegments) {

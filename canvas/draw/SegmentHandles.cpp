@@ -1,0 +1,88 @@
+// The handles of one segment for the overlays: the same rules for limbs,
+// pictures and clips, with the image/clip handle mode swapping joints for marks.
+#include "canvas/draw/SegmentHandles.h"
+
+#include "canvas/Viewer.h"
+#include "canvas/draw/ImageSegments.h"
+#include "core/Director.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+
+#include <algorithm>
+
+bool handlesShownFor(const Director& director) {
+    return !(director.activeTool == 1 && director.editToolMode == 2);
+}
+
+bool segmentShowsHandles(const Segment& segment, int tool) {
+    return !segment.isStatic || tool == 1 || tool == 2 || tool == 3 || tool == 5;
+}
+
+bool offersBendHandle(const Figure& figure, const Segment& segment) {
+    RubberChain chain;
+    if (segment.rubber || figure.rubberChain(segment, chain))
+        return false;
+    return std::none_of(figure.segments.begin(), figure.segments.end(), [&](const Segment& other) {
+        return std::any_of(other.skinBones.begin(), other.skinBones.end(),
+                           [&](const SegmentSkinBone& bone) {
+                               return bone.included && bone.segmentId == segment.id;
+                           });
+    });
+}
+
+bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& segment,
+                           const SegmentShape& shape, SegmentHandleKind kind, bool handlesShown,
+                           int frameCount) {
+    const Director& director = *viewer.director;
+    CanvasHandleLists& lists = viewer.handleLists;
+    const bool showsHandles = segmentShowsHandles(segment, director.activeTool);
+    const bool selectedFigure =
+        !viewer.selectionSnapshot.empty() && viewer.selectionSnapshot.front() == figure.id;
+    const bool selectedSegment = selectedFigure && director.selectedSegment == segment.id;
+    const bool picture = kind != SegmentHandleKind::Limb;
+    const bool clip = kind == SegmentHandleKind::Clip;
+    const QPointF joint = shape.end;
+    const auto addLabel = [&] {
+        if (frameCount > 1)
+            lists.frameCounterLabels.push_back(frameCounterLabel(
+                director, viewer.drawnLayer, figure, segment, frameCount, !clip));
+    };
+
+    // Pictures and clips under the pointing tools get marks instead of joints.
+    if (picture && (!clip || showsHandles) && viewer.showsImageClipHandles()) {
+        lists.imageHandleMarks.push_back({joint, figure.id, segment.id, clip});
+        if (selectedSegment && !clip)
+            addLabel();
+        return false;
+    }
+    if (!(handlesShown || segment.isStatic) || !showsHandles)
+        return false;
+    if (!selectedFigure) {
+        (clip ? lists.clipJointHandles : lists.jointHandles).push_back(joint);
+        return false;
+    }
+    if (clip) {
+        lists.selectedClipJointHandles.push_back(joint);
+        addLabel();
+    } else {
+        if (segment.anchor)
+            lists.anchorHandles.push_back(joint);
+        if (segment.smart)
+            lists.smartJointHandles.push_back(joint);
+        else if (selectedSegment)
+            lists.selectedSegmentJointHandles.push_back(joint);
+        else
+            lists.selectedFigureJointHandles.push_back(joint);
+        if (selectedSegment && picture)
+            addLabel();
+    }
+    // A limb or a clip offers its bend only when it draws something to bend.
+    const bool drawsSomething = kind == SegmentHandleKind::Image ||
+                                !segment.drawingStrokes.empty() || !shape.path.isEmpty();
+    if (selectedSegment && drawsSomething && offersBendHandle(figure, segment)) {
+        (segment.bendy ? lists.bendyBendHandles : lists.bendHandles).push_back(shape.midPoint);
+        if (kind == SegmentHandleKind::Limb && segment.type == Segment::Ellipse)
+            lists.bendHandles.push_back(shape.sidePoint);
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+// Limbs painted with their figure's brush: which brushes paint, the outline
+// pass, segment colours, and wobble only in exports and previews.
+#include "CanvasTestSupport.h"
+
+#include "geometry/Utilities.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One horizontal limb of thickness 12 from (-60, 0) to (60, 0).
+Figure brushedFigure(int brush) {
+    Segment limb;
+    limb.id = 1;
+    limb.dx = 120;
+    limb.updateAngleAndLength();
+    Figure figure;
+    figure.id = 8;
+    figure.location = QPointF(-60, 0);
+    figure.thickness = 12;
+    figure.brush = StrokeBrushSettings(brush);
+    figure.segments = {limb};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
+    return figure;
+}
+
+class BrushedLimbsTest : public QuietCanvasTest {
+protected:
+    void SetUp() override { showQuietCanvas(QSize(200, 120)); }
+    void TearDown() override {
+        viewer.previewFrameShown = false;
+        viewer.fxPreviewShown = true;
+    }
+
+    // The limbs alone, on a transparent 200 x 120 picture centred on the origin.
+    QImage paint(Figure figure, bool outlinePass = false) {
+        QImage image(200, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(100, 60);
+        viewer.drawBrushedLimbs(painter, figure, Qt::black, outlinePass, -1);
+        return image;
+    }
+    // Pixels more opaque than the threshold.
+    static int covered(const QImage& image, int threshold = 128) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAlpha(image.pixel(x, y)) > threshold;
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_F(BrushedLimbsTest, brushesOutlinesAndSegmentColours) {
+    ASSERT_TRUE(ready);
+    viewer.fxPreviewShown = false;
+    // A negative brush fills flat: the whole 120 x 12 limb.
+    const int flat = covered(paint(brushedFigure(-1)));
+    EXPECT_GT(flat, 120 * 10);
+    // No figure brush, no brushed limbs; a texture brush paints its grain.
+    EXPECT_EQ(covered(paint(brushedFigure(0)), 0), 0);
+    EXPECT_GT(covered(paint(brushedFigure(3)), 0), 120 * 4);
+    // The outline pass grows the limb by the text-stroke width.
+    Figure outlined = brushedFigure(-1);
+    outlined.textStrokeWidth = 10;
+    EXPECT_GT(covered(paint(outlined, true)), flat + 120 * 8);
+    // A limb with its own colour paints in it.
+    Figure coloured = brushedFigure(-1);
+    coloured.segments.front().useSegmentColor = true;
+    coloured.segments.front().setColor(QColor(0, 200, 0));
+    EXPECT_TRUE(colourNear(paint(coloured).pixel(100, 60), QColor(0, 200, 0)));
+}
+
+TEST_F(BrushedLimbsTest, wobbleShowsOnlyInPreviewsAndHoldsAtLeastOneFrame) {
+    ASSERT_TRUE(ready);
+    Figure figure = brushedFigure(-1);
+    figure.wobble = true;
+    figure.wobbleAmplitude = 6;
+    viewer.fxPreviewShown = false;
+    figure.wobble = false;
+    const QImage still = paint(figure);
+    figure.wobble = true;
+    // While editing the limb keeps its shape.
+    EXPECT_EQ(paint(figure), still);
+    viewer.previewFrameShown = true;
+    const QImage boiling = paint(figure);
+    EXPECT_NE(boiling, still);
+    // A hold of 0 frames boils like a hold of 1 instead of dividing by zero.
+    viewer.drawnFrame = 5;
+    figure.wobbleBoilHoldFrames = 1;
+    const QImage held = paint(figure);
+    figure.wobbleBoilHoldFrames = 0;
+    EXPECT_EQ(paint(figure), held);
+    viewer.drawnFrame = 0;
+}
