@@ -2,8 +2,12 @@
 
 #include "core/Director.h"
 #include "stopmotion/StopMotionSession.h"
+#include "core/DirectorWindow.h"
 #include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameCommandMenus.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -139,8 +143,9 @@ void ATScrubBar::mouseReleaseEvent(QMouseEvent* event) {
             m_mode = Idle;
             rightPressFrame = -1;
             update();
-        } else {
+        } else if (rightPressPending) {
             rightPressPending = false;
+            showFrameMenu(event->position().toPoint(), event->globalPosition().toPoint());
         }
     }
 }
@@ -150,6 +155,24 @@ void ATScrubBar::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     director->playRangeStart = -1;
     director->playRangeEnd = -1;
+    update();
+}
+
+void ATScrubBar::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click opens the menu on release, once it is clear that the
+    // press did not start a range selection; X11 sends this event on press.
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse)
+        showFrameMenu(event->pos(), event->globalPos());
+}
+
+void ATScrubBar::showFrameMenu(const QPoint& pos, const QPoint& globalPos) {
+    const int frame = std::max(0, (pos.x() + scrollX) / timelineCellWidth);
+    if (!director->prepareFrameContextMenu(frame, -1, nullptr))
+        return;
+    QMenu menu(director->mainWindow ? static_cast<QWidget*>(director->mainWindow) : this);
+    addFrameEditActions(&menu, director);
+    menu.exec(globalPos);
     update();
 }
 

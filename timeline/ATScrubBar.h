@@ -8,7 +8,8 @@ class Director;
 // The frame ruler above the track area: frame numbers, the play range with
 // its two handles, the markers, the stop-motion camera frame and the
 // playhead. Dragging scrubs the playhead or moves an end of the play range; a
-// right-button drag selects a new range; a double click clears it.
+// right-button drag selects a new range; a double click clears it; a right
+// click opens the frame commands.
 class ATScrubBar : public QWidget {
     Q_OBJECT
 
@@ -37,6 +38,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     bool rangeValid() const;
@@ -44,6 +46,7 @@ private:
     int rangeStartX() const;
     int rangeEndX() const;
     void paintCameraFrame(QPainter& painter);
+    void showFrameMenu(const QPoint& pos, const QPoint& globalPos);
 
     Director* director = nullptr;
     int m_mode = Idle;
