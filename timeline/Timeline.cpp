@@ -15,9 +15,15 @@ Timeline::Timeline(QWidget* parent)
     , m_frameViewer(new FrameViewer(this))
     , m_advanced(new AdvancedTimeline(this)) {
     setObjectName(QStringLiteral("Timeline"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Timeline"));
+    setAccessibleDescription(tr("Timeline panel containing the frame strip."));
     addWidget(m_frameViewer);
     addWidget(m_advanced);
     setFixedHeight(fixedTimelineHeight);
+    // Keys given to the panel step through the strip's frames; the advanced
+    // timeline's track area takes the focus itself.
+    setFocusProxy(m_frameViewer);
     // The advanced timeline shows other rows in another workspace.
     connect(Director::instance(), &Director::characterWorkspaceChanged, m_advanced,
             &AdvancedTimeline::relayout);
@@ -25,6 +31,7 @@ Timeline::Timeline(QWidget* parent)
 
 void Timeline::setAdvanced(bool advanced) {
     setCurrentWidget(advanced ? static_cast<QWidget*>(m_advanced) : m_frameViewer);
+    setFocusProxy(advanced ? nullptr : m_frameViewer);
     updateHeightPolicy();
 }
 

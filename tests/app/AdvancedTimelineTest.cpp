@@ -158,6 +158,18 @@ TEST_F(AdvancedTimelineTest, FewerRowsLowerTheMaximumHeightAndPullTheScrollBack)
     EXPECT_LE(splitter->sizes().value(1), panel->maximumHeight()) << "the splitter is refitted";
 }
 
+TEST_F(AdvancedTimelineTest, OnlyTheClassicStripTakesThePanelsFocus) {
+    Timeline panel;
+    EXPECT_FALSE(panel.isAdvanced());
+    EXPECT_EQ(panel.focusProxy(), panel.frameViewer());
+    panel.setAdvanced(true);
+    EXPECT_EQ(panel.focusProxy(), nullptr);
+    EXPECT_EQ(panel.maximumHeight(), panel.advancedTimeline()->sizeHint().height());
+    panel.setAdvanced(false);
+    EXPECT_EQ(panel.focusProxy(), panel.frameViewer());
+    EXPECT_EQ(panel.maximumHeight(), panel.minimumHeight());
+}
+
 // Drives the real ruler of the main window's timeline.
 class ScrubBarTest : public AdvancedTimelineTest {
 protected:
