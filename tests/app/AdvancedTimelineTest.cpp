@@ -1,24 +1,24 @@
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 
+#include "core/Clipboard.h"
+#include "core/Commands.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/ATTrackContent.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameCommandMenus.h"
+#include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineRows.h"
 
-#include "core/Clipboard.h"
-#include "core/Commands.h"
-
 #include <QDir>
 #include <QMenu>
-#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
+#include <QTimer>
 
 namespace {
 
