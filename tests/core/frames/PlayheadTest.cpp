@@ -169,8 +169,9 @@ TEST_F(PlayheadTest, AFrameMenuSelectsTheKeyUnderThePointer) {
         EXPECT_EQ(onKey, c.onKey) << c.name;
         EXPECT_EQ(director->playhead, c.frame) << c.name;
         EXPECT_EQ(director->currentLayer, c.layer < 0 ? 0 : c.layer) << c.name;
-        if (c.onKey)
+        if (c.onKey) {
             EXPECT_EQ(director->currentKey, c.frame) << c.name;
+        }
         EXPECT_EQ(selected(), c.after) << c.name;
         EXPECT_EQ(director->selectionFocus, 1) << c.name << ": the edit commands act on frames";
     }
