@@ -58,6 +58,17 @@ int ATScrubBar::frameAtX(int x) const {
     return director->findKeyForFrame(frame, director->currentLayer, true).key;
 }
 
+int ATScrubBar::rangeIndexAtX(int x) const {
+    // The Director keeps the play range as key indices (it clamps them to the
+    // key count), so a key frame is stored as its index.
+    const int keys = director->getMaxKeyCount();
+    if (keys <= 0)
+        return 0;
+    if (std::max(0, x / timelineCellWidth) >= director->getTotalFramesInLayer(director->currentLayer))
+        return keys - 1;
+    return director->keyIndexOf(director->currentLayer, frameAtX(x));
+}
+
 bool ATScrubBar::isNearRangeStart(const QPoint& pos) const {
     return rangeValid() && std::abs(pos.x() + scrollX - rangeStartX()) < handleReach;
 }
@@ -80,10 +91,9 @@ void ATScrubBar::mousePressEvent(QMouseEvent* event) {
         }
         update();
     } else if (event->button() == Qt::RightButton) {
-        const int frame = frameAtX(pos.x() + scrollX);
-        if (frame < 0)
+        if (frameAtX(pos.x() + scrollX) < 0)
             return;
-        rightPressFrame = frame;
+        rightPressFrame = rangeIndexAtX(pos.x() + scrollX);
         pressPos = pos;
         rightPressPending = true;
         update();
@@ -113,14 +123,15 @@ void ATScrubBar::mouseMoveEvent(QMouseEvent* event) {
         director->setPlayheadFrame(std::max(0, x / timelineCellWidth), false, false);
         break;
     case DraggingStart:
-        director->setPlayRange(std::min(frameAtX(x), end), std::max(frameAtX(x), end));
+        director->setPlayRange(std::min(rangeIndexAtX(x), end), std::max(rangeIndexAtX(x), end));
         break;
     case DraggingEnd:
-        director->setPlayRange(std::min(start, frameAtX(x)), std::max(start, frameAtX(x)));
+        director->setPlayRange(std::min(start, rangeIndexAtX(x)),
+                               std::max(start, rangeIndexAtX(x)));
         break;
     case SelectingRange:
-        director->setPlayRange(std::min(frameAtX(x), rightPressFrame),
-                               std::max(frameAtX(x), rightPressFrame));
+        director->setPlayRange(std::min(rangeIndexAtX(x), rightPressFrame),
+                               std::max(rangeIndexAtX(x), rightPressFrame));
         break;
     default:
         break;

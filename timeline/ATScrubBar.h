@@ -21,6 +21,8 @@ public:
     // The key frame of the current layer owning the column at a content x;
     // the last key index past the layer's end; 0 without keys.
     int frameAtX(int x) const;
+    // The play range value for a content x: the index of that key.
+    int rangeIndexAtX(int x) const;
     bool isNearRangeStart(const QPoint& pos) const;
     bool isNearRangeEnd(const QPoint& pos) const;
 

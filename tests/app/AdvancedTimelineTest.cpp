@@ -170,6 +170,21 @@ TEST_F(AdvancedTimelineTest, OnlyTheClassicStripTakesThePanelsFocus) {
     EXPECT_EQ(panel.maximumHeight(), panel.minimumHeight());
 }
 
+// What a menu offers: action ids, "(off)" for a disabled one, "|" for a
+// separator and the submenu's title in brackets.
+std::vector<std::string> entries(const QMenu& menu) {
+    std::vector<std::string> out;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            out.push_back("|");
+        else if (action->menu())
+            out.push_back("[" + action->text().toStdString() + "]");
+        else
+            out.push_back(action->objectName().toStdString() + (action->isEnabled() ? "" : "(off)"));
+    }
+    return out;
+}
+
 // Drives the real ruler of the main window's timeline.
 class ScrubBarTest : public AdvancedTimelineTest {
 protected:
@@ -178,9 +193,21 @@ protected:
         setKeys(director->layers[0], {0, 4, 8, 12});
         director->advancedTimeline->refresh();
         bar = director->advancedTimeline->scrubBar();
+        QObject::connect(&menuCloser, &QTimer::timeout, [this] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                offered = entries(*menu);
+                menu->close();
+                menuCloser.stop();
+            }
+        });
     }
     // The widget x of a frame's column centre.
     int xOf(int frame) const { return frame * 16 + 8 - bar->scrollX; }
+    // Closes the menu a right click opens, noting what it offered.
+    void closeMenuSoon() {
+        offered.clear();
+        menuCloser.start(10);
+    }
     void move(int x, Qt::MouseButtons buttons) {
         QMouseEvent event(QEvent::MouseMove, QPointF(x, 10), bar->mapToGlobal(QPointF(x, 10)),
                           Qt::NoButton, buttons, Qt::NoModifier);
@@ -188,6 +215,8 @@ protected:
     }
 
     ATScrubBar* bar = nullptr;
+    QTimer menuCloser;
+    std::vector<std::string> offered;
 };
 
 TEST_F(ScrubBarTest, DraggingScrubsThePlayheadAndTheEndSettlesIt) {
@@ -208,18 +237,24 @@ TEST_F(ScrubBarTest, DraggingScrubsThePlayheadAndTheEndSettlesIt) {
 }
 
 TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
-    // A right drag of 3 px or less leaves the range alone.
+    // A right drag of 3 px or less leaves the range alone and opens the menu.
+    closeMenuSoon();
     QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(5), 10));
     move(xOf(5) + 3, Qt::RightButton);
     QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(5) + 3, 10));
     EXPECT_EQ(director->playRangeStart, -1);
+    EXPECT_FALSE(offered.empty());
 
-    // Further, it selects a range of keys from the pressed one.
+    // Further, it selects a range of keys from the pressed one, and no menu.
+    closeMenuSoon();
     QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(5), 10));
     move(xOf(9), Qt::RightButton);
     EXPECT_EQ(bar->mode(), ATScrubBar::SelectingRange);
     QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(9), 10));
     EXPECT_EQ(bar->mode(), ATScrubBar::Idle);
+    QTest::qWait(30);
+    EXPECT_TRUE(offered.empty());
+    menuCloser.stop();
     const int startKey = director->getKeyForFrameOrIndex(director->playRangeStart, 0);
     const int endKey = director->getKeyForFrameOrIndex(director->playRangeEnd, 0);
     EXPECT_EQ(startKey, 4);
@@ -233,6 +268,7 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     EXPECT_TRUE(bar->isNearRangeEnd(QPoint(endEdge - 7, 10)));
 
     // Dragging the start past the end swaps the ends.
+    const int playhead = director->playhead;
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(startEdge + 2, 10));
     EXPECT_EQ(bar->mode(), ATScrubBar::DraggingStart);
     move(xOf(13), Qt::LeftButton);
@@ -240,7 +276,7 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     EXPECT_EQ(director->getKeyForFrameOrIndex(director->playRangeStart, 0), 8);
     EXPECT_EQ(director->getKeyForFrameOrIndex(director->playRangeEnd, 0), 12);
     EXPECT_LE(director->playRangeStart, director->playRangeEnd);
-    EXPECT_EQ(director->playhead, 0) << "a handle drag does not scrub";
+    EXPECT_EQ(director->playhead, playhead) << "a handle drag does not scrub";
 
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(xOf(2), 10));
     EXPECT_EQ(director->playRangeStart, -1);
@@ -265,21 +301,6 @@ TEST_F(AdvancedTimelineTest, PictureOfTheMainWindowsTimeline) {
     // The playhead's yellow line crosses the ruler at frame 9.
     const QPoint ruler = director->advancedTimeline->scrubBar()->mapTo(panel, QPoint(9 * 16 + 8, 15));
     EXPECT_EQ(shot.pixelColor(ruler * shot.devicePixelRatio()), QColor(Qt::yellow));
-}
-
-// What a menu offers: action ids, "(off)" for a disabled one, "|" for a
-// separator and the submenu's title in brackets.
-std::vector<std::string> entries(const QMenu& menu) {
-    std::vector<std::string> out;
-    for (const QAction* action : menu.actions()) {
-        if (action->isSeparator())
-            out.push_back("|");
-        else if (action->menu())
-            out.push_back("[" + action->text().toStdString() + "]");
-        else
-            out.push_back(action->objectName().toStdString() + (action->isEnabled() ? "" : "(off)"));
-    }
-    return out;
 }
 
 TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
@@ -343,13 +364,7 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
 }
 
 TEST_F(ScrubBarTest, ARightClickOpensTheFrameMenuAtItsKey) {
-    std::vector<std::string> offered;
-    QTimer::singleShot(0, [&offered] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            offered = entries(*menu);
-            menu->close();
-        }
-    });
+    closeMenuSoon();
     QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
     QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
     EXPECT_EQ(director->playhead, 8);
