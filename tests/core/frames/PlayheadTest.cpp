@@ -157,7 +157,7 @@ TEST_F(PlayheadTest, AFrameMenuSelectsTheKeyUnderThePointer) {
         {"an unselected key alone", {0, 2}, 5, -1, true, {5}},
         {"a key of a larger selection becomes its current one", {2, 5, 9}, 5, 0, true, {2, 9, 5}},
         {"the only selected key", {5}, 5, -1, true, {5}},
-        {"an in-between keeps the selection", {0, 2}, 7, -1, false, {0, 2}},
+        {"an in-between: the playhead move selects its key", {0, 2}, 7, -1, false, {5}},
         {"another layer becomes current", {0}, 4, 1, true, {4}},
     };
     for (const Case& c : cases) {
