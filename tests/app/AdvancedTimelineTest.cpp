@@ -89,7 +89,7 @@ TEST_F(AdvancedTimelineTest, EnsureFrameVisibleKeepsThreeCellsOfMargin) {
         int expected;
     };
     for (const Case& c : {Case{0, 25, 56}, Case{0, 20, 0}, Case{0, 2, 0}, Case{1000, 30, 440},
-                          Case{1000, 100, 1000}}) {
+                          Case{1000, 80, 1000}}) {
         horizontal(timeline)->setValue(c.scroll);
         timeline.ensureFrameVisible(c.frame);
         EXPECT_EQ(horizontal(timeline)->value(), c.expected) << "frame " << c.frame;
@@ -178,9 +178,11 @@ std::vector<std::string> entries(const QMenu& menu) {
         if (action->isSeparator())
             out.push_back("|");
         else if (action->menu())
-            out.push_back("[" + action->text().toStdString() + "]");
+            out.push_back(QStringLiteral("[%1]").arg(action->text()).toStdString());
+        else if (action->isEnabled())
+            out.push_back(action->objectName().toStdString());
         else
-            out.push_back(action->objectName().toStdString() + (action->isEnabled() ? "" : "(off)"));
+            out.push_back(action->objectName().toStdString().append("(off)"));
     }
     return out;
 }
@@ -294,6 +296,10 @@ TEST_F(AdvancedTimelineTest, PictureOfTheMainWindowsTimeline) {
     director->advancedTimeline->refresh();
     Timeline* panel = window->findChild<Timeline*>();
     ASSERT_TRUE(panel->isAdvanced());
+    // The user drags the pane to its full height.
+    QSplitter* splitter = window->findChild<QSplitter*>(QStringLiteral("MainSplitter"));
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({total - panel->maximumHeight(), panel->maximumHeight()});
     QApplication::processEvents();
     const QImage shot = panel->grab().toImage();
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("advanced-timeline.png"))));
