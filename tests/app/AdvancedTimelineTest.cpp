@@ -280,7 +280,11 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     EXPECT_LE(director->playRangeStart, director->playRangeEnd);
     EXPECT_EQ(director->playhead, playhead) << "a handle drag does not scrub";
 
-    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(xOf(2), 10));
+    // Sent directly: QTest's double click leaves its button state pressed.
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(xOf(2), 10),
+                            bar->mapToGlobal(QPointF(xOf(2), 10)), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(bar, &doubleClick);
     EXPECT_EQ(director->playRangeStart, -1);
     EXPECT_EQ(director->playRangeEnd, -1);
 }
