@@ -554,6 +554,11 @@ public:
     bool hasCameraTweenAt(int frameOrIndex) const;
     // The commands run in the advanced timeline when it is shown and exists.
     bool advancedTimelineActive() const;
+    // Before a timeline's frame menu: makes the layer (the current one for a
+    // bad index) current, moves the playhead to the frame and selects the key
+    // there, keeping a larger selection that holds it; false (no menu) while
+    // playing. `onKey` tells whether the frame is a key of the layer.
+    bool prepareFrameContextMenu(int frame, int layerIndex, bool* onKey);
 
     // ---- Scene-level state at a frame ------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <QAction>
 
 #include <algorithm>
+#include <iterator>
 
 void Director::syncCurrentKeyFromPlayhead() {
     if (playing)
@@ -33,6 +34,36 @@ void Director::syncCurrentKeyFromPlayhead() {
 bool Director::advancedTimelineActive() const {
     const QAction* action = Commands::instance()->find(QStringLiteral("advanced_timeline"));
     return action && action->isChecked() && advancedTimeline;
+}
+
+bool Director::prepareFrameContextMenu(int frame, int layerIndex, bool* onKey) {
+    if (playing)
+        return false;
+    if (isValidLayer(layerIndex) && layerIndex != currentLayer)
+        switchToLayer(layerIndex);
+    const int layer = currentLayer;
+    const std::vector<int> kept = selectedFrames;
+    setPlayheadFrame(frame, true, false);
+    const bool pressedOnKey = isValidLayer(layer) && getMaxKeyCount() > 0 &&
+                              frame < getTotalFramesInLayer(layer) &&
+                              findKeyForFrame(frame, layer, true).offset == 0 &&
+                              layers[std::size_t(layer)].hasFrame(frame);
+    if (pressedOnKey) {
+        if (kept.size() < 2 || std::find(kept.begin(), kept.end(), frame) == kept.end()) {
+            selectFrameAtIndex(keyIndexOf(layer, frame), false);
+        } else {
+            // The selection stays; the pressed key becomes its current one.
+            std::vector<int> keys;
+            std::copy_if(kept.begin(), kept.end(), std::back_inserter(keys),
+                         [frame](int key) { return key != frame; });
+            keys.push_back(frame);
+            setFrameSelection(keys, false);
+        }
+    }
+    setSelectionMode(1);
+    if (onKey)
+        *onKey = pressedOnKey;
+    return true;
 }
 
 void Director::setFrame(int index, bool deferOnionSkins) {

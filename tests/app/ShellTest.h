@@ -4,7 +4,9 @@
 #include "app/ModalDialogs.h"
 #include "core/Director.h"
 #include "geometry/Utilities.h"
+#include "model/FigureFx.h"
 #include "project/ProjectPrompt.h"
+#include "timeline/AdvancedTimeline.h"
 
 #include <QDialog>
 #include <QSettings>
@@ -54,6 +56,14 @@ protected:
         window.reset();
         setModalDialogAnswerer(nullptr);
         director->setProjectPromptRunner(nullptr);
+    }
+
+    // The advanced timeline is as tall as its rows: gives the one layer that
+    // many effects and expands it, so that the pane can grow.
+    void addTimelineRows(int effects) {
+        Director::instance()->layers.front().fxKeys[0].stack.assign(std::size_t(effects),
+                                                                    FigureFx());
+        window->findChild<AdvancedTimeline*>()->setLayerExpanded(0, true);
     }
 
     QSize sceneSize() const {

@@ -210,6 +210,7 @@ TEST_F(TimelineModeTest, AdvancedHeightIsRememberedAcrossSwitches) {
     QSplitter* splitter = window->findChild<QSplitter*>(QStringLiteral("MainSplitter"));
     ASSERT_NE(splitter, nullptr);
     window->setAdvancedTimeline(true, true);
+    addTimelineRows(12);
     const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
     splitter->setSizes({total - 260, 260});
     emit splitter->splitterMoved(total - 260, 1);

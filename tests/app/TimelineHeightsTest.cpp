@@ -15,6 +15,7 @@ protected:
         splitter = window->findChild<QSplitter*>(QStringLiteral("MainSplitter"));
         ASSERT_NE(splitter, nullptr);
         window->setAdvancedTimeline(true, true);
+        addTimelineRows(12);
     }
     void drag(int height) {
         const int total = splitter->sizes().value(0) + splitter->sizes().value(1);

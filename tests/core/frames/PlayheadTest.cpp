@@ -141,3 +141,42 @@ TEST_F(PlayheadTest, CurrentKeyFollowsThePlayheadAndStripCellsReadTheirKeys) {
     EXPECT_TRUE(director->hasCameraTweenAt(9));
     EXPECT_FALSE(director->hasCameraTweenAt(1));
 }
+
+TEST_F(PlayheadTest, AFrameMenuSelectsTheKeyUnderThePointer) {
+    director->layers.resize(2);
+    setKeys(director->layers[1], {0, 4});
+    struct Case {
+        const char* name;
+        std::vector<int> selection;
+        int frame;
+        int layer;
+        bool onKey;
+        std::vector<int> after;
+    };
+    const std::vector<Case> cases{
+        {"an unselected key alone", {0, 2}, 5, -1, true, {5}},
+        {"a key of a larger selection becomes its current one", {2, 5, 9}, 5, 0, true, {2, 9, 5}},
+        {"the only selected key", {5}, 5, -1, true, {5}},
+        {"an in-between: the playhead move selects its key", {0, 2}, 7, -1, false, {5}},
+        {"another layer becomes current", {0}, 4, 1, true, {4}},
+    };
+    for (const Case& c : cases) {
+        director->switchToLayer(0);
+        director->selectedFrames = c.selection;
+        director->setSelectionMode(2);
+        bool onKey = !c.onKey;
+        ASSERT_TRUE(director->prepareFrameContextMenu(c.frame, c.layer, &onKey)) << c.name;
+        EXPECT_EQ(onKey, c.onKey) << c.name;
+        EXPECT_EQ(director->playhead, c.frame) << c.name;
+        EXPECT_EQ(director->currentLayer, c.layer < 0 ? 0 : c.layer) << c.name;
+        if (c.onKey) {
+            EXPECT_EQ(director->currentKey, c.frame) << c.name;
+        }
+        EXPECT_EQ(selected(), c.after) << c.name;
+        EXPECT_EQ(director->selectionFocus, 1) << c.name << ": the edit commands act on frames";
+    }
+
+    director->playing = true;
+    EXPECT_FALSE(director->prepareFrameContextMenu(2, -1, nullptr)) << "no menu while playing";
+    director->playing = false;
+}

@@ -1,0 +1,387 @@
+#include "ShellTest.h"
+#include "TestEnvironment.h"
+
+#include "core/Clipboard.h"
+#include "core/Commands.h"
+#include "timeline/ATLayerPanel.h"
+#include "timeline/ATScrubBar.h"
+#include "timeline/ATTrackContent.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameCommandMenus.h"
+#include "timeline/FrameViewer.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineRows.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QTimer>
+
+namespace {
+
+void setKeys(Layer& layer, std::initializer_list<int> keys) {
+    layer.frames.clear();
+    for (const int key : keys)
+        layer.frames[key] = Frame();
+}
+
+// A timeline of its own beside the shown main window, sized so that its
+// track viewport is exactly as wide as a case needs.
+class AdvancedTimelineTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        director = Director::instance();
+        setCellWidth(16);
+    }
+    void TearDown() override {
+        setCellWidth(16);
+        ShellTest::TearDown();
+    }
+
+    // The slider is the one way the cell width changes.
+    void setCellWidth(int width) {
+        window->findChild<AdvancedTimeline*>()->frameWidthSlider()->setValue(width);
+        ASSERT_EQ(timelineCellWidth, width);
+    }
+    void showWithViewport(AdvancedTimeline& timeline, int viewportWidth) {
+        timeline.resize(800, 300);
+        timeline.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&timeline));
+        QWidget* viewport = timeline.trackScrollArea()->viewport();
+        timeline.resize(timeline.width() + viewportWidth - viewport->width(), 300);
+        QApplication::processEvents();
+        ASSERT_EQ(viewport->width(), viewportWidth);
+    }
+    QScrollBar* horizontal(const AdvancedTimeline& timeline) const {
+        return timeline.trackScrollArea()->horizontalScrollBar();
+    }
+
+    Director* director = nullptr;
+};
+
+TEST_F(AdvancedTimelineTest, TrackExtentReachesPastTheLayerAndThePlayhead) {
+    setKeys(director->layers[0], {0, 9});
+    director->playhead = 100;
+    AdvancedTimeline timeline;
+    showWithViewport(timeline, 400);
+    EXPECT_EQ(timeline.trackContent()->width(), 16 * (10 + 106));
+    EXPECT_EQ(timeline.trackContent()->height(), 28 * timelineRowCount(&timeline));
+
+    // A short layer still fills the viewport.
+    director->playhead = 0;
+    setKeys(director->layers[0], {0});
+    timeline.resize(2400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(timeline.trackContent()->width(), timeline.trackScrollArea()->viewport()->width());
+}
+
+TEST_F(AdvancedTimelineTest, EnsureFrameVisibleKeepsThreeCellsOfMargin) {
+    director->playhead = 300;
+    AdvancedTimeline timeline;
+    showWithViewport(timeline, 400);
+    struct Case {
+        int scroll;
+        int frame;
+        int expected;
+    };
+    for (const Case& c : {Case{0, 25, 56}, Case{0, 20, 0}, Case{0, 2, 0}, Case{1000, 30, 440},
+                          Case{1000, 80, 1000}}) {
+        horizontal(timeline)->setValue(c.scroll);
+        timeline.ensureFrameVisible(c.frame);
+        EXPECT_EQ(horizontal(timeline)->value(), c.expected) << "frame " << c.frame;
+    }
+    EXPECT_EQ(timeline.scrubBar()->scrollX, horizontal(timeline)->value())
+        << "the ruler follows the track area";
+}
+
+TEST_F(AdvancedTimelineTest, FrameWidthSliderKeepsTheLeftFrame) {
+    director->playhead = 300;
+    AdvancedTimeline timeline;
+    showWithViewport(timeline, 400);
+    timeline.frameWidthSlider()->setValue(8);
+    horizontal(timeline)->setValue(800);
+    timeline.frameWidthSlider()->setValue(16);
+    EXPECT_EQ(timelineCellWidth, 16);
+    EXPECT_EQ(horizontal(timeline)->value(), 1600);
+    EXPECT_EQ(timeline.trackContent()->width(), 16 * (1 + 315));
+    EXPECT_EQ(timeline.frameWidthSlider()->minimum(), 8);
+    EXPECT_EQ(timeline.frameWidthSlider()->maximum(), 40);
+}
+
+TEST_F(AdvancedTimelineTest, ExpansionFollowsTheLayers) {
+    director->addContentLayer();
+    director->addContentLayer();
+    AdvancedTimeline timeline;
+    timeline.syncExpandedLayers();
+    timeline.setLayerExpanded(0, true);
+    timeline.moveLayerExpansion(0, 2);
+    EXPECT_EQ(timeline.expandedLayers(), (std::vector<bool>{false, false, true}));
+    timeline.moveLayerExpansion(0, 3);
+    timeline.setLayerExpanded(5, true);
+    EXPECT_EQ(timeline.expandedLayers(), (std::vector<bool>{false, false, true}))
+        << "indexes outside the layers are ignored";
+
+    timeline.setLayerExpanded(1, true);
+    director->layers.resize(2);
+    timeline.refresh();
+    EXPECT_EQ(timeline.expandedLayers(), (std::vector<bool>{false, true}));
+}
+
+TEST_F(AdvancedTimelineTest, FewerRowsLowerTheMaximumHeightAndPullTheScrollBack) {
+    for (int i = 0; i < 11; ++i)
+        director->addContentLayer();
+    Timeline* panel = window->findChild<Timeline*>();
+    AdvancedTimeline* timeline = panel->advancedTimeline();
+    ASSERT_TRUE(panel->isAdvanced());
+    const int bar = timeline->trackScrollArea()->horizontalScrollBar()->sizeHint().height();
+    EXPECT_EQ(timeline->sizeHint().height(), 28 * (12 + 4) + bar + 22);
+    EXPECT_EQ(panel->maximumHeight(), timeline->sizeHint().height());
+
+    QSplitter* splitter = window->findChild<QSplitter*>(QStringLiteral("MainSplitter"));
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({total - 200, 200});
+    QApplication::processEvents();
+    QScrollBar* vertical = timeline->trackScrollArea()->verticalScrollBar();
+    vertical->setValue(vertical->maximum());
+    ASSERT_GT(vertical->value(), 0);
+    EXPECT_EQ(timeline->layerPanel()->scrollY, vertical->value());
+
+    for (int i = 0; i < 10; ++i)
+        director->deleteContentLayer(director->currentLayer);
+    EXPECT_EQ(timelineLayerCount(), 2);
+    EXPECT_EQ(panel->maximumHeight(), 28 * (2 + 4) + bar + 22);
+    EXPECT_LE(vertical->value(), vertical->maximum());
+    EXPECT_LE(splitter->sizes().value(1), panel->maximumHeight()) << "the splitter is refitted";
+}
+
+TEST_F(AdvancedTimelineTest, OnlyTheClassicStripTakesThePanelsFocus) {
+    Timeline panel;
+    EXPECT_FALSE(panel.isAdvanced());
+    EXPECT_EQ(panel.focusProxy(), panel.frameViewer());
+    panel.setAdvanced(true);
+    EXPECT_EQ(panel.focusProxy(), nullptr);
+    EXPECT_EQ(panel.maximumHeight(), panel.advancedTimeline()->sizeHint().height());
+    panel.setAdvanced(false);
+    EXPECT_EQ(panel.focusProxy(), panel.frameViewer());
+    EXPECT_EQ(panel.maximumHeight(), panel.minimumHeight());
+}
+
+// What a menu offers: action ids, "(off)" for a disabled one, "|" for a
+// separator and the submenu's title in brackets.
+std::vector<std::string> entries(const QMenu& menu) {
+    std::vector<std::string> out;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            out.push_back("|");
+        else if (action->menu())
+            out.push_back(QStringLiteral("[%1]").arg(action->text()).toStdString());
+        else if (action->isEnabled())
+            out.push_back(action->objectName().toStdString());
+        else
+            out.push_back(action->objectName().toStdString().append("(off)"));
+    }
+    return out;
+}
+
+// Drives the real ruler of the main window's timeline.
+class ScrubBarTest : public AdvancedTimelineTest {
+protected:
+    void SetUp() override {
+        AdvancedTimelineTest::SetUp();
+        setKeys(director->layers[0], {0, 4, 8, 12});
+        director->advancedTimeline->refresh();
+        bar = director->advancedTimeline->scrubBar();
+        QObject::connect(&menuCloser, &QTimer::timeout, [this] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                offered = entries(*menu);
+                menu->close();
+                menuCloser.stop();
+            }
+        });
+    }
+    // The widget x of a frame's column centre.
+    int xOf(int frame) const { return frame * 16 + 8 - bar->scrollX; }
+    // Closes the menu a right click opens, noting what it offered.
+    void closeMenuSoon() {
+        offered.clear();
+        menuCloser.start(10);
+    }
+    void move(int x, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(x, 10), bar->mapToGlobal(QPointF(x, 10)),
+                          Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    }
+
+    ATScrubBar* bar = nullptr;
+    QTimer menuCloser;
+    std::vector<std::string> offered;
+};
+
+TEST_F(ScrubBarTest, DraggingScrubsThePlayheadAndTheEndSettlesIt) {
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(xOf(3), 10));
+    EXPECT_EQ(director->playhead, 3);
+    EXPECT_TRUE(director->scrubbing);
+    for (const int frame : {6, 10, 20}) {
+        move(xOf(frame), Qt::LeftButton);
+        EXPECT_EQ(director->playhead, frame);
+    }
+    move(-40, Qt::LeftButton);
+    EXPECT_EQ(director->playhead, 0) << "never before the first frame";
+    move(xOf(6), Qt::LeftButton);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(xOf(6), 10));
+    EXPECT_FALSE(director->scrubbing);
+    EXPECT_EQ(bar->mode(), ATScrubBar::Idle);
+    EXPECT_EQ(director->advancedTimeline->clickedFrame(), 6);
+}
+
+TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
+    // A right drag of 3 px or less leaves the range alone and opens the menu.
+    closeMenuSoon();
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(5), 10));
+    move(xOf(5) + 3, Qt::RightButton);
+    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(5) + 3, 10));
+    EXPECT_EQ(director->playRangeStart, -1);
+    EXPECT_FALSE(offered.empty());
+
+    // Further, it selects a range of keys from the pressed one, and no menu.
+    closeMenuSoon();
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(5), 10));
+    move(xOf(9), Qt::RightButton);
+    EXPECT_EQ(bar->mode(), ATScrubBar::SelectingRange);
+    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(9), 10));
+    EXPECT_EQ(bar->mode(), ATScrubBar::Idle);
+    QTest::qWait(30);
+    EXPECT_TRUE(offered.empty());
+    menuCloser.stop();
+    const int startKey = director->getKeyForFrameOrIndex(director->playRangeStart, 0);
+    const int endKey = director->getKeyForFrameOrIndex(director->playRangeEnd, 0);
+    EXPECT_EQ(startKey, 4);
+    EXPECT_EQ(endKey, 8);
+
+    // The start handle lies on the start key's left edge; within 7 px it is hit.
+    const int startEdge = 4 * 16 - bar->scrollX;
+    EXPECT_TRUE(bar->isNearRangeStart(QPoint(startEdge + 7, 10)));
+    EXPECT_FALSE(bar->isNearRangeStart(QPoint(startEdge + 8, 10)));
+    const int endEdge = (8 + 3 + 1) * 16 - bar->scrollX; // after the key's in-betweens
+    EXPECT_TRUE(bar->isNearRangeEnd(QPoint(endEdge - 7, 10)));
+
+    // Dragging the start past the end swaps the ends.
+    const int playhead = director->playhead;
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(startEdge + 2, 10));
+    EXPECT_EQ(bar->mode(), ATScrubBar::DraggingStart);
+    move(xOf(13), Qt::LeftButton);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(xOf(13), 10));
+    EXPECT_EQ(director->getKeyForFrameOrIndex(director->playRangeStart, 0), 8);
+    EXPECT_EQ(director->getKeyForFrameOrIndex(director->playRangeEnd, 0), 12);
+    EXPECT_LE(director->playRangeStart, director->playRangeEnd);
+    EXPECT_EQ(director->playhead, playhead) << "a handle drag does not scrub";
+
+    // Sent directly: QTest's double click leaves its button state pressed.
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(xOf(2), 10),
+                            bar->mapToGlobal(QPointF(xOf(2), 10)), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(bar, &doubleClick);
+    EXPECT_EQ(director->playRangeStart, -1);
+    EXPECT_EQ(director->playRangeEnd, -1);
+}
+
+TEST_F(AdvancedTimelineTest, PictureOfTheMainWindowsTimeline) {
+    director->addContentLayer();
+    director->addContentLayer();
+    for (Layer& layer : director->layers)
+        setKeys(layer, {0, 6, 12});
+    director->markers[6] = QColor(Qt::green);
+    director->setPlayRange(0, 1);
+    director->setPlayheadFrame(9, true, false);
+    director->advancedTimeline->refresh();
+    Timeline* panel = window->findChild<Timeline*>();
+    ASSERT_TRUE(panel->isAdvanced());
+    // The user drags the pane to its full height.
+    QSplitter* splitter = window->findChild<QSplitter*>(QStringLiteral("MainSplitter"));
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({total - panel->maximumHeight(), panel->maximumHeight()});
+    QApplication::processEvents();
+    const QImage shot = panel->grab().toImage();
+    EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("advanced-timeline.png"))));
+    EXPECT_GE(shot.height(), 28 * (3 + 4));
+    // The playhead's yellow line crosses the ruler at frame 9.
+    const QPoint ruler = director->advancedTimeline->scrubBar()->mapTo(panel, QPoint(9 * 16 + 8, 15));
+    EXPECT_EQ(shot.pixelColor(ruler * shot.devicePixelRatio()), QColor(Qt::yellow));
+}
+
+TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
+    using Entries = std::vector<std::string>;
+    const Entries markers{"toggle_marker", "[Set Marker Color]"};
+    const auto join = [](Entries a, const Entries& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto menuFor = [this] {
+        QMenu menu;
+        addFrameEditActions(&menu, director);
+        const Entries result = entries(menu);
+        emit menu.aboutToHide();
+        return result;
+    };
+    Clipboard::instance()->contentKind = Clipboard::Nothing;
+
+    QAction* cut = Commands::instance()->find(QStringLiteral("cut"));
+    ASSERT_NE(cut, nullptr);
+    cut->setEnabled(true);
+    setKeys(director->layers[0], {});
+    director->selectedFrames.clear();
+    EXPECT_EQ(menuFor(), join({"cut(off)", "copy(off)", "|", "new_frame", "duplicate",
+                               "blank_frame", "|"},
+                              markers))
+        << "no keys";
+    EXPECT_TRUE(cut->isEnabled())
+        << "the shared action is given back its state when the menu hides";
+
+    setKeys(director->layers[0], {0});
+    director->selectedFrames = {0};
+    director->currentKey = 0;
+    EXPECT_EQ(menuFor(),
+              join({"cut", "copy", "|", "new_frame", "duplicate", "blank_frame", "|",
+                    "select_all_frames", "select_frames_to_beginning(off)",
+                    "select_frames_to_end(off)", "|", "frame_move_left", "frame_move_right",
+                    "frame_ripple_retime_left", "frame_ripple_retime_right", "|", "delete",
+                    "ripple_delete", "|"},
+                   markers))
+        << "one key";
+
+    setKeys(director->layers[0], {0, 4, 8});
+    director->selectedFrames = {0, 4};
+    director->currentKey = 4;
+    director->markers[2] = QColor(Qt::red);
+    director->updateHasMarkers();
+    Clipboard::instance()->contentKind = Clipboard::Frames;
+    Clipboard::instance()->frames = {Frame()};
+    EXPECT_EQ(menuFor(),
+              join({"cut", "copy", "paste", "paste_insert", "paste_after", "|", "new_frame",
+                    "duplicate", "blank_frame", "|", "tween_frame", "custom_tween_frame",
+                    "insert_tweened_frames", "explode_tweens", "|", "select_all_frames",
+                    "select_frames_to_beginning", "select_frames_to_end", "|",
+                    "frame_move_left", "frame_move_right", "frame_ripple_retime_left(off)",
+                    "frame_ripple_retime_right(off)", "|", "delete", "ripple_delete", "|"},
+                   join(markers, {"previous_marker", "next_marker", "clear_all_markers"})))
+        << "two of three keys selected, frames copied, a marker";
+    Clipboard::instance()->contentKind = Clipboard::Nothing;
+    Clipboard::instance()->frames.clear();
+}
+
+TEST_F(ScrubBarTest, ARightClickOpensTheFrameMenuAtItsKey) {
+    closeMenuSoon();
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
+    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
+    EXPECT_EQ(director->playhead, 8);
+    EXPECT_EQ(director->selectedFrames, (std::vector<int>{8}));
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), "cut");
+    EXPECT_EQ(director->playRangeStart, -1) << "a click selects no range";
+}
+
+} // namespace

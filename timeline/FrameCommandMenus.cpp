@@ -1,0 +1,95 @@
+#include "timeline/FrameCommandMenus.h"
+
+#include "core/Clipboard.h"
+#include "core/Commands.h"
+#include "core/Director.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+QAction* addCommand(QMenu* menu, const char* id) {
+    QAction* action = Commands::instance()->find(QString::fromLatin1(id));
+    if (action)
+        menu->addAction(action);
+    return action;
+}
+
+// The entry's enabled state holds while the menu is open.
+void addCommand(QMenu* menu, const char* id, bool enabled) {
+    QAction* action = addCommand(menu, id);
+    if (!action || action->isEnabled() == enabled)
+        return;
+    action->setEnabled(enabled);
+    QObject::connect(menu, &QMenu::aboutToHide, action,
+                     [action, enabled] { action->setEnabled(!enabled); },
+                     Qt::SingleShotConnection);
+}
+
+} // namespace
+
+void addMarkerActions(QMenu* menu, Director* director) {
+    addCommand(menu, "toggle_marker");
+    QMenu* colors = menu->addMenu(QObject::tr("Set Marker Color"));
+    for (const char* id : {"next_marker_color", "green_marker", "red_marker", "blue_marker",
+                           "yellow_marker", "cyan_marker", "magenta_marker", "gray_marker",
+                           "black_marker", "white_marker"})
+        addCommand(colors, id);
+    if (!director->hasMarkers)
+        return;
+    for (const char* id : {"previous_marker", "next_marker", "clear_all_markers"})
+        addCommand(menu, id);
+}
+
+void addFrameEditActions(QMenu* menu, Director* director) {
+    const bool hasSelection = !director->selectedFrames.empty();
+    const int keyCount = director->getMaxKeyCount();
+    const int layer = director->currentLayer;
+    const int currentIndex = director->keyIndexOf(layer, director->currentKey);
+
+    addCommand(menu, "cut", hasSelection);
+    addCommand(menu, "copy", hasSelection);
+    const Clipboard* clipboard = Clipboard::instance();
+    if (clipboard->contentKind == Clipboard::Frames && !clipboard->frames.empty()) {
+        for (const char* id : {"paste", "paste_insert", "paste_after"})
+            addCommand(menu, id);
+    }
+    menu->addSeparator();
+    for (const char* id : {"new_frame", "duplicate", "blank_frame"})
+        addCommand(menu, id);
+    if (keyCount > 1) {
+        menu->addSeparator();
+        for (const char* id : {"tween_frame", "custom_tween_frame", "insert_tweened_frames"})
+            addCommand(menu, id);
+        const bool onKey = director->isValidLayer(layer) &&
+                           director->layers[std::size_t(layer)].hasFrame(director->currentKey);
+        if (onKey && director->getTweenFrameCount(director->currentKey, layer) >= 1)
+            addCommand(menu, "explode_tweens");
+    }
+    if (keyCount >= 1) {
+        menu->addSeparator();
+        addCommand(menu, "select_all_frames");
+        addCommand(menu, "select_frames_to_beginning", currentIndex > 0);
+        addCommand(menu, "select_frames_to_end", currentIndex < keyCount - 1);
+    }
+    addFrameMoveActions(menu, director);
+    if (keyCount >= 1) {
+        menu->addSeparator();
+        addCommand(menu, "delete", hasSelection);
+        addCommand(menu, "ripple_delete", hasSelection);
+    }
+    menu->addSeparator();
+    addMarkerActions(menu, director);
+}
+
+void addFrameMoveActions(QMenu* menu, Director* director) {
+    if (director->selectedFrames.empty())
+        return;
+    const bool single = director->selectedFrames.size() == 1;
+    menu->addSeparator();
+    addCommand(menu, "frame_move_left");
+    addCommand(menu, "frame_move_right");
+    addCommand(menu, "frame_ripple_retime_left", single);
+    addCommand(menu, "frame_ripple_retime_right", single);
+}

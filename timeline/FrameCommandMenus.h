@@ -1,0 +1,16 @@
+#pragma once
+
+class Director;
+class QMenu;
+
+// Fill a timeline's context menu with the registered frame commands, so each
+// entry shows the action's own text, icon and shortcut. An action whose
+// enabled state a builder sets gets its previous state back when the menu
+// hides, so the shortcut elsewhere keeps working.
+
+// Toggle marker, the marker colours and, with markers, the marker steps.
+void addMarkerActions(QMenu* menu, Director* director);
+// Clipboard, new frames, tweens, selection, moves, delete, then the markers.
+void addFrameEditActions(QMenu* menu, Director* director);
+// Moving and ripple-retiming the selected keys; nothing without a selection.
+void addFrameMoveActions(QMenu* menu, Director* director);
