@@ -1,17 +1,310 @@
 #include "timeline/AdvancedTimeline.h"
 
-AdvancedTimeline::AdvancedTimeline(QWidget* parent)
-    : QWidget(parent) {}
+#include "core/Commands.h"
+#include "core/Director.h"
+#include "timeline/ATLayerPanel.h"
+#include "timeline/ATScrubBar.h"
+#include "timeline/ATTrackContent.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineRows.h"
 
-void AdvancedTimeline::refresh() {
-    update();
+#include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+int timelineCellWidth = 16;
+
+AdvancedTimeline::AdvancedTimeline(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("advancedTimeline"));
+    setAccessibleName(tr("Advanced Timeline"));
+    setAccessibleDescription(tr("Advanced multi-layer timeline view."));
+    setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Director* director = Director::instance();
+
+    m_toolRow = new QWidget(this);
+    m_toolRow->setFixedSize(panelWidth, rulerHeight);
+    m_toolRow->setContentsMargins(0, 0, 0, 0);
+    auto* tools = new QHBoxLayout(m_toolRow);
+    tools->setContentsMargins(6, 1, 6, 1);
+    tools->setSpacing(6);
+    auto* addLayer = new QToolButton(m_toolRow);
+    addLayer->setContentsMargins(0, 0, 0, 0);
+    addLayer->setIcon(QIcon(QStringLiteral(":/Resources/add.png")));
+    addLayer->setIconSize(QSize(18, 18));
+    addLayer->setToolTip(tr("Add Content Layer"));
+    addLayer->setFocusPolicy(Qt::StrongFocus);
+    addLayer->setFixedSize(24, 24);
+    connect(addLayer, &QToolButton::clicked, director, [director] { director->addContentLayer(); });
+    m_frameWidthSlider = new QSlider(Qt::Horizontal, m_toolRow);
+    m_frameWidthSlider->setRange(minimumCellWidth, maximumCellWidth);
+    m_frameWidthSlider->setValue(timelineCellWidth);
+    m_frameWidthSlider->setSingleStep(1);
+    m_frameWidthSlider->setPageStep(4);
+    m_frameWidthSlider->setToolTip(tr("Adjust frame width"));
+    tools->addWidget(addLayer);
+    tools->addWidget(m_frameWidthSlider);
+
+    m_scrubBar = new ATScrubBar(this);
+    m_layerPanel = new ATLayerPanel(this);
+    m_trackContent = new ATTrackContent(this);
+
+    m_trackScroll = new QScrollArea(this);
+    m_trackScroll->setWidget(m_trackContent);
+    m_trackScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_trackScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_trackScroll->setContentsMargins(0, 0, 0, 0);
+    m_trackScroll->setFrameShape(QFrame::NoFrame);
+
+    m_verticalBar = new QScrollBar(Qt::Vertical, this);
+    m_verticalBar->setRange(0, 0);
+
+    // Fills the corner above the right-hand bar, beside the ruler.
+    auto* corner = new QWidget(this);
+    corner->setFixedSize(m_verticalBar->sizeHint().width(), rulerHeight);
+    QPalette cornerPalette = corner->palette();
+    cornerPalette.setBrush(QPalette::Window, QColor(28, 28, 28));
+    corner->setPalette(cornerPalette);
+    corner->setAutoFillBackground(true);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(m_toolRow, 0);
+    top->addWidget(m_scrubBar, 1);
+    top->addWidget(corner, 0);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    bottom->addWidget(m_layerPanel, 0);
+    bottom->addWidget(m_trackScroll, 1);
+    bottom->addWidget(m_verticalBar, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(top, 0);
+    column->addLayout(bottom, 1);
+
+    m_trackContent->updateTrackExtent();
+
+    QScrollBar* horizontal = m_trackScroll->horizontalScrollBar();
+    QScrollBar* vertical = m_trackScroll->verticalScrollBar();
+    connect(horizontal, &QScrollBar::valueChanged, this, [this](int value) {
+        m_scrubBar->scrollX = value;
+        m_scrubBar->update();
+    });
+    connect(m_verticalBar, &QScrollBar::valueChanged, this, [this, vertical](int value) {
+        vertical->setValue(value);
+        m_layerPanel->scrollY = value;
+        m_layerPanel->update();
+    });
+    connect(vertical, &QScrollBar::rangeChanged, this, [this, vertical](int min, int max) {
+        m_verticalBar->setRange(min, max);
+        m_verticalBar->setPageStep(vertical->pageStep());
+    });
+    connect(vertical, &QScrollBar::valueChanged, this, [this](int value) {
+        m_layerPanel->scrollY = value;
+        m_layerPanel->update();
+        m_verticalBar->setValue(value);
+    });
+    connect(m_layerPanel, &ATLayerPanel::wheelScrolled, this,
+            [vertical](int delta) { vertical->setValue(vertical->value() - delta / 4); });
+    connect(m_scrubBar, &ATScrubBar::scrubEnded, this, [this, director] {
+        director->finishScrub();
+        m_trackContent->clickedFrame = std::max(director->playhead, 0);
+        m_trackContent->update();
+        m_scrubBar->update();
+    });
+    connect(m_layerPanel, &ATLayerPanel::visibilityToggled, this,
+            [this] { m_trackContent->update(); });
+    connect(m_layerPanel, &ATLayerPanel::activeLayerChanged, this, &AdvancedTimeline::updatePanes);
+    connect(m_trackContent, &ATTrackContent::activeLayerChanged, this,
+            &AdvancedTimeline::updatePanes);
+    if (QAction* mute = Commands::instance()->find(QStringLiteral("mute"))) {
+        const auto showMute = [this] { m_layerPanel->update(); };
+        connect(mute, &QAction::changed, this, showMute);
+        connect(mute, &QAction::triggered, this, showMute);
+    }
+    connect(m_trackContent, &ATTrackContent::frameSelected, this,
+            [this] { m_trackContent->update(); });
+
+    syncExpandedLayers();
+    connect(m_frameWidthSlider, &QSlider::valueChanged, this, &AdvancedTimeline::changeCellWidth);
+    updateHeights();
 }
 
-void AdvancedTimeline::ensureFrameVisible(int frame) {
-    m_visibleFrame = qMax(frame, 0);
-    update();
+void AdvancedTimeline::refresh() {
+    Director* director = Director::instance();
+    syncExpandedLayers();
+    director->ensureInitialBackgroundKey();
+    updateHeights();
+    updateGeometryUpwards();
+    if (!director->playing)
+        ensureFrameVisible(director->playhead);
+    m_trackContent->update();
+    m_layerPanel->update();
+    m_scrubBar->update();
 }
 
 void AdvancedTimeline::followPlayhead() {
-    update();
+    const Director* director = Director::instance();
+    if (director->getMaxKeyCount() > 0)
+        ensureFrameVisible(director->playing ? director->displayedFrame : director->playhead);
+    m_trackContent->update();
+    m_scrubBar->update();
+}
+
+void AdvancedTimeline::ensureFrameVisible(int frame) {
+    const int cw = timelineCellWidth;
+    const int centre = frame * cw + cw / 2;
+    const int margin = 3 * cw;
+    QScrollBar* bar = m_trackScroll->horizontalScrollBar();
+    const int value = bar->value();
+    const int width = m_trackScroll->viewport()->width();
+    if (centre < value + margin)
+        bar->setValue(std::max(centre - margin, 0));
+    else if (centre > value + width - margin)
+        bar->setValue(std::min(centre + margin - width, bar->maximum()));
+}
+
+void AdvancedTimeline::relayout() {
+    updateHeights();
+    updateGeometryUpwards();
+    m_trackContent->update();
+    m_layerPanel->update();
+}
+
+void AdvancedTimeline::updateHeights() {
+    m_trackContent->updateTrackExtent();
+    setMinimumHeight(minimumSizeHint().height());
+    setMaximumHeight(sizeHint().height());
+    if (height() > maximumHeight())
+        resize(width(), maximumHeight());
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* timeline = qobject_cast<Timeline*>(ancestor)) {
+            if (timeline->hasBothPages())
+                timeline->updateHeightPolicy();
+            break;
+        }
+    }
+    m_layerPanel->update();
+    m_scrubBar->update();
+    clampVerticalScroll();
+}
+
+void AdvancedTimeline::updatePanes() {
+    m_layerPanel->update();
+    m_trackContent->update();
+}
+
+void AdvancedTimeline::syncExpandedLayers() {
+    const std::size_t count = std::size_t(timelineLayerCount());
+    if (m_expandedLayers.size() != count)
+        m_expandedLayers.resize(count, false);
+}
+
+void AdvancedTimeline::setLayerExpanded(int layer, bool expanded) {
+    syncExpandedLayers();
+    if (layer < 0 || layer >= int(m_expandedLayers.size()))
+        return;
+    m_expandedLayers[std::size_t(layer)] = expanded;
+    relayout();
+}
+
+void AdvancedTimeline::moveLayerExpansion(int from, int to) {
+    syncExpandedLayers();
+    const int count = int(m_expandedLayers.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    const bool moved = m_expandedLayers[std::size_t(from)];
+    m_expandedLayers.erase(m_expandedLayers.begin() + from);
+    m_expandedLayers.insert(m_expandedLayers.begin() + to, moved);
+    updateHeights();
+    updateGeometry();
+    updatePanes();
+}
+
+void AdvancedTimeline::setSceneFxExpanded(bool expanded) {
+    m_sceneFxExpanded = expanded;
+    relayout();
+}
+
+void AdvancedTimeline::setSoundExpanded(bool expanded) {
+    m_soundExpanded = expanded;
+    relayout();
+}
+
+void AdvancedTimeline::setFxRowExpanded(const QString& key, bool expanded) {
+    if (expanded)
+        m_expandedFxRows.insert(key);
+    else
+        m_expandedFxRows.remove(key);
+    relayout();
+}
+
+int AdvancedTimeline::clickedFrame() const {
+    return m_trackContent->clickedFrame;
+}
+
+void AdvancedTimeline::setClickedFrame(int frame) {
+    m_trackContent->clickedFrame = frame;
+}
+
+int AdvancedTimeline::horizontalBarHeight() const {
+    return m_trackScroll ? m_trackScroll->horizontalScrollBar()->sizeHint().height() : 17;
+}
+
+QSize AdvancedTimeline::sizeHint() const {
+    return {width(), timelineRowHeight * timelineRowCount(this) + horizontalBarHeight() +
+                         rulerHeight};
+}
+
+QSize AdvancedTimeline::minimumSizeHint() const {
+    return {200, horizontalBarHeight() + 50};
+}
+
+void AdvancedTimeline::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_trackContent->updateTrackExtent();
+    m_scrubBar->update();
+    m_layerPanel->update();
+    clampVerticalScroll();
+}
+
+void AdvancedTimeline::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_trackContent->updateTrackExtent();
+}
+
+void AdvancedTimeline::changeCellWidth(int width) {
+    QScrollBar* bar = m_trackScroll->horizontalScrollBar();
+    const double leftFrame =
+        timelineCellWidth > 0 ? double(bar->value()) / timelineCellWidth : 0.0;
+    timelineCellWidth = std::clamp(width, minimumCellWidth, maximumCellWidth);
+    m_trackContent->updateTrackExtent();
+    bar->setValue(int(std::lround(timelineCellWidth * leftFrame)));
+    m_trackContent->update();
+    m_layerPanel->update();
+    m_scrubBar->update();
+    updateGeometry();
+}
+
+void AdvancedTimeline::clampVerticalScroll() {
+    QScrollBar* vertical = m_trackScroll->verticalScrollBar();
+    if (vertical->value() > vertical->maximum())
+        vertical->setValue(vertical->maximum());
+}
+
+void AdvancedTimeline::updateGeometryUpwards() {
+    for (QWidget* widget = this; widget; widget = widget->parentWidget())
+        widget->updateGeometry();
 }

@@ -6,10 +6,8 @@
 #include "timeline/FrameViewer.h"
 
 namespace {
-// The classic strip's one height; the advanced timeline is sized by the user
-// between its minimum and no upper bound.
+// The classic strip's one height.
 constexpr int fixedTimelineHeight = 160;
-constexpr int minimumAdvancedHeight = 100;
 } // namespace
 
 Timeline::Timeline(QWidget* parent)
@@ -21,28 +19,32 @@ Timeline::Timeline(QWidget* parent)
     addWidget(m_advanced);
     setFixedHeight(fixedTimelineHeight);
     // The advanced timeline shows other rows in another workspace.
-    connect(Director::instance(), &Director::characterWorkspaceChanged, this,
-            &Timeline::reportLimits);
+    connect(Director::instance(), &Director::characterWorkspaceChanged, m_advanced,
+            &AdvancedTimeline::relayout);
 }
 
 void Timeline::setAdvanced(bool advanced) {
     setCurrentWidget(advanced ? static_cast<QWidget*>(m_advanced) : m_frameViewer);
-    if (advanced) {
-        setMinimumHeight(minimumAdvancedHeight);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-        reportLimits();
-    } else {
-        setFixedHeight(fixedTimelineHeight);
-    }
+    updateHeightPolicy();
 }
 
 bool Timeline::isAdvanced() const {
     return currentWidget() == m_advanced;
 }
 
-void Timeline::reportLimits() {
-    if (!isAdvanced())
+void Timeline::updateHeightPolicy() {
+    if (!hasBothPages())
         return;
+    if (!isAdvanced()) {
+        setFixedHeight(fixedTimelineHeight);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        return;
+    }
+    setMinimumHeight(m_advanced->minimumSizeHint().height());
+    setMaximumHeight(m_advanced->sizeHint().height());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (height() > maximumHeight())
+        resize(width(), maximumHeight());
     if (DirectorWindow* window = Director::instance()->mainWindow)
         window->timelineLimitsChanged();
 }

@@ -15,13 +15,14 @@ public:
 
     void setAdvanced(bool advanced);
     bool isAdvanced() const;
+    bool hasBothPages() const { return m_frameViewer && m_advanced; }
+    // The classic strip is a fixed band; the advanced timeline may be sized
+    // between its minimum and the height of all its rows.
+    void updateHeightPolicy();
     FrameViewer* frameViewer() const { return m_frameViewer; }
     AdvancedTimeline* advancedTimeline() const { return m_advanced; }
 
 private:
-    // Tells the main window, while advanced, that the height limits are set.
-    void reportLimits();
-
     FrameViewer* m_frameViewer = nullptr;
     AdvancedTimeline* m_advanced = nullptr;
 };

@@ -1,0 +1,248 @@
+#include "timeline/ATScrubBar.h"
+
+#include "core/Director.h"
+#include "stopmotion/StopMotionSession.h"
+#include "timeline/AdvancedTimeline.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int barHeight = AdvancedTimeline::rulerHeight;
+// A handle is hit this close to its edge, in pixels.
+constexpr int handleReach = 8;
+// A right press becomes a range selection once it moved this far.
+constexpr int rightDragThreshold = 3;
+
+} // namespace
+
+ATScrubBar::ATScrubBar(QWidget* parent)
+    : QWidget(parent)
+    , director(Director::instance()) {
+    setFixedHeight(barHeight);
+    setMouseTracking(true);
+}
+
+bool ATScrubBar::rangeValid() const {
+    return director->playRangeStart >= 0 && director->playRangeEnd >= director->playRangeStart;
+}
+
+int ATScrubBar::rangeStartX() const {
+    return director->getKeyForFrameOrIndex(director->playRangeStart, director->currentLayer) *
+           timelineCellWidth;
+}
+
+int ATScrubBar::rangeEndX() const {
+    // The range ends with the last in-between of its end key.
+    const int layer = director->currentLayer;
+    const int key = director->getKeyForFrameOrIndex(director->playRangeEnd, layer);
+    return (key + director->getTweenFrameCount(key, layer) + 1) * timelineCellWidth;
+}
+
+int ATScrubBar::frameAtX(int x) const {
+    const int keys = director->getMaxKeyCount();
+    if (keys <= 0)
+        return 0;
+    const int frame = std::max(0, x / timelineCellWidth);
+    if (frame >= director->getTotalFramesInLayer(director->currentLayer))
+        return keys - 1;
+    return director->findKeyForFrame(frame, director->currentLayer, true).key;
+}
+
+bool ATScrubBar::isNearRangeStart(const QPoint& pos) const {
+    return rangeValid() && std::abs(pos.x() + scrollX - rangeStartX()) < handleReach;
+}
+
+bool ATScrubBar::isNearRangeEnd(const QPoint& pos) const {
+    return rangeValid() && std::abs(pos.x() + scrollX - rangeEndX()) < handleReach;
+}
+
+void ATScrubBar::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        if (isNearRangeStart(pos)) {
+            m_mode = DraggingStart;
+        } else if (isNearRangeEnd(pos)) {
+            m_mode = DraggingEnd;
+        } else {
+            m_mode = Scrubbing;
+            director->setPlayheadFrame(std::max(0, (pos.x() + scrollX) / timelineCellWidth), false,
+                                       false);
+        }
+        update();
+    } else if (event->button() == Qt::RightButton) {
+        const int frame = frameAtX(pos.x() + scrollX);
+        if (frame < 0)
+            return;
+        rightPressFrame = frame;
+        pressPos = pos;
+        rightPressPending = true;
+        update();
+    }
+}
+
+void ATScrubBar::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const int x = pos.x() + scrollX;
+    if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) {
+        if (rangeValid() && (isNearRangeStart(pos) || isNearRangeEnd(pos)))
+            setCursor(Qt::SizeHorCursor);
+        else
+            unsetCursor();
+        return;
+    }
+    if ((event->buttons() & Qt::RightButton) && rightPressPending &&
+        (pos - pressPos).manhattanLength() > rightDragThreshold) {
+        rightPressPending = false;
+        m_mode = SelectingRange;
+        director->setPlayRange(rightPressFrame, rightPressFrame);
+    }
+    const int start = director->playRangeStart;
+    const int end = director->playRangeEnd;
+    switch (m_mode) {
+    case Scrubbing:
+        director->setPlayheadFrame(std::max(0, x / timelineCellWidth), false, false);
+        break;
+    case DraggingStart:
+        director->setPlayRange(std::min(frameAtX(x), end), std::max(frameAtX(x), end));
+        break;
+    case DraggingEnd:
+        director->setPlayRange(std::min(start, frameAtX(x)), std::max(start, frameAtX(x)));
+        break;
+    case SelectingRange:
+        director->setPlayRange(std::min(frameAtX(x), rightPressFrame),
+                               std::max(frameAtX(x), rightPressFrame));
+        break;
+    default:
+        break;
+    }
+    update();
+}
+
+void ATScrubBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (m_mode == DraggingStart || m_mode == DraggingEnd) {
+            m_mode = Idle;
+            update();
+        } else if (m_mode == Scrubbing) {
+            m_mode = Idle;
+            emit scrubEnded();
+            update();
+        }
+    } else if (event->button() == Qt::RightButton) {
+        if (m_mode == SelectingRange) {
+            m_mode = Idle;
+            rightPressFrame = -1;
+            update();
+        } else {
+            rightPressPending = false;
+        }
+    }
+}
+
+void ATScrubBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    director->playRangeStart = -1;
+    director->playRangeEnd = -1;
+    update();
+}
+
+void ATScrubBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int cw = timelineCellWidth;
+    const int w = width();
+    painter.fillRect(rect(), QColor(30, 30, 30));
+    painter.translate(-scrollX, 0);
+
+    if (rangeValid()) {
+        const int x0 = rangeStartX();
+        const int x1 = rangeEndX();
+        painter.fillRect(QRect(x0, 0, x1 - x0, barHeight), QColor(255, 140, 0, 55));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 160, 30, 210));
+        painter.drawRoundedRect(QRect(x0 - 5, 1, 10, 20), 3, 3);
+        painter.drawRoundedRect(QRect(x1 - 5, 1, 10, 20), 3, 3);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+
+    QFont numbers(QStringLiteral("Arial"));
+    numbers.setPointSize(7);
+    painter.setFont(numbers);
+    const int lastColumn = (scrollX + w) / cw + 1;
+    for (int column = 0; column <= lastColumn; ++column) {
+        const int middle = column * cw + cw / 2;
+        if (middle < scrollX - cw || middle > scrollX + w + cw)
+            continue;
+        const int number = column + 1;
+        const int tick = number % 10 == 0 ? 10 : number % 5 == 0 ? 7 : 4;
+        painter.setPen(number % 10 == 0 ? QColor(160, 160, 160) : QColor(80, 80, 80));
+        painter.drawLine(middle, 21 - tick, middle, 21);
+        if (number % 5 == 0) {
+            painter.setPen(QColor(140, 140, 140));
+            painter.drawText(QRect(middle - 10, 2, 20, 10), Qt::AlignCenter,
+                             QString::number(number));
+        }
+    }
+
+    for (const auto& [frame, color] : director->markers) {
+        const int x = frame * cw + 5;
+        if (x < scrollX - 16 || x > scrollX + w + 16)
+            continue;
+        QPainterPath flag;
+        flag.moveTo(x, 0);
+        flag.lineTo(x + 10, 0);
+        flag.lineTo(x + 10, 14);
+        flag.lineTo(x + 5, 10);
+        flag.lineTo(x, 14);
+        flag.closeSubpath();
+        painter.setPen(Qt::black);
+        painter.setBrush(color);
+        painter.drawPath(flag);
+    }
+
+    paintCameraFrame(painter);
+
+    const int frame = director->getMaxKeyCount() == 0 ? 0
+                      : director->playing            ? director->displayedFrame
+                                                      : director->playhead;
+    const int middle = cw / 2 + cw * frame;
+    painter.setPen(Qt::yellow);
+    painter.drawLine(middle, 0, middle, height());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::yellow);
+    painter.drawPolygon(QPolygon({QPoint(middle - 5, 0), QPoint(middle + 5, 0), QPoint(middle, 10)}));
+
+    painter.resetTransform();
+    painter.setPen(QColor(55, 55, 55));
+    painter.drawLine(0, 21, w, 21);
+}
+
+void ATScrubBar::paintCameraFrame(QPainter& painter) {
+    const StopMotionSession* session = StopMotionSession::instance();
+    if (!session->isWorkspaceActive() || !session->isLiveViewActive())
+        return;
+    const int cw = timelineCellWidth;
+    const int x = cw * session->cameraAt();
+    if (x + cw < scrollX - 8 || x > scrollX + width() + 8)
+        return;
+    static const QImage camera(QStringLiteral(":/Resources/camera.svg"));
+    if (camera.isNull()) {
+        painter.setPen(QPen(QColor(220, 140, 60), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(x + 2, 2, cw - 4, 18);
+        return;
+    }
+    const int h = 18;
+    const int w = std::max(8, camera.width() * h / std::max(1, camera.height()));
+    painter.save();
+    painter.setOpacity(0.95);
+    painter.drawImage(QRect(x + (cw - w) / 2, 2, w, h), camera);
+    painter.restore();
+}
