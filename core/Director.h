@@ -562,14 +562,6 @@ public:
     QString soundPathAt(int frameOrIndex) const;
     std::vector<int> soundClipsAtFrame(int frame) const;
     const SoundClip* soundClipById(int clipId) const;
-    // The selected sound clip that still exists, else the clip of a selected
-    // Sound cell (the one starting at its frame); -1 when none.
-    int selectedSoundClipId() const;
-    // The start frame of selectedSoundClipId; -1 when none.
-    int selectedSoundClipStart() const;
-    // A clip's length in frames once its sound is decoded; 0 before, and for
-    // an unknown id.
-    int soundClipFrameCount(int clipId) const;
     // Removes the sound clip as one undo step; nothing for an unknown id.
     void deleteSoundClip(int clipId);
 

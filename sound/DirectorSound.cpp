@@ -73,33 +73,6 @@ const SoundClip* Director::soundClipById(int clipId) const {
     return clip == soundClips.clips.end() ? nullptr : &*clip;
 }
 
-int Director::selectedSoundClipId() const {
-    const TimelineRowSelection& cell = timelineSelection;
-    if (cell.kind == TimelineRowSelection::SoundClip && soundClipById(cell.soundClipId))
-        return cell.soundClipId;
-    const bool soundCell = cell.kind == TimelineRowSelection::ScenePropertyKey &&
-                           cell.row == TimelineRowSelection::SoundRow;
-    if ((!soundCell && cell.kind != TimelineRowSelection::SoundClip) || cell.frame < 0)
-        return -1;
-    if (soundClipById(cell.soundClipId))
-        return cell.soundClipId;
-    for (const SoundClip& clip : soundClips.clips) {
-        if (clip.startFrame == cell.frame && !clip.soundFile.isEmpty())
-            return clip.id;
-    }
-    return -1;
-}
-
-int Director::selectedSoundClipStart() const {
-    const SoundClip* clip = soundClipById(selectedSoundClipId());
-    return clip ? clip->startFrame : -1;
-}
-
-int Director::soundClipFrameCount(int clipId) const {
-    const auto length = soundClipLengths.find(clipId);
-    return length == soundClipLengths.end() ? 0 : std::max(length->second, 0);
-}
-
 void Director::deleteSoundClip(int clipId) {
     if (!soundClipById(clipId))
         return;

@@ -1,6 +1,7 @@
 #include "timeline/ATTrackContent.h"
 
 #include "core/Director.h"
+#include "sound/SoundClipSelection.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
 #include "timeline/TrackRowKeys.h"
@@ -59,7 +60,7 @@ void ATTrackContent::resizeEvent(QResizeEvent* event) {
 bool ATTrackContent::soundClipAt(QPoint point, int rowTop, int cellWidth, SoundClipBox* out,
                                  int onlyClipId) const {
     // The selected clip wins, then the lowest lane (the first of equal lanes).
-    const int selectedStart = m_director->selectedSoundClipStart();
+    const int selectedStart = selectedSoundClipStart(*m_director);
     const std::vector<SoundClipBox> boxes = layoutSoundClips(rowTop, cellWidth, onlyClipId);
     const SoundClipBox* hit = nullptr;
     for (const SoundClipBox& box : boxes) {

@@ -2,6 +2,7 @@
 
 #include "core/Director.h"
 #include "fx/FxTimelineLook.h"
+#include "sound/SoundClipSelection.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
 #include "timeline/TrackRowKeys.h"
@@ -676,7 +677,7 @@ void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
     if (!row.visible(r.left(), r.right()))
         return;
     const Director& director = *m_director;
-    const int selectedClip = director.selectedSoundClipId();
+    const int selectedClip = selectedSoundClipId(director);
     bool emphasised = box.id == selectedClip;
     if (inSoundRow && selectedClip < 0) {
         const TimelineRowSelection& cell = director.timelineSelection;
@@ -710,7 +711,7 @@ ATTrackContent::layoutSoundClips(int rowTop, int cellWidth, int onlyClipId) cons
     for (const SoundClip& clip : director.soundClips.clips) {
         if ((onlyClipId >= 0 && clip.id != onlyClipId) || clip.soundFile.isEmpty())
             continue;
-        const int frames = director.soundClipFrameCount(clip.id);
+        const int frames = soundClipFrameCount(director, clip.id);
         if (frames < 1)
             continue;
         SoundClipBox box;
