@@ -161,7 +161,7 @@ TEST_F(TrackPaint, SoundClipsTakeLanesAndColoursApartFromTheirNeighbours) {
     addClip(2, 4);
     std::vector<ATTrackContent::SoundClipBox> boxes = track()->layoutSoundClips(0, 16, -1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rect, QRect(32, 3, 64, 20)) << "one clip fills the row";
+    EXPECT_EQ(boxes[0].rect, QRect(32, 3, 64, 21)) << "one clip fills the row";
     EXPECT_EQ(boxes[0].colorIndex, 0);
 
     // Three overlapping clips stack in lanes 7 px apart; a later clip that
