@@ -154,7 +154,7 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
                             ? 0
                             : (director.playing ? director.displayedFrame : director.playhead);
     const int rows = timelineRowCount(m_timeline);
-    const int rangeSelecting = dragMode == TrackDragMode::RangeSelect;
+    const bool rangeSelecting = dragMode == TrackDragMode::RangeSelect;
 
     for (int r = 0; r < rows; ++r) {
         RowPaint row;
