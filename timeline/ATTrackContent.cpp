@@ -1,26 +1,358 @@
 #include "timeline/ATTrackContent.h"
 
 #include "core/Director.h"
+#include "sound/SoundClipSelection.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
+#include "timeline/TrackRowKeys.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// A press grabs a key at the frame under the pointer or one frame either
+// side, in that order.
+template <typename HasKey> std::optional<int> nearKey(int frame, HasKey hasKey) {
+    for (int candidate : {frame, frame - 1, frame + 1}) {
+        if (candidate >= 0 && hasKey(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+bool contains(const std::vector<int>& frames, int frame) {
+    return std::find(frames.begin(), frames.end(), frame) != frames.end();
+}
+
+} // namespace
 
 ATTrackContent::ATTrackContent(AdvancedTimeline* timeline)
     : QWidget(timeline)
-    , timeline(timeline)
-    , director(Director::instance()) {
+    , m_timeline(timeline)
+    , m_director(Director::instance()) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     updateTrackExtent();
 }
 
 void ATTrackContent::updateTrackExtent() {
-    const int length = std::max(1, director->getTotalFramesInLayer(director->currentLayer));
-    const int extra = std::max(32, director->playhead - length + 16);
-    const int viewportWidth = parentWidget() ? parentWidget()->width() : 0;
-    const int w = std::max(timelineCellWidth * (length + extra), viewportWidth);
-    const int h = timelineRowHeight * timelineRowCount(timeline);
+    const Director& director = *m_director;
+    const int length = std::max(director.getTotalFramesInLayer(director.currentLayer), 1);
+    const int extra = std::max(32, director.playhead - length + 16);
+    const int viewWidth =
+        parentWidget() && parentWidget() != m_timeline ? parentWidget()->width() : 0;
+    const int w = std::max(timelineCellWidth * (length + extra), viewWidth);
+    const int h = timelineRowHeight * timelineRowCount(m_timeline);
     if (w != width() || h != height())
         setFixedSize(w, h);
+}
+
+void ATTrackContent::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateTrackExtent();
+}
+
+bool ATTrackContent::soundClipAt(QPoint point, int rowTop, int cellWidth, SoundClipBox* out,
+                                 int onlyClipId) const {
+    // The selected clip wins, then the lowest lane (the first of equal lanes).
+    const int selectedStart = selectedSoundClipStart(*m_director);
+    const std::vector<SoundClipBox> boxes = layoutSoundClips(rowTop, cellWidth, onlyClipId);
+    const SoundClipBox* hit = nullptr;
+    for (const SoundClipBox& box : boxes) {
+        if (!box.rect.contains(point))
+            continue;
+        if (box.start == selectedStart) {
+            hit = &box;
+            break;
+        }
+        if (!hit || box.lane < hit->lane)
+            hit = &box;
+    }
+    if (hit)
+        *out = *hit;
+    return hit != nullptr;
+}
+
+void ATTrackContent::beginRangeSelect(int frame) {
+    rangeAnchor = rangeEnd = clickedFrame = frame;
+    dragMode = TrackDragMode::RangeSelect;
+    m_director->setPlayheadFrame(frame, true, false);
+    update();
+}
+
+int ATTrackContent::layerOpacityKeyNear(int layer, int frame) const {
+    if (!m_director->isValidLayer(layer))
+        return -1;
+    const auto& keys = m_director->layers[std::size_t(layer)].fxKeys;
+    return nearKey(frame, [&](int f) { return keys.contains(f); }).value_or(-1);
+}
+
+void ATTrackContent::selectKeysInRange() {
+    // Each key of the current layer once: a copy or a delete of the
+    // selection must not act on one key twice.
+    Director& director = *m_director;
+    std::vector<int> keys;
+    const int lo = std::min(rangeAnchor, rangeEnd);
+    const int hi = std::max(rangeAnchor, rangeEnd);
+    if (director.isValidLayer(director.currentLayer)) {
+        for (const auto& entry : director.layers[std::size_t(director.currentLayer)].frames) {
+            if (entry.first >= lo && entry.first <= hi)
+                keys.push_back(entry.first);
+        }
+    }
+    director.setFrameSelection(keys, false);
+}
+
+void ATTrackContent::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::OtherFocusReason);
+    if (event->button() != Qt::LeftButton)
+        return;
+    Director& director = *m_director;
+    const QPoint point = event->position().toPoint();
+    const int frame = std::max(point.x() / timelineCellWidth, 0);
+    const int index = point.y() / timelineRowHeight;
+    const int rowTop = index * timelineRowHeight;
+    const TimelineRow row = timelineRowAt(index, m_timeline);
+
+    // A press on a layer's row or on one of its child rows makes the layer
+    // current first (a hidden layer refuses, and the current one stays).
+    int layer = -1;
+    if (row.kind == TimelineRowKind::Layer || isLayerChildRow(index, m_timeline))
+        layer = rowLayerIndex(index, m_timeline);
+    if (row.kind == TimelineRowKind::Layer || layer >= 0) {
+        director.switchToLayer(layer);
+        update();
+        emit activeLayerChanged();
+    }
+
+    switch (row.kind) {
+    case TimelineRowKind::SceneTrack:
+        pressSceneRow(row, index, point, rowTop, frame);
+        break;
+    case TimelineRowKind::SoundClip:
+        pressSoundClipRow(row, point, rowTop, frame);
+        break;
+    case TimelineRowKind::LayerOpacity:
+        pressOpacityRow(row.layer, frame);
+        break;
+    case TimelineRowKind::Wind:
+        pressWindRow(frame);
+        break;
+    case TimelineRowKind::Fx:
+    case TimelineRowKind::FxProperty:
+        pressFxRow(row, frame);
+        break;
+    case TimelineRowKind::Layer:
+        pressLayerRow(row, point, rowTop, frame, event->modifiers());
+        break;
+    case TimelineRowKind::None:
+        beginRangeSelect(frame);
+        break;
+    }
+}
+
+void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint point, int rowTop,
+                                   int frame) {
+    Director& director = *m_director;
+    const PropKeyframes& tracks = director.propKeyframes;
+    const int type = scenePropRowType(index, m_timeline);
+    if (row.sceneTrack == SceneTrack::Sound) {
+        SoundClipBox box;
+        if (soundClipAt(point, rowTop, timelineCellWidth, &box, -1)) {
+            clickedFrame = frame;
+            director.selectSoundClip(box.id);
+        } else {
+            director.selectPropKeyCell(type, frame);
+            clickedFrame = frame;
+        }
+        dragMode = TrackDragMode::Pressed;
+        update();
+        return;
+    }
+    std::optional<int> key;
+    if (row.sceneTrack == SceneTrack::Fx) {
+        const bool windHere = !m_timeline->sceneFxExpanded() || tracks.windKeys.empty();
+        key = nearKey(
+            frame, [&](int f) { return tracks.hasFxKey(f) || (windHere && tracks.hasWindKey(f)); });
+        if (key)
+            director.selectFxRowKey(*key);
+    } else {
+        const bool camera = row.sceneTrack == SceneTrack::Camera;
+        key = nearKey(frame, [&](int f) {
+            return camera ? tracks.hasCameraKey(f) : tracks.hasBackgroundKey(f);
+        });
+        if (key)
+            director.selectPropKeyCell(type, *key);
+    }
+    if (key) {
+        dragMode = TrackDragMode::Pressed;
+        update();
+    } else if (director.selectPropSpanCell(type, frame)) {
+        clickedFrame = frame;
+        dragMode = TrackDragMode::Pressed;
+        update();
+    } else {
+        beginRangeSelect(frame);
+    }
+}
+
+void ATTrackContent::pressSoundClipRow(const TimelineRow& row, QPoint point, int rowTop,
+                                       int frame) {
+    Director& director = *m_director;
+    SoundClipBox box;
+    clickedFrame = frame;
+    if (soundClipAt(point, rowTop, timelineCellWidth, &box, row.soundClipId)) {
+        director.selectSoundClip(box.id);
+    } else {
+        director.selectSoundClip(row.soundClipId);
+        director.setPlayheadFrame(frame, true, false);
+    }
+    dragMode = TrackDragMode::Pressed;
+    update();
+}
+
+void ATTrackContent::pressOpacityRow(int layer, int frame) {
+    Director& director = *m_director;
+    const int key = layerOpacityKeyNear(layer, frame);
+    if (key >= 0) {
+        director.selectLayerFxKey(layer, key);
+        clickedFrame = key;
+    } else if (director.selectLayerFxSpan(layer, frame)) {
+        clickedFrame = frame;
+    } else {
+        beginRangeSelect(frame);
+        return;
+    }
+    dragMode = TrackDragMode::Pressed;
+    update();
+}
+
+void ATTrackContent::pressWindRow(int frame) {
+    const std::vector<int> winds = windKeyFrames();
+    const std::optional<int> key = nearKey(frame, [&](int f) { return contains(winds, f); });
+    if (!key) {
+        beginRangeSelect(frame);
+        return;
+    }
+    clickedFrame = *key;
+    m_director->selectWindKey(*key);
+    dragMode = TrackDragMode::Pressed;
+    update();
+}
+
+void ATTrackContent::pressFxRow(const TimelineRow& row, int frame) {
+    Director& director = *m_director;
+    const FxRow& fx = row.fxRow;
+    const bool propertyRow = row.kind == TimelineRowKind::FxProperty;
+    const QString property = propertyRow ? row.propertyName : QString();
+    const std::vector<int> keys =
+        propertyRow ? fxPropertyKeyFrames(fx, property) : fxRowKeyFrames(fx);
+    if (const std::optional<int> key = nearKey(frame, [&](int f) { return contains(keys, f); })) {
+        clickedFrame = *key;
+        // A figure's stack entry without a clip has no keys of its own to select.
+        if (propertyRow || fx.owner != FxRowOwner::Figure || fx.clipId >= 0)
+            director.selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property, *key, fx.fxKind,
+                                      fx.ordinal);
+        dragMode = TrackDragMode::Pressed;
+        update();
+        return;
+    }
+    if (director.selectFxClipSpan(fx.clipId, fx.layer, fx.emitterId, property, frame, fx.fxKind,
+                                  fx.ordinal)) {
+        clickedFrame = frame;
+        dragMode = TrackDragMode::Pressed;
+        update();
+        return;
+    }
+    beginRangeSelect(frame);
+}
+
+void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int rowTop, int frame,
+                                   Qt::KeyboardModifiers modifiers) {
+    Director& director = *m_director;
+    const int layer = row.layer;
+    // The bottom strip of a collapsed layer holds its opacity keys.
+    if ((!director.isValidLayer(layer) || !isExpandedLayer(m_timeline, layer)) &&
+        point.y() - rowTop > 23) {
+        const int key = layerOpacityKeyNear(layer, frame);
+        if (key >= 0) {
+            director.selectLayerFxKey(layer, key);
+            clickedFrame = key;
+            dragMode = TrackDragMode::Pressed;
+        } else if (director.selectLayerFxSpan(layer, frame)) {
+            clickedFrame = frame;
+            dragMode = TrackDragMode::Pressed;
+        }
+        update();
+        return;
+    }
+    const int current = director.currentLayer;
+    if (director.isClipOnlyChangeKey(current, frame) &&
+        director.selectClipChangeKey(current, frame)) {
+        clickedFrame = frame;
+        dragMode = TrackDragMode::Pressed;
+        update();
+        return;
+    }
+    // Measured on the layer that is current now, so a key of the layer just
+    // made current is selected even past the end of the one before.
+    const int length = director.getTotalFramesInLayer(current);
+    const KeyPosition owner = director.getMaxKeyCount() > 0 && frame < length
+                                  ? director.findKeyForFrame(frame, current, true)
+                                  : KeyPosition{-1, 0};
+    const bool onKey = owner.key >= 0 && owner.offset == 0 && director.isValidLayer(current) &&
+                       director.layers[std::size_t(current)].hasFrame(owner.key);
+    if (!onKey) {
+        beginRangeSelect(frame);
+        return;
+    }
+    const int index = director.keyIndexOf(current, owner.key);
+    if (modifiers == Qt::ShiftModifier) {
+        director.selectFrameAtIndex(index, !director.selectedFrames.empty());
+    } else if (!contains(director.selectedFrames, owner.key)) {
+        director.selectFrameAtIndex(index, false);
+    } else if (frame != director.playhead) {
+        // A click inside a multi-selection moves the playhead and keeps it.
+        const std::vector<int> before = director.selectedFrames;
+        director.setPlayheadFrame(frame, true, false);
+        if (before.size() >= 2)
+            director.setFrameSelection(before, true);
+    }
+    clickedFrame = frame;
+    emit frameSelected(frame);
+    dragMode = TrackDragMode::Pressed;
+    update();
+}
+
+void ATTrackContent::mouseMoveEvent(QMouseEvent* event) {
+    if (dragMode != TrackDragMode::RangeSelect || !(event->buttons() & Qt::LeftButton))
+        return;
+    const int frame = std::max(int(event->position().x()) / timelineCellWidth, 0);
+    if (frame == rangeEnd)
+        return;
+    rangeEnd = frame;
+    selectKeysInRange();
+    update();
+}
+
+void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (dragMode == TrackDragMode::RangeSelect) {
+        Director& director = *m_director;
+        selectKeysInRange();
+        if (rangeEnd == rangeAnchor) {
+            director.setPlayheadFrame(clickedFrame, true, false);
+            emit frameSelected(clickedFrame);
+        } else {
+            director.setFrameSelection(std::vector<int>(director.selectedFrames), true);
+        }
+        dragMode = TrackDragMode::Pressed;
+    }
+    update();
 }

@@ -107,11 +107,6 @@ bool hasFigureFxClips(const Layer& layer, int figureId) {
     });
 }
 
-bool isExpandedLayer(const AdvancedTimeline* timeline, int layer) {
-    const std::vector<bool>& flags = timeline->expandedLayers();
-    return layer >= 0 && layer < int(flags.size()) && flags[std::size_t(layer)];
-}
-
 bool windHasKeys() {
     return !director()->propKeyframes.windKeys.empty();
 }
@@ -204,6 +199,11 @@ void walkRows(const AdvancedTimeline* timeline,
 }
 
 } // namespace
+
+bool isExpandedLayer(const AdvancedTimeline* timeline, int layer) {
+    const std::vector<bool>& flags = timeline->expandedLayers();
+    return layer >= 0 && layer < int(flags.size()) && flags[std::size_t(layer)];
+}
 
 QString FxRow::expansionKey() const {
     const int id = clipId >= 0 ? clipId : index;

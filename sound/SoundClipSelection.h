@@ -1,0 +1,14 @@
+#pragma once
+
+class Director;
+
+// What the timeline asks about the scene's sound clips.
+
+// The selected sound clip that still exists, else the clip of a selected
+// Sound cell (the one starting at its frame); -1 when none.
+int selectedSoundClipId(const Director& director);
+// The start frame of selectedSoundClipId; -1 when none.
+int selectedSoundClipStart(const Director& director);
+// A clip's length in frames once its sound is decoded; 0 before, and for an
+// unknown id.
+int soundClipFrameCount(const Director& director, int clipId);

@@ -1,0 +1,795 @@
+#include "timeline/ATTrackContent.h"
+
+#include "core/Director.h"
+#include "fx/FxTimelineLook.h"
+#include "sound/SoundClipSelection.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/TimelineRows.h"
+#include "timeline/TrackRowKeys.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+// Painting of the track area. Every paint reads the rows and the keys from
+// the Director again; only what the exposed rect shows is drawn.
+
+namespace {
+
+const QColor invalidLayerColour(53, 208, 239);
+const QColor windSquareBrush(50, 130, 180, 210);
+const QColor windSquarePen(90, 180, 220, 240);
+
+QPen markerPen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine) {
+    return QPen(QBrush(colour), width, style, Qt::SquareCap, Qt::BevelJoin);
+}
+
+QColor withAlpha(QColor colour, int alpha) {
+    colour.setAlpha(alpha);
+    return colour;
+}
+
+QColor layerColour(const Director& director, int layer) {
+    if (!director.isValidLayer(layer))
+        return invalidLayerColour;
+    const QColor colour = director.layers[std::size_t(layer)].color;
+    return colour.isValid() ? colour : invalidLayerColour;
+}
+
+// A marker's look: fill, outline and outline width.
+struct MarkerStyle {
+    QColor brush;
+    QColor pen;
+    double width = 1.0;
+};
+
+// The selected form of a marker: lighter, with a wider outline.
+MarkerStyle selectedStyle(const MarkerStyle& style) {
+    return {style.brush.lighter(125), style.pen.lighter(135), 1.8};
+}
+
+const std::vector<QColor>& soundClipPalette() {
+    static const std::vector<QColor> palette{
+        {168, 92, 214},  {232, 132, 64}, {80, 180, 200}, {214, 88, 158},  {224, 168, 72},
+        {120, 118, 220}, {236, 112, 96}, {96, 200, 140}, {210, 104, 124}, {186, 140, 70},
+    };
+    return palette;
+}
+
+// How far apart two palette colours look, from their hue first.
+double colourDistance(const QColor& a, const QColor& b) {
+    double hue = std::abs(a.hsvHueF() - b.hsvHueF());
+    if (hue > 0.5)
+        hue = 1.0 - hue;
+    return 2.4 * hue + 0.5 * std::abs(a.hsvSaturationF() - b.hsvSaturationF()) +
+           0.35 * std::abs(a.valueF() - b.valueF());
+}
+
+// The path of a rect rounded on one side only: the end caps of clip bars.
+QPainterPath halfRoundedRectPath(const QRectF& rect, bool leftSide, double radius) {
+    const double r = std::min({radius, rect.width(), rect.height() / 2.0});
+    QPainterPath path;
+    if (leftSide) {
+        path.moveTo(rect.right(), rect.top());
+        path.lineTo(rect.left() + r, rect.top());
+        path.arcTo(QRectF(rect.left(), rect.top(), 2 * r, 2 * r), 90, 90);
+        path.lineTo(rect.left(), rect.bottom() - r);
+        path.arcTo(QRectF(rect.left(), rect.bottom() - 2 * r, 2 * r, 2 * r), 180, 90);
+        path.lineTo(rect.right(), rect.bottom());
+    } else {
+        path.moveTo(rect.left(), rect.top());
+        path.lineTo(rect.right() - r, rect.top());
+        path.arcTo(QRectF(rect.right() - 2 * r, rect.top(), 2 * r, 2 * r), 90, -90);
+        path.lineTo(rect.right(), rect.bottom() - r);
+        path.arcTo(QRectF(rect.right() - 2 * r, rect.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+        path.lineTo(rect.left(), rect.bottom());
+    }
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+// What every row's painting shares: the row, its top, the cell width, the
+// exposed rect, the grid's end and the frame shown.
+struct ATTrackContent::RowPaint {
+    int index = 0;
+    TimelineRow row;
+    int top = 0;
+    int cellWidth = 16;
+    QRect exposed;
+    int gridEnd = 0;
+
+    int x(int frame) const { return cellWidth * frame; }
+    // Whether the span [x0, x1] meets the exposed rect widened by the margin.
+    bool visible(int x0, int x1, int margin = 2) const {
+        return x1 >= exposed.left() - margin && x0 <= exposed.right() + margin;
+    }
+    bool cellVisible(int frame) const {
+        return visible(x(frame) - cellWidth, x(frame) + cellWidth, 0);
+    }
+
+    void diamond(QPainter& painter, int frame, const MarkerStyle& style) const {
+        const double side = std::min(22, cellWidth - 6) / 2.0;
+        const QPointF centre(x(frame) + cellWidth / 2.0, top + 14.0);
+        const QPointF points[4] = {{centre.x(), centre.y() - side},
+                                   {centre.x() + side, centre.y()},
+                                   {centre.x(), centre.y() + side},
+                                   {centre.x() - side, centre.y()}};
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(style.brush);
+        painter.setPen(markerPen(style.pen, style.width));
+        painter.drawPolygon(points, 4);
+        painter.setBrush(Qt::NoBrush);
+    }
+    void square(QPainter& painter, int frame, const MarkerStyle& style) const {
+        painter.setBrush(style.brush);
+        painter.setPen(markerPen(style.pen, style.width));
+        painter.drawRect(QRect(x(frame) + 3, top + 3, cellWidth - 6, 22));
+        painter.setBrush(Qt::NoBrush);
+    }
+    // The bar between a tweening key and the next one, under neither marker.
+    void tweenBar(QPainter& painter, int from, int to, const QColor& colour) const {
+        const int width = x(to - from - 1);
+        if (width <= 0)
+            return;
+        painter.fillRect(QRect(x(from + 1), top + 12, width, 4), colour);
+        painter.setPen(markerPen(colour.lighter(130), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(x(from + 1), top + 12, width - 1, 3));
+    }
+};
+
+void ATTrackContent::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const Director& director = *m_director;
+    const int w = timelineCellWidth;
+    const int d = director.getTotalFramesInLayer(director.currentLayer);
+    const int current = director.getMaxKeyCount() < 1
+                            ? 0
+                            : (director.playing ? director.displayedFrame : director.playhead);
+    const int rows = timelineRowCount(m_timeline);
+    const bool rangeSelecting = dragMode == TrackDragMode::RangeSelect;
+
+    for (int r = 0; r < rows; ++r) {
+        RowPaint row;
+        row.index = r;
+        row.row = timelineRowAt(r, m_timeline);
+        row.top = timelineRowHeight * r;
+        row.cellWidth = w;
+        row.exposed = event->rect();
+        row.gridEnd = d;
+        const int t = row.top;
+        if (t > event->rect().bottom() || t + timelineRowHeight <= event->rect().top())
+            continue;
+
+        // Background, lighter for the current layer and its child rows.
+        const int grey = r % 2 == 0 ? 26 : 22;
+        QColor background(grey, grey, grey);
+        const TimelineRowSelection& cell = director.timelineSelection;
+        const bool keysSelectable = cell.kind == TimelineRowSelection::None ||
+                                    cell.kind == TimelineRowSelection::KeyFrame ||
+                                    cell.kind == TimelineRowSelection::ClipChangeKey;
+        const bool currentLayerRow =
+            row.row.kind == TimelineRowKind::Layer && row.row.layer == director.currentLayer;
+        const bool childOfCurrent =
+            (row.row.kind == TimelineRowKind::LayerOpacity &&
+             row.row.layer == director.currentLayer) ||
+            ((row.row.kind == TimelineRowKind::Fx || row.row.kind == TimelineRowKind::FxProperty) &&
+             row.row.fxRow.owner != FxRowOwner::Scene &&
+             row.row.fxRow.layer == director.currentLayer);
+        const bool selectedChild =
+            (row.row.kind == TimelineRowKind::LayerOpacity &&
+             cell.kind == TimelineRowSelection::LayerFxKey && cell.row == row.row.layer) ||
+            fxRowSelected(row.row);
+        if (currentLayerRow && keysSelectable)
+            background = background.lighter(142);
+        else if (selectedChild)
+            background = QColor(36, 48, 62);
+        else if (childOfCurrent)
+            background = background.lighter(128);
+        painter.fillRect(QRect(0, t, width(), timelineRowHeight), background);
+
+        // The selected keys with their spans.
+        if (currentLayerRow && keysSelectable) {
+            for (int key : director.selectedFrames) {
+                if (!director.layers.empty() &&
+                    director.layers[std::size_t(director.currentLayer)].hasFrame(key)) {
+                    const int first = director.getKeyForFrameOrIndex(key, director.currentLayer);
+                    const int span = director.getTweenFrameCount(key, director.currentLayer);
+                    painter.fillRect(QRect(w * first, t, w * (span + 1), timelineRowHeight),
+                                     QColor(60, 80, 110, 160));
+                }
+            }
+        }
+        if (!rangeSelecting && isSelectedRow(row.row, r) && clickedFrame >= 0 && clickedFrame < d)
+            painter.fillRect(QRect(w * clickedFrame, t, w, timelineRowHeight),
+                             QColor(40, 60, 80, 100));
+        painter.fillRect(QRect(w * current, t, w, timelineRowHeight), QColor(50, 50, 30));
+
+        // Grid lines of the live frames.
+        for (int j = 0; j <= d; ++j) {
+            const int x = j * w;
+            if (!row.visible(x, x))
+                continue;
+            painter.setPen(markerPen(j % 5 == 0 ? QColor(48, 48, 48) : QColor(36, 36, 36), 1));
+            painter.drawLine(x, t, x, t + timelineRowHeight - 1);
+        }
+
+        paintRow(painter, row);
+
+        // Past the end of the current layer: a dashed grid, and on its own
+        // row the empty cell a new key would fill.
+        if (d * w < width()) {
+            painter.setPen(markerPen(QColor(40, 40, 40), 1, Qt::DashLine));
+            for (int x = d * w; x <= width(); x += w) {
+                if (row.visible(x, x))
+                    painter.drawLine(x, t, x, t + timelineRowHeight - 1);
+            }
+            if (currentLayerRow && clickedFrame >= d && !rangeSelecting) {
+                painter.fillRect(QRect(w * clickedFrame, t, w, timelineRowHeight),
+                                 QColor(40, 60, 80, 120));
+                painter.setBrush(Qt::NoBrush);
+                painter.setPen(markerPen(QColor(80, 110, 140, 160), 1, Qt::DashLine));
+                painter.drawRoundedRect(QRect(w * clickedFrame + 3, t + 3, w - 6, 22), 3, 3);
+            }
+        }
+        painter.setPen(markerPen(QColor(45, 45, 45), 1));
+        painter.drawLine(0, t + timelineRowHeight - 1, width(), t + timelineRowHeight - 1);
+    }
+
+    if (rangeSelecting) {
+        const QRect range(w * std::min(rangeAnchor, rangeEnd), 0,
+                          w * (std::abs(rangeEnd - rangeAnchor) + 1), timelineRowHeight * rows);
+        painter.fillRect(range, QColor(80, 130, 200, 50));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(markerPen(QColor(100, 160, 240, 180), 1));
+        painter.drawRect(range.adjusted(0, 0, -1, -1));
+    }
+    painter.setPen(QPen(Qt::yellow, 1));
+    const int playheadX = w * current + w / 2;
+    painter.drawLine(playheadX, 0, playheadX, height());
+}
+
+void ATTrackContent::paintRow(QPainter& painter, const RowPaint& row) const {
+    switch (row.row.kind) {
+    case TimelineRowKind::Layer:
+        paintLayerRow(painter, row);
+        break;
+    case TimelineRowKind::LayerOpacity:
+        paintOpacityRow(painter, row);
+        break;
+    case TimelineRowKind::Wind:
+        paintWindRow(painter, row);
+        break;
+    case TimelineRowKind::Fx:
+    case TimelineRowKind::FxProperty:
+        paintFxRow(painter, row);
+        break;
+    case TimelineRowKind::SceneTrack:
+        paintSceneRow(painter, row);
+        break;
+    case TimelineRowKind::SoundClip:
+        for (const SoundClipBox& box :
+             layoutSoundClips(row.top, row.cellWidth, row.row.soundClipId))
+            paintSoundClipBox(painter, row, box, false);
+        break;
+    case TimelineRowKind::None:
+        break;
+    }
+}
+
+bool ATTrackContent::fxRowSelected(const TimelineRow& row) const {
+    const TimelineRowSelection& cell = m_director->timelineSelection;
+    if (cell.kind != TimelineRowSelection::FxClipKey ||
+        (row.kind != TimelineRowKind::Fx && row.kind != TimelineRowKind::FxProperty))
+        return false;
+    const FxRow& fx = row.fxRow;
+    const QString property = row.kind == TimelineRowKind::Fx ? QString() : row.propertyName;
+    return cell.fxClipId == fx.clipId && cell.row == fx.layer && cell.emitterId == fx.emitterId &&
+           cell.effectKind == fx.fxKind && cell.effectIndex == fx.ordinal &&
+           cell.propertyName == property;
+}
+
+bool ATTrackContent::isSelectedRow(const TimelineRow& row, int index) const {
+    const Director& director = *m_director;
+    const TimelineRowSelection& cell = director.timelineSelection;
+    switch (row.kind) {
+    case TimelineRowKind::Layer:
+        return row.layer == director.currentLayer &&
+               (cell.kind == TimelineRowSelection::None ||
+                cell.kind == TimelineRowSelection::KeyFrame ||
+                cell.kind == TimelineRowSelection::ClipChangeKey);
+    case TimelineRowKind::LayerOpacity:
+        return cell.kind == TimelineRowSelection::LayerFxKey && cell.row == row.layer;
+    case TimelineRowKind::Fx:
+    case TimelineRowKind::FxProperty:
+        return fxRowSelected(row);
+    case TimelineRowKind::SceneTrack:
+        return cell.kind == TimelineRowSelection::ScenePropertyKey &&
+               cell.row == scenePropRowType(index, m_timeline);
+    default:
+        return false;
+    }
+}
+
+void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const {
+    const Director& director = *m_director;
+    const int layerIndex = row.row.layer;
+    const QColor colour = layerColour(director, layerIndex);
+    if (!director.isValidLayer(layerIndex))
+        return;
+    const Layer& layer = director.layers[std::size_t(layerIndex)];
+    const int w = row.cellWidth;
+    const int t = row.top;
+    const bool current = layerIndex == director.currentLayer;
+    const auto& selected = director.selectedFrames;
+    for (const auto& [key, frame] : layer.frames) {
+        if (w * key > row.exposed.right() + 2 * w)
+            break;
+        const int span = layer.tweenFrameCount(key);
+        if (w * (key + span + 1) < row.exposed.left())
+            continue;
+        const bool isSelected =
+            current && std::find(selected.begin(), selected.end(), key) != selected.end();
+        const bool full = !frame.clipOnlyChange;
+        const bool filled = director.figureCountAt(key, layerIndex) > 0;
+        if (span > 0 && (filled || !full)) {
+            const int x0 = full ? w * key + w : w * key;
+            const int x1 = w * (key + span + 1);
+            const QColor bar(colour.red(), colour.green(), colour.blue(), isSelected ? 200 : 140);
+            painter.fillRect(QRect(x0, t + 12, x1 - x0, 4), bar);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(markerPen(bar.lighter(130), 1));
+            painter.drawRect(QRect(x0, t + 12, x1 - x0 - 1, 3));
+        }
+        if (full) {
+            MarkerStyle style;
+            if (isSelected)
+                style = {colour.lighter(120), colour.lighter(180), 1.5};
+            else if (filled)
+                style = {colour.darker(130), colour.lighter(130), 1};
+            else
+                style = {QColor(110, 110, 130, 180), QColor(130, 130, 130, 180), 1};
+            painter.setBrush(style.brush);
+            painter.setPen(markerPen(style.pen, style.width));
+            painter.drawRoundedRect(QRect(w * key + 3, t + 3, w - 6, 22), 3, 3);
+            painter.setBrush(Qt::NoBrush);
+        } else {
+            const MarkerStyle style{colour.lighter(150), colour.lighter(130), 1.2};
+            row.diamond(painter, key,
+                        isSelected ? MarkerStyle{style.brush.lighter(120), colour.lighter(180), 1.8}
+                                   : style);
+        }
+    }
+    // A collapsed layer marks its opacity keys along its bottom edge.
+    if (!isExpandedLayer(m_timeline, layerIndex)) {
+        const QColor mark(std::min(colour.red() + 85, 255), std::min(colour.green() + 70, 255),
+                          std::min(colour.blue() + 40, 255), 250);
+        for (const auto& entry : layer.fxKeys) {
+            const int k = entry.first;
+            if (k < 0 || k >= row.gridEnd || !row.visible(w * k, w * k + std::max(w - 2, 3)))
+                continue;
+            painter.fillRect(QRect(w * k + 2, t + 24, std::max(w - 4, 1), 3), mark);
+        }
+    }
+}
+
+void ATTrackContent::paintOpacityRow(QPainter& painter, const RowPaint& row) const {
+    const Director& director = *m_director;
+    const int layerIndex = row.row.layer;
+    if (!director.isValidLayer(layerIndex))
+        return;
+    const QColor colour = layerColour(director, layerIndex);
+    const MarkerStyle style{colour.darker(125), colour.lighter(135), 1.2};
+    const QColor bar(colour.red(), colour.green(), colour.blue(), 150);
+    const TimelineRowSelection& cell = director.timelineSelection;
+    const bool rowSelected =
+        cell.kind == TimelineRowSelection::LayerFxKey && cell.row == layerIndex;
+    const auto& keys = director.layers[std::size_t(layerIndex)].fxKeys;
+    // Bars first, so the markers stay on top of them.
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const auto next = std::next(it);
+        if (next == keys.end())
+            break;
+        if (it->second.stackTweenType != 0 && it->first + 1 < next->first)
+            row.tweenBar(painter, it->first, next->first,
+                         rowSelected && cell.frame == it->first ? bar.lighter(135) : bar);
+    }
+    for (const auto& entry : keys) {
+        const int k = entry.first;
+        if (k < 0 || k >= row.gridEnd || !row.cellVisible(k))
+            continue;
+        row.diamond(painter, k, rowSelected && cell.frame == k ? selectedStyle(style) : style);
+    }
+}
+
+void ATTrackContent::paintWindRow(QPainter& painter, const RowPaint& row) const {
+    const Director& director = *m_director;
+    const std::vector<int> winds = windKeyFrames();
+    if (winds.empty())
+        return;
+    const QColor colour = windRowColor();
+    const int w = row.cellWidth;
+    const int t = row.top;
+    const int f0 = std::max(winds.front(), 0);
+    const int f1 = std::max(f0 + 1, row.gridEnd);
+    const int width = std::max(w * (f1 - f0), w);
+    const int x = w * f0;
+    if (row.visible(x, x + width)) {
+        painter.fillRect(QRect(x, t + 8, width, 12), withAlpha(colour, 95));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(markerPen(withAlpha(colour, 190), 1));
+        painter.drawRect(QRect(x, t + 8, width - 1, 11));
+        if (width > 7) {
+            const int cap = std::clamp(width / 6, 5, 8);
+            const QColor capColour = withAlpha(colour.lighter(130), 230);
+            painter.fillRect(QRect(x, t + 8, cap, 12), capColour);
+            painter.fillRect(QRect(x + width - cap, t + 8, cap, 12), capColour);
+        }
+    }
+    const MarkerStyle style{colour.darker(110), colour.lighter(140), 1.2};
+    const TimelineRowSelection& cell = director.timelineSelection;
+    for (int k : winds) {
+        if (k < 0 || k >= row.gridEnd || !row.cellVisible(k))
+            continue;
+        const bool selected = cell.kind == TimelineRowSelection::WindKey && cell.frame == k;
+        row.diamond(painter, k, selected ? selectedStyle(style) : style);
+    }
+}
+
+void ATTrackContent::paintFxRow(QPainter& painter, const RowPaint& row) const {
+    const FxRow& fx = row.row.fxRow;
+    const bool propertyRow = row.row.kind == TimelineRowKind::FxProperty;
+    const QColor colour =
+        fx.owner == FxRowOwner::Scene ? sceneFxKindColor(fx.fxKind) : fxKindColor(fx.fxKind);
+    const MarkerStyle style{colour.darker(110), colour.lighter(140), 1.2};
+    const QColor bar(colour.red(), colour.green(), colour.blue(), 140);
+    const bool selected = fxRowSelected(row.row);
+    const int selectedFrame = m_director->timelineSelection.frame;
+    const int w = row.cellWidth;
+    const int t = row.top;
+
+    if (!propertyRow) {
+        const int f0 = std::max(fx.firstFrame, 0);
+        const int f1 = fx.lastFrame < fx.firstFrame
+                           ? std::max(f0 + 1, row.gridEnd)
+                           : std::max(f0 + 1, std::min(fx.lastFrame + 1, row.gridEnd));
+        const int x = w * f0;
+        const int width = std::max(w * (f1 - f0), w);
+        if (row.visible(x, x + width)) {
+            QPainterPath body;
+            body.addRoundedRect(QRectF(x, t + 8, width, 12), 3, 3);
+            painter.fillPath(body, withAlpha(colour, 95));
+            painter.strokePath(body, markerPen(withAlpha(colour, 190), 1));
+            if (width > 7) {
+                const int cap = std::clamp(width / 6, 5, 8);
+                const QColor capColour = withAlpha(colour.lighter(130), 230);
+                painter.fillPath(halfRoundedRectPath(QRectF(x, t + 8, cap, 12), true, 3),
+                                 capColour);
+                painter.fillPath(
+                    halfRoundedRectPath(QRectF(x + width - cap, t + 8, cap, 12), false, 3),
+                    capColour);
+            }
+        }
+    }
+
+    // The clip's own keys ease into the next: bars under the markers.
+    if (const FxClip* clip = fx.clip()) {
+        std::vector<int> frames;
+        if (propertyRow) {
+            for (const FxProperty& property : clip->props) {
+                if (property.id == row.row.propertyName) {
+                    for (const FxPropertyKey& key : property.keys)
+                        frames.push_back(key.frame);
+                    break;
+                }
+            }
+        } else {
+            std::set<int> all;
+            for (const FxProperty& property : clip->props) {
+                if (property.animated) {
+                    for (const FxPropertyKey& key : property.keys)
+                        all.insert(key.frame);
+                }
+            }
+            frames.assign(all.begin(), all.end());
+        }
+        const auto easingAt = [&](int frame) {
+            for (const FxProperty& property : clip->props) {
+                if (propertyRow && property.id != row.row.propertyName)
+                    continue;
+                for (const FxPropertyKey& key : property.keys) {
+                    if (key.frame == frame)
+                        return key.tween;
+                }
+                if (propertyRow)
+                    break;
+            }
+            return 0;
+        };
+        for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+            const int k1 = frames[i];
+            const int k2 = frames[i + 1];
+            if (k1 < k2 && easingAt(k1) != 0)
+                row.tweenBar(painter, k1, k2,
+                             selected && selectedFrame == k1 ? bar.lighter(130) : bar);
+        }
+    }
+
+    const std::vector<int> keys =
+        propertyRow ? fxPropertyKeyFrames(fx, row.row.propertyName) : fxRowKeyFrames(fx);
+    for (int k : keys) {
+        if (k < 0 || k >= row.gridEnd || !row.cellVisible(k))
+            continue;
+        row.diamond(painter, k, selected && selectedFrame == k ? selectedStyle(style) : style);
+    }
+}
+
+void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const {
+    const Director& director = *m_director;
+    const int type = scenePropRowType(row.index, m_timeline);
+    if (row.row.sceneTrack == SceneTrack::Sound) {
+        if (m_timeline->soundExpanded())
+            return;
+        for (const SoundClipBox& box : layoutSoundClips(row.top, row.cellWidth, -1))
+            paintSoundClipBox(painter, row, box, true);
+        return;
+    }
+    MarkerStyle style;
+    switch (type) {
+    case TimelineRowSelection::CameraRow:
+        style = {QColor(40, 150, 110, 210), QColor(80, 200, 150, 240), 1.0};
+        break;
+    case TimelineRowSelection::BackgroundRow:
+        style = {QColor(160, 110, 40, 210), QColor(210, 160, 70, 240), 1.0};
+        break;
+    case TimelineRowSelection::FxRow:
+        style = {QColor(180, 70, 70, 210), QColor(230, 120, 120, 240), 1.0};
+        break;
+    default:
+        style = {QColor(80, 80, 80, 180), QColor(110, 110, 110, 200), 1.0};
+        break;
+    }
+    const QColor bar = withAlpha(style.brush, 140);
+    const TimelineRowSelection& cell = director.timelineSelection;
+    const auto isSelected = [&](int frame) {
+        return cell.kind == TimelineRowSelection::ScenePropertyKey && cell.row == type &&
+               cell.frame == frame;
+    };
+    const int w = row.cellWidth;
+    const PropKeyframes& tracks = director.propKeyframes;
+
+    if (type == TimelineRowSelection::CameraRow || type == TimelineRowSelection::BackgroundRow) {
+        std::vector<int> keys;
+        if (type == TimelineRowSelection::CameraRow) {
+            for (const auto& entry : tracks.cameraKeys)
+                keys.push_back(entry.first);
+        } else {
+            for (const auto& entry : tracks.backgroundKeys)
+                keys.push_back(entry.first);
+        }
+        for (int k : keys) {
+            if (w * k > row.exposed.right() + w)
+                break;
+            if (w * (k + 1) < row.exposed.left())
+                continue;
+            const int next = nextSceneKeyAfter(type, k);
+            if (sceneKeyTweens(type, k) && next > k)
+                row.tweenBar(painter, k, next, bar);
+            row.diamond(painter, k, isSelected(k) ? selectedStyle(style) : style);
+        }
+        return;
+    }
+    if (type != TimelineRowSelection::FxRow)
+        return;
+
+    // The wind keys show here as squares while the Wind row is hidden.
+    const bool windHere = !m_timeline->sceneFxExpanded() || tracks.windKeys.empty();
+    std::set<int> frames;
+    for (const auto& entry : tracks.sceneFxKeys)
+        frames.insert(entry.first);
+    if (windHere) {
+        for (const auto& entry : tracks.windKeys)
+            frames.insert(entry.first);
+    }
+    const MarkerStyle windStyle{windSquareBrush, windSquarePen, 1.0};
+    for (int k : frames) {
+        if (!row.cellVisible(k))
+            continue;
+        if (windHere && tracks.hasWindKey(k)) {
+            const int next = director.nextWindKeyAfter(k);
+            if (tracks.windKeys.at(k).tweenType != 0 && next >= 0) {
+                const QColor windBar(50, 130, 180, 140);
+                const int x = w * (k + 1);
+                const int width = w * next - x;
+                if (width > 0) {
+                    painter.fillRect(QRect(x, row.top + 24, width, 3), windBar);
+                    painter.setBrush(Qt::NoBrush);
+                    painter.setPen(markerPen(windBar.lighter(130), 1));
+                    painter.drawRect(QRect(x, row.top + 24, width - 1, 2));
+                }
+            }
+            const bool selected = cell.kind == TimelineRowSelection::WindKey && cell.frame == k;
+            row.square(painter, k, selected ? selectedStyle(windStyle) : windStyle);
+        }
+        if (tracks.hasFxKey(k)) {
+            const int next = nextSceneKeyAfter(type, k);
+            if (sceneKeyTweens(type, k) && next > k)
+                row.tweenBar(painter, k, next, bar);
+            row.diamond(painter, k, isSelected(k) ? selectedStyle(style) : style);
+        }
+    }
+}
+
+int ATTrackContent::soundFadeWidthPx(const SoundClipBox& box, int clipMs, int fadeMs) const {
+    if (fadeMs <= 0)
+        return 0;
+    const int width = box.rect.width();
+    const int px = std::min(int(std::lround(double(width) * fadeMs / std::max(clipMs, 1))), width);
+    return px < 4 ? 3 : px;
+}
+
+void ATTrackContent::paintSoundFades(QPainter& painter, const SoundClipBox& box,
+                                     const SoundKey& key, const QColor& clipColour) const {
+    const int fps = m_director->fps;
+    if (box.rect.width() < 4 || fps < 1)
+        return;
+    const int clipMs =
+        std::max(int(std::lround(std::max(box.end - box.start, 1) * 1000.0 / fps)), 1);
+    const QRect& r = box.rect;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(clipColour.lighter(160), 90));
+    if (const int a = soundFadeWidthPx(box, clipMs, key.fadeIn); a > 0) {
+        const QPointF triangle[3] = {QPointF(r.left(), r.bottom()), QPointF(r.left(), r.top()),
+                                     QPointF(r.left() + a, r.top())};
+        painter.drawPolygon(triangle, 3);
+    }
+    if (const int b = soundFadeWidthPx(box, clipMs, key.fadeOut); b > 0) {
+        const QPointF triangle[3] = {QPointF(r.right() + 1, r.bottom()),
+                                     QPointF(r.right() + 1, r.top()),
+                                     QPointF(r.right() - b + 1, r.top())};
+        painter.drawPolygon(triangle, 3);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void ATTrackContent::paintFadeHandles(QPainter& painter, const SoundClipBox& box,
+                                      const SoundKey& key) const {
+    if (box.rect.width() < 8)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(markerPen(QColor(35, 35, 40, 230), 1));
+    painter.setBrush(QColor(248, 246, 252, 245));
+    painter.drawRoundedRect(fadeHandleRect(box, key.fadeIn, true), 1.5, 1.5);
+    painter.drawRoundedRect(fadeHandleRect(box, key.fadeOut, false), 1.5, 1.5);
+    painter.setBrush(Qt::NoBrush);
+}
+
+void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
+                                       const SoundClipBox& box, bool inSoundRow) const {
+    const QRect& r = box.rect;
+    if (!row.visible(r.left(), r.right()))
+        return;
+    const Director& director = *m_director;
+    const int selectedClip = selectedSoundClipId(director);
+    bool emphasised = box.id == selectedClip;
+    if (inSoundRow && selectedClip < 0) {
+        const TimelineRowSelection& cell = director.timelineSelection;
+        emphasised = cell.kind == TimelineRowSelection::ScenePropertyKey &&
+                     cell.row == TimelineRowSelection::SoundRow && cell.frame == box.start;
+    }
+    const QColor colour = soundClipPalette()[std::size_t(std::clamp(box.colorIndex, 0, 9))];
+    painter.fillRect(r, withAlpha(colour, emphasised ? 155 : 95));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(emphasised ? markerPen(withAlpha(colour.lighter(145), 240), 1.5)
+                              : markerPen(withAlpha(colour.lighter(125), 180), 1));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    if (r.width() > 7 && (!inSoundRow || emphasised)) {
+        const int hw = r.width() / 6 < 4 ? 3 : std::min(r.width() / 6, 5);
+        const QColor handle = withAlpha(colour.lighter(170), 230);
+        painter.fillRect(QRect(r.left(), r.top(), hw, r.height()), handle);
+        painter.fillRect(QRect(r.right() - hw + 1, r.top(), hw, r.height()), handle);
+    }
+    const SoundClip* clip = director.soundClipById(box.id);
+    if (!clip)
+        return;
+    paintSoundFades(painter, box, *clip, colour);
+    if (!inSoundRow ? r.width() > 7 : emphasised)
+        paintFadeHandles(painter, box, *clip);
+}
+
+std::vector<ATTrackContent::SoundClipBox>
+ATTrackContent::layoutSoundClips(int rowTop, int cellWidth, int onlyClipId) const {
+    const Director& director = *m_director;
+    std::vector<SoundClipBox> boxes;
+    for (const SoundClip& clip : director.soundClips.clips) {
+        if ((onlyClipId >= 0 && clip.id != onlyClipId) || clip.soundFile.isEmpty())
+            continue;
+        const int frames = soundClipFrameCount(director, clip.id);
+        if (frames < 1)
+            continue;
+        SoundClipBox box;
+        box.id = clip.id;
+        box.start = clip.startFrame;
+        box.end = clip.startFrame + frames;
+        boxes.push_back(box);
+    }
+    std::stable_sort(boxes.begin(), boxes.end(), [](const SoundClipBox& a, const SoundClipBox& b) {
+        return a.start < b.start;
+    });
+
+    // First fit: a clip takes the first lane free at its start.
+    std::vector<int> laneEnds;
+    for (SoundClipBox& box : boxes) {
+        const auto free = std::find_if(laneEnds.begin(), laneEnds.end(),
+                                       [&](int end) { return end <= box.start; });
+        if (free == laneEnds.end()) {
+            box.lane = int(laneEnds.size());
+            laneEnds.push_back(box.end);
+        } else {
+            box.lane = int(free - laneEnds.begin());
+            *free = box.end;
+        }
+    }
+
+    // Colours: a clip looks unlike the clips it overlaps or closely follows.
+    const std::vector<QColor>& palette = soundClipPalette();
+    const int rate = std::max(director.fps, 1);
+    const int gap = std::max(rate, (3 * rate) / 2);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        std::vector<int> neighbours;
+        for (std::size_t j = 0; j < i; ++j) {
+            const bool overlaps = boxes[j].start < boxes[i].end && boxes[i].start < boxes[j].end;
+            const int after = boxes[i].start - boxes[j].end;
+            if (overlaps || (after >= 0 && after <= gap))
+                neighbours.push_back(boxes[j].colorIndex);
+        }
+        if (neighbours.empty()) {
+            boxes[i].colorIndex = int(i % palette.size());
+            continue;
+        }
+        double bestScore = -1.0;
+        for (int c = 0; c < int(palette.size()); ++c) {
+            double nearest = 1000.0;
+            for (int n : neighbours)
+                nearest = std::min(
+                    nearest, colourDistance(palette[std::size_t(c)], palette[std::size_t(n)]));
+            const double score =
+                nearest + (std::find(neighbours.begin(), neighbours.end(), c) != neighbours.end()
+                               ? 0.0
+                               : 100.0);
+            if (score > bestScore) {
+                bestScore = score;
+                boxes[i].colorIndex = c;
+            }
+        }
+    }
+
+    const int lanes = std::max(int(laneEnds.size()), 1);
+    const int laneHeight = std::max(22 / lanes, 4);
+    for (SoundClipBox& box : boxes) {
+        box.rect = QRect(cellWidth * box.start, rowTop + 3 + laneHeight * box.lane,
+                         std::max(cellWidth * (box.end - box.start), cellWidth), laneHeight - 1);
+    }
+    return boxes;
+}
+
+QRect ATTrackContent::fadeHandleRect(const SoundClipBox& box, int fadeMs, bool fadeIn) const {
+    const QRect& r = box.rect;
+    const int fps = m_director->fps;
+    int offset = 0;
+    if (fadeMs > 0 && r.width() >= 4 && fps > 0) {
+        int clipMs = int(std::lround(std::max(box.end - box.start, 1) * 1000.0 / fps));
+        if (clipMs < 2)
+            clipMs = 1;
+        offset = std::clamp(int(std::lround(double(r.width()) * fadeMs / clipMs)), 0, r.width());
+    }
+    const int x = fadeIn ? r.left() + offset : r.right() - offset;
+    return QRect(x - 4, r.top() - 3, 8, 8);
+}
