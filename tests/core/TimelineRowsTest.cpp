@@ -43,9 +43,13 @@ FxProperty property(const char* id, bool animated) {
 }
 
 std::string describe(const FxRow& row) {
-    return "k" + std::to_string(row.fxKind) + "#" + std::to_string(row.ordinal) + " clip" +
-           std::to_string(row.clipId) + " " + std::to_string(row.firstFrame) + ".." +
-           std::to_string(row.lastFrame);
+    return QStringLiteral("k%1#%2 clip%3 %4..%5")
+        .arg(row.fxKind)
+        .arg(row.ordinal)
+        .arg(row.clipId)
+        .arg(row.firstFrame)
+        .arg(row.lastFrame)
+        .toStdString();
 }
 
 std::vector<std::string> describe(const std::vector<FxRow>& rows) {
