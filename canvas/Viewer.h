@@ -245,12 +245,16 @@ public:
                                           const Group& clip) const;
     // A transparent-ready pixmap of that logical size at the render ratio.
     QPixmap makeRenderPixmap(QSize size) const;
-    // A figure without drawings whose own (non-stamp) brush paints its limbs.
+    // A figure without drawings whose own brush paints its limbs.
     static bool paintsLimbsWithBrush(const Figure& figure);
     // The figure's plain limbs painted with its brush (outlined in the outline
     // pass); onlySegmentId -1 for all of them.
     void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
                           bool outlinePass, int onlySegmentId);
+    // The stamp brush's dabs along the plain limbs: per limb when some limb
+    // takes its own colour, else one layout for the figure.
+    void drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
+                          int onlySegmentId, int shownFrame);
     // The polyfill at that index of the figure, or with preview the polygon
     // the fill tool is building; records the fill tool's markers.
     void drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index, bool preview);

@@ -707,6 +707,24 @@ public:
                                                         int segmentId, int strokeIndex,
                                                         const Figure& figure, const QColor& colour,
                                                         std::uint64_t key);
+    // The dabs of the figure brush along one plain limb, in the given colour;
+    // kept while the limb's samples and the key stay the same. Null when the
+    // segment is not a plain limb of the figure.
+    std::shared_ptr<const StampBatch> limbStampLayout(int frame, int layerIndex, int figureId,
+                                                      int segmentId, const Figure& figure,
+                                                      const Segment& segment, const QColor& colour,
+                                                      std::uint64_t key);
+    // The dabs of the figure brush along all its plain limbs, in one colour.
+    std::shared_ptr<const StampBatch> figureStampLayout(int frame, int layerIndex, int figureId,
+                                                        const Figure& figure, const QColor& colour);
+    // A stamp-brushed figure without drawing strokes whose limbs need their
+    // own layouts, because some plain limb takes its own colour.
+    bool figureNeedsLimbStamps(const Figure& figure) const;
+    // The batch kept under the key, or a new one of dabs along the chains.
+    std::shared_ptr<const StampBatch> cachedStampLayout(std::uint64_t layoutKey,
+                                                        const std::vector<SampleChain>& chains,
+                                                        const StrokeBrushSettings& brush,
+                                                        const QColor& colour, int figureId);
     // Fills a batch with the dab anchors along the chains and the brush's style.
     void buildStampAnchors(StampBatch& context, const std::vector<SampleChain>& chains,
                            const StrokeBrushSettings& brush, const QColor& colour,
@@ -796,7 +814,8 @@ public:
     bool canBeginStroke(int tool, bool ctrlOnly);
     void startDrawingStroke();
     void eraseAt(QPointF point, double pressure);
-    // Erases under a circle at each point, as one refresh.
+    // Erases a circle at the first point and sweeps from each point to the
+    // next, as one refresh.
     void eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
                           const std::vector<double>& pressures);
     void eraseAlongLine(QPointF start, QPointF end, double pressure);

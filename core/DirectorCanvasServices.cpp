@@ -6,11 +6,16 @@
 #include "core/frames/FxStackBlend.h"
 #include "core/frames/TrackKeys.h"
 
+#include "brushes/BrushIdKinds.h"
 #include "brushes/StampDabs.h"
 #include "model/StrokeBrushSettings.h"
 #include "canvas/Viewer.h"
 #include "core/LayerFxState.h"
 #include "geometry/DrawingRenderOptions.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/GeometryRenderKey.h"
+#include "geometry/SegmentOutline.h"
+#include "geometry/Utilities.h"
 #include "geometry/SampleChains.h"
 #include "model/DrawingStroke.h"
 
@@ -120,6 +125,43 @@ void Director::buildStampAnchors(StampBatch& context, const std::vector<SampleCh
     context.dabs.clear();
 }
 
+namespace {
+
+void mixKey(std::uint64_t& key, std::uint64_t v) {
+    key ^= v + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2);
+}
+
+void mixPoint(std::uint64_t& key, double x, double y) {
+    mixKey(key, qHash(x) ^ (std::uint64_t(qHash(y)) << 32));
+}
+
+// Limb dabs follow the limb's samples, so they are part of the key.
+void mixChain(std::uint64_t& key, const SampleChain& chain) {
+    mixKey(key, chain.size());
+    for (const StrokeSample& sample : chain) {
+        mixPoint(key, sample.x, sample.y);
+        mixKey(key, qHash(sample.width));
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const StampBatch>
+Director::cachedStampLayout(std::uint64_t layoutKey, const std::vector<SampleChain>& chains,
+                            const StrokeBrushSettings& brush, const QColor& colour, int figureId) {
+    if (const auto found = strokeStampLayouts.find(layoutKey); found != strokeStampLayouts.end())
+        return found->second;
+    auto batch = std::make_shared<StampBatch>();
+    buildStampAnchors(*batch, chains, brush, colour, figureId);
+    batch->contentHash = layoutKey;
+    if (batch->anchors.empty())
+        return nullptr;
+    if (strokeStampLayouts.size() >= stampLayoutBudget)
+        strokeStampLayouts.clear();
+    strokeStampLayouts[layoutKey] = batch;
+    return batch;
+}
+
 std::shared_ptr<const StampBatch>
 Director::strokeStampLayout(int frame, int layerIndex, int figureId, int segmentId,
                             int strokeIndex, const Figure& figure, const QColor& colour,
@@ -135,29 +177,64 @@ Director::strokeStampLayout(int frame, int layerIndex, int figureId, int segment
     // The key names the drawing; the stroke, its colour and the figure's
     // placement complete it.
     std::uint64_t layoutKey = key;
-    const auto mix = [&layoutKey](std::uint64_t v) {
-        layoutKey ^= v + 0x9e3779b97f4a7c15ULL + (layoutKey << 6) + (layoutKey >> 2);
-    };
-    mix(std::uint64_t(std::uint32_t(figureId)));
-    mix(std::uint64_t(std::uint32_t(segmentId)));
-    mix(std::uint64_t(std::uint32_t(strokeIndex)));
-    mix(colour.rgba64());
-    mix(qHash(figure.location.x()) ^ (std::uint64_t(qHash(figure.location.y())) << 32));
+    mixKey(layoutKey, std::uint64_t(std::uint32_t(figureId)));
+    mixKey(layoutKey, std::uint64_t(std::uint32_t(segmentId)));
+    mixKey(layoutKey, std::uint64_t(std::uint32_t(strokeIndex)));
+    mixKey(layoutKey, colour.rgba64());
+    mixPoint(layoutKey, figure.location.x(), figure.location.y());
     if (const auto found = strokeStampLayouts.find(layoutKey); found != strokeStampLayouts.end())
         return found->second;
-
     const DrawingStroke& stroke = segment->drawingStrokes[std::size_t(strokeIndex)];
     const std::vector<SampleChain> chains =
         sampleDrawingStroke(figure, stroke, figure.drawingStrokeSmoothing, segment,
                             DrawingRenderOptions());
-    auto batch = std::make_shared<StampBatch>();
-    buildStampAnchors(*batch, chains, stroke.effectiveBrushSettings(figure.brush), colour,
-                      figureId);
-    batch->contentHash = layoutKey;
-    if (batch->anchors.empty())
+    return cachedStampLayout(layoutKey, chains, stroke.effectiveBrushSettings(figure.brush),
+                             colour, figureId);
+}
+
+std::shared_ptr<const StampBatch>
+Director::limbStampLayout(int frame, int layerIndex, int figureId, int segmentId,
+                          const Figure& figure, const Segment& segment, const QColor& colour,
+                          std::uint64_t key) {
+    Q_UNUSED(frame);
+    Q_UNUSED(layerIndex);
+    if (!isPlainLimbSegment(figure, segment, &Utilities::instance()))
         return nullptr;
-    if (strokeStampLayouts.size() >= stampLayoutBudget)
-        strokeStampLayouts.clear();
-    strokeStampLayouts[layoutKey] = batch;
-    return batch;
+    const std::vector<SampleChain> chains{segmentLimbChain(
+        figure, segment, figure.brush, figure.drawingStrokeSmoothing, &Utilities::instance())};
+    std::uint64_t layoutKey = key;
+    mixKey(layoutKey, std::uint64_t(std::uint32_t(figureId)));
+    mixKey(layoutKey, std::uint64_t(std::uint32_t(segmentId)));
+    mixKey(layoutKey, colour.rgba64());
+    mixChain(layoutKey, chains.front());
+    return cachedStampLayout(layoutKey, chains, figure.brush, colour, figureId);
+}
+
+std::shared_ptr<const StampBatch>
+Director::figureStampLayout(int frame, int layerIndex, int figureId, const Figure& figure,
+                            const QColor& colour) {
+    Q_UNUSED(frame);
+    Q_UNUSED(layerIndex);
+    std::vector<SampleChain> chains;
+    std::uint64_t layoutKey = figure.drawingRenderHash({});
+    mixKey(layoutKey, std::uint64_t(std::uint32_t(figureId)));
+    mixKey(layoutKey, colour.rgba64());
+    for (const Segment& segment : figure.segments) {
+        if (!isPlainLimbSegment(figure, segment, &Utilities::instance()))
+            continue;
+        chains.push_back(segmentLimbChain(figure, segment, figure.brush,
+                                          figure.drawingStrokeSmoothing, &Utilities::instance()));
+        mixChain(layoutKey, chains.back());
+    }
+    if (chains.empty())
+        return nullptr;
+    return cachedStampLayout(layoutKey, chains, figure.brush, colour, figureId);
+}
+
+bool Director::figureNeedsLimbStamps(const Figure& figure) const {
+    if (figureHasDrawingStrokes(figure) || !isStampBrushId(figure.brush.brushIndex))
+        return false;
+    return std::any_of(figure.segments.begin(), figure.segments.end(), [&](const Segment& s) {
+        return s.useSegmentColor && isPlainLimbSegment(figure, s, &Utilities::instance());
+    });
 }

@@ -51,40 +51,71 @@ void applyBrushWidthProfile(SampleChain& chain, const StrokeBrushSettings& brush
     }
 }
 
+namespace {
+
+// A limb's centre path with the ink width it is sampled at.
+struct LimbCentre {
+    QPainterPath path;
+    double width = 0.0;
+    double smoothing = 0.0;
+    bool closed = false;
+};
+
+LimbCentre limbCentre(const Figure& figure, const Segment& segment, double smoothingPercent,
+                      Utilities* utilities, double fallbackWidth) {
+    LimbCentre centre;
+    centre.width = figure.thickness * figure.scale * segment.thickness;
+    if (!(centre.width > 0)) {
+        if (!(fallbackWidth > 0))
+            return centre;
+        centre.width = fallbackWidth;
+    }
+    centre.smoothing = std::clamp(smoothingPercent / 100, 0.0, 1.0);
+    centre.closed = segment.type == Segment::Ellipse;
+    Utilities& u = utilities ? *utilities : Utilities::instance();
+    if (centre.closed) {
+        const SegmentShape shape = u.shapeSegmentPath(figure, segment);
+        centre.path = shape.placement().map(shape.path);
+    } else {
+        centre.path = segmentLimbPath(figure, segment, &u);
+    }
+    return centre;
+}
+
+} // namespace
+
 QPainterPath segmentOutlinePath(const Figure& figure, const Segment& segment,
                                 const StrokeBrushSettings& brush, double smoothingPercent,
                                 Utilities* utilities, double fallbackWidth) {
-    double w = figure.thickness * figure.scale * segment.thickness;
-    if (!(w > 0)) {
-        if (!(fallbackWidth > 0))
-            return {};
-        w = fallbackWidth;
-    }
-    const double s = std::clamp(smoothingPercent / 100, 0.0, 1.0);
-    const bool closed = segment.type == Segment::Ellipse;
-    Utilities& u = utilities ? *utilities : Utilities::instance();
-
-    QPainterPath centre;
-    if (closed) {
-        const SegmentShape shape = u.shapeSegmentPath(figure, segment);
-        centre = shape.placement().map(shape.path);
-    } else {
-        centre = segmentLimbPath(figure, segment, &u);
-    }
-    if (centre.isEmpty())
+    const LimbCentre centre =
+        limbCentre(figure, segment, smoothingPercent, utilities, fallbackWidth);
+    if (centre.path.isEmpty())
         return {};
-
-    SampleChain chain = samplePathToChain(centre, w, s, closed);
-    if (chain.size() < (closed ? 3u : 2u)) {
+    SampleChain chain = samplePathToChain(centre.path, centre.width, centre.smoothing, centre.closed);
+    if (chain.size() < (centre.closed ? 3u : 2u)) {
         QPainterPathStroker stroker;
-        stroker.setWidth(std::max(w, 0.5));
+        stroker.setWidth(std::max(centre.width, 0.5));
         stroker.setJoinStyle(Qt::RoundJoin);
         stroker.setCapStyle(capOf(segment));
-        QPainterPath outline = stroker.createStroke(centre);
+        QPainterPath outline = stroker.createStroke(centre.path);
         outline.setFillRule(Qt::WindingFill);
         return outline;
     }
-    smoothChainWidthsAndEnds(chain, s);
-    applyBrushWidthProfile(chain, brush, segment, closed);
-    return sampleChainOutline(chain, closed);
+    smoothChainWidthsAndEnds(chain, centre.smoothing);
+    applyBrushWidthProfile(chain, brush, segment, centre.closed);
+    return sampleChainOutline(chain, centre.closed);
+}
+
+SampleChain segmentLimbChain(const Figure& figure, const Segment& segment,
+                             const StrokeBrushSettings& brush, double smoothingPercent,
+                             Utilities* utilities) {
+    const LimbCentre centre = limbCentre(figure, segment, smoothingPercent, utilities, 0.0);
+    if (centre.path.isEmpty())
+        return {};
+    SampleChain chain = samplePathToChain(centre.path, centre.width, centre.smoothing, centre.closed);
+    if (chain.size() < 2)
+        return {};
+    smoothChainWidthsAndEnds(chain, centre.smoothing);
+    applyBrushWidthProfile(chain, brush, segment, centre.closed);
+    return chain;
 }

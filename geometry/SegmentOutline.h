@@ -18,6 +18,13 @@ QPainterPath segmentOutlinePath(const Figure& figure, const Segment& segment,
                                 const StrokeBrushSettings& brush, double smoothingPercent,
                                 Utilities* utilities, double fallbackWidth);
 
+// The same centre path as samples at their full widths, smoothed and shaped
+// as the outline is; empty when the limb has no width or fewer than two
+// samples. Stamp brushes lay their dabs along it.
+SampleChain segmentLimbChain(const Figure& figure, const Segment& segment,
+                             const StrokeBrushSettings& brush, double smoothingPercent,
+                             Utilities* utilities);
+
 // The brush's width profile: the jitter of "Lively Ink" (52), the end ramps of
 // the taper brushes (50 to 99), or else the segment's own taper.
 void applyBrushWidthProfile(SampleChain& chain, const StrokeBrushSettings& brush,

@@ -87,14 +87,49 @@ QPainterPath wobbleFillPath(const QPainterPath& outline, const QPainterPath& spi
     return out;
 }
 
+void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
+                              int onlySegmentId, int shownFrame) {
+    const int b = figure.brush.brushIndex;
+    const auto draw = [&](const StampBatch* layout, int segmentKey) {
+        if (!layout || !layout->hasAnchors())
+            return;
+        if (!drawStamps(painter, *layout, b, figure.id, segmentKey, groupWarp.active)) {
+            endNativePaintingIfActive(painter);
+            paintStampBatch(painter, *layout, b);
+        }
+    };
+    if (director->figureNeedsLimbStamps(figure)) {
+        // Some limbs take their own colour: each limb has its own dabs.
+        const std::uint64_t key = figure.drawingRenderHash({});
+        for (const Segment& segment : figure.segments) {
+            if (onlySegmentId != -1 && segment.id != onlySegmentId)
+                continue;
+            if (!isPlainLimbSegment(figure, segment, &Utilities::instance()))
+                continue;
+            const QColor paint = segment.useSegmentColor ? segment.effectiveColor() : colour;
+            const auto layout = director->limbStampLayout(shownFrame, drawnLayer, figure.id,
+                                                          segment.id, figure, segment, paint, key);
+            draw(layout.get(), segment.id);
+        }
+        return;
+    }
+    if (onlySegmentId == -1)
+        draw(director->figureStampLayout(shownFrame, drawnLayer, figure.id, figure, colour).get(),
+             0);
+}
+
 void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
                               bool outlinePass, int onlySegmentId) {
     const int b = figure.brush.brushIndex;
-    // Stamp-brushed limbs wait for the limb stamp layouts.
-    if (b == 0 || isStampBrushId(b))
+    if (b == 0)
         return;
     Utilities& utilities = Utilities::instance();
     const int shownFrame = drawnFrame + drawnFrameOffset;
+    if (isStampBrushId(b)) {
+        if (!outlinePass && director)
+            drawStampedLimbs(painter, figure, colour, onlySegmentId, shownFrame);
+        return;
+    }
     const double scale = groupWarpScale();
     const double divisor =
         insideClip && !clipWarpActive ? std::max(std::abs(clipTransform[4]), 0.0001) : 1.0;

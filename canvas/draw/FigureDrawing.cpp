@@ -70,7 +70,7 @@ bool Viewer::showsImageClipHandles() const {
 
 bool Viewer::paintsLimbsWithBrush(const Figure& figure) {
     const int brush = figure.brush.brushIndex;
-    return brush != 0 && !isStampBrushId(brush) && !figureHasDrawingStrokes(figure);
+    return brush != 0 && !figureHasDrawingStrokes(figure);
 }
 
 bool Viewer::quickWarpFills() const {
