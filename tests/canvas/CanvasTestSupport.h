@@ -4,6 +4,8 @@
 #include "core/Director.h"
 #include "model/Figure.h"
 #include "model/Group.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
 
 #include <QImage>
 
@@ -49,4 +51,37 @@ protected:
     Director* director = nullptr;
     Viewer viewer;
     bool ready = false;
+};
+
+// A quiet canvas whose scenes show the project's pictures and clips. A new
+// scene drops them, so paint puts them back after laying out the layer.
+class PictureCanvasTest : public QuietCanvasTest {
+protected:
+    void TearDown() override {
+        director->groups.clear();
+        director->images.clear();
+        director->imageGroups.clear();
+    }
+    // Image 3, the only one of image group 7, shows the picture.
+    void usePicture(const QPixmap& picture) {
+        Image image;
+        image.id = 3;
+        image.pixmap = picture;
+        ImageGroup group;
+        group.groupId = 7;
+        group.imageIds = {3};
+        images = {image};
+        imageGroups = {group};
+    }
+    QImage paint(const std::vector<Figure>& figures) {
+        setUpLayers(*director, {{{0, figures}}});
+        director->groups = clips;
+        director->images = images;
+        director->imageGroups = imageGroups;
+        return paintSettled(viewer);
+    }
+
+    std::vector<Group> clips;
+    std::vector<Image> images;
+    std::vector<ImageGroup> imageGroups;
 };

@@ -42,27 +42,9 @@ Figure clipFigure(int id, QPointF from, Segment segment, QColor colour = Qt::bla
     return figure;
 }
 
-class ClipSegmentTest : public QuietCanvasTest {
+class ClipSegmentTest : public PictureCanvasTest {
 protected:
     void SetUp() override { showQuietCanvas(QSize(640, 360)); }
-    void TearDown() override {
-        director->groups.clear();
-        director->images.clear();
-        director->imageGroups.clear();
-    }
-
-    QImage paint(const std::vector<Figure>& figures) {
-        setUpLayers(*director, {{{0, figures}}});
-        // A new scene drops the project's clips and images.
-        director->groups = clips;
-        director->images = images;
-        director->imageGroups = imageGroups;
-        return paintSettled(viewer);
-    }
-
-    std::vector<Group> clips;
-    std::vector<Image> images;
-    std::vector<ImageGroup> imageGroups;
 };
 
 } // namespace
@@ -104,17 +86,10 @@ TEST_F(ClipSegmentTest, translucentClipsFadeAndBentClipsFollowTheSpine) {
     ASSERT_GT(std::abs(middle.x() + 150), 10) << "the spine bows";
 
     // A bent clip beside an image segment.
-    Image image;
-    image.id = 3;
     QImage picture(40, 100, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::darkGreen);
     QPainter(&picture).fillRect(0, 0, 40, 50, Qt::darkCyan);
-    image.pixmap = QPixmap::fromImage(picture);
-    ImageGroup group;
-    group.groupId = 7;
-    group.imageIds = {3};
-    images = {image};
-    imageGroups = {group};
+    usePicture(QPixmap::fromImage(picture));
     Segment imageSegment = clipSegment(1, -1, -1);
     imageSegment.segGroupId = -1;
     imageSegment.imageGroupId = 7;

@@ -48,34 +48,12 @@ Figure imageFigure(QColor colour) {
     return figure;
 }
 
-class ImageSegmentTest : public QuietCanvasTest {
+class ImageSegmentTest : public PictureCanvasTest {
 protected:
     void SetUp() override {
         showQuietCanvas(QSize(480, 300));
-        Image image;
-        image.id = 3;
-        image.pixmap = quarteredPicture();
-        ImageGroup group;
-        group.groupId = 7;
-        group.imageIds = {3};
-        images = {image};
-        imageGroups = {group};
+        usePicture(quarteredPicture());
     }
-    void TearDown() override {
-        director->images.clear();
-        director->imageGroups.clear();
-    }
-
-    QImage paint(const Figure& figure) {
-        setUpLayers(*director, {{{0, {figure}}}});
-        // A new scene drops the project's images.
-        director->images = images;
-        director->imageGroups = imageGroups;
-        return paintSettled(viewer);
-    }
-
-    std::vector<Image> images;
-    std::vector<ImageGroup> imageGroups;
 };
 
 } // namespace
@@ -97,7 +75,7 @@ TEST_F(ImageSegmentTest, picturesLandOnTheJointsAndFlipAboutTheAnchorLine) {
         Figure figure = imageFigure(Qt::black);
         figure.segments.front().flippedH = c.flippedH;
         figure.segments.front().flippedV = c.flippedV;
-        const QImage image = paint(figure);
+        const QImage image = paint({figure});
         EXPECT_TRUE(colourNear(at(image, topLeft), c.topLeft));
         EXPECT_TRUE(colourNear(at(image, topRight), c.topRight));
         EXPECT_TRUE(colourNear(at(image, bottomLeft), c.bottomLeft));
@@ -108,7 +86,7 @@ TEST_F(ImageSegmentTest, picturesLandOnTheJointsAndFlipAboutTheAnchorLine) {
 
 TEST_F(ImageSegmentTest, theFigureAlphaFadesThePicture) {
     ASSERT_TRUE(ready);
-    const QImage image = paint(imageFigure(QColor(0, 0, 0, 128)));
+    const QImage image = paint({imageFigure(QColor(0, 0, 0, 128))});
     const QRgb background = at(image, QPointF(150, 0));
     const QRgb faded = at(image, QPointF(-20, -50));
     EXPECT_NEAR(qRed(faded), (255 + qRed(background)) / 2, 8);
@@ -119,7 +97,7 @@ TEST_F(ImageSegmentTest, coincidentAnchorsOrJointsDrawNothing) {
     ASSERT_TRUE(ready);
     Figure figure = imageFigure(Qt::black);
     figure.segments.front().imageEnd = figure.segments.front().imageStart;
-    const QImage image = paint(figure);
+    const QImage image = paint({figure});
     EXPECT_FALSE(colourNear(at(image, QPointF(-20, -50)), Qt::red));
 }
 

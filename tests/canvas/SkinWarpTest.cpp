@@ -139,39 +139,21 @@ Group pictureClip() {
     return clip;
 }
 
-class SkinWarpTest : public QuietCanvasTest {
+class SkinWarpTest : public PictureCanvasTest {
 protected:
     void SetUp() override {
         showQuietCanvas(QSize(480, 320));
-        Image image;
-        image.id = 3;
         QImage red(40, 40, QImage::Format_ARGB32_Premultiplied);
         red.fill(Qt::red);
-        image.pixmap = QPixmap::fromImage(red);
-        ImageGroup group;
-        group.groupId = 7;
-        group.imageIds = {3};
-        images = {image};
-        imageGroups = {group};
+        usePicture(QPixmap::fromImage(red));
+        clips = {pictureClip()};
     }
     void TearDown() override {
-        director->images.clear();
-        director->imageGroups.clear();
-        director->groups.clear();
+        PictureCanvasTest::TearDown();
         director->activeTool = 0;
         director->rigTargetFigureId = -1;
         director->rigTargetSegmentId = -1;
     }
-    QImage paint(const Figure& figure) {
-        setUpLayers(*director, {{{0, {figure}}}});
-        director->images = images;
-        director->imageGroups = imageGroups;
-        director->groups = {pictureClip()};
-        return paintSettled(viewer);
-    }
-
-    std::vector<Image> images;
-    std::vector<ImageGroup> imageGroups;
 };
 
 } // namespace
@@ -217,7 +199,7 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     ASSERT_TRUE(ready);
     // Rigidly placed, the clip's picture lies on the segment below the figure.
     const Figure rigid = skinnedClipFigure(false);
-    QImage image = paint(rigid);
+    QImage image = paint({rigid});
     EXPECT_TRUE(colourNear(at(image, QPointF(150, 0)), Qt::red));
     EXPECT_FALSE(colourNear(at(image, QPointF(0, 0)), Qt::red));
 
@@ -225,7 +207,7 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     // mesh, which at rest leaves it where the clip's own space puts it.
     const std::uint64_t solves = skinMeshMappingSolves();
     Figure skinned = skinnedClipFigure(true);
-    image = paint(skinned);
+    image = paint({skinned});
     EXPECT_GT(skinMeshMappingSolves(), solves);
     EXPECT_TRUE(colourNear(at(image, QPointF(0, 0)), Qt::red));
     EXPECT_FALSE(colourNear(at(image, QPointF(150, 0)), Qt::red));
@@ -238,6 +220,6 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     director->activeTool = 20;
     director->rigTargetFigureId = 31;
     director->rigTargetSegmentId = 1;
-    image = paint(skinned);
+    image = paint({skinned});
     EXPECT_TRUE(colourNear(at(image, QPointF(150, 0)), Qt::red));
 }
