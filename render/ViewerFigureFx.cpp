@@ -8,6 +8,7 @@
 #include "model/Figure.h"
 #include "particles/ParticleBatch.h"
 #include "render/EffectTargets.h"
+#include "render/GroupFboDepthGuard.h"
 #include "render/RenderTargets.h"
 
 #include <QOpenGLContext>
@@ -179,9 +180,7 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
         {
             QPainter particles(&device);
             particles.setRenderHint(QPainter::Antialiasing);
-            QPaintDevice* previousDevice = figureFxDevice;
-            ++figureFxDepth;
-            figureFxDevice = &device;
+            GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, &device, true);
             applyViewTransform(particles, false);
             CameraSpaceMapping mapping;
             mapping.enabled =
@@ -190,8 +189,6 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
             mapping.rotation = cameraRotation;
             drawParticleBatches(particles, batches, mapping);
             particles.end();
-            --figureFxDepth;
-            figureFxDevice = previousDevice;
         }
         particleTargetFbo = nullptr;
         particleTargetDevice = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/Director.h"
 #include "core/LayerFxState.h"
+#include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -94,11 +95,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     auto device = std::make_unique<QOpenGLPaintDevice>(layerTarget->size());
     device->setDevicePixelRatio(exporting ? 1.0 : renderDevicePixelRatio());
     layerFxDevice = device.get();
-    QPaintDevice* previousPadded = figureFxDevice;
-    if (pad > 0) {
-        ++figureFxDepth;
-        figureFxDevice = device.get();
-    }
+    GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, device.get(), pad > 0);
     auto layerPainter = std::make_unique<QPainter>(device.get());
     layerPainter->setRenderHint(QPainter::Antialiasing);
     content(*layerPainter);
@@ -111,10 +108,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
 
     const auto finish = [&] {
         layerPainter.reset();
-        if (pad > 0) {
-            --figureFxDepth;
-            figureFxDevice = previousPadded;
-        }
+        padded.release();
         device.reset();
         return true;
     };
