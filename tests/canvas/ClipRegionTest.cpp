@@ -228,6 +228,18 @@ Segment clipOnRegion(int clipId, QColor colour) {
     return segment;
 }
 
+// A clip segment that is itself the root region, from the origin down to
+// (0, 200), clipping the segments after it.
+Segment clipAsRegion(int clipId, QColor colour) {
+    Segment segment = clipOnRegion(clipId, colour);
+    segment.id = 1;
+    segment.parent = -1;
+    segment.dy = 200;
+    segment.updateAngleAndLength();
+    segment.clipsChildren = true;
+    return segment;
+}
+
 TEST_F(ClipRegionTest, AClippedClipIsMaskedByItsRegionWhateverItsAlpha) {
     ASSERT_TRUE(ready);
     // The clip's red disc, radius 160 on screen, reaches past the region's 100.
@@ -265,12 +277,7 @@ TEST_F(ClipRegionTest, AClipRegionGroupDrawsItsContentsDrawOverSegmentsOverItsCl
     // The clip segment is a region; a blue disc covering it is clipped to it.
     for (const QColor& colour : {QColor(Qt::black), QColor(0, 0, 0, 128)}) {
         SCOPED_TRACE(colour.alpha());
-        Segment clipRegion = clipOnRegion(6, colour);
-        clipRegion.id = 1;
-        clipRegion.parent = -1;
-        clipRegion.dy = 200;
-        clipRegion.updateAngleAndLength();
-        clipRegion.clipsChildren = true;
+        const Segment clipRegion = clipAsRegion(6, colour);
         const Segment blue = clipped(disc(2, 1, QPointF(0, -200), Qt::blue));
         const QImage image = paint(figureOf({clipRegion, blue}), {clip});
         if (colour.alpha() < 255)
@@ -298,12 +305,7 @@ TEST_F(ClipRegionTest, AClipRegionGroupOfAClipShowingItselfRendersAndReturns) {
     Group clip = discClip(7, {Qt::green});
     clip.clipLayers[0].frames[0].figures = {figureOf({region(0), over, self})};
 
-    Segment clipRegion = clipOnRegion(7, Qt::black);
-    clipRegion.id = 1;
-    clipRegion.parent = -1;
-    clipRegion.dy = 200;
-    clipRegion.updateAngleAndLength();
-    clipRegion.clipsChildren = true;
+    const Segment clipRegion = clipAsRegion(7, Qt::black);
     const Segment blue = clipped(disc(2, 1, QPointF(0, -200), Qt::blue));
     const QImage image = paint(figureOf({clipRegion, blue}), {clip});
     // The clip's region reaches 200 from the origin, past the usual ground probe.
