@@ -1,4 +1,11 @@
 #include "app/MainWindow.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "library/LibraryService.h"
+#include "project/ProjectFileService.h"
 
 #include "app/TitleBar.h"
 #include "app/UpdateChecker.h"
@@ -41,12 +48,12 @@ MainWindow::MainWindow(QWidget* parent)
     m_settings.syncSettings();
 
     Director* director = Director::instance();
-    director->setMainWindow(this);
+    director->frames().setMainWindow(this);
     m_viewer = new Viewer(this);
     m_viewer->temporaryTools = this;
     director->viewer = m_viewer;
     m_viewer->director = director;
-    director->refreshFirstThumbnail();
+    director->exports().refreshFirstThumbnail();
     m_undo = Undo::instance();
 
     // The bars and panels look the commands up while they are built.
@@ -75,8 +82,8 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::syncDrawingToolAvailability);
     connect(director, &Director::updateTitle, this, &MainWindow::updateWindowTitle);
 
-    director->loadRecentFiles();
-    director->firstFrame();
+    director->projectFiles().loadRecentFiles();
+    director->playback().firstFrame();
 
     openCommandLineProject();
     updateWindowTitle();
@@ -110,7 +117,7 @@ void MainWindow::buildWidgetTree() {
     optionsBar->setMovable(false);
     optionsBar->addWidget(m_topBar);
     addToolBar(Qt::TopToolBarArea, optionsBar);
-    director->setTopBar(m_topBar);
+    director->toolSettings().setTopBar(m_topBar);
 
     m_toolsBar = new Toolbar(this);
     addToolBar(Qt::LeftToolBarArea, m_toolsBar);
@@ -118,7 +125,7 @@ void MainWindow::buildWidgetTree() {
     m_properties = new Properties(this);
     m_properties->setObjectName(QStringLiteral("PropertiesPanel"));
     director->properties = m_properties;
-    director->setLibrary(m_properties->library());
+    director->libraries().setLibrary(m_properties->library());
 
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
@@ -206,7 +213,7 @@ void MainWindow::openCommandLineProject() {
     const QString path = projectArgument(QCoreApplication::arguments());
     // A project that could not be opened leaves the start-up dialog to offer
     // the next step.
-    m_showStartupDialog = path.isEmpty() || !Director::instance()->openProject(path);
+    m_showStartupDialog = path.isEmpty() || !Director::instance()->projectFiles().openProject(path);
 }
 
 QString MainWindow::windowTitleFor(const QString& projectPath, bool modified) {
@@ -218,15 +225,15 @@ QString MainWindow::windowTitleFor(const QString& projectPath, bool modified) {
 
 void MainWindow::updateWindowTitle() {
     const Director* director = Director::instance();
-    setWindowTitle(windowTitleFor(director->getProjectPath(), director->modified));
+    setWindowTitle(windowTitleFor(director->projectFiles().getProjectPath(), director->modified));
 }
 
 bool MainWindow::projectHasStopMotionLayer() const {
     const Director* director = Director::instance();
-    const std::vector<Layer>& layers = director->characterWorkspaceActive
-                                           ? director->characterLayersAside
-                                       : director->editingClip ? director->sceneLayersAside
-                                                               : director->layers;
+    const std::vector<Layer>& layers =
+        director->clips().characterWorkspaceActive ? director->clips().characterLayersAside
+        : director->clips().editingClip            ? director->clips().sceneLayersAside
+                                                   : director->layers;
     return std::any_of(layers.begin(), layers.end(),
                        [](const Layer& layer) { return layer.role == Layer::StopMotion; });
 }

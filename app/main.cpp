@@ -1,4 +1,5 @@
 #include "app/DimmedIconStyle.h"
+#include "project/ProjectFileService.h"
 #include "app/MainWindow.h"
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
@@ -56,7 +57,7 @@ void applyTestHooks(const QStringList& arguments) {
         if (!valid || ms < 0)
             continue;
         if (name == QLatin1String("--test-autosave-interval") && ms > 0)
-            Director::instance()->autosaveTimer->start(ms);
+            Director::instance()->projectFiles().autosaveTimer->start(ms);
         else if (name == QLatin1String("--test-save-pause"))
             setSavePauseForTesting(ms);
     }

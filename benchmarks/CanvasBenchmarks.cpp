@@ -10,6 +10,9 @@
 // - CanvasPaint/tenLayers (settled, onion composite valid) costs at most 1.5x
 //   CanvasPaint/currentLayerOnly: the other layers come from the composite.
 #include "canvas/Viewer.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/FrameService.h"
+#include "core/DisplayService.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
 #include "model/DrawingStroke.h"
@@ -179,11 +182,11 @@ void paintLayers(benchmark::State& state, int layerCount) {
         layer.frames[0] = key;
         director->layers.push_back(layer);
     }
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     director->currentLayer = layerCount / 2;
-    director->playhead = 0;
-    director->showPrevOnions = false;
-    director->showNextOnions = false;
+    director->playback().playhead = 0;
+    director->display().showPrevOnions = false;
+    director->display().showNextOnions = false;
     viewer->invalidateOnionSkins();
     for (int i = 0; i < 40 && !viewer->onionCacheValid; ++i) {
         paintNow(*viewer);

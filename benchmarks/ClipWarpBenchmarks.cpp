@@ -6,6 +6,7 @@
 //   a 60 fps frame (2.08 ms).
 // - ClipHit/cached is at least 10x cheaper than ClipHit/first.
 #include "canvas/GroupWarp.h"
+#include "core/frames/PlaybackService.h"
 #include "canvas/Viewer.h"
 #include "canvas/draw/WarpedPaths.h"
 #include "core/Director.h"
@@ -100,7 +101,7 @@ struct ClipHitScene {
         top.frames[0] = topKey;
         director->layers = {top};
         director->currentLayer = 0;
-        director->playhead = 0;
+        director->playback().playhead = 0;
     }
     ~ClipHitScene() { Director::instance()->groups.clear(); }
     Figure figure;

@@ -1,4 +1,5 @@
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
 
 #include <benchmark/benchmark.h>
@@ -53,15 +54,15 @@ void buildScene(Director* director, bool refits) {
         }
         layer.frames[key] = frame;
     }
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
 }
 
 void BM_InBetweenUncached(benchmark::State& state) {
     Director* director = Director::instance();
     buildScene(director, state.range(0) != 0);
     for (auto _ : state) {
-        director->invalidateCaches();
-        benchmark::DoNotOptimize(director->getFrameAt(5, 0, false));
+        director->frames().invalidateCaches();
+        benchmark::DoNotOptimize(director->frames().getFrameAt(5, 0, false));
     }
     state.SetLabel(state.range(0) ? "one stroke in ten refitted" : "equal cubic counts");
 }
@@ -71,9 +72,9 @@ BENCHMARK(BM_InBetweenUncached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_InBetweenCached(benchmark::State& state) {
     Director* director = Director::instance();
     buildScene(director, false);
-    director->getFrameAt(5, 0, false);
+    director->frames().getFrameAt(5, 0, false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(director->getFrameAt(5, 0, false));
+        benchmark::DoNotOptimize(director->frames().getFrameAt(5, 0, false));
 }
 BENCHMARK(BM_InBetweenCached)->Unit(benchmark::kMillisecond);
 

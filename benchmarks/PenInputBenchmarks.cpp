@@ -10,6 +10,8 @@
 //   what keeping it saves.
 // - PenStroke/release (simplify, fit and commit) is below PenStroke/frame.
 #include "canvas/Viewer.h"
+#include "core/ToolSettingsService.h"
+#include "core/ToolService.h"
 #include "core/Director.h"
 #include "core/Undo.h"
 #include "model/Frame.h"
@@ -39,8 +41,8 @@ Viewer& penCanvas() {
 
 void resetScene(Director& director) {
     director.resetScene(1920, 1080);
-    director.activeTool = 4;
-    director.toolColorSlot(DrawSlot).pressure = true;
+    director.tools().activeTool = 4;
+    director.toolSettings().toolColorSlot(DrawSlot).pressure = true;
     Undo::instance()->clear();
 }
 
@@ -102,7 +104,7 @@ CapturedStroke captureStroke(Director& director, Viewer& viewer) {
     viewer.beginStrokeInput(sample(0), 0.5, 0);
     for (int i = 1; i < penSamples; ++i)
         penMove(viewer, i);
-    const ToolColorSlot& slot = director.toolColorSlot(DrawSlot);
+    const ToolColorSlot& slot = director.toolSettings().toolColorSlot(DrawSlot);
     CapturedStroke stroke;
     stroke.points = viewer.drawing.points();
     stroke.pressures = viewer.drawing.displayPressures();

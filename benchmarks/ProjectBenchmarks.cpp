@@ -5,6 +5,7 @@
 // BM_TakeSaveSnapshot (the part of a save on the GUI thread) takes at most a
 // tenth of BM_BuildProjectContainer (the part on the save thread).
 #include "core/Director.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/SaveSnapshot.h"
@@ -129,7 +130,7 @@ void BM_TakeSaveSnapshot(benchmark::State& state) {
     director->layers = thousandFrames().layers;
     for (auto _ : state) {
         SaveSnapshot snapshot;
-        director->prepareSaveSnapshot(snapshot, director->layers, false,
+        director->projectFiles().prepareSaveSnapshot(snapshot, director->layers, false,
                                       QStringLiteral("/tmp/bench.vxproj"), true);
         benchmark::DoNotOptimize(snapshot.layers.size());
     }

@@ -12,6 +12,7 @@
 // - ExportFrames/hundredFrames, divided by 100, is within 1.2x of
 //   ExportFrames/warmSingle: an export keeps its targets across frames.
 #include "model/StrokeBrushSettings.h"
+#include "core/frames/FrameService.h"
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "geometry/Utilities.h"
@@ -243,7 +244,7 @@ void ExportFrames(benchmark::State& state, int frames) {
         layer.frames[frame] = key;
     }
     director->layers.push_back(layer);
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     viewer->renderExportFrame(0, true, true, false);
     const InkRenderCounters before = viewer->inkCounters;
     for (auto _ : state)

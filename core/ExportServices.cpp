@@ -1,5 +1,6 @@
 // Services of the export side that renders and the Director share.
 #include "core/ExportServices.h"
+#include "core/ImportExportService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
@@ -12,4 +13,4 @@ QString withExportErrorDetails(const Viewer& viewer, const QString& message) {
 
 // Linked image-sequence layers come with the import of image sequences; until
 // then no layer links a sequence, so no image needs loading for a frame.
-void Director::loadSequenceFrameImages(int) {}
+void ImportExportService::loadSequenceFrameImages(int) {}

@@ -1,4 +1,5 @@
 #include "panels/TweenPopups.h"
+#include "core/frames/KeyEditService.h"
 
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
@@ -91,7 +92,7 @@ void CustomTweenPopup::updatePreview() {
     value = slider->value() / 100.0;
     if (!m_director)
         return;
-    const QImage image = m_director->renderTweenPreview(value);
+    const QImage image = m_director->keys().renderTweenPreview(value);
     if (image.isNull())
         return;
     preview->setPixmap(QPixmap::fromImage(

@@ -1,6 +1,9 @@
 // OpenGL start-up of the canvas: the capability check, the widget's GL
 // initialisation, readiness on demand and the release routines.
 #include "canvas/Viewer.h"
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
+#include "core/frames/PlaybackService.h"
 
 #include "core/Director.h"
 #include "render/GLDiagnostics.h"
@@ -41,7 +44,7 @@ void Viewer::initializeGL() {
     initGL();
     // Thumbnails asked for before the context existed came back empty.
     if (director)
-        director->requestThumbnail(director->currentKey);
+        director->exports().requestThumbnail(director->playback().currentKey);
 }
 
 void Viewer::resizeGL(int, int) {
@@ -98,7 +101,7 @@ void Viewer::releaseFxFbos() {
 }
 
 bool Viewer::highQualityEnabled() const {
-    return director && director->highQuality;
+    return director && director->display().highQuality;
 }
 
 double Viewer::renderDevicePixelRatio() const {

@@ -1,6 +1,9 @@
 // Image segments: the picture an image group shows at the drawn frame,
 // stretched from joint to joint.
 #include "canvas/draw/ImageSegments.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "rig/RigService.h"
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ClipRegions.h"
@@ -51,7 +54,8 @@ bool imageSegmentPlacement(const Segment& segment, const QSizeF& size, const QPo
 
 FrameCounterLabel frameCounterLabel(const Director& director, int layer, const Figure& figure,
                                     const Segment& segment, int count, bool imageMode) {
-    const int shown = director.effectiveClipFrame(layer, figure.id, segment.id, imageMode);
+    const int shown =
+        director.clipChanges().effectiveClipFrame(layer, figure.id, segment.id, imageMode);
     return {segment.shape.end,
             shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
 }
@@ -60,8 +64,7 @@ namespace {
 
 // Inside a clip an auto-advancing image (index -1) counts on from the last
 // earlier clip frame that set an index for this segment.
-int advancedIndexInClip(const Group& clip, int clipFrame, int figureId, int segmentId,
-                        int count) {
+int advancedIndexInClip(const Group& clip, int clipFrame, int figureId, int segmentId, int count) {
     for (int frame = clipFrame - 1; frame >= 0; --frame) {
         const Frame* key = clip.frameAt(frame);
         const Figure* figure = key ? key->findFigure(figureId) : nullptr;
@@ -91,8 +94,8 @@ Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
     } else if (insideClip && currentClip) {
         index = segment.imageIndex;
         if (index == -1 && count >= 1) {
-            index = advancedIndexInClip(*currentClip, currentClipFrame, figure.id, segment.id,
-                                        count);
+            index =
+                advancedIndexInClip(*currentClip, currentClipFrame, figure.id, segment.id, count);
             if (index < 0)
                 index = ((drawnFrame + drawnFrameOffset) % count + count) % count;
         }
@@ -100,8 +103,8 @@ Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (director->findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key, offset,
-                                          extra))
+        if (director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
+                                                   offset, extra))
             index = resolveImageIndexAt(*director, key, offset, drawnLayer, figure.id, segment.id);
     }
     const int imageId = group->imageIdAt(index);
@@ -155,9 +158,9 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
         return;
     // While the bone tool edits this picture's rig it lies rigidly on the
     // bone being dragged, at its own thickness.
-    const bool rigEdit = director->isRigEditTarget(figure.id, segment.id);
+    const bool rigEdit = director->rig().isRigEditTarget(figure.id, segment.id);
     QPointF startJoint = shape.start, endJoint = shape.end;
-    if (const RigDragPreview preview = director->rigDragPreview(); rigEdit && preview.shown) {
+    if (const RigDragPreview preview = director->rig().rigDragPreview(); rigEdit && preview.shown) {
         startJoint = preview.start;
         endJoint = preview.end;
     }
@@ -168,10 +171,11 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
         SegmentImagePlacement rest;
         if (segmentImagePlacement(segment, pixmap.size(), fresh.start, fresh.end, rest) &&
             (groupWarp.active
-                 ? drawCroppedTexture(*this, painter, pixmap,
-                                      QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
-                                          rest.transform,
-                                      colour)
+                 ? drawCroppedTexture(
+                       *this, painter, pixmap,
+                       QTransform::fromTranslate(-rest.anchor.x(), -rest.anchor.y()) *
+                           rest.transform,
+                       colour)
                  : drawSegmentImageMesh(*this, painter, figure, segment, pixmap, rest, colour)))
             return;
     }

@@ -1,5 +1,8 @@
 // Skin meshes of a frame, solved together before the frame is drawn.
 #include "canvas/draw/SkinDeformations.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "rig/RigService.h"
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ClipContentMesh.h"
@@ -124,7 +127,7 @@ QPixmap skinnedImagePixmap(Director& director, int layer, int frame, const Figur
     int index = -1;
     int key = 0, offset = 0;
     bool extra = false;
-    if (director.findKeyForFrameLive(layer, frame, key, offset, extra))
+    if (director.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
         index = resolveImageIndexAt(director, key, offset, layer, figure.id, segment.id);
     Image* image = findImage(director.images, group->imageIdAt(index));
     return image ? Viewer::imageSegmentPixmap(*image) : QPixmap();
@@ -132,13 +135,14 @@ QPixmap skinnedImagePixmap(Director& director, int layer, int frame, const Figur
 
 const SkinMesh* skinnedClipMesh(Director& director, int layer, int frame, const Figure& figure,
                                 const Segment& segment, std::uint64_t meshKey, double& size) {
-    const int clipIndex = director.getGroupIndex(segment.segGroupId);
+    const int clipIndex = director.clips().getGroupIndex(segment.segGroupId);
     if (clipIndex < 0)
         return nullptr;
     const Group& clip = director.groups[std::size_t(clipIndex)];
     int key = 0, offset = 0;
     bool extra = false;
-    if (!clip.hasFrames() || !director.findKeyForFrameLive(layer, frame, key, offset, extra))
+    if (!clip.hasFrames() ||
+        !director.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
         return nullptr;
     const int clipFrame = clipFrameAt(director, key, offset, layer, figure.id, segment.id);
     if (clipFrame < 0)
@@ -163,7 +167,7 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
             for (const Segment& segment : figure.segments) {
                 // The bone tool shows the segment it rigs unbent.
                 if (!needsSkinDeform(segment) ||
-                    director->isRigEditTarget(figure.id, segment.id) ||
+                    director->rig().isRigEditTarget(figure.id, segment.id) ||
                     utilities.isRubberFollower(figure, segment))
                     continue;
                 const std::uint64_t key =
@@ -178,9 +182,10 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
                     batch.addImage(key, pixmap, segment, std::move(bones));
                 } else if (segment.segGroupId >= 0) {
                     double size = 1.0;
-                    const SkinMesh* mesh = skinnedClipMesh(*director, entry.layer, frame, figure,
-                                                           segment, key, size);
-                    if (!mesh || !computeSkinBonePoses(figure, segment, QSize(int(size), int(size)),
+                    const SkinMesh* mesh =
+                        skinnedClipMesh(*director, entry.layer, frame, figure, segment, key, size);
+                    if (!mesh ||
+                        !computeSkinBonePoses(figure, segment, QSize(int(size), int(size)),
                                               &utilities, bones) ||
                         bones.empty())
                         continue;

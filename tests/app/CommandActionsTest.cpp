@@ -1,4 +1,7 @@
 #include "MainWindowFixture.h"
+#include "core/ToolSettingsService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 
 #include "app/TitleBar.h"
 #include "canvas/Viewer.h"
@@ -32,12 +35,12 @@ void twoKeys(Director& director, int current) {
         layer.frames[key] = frame;
     }
     director.currentLayer = 0;
-    director.currentKey = current;
-    director.playhead = current;
-    director.selectedFrames = {current};
-    director.selectedSegment = -1;
-    director.selectedSegmentPairs.clear();
-    director.selectionFocus = 0;
+    director.playback().currentKey = current;
+    director.playback().playhead = current;
+    director.selection().selectedFrames = {current};
+    director.selection().selectedSegment = -1;
+    director.selection().selectedSegmentPairs.clear();
+    director.selection().selectionFocus = 0;
 }
 
 TEST_F(MainWindowTest, ArrowCommandsMoveTheSelection) {
@@ -60,13 +63,13 @@ TEST_F(MainWindowTest, ArrowCommandsMoveTheSelection) {
     window->takeFocus(); // the canvas, not a text field, has the keyboard
     for (const Case& c : cases) {
         twoKeys(*director, c.current);
-        director->selectedFigureIds = c.figureSelected ? std::vector<int>{1} : std::vector<int>{};
+        director->selection().selectedFigureIds = c.figureSelected ? std::vector<int>{1} : std::vector<int>{};
         command(c.id)->trigger();
         std::vector<int> keys;
         for (const auto& [key, frame] : director->layers.front().frames)
             keys.push_back(key);
         EXPECT_EQ(keys, c.keys) << c.id;
-        EXPECT_EQ(director->currentKey, c.currentAfter) << c.id;
+        EXPECT_EQ(director->playback().currentKey, c.currentAfter) << c.id;
         const Frame& first = director->layers.front().frames.begin()->second;
         EXPECT_EQ(first.findFigure(1)->location, c.moved) << c.id;
     }
@@ -91,19 +94,19 @@ TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
         size->setValue(c.from);
         command(c.id)->trigger();
         EXPECT_EQ(size->value(), c.to) << c.from << " " << c.id;
-        EXPECT_EQ(director->getToolThickness(), c.to) << "the Director holds the size";
+        EXPECT_EQ(director->toolSettings().getToolThickness(), c.to) << "the Director holds the size";
     }
 
     // The sculpt page reaches further, and its size is the sculpt tool's own.
     window->sculptToolPressed();
     size->setValue(450);
     command("increase_brush_size")->trigger();
-    EXPECT_EQ(director->sculptThickness, 500.0);
+    EXPECT_EQ(director->toolSettings().sculptThickness, 500.0);
 
     // Without a size on the page the keys change nothing.
     window->moveToolPressed();
     command("increase_brush_size")->trigger();
-    EXPECT_EQ(director->sculptThickness, 500.0);
+    EXPECT_EQ(director->toolSettings().sculptThickness, 500.0);
 }
 
 TEST_F(MainWindowTest, DimFadesTheOtherLayers) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "project/ProjectFileService.h"
+#include "core/clips/ClipService.h"
 #include "core/Director.h"
 #include "project/ProjectPrompt.h"
 
@@ -17,7 +19,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director* director = Director::instance();
-        director->setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
+        director->projectFiles().setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
             prompts.append(prompt.text);
             ProjectPromptAnswer answer;
             answer.choice = promptChoice;
@@ -41,10 +43,10 @@ protected:
     void TearDown() override {
         Director* director = Director::instance();
         director->modified = false;
-        director->characterWorkspaceActive = false;
+        director->clips().characterWorkspaceActive = false;
         director->activeCharacterPartIndex = -1;
         window.reset();
-        director->setProjectPromptRunner(nullptr);
+        director->projectFiles().setProjectPromptRunner(nullptr);
         director->setWarningRunner(nullptr);
     }
 

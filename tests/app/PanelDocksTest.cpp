@@ -1,4 +1,5 @@
 #include "ShellTest.h"
+#include "core/motion/MotionService.h"
 
 #include "core/Commands.h"
 #include "core/clips/CharacterDesignColumn.h"
@@ -93,12 +94,12 @@ TEST_F(PanelDocksTest, ToggleActionsAndCloseButtonsKeepTheirChecks) {
     EXPECT_FALSE(window->getSettingBool(QStringLiteral("caddy/visible")));
 
     // The motion panel turns the camera drive off and keeps its place.
-    Director::instance()->liveMotionDriveActive = true;
+    Director::instance()->motion().liveMotionDriveActive = true;
     action("motion_capture")->trigger();
     EXPECT_TRUE(window->motionPanel()->isVisible());
     emit window->motionPanel()->closeRequested();
     EXPECT_FALSE(action("motion_capture")->isChecked());
-    EXPECT_FALSE(Director::instance()->liveMotionDriveActive);
+    EXPECT_FALSE(Director::instance()->motion().liveMotionDriveActive);
     EXPECT_FALSE(window->getSettingValue(QStringLiteral("motion/floatgeometry")).toByteArray().isEmpty());
 
     // Motion paths show only in Animation; the action follows.

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "core/frames/KeyEditService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -39,9 +40,9 @@ TEST_F(MainWindowTest, LayerSwitchesSkipHiddenLayers) {
     QStringList messages;
     FrameDialogRunners runners;
     runners.message = [&messages](const QString& text) { messages.append(text); };
-    director->setFrameDialogRunners(runners);
+    director->keys().setFrameDialogRunners(runners);
     command("layer0")->trigger();
-    director->setFrameDialogRunners({});
+    director->keys().setFrameDialogRunners({});
     EXPECT_EQ(director->currentLayer, 2);
     EXPECT_EQ(messages.size(), 1) << "hidden: the user is told instead";
     director->layers[0].visible = true;

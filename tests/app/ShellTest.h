@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "project/ProjectFileService.h"
 #include "app/ModalDialogs.h"
 #include "core/Director.h"
 #include "geometry/Utilities.h"
@@ -31,7 +32,7 @@ protected:
                 settings.remove(QString::fromLatin1(key));
         }
         Director* director = Director::instance();
-        director->setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
+        director->projectFiles().setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
             prompts.append(prompt);
             ProjectPromptAnswer answer;
             answer.choice = promptChoice;
@@ -55,7 +56,7 @@ protected:
         setApplicationQuitting(false);
         window.reset();
         setModalDialogAnswerer(nullptr);
-        director->setProjectPromptRunner(nullptr);
+        director->projectFiles().setProjectPromptRunner(nullptr);
     }
 
     // The advanced timeline is as tall as its rows: gives the one layer that

@@ -1,4 +1,8 @@
 #include "ShellTest.h"
+#include "project/ProjectFileService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/FrameService.h"
 
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
@@ -100,11 +104,11 @@ TEST_F(StartupFlowTest, SavedProjectReopensFromItsRecentTile) {
     };
     window->runStartupPopup();
     Director* director = Director::instance();
-    director->newFrame(false, true);
-    const int keys = director->getMaxKeyCount();
+    director->keys().newFrame(false, true);
+    const int keys = director->frames().getMaxKeyCount();
     promptPath = folder.filePath(QStringLiteral("walk.vxproj"));
-    ASSERT_TRUE(director->saveAs());
-    ASSERT_EQ(director->recentFiles.value(0), promptPath);
+    ASSERT_TRUE(director->projectFiles().saveAs());
+    ASSERT_EQ(director->projectFiles().recentFiles.value(0), promptPath);
 
     // Next start: the first tile opens the project.
     window.reset();
@@ -120,8 +124,8 @@ TEST_F(StartupFlowTest, SavedProjectReopensFromItsRecentTile) {
         return popup.result();
     };
     window->runStartupPopup();
-    EXPECT_EQ(director->getProjectPath(), promptPath);
-    EXPECT_EQ(director->getMaxKeyCount(), keys);
+    EXPECT_EQ(director->projectFiles().getProjectPath(), promptPath);
+    EXPECT_EQ(director->frames().getMaxKeyCount(), keys);
 }
 
 // ---- Timeline mode
@@ -199,9 +203,9 @@ TEST_F(TimelineModeTest, ClassicStripSnapsThePlayheadToAKey) {
         director->resetScene(1920, 1080);
         threeKeys();
         window->setAdvancedTimeline(true, true);
-        director->playhead = playhead;
+        director->playback().playhead = playhead;
         ASSERT_TRUE(window->setAdvancedTimeline(false, true));
-        EXPECT_EQ(director->keyIndexOf(director->currentLayer, director->playhead), index)
+        EXPECT_EQ(director->frames().keyIndexOf(director->currentLayer, director->playback().playhead), index)
             << "playhead " << playhead;
     }
 }

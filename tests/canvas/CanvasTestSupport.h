@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/Viewer.h"
+#include "core/DisplayService.h"
 #include "core/Director.h"
 #include "model/Figure.h"
 #include "model/Group.h"
@@ -39,9 +40,9 @@ class QuietCanvasTest : public ::testing::Test {
 protected:
     void showQuietCanvas(QSize size) {
         director = Director::instance();
-        director->showOverlays = false;
-        director->showPrevOnions = false;
-        director->showNextOnions = false;
+        director->display().showOverlays = false;
+        director->display().showPrevOnions = false;
+        director->display().showNextOnions = false;
         ready = showCanvas(viewer, size);
     }
     QRgb at(const QImage& image, QPointF scenePoint) {

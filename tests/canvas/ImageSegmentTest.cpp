@@ -1,6 +1,7 @@
 // Image segments on the painted canvas: the picture stretched from joint to
 // joint, its flips and the figure's opacity.
 #include "CanvasTestSupport.h"
+#include "core/figures/SelectionService.h"
 
 #include "TestEnvironment.h"
 #include "geometry/LimbPath.h"
@@ -119,8 +120,8 @@ TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
         setUpLayers(*director, {{{0, {figure}}}});
         director->images = images;
         director->imageGroups = imageGroups;
-        director->selectedFigureIds = {figure.id};
-        director->selectedSegment = 1;
+        director->selection().selectedFigureIds = {figure.id};
+        director->selection().selectedSegment = 1;
         paintSettled(viewer);
         const std::vector<FrameCounterLabel>& labels = viewer.handleLists.frameCounterLabels;
         if (!c.label) {
@@ -131,8 +132,8 @@ TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
         EXPECT_EQ(labels.front().text, QString::fromLatin1(c.label)) << c.name;
         EXPECT_EQ(labels.front().point, QPointF(0, 100)) << c.name;
     }
-    director->selectedFigureIds.clear();
-    director->selectedSegment = -1;
+    director->selection().selectedFigureIds.clear();
+    director->selection().selectedSegment = -1;
 }
 
 TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex) {

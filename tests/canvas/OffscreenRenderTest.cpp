@@ -1,6 +1,10 @@
 // Frames rendered away from the canvas: export frames, thumbnails and the
 // bucket-fill mask.
 #include "CanvasTestSupport.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/ImportExportService.h"
+#include "core/frames/FrameService.h"
+#include "core/DisplayService.h"
 
 #include "TestEnvironment.h"
 #include "canvas/draw/GenerativeSceneFx.h"
@@ -23,8 +27,8 @@ class OffscreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
         director = Director::instance();
-        director->highQuality = true;
-        director->showSceneFx = true;
+        director->display().highQuality = true;
+        director->display().showSceneFx = true;
         // The second figure is translucent: its colour carries the alpha.
         Figure translucent = discFigure(2, QPointF(400, 0), 150, QColor(30, 30, 200));
         translucent.setColor(QColor(30, 30, 200, 128));
@@ -123,7 +127,7 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     const bool rendering = viewer.exportRendering;
     viewer.renderExportFrame(0, true, false, false);
     ASSERT_FALSE(viewer.exportImage.isNull());
-    const QColor background = director->getResolvedSceneState(0).background.firstColor();
+    const QColor background = director->sceneKeys().getResolvedSceneState(0).background.firstColor();
     const QRgb corner = viewer.exportImage.pixel(2, 2);
     EXPECT_NEAR(qRed(corner), background.red(), 2);
     EXPECT_NEAR(qGreen(corner), background.green(), 2);
@@ -139,11 +143,11 @@ TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
     ASSERT_TRUE(ready);
     Viewer* previous = director->viewer;
     director->viewer = &viewer;
-    const QPixmap thumbnail = director->renderFrameThumbnail(0);
+    const QPixmap thumbnail = director->exports().renderFrameThumbnail(0);
     director->viewer = previous;
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_EQ(thumbnail.height(), 72);
-    EXPECT_TRUE(director->highQuality);
+    EXPECT_TRUE(director->display().highQuality);
     EXPECT_FALSE(viewer.thumbnailMode);
 }
 
@@ -210,7 +214,7 @@ protected:
     void TearDown() override {
         sceneFxEvaluator() = nullptr;
         director->propKeyframes.sceneFxKeys.clear();
-        director->invalidateCaches();
+        director->frames().invalidateCaches();
         viewer.thumbnailMode = false;
     }
 };
@@ -218,7 +222,7 @@ protected:
 TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
     ASSERT_TRUE(ready);
     const QColor magenta(255, 0, 255), red(200, 30, 30), green(0, 255, 0);
-    const QColor background = director->getResolvedSceneState(0).background.firstColor();
+    const QColor background = director->sceneKeys().getResolvedSceneState(0).background.firstColor();
     struct Case {
         const char* name;
         std::vector<SceneFx> stack;
@@ -237,12 +241,12 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         director->propKeyframes.sceneFxKeys[0] = c.stack;
-        director->invalidateCaches();
-        director->showSceneFx = !c.hiddenThumbnail;
+        director->frames().invalidateCaches();
+        director->display().showSceneFx = !c.hiddenThumbnail;
         viewer.thumbnailMode = c.hiddenThumbnail;
         viewer.renderExportFrame(0, true, false, false);
         viewer.thumbnailMode = false;
-        director->showSceneFx = true;
+        director->display().showSceneFx = true;
         ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
         for (const auto& [point, colour] :
              {std::pair{QPointF(0, 0), c.middle}, {QPointF(-400, 0), c.disc}}) {
@@ -258,7 +262,7 @@ TEST_F(ExportSceneFx, AnExportedFrameWithParticlesIsSavedForALook) {
     ASSERT_TRUE(ready);
     viewer.setExportScale(0.5);
     director->propKeyframes.sceneFxKeys[0] = {particleFx(1), particleFx(2)};
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     viewer.renderExportFrame(0, true, false, true);
     ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
     EXPECT_TRUE(viewer.exportImage.save(pictureFolder() + "/export-scene-particles.png"));
@@ -295,7 +299,7 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     ASSERT_TRUE(ready);
     Frame frame;
     frame.figures = {discFigure(5, QPointF(0, 0), 40, QColor(200, 30, 30))};
-    director->highQuality = false;
+    director->display().highQuality = false;
     const QImage gl = figureImage(viewer, frame, 1, false, {}, 1.0);
     Viewer unshown;
     unshown.director = director;
@@ -305,11 +309,11 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     // Nothing is laid under the figures: a figures-to-image conversion stays cut out.
     EXPECT_EQ(gl.pixel(170, 20), 0u);
     EXPECT_LT(alphaMismatches(gl, raster), 200) << "of 40,000 pixels";
-    EXPECT_FALSE(director->highQuality);
+    EXPECT_FALSE(director->display().highQuality);
     EXPECT_FALSE(viewer.exportRendering || viewer.figureImageRendering);
     EXPECT_EQ(viewer.previewScale, 1.0);
     EXPECT_EQ(viewer.offscreenClips, nullptr);
-    director->highQuality = true;
+    director->display().highQuality = true;
 }
 
 TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
@@ -457,8 +461,8 @@ TEST_F(OffscreenRender, ExportMessagesCarryTheLastErrorAsDetails) {
 TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     Viewer v;
     Director* director = Director::instance();
-    const bool quality = director->highQuality;
-    director->highQuality = true;
+    const bool quality = director->display().highQuality;
+    director->display().highQuality = true;
     v.exportRendering = false;
     v.figureImageRendering = false;
     v.thumbnailMode = false;
@@ -499,7 +503,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
         v.clipTransform = {};
         v.parentClipTransforms.clear();
         v.selectionSnapshot.clear();
-        director->highQuality = false;
+        director->display().highQuality = false;
     }
     EXPECT_FALSE(v.exportRendering || v.figureImageRendering || v.thumbnailMode);
     EXPECT_TRUE(v.translucentFigures && v.playingSnapshot && v.previewFrameShown &&
@@ -516,8 +520,8 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     EXPECT_EQ(v.clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(v.parentClipTransforms.size(), 1u);
     EXPECT_EQ(v.selectionSnapshot, std::vector<int>{9});
-    EXPECT_TRUE(director->highQuality);
-    director->highQuality = quality;
+    EXPECT_TRUE(director->display().highQuality);
+    director->display().highQuality = quality;
 }
 
 } // namespace

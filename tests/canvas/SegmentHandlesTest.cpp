@@ -1,6 +1,10 @@
 // The handles a painted frame collects for a limb, an image segment and a
 // clip segment, across tools, selection, Static, bendy and rigged segments.
 #include "CanvasTestSupport.h"
+#include "core/ToolService.h"
+#include "core/figures/SelectionService.h"
+#include "rig/RigService.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 #include "geometry/Utilities.h"
 #include "model/Image.h"
@@ -106,13 +110,13 @@ protected:
         director->groups.clear();
         director->images.clear();
         director->imageGroups.clear();
-        director->selectedFigureIds.clear();
-        director->selectedSegment = -1;
-        director->activeTool = 0;
-        director->editToolMode = 0;
-        director->canvasDragActive = false;
-        director->rigTargetFigureId = -1;
-        director->rigTargetSegmentId = -1;
+        director->selection().selectedFigureIds.clear();
+        director->selection().selectedSegment = -1;
+        director->tools().activeTool = 0;
+        director->tools().editToolMode = 0;
+        director->canvasInput().canvasDragActive = false;
+        director->rig().rigTargetFigureId = -1;
+        director->rig().rigTargetSegmentId = -1;
     }
 };
 
@@ -182,11 +186,11 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
         Figure figure = handleFigure();
         c.change(figure);
         setScene(figure);
-        director->activeTool = c.tool;
-        director->editToolMode = c.editMode;
-        director->canvasDragActive = c.dragging;
-        director->selectedFigureIds = c.selected ? std::vector<int>{figure.id} : std::vector<int>{};
-        director->selectedSegment = c.selectedSegment;
+        director->tools().activeTool = c.tool;
+        director->tools().editToolMode = c.editMode;
+        director->canvasInput().canvasDragActive = c.dragging;
+        director->selection().selectedFigureIds = c.selected ? std::vector<int>{figure.id} : std::vector<int>{};
+        director->selection().selectedSegment = c.selectedSegment;
         paintSettled(viewer, 1);
         EXPECT_EQ(describe(viewer.handleLists), c.expected);
     }
@@ -196,12 +200,12 @@ TEST_F(SegmentHandlesTest, theFigureTheBoneToolRigsKeepsOnlyItsPicturesAndClips)
     ASSERT_TRUE(ready);
     const Figure figure = handleFigure();
     setScene(figure);
-    director->activeTool = 20;
-    director->rigTargetFigureId = figure.id;
-    director->rigTargetSegmentId = 2;
+    director->tools().activeTool = 20;
+    director->rig().rigTargetFigureId = figure.id;
+    director->rig().rigTargetSegmentId = 2;
     paintSettled(viewer, 1);
     EXPECT_EQ(describe(viewer.handleLists), "joints=I clipJoints=C");
-    director->rigTargetFigureId = -1;
+    director->rig().rigTargetFigureId = -1;
     paintSettled(viewer, 1);
     EXPECT_EQ(describe(viewer.handleLists), "joints=LI clipJoints=C");
 }

@@ -1,6 +1,7 @@
 // Skin meshes of image and clip segments: the meshes themselves, the caches
 // that keep them across frames, and the per-frame batch that bends them.
 #include "CanvasTestSupport.h"
+#include "core/DisplayService.h"
 
 #include "canvas/draw/ClipContentMesh.h"
 #include "canvas/draw/ImageSkinMeshCache.h"
@@ -494,7 +495,7 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
     Viewer viewer;
     ASSERT_TRUE(showCanvas(viewer, QSize(320, 240)));
     Director* director = Director::instance();
-    director->showOverlays = false;
+    director->display().showOverlays = false;
 
     // Segment 1 shows a picture or a clip of that picture and is bent by
     // the bone of segment 2.

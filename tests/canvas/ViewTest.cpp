@@ -1,4 +1,8 @@
 #include "CanvasTestSupport.h"
+#include "core/ToolService.h"
+#include "core/figures/SelectionService.h"
+#include "physics/PhysicsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
@@ -224,11 +228,11 @@ TEST_F(CanvasView, FloatingButtonsLayOutInOneCentredRow) {
     Figure figure = discFigure(3, QPointF(), 50, Qt::red);
     figure.segments.front().type = Segment::Line;
     setUpLayers(*director, {{{0, {figure}}}});
-    director->activeTool = 4;
-    director->selectedFigureIds = {3};
-    director->selectedSegment = 1;
-    director->multiStrokeSession.figureId = 8;
-    director->liveDynamicsOn = true;
+    director->tools().activeTool = 4;
+    director->selection().selectedFigureIds = {3};
+    director->selection().selectedSegment = 1;
+    director->canvasInput().multiStrokeSession.figureId = 8;
+    director->physics().liveDynamicsOn = true;
     for (int width : {600, 200}) {
         SCOPED_TRACE(width);
         viewer.resize(width, 400);
@@ -246,10 +250,10 @@ TEST_F(CanvasView, FloatingButtonsLayOutInOneCentredRow) {
         const int row = x - 8 - left;
         EXPECT_EQ(left, std::max(0, (width - row) / 2 < 1 ? 0 : (width - row) / 2));
     }
-    director->multiStrokeSession = MultiStrokeBuildSession();
-    director->liveDynamicsOn = false;
-    director->activeTool = 0;
-    director->selectedFigureIds.clear();
+    director->canvasInput().multiStrokeSession = MultiStrokeBuildSession();
+    director->physics().liveDynamicsOn = false;
+    director->tools().activeTool = 0;
+    director->selection().selectedFigureIds.clear();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Clip scopes on the GPU: masks from a host's chain, soft isolation, nested
 // scopes and the reasons a scope does not open.
 #include "GLCanvasFixture.h"
+#include "core/ToolService.h"
+#include "core/DisplayService.h"
 
 #include "core/Director.h"
 #include "geometry/Utilities.h"
@@ -116,10 +118,10 @@ int countColour(const QImage& image, QColor colour) {
 class ClipMasks : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance()->highQuality = false;
-        Director::instance()->activeTool = 0;
+        Director::instance()->display().highQuality = false;
+        Director::instance()->tools().activeTool = 0;
     }
-    void TearDown() override { Director::instance()->highQuality = true; }
+    void TearDown() override { Director::instance()->display().highQuality = true; }
     GLCanvas canvas{QSize(160, 120)};
 };
 
@@ -259,7 +261,7 @@ TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
     // High quality multisamples the mask passes: the stencil then follows the
     // per-sample coverage where the driver offers it, else the threshold.
     for (bool highQuality : {false, true}) {
-        Director::instance()->highQuality = highQuality;
+        Director::instance()->display().highQuality = highQuality;
         Figure drawn = figure;
         const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
             QImage solid(4, 4, QImage::Format_RGBA8888);

@@ -1,6 +1,8 @@
 // Deferred clip content: translucent figures of one clip instance fade as one
 // picture through groupFbo; opaque ones are drawn directly.
 #include "GLCanvasFixture.h"
+#include "core/ToolService.h"
+#include "core/DisplayService.h"
 
 #include "core/Director.h"
 #include "geometry/Utilities.h"
@@ -40,8 +42,8 @@ Figure drawOverDisc(int id, QPointF centre) {
 class GroupFramebuffers : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance()->highQuality = false;
-        Director::instance()->activeTool = 0;
+        Director::instance()->display().highQuality = false;
+        Director::instance()->tools().activeTool = 0;
         canvas = std::make_unique<GLCanvas>(canvasSize);
         ready = canvas->ready() && canvas->viewer().groupFbo && canvas->viewer().groupPainter;
         // Scene pixels one to one, the origin in the middle.
@@ -51,7 +53,7 @@ protected:
         v.targetOrigin = QPointF();
         v.viewCenter = QPointF(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
     }
-    void TearDown() override { Director::instance()->highQuality = true; }
+    void TearDown() override { Director::instance()->display().highQuality = true; }
 
     void defer(const Figure& figure, int key, double opacity) {
         Viewer& v = canvas->viewer();

@@ -1,4 +1,6 @@
 #include "GLCanvasFixture.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "geometry/FigureFixtures.h"
 
@@ -241,16 +243,16 @@ TEST_F(SegmentInkCache, AWarpedPlainBuildFollowsThePositionNotTheRotation) {
 TEST_F(SegmentInkCache, EditTargetAndEmptySegments) {
     Director* director = Director::instance();
     lookup();
-    director->canvasDragActive = true;
-    director->activeTool = 1;
-    director->drawingStrokeEditTarget = {1, 0, -1, 0, 1};
+    director->canvasInput().canvasDragActive = true;
+    director->tools().activeTool = 1;
+    director->canvasInput().drawingStrokeEditTarget = {1, 0, -1, 0, 1};
     const int builds = lookup()->strokeBuilds;
     EXPECT_EQ(builds, 4); // the edit target changes the light key: rebuilt
     strokes().push_back(wave("f", -20));
     EXPECT_EQ(lookup()->strokeBuilds, builds + 3); // no insert while editing
-    director->canvasDragActive = false;
-    director->activeTool = 0;
-    director->drawingStrokeEditTarget = {};
+    director->canvasInput().canvasDragActive = false;
+    director->tools().activeTool = 0;
+    director->canvasInput().drawingStrokeEditTarget = {};
 
     strokes().clear();
     const InkMeshCacheEntry* entry = lookup();

@@ -1,4 +1,7 @@
 #include "panels/Controls.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/KeyEditService.h"
 #include "panels/FrameRangePopup.h"
 #include "panels/NumericLineEdit.h"
 #include "panels/TweenPopups.h"
@@ -68,8 +71,8 @@ TEST(FrameDialogs, TweenPopupsKeepTheirChoices) {
 
 TEST_F(DirectorTest, TweenControlsDriveTheCurrentKey) {
     setKeys(director->layers.front(), {0, 10});
-    director->selectedFrames = {0};
-    director->currentKey = 0;
+    director->selection().selectedFrames = {0};
+    director->playback().currentKey = 0;
     Controls controls(director);
     controls.tweenTypeBox->setCurrentIndex(3);
     controls.stepBox->setCurrentIndex(2);
@@ -79,6 +82,6 @@ TEST_F(DirectorTest, TweenControlsDriveTheCurrentKey) {
     EXPECT_EQ(controls.tweenTypeBox->currentIndex(), 6);
     EXPECT_EQ(director->layers.front().frames.at(0).tweenType, 3) << "showing is not setting";
     controls.bridgeButton->setChecked(true);
-    EXPECT_TRUE(director->tweenBridgeMode);
-    director->tweenBridgeMode = false;
+    EXPECT_TRUE(director->keys().tweenBridgeMode);
+    director->keys().tweenBridgeMode = false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../DirectorTestSupport.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/FrameService.h"
 
 #include "core/Commands.h"
 #include "core/frames/Interpolation.h"
@@ -42,12 +44,12 @@ protected:
             return std::nullopt;
         };
         runners.message = [this](const QString& text) { messages.append(text); };
-        director->setFrameDialogRunners(runners);
+        director->keys().setFrameDialogRunners(runners);
         advancedAction()->setChecked(false);
     }
 
     void TearDown() override {
-        director->setFrameDialogRunners({});
+        director->keys().setFrameDialogRunners({});
         advancedAction()->setChecked(false);
         DirectorTest::TearDown();
     }
@@ -79,7 +81,7 @@ protected:
             figure.location = QPointF(x, 0.0);
             layer().frames[key] = makeFrame({figure}, tweenType);
         }
-        director->invalidateCaches();
+        director->frames().invalidateCaches();
     }
 
     double xAtKey(int key) {

@@ -1,4 +1,5 @@
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
 #include "model/GradientData.h"
 
@@ -23,7 +24,7 @@ class PresetFormula : public ::testing::TestWithParam<PresetCase> {};
 // A tween of span 999 puts offset k at x = k / 1000, which reaches every
 // sample point below exactly.
 double atX(int type, double x) {
-    return Director::getTweenProgress(999, int(std::lround(x * 1000.0)), type, 1);
+    return FrameService::getTweenProgress(999, int(std::lround(x * 1000.0)), type, 1);
 }
 
 } // namespace
@@ -61,16 +62,16 @@ TEST(InterpolationPresets, OvershootingPresetsLeaveTheRangeAndShakeStaysInIt) {
 
 TEST(InterpolationPresets, TweenProgressQuantisesAndHandlesSpanZero) {
     // Span 0: the next key follows at once, so the progress is the value at 0.5.
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(0, 3, Linear, 1), 0.5);
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(0, 0, EaseIn, 1), 0.25);
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(0, 1, Hold, 1), 0.0);
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(0, 1, Stepped, 1), 0.5);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(0, 3, Linear, 1), 0.5);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(0, 0, EaseIn, 1), 0.25);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(0, 1, Hold, 1), 0.0);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(0, 1, Stepped, 1), 0.5);
     // Offset 7 of a span of 9 held to every third frame is 6.
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(9, 7, Linear, 3), 0.6);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(9, 7, Linear, 3), 0.6);
     for (const int step : {1, 0, -4})
-        EXPECT_DOUBLE_EQ(Director::getTweenProgress(9, 7, Linear, step), 0.7);
+        EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(9, 7, Linear, step), 0.7);
     for (const int type : {int(Wiggle), 20, -1})
-        EXPECT_DOUBLE_EQ(Director::getTweenProgress(9, 4, type, 1), 0.4);
+        EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(9, 4, type, 1), 0.4);
 }
 
 TEST(InterpolationPresets, EaseInterpolationClampsItsInput) {
