@@ -1,13 +1,13 @@
 #include "app/MainWindow.h"
+
+#include "app/TextInputFocus.h"
+#include "core/Commands.h"
+#include "core/Director.h"
 #include "core/ImportExportService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/frames/KeyDragService.h"
 #include "core/frames/PlaybackService.h"
-
-#include "app/TextInputFocus.h"
-#include "core/Commands.h"
-#include "core/Director.h"
 
 #include <QAction>
 

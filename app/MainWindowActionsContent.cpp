@@ -1,20 +1,20 @@
 #include "app/MainWindow.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/Director.h"
 #include "core/ImportExportService.h"
+#include "core/UnavailableCommand.h"
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
+#include "motion/MotionPanel.h"
+#include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
 #include "rig/RigService.h"
 #include "stopmotion/StopMotionService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Commands.h"
-#include "core/Director.h"
-#include "core/UnavailableCommand.h"
-#include "motion/MotionPanel.h"
-#include "panels/TopBar.h"
 
 #include <QAction>
 

@@ -1,6 +1,4 @@
 #include "app/MainWindow.h"
-#include "core/figures/FigureEditService.h"
-#include "sound/SoundService.h"
 
 #include "core/Commands.h"
 #include "core/Director.h"
@@ -8,6 +6,7 @@
 #include "core/motion/MotionService.h"
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
+#include "sound/SoundService.h"
 
 #include <QAction>
 

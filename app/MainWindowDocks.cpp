@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
-#include "core/motion/MotionService.h"
 
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/clips/CharacterDesignColumn.h"
+#include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"

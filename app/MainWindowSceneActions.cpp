@@ -1,10 +1,10 @@
 #include "app/MainWindow.h"
-#include "core/frames/LayerService.h"
-#include "core/frames/SceneKeyService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/SceneKeyService.h"
 
 #include <QAction>
 

@@ -1,17 +1,17 @@
 #include "app/MainWindow.h"
-#include "core/frames/PlaybackService.h"
-#include "project/ProjectFileService.h"
 
 #include "app/TitleBar.h"
 #include "app/UpdateChecker.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 #include "app/MainWindow.h"
-#include "core/frames/PlaybackService.h"
-#include "project/ProjectFileService.h"
 
 #include "app/ModalDialogs.h"
 #include "app/ScenePresets.h"
 #include "app/StartupPopup.h"
 #include "core/Director.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "project/ProjectFileService.h"
 
 void MainWindow::runStartupPopup() {
     m_startupFlowRan = true;

@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
+
+#include "core/Commands.h"
+#include "core/Director.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "project/ProjectFileService.h"
-
-#include "core/Commands.h"
-#include "core/Director.h"
 #include "project/ProjectPrompt.h"
 #include "timeline/Timeline.h"
 

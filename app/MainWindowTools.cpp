@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
-#include "core/ToolService.h"
-#include "core/clips/ClipService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ToolIds.h"
+#include "core/ToolService.h"
+#include "core/clips/ClipService.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
 

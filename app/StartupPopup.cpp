@@ -1,12 +1,12 @@
 #include "app/StartupPopup.h"
-#include "core/ToolSettingsService.h"
-#include "project/ProjectFileService.h"
 
 #include "app/ScenePresets.h"
 #include "app/StartupLabel.h"
 #include "core/Director.h"
+#include "core/ToolSettingsService.h"
 #include "panels/SegmentedToggle.h"
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 #include "tools/DialogAccessibility.h"
 

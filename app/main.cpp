@@ -1,10 +1,10 @@
 #include "app/DimmedIconStyle.h"
-#include "project/ProjectFileService.h"
 #include "app/MainWindow.h"
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
 #include "app/UpdateChecker.h"
 #include "core/Director.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
 
 #include <QApplication>

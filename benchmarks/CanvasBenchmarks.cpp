@@ -10,11 +10,11 @@
 // - CanvasPaint/tenLayers (settled, onion composite valid) costs at most 1.5x
 //   CanvasPaint/currentLayerOnly: the other layers come from the composite.
 #include "canvas/Viewer.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/FrameService.h"
-#include "core/DisplayService.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 
@@ -94,9 +94,7 @@ void SegmentInkCache_rebuild(benchmark::State& state) {
         benchmark::DoNotOptimize(lookup(viewer, figure));
     }
 }
-BENCHMARK(SegmentInkCache_rebuild)
-    ->Name("SegmentInkCache/rebuild")
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SegmentInkCache_rebuild)->Name("SegmentInkCache/rebuild")->Unit(benchmark::kMicrosecond);
 
 void SegmentInkCache_append(benchmark::State& state) {
     Viewer& viewer = meshCanvas();

@@ -6,10 +6,10 @@
 //   a 60 fps frame (2.08 ms).
 // - ClipHit/cached is at least 10x cheaper than ClipHit/first.
 #include "canvas/GroupWarp.h"
-#include "core/frames/PlaybackService.h"
 #include "canvas/Viewer.h"
 #include "canvas/draw/WarpedPaths.h"
 #include "core/Director.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Layer.h"

@@ -10,9 +10,9 @@
 //   what keeping it saves.
 // - PenStroke/release (simplify, fit and commit) is below PenStroke/frame.
 #include "canvas/Viewer.h"
-#include "core/ToolSettingsService.h"
-#include "core/ToolService.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "model/Frame.h"
 #include "strokes/LivePreviewMesh.h"
@@ -133,11 +133,10 @@ void PenStrokeLivePreview(benchmark::State& state) {
     cache.update(shortPoints, shortPressures, stroke.style, stroke.settings, 1.0, QString());
     bool whole = true;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            whole ? cache.update(stroke.points, stroke.pressures, stroke.style, stroke.settings,
-                                 1.0, QString())
-                  : cache.update(shortPoints, shortPressures, stroke.style, stroke.settings, 1.0,
-                                 QString()));
+        benchmark::DoNotOptimize(whole ? cache.update(stroke.points, stroke.pressures, stroke.style,
+                                                      stroke.settings, 1.0, QString())
+                                       : cache.update(shortPoints, shortPressures, stroke.style,
+                                                      stroke.settings, 1.0, QString()));
         whole = !whole;
     }
 }

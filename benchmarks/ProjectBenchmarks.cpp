@@ -5,8 +5,8 @@
 // BM_TakeSaveSnapshot (the part of a save on the GUI thread) takes at most a
 // tenth of BM_BuildProjectContainer (the part on the save thread).
 #include "core/Director.h"
-#include "project/ProjectFileService.h"
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
@@ -131,7 +131,7 @@ void BM_TakeSaveSnapshot(benchmark::State& state) {
     for (auto _ : state) {
         SaveSnapshot snapshot;
         director->projectFiles().prepareSaveSnapshot(snapshot, director->layers, false,
-                                      QStringLiteral("/tmp/bench.vxproj"), true);
+                                                     QStringLiteral("/tmp/bench.vxproj"), true);
         benchmark::DoNotOptimize(snapshot.layers.size());
     }
     director->resetScene(1920, 1080);

@@ -11,22 +11,22 @@
 //   50 opaque figures redrawn during playback come from the pixmap cache.
 // - ExportFrames/hundredFrames, divided by 100, is within 1.2x of
 //   ExportFrames/warmSingle: an export keeps its targets across frames.
-#include "model/StrokeBrushSettings.h"
-#include "core/frames/FrameService.h"
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
 #include "geometry/Utilities.h"
-#include "model/Layer.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "model/Layer.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPointer>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>

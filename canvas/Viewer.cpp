@@ -1,10 +1,10 @@
 #include "canvas/Viewer.h"
-#include "core/canvasedit/CanvasInputService.h"
-#include "physics/PhysicsService.h"
 
 #include "brushes/DrawBrushOverlay.h"
 #include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "geometry/Utilities.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 

@@ -1,12 +1,12 @@
 // The brush outline shown in place of the system cursor while a brush tool is
 // current, and the Ctrl+Alt eyedropper of the colour tools.
 #include "canvas/Viewer.h"
-#include "core/ToolService.h"
-#include "core/ToolSettingsService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "brushes/DrawBrushOverlay.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 #include <QApplication>
 

@@ -1,15 +1,15 @@
 // The camera framing, its panel, the clip-edit backdrop and the status circles
 // of motion recording.
 #include "canvas/Viewer.h"
+
+#include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/SceneKeyService.h"
-#include "core/motion/MotionService.h"
-
-#include "core/Director.h"
 #include "core/frames/SceneState.h"
+#include "core/motion/MotionService.h"
 #include "model/Image.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 

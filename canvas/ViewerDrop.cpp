@@ -1,12 +1,12 @@
 // Drops onto the canvas: projects open, library files join the Library panel,
 // Library-panel items are placed, images become image figures at the drop point.
 #include "canvas/Viewer.h"
-#include "core/canvasedit/CanvasInputService.h"
-#include "core/frames/KeyEditService.h"
-#include "project/ProjectFileService.h"
 
 #include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/KeyEditService.h"
 #include "library/Library.h"
+#include "project/ProjectFileService.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,11 +1,11 @@
 // Keys, two-finger touch panning, pinch zoom and rotation, focus, enter and
 // leave, and the context-menu event of the canvas.
 #include "canvas/Viewer.h"
+
+#include "canvas/handles/EffectHandles.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/TimelineCellService.h"
-
-#include "canvas/handles/EffectHandles.h"
 
 #include "core/Director.h"
 #include "core/canvasedit/PenPath.h"

@@ -2,6 +2,8 @@
 // eyedropper, location picks and the right-button drag; brush tools go to the
 // stroke input and every other tool to the Director's canvas editing.
 #include "canvas/Viewer.h"
+
+#include "canvas/handles/EffectHandles.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -13,8 +15,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-
-#include "canvas/handles/EffectHandles.h"
 
 #include "core/Director.h"
 #include "stopmotion/MotionPathViewport.h"

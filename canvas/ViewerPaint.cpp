@@ -1,6 +1,11 @@
 // One paint of the canvas: the passes in their fixed order, through the main
 // framebuffer or straight onto the widget.
 #include "canvas/Viewer.h"
+
+#include "canvas/draw/GenerativeSceneFx.h"
+#include "canvas/draw/HandleOverlays.h"
+#include "canvas/draw/ToolPreviews.h"
+#include "canvas/handles/EffectHandles.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -13,11 +18,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/motion/MotionService.h"
 #include "physics/PhysicsService.h"
-
-#include "canvas/draw/GenerativeSceneFx.h"
-#include "canvas/draw/HandleOverlays.h"
-#include "canvas/draw/ToolPreviews.h"
-#include "canvas/handles/EffectHandles.h"
 
 #include "core/Director.h"
 #include "core/frames/SceneState.h"

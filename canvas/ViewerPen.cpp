@@ -2,12 +2,12 @@
 // that draws brush strokes with real pressure and time stamps, pans with the
 // pan tool and turns everything else into mouse events.
 #include "canvas/Viewer.h"
-#include "core/ToolService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "canvas/NativePenSample.h"
 #include "canvas/TemporaryToolHost.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,12 +2,12 @@
 // straight-line and angle-snap modifiers, end snapping, and the fit and commit
 // of the finished stroke.
 #include "canvas/Viewer.h"
-#include "core/ToolService.h"
-#include "core/ToolSettingsService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "geometry/CubicFitting.h"
 #include "geometry/StrokeFitOptions.h"
 #include "geometry/Utilities.h"

@@ -265,7 +265,7 @@ public:
 private:
     Director();
 
-    // Made first and gone last: every other member may reach them.
+    // The services, made and gone with the Director.
     std::unique_ptr<PlaybackService> m_playback;
     std::unique_ptr<DisplayService> m_display;
     std::unique_ptr<ToolSettingsService> m_toolSettings;

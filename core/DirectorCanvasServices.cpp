@@ -2,17 +2,17 @@
 // buttons' sessions, layer effects, the live state of a recording and the dab
 // layouts of stamp strokes.
 #include "core/Director.h"
+
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxStackBlend.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/TrackKeys.h"
 #include "core/motion/MotionService.h"
 #include "physics/PhysicsService.h"
-
-#include "core/frames/FxStackBlend.h"
-#include "core/frames/TrackKeys.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/StampDabs.h"
@@ -38,9 +38,9 @@ constexpr std::size_t stampLayoutBudget = 4096;
 } // namespace
 
 bool CanvasInputService::canBeginMultiStrokeBuildSession() const {
-    const bool drawingTool = m_director.tools().activeTool == 4 ||
-                             m_director.tools().activeTool == 11 ||
-                             m_director.tools().activeTool == 13 || m_director.tools().activeTool == 17;
+    const bool drawingTool =
+        m_director.tools().activeTool == 4 || m_director.tools().activeTool == 11 ||
+        m_director.tools().activeTool == 13 || m_director.tools().activeTool == 17;
     if (!drawingTool || multiStrokeSession.isActive() ||
         m_director.selection().selectedFigureIds.size() != 1 ||
         m_director.selection().selectedSegment < 0)

@@ -1,12 +1,12 @@
 #include "core/Director.h"
-#include "core/DisplayService.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/PlaybackService.h"
-#include "physics/PhysicsService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/DisplayService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "physics/PhysicsService.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>

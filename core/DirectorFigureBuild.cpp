@@ -1,8 +1,8 @@
 #include "core/Director.h"
-#include "core/figures/SelectionService.h"
 
 #include "canvas/Viewer.h"
 #include "core/FigureBuild.h"
+#include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "model/Frame.h"
 

@@ -1,6 +1,6 @@
 #include "core/Director.h"
-#include "core/ImportExportService.h"
 
+#include "core/ImportExportService.h"
 #include "core/UnavailableCommand.h"
 
 // Rendering to files and reading media into the timeline are not in this

@@ -1,4 +1,7 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -7,11 +10,8 @@
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
-#include "sound/SoundService.h"
-
-#include "canvas/Viewer.h"
-#include "core/DirectorWindow.h"
 #include "settings/SettingsStore.h"
+#include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
@@ -213,8 +213,8 @@ PlaybackService::PlaybackRange PlaybackService::playbackRange(int playheadAtStar
         const int layerLast =
             std::max(m_director.frames().getTotalFramesInLayer(m_director.currentLayer) - 1, 0);
         const auto resolve = [&](int value) {
-            const int key =
-                m_director.frames().getKeyForFrameOrIndex(std::min(value, lastIndex), m_director.currentLayer);
+            const int key = m_director.frames().getKeyForFrameOrIndex(std::min(value, lastIndex),
+                                                                      m_director.currentLayer);
             return std::clamp(key, 0, layerLast);
         };
         range.first = resolve(playRangeStart);
@@ -338,7 +338,8 @@ void PlaybackService::selectCellAfterStop(int lastShown) {
             target = k - 1;
         else
             target = k;
-    } else if (m_director.currentLayer >= 0 && m_director.currentLayer < int(m_director.layers.size()) &&
+    } else if (m_director.currentLayer >= 0 &&
+               m_director.currentLayer < int(m_director.layers.size()) &&
                !m_director.layers[std::size_t(m_director.currentLayer)].frames.empty()) {
         const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
         const auto after = frames.upper_bound(n);

@@ -1,8 +1,12 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipFrames.h"
+#include "core/clips/ClipImagePoints.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/frames/ClipChangeService.h"
@@ -10,15 +14,11 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/MarkerService.h"
 #include "core/frames/SceneKeyService.h"
+#include "geometry/Utilities.h"
+#include "library/Library.h"
 #include "library/LibraryService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
-
-#include "canvas/Viewer.h"
-#include "core/clips/ClipFrames.h"
-#include "core/clips/ClipImagePoints.h"
-#include "geometry/Utilities.h"
-#include "library/Library.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -254,7 +254,8 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
     m_director.display().highQuality = quality;
     if (m_director.viewer->exportImage.isNull())
         return QPixmap();
-    return QPixmap::fromImage(m_director.viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation));
+    return QPixmap::fromImage(
+        m_director.viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation));
 }
 
 void ClipService::syncEditedClipToGroup(bool refit) {

@@ -1,4 +1,7 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -8,15 +11,12 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
+#include "panels/Properties.h"
+#include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
 #include "rig/RigService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
-
-#include "canvas/Viewer.h"
-#include "core/DirectorWindow.h"
-#include "panels/Properties.h"
-#include "panels/TopBar.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
@@ -242,7 +242,8 @@ void Director::setPlayheadFrame(int frame, bool settled, bool stepping) {
 
     const int total = frames().getTotalFrames();
     if (total > 0 && playback().playhead < total) {
-        const KeyPosition position = frames().findKeyForFrame(playback().playhead, currentLayer, true);
+        const KeyPosition position =
+            frames().findKeyForFrame(playback().playhead, currentLayer, true);
         if (position.key == -1) {
             // The current layer ends before the playhead.
             selection().selectedFigureIds.clear();

@@ -1,12 +1,12 @@
 #include "core/Director.h"
+
+#include "brushes/BrushCatalogue.h"
+#include "core/DirectorWindow.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
-
-#include "brushes/BrushCatalogue.h"
-#include "core/DirectorWindow.h"
 #include "panels/TopBar.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
@@ -126,8 +126,10 @@ void ToolSettingsService::loadToolSlots() {
     blob.thickness = std::min(blob.thickness, 300.0);
 
     for (const int slot : {int(SegmentSlot), int(BucketSlot), int(PenSlot)}) {
-        loadToolColorSlot(m_director.frames().settingsStore(), slot, toolColorSlots[std::size_t(slot)], baseColor);
-        loadToolDrawingSettings(m_director.frames().settingsStore(), slot, toolColorSlots[std::size_t(slot)], draw);
+        loadToolColorSlot(m_director.frames().settingsStore(), slot,
+                          toolColorSlots[std::size_t(slot)], baseColor);
+        loadToolDrawingSettings(m_director.frames().settingsStore(), slot,
+                                toolColorSlots[std::size_t(slot)], draw);
     }
 
     ToolColorSlot polyfillBase;

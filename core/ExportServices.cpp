@@ -1,9 +1,9 @@
 // Services of the export side that renders and the Director share.
 #include "core/ExportServices.h"
-#include "core/ImportExportService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/ImportExportService.h"
 
 QString withExportErrorDetails(const Viewer& viewer, const QString& message) {
     if (viewer.lastExportError.isEmpty())

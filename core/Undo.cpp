@@ -1,12 +1,12 @@
 #include "core/Undo.h"
+
+#include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "morphs/MorphService.h"
 #include "stopmotion/StopMotionService.h"
-
-#include "core/Director.h"
 
 Undo* Undo::instance() {
     static Undo undo;

@@ -1,4 +1,8 @@
 #include "core/ToolService.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/Undo.h"
 #include "core/UndoItem.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -7,12 +11,8 @@
 #include "core/frames/PlaybackService.h"
 #include "morphs/MorphService.h"
 #include "sound/SoundService.h"
-#include "stopmotion/StopMotionService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Director.h"
-#include "core/Undo.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"

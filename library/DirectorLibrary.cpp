@@ -1,11 +1,11 @@
 #include "core/Director.h"
+
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "library/LibraryService.h"
-#include "project/ProjectFileService.h"
-
 #include "geometry/Utilities.h"
 #include "library/Library.h"
+#include "library/LibraryService.h"
+#include "project/ProjectFileService.h"
 
 #include <QDir>
 #include <QFileInfo>

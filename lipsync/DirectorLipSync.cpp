@@ -1,7 +1,7 @@
 #include "core/Director.h"
-#include "lipsync/LipSyncService.h"
 
 #include "core/UnavailableCommand.h"
+#include "lipsync/LipSyncService.h"
 
 void LipSyncService::applyLipSync() {
     reportUnavailableCommand(m_director, tr("Lip sync"));

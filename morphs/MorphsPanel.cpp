@@ -1,7 +1,7 @@
 #include "morphs/MorphsPanel.h"
-#include "core/figures/SelectionService.h"
 
 #include "core/Director.h"
+#include "core/figures/SelectionService.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

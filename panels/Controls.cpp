@@ -1,9 +1,9 @@
 #include "panels/Controls.h"
-#include "core/frames/KeyEditService.h"
 
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/KeyEditService.h"
 
 #include <QAction>
 #include <QComboBox>

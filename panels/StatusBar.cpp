@@ -1,10 +1,10 @@
 #include "panels/StatusBar.h"
-#include "core/ToolService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ToolIds.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "panels/TopBar.h"
-#include "core/ToolService.h"
-#include "core/ToolSettingsService.h"
-#include "core/canvasedit/CanvasInputService.h"
-#include "project/ProjectFileService.h"
 
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "panels/TweenPopups.h"
-#include "core/frames/KeyEditService.h"
 
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/KeyEditService.h"
 #include "panels/NumericLineEdit.h"
 
 #include <QCheckBox>

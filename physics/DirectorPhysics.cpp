@@ -1,10 +1,10 @@
 #include "core/Director.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/PlaybackService.h"
-#include "physics/PhysicsService.h"
 
 #include "canvas/Viewer.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "physics/PhysicsService.h"
 
 #include <QTimer>
 

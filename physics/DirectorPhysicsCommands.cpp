@@ -1,10 +1,10 @@
 #include "core/Director.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/SceneKeyService.h"
-#include "physics/PhysicsService.h"
 
 #include "canvas/Viewer.h"
 #include "core/UnavailableCommand.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "physics/PhysicsService.h"
 
 #include <algorithm>
 #include <set>

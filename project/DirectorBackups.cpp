@@ -1,8 +1,8 @@
 #include "core/Director.h"
-#include "core/frames/PlaybackService.h"
-#include "project/ProjectFileService.h"
 
+#include "core/frames/PlaybackService.h"
 #include "project/Backups.h"
+#include "project/ProjectFileService.h"
 
 #include <QDir>
 #include <QTimer>

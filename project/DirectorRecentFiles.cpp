@@ -1,7 +1,7 @@
 #include "core/Director.h"
-#include "project/ProjectFileService.h"
 
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
 #include "project/RecentFiles.h"
 #include "sound/ProjectSoundAssets.h"
 

@@ -1,19 +1,19 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
+#include "core/ProjectPalette.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "physics/PhysicsService.h"
-#include "project/ProjectFileService.h"
-
-#include "canvas/Viewer.h"
-#include "core/DirectorWindow.h"
-#include "core/ProjectPalette.h"
 #include "io/AtomicFile.h"
 #include "particles/ParticleSprites.h"
+#include "physics/PhysicsService.h"
 #include "project/Backups.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
@@ -213,10 +213,10 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
                            !m_director.clips().clipEditStack.empty() &&
                            m_director.clips().clipEditStack.front().canvasSceneWidth > 0 &&
                            m_director.clips().clipEditStack.front().canvasSceneHeight > 0;
-    snapshot.scene.width = keptAside           ? m_director.clips().clipEditStack.front().canvasSceneWidth
+    snapshot.scene.width = keptAside ? m_director.clips().clipEditStack.front().canvasSceneWidth
                            : m_director.viewer ? m_director.viewer->sceneWidth
                                                : m_director.sceneWidth;
-    snapshot.scene.height = keptAside           ? m_director.clips().clipEditStack.front().canvasSceneHeight
+    snapshot.scene.height = keptAside ? m_director.clips().clipEditStack.front().canvasSceneHeight
                             : m_director.viewer ? m_director.viewer->sceneHeight
                                                 : m_director.sceneHeight;
     snapshot.scene.gravityAngle = m_director.physics().gravityAngle;

@@ -1,7 +1,7 @@
 #include "project/ProjectSaveThread.h"
-#include "project/ProjectFileService.h"
 
 #include "io/AtomicFile.h"
+#include "project/ProjectFileService.h"
 
 #include "core/Director.h"
 #include "project/SaveSnapshot.h"

@@ -1,8 +1,8 @@
 #include "render/OffscreenRenderContext.h"
-#include "core/DisplayService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
 
 OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
     : m_viewer(v)

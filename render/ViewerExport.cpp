@@ -1,20 +1,20 @@
 // Export rendering: one frame of the scene offscreen at the export size,
 // through the full GPU pipeline, into the export image.
 #include "canvas/Viewer.h"
+
+#include "canvas/draw/GenerativeSceneFx.h"
+#include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/SceneKeyService.h"
-#include "stopmotion/StopMotionService.h"
-
-#include "canvas/draw/GenerativeSceneFx.h"
-#include "core/Director.h"
 #include "model/Image.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameState.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>

@@ -2,10 +2,10 @@
 // its own lists (previews, the figures-to-image command) and one frame of a
 // clip fitted into a square.
 #include "canvas/Viewer.h"
-#include "core/DisplayService.h"
-#include "core/clips/ClipService.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/clips/ClipService.h"
 #include "model/Frame.h"
 #include "model/Group.h"
 #include "model/Image.h"

@@ -2,11 +2,11 @@
 // drawn directly, from the playback cache, through a figure framebuffer with
 // its effects, or as one translucent picture.
 #include "canvas/Viewer.h"
+
+#include "canvas/draw/GenerativeSceneFx.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
-
-#include "canvas/draw/GenerativeSceneFx.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"

@@ -1,11 +1,11 @@
 // The layer composite: a layer with effects or an opacity below 1 is drawn
 // alone into the layer framebuffer and composited as one picture.
 #include "canvas/Viewer.h"
-#include "core/DisplayService.h"
-#include "core/frames/LayerService.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "core/LayerFxState.h"
+#include "core/frames/LayerService.h"
 #include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>

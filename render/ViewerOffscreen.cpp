@@ -1,10 +1,10 @@
 // Pictures drawn away from the canvas: the layers of a frame for export, the
 // bucket-fill mask, and the offscreen target they render through.
 #include "canvas/Viewer.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/LayerService.h"
 
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
 #include "model/Frame.h"
 #include "render/OffscreenRenderContext.h"
 

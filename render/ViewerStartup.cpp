@@ -1,11 +1,11 @@
 // OpenGL start-up of the canvas: the capability check, the widget's GL
 // initialisation, readiness on demand and the release routines.
 #include "canvas/Viewer.h"
+
+#include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "core/frames/PlaybackService.h"
-
-#include "core/Director.h"
 #include "render/GLDiagnostics.h"
 
 #include <QOpenGLContext>

@@ -1,11 +1,11 @@
 #include "settings/SettingsWindow.h"
-#include "core/ToolSettingsService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/ToolSettingsService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
 

@@ -1,10 +1,10 @@
 #include "core/Director.h"
+
+#include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
-
-#include "core/Undo.h"
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 #include "timeline/AdvancedTimeline.h"

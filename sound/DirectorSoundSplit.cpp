@@ -1,10 +1,10 @@
 #include "core/Director.h"
+
+#include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
 #include "sound/SoundService.h"
-
-#include "core/Undo.h"
 
 #include <algorithm>
 #include <cmath>

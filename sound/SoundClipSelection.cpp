@@ -1,8 +1,8 @@
 #include "sound/SoundClipSelection.h"
-#include "core/figures/SelectionService.h"
-#include "sound/SoundService.h"
 
 #include "core/Director.h"
+#include "core/figures/SelectionService.h"
+#include "sound/SoundService.h"
 
 #include <algorithm>
 

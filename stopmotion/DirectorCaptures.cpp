@@ -1,8 +1,8 @@
 #include "core/Director.h"
-#include "core/frames/PlaybackService.h"
-#include "stopmotion/StopMotionService.h"
 
+#include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "stopmotion/ReferenceWindow.h"
-#include "core/ToolSettingsService.h"
 
 #include "core/CacheFolder.h"
 #include "core/Director.h"
+#include "core/ToolSettingsService.h"
 
 #include <QCloseEvent>
 #include <QCollator>

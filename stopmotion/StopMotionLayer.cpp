@@ -1,7 +1,7 @@
 #include "stopmotion/StopMotionLayer.h"
-#include "stopmotion/StopMotionService.h"
 
 #include "core/Director.h"
+#include "stopmotion/StopMotionService.h"
 
 namespace {
 int firstStopMotionLayer(const Director& director) {

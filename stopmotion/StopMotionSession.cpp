@@ -1,8 +1,8 @@
 #include "stopmotion/StopMotionSession.h"
-#include "project/ProjectFileService.h"
 
 #include "core/Director.h"
 #include "devices/DslrCamera.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLayer.h"

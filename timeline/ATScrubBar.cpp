@@ -1,9 +1,9 @@
 #include "timeline/ATScrubBar.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameCommandMenus.h"

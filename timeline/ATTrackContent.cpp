@@ -1,11 +1,11 @@
 #include "timeline/ATTrackContent.h"
+
+#include "core/Director.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
-
-#include "core/Director.h"
 #include "sound/SoundClipSelection.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"

@@ -1,13 +1,13 @@
 #include "core/figures/SelectionService.h"
+
+#include "core/Director.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-#include "sound/SoundService.h"
-#include "timeline/ATTrackContent.h"
-
-#include "core/Director.h"
 #include "fx/FxTimelineLook.h"
 #include "sound/SoundClipSelection.h"
+#include "sound/SoundService.h"
+#include "timeline/ATTrackContent.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
 #include "timeline/TrackRowKeys.h"

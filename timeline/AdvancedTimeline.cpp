@@ -1,11 +1,11 @@
 #include "timeline/AdvancedTimeline.h"
+
+#include "core/Commands.h"
+#include "core/Director.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
-
-#include "core/Commands.h"
-#include "core/Director.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/ATTrackContent.h"

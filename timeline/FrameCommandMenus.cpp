@@ -1,11 +1,11 @@
 #include "timeline/FrameCommandMenus.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "core/Clipboard.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,10 +1,10 @@
 #include "timeline/FrameViewer.h"
+
+#include "core/Director.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-
-#include "core/Director.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "timeline/TimelineRows.h"
+
+#include "core/Director.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-
-#include "core/Director.h"
 #include "model/FigureFx.h"
 #include "model/FxClip.h"
 #include "model/SceneFx.h"

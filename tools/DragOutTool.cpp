@@ -1,7 +1,7 @@
 #include "tools/DragOutTool.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 namespace {
 

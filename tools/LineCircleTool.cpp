@@ -1,15 +1,15 @@
 #include "tools/LineCircleTool.h"
+
+#include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
+#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
-#include "core/frames/PlaybackService.h"
-
-#include "core/Director.h"
-#include "core/Undo.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 

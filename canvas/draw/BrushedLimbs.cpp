@@ -1,10 +1,10 @@
 // Limbs painted with the figure's brush, and the wobble (line boil) of paths.
 #include "canvas/draw/BrushedLimbs.h"
-#include "core/frames/FrameService.h"
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/WarpedPaths.h"
+#include "core/frames/FrameService.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"

@@ -2,12 +2,12 @@
 // test first, then the clip frame's outline placed or bent as it is drawn,
 // kept for the last few clip segments tested.
 #include "canvas/draw/ClipOutlines.h"
-#include "core/clips/ClipService.h"
-#include "core/frames/FrameService.h"
-#include "rig/RigService.h"
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/WarpedPaths.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "rig/RigService.h"
 
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"

@@ -2,25 +2,25 @@
 // by the clip transform or bent along the segment's spine by a group warp.
 // Clips nest; each level saves and restores the clip state it changes.
 #include "canvas/Viewer.h"
+
 #include "canvas/draw/ClipContentMesh.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/ImageSegments.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/WarpedPaths.h"
+#include "core/Director.h"
 #include "core/DisplayService.h"
+#include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
-#include "rig/RigService.h"
-
-#include "core/Director.h"
-#include "core/clips/ClipFrames.h"
 #include "geometry/ClipPlacement.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/FigureClipOrder.h"
 #include "model/Group.h"
 #include "render/FigureEffectBounds.h"
+#include "rig/RigService.h"
 
 #include <QPainter>
 #include <QScopeGuard>

@@ -1,28 +1,28 @@
 // One figure of a frame: text, fill, line and circle segments and drawing
 // strokes, with the handles the overlays draw afterwards.
 #include "canvas/Viewer.h"
+
+#include "brushes/BrushIdKinds.h"
+#include "brushes/FillPaintPainting.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "canvas/draw/WarpedPaths.h"
+#include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "rig/RigService.h"
-
-#include "brushes/BrushIdKinds.h"
-#include "brushes/FillPaintPainting.h"
-#include "core/Director.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/GeometryRenderKey.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "rig/RigService.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>

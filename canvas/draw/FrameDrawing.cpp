@@ -1,15 +1,15 @@
 // One frame of the scene into a painter: the figures of every visible layer
 // in layer order, or of one layer.
 #include "canvas/Viewer.h"
+
 #include "canvas/draw/SkinDeformations.h"
 #include "canvas/draw/ToolPreviews.h"
+#include "core/Director.h"
+#include "core/LayerFxState.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
-
-#include "core/Director.h"
-#include "core/LayerFxState.h"
 #include "model/Frame.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 

@@ -1,11 +1,11 @@
 // Particle and light scene effects placed in the frame: below the layers,
 // under a chosen layer or above them; and the Energy particles of figures.
 #include "canvas/draw/GenerativeSceneFx.h"
-#include "core/DisplayService.h"
-#include "core/figures/SelectionService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/SceneState.h"
 #include "model/EmitterKeys.h"
 #include "particles/ParticleBatch.h"

@@ -1,17 +1,17 @@
 #include "canvas/draw/HandleOverlays.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/PlaybackService.h"
-#include "rig/RigService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Director.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 #include "model/Layer.h"
+#include "rig/RigService.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,14 +1,14 @@
 // Image segments: the picture an image group shows at the drawn frame,
 // stretched from joint to joint.
 #include "canvas/draw/ImageSegments.h"
-#include "core/frames/ClipChangeService.h"
-#include "core/frames/FrameService.h"
-#include "rig/RigService.h"
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/WarpedPaths.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "rig/RigService.h"
 
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"

@@ -1,14 +1,14 @@
 // Onion skins: the other layers and the neighbouring drawings of the current
 // layer, rendered a few layer frames per paint into two composites.
 #include "canvas/Viewer.h"
+
+#include "core/Director.h"
 #include "core/DisplayService.h"
+#include "core/LayerFxState.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/motion/MotionService.h"
-
-#include "core/Director.h"
-#include "core/LayerFxState.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>

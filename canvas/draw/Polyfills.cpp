@@ -1,13 +1,13 @@
 // Polyfills: filled polygons through a figure's joints, drawn at their place
 // in the figure's stacking order, and the polygon the fill tool is building.
 #include "canvas/Viewer.h"
+
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/WarpedPaths.h"
+#include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
-
-#include "core/Director.h"
 #include "geometry/FigureOutline.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"

@@ -1,12 +1,12 @@
 // The handles of one segment for the overlays: the same rules for limbs,
 // pictures and clips, with the image/clip handle mode swapping joints for marks.
 #include "canvas/draw/SegmentHandles.h"
-#include "core/ToolService.h"
-#include "core/figures/SelectionService.h"
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ImageSegments.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 

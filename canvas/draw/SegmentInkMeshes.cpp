@@ -1,11 +1,11 @@
 // The GPU meshes of a drawing segment's strokes, kept between paints and
 // updated stroke by stroke.
 #include "canvas/Viewer.h"
+
 #include "canvas/draw/SegmentStrokes.h"
+#include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
-
-#include "core/Director.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/GeometryRenderKey.h"

@@ -1,18 +1,18 @@
 // Skin meshes of a frame, solved together before the frame is drawn.
 #include "canvas/draw/SkinDeformations.h"
-#include "core/clips/ClipService.h"
-#include "core/frames/FrameService.h"
-#include "rig/RigService.h"
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ClipContentMesh.h"
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "rig/RigService.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
 // The freehand strokes of a drawing segment: GPU ink meshes and stamps when
 // the painter is GL-backed, painter paths and tip images otherwise.
 #include "canvas/Viewer.h"
-#include "canvas/draw/SegmentStrokes.h"
-#include "canvas/draw/WarpedPaths.h"
-#include "core/ToolService.h"
-#include "core/canvasedit/CanvasInputService.h"
-#include "core/frames/FrameService.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
 #include "brushes/FillPaintPainting.h"
+#include "canvas/draw/SegmentStrokes.h"
+#include "canvas/draw/WarpedPaths.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/FrameService.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/DrawingSegments.h"

@@ -2,14 +2,14 @@
 // path, the live stroke (GPU mesh, else QPainter), the lasso and the
 // stabiliser string.
 #include "canvas/draw/ToolPreviews.h"
+
+#include "canvas/Viewer.h"
+#include "canvas/draw/SegmentStrokes.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
-
-#include "canvas/Viewer.h"
-#include "canvas/draw/SegmentStrokes.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"

@@ -1,14 +1,14 @@
 // The selected Energy effect's origin and end handles, and the two one-shot
 // segment picks (the Energy target and a segment's clip window).
 #include "canvas/handles/EffectHandles.h"
+
+#include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-
-#include "canvas/Viewer.h"
 
 #include "core/Director.h"
 #include "core/frames/EffectEdits.h"

@@ -2,6 +2,8 @@
 // drags that shape it (live previews, one undo step at the release) and the
 // clicks that select it.
 #include "canvas/handles/EffectHandles.h"
+
+#include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
@@ -9,8 +11,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-
-#include "canvas/Viewer.h"
 
 #include "core/Director.h"
 #include "core/frames/EffectEdits.h"

@@ -2,21 +2,21 @@
 // the Director takes them: the tool object first, else figure selection and,
 // with the move tool, dragging figures and turning their segments.
 #include "core/Director.h"
+
+#include "core/ImageIds.h"
 #include "core/ToolService.h"
+#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/SegmentTurns.h"
+#include "core/figures/SelectedKeyEdits.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "rig/RigService.h"
-
-#include "core/ImageIds.h"
-#include "core/Undo.h"
-#include "core/figures/SegmentTurns.h"
-#include "core/figures/SelectedKeyEdits.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "rig/RigService.h"
 #include "tools/Tool.h"
 
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
+#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Undo.h"
 
 void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
     Q_UNUSED(fromUndo);

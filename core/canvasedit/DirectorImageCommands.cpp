@@ -1,14 +1,14 @@
 #include "core/Director.h"
-#include "core/canvasedit/ImageCommandService.h"
-#include "core/clips/ClipService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "stopmotion/StopMotionService.h"
 
 #include "canvas/Viewer.h"
 #include "core/UnavailableCommand.h"
+#include "core/canvasedit/ImageCommandService.h"
+#include "core/clips/ClipService.h"
 #include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <algorithm>
 

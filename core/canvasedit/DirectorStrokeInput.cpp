@@ -1,23 +1,23 @@
 // What the canvas's brush tools hand over: finished strokes become figures,
 // erase and sculpt gestures edit the current key as one undo step each.
 #include "core/Director.h"
+
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
+#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "morphs/MorphService.h"
-
-#include "core/Undo.h"
 #include "geometry/CubicFitting.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingErase.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "morphs/MorphService.h"
 #include "strokes/SculptBrush.h"
 
 #include <QPainterPathStroker>

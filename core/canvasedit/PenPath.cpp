@@ -1,8 +1,8 @@
 #include "core/canvasedit/PenPath.h"
-#include "core/ToolService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "geometry/CubicFitting.h"
 #include "tools/PenTool.h"
 

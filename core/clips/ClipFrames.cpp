@@ -1,7 +1,7 @@
 #include "core/clips/ClipFrames.h"
-#include "core/clips/ClipService.h"
 
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
 #include "core/frames/KeyLookup.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/SegmentOutline.h"

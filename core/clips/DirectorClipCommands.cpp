@@ -1,7 +1,7 @@
 #include "core/Director.h"
-#include "core/clips/ClipService.h"
 
 #include "core/UnavailableCommand.h"
+#include "core/clips/ClipService.h"
 
 // Clip editing and the character commands that build on it are not in this
 // version; each command says so instead of doing nothing.

@@ -1,10 +1,10 @@
 #include "core/Director.h"
-#include "core/clips/ClipService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>

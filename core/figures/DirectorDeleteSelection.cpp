@@ -1,16 +1,16 @@
 #include "core/Director.h"
+
+#include "core/DeleteDispatch.h"
 #include "core/ToolService.h"
+#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "sound/SoundService.h"
-
-#include "core/DeleteDispatch.h"
-#include "core/Undo.h"
 #include "geometry/Utilities.h"
+#include "sound/SoundService.h"
 #include "timeline/AdvancedTimeline.h"
 #include "tools/PenTool.h"
 

@@ -1,14 +1,14 @@
 #include "core/Director.h"
-#include "core/figures/FigureEditService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentTurns.h"
 #include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>

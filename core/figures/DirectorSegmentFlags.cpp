@@ -1,11 +1,11 @@
 #include "core/Director.h"
-#include "core/figures/FigureEditService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "core/UnavailableCommand.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <functional>

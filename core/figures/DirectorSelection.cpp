@@ -1,10 +1,10 @@
 #include "core/Director.h"
+
 #include "core/ToolService.h"
+#include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-
-#include "core/Undo.h"
 
 namespace {
 

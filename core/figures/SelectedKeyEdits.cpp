@@ -1,9 +1,9 @@
 #include "core/figures/SelectedKeyEdits.h"
-#include "core/figures/SelectionService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 
 bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>& edit,

@@ -1,10 +1,10 @@
 #include "core/Director.h"
-#include "core/frames/FrameService.h"
-#include "core/motion/MotionService.h"
 
+#include "core/frames/FrameService.h"
 #include "core/frames/IKChain.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/Wiggle.h"
+#include "core/motion/MotionService.h"
 #include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
 

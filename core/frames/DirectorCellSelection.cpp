@@ -1,11 +1,11 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-
-#include "canvas/Viewer.h"
 #include "core/frames/TrackKeys.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"

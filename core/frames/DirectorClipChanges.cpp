@@ -1,4 +1,7 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -8,9 +11,6 @@
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
 #include "sound/SoundService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Undo.h"
 #include "timeline/FrameViewer.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "core/Director.h"
+
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "physics/PhysicsService.h"
-
 #include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
+#include "physics/PhysicsService.h"
 
 std::vector<Figure> FrameService::keyFiguresWithClips(int layerIndex, int key,
                                                       int totalFrame) const {

@@ -1,15 +1,15 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Clipboard.h"
+#include "core/ImageIds.h"
+#include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Clipboard.h"
-#include "core/ImageIds.h"
-#include "core/Undo.h"
 #include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
 #include "timeline/AdvancedTimeline.h"
@@ -115,8 +115,8 @@ void KeyEditService::cut(bool) {
         if (clipsPruned) {
             Undo::instance()->setTopEntryMode(LinkFirst);
             layer.fxClips = clipsAfter;
-            Undo::instance()->addLayerFxKeysWithClips(m_director.currentLayer, layer.fxKeys, layer.fxKeys,
-                                                      clipsBefore, layer.nextFxClipId,
+            Undo::instance()->addLayerFxKeysWithClips(m_director.currentLayer, layer.fxKeys,
+                                                      layer.fxKeys, clipsBefore, layer.nextFxClipId,
                                                       layer.fxClips, layer.nextFxClipId);
             Undo::instance()->setTopEntryMode(LinkLast);
         }
@@ -303,5 +303,6 @@ void KeyEditService::pasteImage(const QImage& image, QPointF position) {
     figure.location = position;
     figure.segments.push_back(segment);
     m_director.clips().addFigure(std::move(figure), false, -1, true, false, false, false, -1);
-    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore, m_director.imageGroups);
+    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
+                                   m_director.imageGroups);
 }

@@ -1,13 +1,13 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
+#include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-
-#include "canvas/Viewer.h"
-#include "core/DirectorWindow.h"
-#include "core/Undo.h"
 #include "geometry/Utilities.h"
 #include "panels/FrameDialogRunners.h"
 
@@ -262,7 +262,8 @@ void KeyEditService::createCycle(bool) {
     std::vector<Frame> before;
     for (int k = e + 1; k <= last; ++k) {
         keys.push_back(m_director.frames().keyAtIndex(m_director.currentLayer, k));
-        before.push_back(m_director.layers[std::size_t(m_director.currentLayer)].frames.at(keys.back()));
+        before.push_back(
+            m_director.layers[std::size_t(m_director.currentLayer)].frames.at(keys.back()));
     }
     bool changed = false;
     bool skippedFigure = false;

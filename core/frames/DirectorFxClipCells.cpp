@@ -1,17 +1,17 @@
 #include "core/Director.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/SceneKeyService.h"
-#include "core/frames/TimelineCellService.h"
-#include "sound/SoundService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/FxClipKeys.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
 #include "fx/FxClipResolve.h"
+#include "sound/SoundService.h"
 
 #include <iterator>
 #include <utility>
@@ -226,7 +226,8 @@ void TimelineCellService::setFxPropertyTweenType(int preset) {
         if (!m_director.noUndo)
             Undo::instance()->addPropKeyframesWithFx(
                 {frame}, {std::move(before)}, {m_director.propKeyframes.keysAt(frame)}, clipsBefore,
-                nextIdBefore, m_director.propKeyframes.sceneFxClips, m_director.propKeyframes.nextSceneFxClipId);
+                nextIdBefore, m_director.propKeyframes.sceneFxClips,
+                m_director.propKeyframes.nextSceneFxClipId);
     } else {
         if (!m_director.isValidLayer(cell.row))
             return;

@@ -1,15 +1,15 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
-#include "sound/SoundService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Undo.h"
 #include "model/GlobalConstants.h"
+#include "sound/SoundService.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
@@ -217,7 +217,8 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
     m_director.sound().invalidateSoundCache();
     if (m_director.frameViewer) {
         m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(m_director.currentLayer, target));
+        m_director.frameViewer->scrollToFrame(
+            m_director.frames().keyIndexOf(m_director.currentLayer, target));
     }
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // The retimed key stays selected, so that the next nudge moves it again.
@@ -325,9 +326,9 @@ void KeyDragService::recordPropKeyMove(int fromFrame, int toFrame,
     PropKeyframeFrameSnapshot toBefore = m_director.propKeyframes.keysAt(toFrame);
     move();
     if (!m_director.noUndo)
-        Undo::instance()->addPropKeyMove(std::move(fromBefore), std::move(toBefore),
-                                         m_director.propKeyframes.keysAt(fromFrame),
-                                         m_director.propKeyframes.keysAt(toFrame), fromFrame, toFrame);
+        Undo::instance()->addPropKeyMove(
+            std::move(fromBefore), std::move(toBefore), m_director.propKeyframes.keysAt(fromFrame),
+            m_director.propKeyframes.keysAt(toFrame), fromFrame, toFrame);
 }
 
 void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {

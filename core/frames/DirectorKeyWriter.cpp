@@ -1,11 +1,11 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
-
-#include "canvas/Viewer.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 

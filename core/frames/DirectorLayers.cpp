@@ -1,16 +1,16 @@
 #include "core/Director.h"
-#include "core/DisplayService.h"
-#include "core/clips/ClipService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/KeyEditService.h"
-#include "core/frames/LayerService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/DisplayService.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "timeline/AdvancedTimeline.h"
 
@@ -88,7 +88,8 @@ void LayerService::deleteContentLayer(int layerIndex) {
     // A layer deleted below the current one leaves the same layer current.
     if (layerIndex < m_director.currentLayer)
         --m_director.currentLayer;
-    m_director.currentLayer = std::clamp(m_director.currentLayer, 0, int(m_director.layers.size()) - 1);
+    m_director.currentLayer =
+        std::clamp(m_director.currentLayer, 0, int(m_director.layers.size()) - 1);
     clearCanvasSelection(m_director);
     refreshLayerList(m_director);
 }
@@ -198,9 +199,11 @@ void LayerService::moveLayer(int fromIndex, int toIndex) {
     Undo::instance()->moveLayer(fromIndex, toIndex);
     if (m_director.currentLayer == fromIndex)
         m_director.currentLayer = toIndex;
-    else if (fromIndex < toIndex && fromIndex < m_director.currentLayer && m_director.currentLayer <= toIndex)
+    else if (fromIndex < toIndex && fromIndex < m_director.currentLayer &&
+             m_director.currentLayer <= toIndex)
         --m_director.currentLayer;
-    else if (fromIndex > toIndex && toIndex <= m_director.currentLayer && m_director.currentLayer < fromIndex)
+    else if (fromIndex > toIndex && toIndex <= m_director.currentLayer &&
+             m_director.currentLayer < fromIndex)
         ++m_director.currentLayer;
     clearCanvasSelection(m_director);
     m_director.frames().updateLayerButtons();

@@ -1,14 +1,14 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
-#include "stopmotion/StopMotionService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Commands.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
@@ -357,7 +357,8 @@ void PlaybackService::addSelectionBackward() {
         else if (current < hi)
             selectIndexRange(previous, hi);
         else
-            m_director.selection().selectedFrames = {m_director.frames().keyAtIndex(m_director.currentLayer, previous), currentKey};
+            m_director.selection().selectedFrames = {
+                m_director.frames().keyAtIndex(m_director.currentLayer, previous), currentKey};
     }
     setFrame(previous, false);
 }

@@ -1,9 +1,9 @@
 #include "core/Director.h"
+
+#include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-
-#include "core/Undo.h"
 #include "geometry/Utilities.h"
 
 // Tearing a segment, with everything hanging from it, off into a figure of

@@ -1,14 +1,14 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/Interpolation.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Undo.h"
-#include "core/frames/Interpolation.h"
 #include "core/frames/TrackKeys.h"
 #include "timeline/FrameViewer.h"
 

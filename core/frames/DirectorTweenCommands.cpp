@@ -1,13 +1,13 @@
 #include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "sound/SoundService.h"
-
-#include "canvas/Viewer.h"
-#include "core/Undo.h"
 #include "geometry/Utilities.h"
+#include "sound/SoundService.h"
 #include "timeline/FrameViewer.h"
 
 #include <algorithm>

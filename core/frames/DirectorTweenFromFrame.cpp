@@ -1,13 +1,13 @@
 #include "core/Director.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/KeyEditService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/motion/MotionService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/IKChain.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>

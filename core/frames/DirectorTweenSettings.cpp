@@ -1,12 +1,12 @@
 #include "core/Director.h"
+
+#include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "sound/SoundService.h"
-
-#include "core/Undo.h"
 
 #include <algorithm>
 #include <functional>

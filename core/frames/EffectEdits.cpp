@@ -1,15 +1,15 @@
 // Edits of scene emitters and figure Energy effects made on the canvas: live
 // while dragged, one undo step when committed.
 #include "core/frames/EffectEdits.h"
-#include "core/clips/ClipService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 
 #include <algorithm>
 

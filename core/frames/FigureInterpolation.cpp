@@ -1,8 +1,8 @@
 #include "core/frames/FigureInterpolation.h"
-#include "core/frames/FrameService.h"
-#include "rig/RigService.h"
 
+#include "core/frames/FrameService.h"
 #include "core/frames/FxStackBlend.h"
+#include "rig/RigService.h"
 
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"

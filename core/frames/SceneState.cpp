@@ -1,14 +1,14 @@
 #include "core/frames/SceneState.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/SceneKeyService.h"
-#include "physics/PhysicsService.h"
-#include "sound/SoundService.h"
 
 #include "core/Director.h"
 #include "core/ProjectPalette.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/SceneKeyService.h"
 #include "fx/FxClipResolve.h"
+#include "physics/PhysicsService.h"
 #include "settings/SceneDefaults.h"
+#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <iterator>

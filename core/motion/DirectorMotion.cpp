@@ -1,9 +1,9 @@
 #include "core/Director.h"
+
+#include "core/UnavailableCommand.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-
-#include "core/UnavailableCommand.h"
 
 void MotionService::stopLiveMotionDrive() {
     // The drive's camera and controller polling join here with motion

@@ -1,8 +1,8 @@
 #include "ShellTest.h"
-#include "core/frames/KeyEditService.h"
-#include "core/frames/FrameService.h"
-#include "TestEnvironment.h"
 
+#include "TestEnvironment.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
 #include "timeline/ATTrackContent.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/Timeline.h"

@@ -1,13 +1,13 @@
 #include "ShellTest.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/MarkerService.h"
-#include "core/frames/LayerService.h"
-#include "core/frames/FrameService.h"
-#include "TestEnvironment.h"
 
+#include "TestEnvironment.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/PlaybackService.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/ATTrackContent.h"
@@ -262,8 +262,10 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     QTest::qWait(30);
     EXPECT_TRUE(offered.empty());
     menuCloser.stop();
-    const int startKey = director->frames().getKeyForFrameOrIndex(director->playback().playRangeStart, 0);
-    const int endKey = director->frames().getKeyForFrameOrIndex(director->playback().playRangeEnd, 0);
+    const int startKey =
+        director->frames().getKeyForFrameOrIndex(director->playback().playRangeStart, 0);
+    const int endKey =
+        director->frames().getKeyForFrameOrIndex(director->playback().playRangeEnd, 0);
     EXPECT_EQ(startKey, 4);
     EXPECT_EQ(endKey, 8);
 
@@ -314,7 +316,8 @@ TEST_F(AdvancedTimelineTest, PictureOfTheMainWindowsTimeline) {
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("advanced-timeline.png"))));
     EXPECT_GE(shot.height(), 28 * (3 + 4));
     // The playhead's yellow line crosses the ruler at frame 9.
-    const QPoint ruler = director->advancedTimeline->scrubBar()->mapTo(panel, QPoint(9 * 16 + 8, 15));
+    const QPoint ruler =
+        director->advancedTimeline->scrubBar()->mapTo(panel, QPoint(9 * 16 + 8, 15));
     EXPECT_EQ(shot.pixelColor(ruler * shot.devicePixelRatio()), QColor(Qt::yellow));
 }
 
@@ -339,9 +342,9 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
     cut->setEnabled(true);
     setKeys(director->layers[0], {});
     director->selection().selectedFrames.clear();
-    EXPECT_EQ(menuFor(), join({"cut(off)", "copy(off)", "|", "new_frame", "duplicate",
-                               "blank_frame", "|"},
-                              markers))
+    EXPECT_EQ(
+        menuFor(),
+        join({"cut(off)", "copy(off)", "|", "new_frame", "duplicate", "blank_frame", "|"}, markers))
         << "no keys";
     EXPECT_TRUE(cut->isEnabled())
         << "the shared action is given back its state when the menu hides";
@@ -349,13 +352,12 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
     setKeys(director->layers[0], {0});
     director->selection().selectedFrames = {0};
     director->playback().currentKey = 0;
-    EXPECT_EQ(menuFor(),
-              join({"cut", "copy", "|", "new_frame", "duplicate", "blank_frame", "|",
-                    "select_all_frames", "select_frames_to_beginning(off)",
-                    "select_frames_to_end(off)", "|", "frame_move_left", "frame_move_right",
-                    "frame_ripple_retime_left", "frame_ripple_retime_right", "|", "delete",
-                    "ripple_delete", "|"},
-                   markers))
+    EXPECT_EQ(menuFor(), join({"cut", "copy", "|", "new_frame", "duplicate", "blank_frame", "|",
+                               "select_all_frames", "select_frames_to_beginning(off)",
+                               "select_frames_to_end(off)", "|", "frame_move_left",
+                               "frame_move_right", "frame_ripple_retime_left",
+                               "frame_ripple_retime_right", "|", "delete", "ripple_delete", "|"},
+                              markers))
         << "one key";
 
     setKeys(director->layers[0], {0, 4, 8});
@@ -366,12 +368,33 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
     Clipboard::instance()->contentKind = Clipboard::Frames;
     Clipboard::instance()->frames = {Frame()};
     EXPECT_EQ(menuFor(),
-              join({"cut", "copy", "paste", "paste_insert", "paste_after", "|", "new_frame",
-                    "duplicate", "blank_frame", "|", "tween_frame", "custom_tween_frame",
-                    "insert_tweened_frames", "explode_tweens", "|", "select_all_frames",
-                    "select_frames_to_beginning", "select_frames_to_end", "|",
-                    "frame_move_left", "frame_move_right", "frame_ripple_retime_left(off)",
-                    "frame_ripple_retime_right(off)", "|", "delete", "ripple_delete", "|"},
+              join({"cut",
+                    "copy",
+                    "paste",
+                    "paste_insert",
+                    "paste_after",
+                    "|",
+                    "new_frame",
+                    "duplicate",
+                    "blank_frame",
+                    "|",
+                    "tween_frame",
+                    "custom_tween_frame",
+                    "insert_tweened_frames",
+                    "explode_tweens",
+                    "|",
+                    "select_all_frames",
+                    "select_frames_to_beginning",
+                    "select_frames_to_end",
+                    "|",
+                    "frame_move_left",
+                    "frame_move_right",
+                    "frame_ripple_retime_left(off)",
+                    "frame_ripple_retime_right(off)",
+                    "|",
+                    "delete",
+                    "ripple_delete",
+                    "|"},
                    join(markers, {"previous_marker", "next_marker", "clear_all_markers"})))
         << "two of three keys selected, frames copied, a marker";
     Clipboard::instance()->contentKind = Clipboard::Nothing;

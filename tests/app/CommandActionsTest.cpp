@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
-#include "core/ToolSettingsService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "app/TitleBar.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/ToolSettingsService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/SegmentedToggle.h"
 #include "panels/TopBar.h"
 
@@ -63,7 +63,8 @@ TEST_F(MainWindowTest, ArrowCommandsMoveTheSelection) {
     window->takeFocus(); // the canvas, not a text field, has the keyboard
     for (const Case& c : cases) {
         twoKeys(*director, c.current);
-        director->selection().selectedFigureIds = c.figureSelected ? std::vector<int>{1} : std::vector<int>{};
+        director->selection().selectedFigureIds =
+            c.figureSelected ? std::vector<int>{1} : std::vector<int>{};
         command(c.id)->trigger();
         std::vector<int> keys;
         for (const auto& [key, frame] : director->layers.front().frames)
@@ -82,8 +83,8 @@ TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
         int to;
     };
     const Case cases[] = {
-        {9, "increase_brush_size", 10}, {10, "increase_brush_size", 15},
-        {10, "decrease_brush_size", 5}, {95, "increase_brush_size", 100},
+        {9, "increase_brush_size", 10},    {10, "increase_brush_size", 15},
+        {10, "decrease_brush_size", 5},    {95, "increase_brush_size", 100},
         {100, "increase_brush_size", 100}, {0, "decrease_brush_size", 0},
     };
     Director* director = Director::instance();
@@ -94,7 +95,8 @@ TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
         size->setValue(c.from);
         command(c.id)->trigger();
         EXPECT_EQ(size->value(), c.to) << c.from << " " << c.id;
-        EXPECT_EQ(director->toolSettings().getToolThickness(), c.to) << "the Director holds the size";
+        EXPECT_EQ(director->toolSettings().getToolThickness(), c.to)
+            << "the Director holds the size";
     }
 
     // The sculpt page reaches further, and its size is the sculpt tool's own.
@@ -121,8 +123,7 @@ TEST_F(MainWindowTest, WorkspaceSwitchLeadsTheTitleBarCluster) {
     QLayout* cluster = window->titleBarCluster()->layout();
     ASSERT_GE(cluster->count(), 2);
     EXPECT_EQ(cluster->itemAt(0)->widget(), window->workspaceSwitch());
-    EXPECT_EQ(cluster->itemAt(1)->widget()->objectName(),
-              QStringLiteral("TitleBarExportButton"));
+    EXPECT_EQ(cluster->itemAt(1)->widget()->objectName(), QStringLiteral("TitleBarExportButton"));
 }
 
 TEST_F(MainWindowTest, CharacterCommandsSwitchWorkspaceFirst) {

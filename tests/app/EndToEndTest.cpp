@@ -2,22 +2,22 @@
 // keys and a tween, playback, saving, closing and reopening, all through the
 // real main window.
 #include "ShellTest.h"
-#include "core/ToolService.h"
-#include "core/figures/SelectionService.h"
-#include "project/ProjectFileService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/FrameService.h"
-#include "core/DisplayService.h"
-#include "core/clips/ClipService.h"
-#include "canvas/CanvasTestSupport.h"
 
 #include "app/StartupLabel.h"
 #include "app/StartupPopup.h"
+#include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/Controls.h"
 #include "panels/SegmentedToggle.h"
+#include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
@@ -142,8 +142,8 @@ protected:
         return readCanvas(*viewer);
     }
     QRgb pixelAt(const QImage& picture, QPointF scenePoint) {
-        const QPointF widget =
-            window->viewer()->screenToScenePoint(scenePoint) * window->viewer()->devicePixelRatioF();
+        const QPointF widget = window->viewer()->screenToScenePoint(scenePoint) *
+                               window->viewer()->devicePixelRatioF();
         return picture.pixel(int(widget.x()), int(widget.y()));
     }
     void showFrame(int frame) {
@@ -151,7 +151,9 @@ protected:
         QCoreApplication::processEvents();
     }
     // The figure of the key at the frame, as stored.
-    Figure keyFigure(int frame) { return director->layers.front().frames.at(frame).figures.front(); }
+    Figure keyFigure(int frame) {
+        return director->layers.front().frames.at(frame).figures.front();
+    }
 
     QString title() const { return window->windowTitle(); }
     // Shortcuts reach only the active window.
@@ -183,13 +185,14 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     EXPECT_EQ(director->layers.front().frames.at(0).tweenType, Hold) << "the default preset";
 
     const QPointF start(-600, 0);
-    ASSERT_GE(director->clips().addFigure(puppet(start), true, 0, true, false, false, false, -1), 0);
+    ASSERT_GE(director->clips().addFigure(puppet(start), true, 0, true, false, false, false, -1),
+              0);
     EXPECT_EQ(title(), QStringLiteral("Vexlora - Untitled*"));
     {
         const QImage picture = canvasPicture();
         EXPECT_TRUE(near(pixelAt(picture, QPointF(600, -400)), paperColour))
-            << "the default background, got " << describe(pixelAt(picture, QPointF(600, -400)))
-                                                    .toStdString();
+            << "the default background, got "
+            << describe(pixelAt(picture, QPointF(600, -400))).toStdString();
         EXPECT_TRUE(near(pixelAt(picture, start), bodyColour))
             << describe(pixelAt(picture, start)).toStdString();
     }
@@ -278,7 +281,8 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
         const double progress = tweenProgress(7, 4, EaseIn, 1);
         const QPointF eased = start + (end - start) * progress;
         const QPointF linear = start + (end - start) * 0.5;
-        ASSERT_GT(std::abs(linear.x() - eased.x()), 2 * bodyRadius) << "the fixture tells them apart";
+        ASSERT_GT(std::abs(linear.x() - eased.x()), 2 * bodyRadius)
+            << "the fixture tells them apart";
         EXPECT_TRUE(near(pixelAt(middle, eased), bodyColour))
             << "the figure where the eased tween puts it, got "
             << describe(pixelAt(middle, eased)).toStdString();
@@ -289,8 +293,8 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     // key's thumbnail with the figure where the key has it.
     trigger("first_frame");
     trigger("play");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !director->playback().playing && !director->playback().inPlayLoop; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !director->playback().playing && !director->playback().inPlayLoop; }, 20000));
     trigger("advanced_timeline");
     {
         ASSERT_FALSE(window->timeline()->isAdvanced());

@@ -1,7 +1,7 @@
 #include "ShellTest.h"
-#include "core/figures/SelectionService.h"
 
 #include "core/Commands.h"
+#include "core/figures/SelectionService.h"
 #include "library/Library.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
@@ -170,8 +170,8 @@ TEST_F(ReferencePlayersTest, VideosAndUnreadableFilesAreRefusedWithANotice) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not media");
     }
-    for (const QStringList& selection : {QStringList{video}, QStringList{video, files[0]},
-                                         QStringList{broken}}) {
+    for (const QStringList& selection :
+         {QStringList{video}, QStringList{video, files[0]}, QStringList{broken}}) {
         chosen = selection;
         action("load_reference")->trigger();
     }

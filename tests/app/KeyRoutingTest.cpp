@@ -1,19 +1,19 @@
 #include "MainWindowFixture.h"
-#include "core/ToolService.h"
-#include "project/ProjectFileService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "app/KeyRouting.h"
 #include "app/TabletThrottleFilter.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/ToolService.h"
+#include "core/frames/PlaybackService.h"
 #include "core/motion/MotionKeys.h"
 #include "devices/DslrCamera.h"
+#include "project/ProjectFileService.h"
 #include "stopmotion/StopMotionSession.h"
 
-#include <QDir>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,14 +49,14 @@ protected:
 public:
     // Stop Motion opens on saved projects only.
     void enterStopMotion() {
-        Director::instance()->projectFiles().projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
+        Director::instance()->projectFiles().projectPath =
+            QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
         window->setWorkspaceMode(1);
         ASSERT_EQ(window->workspaceMode(), 1);
     }
 
     // A widget of the test's on top of the central area, with the focus.
-    template <typename W>
-    W* focusedWidget() {
+    template <typename W> W* focusedWidget() {
         auto* widget = new W(window->centralWidget());
         widget->setGeometry(10, 10, 200, 30);
         widget->show();
@@ -335,7 +335,8 @@ TEST(TabletThrottle, OneMovePer12MsExceptForTheCanvas) {
     QWidget canvas;
     QWidget panel;
     qint64 now = 0;
-    TabletThrottleFilter filter(&canvas, [&now] { return now; }, nullptr);
+    TabletThrottleFilter filter(
+        &canvas, [&now] { return now; }, nullptr);
     const auto move = [](QObject* target, TabletThrottleFilter& throttle) {
         QTabletEvent event(QEvent::TabletMove, QPointingDevice::primaryPointingDevice(),
                            QPointF(5, 5), QPointF(5, 5), 0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
@@ -343,8 +344,8 @@ TEST(TabletThrottle, OneMovePer12MsExceptForTheCanvas) {
         return !throttle.eventFilter(target, &event);
     };
     // Moves at 0, 5, 11, 12, 20 and 24 ms: the panel gets the first of every 12 ms.
-    const std::pair<qint64, bool> panelMoves[] = {{0, true},   {5, false},  {11, false},
-                                                  {12, true},  {20, false}, {24, true}};
+    const std::pair<qint64, bool> panelMoves[] = {{0, true},  {5, false},  {11, false},
+                                                  {12, true}, {20, false}, {24, true}};
     for (const auto& [at, passes] : panelMoves) {
         now = at;
         EXPECT_EQ(move(&panel, filter), passes) << at;

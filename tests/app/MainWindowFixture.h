@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "project/ProjectFileService.h"
-#include "core/clips/ClipService.h"
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 
 #include <QApplication>
@@ -19,12 +19,13 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director* director = Director::instance();
-        director->projectFiles().setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
-            prompts.append(prompt.text);
-            ProjectPromptAnswer answer;
-            answer.choice = promptChoice;
-            return answer;
-        });
+        director->projectFiles().setProjectPromptRunner(
+            [this](QWidget*, const ProjectPrompt& prompt) {
+                prompts.append(prompt.text);
+                ProjectPromptAnswer answer;
+                answer.choice = promptChoice;
+                return answer;
+            });
         director->setWarningRunner([this](QWidget*, const QString& title, const QString&) {
             warnings.append(title);
             return false;

@@ -1,12 +1,4 @@
 #include "app/MainWindow.h"
-#include "core/ToolService.h"
-#include "sound/SoundService.h"
-#include "core/figures/SelectionService.h"
-#include "project/ProjectFileService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/KeyEditService.h"
-#include "core/clips/ClipService.h"
-#include "core/canvasedit/CanvasInputService.h"
 #include "MainWindowFixture.h"
 #include "app/DimmedIconStyle.h"
 #include "app/PaintedIcons.h"
@@ -15,12 +7,20 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ToolIds.h"
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "panels/Controls.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
+#include "project/ProjectFileService.h"
 #include "settings/ShortcutStore.h"
+#include "sound/SoundService.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
 
@@ -77,8 +77,7 @@ TEST_F(MainWindowTest, RegistersEveryCommandInCatalogueOrder) {
     // The whole catalogue: 271 commands, the last being the settings.
     EXPECT_EQ(registered.size(), 271);
     EXPECT_EQ(registered.last()->objectName(), QStringLiteral("settings"));
-    EXPECT_EQ(registered.last()->shortcuts(),
-              QKeySequence::keyBindings(QKeySequence::Preferences));
+    EXPECT_EQ(registered.last()->shortcuts(), QKeySequence::keyBindings(QKeySequence::Preferences));
     EXPECT_EQ(registered.last()->menuRole(), QAction::PreferencesRole);
     EXPECT_EQ(action("about")->menuRole(), QAction::AboutRole);
 }
@@ -302,7 +301,8 @@ TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
 
 TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
     // Stop Motion opens on saved projects only.
-    Director::instance()->projectFiles().projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
+    Director::instance()->projectFiles().projectPath =
+        QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
     window->setWorkspaceMode(1);
     ASSERT_EQ(window->workspaceMode(), 1);
     action("draw_tool")->trigger();

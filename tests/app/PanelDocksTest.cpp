@@ -1,8 +1,8 @@
 #include "ShellTest.h"
-#include "core/motion/MotionService.h"
 
 #include "core/Commands.h"
 #include "core/clips/CharacterDesignColumn.h"
+#include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
@@ -100,7 +100,8 @@ TEST_F(PanelDocksTest, ToggleActionsAndCloseButtonsKeepTheirChecks) {
     emit window->motionPanel()->closeRequested();
     EXPECT_FALSE(action("motion_capture")->isChecked());
     EXPECT_FALSE(Director::instance()->motion().liveMotionDriveActive);
-    EXPECT_FALSE(window->getSettingValue(QStringLiteral("motion/floatgeometry")).toByteArray().isEmpty());
+    EXPECT_FALSE(
+        window->getSettingValue(QStringLiteral("motion/floatgeometry")).toByteArray().isEmpty());
 
     // Motion paths show only in Animation; the action follows.
     window->setWorkspaceMode(2);

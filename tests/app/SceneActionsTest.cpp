@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
-#include "core/frames/KeyEditService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/frames/KeyEditService.h"
 
 #include <QAction>
 

@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
-#include "project/ProjectFileService.h"
-#include "core/frames/PlaybackService.h"
 
 #include "app/UpdateChecker.h"
 #include "core/Commands.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "panels/KeyframeCaddyPanel.h"
+#include "project/ProjectFileService.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,8 +1,4 @@
 #include "ShellTest.h"
-#include "project/ProjectFileService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/KeyEditService.h"
-#include "core/frames/FrameService.h"
 
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
@@ -11,8 +7,12 @@
 #include "app/StartupPopup.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "panels/SegmentedToggle.h"
+#include "project/ProjectFileService.h"
 #include "timeline/Timeline.h"
 
 #include <QAction>
@@ -159,8 +159,7 @@ TEST_F(TimelineModeTest, ClassicStripRefusesWhatItCannotShow) {
              director->layers.front().frames[3] = key;
          },
          true},
-        {"camera key off the keys",
-         [director] { director->propKeyframes.cameraKeyAt(4); }, true},
+        {"camera key off the keys", [director] { director->propKeyframes.cameraKeyAt(4); }, true},
         {"coloured background off the keys",
          [director] {
              director->propKeyframes.backgroundKeyAt(4).paint = GradientData::fromColor(Qt::red);
@@ -168,8 +167,7 @@ TEST_F(TimelineModeTest, ClassicStripRefusesWhatItCannotShow) {
          true},
         {"white background off the keys",
          [director] {
-             director->propKeyframes.backgroundKeyAt(4).paint =
-                 GradientData::fromColor(Qt::white);
+             director->propKeyframes.backgroundKeyAt(4).paint = GradientData::fromColor(Qt::white);
          },
          false},
         {"camera key on a key", [director] { director->propKeyframes.cameraKeyAt(0); }, false},
@@ -205,7 +203,9 @@ TEST_F(TimelineModeTest, ClassicStripSnapsThePlayheadToAKey) {
         window->setAdvancedTimeline(true, true);
         director->playback().playhead = playhead;
         ASSERT_TRUE(window->setAdvancedTimeline(false, true));
-        EXPECT_EQ(director->frames().keyIndexOf(director->currentLayer, director->playback().playhead), index)
+        EXPECT_EQ(
+            director->frames().keyIndexOf(director->currentLayer, director->playback().playhead),
+            index)
             << "playhead " << playhead;
     }
 }

@@ -1,12 +1,12 @@
-#include "app/ModalDialogs.h"
-#include "core/ToolSettingsService.h"
-#include "project/ProjectFileService.h"
+#include "app/StartupPopup.h"
 #include "TestEnvironment.h"
+#include "app/ModalDialogs.h"
 #include "app/ScenePresets.h"
 #include "app/StartupLabel.h"
-#include "app/StartupPopup.h"
 #include "core/Director.h"
+#include "core/ToolSettingsService.h"
 #include "panels/SegmentedToggle.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 
 #include <QApplication>
@@ -54,12 +54,13 @@ protected:
         savedRecent = director->projectFiles().recentFiles;
         savedFolder = director->toolSettings().lastSaveFolder;
         director->projectFiles().recentFiles.clear();
-        director->projectFiles().setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
-            prompts.append(prompt);
-            ProjectPromptAnswer answer;
-            answer.path = chosenFile;
-            return answer;
-        });
+        director->projectFiles().setProjectPromptRunner(
+            [this](QWidget*, const ProjectPrompt& prompt) {
+                prompts.append(prompt);
+                ProjectPromptAnswer answer;
+                answer.path = chosenFile;
+                return answer;
+            });
     }
     void TearDown() override {
         Director* director = Director::instance();
@@ -146,7 +147,8 @@ TEST_F(StartupPopupTest, OpenRefusesWhatIsNoProject) {
     }
     // The first pick started on the desktop (the remembered folder is gone);
     // the invalid file's folder is remembered all the same.
-    EXPECT_EQ(Director::instance()->toolSettings().lastSaveFolder, QFileInfo(invalid).absolutePath());
+    EXPECT_EQ(Director::instance()->toolSettings().lastSaveFolder,
+              QFileInfo(invalid).absolutePath());
     chosenFile.clear();
     prompts.clear();
     Director::instance()->toolSettings().lastSaveFolder.clear();
@@ -192,7 +194,8 @@ TEST_F(StartupPopupTest, RecentGridShowsTheFilesThatExist) {
     {
         const QString first = writeProject(QStringLiteral("first.vxproj"));
         const QString third = writeProject(QStringLiteral("my.scene.vxproj"));
-        director->projectFiles().recentFiles = {first, folder.filePath(QStringLiteral("gone.vxproj")), third};
+        director->projectFiles().recentFiles = {
+            first, folder.filePath(QStringLiteral("gone.vxproj")), third};
         StartupPopup popup;
         ASSERT_EQ(popup.tiles.size(), 2);
         EXPECT_EQ(popup.tiles[0]->index, 0);
@@ -212,7 +215,8 @@ TEST_F(StartupPopupTest, RecentGridShowsTheFilesThatExist) {
     {
         director->projectFiles().recentFiles.clear();
         for (int i = 0; i < 10; ++i)
-            director->projectFiles().recentFiles.append(writeProject(QStringLiteral("s%1.vxproj").arg(i)));
+            director->projectFiles().recentFiles.append(
+                writeProject(QStringLiteral("s%1.vxproj").arg(i)));
         StartupPopup popup;
         ASSERT_EQ(popup.tiles.size(), 9);
         EXPECT_EQ(popup.recentGrid()->itemAtPosition(2, 2)->widget(), popup.tiles[8]);
@@ -226,10 +230,7 @@ TEST(ScenePresets, RememberedSizeIsMatchedAgainstThePresets) {
         int expectedIndex;
     };
     const std::vector<Case> cases = {
-        {QVariant(), QVariant(), 0},
-        {1080, 1920, 1},
-        {1440, 1080, 3},
-        {1280, 720, 0},
+        {QVariant(), QVariant(), 0},      {1080, 1920, 1}, {1440, 1080, 3}, {1280, 720, 0},
         {QStringLiteral("abc"), 1080, 0},
     };
     for (const Case& c : cases) {
@@ -280,8 +281,9 @@ TEST_F(StartupPopupTest, DialogsWearTheApplicationStyle) {
     inter.setPixelSize(12);
     QApplication::setFont(inter);
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    Director::instance()->projectFiles().recentFiles = {writeProject(QStringLiteral("walk cycle.vxproj")),
-                                         writeProject(QStringLiteral("a rather long scene name.vxproj"))};
+    Director::instance()->projectFiles().recentFiles = {
+        writeProject(QStringLiteral("walk cycle.vxproj")),
+        writeProject(QStringLiteral("a rather long scene name.vxproj"))};
     const QString folderPath = pictureFolder();
     {
         StartupPopup popup;
@@ -299,7 +301,8 @@ TEST_F(StartupPopupTest, DialogsWearTheApplicationStyle) {
         NewScenePresetDialog dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        EXPECT_TRUE(dialog.grab().save(QDir(folderPath).filePath(QStringLiteral("new-scene-dialog.png"))));
+        EXPECT_TRUE(
+            dialog.grab().save(QDir(folderPath).filePath(QStringLiteral("new-scene-dialog.png"))));
     }
     qApp->setStyleSheet(previousSheet);
     QApplication::setFont(previousFont);

@@ -1,9 +1,9 @@
 #include "ShellTest.h"
-#include "core/ToolService.h"
-#include "core/clips/ClipService.h"
 
 #include "core/Commands.h"
+#include "core/ToolService.h"
 #include "core/clips/CharacterDesignColumn.h"
+#include "core/clips/ClipService.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/SegmentedToggle.h"
 #include "panels/Toolbar.h"

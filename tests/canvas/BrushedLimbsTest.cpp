@@ -1,8 +1,8 @@
 // Limbs painted with their figure's brush: which brushes paint, the outline
 // pass, segment colours, and wobble only in exports and previews.
 #include "CanvasTestSupport.h"
-#include "core/frames/FrameService.h"
 
+#include "core/frames/FrameService.h"
 #include "geometry/Utilities.h"
 
 #include <QPainter>

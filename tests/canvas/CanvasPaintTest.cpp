@@ -1,15 +1,14 @@
 #include "CanvasTestSupport.h"
-#include "core/ToolSettingsService.h"
-#include "core/ToolService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/FrameService.h"
-#include "core/DisplayService.h"
-#include "core/clips/ClipService.h"
-#include "core/canvasedit/CanvasInputService.h"
-#include "TestEnvironment.h"
 
 #include "TestEnvironment.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "tools/PenTool.h"
 #include "tools/TweenTool.h"
 
@@ -31,8 +30,8 @@ const QColor blue(30, 30, 220);
         std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
         std::abs(qBlue(pixel) - colour.blue()) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << qRed(pixel) << ", " << qGreen(pixel)
-                                         << ", " << qBlue(pixel) << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << qRed(pixel) << ", " << qGreen(pixel) << ", " << qBlue(pixel) << ")";
 }
 
 // A key at every frame from 0 to 9: no in-between to compute.
@@ -46,7 +45,8 @@ std::map<int, std::vector<Figure>> heldDisc(int id, QPointF centre, QColor colou
 // Three layers of discs: red on the left (frames 0 to 9), green in the middle
 // on the current layer (frame 0 only) and blue on the right (frames 0 to 9).
 std::vector<std::map<int, std::vector<Figure>>> threeLayers() {
-    return {heldDisc(1, {-500, 0}, red), {{0, {discFigure(2, {0, 0}, 160, green)}}},
+    return {heldDisc(1, {-500, 0}, red),
+            {{0, {discFigure(2, {0, 0}, 160, green)}}},
             heldDisc(3, {500, 0}, blue)};
 }
 
@@ -227,8 +227,8 @@ TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease)
     EXPECT_EQ(viewer.handleLists.toolEndPoints, std::vector<QPointF>{QPointF(400, 300)});
 
     // A shape less than a unit wide draws nothing and records nothing.
-    for (const auto& [end, drawn] : {std::pair{QPointF(-399.5, -260), false},
-                                     std::pair{QPointF(-399, -299), true}}) {
+    for (const auto& [end, drawn] :
+         {std::pair{QPointF(-399.5, -260), false}, std::pair{QPointF(-399, -299), true}}) {
         director->canvasInput().gestureEndPoint = end;
         paintCanvas(viewer);
         EXPECT_EQ(viewer.handleLists.toolEndPoints.size(), drawn ? 1u : 0u) << end.x();
@@ -252,7 +252,8 @@ TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease)
     montage.drawImage(shape.width(), 0, band);
     montage.end();
     EXPECT_TRUE(both.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-shape-band.png"))));
-    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint = QPointF(-1, -1);
+    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint =
+        QPointF(-1, -1);
 }
 
 TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
@@ -281,7 +282,8 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
         return covered;
     };
     for (const auto& [selected, width] : {std::pair{false, 3.0}, std::pair{true, 4.0}}) {
-        director->selection().selectedFigureIds = selected ? std::vector<int>{2} : std::vector<int>{};
+        director->selection().selectedFigureIds =
+            selected ? std::vector<int>{2} : std::vector<int>{};
         EXPECT_NEAR(coveredIn(blue), width * viewer.effectiveZoom, 2.5) << selected;
     }
     // Inheriting, a plain segment lends its own colour and its thickness times
@@ -302,7 +304,8 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     director->frames().invalidateCaches();
     director->canvasInput().topBarSegmentInheritChanged(false);
     director->selection().selectedFigureIds.clear();
-    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint = QPointF(-1, -1);
+    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint =
+        QPointF(-1, -1);
     director->tools().activeTool = 0;
 }
 

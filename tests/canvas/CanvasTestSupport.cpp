@@ -1,12 +1,12 @@
 #include "CanvasTestSupport.h"
-#include "core/frames/PlaybackService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
-#include <QPaintEvent>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <QPaintEvent>
 #include <QTest>
 
 #include "geometry/Utilities.h"
@@ -73,8 +73,7 @@ bool showCanvas(Viewer& viewer, QSize size) {
     viewer.setMinimumSize(0, 0);
     viewer.resize(size);
     viewer.show();
-    return QTest::qWaitForWindowExposed(&viewer) && viewer.context() &&
-           viewer.context()->isValid();
+    return QTest::qWaitForWindowExposed(&viewer) && viewer.context() && viewer.context()->isValid();
 }
 
 void paintCanvas(Viewer& viewer) {

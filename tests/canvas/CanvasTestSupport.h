@@ -1,8 +1,8 @@
 #pragma once
 
 #include "canvas/Viewer.h"
-#include "core/DisplayService.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "model/Figure.h"
 #include "model/Group.h"
 #include "model/Image.h"

@@ -1,13 +1,13 @@
 #include "CanvasTestSupport.h"
-#include "core/ToolService.h"
-#include "core/frames/TimelineCellService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/FrameService.h"
-#include "core/DisplayService.h"
 
 #include "canvas/handles/EffectHandles.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/EffectEdits.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/TimelineCellService.h"
 #include "model/EmitterKeys.h"
 
 #include <QKeyEvent>
@@ -91,8 +91,7 @@ protected:
     }
 
     QPointF at(QPointF scene) const { return viewer.screenToScenePoint(scene); }
-    void mouse(QEvent::Type type, QPointF scene, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
+    void mouse(QEvent::Type type, QPointF scene, Qt::MouseButton button, Qt::MouseButtons buttons) {
         const QPointF local = at(scene);
         QMouseEvent event(type, local, local, viewer.mapToGlobal(local), button, buttons,
                           Qt::NoModifier);
@@ -177,16 +176,36 @@ TEST_F(EmitterHandleInput, HandleDragsClampTheirValues) {
         double expected;
     };
     const std::vector<Case> cases = {
-        {"location", particlesId, ParticlePosition, {9000, -9000},
-         [](const SceneFx& fx) { return fx.particlePosX; }, 2.0},
-        {"area", particlesId, ParticleArea, {480 + 5000, 0},
-         [](const SceneFx& fx) { return fx.particleAreaWidth; }, 3.0},
-        {"ground", particlesId, GroundLine, {700, -5000},
-         [](const SceneFx& fx) { return fx.particleGroundY; }, -1.5},
-        {"pulse radius", lightId, PulseRadius, {-480 + 5000, 0},
-         [](const SceneFx& fx) { return fx.lightPulseRadius; }, 3.0},
-        {"pulse radius minimum", lightId, PulseRadius, {-480, 0},
-         [](const SceneFx& fx) { return fx.lightPulseRadius; }, 0.01},
+        {"location",
+         particlesId,
+         ParticlePosition,
+         {9000, -9000},
+         [](const SceneFx& fx) { return fx.particlePosX; },
+         2.0},
+        {"area",
+         particlesId,
+         ParticleArea,
+         {480 + 5000, 0},
+         [](const SceneFx& fx) { return fx.particleAreaWidth; },
+         3.0},
+        {"ground",
+         particlesId,
+         GroundLine,
+         {700, -5000},
+         [](const SceneFx& fx) { return fx.particleGroundY; },
+         -1.5},
+        {"pulse radius",
+         lightId,
+         PulseRadius,
+         {-480 + 5000, 0},
+         [](const SceneFx& fx) { return fx.lightPulseRadius; },
+         3.0},
+        {"pulse radius minimum",
+         lightId,
+         PulseRadius,
+         {-480, 0},
+         [](const SceneFx& fx) { return fx.lightPulseRadius; },
+         0.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,8 +247,8 @@ TEST_F(EmitterHandleInput, BodyClicksSelectAndEmptyClicksClearByTool) {
     click({-480 + 0.3 * 540 * 0.5, 0}); // inside the pulse ring
     EXPECT_EQ(director->selection().selectedEmitterId, lightId);
     EXPECT_FALSE(handles().emitterDrag.active) << "a body click selects, it does not drag";
-    for (const auto& [tool, keeps] : {std::pair{4, true}, {16, true}, {17, true}, {1, false},
-                                      {0, false}}) {
+    for (const auto& [tool, keeps] :
+         {std::pair{4, true}, {16, true}, {17, true}, {1, false}, {0, false}}) {
         SCOPED_TRACE(tool);
         director->timelineCells().setSelectedEmitter(lightId);
         director->tools().activeTool = tool;
@@ -248,7 +267,8 @@ TEST_F(EmitterHandleInput, EscapeDeselectsTheEmitterUnlessAPickIsArmed) {
     escape();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(handles().auraPickActive);
-    EXPECT_EQ(director->selection().selectedEmitterId, particlesId) << "the first Escape ends the pick";
+    EXPECT_EQ(director->selection().selectedEmitterId, particlesId)
+        << "the first Escape ends the pick";
     escape();
     EXPECT_EQ(director->selection().selectedEmitterId, -1);
     EXPECT_EQ(finished.count(), 1);

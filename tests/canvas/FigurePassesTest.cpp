@@ -1,9 +1,9 @@
 // The renderer's figure and layer passes on a painted canvas: translucent
 // figures and layers fade as one picture, figure effects show.
 #include "CanvasTestSupport.h"
-#include "core/DisplayService.h"
-#include "TestEnvironment.h"
 
+#include "TestEnvironment.h"
+#include "core/DisplayService.h"
 #include "geometry/Utilities.h"
 #include "model/Layer.h"
 

@@ -1,8 +1,8 @@
 #include "CanvasTestSupport.h"
-#include "core/frames/FrameService.h"
-#include "core/DisplayService.h"
 
 #include "canvas/draw/GenerativeSceneFx.h"
+#include "core/DisplayService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/SceneState.h"
 #include "particles/ParticleBatch.h"
 
@@ -48,8 +48,8 @@ const QColor magenta(255, 0, 255);
         std::abs(qGreen(pixel) - colour.green()) <= 14 &&
         std::abs(qBlue(pixel) - colour.blue()) <= 14)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << qRed(pixel) << ", " << qGreen(pixel)
-                                         << ", " << qBlue(pixel) << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << qRed(pixel) << ", " << qGreen(pixel) << ", " << qBlue(pixel) << ")";
 }
 
 std::map<int, std::vector<Figure>> heldDisc(int id, QPointF centre, QColor colour) {

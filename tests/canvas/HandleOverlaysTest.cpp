@@ -1,11 +1,11 @@
 // The editing decorations over the frame: handle sizes, the look pad, the
 // transform box, character part previews and their arrows.
 #include "CanvasTestSupport.h"
-#include "core/ToolService.h"
-#include "core/clips/ClipService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "canvas/draw/HandleOverlays.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
 #include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Layer.h"
@@ -85,9 +85,9 @@ TEST(HandleOverlayGeometry, handleRadiusLookPadAndPartArrows) {
         QPointF dot;
     };
     // Inside the ranges the dot scales; beyond them it stays on the rim.
-    for (const DotCase& c : {DotCase{{60, 0}, {114, 50}}, DotCase{{0, -60}, {100, 43}},
-                             DotCase{{240, 0}, {128, 50}},
-                             DotCase{{120, 120}, {100 + 28 / std::sqrt(2.0), 50 + 14 / std::sqrt(2.0)}}}) {
+    for (const DotCase& c :
+         {DotCase{{60, 0}, {114, 50}}, DotCase{{0, -60}, {100, 43}}, DotCase{{240, 0}, {128, 50}},
+          DotCase{{120, 120}, {100 + 28 / std::sqrt(2.0), 50 + 14 / std::sqrt(2.0)}}}) {
         const QPointF dot = lookPadDot(pad, c.offset);
         EXPECT_NEAR(dot.x(), c.dot.x(), 1e-9);
         EXPECT_NEAR(dot.y(), c.dot.y(), 1e-9);
@@ -131,9 +131,9 @@ TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
     image = drawHandles();
     EXPECT_TRUE(colourNear(image.pixel(50, 50), Qt::white));
     EXPECT_TRUE(colourNear(image.pixel(50, 150), Qt::white));
-    EXPECT_TRUE(boxBlueAround(image, QPoint(80, 80)));   // the top edge
-    EXPECT_TRUE(boxBlueAround(image, QPoint(60, 92)));   // the left edge
-    EXPECT_TRUE(boxBlueAround(image, QPoint(100, 66)));  // the line to the rotation knob
+    EXPECT_TRUE(boxBlueAround(image, QPoint(80, 80)));         // the top edge
+    EXPECT_TRUE(boxBlueAround(image, QPoint(60, 92)));         // the left edge
+    EXPECT_TRUE(boxBlueAround(image, QPoint(100, 66)));        // the line to the rotation knob
     EXPECT_TRUE(colourNear(image.pixel(100, 100), Qt::white)); // the inside stays clear
 }
 

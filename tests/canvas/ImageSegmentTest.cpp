@@ -1,9 +1,9 @@
 // Image segments on the painted canvas: the picture stretched from joint to
 // joint, its flips and the figure's opacity.
 #include "CanvasTestSupport.h"
-#include "core/figures/SelectionService.h"
 
 #include "TestEnvironment.h"
+#include "core/figures/SelectionService.h"
 #include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
@@ -222,7 +222,8 @@ TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) 
     EXPECT_TRUE(image.save(pictureFolder() + "/segment-images-canvas.png"));
     // The bowed limb's picture follows its spine: the quarters' seam lies
     // on the spine's middle, 80 units off the chord.
-    const QPointF middle = segmentLimbPath(figures[2], figures[2].segments.front()).pointAtPercent(0.5);
+    const QPointF middle =
+        segmentLimbPath(figures[2], figures[2].segments.front()).pointAtPercent(0.5);
     ASSERT_GT(std::abs(middle.x() - 150), 60);
     EXPECT_TRUE(colourNear(at(image, middle + QPointF(-40, -40)), Qt::red));
     EXPECT_TRUE(colourNear(at(image, middle + QPointF(40, 40)), Qt::yellow));

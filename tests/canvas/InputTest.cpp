@@ -1,15 +1,15 @@
 #include "CanvasTestSupport.h"
-#include "core/ToolSettingsService.h"
-#include "core/ToolService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/ClipChangeService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "brushes/DrawBrushOverlay.h"
 #include "canvas/NativePenSample.h"
 #include "canvas/TemporaryToolHost.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "tools/PenTool.h"
@@ -179,10 +179,10 @@ TEST_F(CanvasInput, LineAngleSnapsToFifteenDegreeSteps) {
         QPointF expected;
     };
     const double s = std::sqrt(2.0) * 10;
-    for (const Case& c : {Case{{10, 0.5}, true, {std::hypot(10, 0.5), 0}},
-                          Case{{10, 10.5}, true, {std::hypot(10, 10.5) / s * 10, std::hypot(10, 10.5) / s * 10}},
-                          Case{{10, 0.5}, false, {10, 0.5}},
-                          Case{{0, 0}, true, {0, 0}}}) {
+    for (const Case& c :
+         {Case{{10, 0.5}, true, {std::hypot(10, 0.5), 0}},
+          Case{{10, 10.5}, true, {std::hypot(10, 10.5) / s * 10, std::hypot(10, 10.5) / s * 10}},
+          Case{{10, 0.5}, false, {10, 0.5}}, Case{{0, 0}, true, {0, 0}}}) {
         const QPointF r = Viewer::snapLineAngle({0, 0}, c.point, c.snap);
         EXPECT_NEAR(r.x(), c.expected.x(), 1e-9);
         EXPECT_NEAR(r.y(), c.expected.y(), 1e-9);
@@ -291,8 +291,8 @@ TEST_F(CanvasInput, CameraKnobsSnapAndClamp) {
         QMouseEvent move(QEvent::MouseMove, to, to, to, Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(&viewer, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, to, to, to, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, to, to, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(&viewer, &release);
     };
     struct Case {
@@ -337,8 +337,8 @@ TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
     director->tools().activeTool = 4;
     director->toolSettings().toolColorSlot(DrawSlot).pressure = true;
     const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
-    const auto pen = [&](QEvent::Type type, QPointF scene, double pressure,
-                         Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const auto pen = [&](QEvent::Type type, QPointF scene, double pressure, Qt::MouseButton button,
+                         Qt::MouseButtons buttons) {
         return viewer.handlePenEvent(type, at(scene), viewer.mapToGlobal(at(scene)), pressure,
                                      button, buttons, Qt::NoModifier, device, 1000);
     };
@@ -349,8 +349,8 @@ TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
     EXPECT_TRUE(viewer.penStrokeActive);
     // Mouse events are refused while the pen draws.
     const QPointF local = at({10, 10});
-    QMouseEvent mouse(QEvent::MouseButtonPress, local, local, local, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent mouse(QEvent::MouseButtonPress, local, local, local, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(&viewer, &mouse);
     EXPECT_FALSE(mouse.isAccepted());
     for (int i = 1; i <= 20; ++i)
@@ -414,8 +414,8 @@ TEST_F(CanvasInput, PenPansWithThePanToolAndTellsTheTemporaryTool) {
     viewer.handlePenEvent(QEvent::TabletPress, {100, 100}, {100, 100}, 1, Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier, nullptr, 0);
     viewer.penRepaintThrottle.invalidate();
-    viewer.handlePenEvent(QEvent::TabletMove, {130, 90}, {130, 90}, 1, Qt::NoButton,
-                          Qt::LeftButton, Qt::NoModifier, nullptr, 0);
+    viewer.handlePenEvent(QEvent::TabletMove, {130, 90}, {130, 90}, 1, Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier, nullptr, 0);
     EXPECT_EQ(viewer.viewOffset, offset + QPointF(30, -10));
     viewer.handlePenEvent(QEvent::TabletRelease, {130, 90}, {130, 90}, 1, Qt::LeftButton,
                           Qt::NoButton, Qt::NoModifier, nullptr, 0);
@@ -579,7 +579,8 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
     painter.setRenderHint(QPainter::Antialiasing);
     viewer.brushOverlay->paintOverlay(painter);
     painter.end();
-    picture.save(QCoreApplication::applicationDirPath() + QStringLiteral("/canvas-brush-stroke.png"));
+    picture.save(QCoreApplication::applicationDirPath() +
+                 QStringLiteral("/canvas-brush-stroke.png"));
 }
 
 } // namespace
@@ -587,8 +588,9 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
 namespace {
 
 TEST_F(CanvasInput, APlainDragOnEmptyCanvasSelectsWithARubberBand) {
-    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 10, Qt::red),
-                                  discFigure(6, {400, 0}, 10, Qt::blue)}}}});
+    setUpLayers(
+        *director,
+        {{{0, {discFigure(5, {0, 0}, 10, Qt::red), discFigure(6, {400, 0}, 10, Qt::blue)}}}});
     director->selection().selectedFigureIds = {6};
     director->tools().activeTool = 0;
     mouse(QEvent::MouseButtonPress, {-200, -200}, Qt::LeftButton, Qt::LeftButton);
@@ -609,7 +611,8 @@ TEST_F(CanvasInput, ADoubleClickOnASelectedFigureSelectsTheSegmentUnderIt) {
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
     EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
     mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(director->selection().selectedSegmentPairs, (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(director->selection().selectedSegmentPairs,
+              (std::vector<std::pair<int, int>>{{5, 1}}));
     EXPECT_EQ(director->selection().selectedSegment, 1);
     // The release of the double-click is swallowed.
     EXPECT_TRUE(viewer.suppressNextRelease);
@@ -640,7 +643,8 @@ TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFir
     // Upright everywhere, the next double-click selects the segment.
     mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(director->selection().selectedSegmentPairs, (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(director->selection().selectedSegmentPairs,
+              (std::vector<std::pair<int, int>>{{5, 1}}));
     EXPECT_EQ(undoCount(), undos + 1);
     Undo::instance()->undoIt();
     EXPECT_EQ(director->layers[0].frames[8].figures[0].rotation, 30.0);
@@ -916,7 +920,8 @@ TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
     for (const Case& c : {Case{{0, 10}, 40, true, -40, 40}, Case{{190, 5}, 40, true, 150, 200},
                           Case{{0, 60}, 40, false, 0, 0}}) {
         SCOPED_TRACE(c.point.x());
-        ASSERT_EQ(director->canvasInput().widthToolSection(c.point, c.radius, section, nearest), c.found);
+        ASSERT_EQ(director->canvasInput().widthToolSection(c.point, c.radius, section, nearest),
+                  c.found);
         if (!c.found)
             continue;
         EXPECT_NEAR(nearest.y(), 0, 1.5);

@@ -1,14 +1,14 @@
 // Frames rendered away from the canvas: export frames, thumbnails and the
 // bucket-fill mask.
 #include "CanvasTestSupport.h"
-#include "core/frames/SceneKeyService.h"
-#include "core/ImportExportService.h"
-#include "core/frames/FrameService.h"
-#include "core/DisplayService.h"
 
 #include "TestEnvironment.h"
 #include "canvas/draw/GenerativeSceneFx.h"
+#include "core/DisplayService.h"
 #include "core/ExportServices.h"
+#include "core/ImportExportService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/SceneKeyService.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
@@ -127,7 +127,8 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     const bool rendering = viewer.exportRendering;
     viewer.renderExportFrame(0, true, false, false);
     ASSERT_FALSE(viewer.exportImage.isNull());
-    const QColor background = director->sceneKeys().getResolvedSceneState(0).background.firstColor();
+    const QColor background =
+        director->sceneKeys().getResolvedSceneState(0).background.firstColor();
     const QRgb corner = viewer.exportImage.pixel(2, 2);
     EXPECT_NEAR(qRed(corner), background.red(), 2);
     EXPECT_NEAR(qGreen(corner), background.green(), 2);
@@ -176,9 +177,9 @@ TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayer
 // middle of the scene, yellow on the right of the frame.
 void feedParticles(const SceneFx&, int, int, std::vector<ParticleBatch>& batches) {
     ParticleBatch batch;
-    for (const auto& [centre, colour] :
-         {std::pair{QPointF(-400, 0), QColor(255, 0, 255)}, {QPointF(0, 0), QColor(255, 0, 255)},
-          {QPointF(700, 300), QColor(255, 255, 0)}}) {
+    for (const auto& [centre, colour] : {std::pair{QPointF(-400, 0), QColor(255, 0, 255)},
+                                         {QPointF(0, 0), QColor(255, 0, 255)},
+                                         {QPointF(700, 300), QColor(255, 255, 0)}}) {
         ParticleInstance particle;
         particle.x = float(centre.x());
         particle.y = float(centre.y());
@@ -222,7 +223,8 @@ protected:
 TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
     ASSERT_TRUE(ready);
     const QColor magenta(255, 0, 255), red(200, 30, 30), green(0, 255, 0);
-    const QColor background = director->sceneKeys().getResolvedSceneState(0).background.firstColor();
+    const QColor background =
+        director->sceneKeys().getResolvedSceneState(0).background.firstColor();
     struct Case {
         const char* name;
         std::vector<SceneFx> stack;
@@ -335,7 +337,13 @@ TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
         QColor expected; // invalid: transparent
     };
     const std::vector<Case> cases = {
-        {"whole size reaches 30 from the middle", frame, 1, false, 1.0, {130, 100}, QColor(200, 30, 30)},
+        {"whole size reaches 30 from the middle",
+         frame,
+         1,
+         false,
+         1.0,
+         {130, 100},
+         QColor(200, 30, 30)},
         {"half size does not", frame, 1, false, 0.5, {130, 100}, QColor()},
         {"a figure count", frame, 3, false, 1.0, {2, 112}, QColor(Qt::green)},
         {"no badge for one figure", frame, 1, false, 1.0, {2, 112}, QColor()},
@@ -391,7 +399,8 @@ TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
         }
         // The 60 x 60 picture centred on the device.
         const QRgb pixel = pixmap.toImage().pixel(100, 100);
-        EXPECT_TRUE(colourNear(pixel, QColor(200, 30, 30), 8) && qAlpha(pixel) == 255) << std::hex << pixel;
+        EXPECT_TRUE(colourNear(pixel, QColor(200, 30, 30), 8) && qAlpha(pixel) == 255)
+            << std::hex << pixel;
         EXPECT_EQ(target->offscreenImages, nullptr);
         EXPECT_EQ(target->offscreenImageGroups, nullptr);
     }

@@ -1,14 +1,14 @@
 // The handles a painted frame collects for a limb, an image segment and a
 // clip segment, across tools, selection, Static, bendy and rigged segments.
 #include "CanvasTestSupport.h"
-#include "core/ToolService.h"
-#include "core/figures/SelectionService.h"
-#include "rig/RigService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "rig/RigService.h"
 
 #include <QLineF>
 
@@ -50,9 +50,9 @@ Figure handleFigure() {
 // The lists as letters: L, I, C for the ends, l, i, c for the midpoints.
 std::string describe(const CanvasHandleLists& lists) {
     const auto letter = [](QPointF p) {
-        const std::pair<QPointF, char> names[] = {
-            {{100, 0}, 'L'}, {{0, 100}, 'I'}, {{-100, 0}, 'C'},
-            {{50, 0}, 'l'},  {{0, 50}, 'i'},  {{-50, 0}, 'c'}};
+        const std::pair<QPointF, char> names[] = {{{100, 0}, 'L'},  {{0, 100}, 'I'},
+                                                  {{-100, 0}, 'C'}, {{50, 0}, 'l'},
+                                                  {{0, 50}, 'i'},   {{-50, 0}, 'c'}};
         for (const auto& [point, name] : names)
             if (QLineF(point, p).length() < 0.5)
                 return name;
@@ -189,7 +189,8 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
         director->tools().activeTool = c.tool;
         director->tools().editToolMode = c.editMode;
         director->canvasInput().canvasDragActive = c.dragging;
-        director->selection().selectedFigureIds = c.selected ? std::vector<int>{figure.id} : std::vector<int>{};
+        director->selection().selectedFigureIds =
+            c.selected ? std::vector<int>{figure.id} : std::vector<int>{};
         director->selection().selectedSegment = c.selectedSegment;
         paintSettled(viewer, 1);
         EXPECT_EQ(describe(viewer.handleLists), c.expected);

@@ -1,11 +1,11 @@
 // Skin meshes of image and clip segments: the meshes themselves, the caches
 // that keep them across frames, and the per-frame batch that bends them.
 #include "CanvasTestSupport.h"
-#include "core/DisplayService.h"
 
 #include "canvas/draw/ClipContentMesh.h"
 #include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SkinDeformations.h"
+#include "core/DisplayService.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Group.h"
@@ -71,7 +71,8 @@ double longestEdge(const SkinMesh& mesh) {
     return longest;
 }
 
-std::vector<std::uint8_t> plane(int width, int height, const QRect& filled, const QRect& hole = {}) {
+std::vector<std::uint8_t> plane(int width, int height, const QRect& filled,
+                                const QRect& hole = {}) {
     std::vector<std::uint8_t> bytes(std::size_t(width * height), 0);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -225,12 +226,12 @@ TEST(ImageSkinMeshes, meshEdgesAndGridsStayInTheirRanges) {
         double usedEdge;
         int columns, rows;
     };
-    for (const Case& c : {Case{40, QSize(640, 640), 32, 20, 20}, Case{5, QSize(640, 640), 10, 64, 64},
-                          Case{24, QSize(640, 640), 24, 26, 26},
-                          Case{10, QSize(200, 3000), 10, 20, 96},
-                          Case{24, QSize(50, 50), 24, 16, 16}}) {
-        SCOPED_TRACE(testing::Message() << c.edge << " " << c.picture.width() << "x"
-                                        << c.picture.height());
+    for (const Case& c :
+         {Case{40, QSize(640, 640), 32, 20, 20}, Case{5, QSize(640, 640), 10, 64, 64},
+          Case{24, QSize(640, 640), 24, 26, 26}, Case{10, QSize(200, 3000), 10, 20, 96},
+          Case{24, QSize(50, 50), 24, 16, 16}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.edge << " " << c.picture.width() << "x" << c.picture.height());
         const ImageSkinGrid grid = imageSkinGrid(c.edge, c.picture);
         EXPECT_EQ(grid.meshEdge, c.usedEdge);
         EXPECT_EQ(grid.columns, c.columns);
@@ -252,7 +253,9 @@ TEST(ImageSkinMeshes, coverageGridsWidenVisibleCellsAndCoverFaintPictures) {
     dot.fill(Qt::transparent);
     dot.setPixel(85, 85, qRgba(0, 0, 0, 255));
     buildCoverageGrid(dot, 16, 16, cells, vertices);
-    const auto cell = [&cells](int column, int row) { return cells[std::size_t(row * 16 + column)]; };
+    const auto cell = [&cells](int column, int row) {
+        return cells[std::size_t(row * 16 + column)];
+    };
     EXPECT_EQ(std::count(cells.begin(), cells.end(), 1), 13);
     EXPECT_EQ(cell(10, 8), 1);
     EXPECT_EQ(cell(9, 9), 1);
@@ -394,8 +397,8 @@ TEST_F(ClipContentMeshTest, meshesWhatTheClipFrameShowsWithClampedEdges) {
         bool flipped;
     };
     std::uint64_t key = 1;
-    for (const Case& c : {Case{2, 4, false}, Case{50, 32, false}, Case{24, 24, false},
-                          Case{24, 24, true}}) {
+    for (const Case& c :
+         {Case{2, 4, false}, Case{50, 32, false}, Case{24, 24, false}, Case{24, 24, true}}) {
         SCOPED_TRACE(testing::Message() << c.edge << (c.flipped ? " mirrored" : ""));
         // A mirrored picture over an unmirrored one: their contours run the
         // same way round, so neither cancels the other.
@@ -420,8 +423,8 @@ TEST_F(ClipContentMeshTest, onlyDrawingsWithAReferenceRectangleAreMeshed) {
     Segment& limb = figure.segments.front();
     limb.imageGroupId = -1;
     DrawingStroke stroke;
-    stroke.cubics = {ThickCubic{QPointF(-10, -30), QPointF(-5, -10), QPointF(5, 10),
-                                QPointF(10, 30)}};
+    stroke.cubics = {
+        ThickCubic{QPointF(-10, -30), QPointF(-5, -10), QPointF(5, 10), QPointF(10, 30)}};
     limb.drawingStrokes = {stroke};
     EXPECT_EQ(clipContentMesh(director, {figure}, 400, 1, 24), nullptr);
 
@@ -573,11 +576,11 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
         EXPECT_EQ(slot.mesh.bounds, QRectF(-50, -50, 100, 100));
         std::vector<SkinBonePose> bones;
         const Segment& shown = figure.segments.front();
-        ASSERT_TRUE(computeSkinBonePoses(figure, shown, QSize(100, 100), &Utilities::instance(),
-                                         bones));
-        EXPECT_TRUE(isClipDeformCached(keyOf(31, 1), skinBonesHash(bones) ^ skinPoseHash(bones, false, false),
-                                       hashGrid48(shown.rigidity), false, false, slot.mesh,
-                                       slot.buildSerial));
+        ASSERT_TRUE(
+            computeSkinBonePoses(figure, shown, QSize(100, 100), &Utilities::instance(), bones));
+        EXPECT_TRUE(isClipDeformCached(
+            keyOf(31, 1), skinBonesHash(bones) ^ skinPoseHash(bones, false, false),
+            hashGrid48(shown.rigidity), false, false, slot.mesh, slot.buildSerial));
     }
     director->images.clear();
     director->imageGroups.clear();

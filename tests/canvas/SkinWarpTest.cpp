@@ -2,14 +2,14 @@
 // drawing and hit tests taking the skin route. Until the bone solver bends
 // meshes, a solved mesh is its rest mesh, which maps every point to itself.
 #include "CanvasTestSupport.h"
-#include "core/ToolService.h"
-#include "rig/RigService.h"
 
 #include "canvas/GroupWarp.h"
+#include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "rig/RigService.h"
 #include "rig/SkinMeshMapping.h"
 
 #include <QCoreApplication>
@@ -87,8 +87,8 @@ TEST(SkinMeshMapping, theBentMeshIsSolvedOncePerPoseAndKeptWhileDragging) {
     // through its own rest positions.
     mesh = SkinMesh();
     buildGridMesh(0, 0, 40, 40, 2, 2, {}, {}, mesh);
-    EXPECT_TRUE(near(mapped({5, 35}, &mesh, ++serial, bonesTo(30), false, false, true),
-                     QPointF(5, 35)));
+    EXPECT_TRUE(
+        near(mapped({5, 35}, &mesh, ++serial, bonesTo(30), false, false, true), QPointF(5, 35)));
     EXPECT_EQ(skinMeshMappingSolves(), solves + 2);
 }
 

@@ -1,12 +1,12 @@
 #include "CanvasTestSupport.h"
-#include "core/ToolService.h"
-#include "core/figures/SelectionService.h"
-#include "physics/PhysicsService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "geometry/Utilities.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
-#include "geometry/Utilities.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
@@ -33,8 +33,7 @@ protected:
 
     void wheel(int angle) {
         QWheelEvent event(QPointF(320, 200), viewer.mapToGlobal(QPointF(320, 200)), QPoint(),
-                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&viewer, &event);
     }
 
@@ -46,8 +45,8 @@ TEST_F(CanvasView, RotationsAreKeptInTheHalfOpenCircle) {
         double request;
         double stored;
     };
-    for (const Case& c : {Case{190, -170}, Case{-180, 180}, Case{0.04, 0}, Case{540, 180},
-                          Case{-190, 170}}) {
+    for (const Case& c :
+         {Case{190, -170}, Case{-180, 180}, Case{0.04, 0}, Case{540, 180}, Case{-190, 170}}) {
         SCOPED_TRACE(c.request);
         viewer.setViewRotation(c.request, viewer.viewCenter, true);
         EXPECT_DOUBLE_EQ(viewer.viewRotation, c.stored);
@@ -147,7 +146,8 @@ TEST_F(CanvasView, MappingsAreInversesInEveryMode) {
         SCOPED_TRACE(mode.name);
         mode.set(viewer);
         for (const QPointF s : {QPointF(0, 0), QPointF(-700, 300), QPointF(911.5, -512.25)}) {
-            const QPointF back = viewer.mapToCanvas(viewer.screenToScenePoint(s) - viewer.viewOffset);
+            const QPointF back =
+                viewer.mapToCanvas(viewer.screenToScenePoint(s) - viewer.viewOffset);
             EXPECT_NEAR(back.x(), s.x(), 1e-6);
             EXPECT_NEAR(back.y(), s.y(), 1e-6);
         }

@@ -1,11 +1,11 @@
 #include "DirectorTestSupport.h"
-#include "core/ToolSettingsService.h"
 
 #include "app/MainWindow.h"
 #include "assets/FillTextureLibrary.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushPanelTestSupport.h"
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "core/ToolSettingsService.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,31 +1,31 @@
 #include "DirectorTestSupport.h"
-#include "core/ToolSettingsService.h"
-#include "core/ToolService.h"
-#include "sound/SoundService.h"
-#include "core/figures/SelectionService.h"
-#include "project/ProjectFileService.h"
-#include "core/frames/PlaybackService.h"
-#include "physics/PhysicsService.h"
-#include "core/DisplayService.h"
 
 #include "app/MainWindow.h"
 #include "core/CacheFolder.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
+#include "core/DisplayService.h"
 #include "core/ProjectPalette.h"
-#include "model/ColorPalette.h"
-#include "project/Backups.h"
-#include "sound/MediaPlayerBackend.h"
-#include "tools/IKTool.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "model/ColorPalette.h"
+#include "physics/PhysicsService.h"
+#include "project/Backups.h"
+#include "project/ProjectFileService.h"
+#include "sound/MediaPlayerBackend.h"
+#include "sound/SoundService.h"
+#include "tools/IKTool.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QFileInfo>
+#include <QMediaPlayer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -80,41 +80,57 @@ void writeFile(const QString& path, const QDateTime& modified) {
           "one key at frame 0");
     check(d->layers.front().frames.at(0).figures.empty(), "key 0 without figures");
     check(d->layers.front().frames.at(0).tweenType == 1, "key 0 tween type 1");
-    check(d->currentLayer == 0 && d->playback().playhead == 0 && d->playback().currentKey == 0, "at frame 0");
+    check(d->currentLayer == 0 && d->playback().playhead == 0 && d->playback().currentKey == 0,
+          "at frame 0");
     check(d->selection().selectedFrames == std::vector<int>{0}, "frame 0 selected");
-    check(d->selection().selectedFigureIds.empty() && d->selection().selectedSegment == -1, "nothing else selected");
-    check(d->tools().activeTool == 0 && d->tools().activeToolObject == nullptr, "move tool without object");
+    check(d->selection().selectedFigureIds.empty() && d->selection().selectedSegment == -1,
+          "nothing else selected");
+    check(d->tools().activeTool == 0 && d->tools().activeToolObject == nullptr,
+          "move tool without object");
     check(d->sceneWidth == 1920 && d->sceneHeight == 1080, "1920 by 1080");
     check(d->fps == 12 && d->projectFps == 12 && d->playback().lastFps == 12, "12 fps");
-    check(d->projectFiles().projectPath == QStringLiteral("Untitled") && !d->modified, "untitled, unmodified");
-    check(d->playback().playRangeStart == -1 && d->playback().playRangeEnd == -1 && !d->playback().playing, "no play range");
-    check(d->display().prevOnionCount == 1 && d->display().nextOnionCount == 1 && d->display().showPrevOnions &&
-              !d->display().showNextOnions && d->display().onionSourceMode == 1 && d->display().linkOnionCounts,
+    check(d->projectFiles().projectPath == QStringLiteral("Untitled") && !d->modified,
+          "untitled, unmodified");
+    check(d->playback().playRangeStart == -1 && d->playback().playRangeEnd == -1 &&
+              !d->playback().playing,
+          "no play range");
+    check(d->display().prevOnionCount == 1 && d->display().nextOnionCount == 1 &&
+              d->display().showPrevOnions && !d->display().showNextOnions &&
+              d->display().onionSourceMode == 1 && d->display().linkOnionCounts,
           "onion defaults");
-    check(d->display().prevOnionColor == QColor(214, 69, 65) && d->display().nextOnionColor == QColor(80, 196, 73),
+    check(d->display().prevOnionColor == QColor(214, 69, 65) &&
+              d->display().nextOnionColor == QColor(80, 196, 73),
           "onion colours");
-    check(d->display().highQuality && d->display().drawMiddleDots && d->display().showDots && !d->display().ruleOfThirds,
+    check(d->display().highQuality && d->display().drawMiddleDots && d->display().showDots &&
+              !d->display().ruleOfThirds,
           "display defaults");
     check(d->toolSettings().polyfillColor == QColor(0, 100, 200), "polyfill colour");
-    check(d->toolSettings().toolColorSlots[0].thickness == 10.0 && d->toolSettings().toolColorSlots[6].stabilization == 20,
+    check(d->toolSettings().toolColorSlots[0].thickness == 10.0 &&
+              d->toolSettings().toolColorSlots[6].stabilization == 20,
           "tool slots");
-    check(d->selection().timelineSelection.kind == 0 && d->selection().timelineSelection.sceneRow == -1, "no timeline cell");
+    check(d->selection().timelineSelection.kind == 0 &&
+              d->selection().timelineSelection.sceneRow == -1,
+          "no timeline cell");
     check(d->nextExplosionId == 1 && d->simulateEntireScene && d->physicsRangeStart == 1,
           "physics defaults");
-    check(d->physics().gravityAngle == 90.0 && d->physics().gravityStrength == 1.0, "gravity defaults");
+    check(d->physics().gravityAngle == 90.0 && d->physics().gravityStrength == 1.0,
+          "gravity defaults");
     check(d->soundClips.isEmpty() && d->soundClips.nextId == 1, "no sound clips");
     check(d->propKeyframes.isEmpty(), "empty tracks without a window");
     check(projectPalette().id == QStringLiteral("project") && projectPalette().swatches.isEmpty(),
           "project palette");
     check(d->tools().ikTool != nullptr && d->tools().toolRegistry.size() == 10, "tools built");
 
-    check(d->projectFiles().autosaveTimer->isActive() && d->projectFiles().autosaveTimer->interval() == 300000 &&
+    check(d->projectFiles().autosaveTimer->isActive() &&
+              d->projectFiles().autosaveTimer->interval() == 300000 &&
               !d->projectFiles().autosaveTimer->isSingleShot(),
           "autosave every five minutes");
-    check(!d->physics().liveDynamicsRedrawTimer->isActive() && !d->physics().liveDynamicsTimer->isActive() &&
+    check(!d->physics().liveDynamicsRedrawTimer->isActive() &&
+              !d->physics().liveDynamicsTimer->isActive() &&
               !d->sound().soundPreviewTimer->isActive(),
           "other timers stopped");
-    check(d->sound().mediaPlayer && d->sound().mediaPlayer->audioOutput() == d->sound().audioOutput, "player output");
+    check(d->sound().mediaPlayer && d->sound().mediaPlayer->audioOutput() == d->sound().audioOutput,
+          "player output");
 
     check(!QFile::exists(cache + QStringLiteral("/stale.png")), "cache emptied");
     const QStringList left = QDir(backups).entryList({QStringLiteral("*.vxproj")}, QDir::Files);

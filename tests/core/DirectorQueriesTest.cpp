@@ -1,21 +1,21 @@
 #include "DirectorTestSupport.h"
-#include "core/ToolSettingsService.h"
-#include "core/ToolService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/SceneKeyService.h"
-#include "project/ProjectFileService.h"
-#include "physics/PhysicsService.h"
-#include "core/frames/MarkerService.h"
-#include "core/frames/LayerService.h"
-#include "core/ImportExportService.h"
-#include "core/frames/FrameService.h"
-#include "core/figures/FigureEditService.h"
-#include "core/DisplayService.h"
-#include "core/clips/ClipService.h"
-#include "core/frames/ClipChangeService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/SceneKeyService.h"
 #include "geometry/Utilities.h"
+#include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -138,17 +138,22 @@ TEST_F(DirectorTest, ClipChangeKeyOfAClipState) {
     clipOnly(20, ClipChange::NotRecorded, ClipChange::NotRecorded);
 
     EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 0, 1, 2, false), 10);
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 0, 1, 2, true), 15) << "the second value is set";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 0, 1, 2, true), 15)
+        << "the second value is set";
     EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 2, true), 15);
     // A key that changes another segment's clip does not decide this one's.
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 3, false), 10) << "no entry for the pair";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 3, false), 10)
+        << "no entry for the pair";
     EXPECT_EQ(director->clipChanges().seekClipChangeFrame(10, 0, 1, 2, false), 10) << "a full key";
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(12, 0, 1, 2, false), 12) << "no key there";
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 4, 1, 2, false), 15) << "no such layer";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(12, 0, 1, 2, false), 12)
+        << "no key there";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 4, 1, 2, false), 15)
+        << "no such layer";
 
     layer.frames.erase(0);
     layer.frames.erase(10);
-    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 2, false), -1) << "ran out of keys";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 2, false), -1)
+        << "ran out of keys";
 }
 
 struct SimWindowCase {
@@ -190,15 +195,16 @@ TEST(MapOffsetToSegmentFrame, TurnsAndScalesTheOffset) {
     const QPointF a(10, 10);
     EXPECT_EQ(FigureEditService::mapOffsetToSegmentFrame(a, a, QPointF(5, 0), QPointF(1, 2)),
               QPointF(11, 12));
-    EXPECT_EQ(FigureEditService::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(0, 0), QPointF(1, 2)),
+    EXPECT_EQ(FigureEditService::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(0, 0),
+                                                         QPointF(1, 2)),
               QPointF(11, 12));
     // Segment straight down, twice as long as the reference along x.
-    const QPointF along =
-        FigureEditService::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(5, 0), QPointF(1, 0));
+    const QPointF along = FigureEditService::mapOffsetToSegmentFrame(a, QPointF(10, 20),
+                                                                     QPointF(5, 0), QPointF(1, 0));
     EXPECT_NEAR(along.x(), 10.0, 1e-12);
     EXPECT_NEAR(along.y(), 12.0, 1e-12);
-    const QPointF across =
-        FigureEditService::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(5, 0), QPointF(0, 1));
+    const QPointF across = FigureEditService::mapOffsetToSegmentFrame(a, QPointF(10, 20),
+                                                                      QPointF(5, 0), QPointF(0, 1));
     EXPECT_NEAR(across.x(), 8.0, 1e-12);
     EXPECT_NEAR(across.y(), 10.0, 1e-12);
 }
@@ -239,7 +245,8 @@ TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
     Viewer canvas;
     canvas.director = director;
     director->viewer = &canvas;
-    const QPixmap pixmap = director->exports().renderFiguresToPixmap(frame, QRectF(450, 250, 100, 100), 2.0);
+    const QPixmap pixmap =
+        director->exports().renderFiguresToPixmap(frame, QRectF(450, 250, 100, 100), 2.0);
     director->viewer = nullptr;
     const QImage image = pixmap.toImage();
     ASSERT_EQ(image.size(), QSize(200, 200));
@@ -304,7 +311,8 @@ TEST_F(DirectorTest, OnionKeysCountDrawingsFromTheOwningKey) {
     EXPECT_EQ(director->display().getOnionKeyFrame(4, 1, true, 0), 0);
     EXPECT_EQ(director->display().getOnionKeyFrame(6, 1, false, 0), 8);
     EXPECT_EQ(director->display().getOnionKeyFrame(6, 3, false, 0), -1);
-    EXPECT_EQ(director->display().getOnionKeyFrame(30, 1, true, 0), 8) << "past the end: on the last key";
+    EXPECT_EQ(director->display().getOnionKeyFrame(30, 1, true, 0), 8)
+        << "past the end: on the last key";
     EXPECT_EQ(director->display().getOnionKeyFrame(4, 2, true, 0), -1);
     EXPECT_EQ(director->display().getOnionKeyFrame(4, 1, true, 3), -1);
     director->layers.front().frames.clear();
@@ -333,7 +341,8 @@ TEST_F(DirectorTest, ToolQueriesReadTheSlotOfTheTool) {
     EXPECT_FALSE(with(16)->toolSettings().getToolPressureEnabled());
     EXPECT_TRUE(with(17)->toolSettings().getToolPressureEnabled());
     EXPECT_EQ(with(15)->toolSettings().getToolThickness(), 3);
-    EXPECT_EQ(&director->toolSettings().toolColorSlot(9), &director->toolSettings().toolColorSlot(DrawSlot));
+    EXPECT_EQ(&director->toolSettings().toolColorSlot(9),
+              &director->toolSettings().toolColorSlot(DrawSlot));
     EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(3), SegmentSlot);
     EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(12), DrawSlot);
     EXPECT_EQ(toolSettingsPrefix(4), QStringLiteral("tools/polyfill/"));
@@ -382,7 +391,8 @@ TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
     EXPECT_EQ(draw.at(0).at(0).value<QColor>(), QColor(255, 0, 0, 100));
 
     director->tools().activeTool = 13;
-    director->toolSettings().toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(QColor(0, 0, 255, 128));
+    director->toolSettings().toolColorSlot(BlobSlot).fill.paint =
+        GradientData::fromColor(QColor(0, 0, 255, 128));
     director->toolSettings().applyPickedColor(QColor(255, 0, 0));
     ASSERT_EQ(fill.count(), 1);
     EXPECT_EQ(fill.at(0).at(0).value<FillPaintData>().paint.firstColor(), QColor(255, 0, 0, 128));
@@ -504,7 +514,8 @@ TEST_F(DirectorTest, StrokeLookupEntriesOfOneFigureAreErased) {
     director->frames().eraseStrokeLookupEntries(0, 7);
     using Key = MeshContentKey;
     EXPECT_EQ(director->frames().figureMeshIndex.size(), 2u);
-    EXPECT_TRUE(director->frames().figureMeshIndex.contains(Key{0, 8, 42u, 0u})) << "another figure";
+    EXPECT_TRUE(director->frames().figureMeshIndex.contains(Key{0, 8, 42u, 0u}))
+        << "another figure";
     EXPECT_TRUE(director->frames().figureMeshIndex.contains(Key{1, 7, 42u, 0u})) << "another layer";
     EXPECT_EQ(director->frames().segmentMeshIndex.size(), 1u);
     EXPECT_TRUE(director->frames().segmentMeshIndex.contains(Key{1, 7, 42u, 0u}));

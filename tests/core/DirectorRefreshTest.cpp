@@ -1,15 +1,15 @@
 #include "DirectorTestSupport.h"
-#include "core/ToolService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "physics/PhysicsService.h"
-#include "core/frames/FrameService.h"
-#include "core/DisplayService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "app/MainWindow.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QComboBox>
@@ -252,7 +252,8 @@ TEST_P(PlayheadTimelineCell, ClearsOnlyEffectWindAndSoundCells) {
     director->selection().timelineSelection.kind = GetParam().kind;
     director->selection().timelineSelection.fxClipId = 3;
     director->setPlayheadFrame(5, true, false);
-    EXPECT_EQ(director->selection().timelineSelection.kind, GetParam().cleared ? 0 : GetParam().kind);
+    EXPECT_EQ(director->selection().timelineSelection.kind,
+              GetParam().cleared ? 0 : GetParam().kind);
     EXPECT_EQ(director->selection().timelineSelection.fxClipId, GetParam().cleared ? -1 : 3);
 }
 

@@ -1,13 +1,13 @@
 #include "DirectorTestSupport.h"
-#include "core/ToolSettingsService.h"
-#include "core/figures/SelectionService.h"
-#include "project/ProjectFileService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/clips/ClipService.h"
 
+#include "core/ToolSettingsService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 #include "particles/ParticleSprites.h"
 #include "project/Backups.h"
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"
@@ -39,7 +39,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QStringList entriesOf(const QString& folder) {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -230,7 +231,8 @@ TEST_F(DirectorSaveTest, OnlyTheNewestSaveClearsTheSavingMark) {
     director->projectFiles().onSaveFinished(newest);
     EXPECT_FALSE(director->projectFiles().saving);
     EXPECT_TRUE(prompts.asked.isEmpty()) << "autosaves report nothing";
-    EXPECT_FALSE(director->projectFiles().waitForSave()) << "returns at once with no user save awaited";
+    EXPECT_FALSE(director->projectFiles().waitForSave())
+        << "returns at once with no user save awaited";
 }
 
 TEST_F(DirectorSaveTest, PreviewReelSpreadsTenFramesEvenly) {
@@ -269,7 +271,8 @@ TEST_F(DirectorSaveTest, SnapshotCoverIsTheCurrentKeysThumbnailAndAutosavesCarry
     EXPECT_EQ(other.cover.pixel(0, 0), QColor(2, 0, 0).rgb()) << "the lowest frame's";
 
     SaveSnapshot backup;
-    director->projectFiles().prepareSaveSnapshot(backup, director->layers, false, pathOf("b.vxproj"), true);
+    director->projectFiles().prepareSaveSnapshot(backup, director->layers, false,
+                                                 pathOf("b.vxproj"), true);
     EXPECT_TRUE(backup.previewReel.isEmpty());
     ProjectLoadState state;
     writeBytes(pathOf("b.vxproj"), buildProjectContainer(backup));
@@ -293,7 +296,8 @@ TEST_F(DirectorSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
     director->clips().editingClipId = 5;
 
     SaveSnapshot snapshot;
-    director->projectFiles().prepareSaveSnapshot(snapshot, director->projectFiles().topLevelLayers(), true, QString(), true);
+    director->projectFiles().prepareSaveSnapshot(
+        snapshot, director->projectFiles().topLevelLayers(), true, QString(), true);
     EXPECT_TRUE(director->clips().editingClip) << "the edit stays open";
     ASSERT_EQ(snapshot.clips.size(), 1u);
     EXPECT_EQ(snapshot.clips[0].clipLayers[0].frames.at(0).figures[0].id, 9);
@@ -311,15 +315,16 @@ TEST_F(DirectorSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNo
         const char* name;
         bool container;
     };
-    for (const Case& c : {Case{"arm.vxlib", true}, Case{"arm.vxproj", true},
-                          Case{"arm.xml", false}, Case{"arm.VXLIB", false}}) {
+    for (const Case& c : {Case{"arm.vxlib", true}, Case{"arm.vxproj", true}, Case{"arm.xml", false},
+                          Case{"arm.VXLIB", false}}) {
         const QString path = pathOf(QString::fromUtf8(c.name));
-        ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, true, path, false)) << c.name;
+        ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, true, path, false))
+            << c.name;
         EXPECT_EQ(fileBytes(path).startsWith("ZELK"), c.container) << c.name;
         EXPECT_EQ(fileBytes(path).startsWith("<?xml"), !c.container) << c.name;
     }
-    EXPECT_FALSE(director->projectFiles().saveToFile(director->layers, true,
-                                      pathOf(QStringLiteral("none/arm.vxlib")), false));
+    EXPECT_FALSE(director->projectFiles().saveToFile(
+        director->layers, true, pathOf(QStringLiteral("none/arm.vxlib")), false));
     EXPECT_EQ(director->projectFiles().projectPath, pathOf(QStringLiteral("scene.vxproj")));
     EXPECT_TRUE(director->modified);
     EXPECT_TRUE(director->projectFiles().recentFiles.isEmpty());
@@ -354,7 +359,8 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     EXPECT_FALSE(director->layers[2].visible);
     EXPECT_TRUE(director->layers[2].locked);
     EXPECT_EQ(director->currentLayer, 1) << "the second layer, being visible";
-    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{6}) << "the longest layer's last key";
+    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{6})
+        << "the longest layer's last key";
     EXPECT_EQ(director->projectFiles().soundAssetBytes(key), wav);
     ASSERT_EQ(director->soundClips.clips.size(), 1u);
     EXPECT_EQ(director->soundClips.clips[0].startFrame, 3);
@@ -437,7 +443,8 @@ TEST_F(DirectorSaveTest, FixturesSaveBackByteForByte) {
 
 TEST_F(DirectorSaveTest, OpenedProjectsBringTheirSpritesAndAFailedOpenKeepsThem) {
     prompts.choice = ProjectPromptAnswer::Discard;
-    ASSERT_TRUE(director->projectFiles().openProject(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
+    ASSERT_TRUE(director->projectFiles().openProject(
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
     QString sprite;
     for (const auto& [frame, stack] : director->propKeyframes.sceneFxKeys)
         for (const SceneFx& fx : stack)
@@ -448,11 +455,13 @@ TEST_F(DirectorSaveTest, OpenedProjectsBringTheirSpritesAndAFailedOpenKeepsThem)
     EXPECT_FALSE(director->layers.front().fxKeys.empty());
 
     const QString cut = pathOf(QStringLiteral("cut.vxproj"));
-    writeBytes(cut, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")).left(100));
+    writeBytes(
+        cut, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")).left(100));
     EXPECT_FALSE(director->projectFiles().openProject(cut));
     EXPECT_NE(findParticleSprite(sprite), nullptr);
 
-    ASSERT_TRUE(director->projectFiles().openProject(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/empty.vxproj")));
+    ASSERT_TRUE(director->projectFiles().openProject(
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/empty.vxproj")));
     EXPECT_EQ(findParticleSprite(sprite), nullptr);
 }
 
@@ -479,7 +488,8 @@ TEST_F(DirectorSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
 
     director->resetScene(1920, 1080);
     director->projectFiles().recover();
-    EXPECT_EQ(director->projectFiles().projectPath, QDir(desktopFolder()).filePath(QStringLiteral("my.vxproj")));
+    EXPECT_EQ(director->projectFiles().projectPath,
+              QDir(desktopFolder()).filePath(QStringLiteral("my.vxproj")));
     EXPECT_TRUE(director->modified) << "a recovered backup is not saved yet";
     EXPECT_TRUE(director->projectFiles().recentFiles.isEmpty());
     EXPECT_EQ(director->layers.front().frames.size(), 3u);

@@ -1,19 +1,19 @@
 #include "DirectorTestSupport.h"
-#include "sound/SoundService.h"
-#include "core/figures/SelectionService.h"
-#include "project/ProjectFileService.h"
-#include "core/frames/PlaybackService.h"
-#include "physics/PhysicsService.h"
-#include "core/motion/MotionService.h"
-#include "morphs/MorphService.h"
-#include "core/clips/ClipService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
 #include "app/MainWindow.h"
 #include "brushes/BrushCatalogue.h"
 #include "core/Commands.h"
 #include "core/DefaultMouthLook.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
+#include "morphs/MorphService.h"
+#include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
+#include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -221,8 +221,8 @@ TEST_F(SceneWindowTest, NewStickFigureOnATweenFrameOnlyWarns) {
 }
 
 TEST_F(DirectorTest, NewStickFigureOnALockedPartIsRefused) {
-    director->characters.push_back(Character{
-        1, QStringLiteral("C"), -1, {CharacterPart{3, QString(), true, true, {}, {}}}});
+    director->characters.push_back(
+        Character{1, QStringLiteral("C"), -1, {CharacterPart{3, QString(), true, true, {}, {}}}});
     director->activeCharacterId = 1;
     director->activeCharacterPartIndex = 0;
     director->clips().characterWorkspaceActive = true;

@@ -1,13 +1,13 @@
 #include "DirectorTestSupport.h"
-#include "core/ToolSettingsService.h"
-#include "core/ToolService.h"
-#include "core/frames/PlaybackService.h"
-#include "physics/PhysicsService.h"
-#include "core/DisplayService.h"
 
 #include "app/MainWindow.h"
 #include "core/Commands.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/TopBar.h"
+#include "physics/PhysicsService.h"
 
 #include <QAction>
 #include <QIcon>
@@ -224,14 +224,16 @@ const LoadCase loadCases[] = {
      [](const Director& d, const MainWindow&) {
          EXPECT_EQ(d.toolSettings().toolColorSlot(DrawSlot).thickness, 10.0);
          EXPECT_EQ(d.toolSettings().toolColorSlot(DrawSlot).precision, 12.0);
-         EXPECT_EQ(d.toolSettings().toolColorSlot(BlobSlot).precision, 12.0) << "blob falls back to draw";
+         EXPECT_EQ(d.toolSettings().toolColorSlot(BlobSlot).precision, 12.0)
+             << "blob falls back to draw";
          EXPECT_EQ(d.toolSettings().toolColorSlot(DrawSlot).stabilization, 20);
          EXPECT_EQ(d.toolSettings().toolColorSlot(PencilSlot).precision, 8.0);
      }},
     {"PolyfillSlotFillsFromThePolyfillColour",
      {},
      [](const Director& d, const MainWindow&) {
-         EXPECT_EQ(d.toolSettings().toolColorSlot(PolyfillSlot).fill.paint.firstColor(), QColor(0, 100, 200));
+         EXPECT_EQ(d.toolSettings().toolColorSlot(PolyfillSlot).fill.paint.firstColor(),
+                   QColor(0, 100, 200));
          EXPECT_EQ(d.toolSettings().polyfillColor, QColor(0, 100, 200));
      }},
     {"ToolOptionRanges",
@@ -326,31 +328,39 @@ TEST_P(SettingsWrite, SetterWritesItsKeyAtOnce) {
 }
 
 const WriteCase writeCases[] = {
-    {"NextOnionCount", [](Director& d) { d.display().setNextOnionCount(9); }, "viewer/nextonions", 5},
-    {"LinkedPreviousCount", [](Director& d) { d.display().setNextOnionCount(4); }, "viewer/prevonions", 4},
-    {"CountsLinked", [](Director& d) { d.display().setOnionCountsLinked(false); }, "viewer/onioncountslinked",
-     false},
+    {"NextOnionCount", [](Director& d) { d.display().setNextOnionCount(9); }, "viewer/nextonions",
+     5},
+    {"LinkedPreviousCount", [](Director& d) { d.display().setNextOnionCount(4); },
+     "viewer/prevonions", 4},
+    {"CountsLinked", [](Director& d) { d.display().setOnionCountsLinked(false); },
+     "viewer/onioncountslinked", false},
     {"NextTint", [](Director& d) { d.display().setOnionNextTint(QColor(1, 2, 3, 4)); },
      "viewer/onionnexttint", QStringLiteral("#04010203")},
-    {"PrevTint", [](Director& d) { d.display().setOnionPrevTint(QColor(255, 0, 0)); }, "viewer/onionprevtint",
-     QStringLiteral("#ffff0000")},
-    {"Opacity", [](Director& d) { d.display().setOnionOpacity(true, 2, 1.5f); }, "viewer/onionprevopacity2",
-     1.0},
+    {"PrevTint", [](Director& d) { d.display().setOnionPrevTint(QColor(255, 0, 0)); },
+     "viewer/onionprevtint", QStringLiteral("#ffff0000")},
+    {"Opacity", [](Director& d) { d.display().setOnionOpacity(true, 2, 1.5f); },
+     "viewer/onionprevopacity2", 1.0},
     {"OpacityLinked", [](Director& d) { d.display().setOnionOpacityLinked(false); },
      "viewer/onionopacitylinked", false},
-    {"ColorMode", [](Director& d) { d.display().setOnionSkinColorMode(1); }, "viewer/onioncolormode", 1},
-    {"SourceMode", [](Director& d) { d.display().setOnionSkinSourceMode(0); }, "viewer/onionsourcemode", 0},
-    {"OnionEnabled", [](Director& d) { d.display().setOnionSkinEnabled(false); }, "viewer/onionenabled",
+    {"ColorMode", [](Director& d) { d.display().setOnionSkinColorMode(1); },
+     "viewer/onioncolormode", 1},
+    {"SourceMode", [](Director& d) { d.display().setOnionSkinSourceMode(0); },
+     "viewer/onionsourcemode", 0},
+    {"OnionEnabled", [](Director& d) { d.display().setOnionSkinEnabled(false); },
+     "viewer/onionenabled", false},
+    {"Slot", [](Director& d) { d.display().setOnionSlotEnabled(false, 3, false); },
+     "viewer/onionnextslot3", false},
+    {"RuleOfThirds", [](Director& d) { d.display().toggleRuleOfThirds(true); },
+     "viewer/ruleofthirds", true},
+    {"HighQuality", [](Director& d) { d.display().toggleHighQuality(false); }, "viewer/highquality",
      false},
-    {"Slot", [](Director& d) { d.display().setOnionSlotEnabled(false, 3, false); }, "viewer/onionnextslot3",
-     false},
-    {"RuleOfThirds", [](Director& d) { d.display().toggleRuleOfThirds(true); }, "viewer/ruleofthirds", true},
-    {"HighQuality", [](Director& d) { d.display().toggleHighQuality(false); }, "viewer/highquality", false},
-    {"MiddleDots", [](Director& d) { d.display().toggleMiddleDots(false); }, "viewer/drawmiddledots", false},
+    {"MiddleDots", [](Director& d) { d.display().toggleMiddleDots(false); },
+     "viewer/drawmiddledots", false},
     {"ShowDots", [](Director& d) { d.display().toggleShowDots(false); }, "viewer/showdots", false},
-    {"PreviousOnion", [](Director& d) { d.display().togglePreviousOnionSkin(false); }, "viewer/prevonion",
-     false},
-    {"NextOnion", [](Director& d) { d.display().toggleNextOnionSkin(true); }, "viewer/nextonion", true},
+    {"PreviousOnion", [](Director& d) { d.display().togglePreviousOnionSkin(false); },
+     "viewer/prevonion", false},
+    {"NextOnion", [](Director& d) { d.display().toggleNextOnionSkin(true); }, "viewer/nextonion",
+     true},
     {"DotMode", [](Director& d) { d.display().setDotDisplayMode(-3); }, "viewer/dotdisplaymode", 0},
     {"RememberFlag", [](Director& d) { d.playback().rememberFrameRate(true); },
      "settings/rememberlastframerate", true},
@@ -372,8 +382,8 @@ const WriteCase writeCases[] = {
          d.playback().onFpsChanged(0);
      },
      "settings/lastfps", 12},
-    {"StabilizationType", [](Director& d) { d.toolSettings().setStabilizationType(1); }, "draw/stabilizationtype",
-     1},
+    {"StabilizationType", [](Director& d) { d.toolSettings().setStabilizationType(1); },
+     "draw/stabilizationtype", 1},
     {"OtherStabilizationType", [](Director& d) { d.toolSettings().setStabilizationType(7); },
      "draw/stabilizationtype", 0},
     {"BrowseFolder", [](Director& d) { d.toolSettings().updateBrowseFolder(QStringLiteral("/b")); },
@@ -401,7 +411,8 @@ TEST_F(SettingsTest, RejectedValuesWriteNothing) {
         EXPECT_FALSE(key.startsWith(QLatin1String("viewer/onionprev")) ||
                      key.startsWith(QLatin1String("viewer/onionnext")))
             << key.toStdString();
-    EXPECT_EQ(director->display().prevOnionOpacity, (std::array<float, 5>{0.5f, 0.35f, 0.22f, 0.14f, 0.08f}));
+    EXPECT_EQ(director->display().prevOnionOpacity,
+              (std::array<float, 5>{0.5f, 0.35f, 0.22f, 0.14f, 0.08f}));
 }
 
 TEST_F(SettingsTest, OnionSwitchWritesOnlyItsOwnKey) {
@@ -478,7 +489,8 @@ TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
     file.beginGroup(QStringLiteral("tools/polyfill"));
     EXPECT_EQ(file.childKeys(), (QStringList{"filled", "thickness"}));
     file.endGroup();
-    EXPECT_EQ(director->toolSettings().polyfillColor, QColor(255, 0, 0, 128)) << "the slot keeps its alpha";
+    EXPECT_EQ(director->toolSettings().polyfillColor, QColor(255, 0, 0, 128))
+        << "the slot keeps its alpha";
     // The colour button shows the new fill as a filled swatch.
     const QImage swatch = bar.colorButton()->icon().pixmap(16, 16).toImage();
     EXPECT_EQ(swatch.pixelColor(1, 1), QColor(255, 0, 0, 128));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "canvas/Viewer.h"
-#include "core/DisplayService.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "core/Undo.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"

@@ -1,12 +1,12 @@
 #include "DirectorTestSupport.h"
-#include "core/ToolService.h"
-#include "core/figures/SelectionService.h"
-#include "physics/PhysicsService.h"
-#include "library/LibraryService.h"
-#include "core/clips/ClipService.h"
-#include "core/canvasedit/CanvasInputService.h"
 
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
 #include "library/Library.h"
+#include "library/LibraryService.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/PenTool.h"
 

@@ -1,7 +1,7 @@
 #include "DirectorTestSupport.h"
-#include "core/frames/FrameService.h"
 
 #include "core/Commands.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 
 #include <QAction>
@@ -63,7 +63,8 @@ TEST_F(DirectorTest, KeyIndexesAndLengths) {
     director->layers.push_back(Layer());
     setKeys(director->layers.back(), {3, 8});
     EXPECT_EQ(director->frames().getTotalFramesInLayer(1), 9);
-    EXPECT_EQ(director->frames().getTotalFrames(), 6) << "the first key of the second layer is not 0";
+    EXPECT_EQ(director->frames().getTotalFrames(), 6)
+        << "the first key of the second layer is not 0";
     EXPECT_EQ(director->frames().getMaxFrameCount(), 9);
     director->layers.clear();
     EXPECT_EQ(director->frames().getTotalFrames(), 0);
@@ -75,7 +76,8 @@ TEST_F(DirectorTest, ForgivingLookupsAndFullKeys) {
     setKeys(layer, {0, 5, 8});
     layer.frames[5].clipOnlyChange = true;
     EXPECT_EQ(director->frames().resolveKeyForFrame(-3, 0), KeyPosition({0, 0}));
-    EXPECT_EQ(director->frames().resolveKeyForFrame(6, 7), KeyPosition({0, 6})) << "layer index clamped";
+    EXPECT_EQ(director->frames().resolveKeyForFrame(6, 7), KeyPosition({0, 6}))
+        << "layer index clamped";
     EXPECT_EQ(director->frames().resolveKeyForFrame(20, 0), KeyPosition({0, 0}));
     EXPECT_TRUE(director->frames().isTweenFrame(5, 0)) << "a clip-only key is a tween frame";
     EXPECT_FALSE(director->frames().isTweenFrame(8, 0));

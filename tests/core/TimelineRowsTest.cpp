@@ -1,8 +1,8 @@
 #include "DirectorTestSupport.h"
+
+#include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/clips/ClipService.h"
-
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
 #include "timeline/AdvancedTimeline.h"
@@ -268,10 +268,10 @@ TEST_F(TimelineRows, ClipRowsReplaceTheStackEntriesTheyDrive) {
     FxRow unmatched = grain;
     unmatched.fxKind = SceneFx::Noise;
 
-    const std::vector<FxRow> clips =
-        clipFxRows({fxClip(8, SceneScope, SceneFx::Crt, -1), fxClip(7, SceneScope, SceneFx::Grain, -1),
-                    fxClip(4, SceneScope, SceneFx::Particles, -1)},
-                   FxRowOwner::Scene, -1, -1);
+    const std::vector<FxRow> clips = clipFxRows({fxClip(8, SceneScope, SceneFx::Crt, -1),
+                                                 fxClip(7, SceneScope, SceneFx::Grain, -1),
+                                                 fxClip(4, SceneScope, SceneFx::Particles, -1)},
+                                                FxRowOwner::Scene, -1, -1);
     const std::vector<FxRow> merged = mergeFxRows({particles, unmatched, grain}, clips);
     ASSERT_EQ(merged.size(), 4u);
     EXPECT_EQ(merged[0].clipId, 4);

@@ -1,6 +1,6 @@
 #include "DirectorTestSupport.h"
-#include "core/ToolService.h"
 
+#include "core/ToolService.h"
 #include "tools/BucketTool.h"
 #include "tools/IKTool.h"
 #include "tools/LineCircleTool.h"

@@ -1,13 +1,13 @@
 #include "DirectorTestSupport.h"
+
 #include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "morphs/MorphService.h"
-#include "core/frames/KeyEditService.h"
-#include "core/frames/FrameService.h"
-#include "core/clips/ClipService.h"
-#include "core/canvasedit/CanvasInputService.h"
-
 #include "stopmotion/StopMotionSession.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 // Clip scopes on the GPU: masks from a host's chain, soft isolation, nested
 // scopes and the reasons a scope does not open.
 #include "GLCanvasFixture.h"
-#include "core/ToolService.h"
-#include "core/DisplayService.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
@@ -98,10 +98,9 @@ int differenceAwayFromOutlines(const QImage& gpu, const QImage& reference) {
             if (!flat)
                 continue;
             const QRgb g = gpu.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(g) - qRed(centre)),
-                              std::abs(qGreen(g) - qGreen(centre)),
-                              std::abs(qBlue(g) - qBlue(centre)),
-                              std::abs(qAlpha(g) - qAlpha(centre))});
+            worst = std::max(
+                {worst, std::abs(qRed(g) - qRed(centre)), std::abs(qGreen(g) - qGreen(centre)),
+                 std::abs(qBlue(g) - qBlue(centre)), std::abs(qAlpha(g) - qAlpha(centre))});
         }
     }
     return worst;
@@ -217,12 +216,11 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
             // Soft isolation refuses pixmap painters outside exports.
             QPixmap pixmap(canvasSize);
             QPainter pixmapPainter(&pixmap);
-            QPainter& p = std::string(c.reason) == "softIsolateFailed_notInk" ? pixmapPainter
-                                                                              : gpuPainter;
+            QPainter& p =
+                std::string(c.reason) == "softIsolateFailed_notInk" ? pixmapPainter : gpuPainter;
             v.figureImageRendering = true;
             v.applyViewTransform(p, false);
-            const ClipMaskState before =
-                c.outerMask ? ClipMaskState{true, 77, 3} : ClipMaskState{};
+            const ClipMaskState before = c.outerMask ? ClipMaskState{true, 77, 3} : ClipMaskState{};
             v.maskActive = before.maskActive;
             v.maskTexture = before.maskTexture;
             v.maskSerial = before.maskSerial;
@@ -244,7 +242,8 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
     Figure figure = base;
     Segment plain = figure.segments[0];
     v.lastClipFailure = "untouched";
-    canvas.render(canvasSize, [&](QPainter& p) { EXPECT_FALSE(v.beginClip(p, figure, plain, false)); });
+    canvas.render(canvasSize,
+                  [&](QPainter& p) { EXPECT_FALSE(v.beginClip(p, figure, plain, false)); });
     EXPECT_STREQ(v.lastClipFailure, "untouched");
 }
 
@@ -253,7 +252,8 @@ TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
     Viewer& v = canvas.viewer();
     const Figure figure = hostAndClipped();
     const SegmentShape& shape = figure.segments[0].shape;
-    const QPainterPath hostPath = shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
+    const QPainterPath hostPath =
+        shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
     const QImage reference = renderWithPainter(canvasSize, [&](QPainter& p) {
         p.translate(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
         p.fillPath(hostPath, clippedRed);

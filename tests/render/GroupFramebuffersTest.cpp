@@ -1,10 +1,10 @@
 // Deferred clip content: translucent figures of one clip instance fade as one
 // picture through groupFbo; opaque ones are drawn directly.
 #include "GLCanvasFixture.h"
-#include "core/ToolService.h"
-#include "core/DisplayService.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "render/GroupFboDepthGuard.h"
@@ -152,9 +152,8 @@ TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
     plain.id = 7;
     plain.segments.front().drawOver = false;
     v.clipRegionGroupPass = true;
-    canvas->render(canvasSize, [&](QPainter& p) {
-        v.drawGroupChildren(p, plain, false, false, false);
-    });
+    canvas->render(canvasSize,
+                   [&](QPainter& p) { v.drawGroupChildren(p, plain, false, false, false); });
     v.clipRegionGroupPass = false;
     EXPECT_EQ(v.deferredGroupFigures.size(), 3u);
 

@@ -1,6 +1,6 @@
 #include "GLCanvasFixture.h"
-#include "core/DisplayService.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "render/RenderShaders.h"
 #include "render/RenderTargets.h"
 #include "render/TextureCrop.h"

@@ -1,17 +1,17 @@
 #include "../DirectorTestSupport.h"
-#include "stopmotion/StopMotionService.h"
-#include "core/figures/SelectionService.h"
-#include "rig/RigService.h"
-#include "core/frames/PlaybackService.h"
-#include "physics/PhysicsService.h"
-#include "core/motion/MotionService.h"
-#include "lipsync/LipSyncService.h"
+
 #include "core/ImportExportService.h"
 #include "core/canvasedit/ImageCommandService.h"
-#include "core/figures/FigureEditService.h"
 #include "core/clips/ClipService.h"
-
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
+#include "lipsync/LipSyncService.h"
+#include "physics/PhysicsService.h"
+#include "rig/RigService.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <QSignalSpy>
 
@@ -146,7 +146,10 @@ TEST_F(FigureCommandsTest, StackingMovesOneKindOfThing) {
     const Case cases[] = {
         {"send back", {4}, &FigureEditService::sendBack, {4, 1, 3, 6}},
         {"already at the back", {1}, &FigureEditService::sendBackward, {1, 3, 4, 6}},
-        {"two to the back, one after the other", {4, 6}, &FigureEditService::sendBack, {6, 4, 1, 3}},
+        {"two to the back, one after the other",
+         {4, 6},
+         &FigureEditService::sendBack,
+         {6, 4, 1, 3}},
         {"two forward swap back", {1, 3}, &FigureEditService::bringForward, {1, 3, 4, 6}},
         {"to the front", {3}, &FigureEditService::bringFront, {1, 4, 6, 3}},
     };

@@ -1,15 +1,15 @@
 #include "../DirectorTestSupport.h"
-#include "stopmotion/StopMotionService.h"
-#include "sound/SoundService.h"
+
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "library/LibraryService.h"
-#include "core/figures/FigureEditService.h"
-#include "core/clips/ClipService.h"
-
 #include "geometry/Utilities.h"
 #include "library/Library.h"
+#include "library/LibraryService.h"
+#include "sound/SoundService.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,8 +33,8 @@ protected:
             figure.segments[1].dy = 5.0;
             figure.segments[1].updateAngleAndLength();
             figure.setColor(QColor(10, 20, 30, 250));
-            figure.setFillGradient(GradientData::fromColors(QColor(0, 0, 0, 200),
-                                                            QColor(255, 255, 255, 100), 0));
+            figure.setFillGradient(
+                GradientData::fromColors(QColor(0, 0, 0, 200), QColor(255, 255, 255, 100), 0));
             layer.frames[key] = makeFrame({figure, makeFigure(2, {{1, -1}})});
         }
         director->currentLayer = 0;
@@ -410,9 +410,12 @@ TEST_F(SoundSplitTest, NothingSplitsOutsideAClipOrOnItsFirstFrame) {
     director->playback().playing = false;
     EXPECT_EQ(director->soundClips.clips.size(), 1u);
     EXPECT_TRUE(undo->undoEntries().empty());
-    EXPECT_EQ(messages, QStringList({QStringLiteral("There is no sound clip at the playhead to split."),
-                                     QStringLiteral("Move the playhead past the first frame of the sound clip to split it."),
-                                     QStringLiteral("There is no sound clip at the playhead to split.")}));
+    EXPECT_EQ(
+        messages,
+        QStringList({QStringLiteral("There is no sound clip at the playhead to split."),
+                     QStringLiteral(
+                         "Move the playhead past the first frame of the sound clip to split it."),
+                     QStringLiteral("There is no sound clip at the playhead to split.")}));
 }
 
 TEST_F(FigureStyleCommandsTest, WorkspaceServicesOfTheDirector) {

@@ -1,10 +1,10 @@
 #include "FrameEditSupport.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/KeyEditService.h"
-#include "core/frames/FrameService.h"
-#include "core/frames/ClipChangeService.h"
 
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 namespace {
@@ -50,7 +50,8 @@ protected:
 
 TEST_F(ClipChanges, LookOffsetMidTweenMakesAClipOnlyKeyAndKeepsTheTween) {
     goTo(4);
-    const QPointF tweenedBefore = director->frames().getFrameAt(4, 0, true).figures.front().location;
+    const QPointF tweenedBefore =
+        director->frames().getFrameAt(4, 0, true).figures.front().location;
     director->clipChanges().setLookOffset(0, 1, 2, QPointF(10.0, 0.0));
 
     ASSERT_TRUE(layer().frames.contains(4));
@@ -84,7 +85,8 @@ TEST_F(ClipChanges, LookOffsetMidTweenMakesAClipOnlyKeyAndKeepsTheTween) {
 TEST_F(ClipChanges, SettingPastTheLastFullKeyOnlyEndsThePreview) {
     clipOnlyKey(12).setClipLook(1, 2, 1.0, 1.0);
     director->clipChanges().previewLookOffset(0, 1, 2, QPointF(3.0, 3.0));
-    EXPECT_EQ(director->clipChanges().getLookOffsetAt(0, 0, 1, 2), QPointF(3.0, 3.0)) << "the preview shows";
+    EXPECT_EQ(director->clipChanges().getLookOffsetAt(0, 0, 1, 2), QPointF(3.0, 3.0))
+        << "the preview shows";
     goTo(11); // after full key 10, before the clip-only key 12
     director->clipChanges().setLookOffset(0, 1, 2, QPointF(9.0, 9.0));
     EXPECT_FALSE(director->clipChanges().lookPreview.present);
@@ -99,11 +101,13 @@ TEST_F(ClipChanges, LookOffsetsInterpolateBetweenTheirSamples) {
     clipOnlyKey(2).setClipFrame(1, 2, 1, ClipChange::NotRecorded);
     layer().frames.erase(10);
 
-    const std::vector<std::pair<int, double>> expected{{-3, 0.0}, {0, 0.0}, {1, 2.0}, {2, 4.0},
+    const std::vector<std::pair<int, double>> expected{{-3, 0.0}, {0, 0.0},  {1, 2.0}, {2, 4.0},
                                                        {3, 6.0},  {4, 10.0}, {9, 10.0}};
     for (const auto& [frame, x] : expected)
-        EXPECT_DOUBLE_EQ(director->clipChanges().getLookOffsetAt(frame, 0, 1, 2).x(), x) << "frame " << frame;
-    EXPECT_EQ(director->clipChanges().getLookOffsetAt(2, 0, 1, 1), QPointF()) << "no samples for segment 1";
+        EXPECT_DOUBLE_EQ(director->clipChanges().getLookOffsetAt(frame, 0, 1, 2).x(), x)
+            << "frame " << frame;
+    EXPECT_EQ(director->clipChanges().getLookOffsetAt(2, 0, 1, 1), QPointF())
+        << "no samples for segment 1";
     EXPECT_EQ(director->clipChanges().getLookOffsetAt(2, 5, 1, 2), QPointF()) << "no such layer";
 }
 
@@ -123,19 +127,23 @@ TEST_F(ClipChanges, MorphWeightsCountOnlyTheSamplesThatCarryTheName) {
     // Only the later sample carries C, but key 0 is a full key: it counts as 0,
     // so C rises from there.
     clipOnlyKey(3).setClipMorphWeight(1, 2, QStringLiteral("C"), 0.5);
-    const double risingC = director->clipChanges().getMorphWeightsAt(2, 0, 1, 2).value(QStringLiteral("C"), -1.0);
+    const double risingC =
+        director->clipChanges().getMorphWeightsAt(2, 0, 1, 2).value(QStringLiteral("C"), -1.0);
     EXPECT_GT(risingC, 0.0);
     EXPECT_LT(risingC, 0.5);
-    EXPECT_DOUBLE_EQ(director->clipChanges().getMorphWeightsAt(4, 0, 1, 2).value(QStringLiteral("C")), 0.5);
+    EXPECT_DOUBLE_EQ(
+        director->clipChanges().getMorphWeightsAt(4, 0, 1, 2).value(QStringLiteral("C")), 0.5);
 
     // Any layer that carries weights serves the segment; else its own.
     const Figure& figure = layer().frames.at(0).figures.front();
-    EXPECT_DOUBLE_EQ(director->clipChanges().getSegmentMorphWeights(5, figure, figure.segments[1])
+    EXPECT_DOUBLE_EQ(director->clipChanges()
+                         .getSegmentMorphWeights(5, figure, figure.segments[1])
                          .value(QStringLiteral("B")),
                      1.0);
     Segment plain = figure.segments[1];
     plain.segGroupId = -1;
-    EXPECT_TRUE(director->clipChanges().getSegmentMorphWeights(5, figure, plain).isEmpty()) << "no clip";
+    EXPECT_TRUE(director->clipChanges().getSegmentMorphWeights(5, figure, plain).isEmpty())
+        << "no clip";
 
     director->clipChanges().setMorphWeight(0, 1, 2, QString(), 1.0);
     EXPECT_TRUE(undo->undoEntries().empty()) << "an empty name does nothing";
@@ -235,8 +243,7 @@ TEST_F(RipOff, RefusesWithoutOneFigureAndAFreeSegment) {
         int segment;
     };
     for (const Refusal& refusal : {Refusal{"two figures", {1, 2}, 2}, Refusal{"no figure", {}, 2},
-                                   Refusal{"no segment", {1}, -1},
-                                   Refusal{"the only root", {1}, 1},
+                                   Refusal{"no segment", {1}, -1}, Refusal{"the only root", {1}, 1},
                                    Refusal{"a one-segment figure", {2}, 1}}) {
         select(refusal.figures, refusal.segment);
         EXPECT_FALSE(director->keys().ripOffSegment(QPointF(), false)) << refusal.name;
@@ -272,6 +279,7 @@ TEST_F(RipOff, TearsTheSegmentAndItsChildrenIntoASelectedFigure) {
     // The canvas gesture keeps the grab offset for the drag that follows.
     select({1}, 3);
     ASSERT_TRUE(director->keys().ripOffSegment(QPointF(70.0, 80.0), true));
-    const Figure& grabbed = *layer().frames.at(0).findFigure(director->selection().selectedFigureIds.front());
+    const Figure& grabbed =
+        *layer().frames.at(0).findFigure(director->selection().selectedFigureIds.front());
     EXPECT_EQ(director->selection().grabOffset, QPointF(70.0, 80.0) - grabbed.location);
 }

@@ -1,7 +1,7 @@
 #include "../DirectorTestSupport.h"
-#include "core/frames/FrameService.h"
 
 #include "core/frames/FigureInterpolation.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/IKChain.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SegmentInterpolation.h"

@@ -1,9 +1,9 @@
 #include "FrameEditSupport.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/KeyEditService.h"
 
 #include "core/Clipboard.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -155,8 +155,8 @@ TEST_F(FrameClipboard, CutFiguresPrunesTheirEffectClips) {
 TEST_F(FrameClipboard, ForeignImagesAreBoundedInSize) {
     setKeys(layer(), {0});
     director->playback().currentKey = 0;
-    QGuiApplication::clipboard()->setImage(QImage(KeyEditService::maxPastedImageSide + 1, 1,
-                                                  QImage::Format_ARGB32));
+    QGuiApplication::clipboard()->setImage(
+        QImage(KeyEditService::maxPastedImageSide + 1, 1, QImage::Format_ARGB32));
     director->keys().paste();
     EXPECT_TRUE(layer().frames.at(0).figures.empty());
     ASSERT_EQ(messages.size(), 1);

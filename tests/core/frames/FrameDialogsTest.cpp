@@ -1,12 +1,12 @@
 #include "panels/Controls.h"
+
+#include "../DirectorTestSupport.h"
 #include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
 #include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/FrameRangePopup.h"
 #include "panels/NumericLineEdit.h"
 #include "panels/TweenPopups.h"
-
-#include "../DirectorTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "../DirectorTestSupport.h"
-#include "core/frames/KeyEditService.h"
-#include "core/frames/FrameService.h"
 
 #include "core/Commands.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/KeyEditService.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -39,7 +39,8 @@ protected:
             ADD_FAILURE() << "unexpected Tween From Frame dialog";
             return std::nullopt;
         };
-        runners.frameRange = [](const FrameRangeRequest& request) -> std::optional<FrameRangeChoice> {
+        runners.frameRange =
+            [](const FrameRangeRequest& request) -> std::optional<FrameRangeChoice> {
             ADD_FAILURE() << "unexpected range dialog " << request.title.toStdString();
             return std::nullopt;
         };
@@ -90,9 +91,7 @@ protected:
         return figure ? figure->location.x() : -1.0;
     }
 
-    void goTo(int frame) {
-        director->setPlayheadFrame(frame, true, false);
-    }
+    void goTo(int frame) { director->setPlayheadFrame(frame, true, false); }
 
     CallLog log;
     FakeTimeline timeline{log};

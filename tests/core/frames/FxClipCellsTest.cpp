@@ -1,11 +1,11 @@
 #include "FrameEditSupport.h"
-#include "core/frames/TimelineCellService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/SceneKeyService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/KeyEditService.h"
 
+#include "core/figures/SelectionService.h"
 #include "core/frames/FxClipKeys.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 
 namespace {
 
@@ -59,16 +59,18 @@ TEST(FxClipKeys, KindAndIndexCountClipsByStackThenId) {
         int index;
         int id; // -1: none
     };
-    for (const Case c : {Case{SceneFx::Grain, 0, 9}, Case{SceneFx::Grain, 1, 2},
-                         Case{SceneFx::Grain, 2, 5}, Case{SceneFx::Grain, 3, -1},
-                         Case{SceneFx::Noise, 0, 4}, Case{-1, 0, -1}, Case{SceneFx::Grain, -1, -1}}) {
+    for (const Case c :
+         {Case{SceneFx::Grain, 0, 9}, Case{SceneFx::Grain, 1, 2}, Case{SceneFx::Grain, 2, 5},
+          Case{SceneFx::Grain, 3, -1}, Case{SceneFx::Noise, 0, 4}, Case{-1, 0, -1},
+          Case{SceneFx::Grain, -1, -1}}) {
         const FxClip* found = findFxClipByKindAndIndex(clips, c.kind, c.index);
         EXPECT_EQ(found ? found->id : -1, c.id) << "kind " << c.kind << " index " << c.index;
     }
 }
 
 TEST_F(FxClipCells, PresetGoesIntoTheSelectedKeyClampedAndOnlyWhenItChanges) {
-    director->timelineCells().selectFxClipCell(3, -1, -1, QStringLiteral("amount"), 4, SceneFx::Grain, 0);
+    director->timelineCells().selectFxClipCell(3, -1, -1, QStringLiteral("amount"), 4,
+                                               SceneFx::Grain, 0);
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1}) << "the clip's figure";
     EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::FxClipKey);
     EXPECT_EQ(director->selection().timelineSelection.sceneRow, TimelineRowSelection::NoSceneRow);
@@ -108,17 +110,18 @@ TEST_F(FxClipCells, SpansLieStrictlyBetweenTheRowsKeys) {
                           Case{"the clip row counts every property", QString(), 10, 8}}) {
         int key = -1;
         int tween = -1;
-        const bool found =
-            director->timelineCells().findFxTweenSpan(3, -1, c.property, c.frame, key, tween, SceneFx::Grain, 0);
+        const bool found = director->timelineCells().findFxTweenSpan(3, -1, c.property, c.frame,
+                                                                     key, tween, SceneFx::Grain, 0);
         EXPECT_EQ(found ? key : -1, c.spanKey) << c.name;
     }
 
     director->selection().selectedFigureIds = {8};
     EXPECT_FALSE(director->timelineCells().selectFxClipSpan(3, -1, -1, QStringLiteral("amount"), 13,
-                                            SceneFx::Grain, 0));
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{8}) << "no span changes nothing";
+                                                            SceneFx::Grain, 0));
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{8})
+        << "no span changes nothing";
     ASSERT_TRUE(director->timelineCells().selectFxClipSpan(3, -1, 6, QStringLiteral("amount"), 6,
-                                           SceneFx::Grain, 0));
+                                                           SceneFx::Grain, 0));
     EXPECT_EQ(director->selection().timelineSelection.frame, 4) << "the span's first key";
     EXPECT_EQ(director->playback().playhead, 6) << "the clicked frame";
     EXPECT_EQ(director->selection().selectedEmitterId, 6);

@@ -1,10 +1,10 @@
 #include "../DirectorTestSupport.h"
+
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
 #include "physics/PhysicsService.h"
-#include "core/frames/FrameService.h"
-#include "core/canvasedit/CanvasInputService.h"
-
-#include "core/frames/Interpolation.h"
 
 #include <cmath>
 #include <numbers>
@@ -94,7 +94,8 @@ TEST_F(InBetweenTest, BakingAndDragsBypassTheCache) {
     director->frames().storeInBetween(5, 0, stale);
     EXPECT_DOUBLE_EQ(xAt(5), -7.0) << "a cached frame is served";
     EXPECT_DOUBLE_EQ(xAt(5, true), 50.0) << "baking never reads the cache";
-    EXPECT_DOUBLE_EQ(director->frames().inBetweenCache.at({5, 0}).figures.front().location.x(), 50.0)
+    EXPECT_DOUBLE_EQ(director->frames().inBetweenCache.at({5, 0}).figures.front().location.x(),
+                     50.0)
         << "but stores what it builds";
 
     director->frames().invalidateCaches();
@@ -102,7 +103,8 @@ TEST_F(InBetweenTest, BakingAndDragsBypassTheCache) {
     director->canvasInput().canvasDragActive = true;
     EXPECT_DOUBLE_EQ(xAt(5), 50.0);
     EXPECT_DOUBLE_EQ(xAt(6), 60.0);
-    EXPECT_FALSE(director->frames().inBetweenCache.contains({6, 0})) << "nothing is stored while dragging";
+    EXPECT_FALSE(director->frames().inBetweenCache.contains({6, 0}))
+        << "nothing is stored while dragging";
     director->frames().prebuildInbetweens(0, 10);
     EXPECT_FALSE(director->frames().inBetweenCache.contains({7, 0}));
 }
@@ -132,11 +134,13 @@ TEST_F(InBetweenTest, DynamicsStepOnlyOutsideItsOwnReads) {
     const SegmentDynamicsState::BodyKey body{0, 1, 1};
 
     director->frames().getFrameAt(5, 0, true);
-    EXPECT_FALSE(director->physics().segmentDynamics.bodies.contains(body)) << "baking leaves dynamics out";
+    EXPECT_FALSE(director->physics().segmentDynamics.bodies.contains(body))
+        << "baking leaves dynamics out";
 
     director->frames().dynamicsStepRunning = true;
     director->frames().getFrameAt(5, 0, false);
-    EXPECT_FALSE(director->physics().segmentDynamics.bodies.contains(body)) << "a nested read skips the step";
+    EXPECT_FALSE(director->physics().segmentDynamics.bodies.contains(body))
+        << "a nested read skips the step";
     director->frames().dynamicsStepRunning = false;
 
     director->frames().getFrameAt(5, 0, false);
@@ -170,7 +174,8 @@ TEST_F(InBetweenTest, BlendKeepsTheFiguresOfTheFirstKey) {
     EXPECT_TRUE(blend.clipChanges.empty());
     EXPECT_EQ(blend.figures[1].attachedFigure, -1) << "detached in the later key";
     EXPECT_EQ(blend.figures[1].attachedSegment, 1);
-    EXPECT_DOUBLE_EQ(director->frames().blendFrames(a, b, 0.5, 0, false).figures[1].location.x(), 20.0);
+    EXPECT_DOUBLE_EQ(director->frames().blendFrames(a, b, 0.5, 0, false).figures[1].location.x(),
+                     20.0);
 
     setTween({0, 10});
     EXPECT_TRUE(director->frames().blendKeys(0, 7, 0.5, 0, false).figures.empty());
@@ -190,7 +195,8 @@ TEST_F(InBetweenTest, FiguresAtAFrameAndClipLayers) {
     // A clip's layer resolves the same way without touching the scene's cache.
     director->frames().invalidateCaches();
     const Layer clipLayer = director->layers.front();
-    EXPECT_DOUBLE_EQ(director->frames().resolveLayerFrame(clipLayer, 5).figures.front().location.x(), 50.0);
+    EXPECT_DOUBLE_EQ(
+        director->frames().resolveLayerFrame(clipLayer, 5).figures.front().location.x(), 50.0);
     EXPECT_TRUE(director->frames().resolveLayerFrame(clipLayer, 11).figures.empty());
     EXPECT_TRUE(director->frames().inBetweenCache.empty());
 }

@@ -1,12 +1,12 @@
 #include "FrameEditSupport.h"
-#include "core/frames/TimelineCellService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/LayerService.h"
-#include "core/frames/KeyDragService.h"
 
 #include "core/LayerFxState.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FxStackBlend.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
 
 namespace {
 
@@ -71,17 +71,37 @@ TEST_P(DropKeys, MovesOrCopiesAndUndoesInOneStep) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DropKeys,
     ::testing::Values(
-        DragCase{"keys in the way are pushed along", {0, 5, 6, 10}, {10}, 5, false,
-                 {{0, 0}, {5, 10}, {6, 5}, {7, 6}}, {5}},
-        DragCase{"first key moved right leaves a blank start", {0, 5}, {0}, 2, false,
-                 {{0, -1}, {2, 0}, {5, 5}}, {2}},
+        DragCase{"keys in the way are pushed along",
+                 {0, 5, 6, 10},
+                 {10},
+                 5,
+                 false,
+                 {{0, 0}, {5, 10}, {6, 5}, {7, 6}},
+                 {5}},
+        DragCase{"first key moved right leaves a blank start",
+                 {0, 5},
+                 {0},
+                 2,
+                 false,
+                 {{0, -1}, {2, 0}, {5, 5}},
+                 {2}},
         DragCase{"a drop on itself still records", {0, 5}, {5}, 5, false, {{0, 0}, {5, 5}}, {5}},
-        DragCase{"a negative drop is frame 0", {0, 5, 8}, {5, 8}, -4, false,
-                 {{0, 5}, {1, 0}, {3, 8}}, {0, 3}},
-        DragCase{"frames that are no keys are ignored", {0, 5}, {3, 5}, 7, false,
-                 {{0, 0}, {7, 5}}, {7}},
-        DragCase{"duplicate pushes overlapped keys past the copies", {0, 5, 6}, {5, 6}, 6, true,
-                 {{0, 0}, {5, 5}, {6, 5}, {7, 6}, {8, 6}}, {6, 7}}));
+        DragCase{"a negative drop is frame 0",
+                 {0, 5, 8},
+                 {5, 8},
+                 -4,
+                 false,
+                 {{0, 5}, {1, 0}, {3, 8}},
+                 {0, 3}},
+        DragCase{
+            "frames that are no keys are ignored", {0, 5}, {3, 5}, 7, false, {{0, 0}, {7, 5}}, {7}},
+        DragCase{"duplicate pushes overlapped keys past the copies",
+                 {0, 5, 6},
+                 {5, 6},
+                 6,
+                 true,
+                 {{0, 0}, {5, 5}, {6, 5}, {7, 6}, {8, 6}},
+                 {6, 7}}));
 
 TEST_F(KeyDrags, DuplicateOnItselfDoesNothing) {
     setOrigins({0, 5});
@@ -122,8 +142,8 @@ TEST_F(KeyDrags, RippleRetimeStopsRightAfterThePreviousKey) {
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {10, 10}, {11, 20}}));
     director->selection().selectedFrames = {10};
     director->keyDrags().rippleRetimeKey(20'000'000);
-    EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{
-                             {0, 0}, {9'999'998, 10}, {9'999'999, 20}}))
+    EXPECT_EQ(origins(),
+              (std::vector<std::pair<int, int>>{{0, 0}, {9'999'998, 10}, {9'999'999, 20}}))
         << "no key leaves the time axis";
 }
 
@@ -265,5 +285,7 @@ TEST_F(KeyDrags, LayerShowsTheBlendedStackBetweenItsEffectKeys) {
     ASSERT_EQ(at5.stack.size(), 1u);
     EXPECT_DOUBLE_EQ(at5.stack[0].glowStrength, 5.0) << "the key distance is the span";
     layer().fxKeys.at(0).stackTweenType = Hold;
-    EXPECT_DOUBLE_EQ(director->layerCommands().getResolvedLayerFxState(layer(), 0, 9).stack[0].glowStrength, 0.0);
+    EXPECT_DOUBLE_EQ(
+        director->layerCommands().getResolvedLayerFxState(layer(), 0, 9).stack[0].glowStrength,
+        0.0);
 }

@@ -1,10 +1,10 @@
 #include "FrameEditSupport.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/KeyEditService.h"
-#include "core/frames/FrameService.h"
-#include "core/figures/FigureEditService.h"
 
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionSession.h"
 
 namespace {

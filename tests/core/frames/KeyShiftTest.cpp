@@ -1,6 +1,6 @@
 #include "../DirectorTestSupport.h"
-#include "core/frames/FrameService.h"
 
+#include "core/frames/FrameService.h"
 #include "model/GlobalConstants.h"
 
 #include <limits>

@@ -1,8 +1,8 @@
 #include "FrameEditSupport.h"
 #include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/MarkerService.h"
 #include "core/frames/LayerService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/PlaybackService.h"
 
 namespace {
 
@@ -35,8 +35,7 @@ TEST_F(Markers, FirstSelectedKeyDecidesTheToggle) {
     markers()[5] = Qt::red;
     director->selection().selectedFrames = {0, 5, 9};
     director->markerCommands().toggleMarker();
-    EXPECT_EQ(markers(),
-              (std::map<int, QColor>{{0, Qt::green}, {5, Qt::green}, {9, Qt::green}}));
+    EXPECT_EQ(markers(), (std::map<int, QColor>{{0, Qt::green}, {5, Qt::green}, {9, Qt::green}}));
     markers() = {{5, Qt::red}};
     director->selection().selectedFrames = {5, 0, 9};
     director->markerCommands().toggleMarker();
@@ -96,7 +95,8 @@ TEST_F(Markers, StripCellsReadMarkersByKeyIndex) {
     EXPECT_EQ(director->markerCommands().markerColorAtIndex(99), QColor(Qt::black));
 }
 
-// ---- Layers ------------------------------------------------------------------------------------------
+// ---- Layers
+// ------------------------------------------------------------------------------------------
 
 namespace {
 

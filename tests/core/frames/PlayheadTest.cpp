@@ -1,9 +1,9 @@
 #include "../DirectorTestSupport.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/LayerService.h"
 
+#include "core/figures/SelectionService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionHost.h"
 
 namespace {
@@ -134,7 +134,8 @@ TEST_F(PlayheadTest, CurrentKeyFollowsThePlayheadAndStripCellsReadTheirKeys) {
     director->playback().placePlayheadAt(7);
     EXPECT_EQ(director->playback().currentKey, 5);
     director->playback().placePlayheadAt(40);
-    EXPECT_EQ(director->playback().currentKey, 9) << "past the end: the last key before the playhead";
+    EXPECT_EQ(director->playback().currentKey, 9)
+        << "past the end: the last key before the playhead";
 
     director->thumbnails[5] = QPixmap(2, 2);
     EXPECT_FALSE(director->playback().thumbnailAtIndex(2).isNull());
@@ -168,7 +169,8 @@ TEST_F(PlayheadTest, AFrameMenuSelectsTheKeyUnderThePointer) {
         director->selection().selectedFrames = c.selection;
         director->playback().setSelectionMode(2);
         bool onKey = !c.onKey;
-        ASSERT_TRUE(director->playback().prepareFrameContextMenu(c.frame, c.layer, &onKey)) << c.name;
+        ASSERT_TRUE(director->playback().prepareFrameContextMenu(c.frame, c.layer, &onKey))
+            << c.name;
         EXPECT_EQ(onKey, c.onKey) << c.name;
         EXPECT_EQ(director->playback().playhead, c.frame) << c.name;
         EXPECT_EQ(director->currentLayer, c.layer < 0 ? 0 : c.layer) << c.name;
@@ -176,10 +178,12 @@ TEST_F(PlayheadTest, AFrameMenuSelectsTheKeyUnderThePointer) {
             EXPECT_EQ(director->playback().currentKey, c.frame) << c.name;
         }
         EXPECT_EQ(selected(), c.after) << c.name;
-        EXPECT_EQ(director->selection().selectionFocus, 1) << c.name << ": the edit commands act on frames";
+        EXPECT_EQ(director->selection().selectionFocus, 1)
+            << c.name << ": the edit commands act on frames";
     }
 
     director->playback().playing = true;
-    EXPECT_FALSE(director->playback().prepareFrameContextMenu(2, -1, nullptr)) << "no menu while playing";
+    EXPECT_FALSE(director->playback().prepareFrameContextMenu(2, -1, nullptr))
+        << "no menu while playing";
     director->playback().playing = false;
 }

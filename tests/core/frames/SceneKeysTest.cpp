@@ -1,12 +1,12 @@
 #include "FrameEditSupport.h"
-#include "core/frames/TimelineCellService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/SceneKeyService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/KeyEditService.h"
-#include "core/frames/KeyDragService.h"
-#include "core/frames/FrameService.h"
 
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
 
 namespace {
@@ -40,7 +40,8 @@ class CameraAtFrame : public SceneKeys, public ::testing::WithParamInterface<Cam
 
 TEST_P(CameraAtFrame, TweensWithTheKeyDistanceAsSpan) {
     twoCameraKeys(GetParam().preset);
-    EXPECT_DOUBLE_EQ(director->sceneKeys().getCameraOffsetAt(GetParam().frame, true).x(), GetParam().x);
+    EXPECT_DOUBLE_EQ(director->sceneKeys().getCameraOffsetAt(GetParam().frame, true).x(),
+                     GetParam().x);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CameraAtFrame,
@@ -59,7 +60,8 @@ TEST_F(SceneKeys, NoCameraKeyBeforeTheFirstGivesTheIdentity) {
     EXPECT_EQ(director->sceneKeys().getCameraScaleAt(8, true), 2.0);
     tracks().cameraKeys.clear();
     tracks().cameraKeyAt(10);
-    EXPECT_TRUE(director->sceneKeys().hasCameraKeyAt(1)) << "an index that is no key frame is a key index";
+    EXPECT_TRUE(director->sceneKeys().hasCameraKeyAt(1))
+        << "an index that is no key frame is a key index";
     EXPECT_TRUE(director->sceneKeys().hasCameraKeyAt(10));
     EXPECT_FALSE(director->sceneKeys().hasCameraKeyAt(0));
 }
@@ -128,7 +130,8 @@ TEST_F(SceneKeys, BackgroundKeyInsideATweenFreezesTheMixAndHolds) {
     EXPECT_EQ(key.paint.firstColor(), mix);
     EXPECT_EQ(key.tweenType, Hold);
     EXPECT_EQ(director->sceneKeys().getResolvedSceneState(9).background.firstColor(), mix);
-    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(10).background.firstColor(), QColor(Qt::blue));
+    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(10).background.firstColor(),
+              QColor(Qt::blue));
 }
 
 TEST_F(SceneKeys, ExistingBackgroundKeyIsReturnedUnchanged) {
@@ -141,7 +144,8 @@ TEST_F(SceneKeys, ExistingBackgroundKeyIsReturnedUnchanged) {
 
 TEST_F(SceneKeys, BackgroundBeforeTheFirstKeyIsTheFallbackPaint) {
     tracks().backgroundKeyAt(8);
-    EXPECT_EQ(director->sceneKeys().ensureBackgroundKey(2).paint.firstColor(), QColor(242, 242, 240));
+    EXPECT_EQ(director->sceneKeys().ensureBackgroundKey(2).paint.firstColor(),
+              QColor(242, 242, 240));
 }
 
 TEST_F(SceneKeys, InitialKeysFillOnlyWhatTheEarliestKeyLacks) {
@@ -192,7 +196,8 @@ TEST(SceneFxStackTweenType, SkipsUntweenedEffects) {
     EXPECT_EQ(sceneFxStackTweenType({invert, particles, tweened}), EaseOut);
 }
 
-// ---- Selection record and the scene-level tween control --------------------------------------------
+// ---- Selection record and the scene-level tween control
+// --------------------------------------------
 
 TEST_F(SceneKeys, SelectionFrameIsThePlayheadUnlessAFramedCellIsSelected) {
     director->playback().playhead = 6;
@@ -207,7 +212,8 @@ TEST_F(SceneKeys, SelectionFrameIsThePlayheadUnlessAFramedCellIsSelected) {
         cell.frame = 3;
         EXPECT_EQ(director->sceneKeys().timelineSelectionFrame(), 3) << "kind " << kind;
         cell.frame = -1;
-        EXPECT_EQ(director->sceneKeys().timelineSelectionFrame(), 6) << "kind " << kind << " without frame";
+        EXPECT_EQ(director->sceneKeys().timelineSelectionFrame(), 6)
+            << "kind " << kind << " without frame";
     }
 }
 
@@ -248,11 +254,11 @@ TEST_P(PresetRouting, SetTweenTypeReachesTheSelectedCell) {
     EXPECT_EQ(tracks().hasCameraKey(4) && tracks().cameraKeys.at(4).tweenType == EaseInOut,
               target == "camera")
         << c.name;
-    EXPECT_EQ(tracks().hasBackgroundKey(4) &&
-                  tracks().backgroundKeys.at(4).tweenType == EaseInOut,
+    EXPECT_EQ(tracks().hasBackgroundKey(4) && tracks().backgroundKeys.at(4).tweenType == EaseInOut,
               target == "background")
         << c.name;
-    EXPECT_EQ(tracks().hasFxKey(4) && sceneFxStackTweenType(tracks().sceneFxKeys.at(4)) == EaseInOut,
+    EXPECT_EQ(tracks().hasFxKey(4) &&
+                  sceneFxStackTweenType(tracks().sceneFxKeys.at(4)) == EaseInOut,
               target == "fx")
         << c.name;
     EXPECT_EQ(tracks().hasWindKey(4) && tracks().windKeys.at(4).tweenType == EaseInOut,
@@ -312,9 +318,11 @@ TEST_F(SceneKeys, SpanCellsSelectTheFirstKeyAndMoveThePlayhead) {
     tracks().windKeys[1] = WindKeyframe();
     tracks().windKeys[9] = WindKeyframe();
     int spanKey = -1;
-    ASSERT_TRUE(director->timelineCells().findSceneRowSpan(TimelineRowSelection::FxRow, 5, spanKey));
+    ASSERT_TRUE(
+        director->timelineCells().findSceneRowSpan(TimelineRowSelection::FxRow, 5, spanKey));
     EXPECT_EQ(spanKey, 3);
-    ASSERT_TRUE(director->timelineCells().findSceneRowSpan(TimelineRowSelection::FxRow, 2, spanKey));
+    ASSERT_TRUE(
+        director->timelineCells().findSceneRowSpan(TimelineRowSelection::FxRow, 2, spanKey));
     EXPECT_EQ(spanKey, 1);
 }
 
@@ -323,7 +331,8 @@ TEST_F(SceneKeys, CellSelectionsClearTheCanvasSelectionAndKeepTheRecordOnReset) 
     director->selection().selectedFigureIds = {1};
     director->selection().selectedSegment = 2;
     director->timelineCells().selectWindKey(5);
-    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1}) << "no wind key: nothing";
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1})
+        << "no wind key: nothing";
     director->timelineCells().selectWindKey(6);
     EXPECT_TRUE(director->selection().selectedFigureIds.empty());
     EXPECT_EQ(director->selection().selectedSegment, -1);
@@ -354,7 +363,8 @@ TEST_F(SceneKeys, EffectRowKeyKeepsOnlyAnOwnedEmitter) {
     EXPECT_EQ(director->selection().selectedEmitterId, 12) << "the key's first emitter";
 }
 
-// ---- Scene-key drags -------------------------------------------------------------------------------
+// ---- Scene-key drags
+// -------------------------------------------------------------------------------
 
 TEST_F(SceneKeys, SceneKeyDropsReplaceTheTargetAndUndoRestoresIt) {
     tracks().cameraKeyAt(2).offsetX = 1.0;

@@ -1,8 +1,8 @@
 #include "../DirectorTestSupport.h"
-#include "sound/SoundService.h"
-#include "core/frames/SceneKeyService.h"
 
 #include "core/frames/Interpolation.h"
+#include "core/frames/SceneKeyService.h"
+#include "sound/SoundService.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ TEST_F(SceneStateTest, BackgroundTweensOverTheDistanceBetweenKeys) {
     EXPECT_EQ(backgroundAt(5), lerpColor(QColor(220, 0, 0), QColor(0, 0, 220), 5.0 / 11.0));
     EXPECT_EQ(backgroundAt(10), QColor(0, 0, 220));
     EXPECT_EQ(backgroundAt(12), QColor(0, 0, 220));
-    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(5).backgroundId, 3) << "from the earlier key";
+    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(5).backgroundId, 3)
+        << "from the earlier key";
 
     // The current layer's key at the background key holds it to every third frame.
     director->layers.front().frames[0].tweenStepAmount = 3;
@@ -92,8 +93,8 @@ TEST_F(SceneStateTest, SceneEffectsPairByKindAndOccurrence) {
     hueB.colorHue = -170.0;
     director->propKeyframes.fxStackAt(0) = {hueA};
     director->propKeyframes.fxStackAt(10) = {hueB};
-    EXPECT_NEAR(director->sceneKeys().getResolvedSceneState(5).fxStack[0].colorHue, 170.0 + 20.0 * 5.0 / 11.0,
-                1e-9)
+    EXPECT_NEAR(director->sceneKeys().getResolvedSceneState(5).fxStack[0].colorHue,
+                170.0 + 20.0 * 5.0 / 11.0, 1e-9)
         << "through 180, not through 0";
 }
 
@@ -134,7 +135,8 @@ TEST_F(SceneStateTest, WindAndSound) {
     EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(4).soundFile.isEmpty())
         << "a clip sounds once its length is known";
     director->sound().soundClipLengths[clip] = 4;
-    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(4).soundFile, QStringLiteral("steps.wav"));
+    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(4).soundFile,
+              QStringLiteral("steps.wav"));
     EXPECT_EQ(director->sceneKeys().getResolvedSceneState(6).soundVolume, 40);
     EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(7).soundFile.isEmpty());
 }

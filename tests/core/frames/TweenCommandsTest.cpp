@@ -1,8 +1,8 @@
 #include "FrameEditSupport.h"
 #include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
-#include "core/frames/KeyEditService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ class ReadingViewer : public FakeViewer {
 public:
     using FakeViewer::FakeViewer;
     void renderExportFrame(int frame, bool absolute, bool transparent, bool camera) override {
-        shownX = Director::instance()->frames().getFrameAt(frame, 0, false).figures.front().location.x();
+        shownX =
+            Director::instance()->frames().getFrameAt(frame, 0, false).figures.front().location.x();
         FakeViewer::renderExportFrame(frame, absolute, transparent, camera);
     }
     double shownX = -1.0;

@@ -1,11 +1,11 @@
 #include "TimelinePaneSupport.h"
-#include "core/frames/TimelineCellService.h"
-#include "sound/SoundService.h"
+
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-
+#include "core/frames/TimelineCellService.h"
 #include "fx/FxTimelineLook.h"
 #include "model/FigureFx.h"
+#include "sound/SoundService.h"
 
 namespace {
 

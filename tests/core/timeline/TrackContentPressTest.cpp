@@ -111,7 +111,8 @@ TEST_P(CameraPress, GrabsANearKeyOrTheSpanAroundThePress) {
     const TimelineRowSelection& cell = director->selection().timelineSelection;
     if (GetParam().selectedFrame < 0) {
         EXPECT_EQ(cell.kind, TimelineRowSelection::None);
-        EXPECT_EQ(director->playback().playhead, GetParam().frame) << "a range select moves the playhead";
+        EXPECT_EQ(director->playback().playhead, GetParam().frame)
+            << "a range select moves the playhead";
         return;
     }
     EXPECT_EQ(cell.kind, TimelineRowSelection::ScenePropertyKey);
