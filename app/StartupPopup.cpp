@@ -3,7 +3,7 @@
 #include "app/ScenePresets.h"
 #include "app/StartupLabel.h"
 #include "core/Director.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectPrompt.h"
 #include "tools/DialogAccessibility.h"

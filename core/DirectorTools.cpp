@@ -4,7 +4,7 @@
 #include "core/DirectorWindow.h"
 #include "core/canvasedit/PenPath.h"
 #include "library/Library.h"
-#include "panels/NumericLineEdit.h"
+#include "widgets/NumericLineEdit.h"
 #include "panels/Properties.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/BindTool.h"

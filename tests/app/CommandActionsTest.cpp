@@ -3,7 +3,7 @@
 #include "app/TitleBar.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "panels/TopBar.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "core/Commands.h"
 #include "core/frames/Interpolation.h"
 #include "panels/Controls.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "settings/SceneDefaults.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"

@@ -8,7 +8,7 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "geometry/Utilities.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "timeline/Timeline.h"
 
 #include <QAction>

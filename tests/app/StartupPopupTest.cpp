@@ -4,7 +4,7 @@
 #include "app/StartupLabel.h"
 #include "app/StartupPopup.h"
 #include "core/Director.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "project/ProjectPrompt.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "core/Commands.h"
 #include "core/clips/CharacterDesignColumn.h"
 #include "panels/KeyframeCaddyPanel.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "panels/Toolbar.h"
 #include "stopmotion/StopMotionSession.h"
 
