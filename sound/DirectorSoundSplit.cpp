@@ -1,6 +1,8 @@
 #include "core/Director.h"
 
 #include "core/Undo.h"
+#include "panels/FrameDialogRunners.h"
+#include "sound/SoundClipPreview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,19 +66,14 @@ void Director::splitAudioAtPlayhead() {
     }
     int chosen = candidates.front();
     if (candidates.size() > 1) {
-        // Several clips sound here: the one selected on the timeline is split.
-        const int selected = timelineSelection.kind == TimelineRowSelection::SoundClip
-                                 ? timelineSelection.soundClipId
-                                 : -1;
-        if (std::find(candidates.begin(), candidates.end(), selected) == candidates.end()) {
-            emit transientStatusMessage(
-                tr("Several sound clips play at the playhead. Select the one to split on the "
-                   "timeline, then split again."),
-                6000);
+        const std::optional<int> choice = chooseClipToSplit(this, mainWindow, candidates);
+        // The chooser may have played a clip; it stops however it closed.
+        stopFrameSoundPreview(*this);
+        if (!choice || *choice < 0)
             return;
-        }
-        chosen = selected;
+        chosen = *choice;
     }
     if (!splitSoundClip(*this, chosen, playhead))
-        emit transientStatusMessage(tr("Move the playhead past the first frame of the sound clip to split it."), 4000);
+        emit transientStatusMessage(
+            tr("Move the playhead past the first frame of the sound clip to split it."), 4000);
 }
