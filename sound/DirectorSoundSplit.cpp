@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "core/DirectorWindow.h"
 #include "core/Undo.h"
 #include "panels/FrameDialogRunners.h"
 #include "sound/SoundClipPreview.h"

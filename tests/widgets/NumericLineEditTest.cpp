@@ -144,7 +144,7 @@ TEST(NumericLineEdit, ATypedValueOutsideTheRangeIsClampedWhenCommitted) {
     QStringList log;
     QObject::connect(field, &QLineEdit::editingFinished, [&log] { log << "editingFinished"; });
     QObject::connect(field, &NumericLineEdit::valueChanged, [&log](double value, bool dragging) {
-        log << QStringLiteral("value %1 %2").arg(value).arg(dragging);
+        log << QStringLiteral("value %1 %2").arg(value).arg(int(dragging));
     });
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("500"));

@@ -96,14 +96,16 @@ TEST(XYPad, ThePadMapsPointsWithYUp) {
     pad.setYRange(-120, 120);
     QSignalSpy changed(&pad, &XYPadWidget::valueChanged);
     QWidget* area = pad.pad();
-    press(area, {area->width() - 1, 0});
-    EXPECT_NEAR(pad.x(), 84.85, 0.5) << "the corner is pulled onto the circle";
-    EXPECT_NEAR(pad.y(), 84.85, 0.5);
+    // Just outside the top-right corner of the pad's face.
+    const QPoint corner(area->width() - 2, 2);
+    press(area, corner);
+    EXPECT_NEAR(pad.x(), 84.85, 0.01) << "the corner is pulled onto the circle";
+    EXPECT_NEAR(pad.y(), 84.85, 0.01);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_TRUE(changed.at(0).at(2).toBool());
-    dragTo(area, {area->width() - 1, 0});
+    dragTo(area, corner);
     EXPECT_EQ(changed.count(), 1) << "a move that changes nothing reports nothing";
-    release(area, {area->width() - 1, 0});
+    release(area, corner);
     ASSERT_EQ(changed.count(), 2) << "the release always reports";
     EXPECT_FALSE(changed.at(1).at(2).toBool());
 

@@ -67,7 +67,7 @@ TEST(SliderEdit, TheTwoRateScaleGivesEachHalfOfTheSliderOneSide) {
     // A split at either end gives the whole travel to the other side.
     edit.setSplitScale(0, 0.1, 1);
     EXPECT_EQ(edit.valueToSlider(50), 10000);
-    EXPECT_EQ(edit.valueToSlider(0.5), 5100);
+    EXPECT_EQ(edit.valueToSlider(5), 5500);
     edit.setSplitScale(50, 0.1, 1);
     EXPECT_EQ(edit.valueToSlider(25), 2500);
 
