@@ -10,7 +10,7 @@
 #include "morphs/MorphsPanel.h"
 #include "panels/Controls.h"
 #include "panels/KeyframeCaddyPanel.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"

@@ -4,7 +4,7 @@
 #include "app/StartupLabel.h"
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"

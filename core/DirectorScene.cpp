@@ -32,10 +32,11 @@
 namespace {
 
 std::optional<QSize> runChangeResPopup(QWidget* parent, QSize current) {
-    ChangeResPopup popup(current.width(), current.height(), parent);
+    ChangeResPopup popup(parent);
+    popup.setResolution(current.width(), current.height());
     if (popup.exec() != QDialog::Accepted)
         return std::nullopt;
-    return QSize(popup.sceneWidth(), popup.sceneHeight());
+    return QSize(popup.width, popup.height);
 }
 
 } // namespace

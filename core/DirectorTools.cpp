@@ -11,7 +11,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "library/Library.h"
-#include "panels/NumericLineEdit.h"
+#include "widgets/NumericLineEdit.h"
 #include "panels/Properties.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"

@@ -16,6 +16,7 @@ layers=(
     "model scripts"
     "geometry"
     "strokes"
+    "widgets"
     "brushes assets io color"
     "core canvas render project timeline tools rig panels fx particles physics sound
      stopmotion devices motion morphs lipsync library settings resources"

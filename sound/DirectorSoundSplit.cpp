@@ -1,9 +1,12 @@
 #include "core/Director.h"
 
+#include "core/DirectorWindow.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
+#include "panels/FrameDialogRunners.h"
+#include "sound/SoundClipPreview.h"
 #include "sound/SoundService.h"
 
 #include <algorithm>
@@ -69,21 +72,14 @@ void SoundService::splitAudioAtPlayhead() {
     }
     int chosen = candidates.front();
     if (candidates.size() > 1) {
-        // Several clips sound here: the one selected on the timeline is split.
-        const int selected =
-            m_director.selection().timelineSelection.kind == TimelineRowSelection::SoundClip
-                ? m_director.selection().timelineSelection.soundClipId
-                : -1;
-        if (std::find(candidates.begin(), candidates.end(), selected) == candidates.end()) {
-            emit m_director.transientStatusMessage(
-                tr("Several sound clips play at the playhead. Select the one to split on the "
-                   "timeline, then split again."),
-                6000);
+        const std::optional<int> choice = chooseClipToSplit(this, mainWindow, candidates);
+        // The chooser may have played a clip; it stops however it closed.
+        stopFrameSoundPreview(*this);
+        if (!choice || *choice < 0)
             return;
-        }
-        chosen = selected;
+        chosen = *choice;
     }
-    if (!splitSoundClip(m_director, chosen, m_director.playback().playhead))
-        emit m_director.transientStatusMessage(
+    if (!splitSoundClip(*this, chosen, playhead))
+        emit transientStatusMessage(
             tr("Move the playhead past the first frame of the sound clip to split it."), 4000);
 }

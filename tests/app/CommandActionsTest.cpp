@@ -3,10 +3,10 @@
 #include "app/TitleBar.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/ToolSettingsService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "panels/SegmentedToggle.h"
+#include "core/ToolSettingsService.h"
+#include "widgets/SegmentedToggle.h"
 #include "panels/TopBar.h"
 
 #include <QAction>

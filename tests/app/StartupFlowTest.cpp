@@ -11,8 +11,8 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "panels/SegmentedToggle.h"
 #include "project/ProjectFileService.h"
+#include "widgets/SegmentedToggle.h"
 #include "timeline/Timeline.h"
 
 #include <QAction>

@@ -5,8 +5,8 @@
 #include "app/StartupLabel.h"
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
-#include "panels/SegmentedToggle.h"
 #include "project/ProjectFileService.h"
+#include "widgets/SegmentedToggle.h"
 #include "project/ProjectPrompt.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "core/clips/CharacterDesignColumn.h"
 #include "core/clips/ClipService.h"
 #include "panels/KeyframeCaddyPanel.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "panels/Toolbar.h"
 #include "stopmotion/StopMotionSession.h"
 

@@ -8,6 +8,7 @@
 #include "geometry/Utilities.h"
 #include "library/Library.h"
 #include "library/LibraryService.h"
+#include "panels/FrameDialogRunners.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
@@ -416,6 +417,31 @@ TEST_F(SoundSplitTest, NothingSplitsOutsideAClipOrOnItsFirstFrame) {
                      QStringLiteral(
                          "Move the playhead past the first frame of the sound clip to split it."),
                      QStringLiteral("There is no sound clip at the playhead to split.")}));
+}
+
+TEST_F(SoundSplitTest, SeveralClipsAskWhichOneToSplit) {
+    SoundKey second;
+    second.soundFile = QStringLiteral("rain.wav");
+    const int rain = director->soundClips.addClip(20, second);
+    director->soundClipLengths[rain] = 48;
+    director->playhead = 30;
+    std::vector<int> offered;
+    std::optional<int> answer;
+    setClipToSplitChooser([&](const std::vector<int>& ids) {
+        offered = ids;
+        return answer;
+    });
+
+    director->splitAudioAtPlayhead();
+    EXPECT_EQ(offered, (std::vector<int>{clipId, rain}));
+    EXPECT_EQ(director->soundClips.clips.size(), 2u) << "cancelled";
+
+    answer = rain;
+    director->splitAudioAtPlayhead();
+    setClipToSplitChooser(nullptr);
+    ASSERT_EQ(director->soundClips.clips.size(), 3u);
+    EXPECT_EQ(director->soundClips.findById(rain)->trimEnd, 417) << "rain split at frame 30";
+    EXPECT_EQ(director->soundClips.findById(clipId)->trimEnd, 0) << "voice untouched";
 }
 
 TEST_F(FigureStyleCommandsTest, WorkspaceServicesOfTheDirector) {
