@@ -1,17 +1,16 @@
 #include "panels/ChangeResPopup.h"
 
+#include "project/SceneInfoXml.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QSpinBox>
 
 namespace {
 
-// Large enough for any canvas the renderer can allocate.
-constexpr int maximumSceneSide = 8192;
-
 QSpinBox* sideField(int value, QWidget* parent) {
     auto* field = new QSpinBox(parent);
-    field->setRange(1, maximumSceneSide);
+    field->setRange(SceneLimits::minSide, SceneLimits::maxSide);
     field->setValue(value);
     field->setSuffix(QStringLiteral(" px"));
     return field;
