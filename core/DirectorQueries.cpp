@@ -5,6 +5,7 @@
 #include "core/clips/ClipImagePoints.h"
 #include "geometry/Utilities.h"
 #include "library/Library.h"
+#include "project/ThumbnailDecoder.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -236,7 +237,8 @@ QPixmap Director::renderFrameThumbnail(int frame) {
     highQuality = quality;
     if (viewer->exportImage.isNull())
         return QPixmap();
-    return QPixmap::fromImage(viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation));
+    return QPixmap::fromImage(
+        viewer->exportImage.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation));
 }
 
 void Director::syncEditedClipToGroup(bool refit) {

@@ -6,6 +6,7 @@
 #include "core/Undo.h"
 #include "geometry/LayerDrawings.h"
 #include "project/Backups.h"
+#include "project/DamagedProjectFiles.h"
 #include "project/LayersXml.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
@@ -123,7 +124,21 @@ bool Director::openProject(const QString& givenPath) {
         return false;
     }
     stopLiveDynamics();
+    const MissingAssets missing = state.missing;
     applyLoadedProject(state);
+    if (missing.any()) {
+        DamagedProjectFiles::instance().remember(path);
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Warning;
+        prompt.title = tr("Project Damaged");
+        prompt.text = tr("The project %1 is damaged. These media it uses could not be read "
+                         "and are left out:\n%2\n\nThe first save over the file keeps the "
+                         "damaged file beside it.")
+                          .arg(path, describeMissingAssets(missing));
+        runProjectPrompt(prompt);
+    } else {
+        DamagedProjectFiles::instance().forget(path);
+    }
 
     if (isInBackupFolder(path)) {
         // A recovered backup is a project not saved yet: its next Save asks
