@@ -35,6 +35,11 @@ SceneBodyDevice::SceneBodyDevice(QByteArray compressed, qint64 limit)
         fail();
         return;
     }
+    // Empty data compresses to the bare size, without a stream.
+    if (m_stated == 0 && m_source.size() == 4) {
+        m_done = true;
+        return;
+    }
     m_stream = std::make_unique<z_stream_s>();
     if (inflateInit(m_stream.get()) != Z_OK) {
         m_stream.reset();
