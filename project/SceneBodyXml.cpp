@@ -242,7 +242,11 @@ bool loadProjectData(QIODevice& device, const QString& path, ProjectLoadState& s
         return false;
     }
     const bool read = readSceneBodyXml(*body, state);
-    // A body cut short or running past its size may still end in whole XML.
+    // The reader stops at the root's end: the rest must inflate whole too,
+    // since a body cut short or running past its size may end in whole XML.
+    char rest[4096];
+    while (body->read(rest, sizeof rest) > 0) {
+    }
     if (body->failed()) {
         state.error = tr("The project body is damaged.");
         return false;
@@ -251,20 +255,16 @@ bool loadProjectData(QIODevice& device, const QString& path, ProjectLoadState& s
 }
 
 QString describeMissingAssets(const MissingAssets& missing) {
-    const auto count = [](const char* text, const std::set<QString>& keys) {
-        return QCoreApplication::translate("Project", text, nullptr, int(keys.size()));
-    };
     QStringList parts;
-    if (!missing.images.empty())
-        parts.append(count("%n image(s)", missing.images));
-    if (!missing.sounds.empty())
-        parts.append(count("%n sound(s)", missing.sounds));
-    if (!missing.sprites.empty())
-        parts.append(count("%n particle sprite(s)", missing.sprites));
-    if (!missing.stamps.empty())
-        parts.append(count("%n stamp(s)", missing.stamps));
-    if (!missing.textures.empty())
-        parts.append(count("%n texture(s)", missing.textures));
+    const auto count = [&parts](const std::set<QString>& keys, const char* one, const char* many) {
+        if (!keys.empty())
+            parts.append(keys.size() == 1 ? tr(one) : tr(many).arg(keys.size()));
+    };
+    count(missing.images, "1 image", "%1 images");
+    count(missing.sounds, "1 sound", "%1 sounds");
+    count(missing.sprites, "1 particle sprite", "%1 particle sprites");
+    count(missing.stamps, "1 stamp", "%1 stamps");
+    count(missing.textures, "1 texture", "%1 textures");
     return parts.join(QLatin1String(", "));
 }
 

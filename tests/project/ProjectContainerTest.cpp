@@ -165,7 +165,8 @@ TEST(ProjectContainer, TheBodyIsReadAsItInflatesSoMemoryFollowsTheScene) {
     EXPECT_TRUE(runsWithinMemory(96 << 20, [&] {
         SceneBodyDevice body(broken, ProjectContainerLimits::maxSceneBytes);
         ProjectLoadState state;
-        return !readSceneBodyXml(body, state) && state.error.contains(QLatin1String("XML"));
+        return !readSceneBodyXml(body, state) &&
+               state.error.contains(QLatin1String("could not be read"));
     }));
 
     // A whole scene read through the device, and the same stream cut short
