@@ -497,7 +497,7 @@ TEST_F(DirectorSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt
     const QByteArray damaged = fileBytes(
         QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project/damaged_index_drops_media.vxproj"));
     writeBytes(path, damaged);
-    prompts.choice = ProjectPromptAnswer::Discard;
+    director->modified = false;
     prompts.asked.clear();
     ASSERT_TRUE(director->openProject(path));
     ASSERT_EQ(prompts.asked.size(), 1);
