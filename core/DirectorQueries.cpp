@@ -19,6 +19,7 @@
 #include "library/LibraryService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
+#include "project/ThumbnailDecoder.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -255,7 +256,7 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
     if (m_director.viewer->exportImage.isNull())
         return QPixmap();
     return QPixmap::fromImage(
-        m_director.viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation));
+        viewer->exportImage.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation));
 }
 
 void ClipService::syncEditedClipToGroup(bool refit) {

@@ -16,6 +16,7 @@
 #include "particles/ParticleSprites.h"
 #include "physics/PhysicsService.h"
 #include "project/Backups.h"
+#include "project/DamagedProjectFiles.h"
 #include "project/LayersXml.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
@@ -133,8 +134,22 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
         return false;
     }
-    m_director.physics().stopLiveDynamics();
+    stopLiveDynamics();
+    const MissingAssets missing = state.missing;
     applyLoadedProject(state);
+    if (missing.any()) {
+        DamagedProjectFiles::instance().remember(path);
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Warning;
+        prompt.title = tr("Project Damaged");
+        prompt.text = tr("The project %1 is damaged. These media it uses could not be read "
+                         "and are left out:\n%2\n\nThe first save over the file keeps the "
+                         "damaged file beside it.")
+                          .arg(path, describeMissingAssets(missing));
+        runProjectPrompt(prompt);
+    } else {
+        DamagedProjectFiles::instance().forget(path);
+    }
 
     if (isInBackupFolder(path)) {
         // A recovered backup is a project not saved yet: its next Save asks

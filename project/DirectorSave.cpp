@@ -13,6 +13,7 @@
 #include "particles/ParticleSprites.h"
 #include "physics/PhysicsService.h"
 #include "project/Backups.h"
+#include "project/DamagedProjectFiles.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"
@@ -147,8 +148,22 @@ bool ProjectFileService::saveAs() {
     return runUserSave(projectPath);
 }
 
-bool ProjectFileService::runUserSave(const QString& path) {
-    m_director.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
+bool Director::runUserSave(const QString& path) {
+    updateSaveFolder(QFileInfo(path).absolutePath());
+    QString keptAs;
+    QString problem;
+    if (!DamagedProjectFiles::instance().keepBeforeSave(path, &keptAs, &problem)) {
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Warning;
+        prompt.title = tr("Save Failed");
+        prompt.text =
+            tr("Could not write the project file:\n%1").arg(path) + QLatin1String("\n\n") + problem;
+        runProjectPrompt(prompt);
+        return false;
+    }
+    if (!keptAs.isEmpty())
+        emit transientStatusMessage(
+            tr("The damaged file was kept as %1").arg(QFileInfo(keptAs).fileName()), 6000);
     lastSaveOk = false;
     startSave(path, true, true);
     if (saveThread.joinable())

@@ -1,9 +1,10 @@
 #include "DirectorTestSupport.h"
 
-#include "core/ToolSettingsService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/ToolSettingsService.h"
+#include "FuzzCorpus.h"
 #include "particles/ParticleSprites.h"
 #include "project/Backups.h"
 #include "project/ProjectContainer.h"
@@ -504,6 +505,60 @@ TEST_F(DirectorSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
     prompts.asked.clear();
     director->projectFiles().recover();
     EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("Vexlora: No backup files found.")});
+}
+
+TEST_F(DirectorSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt) {
+    const QString path = pathOf(QStringLiteral("scene.vxproj"));
+    const QByteArray damaged = fileBytes(
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project/damaged_index_drops_media.vxproj"));
+    writeBytes(path, damaged);
+    director->modified = false;
+    prompts.asked.clear();
+    ASSERT_TRUE(director->openProject(path));
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Project Damaged: ")));
+    EXPECT_TRUE(prompts.asked[0].contains(QStringLiteral("2 images, 1 sound, 1 particle sprite")))
+        << prompts.asked[0].toStdString();
+
+    director->markModified();
+    ASSERT_TRUE(director->save());
+    const QString kept = pathOf(QStringLiteral("scene.damaged.vxproj"));
+    EXPECT_EQ(fileBytes(kept), damaged) << "the damaged file, byte for byte";
+    EXPECT_NE(fileBytes(path), damaged);
+    // Only the first save keeps a copy.
+    ASSERT_TRUE(director->save());
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("scene.damaged.vxproj"),
+                                                     QStringLiteral("scene.vxproj")}));
+
+    // A whole file opens without a word and its saves keep nothing aside.
+    const QString whole = pathOf(QStringLiteral("whole.vxproj"));
+    writeBytes(whole, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
+    prompts.asked.clear();
+    ASSERT_TRUE(director->openProject(whole));
+    EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join('\n').toStdString();
+    ASSERT_TRUE(director->save());
+    EXPECT_EQ(entriesOf(folder.path()).size(), 3);
+}
+
+// Whatever opens is never written by the opening, and saves into a file
+// that opens again.
+TEST_F(DirectorSaveTest, RoundTripFuzzCorpusOpensSavesAndReopens) {
+    const auto corpus = fuzzCorpus("project_roundtrip");
+    ASSERT_FALSE(corpus.isEmpty());
+    prompts.choice = ProjectPromptAnswer::Discard;
+    const QString opened = pathOf(QStringLiteral("opened.vxproj"));
+    const QString saved = pathOf(QStringLiteral("saved.vxproj"));
+    for (const auto& [name, bytes] : corpus) {
+        writeBytes(opened, bytes);
+        QFile::remove(saved);
+        director->projectPath = QStringLiteral("Untitled");
+        if (!director->openProject(opened))
+            continue;
+        EXPECT_EQ(fileBytes(opened), bytes) << name.toStdString();
+        ASSERT_TRUE(saveAs(saved)) << name.toStdString();
+        director->projectPath = QStringLiteral("Untitled");
+        EXPECT_TRUE(director->openProject(saved)) << name.toStdString();
+    }
 }
 
 } // namespace
