@@ -133,8 +133,7 @@ void Viewer::releaseGLResources() {
     releaseStampPrograms();
     effectPrograms.release();
     inkVao.reset();
-    inkVbo.reset();
-    inkIbo.reset();
+    inkBuffers.clear();
     inkProgram.reset();
     solidMaskVao.reset();
     solidMaskVbo.reset();
@@ -174,6 +173,5 @@ void Viewer::releaseGLResources() {
     fillTextureCache.clear();
     pixmapTextureCache.clear();
     warpSpineTexture.reset();
-    inkUploadSlot.reset();
     nativePaintingActive = false;
 }
