@@ -136,8 +136,7 @@ void Viewer::releaseGLResources() {
     releaseStampPrograms();
     effectPrograms.release();
     inkVao.reset();
-    inkVbo.reset();
-    inkIbo.reset();
+    inkBuffers.clear();
     inkProgram.reset();
     solidMaskVao.reset();
     solidMaskVbo.reset();
@@ -177,6 +176,5 @@ void Viewer::releaseGLResources() {
     fillTextureCache.clear();
     pixmapTextureCache.clear();
     warpSpineTexture.reset();
-    inkUploadSlot.reset();
     nativePaintingActive = false;
 }

@@ -317,8 +317,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         entry.strokeIds = ids;
         // Figure-relative meshes follow a drag through the model matrix.
         entry.pinned = entry.figureRelative;
-        if (inkUploadSlot.ownerKey == entry.key)
-            inkUploadSlot.reset();
+        inkBuffers.forgetOwner(entry.key);
     };
 
     // One new stroke among unchanged ones costs one build: the geometry of

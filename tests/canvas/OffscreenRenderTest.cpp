@@ -50,6 +50,64 @@ protected:
     bool ready = false;
 };
 
+// A figure whose drawing segment holds 60 wavy strokes in changing colours.
+Figure manyStrokes(int id, QPointF origin) {
+    Figure figure;
+    figure.id = id;
+    figure.location = origin;
+    figure.setColor(QColor(30, 30, 30));
+    Segment segment;
+    segment.id = 1;
+    segment.dx = 10.0;
+    segment.updateAngleAndLength();
+    for (int i = 0; i < 60; ++i) {
+        DrawingStroke stroke;
+        stroke.strokeId = QStringLiteral("s%1").arg(i);
+        const QPointF at(40.0 * (i % 6), 24.0 * (i / 6));
+        ThickCubic cubic;
+        cubic.p0 = at;
+        cubic.cp1 = at + QPointF(12, 10);
+        cubic.cp2 = at + QPointF(24, -10);
+        cubic.p3 = at + QPointF(36, 0);
+        cubic.pressure0 = 0.5;
+        stroke.cubics = {cubic};
+        stroke.setThickness(6);
+        stroke.setColor(QColor(40 + 3 * i, 200 - 3 * i, 90));
+        segment.drawingStrokes.push_back(stroke);
+    }
+    figure.segments = {segment};
+    return figure;
+}
+
+TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) {
+    ASSERT_TRUE(ready);
+    std::map<int, std::vector<Figure>> keys;
+    keys[0] = {manyStrokes(1, QPointF(-400, -150)), manyStrokes(2, QPointF(150, 40))};
+    keys[4] = {discFigure(3, QPointF(0, 0), 200, QColor(20, 160, 60))};
+    setUpLayers(*director, {keys});
+    viewer.setExportScale(0.5);
+    const int start = viewer.inkCounters.uploads;
+    viewer.renderExportFrame(0, true, false, false);
+    const QImage first = viewer.exportImage.copy();
+    ASSERT_FALSE(first.isNull()) << viewer.lastExportError.toStdString();
+    EXPECT_GE(viewer.inkCounters.uploads - start, 120) << "one mesh per stroke";
+    EXPECT_TRUE(first.save(pictureFolder() + "/export-many-strokes.png"));
+
+    // Another frame in between, then the first again: every stroke's buffers
+    // are still on the GPU, and the picture is the same to the bit.
+    viewer.renderExportFrame(4, true, false, false);
+    const int between = viewer.inkCounters.uploads;
+    viewer.renderExportFrame(0, true, false, false);
+    EXPECT_EQ(viewer.inkCounters.uploads, between);
+    EXPECT_EQ(viewer.exportImage, first);
+
+    // Dropped buffers are sent again and draw the same picture.
+    viewer.invalidateInkMeshes(1);
+    viewer.renderExportFrame(0, true, false, false);
+    EXPECT_GE(viewer.inkCounters.uploads - between, 60);
+    EXPECT_EQ(viewer.exportImage, first);
+}
+
 TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {
     ASSERT_TRUE(ready);
     viewer.setExportScale(0.5);
