@@ -4,6 +4,7 @@
 
 #include "core/Director.h"
 #include "render/GLDiagnostics.h"
+#include "render/OpenGLProbe.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -13,7 +14,7 @@ bool Viewer::checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut) {
     QOpenGLContext* context = widget ? widget->context() : nullptr;
     if (!context || !context->isValid()) {
         if (errorOut)
-            *errorOut = tr("No OpenGL context is available.");
+            *errorOut = noOpenGLContextText();
         return false;
     }
     widget->makeCurrent();
