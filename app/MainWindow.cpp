@@ -19,6 +19,7 @@
 #include "panels/Toolbar.h"
 #include "panels/TopBar.h"
 #include "project/ProjectFileService.h"
+#include "render/OpenGLProbe.h"
 #include "settings/AboutPopup.h"
 #include "stopmotion/ReferenceWindow.h"
 #include "stopmotion/StopMotionSession.h"
@@ -36,6 +37,8 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 MainWindow::MainWindow(QWidget* parent)
     : DirectorWindow(parent) {
@@ -262,11 +265,18 @@ void MainWindow::checkOpenGLRequirement() {
     if (!m_viewer)
         return;
     QString reason;
-    if (Viewer::checkOpenGLSupport(m_viewer, &reason))
-        return;
-    QMessageBox::warning(
-        this, tr("OpenGL Required"),
+    if (!Viewer::checkOpenGLSupport(m_viewer, &reason))
+        reportOpenGLRequired(this, reason);
+}
+
+void MainWindow::reportOpenGLRequired(QWidget* parent, const QString& reason) {
+    const QString title = tr("OpenGL Required");
+    const QString text =
         reason + QStringLiteral("\n\n") +
-            tr("Vexlora requires OpenGL 3.2 or newer for drawing, stamp brushes, and export. "
-               "The app may not work correctly until your graphics drivers are updated."));
+        tr("Vexlora requires OpenGL 3.2 or newer for drawing, stamp brushes, and export. "
+           "The app may not work correctly until your graphics drivers are updated.");
+    std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    std::fflush(stderr);
+    if (!isHeadlessPlatform())
+        QMessageBox::warning(parent, title, text);
 }

@@ -6,6 +6,7 @@
 #include "core/Director.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
+#include "render/OpenGLProbe.h"
 
 #include <QApplication>
 #include <QFile>
@@ -82,6 +83,14 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new DimmedIconStyle(QStyleFactory::create(QStringLiteral("windows"))));
     auto styleSheet = std::make_unique<QString>(readStyleSheet());
     app->setStyleSheet(*styleSheet);
+
+    // Without usable OpenGL the canvas cannot draw: say so before any GL widget
+    // exists rather than fail inside one.
+    QString openGLProblem;
+    if (!probeOpenGLSupport(&openGLProblem)) {
+        MainWindow::reportOpenGLRequired(nullptr, openGLProblem);
+        return 1;
+    }
 
     auto* quitWatcher = new QuitWatcher(app.get());
     app->installEventFilter(quitWatcher);

@@ -38,8 +38,7 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
 bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                              const std::function<void(QPainter&)>& drawContent) {
     if (!exporting) {
-        if (!mainFbo)
-            initGL();
+        ensureTargetUnder(painter, mainFbo, &Viewer::ensureFigureTargets);
         ensureEffectFramebuffers();
     }
     // The group painter's figures (and figures drawn while an export effect

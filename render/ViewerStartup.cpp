@@ -7,6 +7,7 @@
 #include "core/ImportExportService.h"
 #include "core/frames/PlaybackService.h"
 #include "render/GLDiagnostics.h"
+#include "render/OpenGLProbe.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -16,7 +17,7 @@ bool Viewer::checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut) {
     QOpenGLContext* context = widget ? widget->context() : nullptr;
     if (!context || !context->isValid()) {
         if (errorOut)
-            *errorOut = tr("No OpenGL context is available.");
+            *errorOut = noOpenGLContextText();
         return false;
     }
     widget->makeCurrent();
@@ -113,11 +114,7 @@ void Viewer::rebuildRenderTargets() {
         return;
     makeCurrent();
     releaseClipTargets();
-    exportSceneFbo.reset();
-    exportFigureFbo.reset();
-    offscreenFbo.reset();
-    offscreenFboSize = QSize();
-    offscreenFboSamples = -1;
+    releaseExportTargets();
     clearRenderCaches();
     initGL();
     doneCurrent();
@@ -125,14 +122,9 @@ void Viewer::rebuildRenderTargets() {
 }
 
 void Viewer::releaseGLResources() {
-    // Painters end before the devices they paint on go.
-    for (std::unique_ptr<QPainter>* painter : {&mainPainter, &groupPainter}) {
-        if (*painter && (*painter)->isActive())
-            (*painter)->end();
-        painter->reset();
-    }
-    mainPaintDevice.reset();
-    groupPaintDevice.reset();
+    offscreenTargetIdleTimer.stop();
+    releaseCanvasTargets();
+    canvasCoreSize = QSize();
     releaseStampPrograms();
     effectPrograms.release();
     inkVao.reset();
@@ -154,18 +146,8 @@ void Viewer::releaseGLResources() {
     quadVbo.reset();
     textureCompositeProgram.reset();
     releaseClipTargets();
-    releaseFxFbos();
-    for (FramebufferPtr* target :
-         {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo,
-          &onionScratchFbo, &onionScratchMsaaFbo, &onionFbo, &onionFrontFbo, &lowQualityCanvasFbo,
-          &sceneFxPingFbo, &sceneFxPongFbo, &offscreenFbo, &exportSceneFbo, &exportFigureFbo,
-          &exportFigureResolvedFbo, &exportLayerCompositeFbo, &exportSceneResolvedFbo,
-          &exportSceneFxWorkFbo})
-        target->reset();
-    for (FramebufferPtr& target : exportFxFbos)
-        target.reset();
-    exportFboSize = QSize();
-    exportPaddedSize = QSize();
+    lowQualityCanvasFbo.reset();
+    releaseExportTargets();
     figureRenderCache.clear();
     for (auto& entry : stampTipTextureCache)
         entry.second->destroy();
@@ -177,4 +159,30 @@ void Viewer::releaseGLResources() {
     pixmapTextureCache.clear();
     warpSpineTexture.reset();
     nativePaintingActive = false;
+}
+
+void Viewer::releaseExportTargets() {
+    for (FramebufferPtr* target :
+         {&offscreenFbo, &exportSceneFbo, &exportFigureFbo, &exportFigureResolvedFbo,
+          &exportLayerCompositeFbo, &exportSceneResolvedFbo, &exportSceneFxWorkFbo})
+        target->reset();
+    for (FramebufferPtr& target : exportFxFbos)
+        target.reset();
+    exportFboSize = QSize();
+    exportPaddedSize = QSize();
+    offscreenFboSize = QSize();
+    offscreenFboSamples = -1;
+}
+
+void Viewer::releaseOffscreenTargets() {
+    // A render in progress keeps what it draws into; the timer comes back.
+    if (exporting || exportRendering || offscreenRendering) {
+        offscreenTargetIdleTimer.start();
+        return;
+    }
+    if (!context() || !context()->isValid())
+        return;
+    makeCurrent();
+    releaseExportTargets();
+    doneCurrent();
 }
