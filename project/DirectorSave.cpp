@@ -148,7 +148,7 @@ bool ProjectFileService::saveAs() {
     return runUserSave(projectPath);
 }
 
-bool Director::runUserSave(const QString& path) {
+bool ProjectFileService::runUserSave(const QString& path) {
     updateSaveFolder(QFileInfo(path).absolutePath());
     QString keptAs;
     QString problem;
