@@ -2,6 +2,8 @@
 
 #include "core/DeleteDispatch.h"
 #include "core/Undo.h"
+#include "core/canvasedit/StrokeDeletes.h"
+#include "core/frames/EffectKeyDeletes.h"
 #include "geometry/Utilities.h"
 #include "timeline/AdvancedTimeline.h"
 #include "tools/PenTool.h"
@@ -51,16 +53,29 @@ bool runDeleteStep(Director& d, DeleteStep step) {
         return true;
     }
     case DeleteStep::CameraKey:
-    case DeleteStep::BackgroundKey:
-    case DeleteStep::SceneFxKey:
-    case DeleteStep::LayerFxKey:
-        // The cell's own clearing comes with the scene-row commands; until
-        // then the key only moves the playhead, and never deletes figures.
         jumpToSelectedCell(d);
+        d.clearCameraFrame(false);
+        return true;
+    case DeleteStep::BackgroundKey:
+        jumpToSelectedCell(d);
+        d.clearBackground();
+        return true;
+    case DeleteStep::SceneFxKey:
+        jumpToSelectedCell(d);
+        clearFxRowSelection(d);
+        return true;
+    case DeleteStep::LayerFxKey:
+        jumpToSelectedCell(d);
+        clearLayerFxFrame(d);
         return true;
     case DeleteStep::ClipChangeKey:
+        d.deleteClipChangeKey(d.timelineSelection.row, d.timelineSelection.frame);
+        return true;
     case DeleteStep::EffectTimelineKeys:
+        deleteFxTimelineKeys(d);
+        return true;
     case DeleteStep::WindKey:
+        clearWindFrame(d);
         return true;
     case DeleteStep::TimelineFrames:
         d.deleteSelectedFrames(false);
@@ -76,9 +91,9 @@ bool runDeleteStep(Director& d, DeleteStep step) {
         return true;
     }
     case DeleteStep::StrokeEditAnchor:
+        return deleteDrawingStrokeEditAnchor(d);
     case DeleteStep::ActiveDrawingStroke:
-        // Stroke-level deletion comes with stroke editing; the figures go.
-        return false;
+        return deleteActiveDrawingStroke(d);
     case DeleteStep::Selection:
         d.deleteSelection(false);
         return true;
