@@ -5,6 +5,7 @@
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/UnavailableCommand.h"
 #include "core/Undo.h"
 #include "panels/Properties.h"
 #include "settings/ShortcutStore.h"
@@ -74,6 +75,30 @@ void syncPathToolActions(int pathTool) {
         if (QAction* action = findAction(pathToolIds[i]))
             action->setChecked(int(i) + 1 == pathTool);
     }
+}
+
+// The path tools live while the camera-paths overlay is shown, bypass first.
+void setPathToolActionsEnabled(bool on) {
+    for (const char* id : pathToolIds) {
+        if (QAction* action = findAction(id))
+            action->setEnabled(on);
+    }
+    StopMotionHost* host = StopMotionHost::instance();
+    if (on) {
+        host->setActivePathTool(1);
+        syncPathToolActions(1);
+    } else {
+        syncPathToolActions(0);
+        host->setActivePathTool(0);
+    }
+}
+
+// A checkable switch whose feature is missing takes its check back.
+void restoreCheck(QAction* action, bool checked) {
+    if (!action->isCheckable())
+        return;
+    const QSignalBlocker blocker(action);
+    action->setChecked(!checked);
 }
 
 } // namespace
@@ -243,10 +268,8 @@ void MainWindow::bindStopMotionActions() {
     // No camera offers a focus check here: the switch takes its check back.
     for (const char* id : {"stopmotion_focus", "stopmotion_pick_focus"}) {
         QAction* focus = findAction(id);
-        connect(focus, &QAction::triggered, focus, [focus](bool checked) {
-            const QSignalBlocker blocker(focus);
-            focus->setChecked(!checked);
-        });
+        connect(focus, &QAction::triggered, focus,
+                [focus](bool checked) { restoreCheck(focus, checked); });
     }
 
     const char* const captureIds[] = {"stopmotion_place_capture_camera",
@@ -263,6 +286,24 @@ void MainWindow::bindStopMotionActions() {
     connect(session, &StopMotionSession::workspaceActiveChanged,
             findAction("stopmotion_place_capture_camera"), setCaptureActionsEnabled);
 
+    // Capture, live view and the stop-motion view switches need the capture
+    // engine, which this version lacks: they say so instead of doing nothing.
+    for (const char* id :
+         {"stopmotion_high_quality", "stopmotion_flip_h", "stopmotion_difference",
+          "stopmotion_place_capture_camera", "stopmotion_move_capture_camera_end",
+          "stopmotion_capture", "stopmotion_go_live", "stopmotion_delete_last_capture"}) {
+        QAction* command = findAction(id);
+        connect(command, &QAction::triggered, command, [command](bool checked) {
+            restoreCheck(command, checked);
+            reportUnavailableCommand(*Director::instance(), command->text());
+        });
+    }
+
+    StopMotionHost* host = StopMotionHost::instance();
+    QAction* bypass = findAction(pathToolIds.front());
+    setPathToolActionsEnabled(host->pathToolActive);
+    connect(host, &StopMotionHost::pathsOverlayVisibleChanged, bypass, setPathToolActionsEnabled);
+    connect(host, &StopMotionHost::activePathToolChanged, bypass, syncPathToolActions);
     for (std::size_t i = 0; i < pathToolIds.size(); ++i) {
         const int value = int(i) + 1;
         connect(findAction(pathToolIds[i]), &QAction::triggered, this, [value](bool checked) {
