@@ -250,6 +250,7 @@ void Director::prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Lay
     snapshot.brushPresets = strokeBrushPresets;
     snapshot.embeddedStamps = embeddedStamps;
     snapshot.embeddedTextures = embeddedTextures;
+    snapshot.brushReferences = BrushReferenceSnapshot::capture();
     snapshot.stopMotion = StopMotionSession::instance()->projectSections();
     snapshot.motionBindings = motionBindings;
 

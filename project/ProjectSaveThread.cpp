@@ -1,8 +1,8 @@
 #include "project/ProjectSaveThread.h"
 
-#include "io/AtomicFile.h"
-
+#include "brushes/BrushReferenceSnapshot.h"
 #include "core/Director.h"
+#include "io/AtomicFile.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
 
@@ -22,7 +22,11 @@ void setSavePauseForTesting(int ms) {
 }
 
 void saveThreadMain(Director* director, SaveResult result) {
-    const QByteArray bytes = buildProjectContainer(*result.snapshot);
+    QByteArray bytes;
+    {
+        const ScopedBrushReferences references(result.snapshot->brushReferences);
+        bytes = buildProjectContainer(*result.snapshot);
+    }
     std::function<void()> halfway;
     if (const int pause = savePauseMs; pause > 0) {
         halfway = [pause, path = result.path] {
