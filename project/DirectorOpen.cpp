@@ -196,14 +196,17 @@ void Director::applyLoadedProject(ProjectLoadState& state) {
     ensureAllLayersStartKey();
 
     // Figures are rebuilt, and frames without a stored thumbnail rendered.
+    const auto rebuildFigures = [this](Frame& frame, int layer) {
+        std::vector<int> ids;
+        for (const Figure& figure : frame.figures)
+            ids.push_back(figure.id);
+        for (int id : ids)
+            buildFigure(frame, layer, id);
+    };
     for (int layer = 0; layer < int(layers.size()); ++layer) {
         currentLayer = layer;
         for (auto& [key, frame] : layers[size_t(layer)].frames) {
-            std::vector<int> ids;
-            for (const Figure& figure : frame.figures)
-                ids.push_back(figure.id);
-            for (int id : ids)
-                buildFigure(frame, layer, id);
+            rebuildFigures(frame, layer);
             const auto stored = thumbnails.find(key);
             if (stored == thumbnails.end() || stored->second.width() <= 0)
                 updateThumbnail(key);
@@ -219,6 +222,13 @@ void Director::applyLoadedProject(ProjectLoadState& state) {
     if (layers.size() >= 2 && layers[1].visible)
         currentLayer = 1;
     updateLayerButtons();
+    // Clip figures keep no geometry in the file either; lookups made while
+    // the scene was rebuilt saw them unbuilt.
+    clearGroupCache();
+    for (Group& clip : groups)
+        for (int layer = 0; layer < int(clip.clipLayers.size()); ++layer)
+            for (auto& [key, frame] : clip.clipLayers[size_t(layer)].frames)
+                rebuildFigures(frame, layer);
 
     // Linked images load from their files; missing ones are named.
     QStringList missing;
@@ -235,6 +245,9 @@ void Director::applyLoadedProject(ProjectLoadState& state) {
     }
     markLinkedImagesDirty();
     invalidateCaptureImages();
+    // The capture camera waits after the opened project's last shot, not
+    // where the previous project left it.
+    StopMotionSession::instance()->syncCameraAtToLayerEnd();
 
     const int lastIndex = std::max(getMaxKeyCount() - 1, 0);
     selectedFrames = {keyAtIndex(currentLayer, lastIndex)};
