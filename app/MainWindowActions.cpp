@@ -174,6 +174,9 @@ void MainWindow::bindActionHandlers() {
     onTrigger("short_play", director, &Director::shortPlay);
     onTrigger("play_fifty", this, &MainWindow::playFifty);
     bindStopMotionActions();
+    // Where this should jump to is not settled yet: it says so, not nothing.
+    onTrigger("jump_camera", director,
+              [director] { reportUnavailableCommand(*director, tr("Jump to Camera")); });
 
     onTrigger("select_all_frames", director, &Director::selectAllFrames);
     onTrigger("select_frames_to_end", director, &Director::selectFramesToEnd);
