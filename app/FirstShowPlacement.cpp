@@ -4,17 +4,13 @@
 #include <QWidget>
 
 FirstShowPlacement::FirstShowPlacement(QWidget* panel, QWidget* window, int fromRight, int down)
-    : QObject(panel)
+    : QObject(nullptr)
     , m_panel(panel)
     , m_window(window)
     , m_fromRight(fromRight)
     , m_down(down) {
-    // An earlier placement of the same panel gives way to this one.
-    for (FirstShowPlacement* other :
-         panel->findChildren<FirstShowPlacement*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (other != this)
-            delete other;
-    }
+    cancel(panel);
+    setParent(panel);
     // A shown window has its size already: the place is known now.
     if (window->isVisible()) {
         place();
@@ -24,9 +20,16 @@ FirstShowPlacement::FirstShowPlacement(QWidget* panel, QWidget* window, int from
     window->installEventFilter(this);
 }
 
+void FirstShowPlacement::cancel(QWidget* panel) {
+    for (FirstShowPlacement* pending :
+         panel->findChildren<FirstShowPlacement*>(QString(), Qt::FindDirectChildrenOnly))
+        delete pending;
+}
+
 bool FirstShowPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
-        if (watched == m_panel)
+        // A docked panel shows inside the window: its float place waits.
+        if (watched == m_panel && m_panel->isWindow())
             m_panelShown = true;
         else if (watched == m_window)
             m_windowShown = true;

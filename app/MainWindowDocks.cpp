@@ -93,6 +93,7 @@ void MainWindow::buildPanels() {
 void MainWindow::floatAsToolWindow(QWidget* panel, const QString& geometryKey, QSize size,
                                    int fromRight, int down) {
     panel->setParent(this, Qt::Tool);
+    FirstShowPlacement::cancel(panel);
     const QByteArray geometry = getSettingValue(geometryKey).toByteArray();
     if (geometry.isEmpty() || !panel->restoreGeometry(geometry)) {
         panel->resize(size);
