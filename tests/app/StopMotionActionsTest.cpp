@@ -7,6 +7,7 @@
 #include "stopmotion/StopMotionHost.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
