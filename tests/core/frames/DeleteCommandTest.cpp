@@ -85,7 +85,7 @@ TEST_F(DeleteCommand, RemovesTheSelectedTimelineCellAndKeepsTheFigures) {
              d.propKeyframes.windKeys[4] = WindKeyframe();
              d.propKeyframes.windKeys[14] = WindKeyframe();
              d.selectWindKey(14);
-             d.setPlayheadFrame(4, true, false);
+             d.playhead = 4; // moving it properly would drop the cell
          },
          [](Director& d) {
              EXPECT_FALSE(d.propKeyframes.hasWindKey(14));
@@ -193,6 +193,8 @@ protected:
             figureWithStrokes({strokeOf(straightChain({{0, 0}, {30, 0}, {60, 0}, {90, 0}})),
                                strokeOf(straightChain({{0, 40}, {30, 40}}))});
         figure.id = 1;
+        for (DrawingStroke& stroke : figure.segments.front().drawingStrokes)
+            stroke.ensureStrokeId();
         layer().frames[0].figures = {figure};
         director->setPlayheadFrame(0, true, false);
         director->activeTool = 1;
