@@ -36,13 +36,12 @@ if [[ "${VEXLORA_SANITIZE:-1}" != 0 ]]; then
         cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DVEXLORA_SANITIZE=ON
     fi
-    # Leaks of the libraries we load (fontconfig, Mesa, GStreamer) are not
-    # ours to fix; memory errors and undefined behaviour fail the test, or
-    # the build where a tool of ours runs in it (the icon renderer).
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     cmake --build "$sanitized" --parallel "$(nproc)"
     echo "sanitizer build took $(($(date +%s) - tested)) s"
+    # Leaks of the libraries we load (fontconfig, Mesa, GStreamer) are not
+    # ours to fix; memory errors and undefined behaviour fail the test.
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # The canvas and render areas draw through Mesa's software OpenGL, which
     # the sanitizers make too slow for CI; they run in the first pass only.
     sanitized_start=$(date +%s)
