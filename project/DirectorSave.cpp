@@ -275,10 +275,11 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     for (Image& image : snapshot.images)
         image.clearPixmaps();
     snapshot.clips = std::move(clips);
-    snapshot.characters = m_director.characters;
-    snapshot.brushPresets = m_director.strokeBrushPresets;
-    snapshot.embeddedStamps = m_director.embeddedStamps;
-    snapshot.embeddedTextures = m_director.embeddedTextures;
+    snapshot.characters = characters;
+    snapshot.brushPresets = strokeBrushPresets;
+    snapshot.embeddedStamps = embeddedStamps;
+    snapshot.embeddedTextures = embeddedTextures;
+    snapshot.brushReferences = BrushReferenceSnapshot::capture();
     snapshot.stopMotion = StopMotionSession::instance()->projectSections();
     snapshot.motionBindings = m_director.motion().motionBindings;
 
