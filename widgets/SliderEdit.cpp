@@ -74,15 +74,19 @@ void SliderEdit::setDefaultValue(double value) {
     m_defaultValue = std::clamp(value, min, std::max(min, max));
 }
 
+// Both read the value before the field changes mode: a decimal text read as
+// an integer would be lost.
 void SliderEdit::useDecimalInput() {
+    const double current = editValue();
     m_field->useDecimalValidator();
     m_field->setDecimals(1);
     m_integerMode = false;
     updateSliderRange();
-    setValue(editValue());
+    setValue(current);
 }
 
 void SliderEdit::useIntegerInput() {
+    const double current = editValue();
     if (m_splitScale) {
         m_splitScale = false;
         updateSliderRange();
@@ -91,7 +95,7 @@ void SliderEdit::useIntegerInput() {
     m_field->setDecimals(0);
     m_integerMode = true;
     updateSliderRange();
-    setValue(editValue());
+    setValue(current);
 }
 
 void SliderEdit::setSplitScale(double split, double stepBelow, double stepAbove) {

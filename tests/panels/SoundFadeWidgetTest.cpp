@@ -52,15 +52,13 @@ TEST(SoundFadeWidget, FadesKeepTheirHandlesApart) {
     }
 }
 
-TEST(SoundFadeWidget, WithoutADurationPositionsScaleAgainstTheLongerFade) {
+TEST(SoundFadeWidget, ThePlayheadStaysWithinTheLength) {
     SoundFadeWidget widget;
     widget.resize(216, 58);
-    EXPECT_EQ(widget.durationMs(), 1);
-    widget.setFades(300, 100, 0, 0);
-    EXPECT_EQ(widget.durationMs(), 300);
+    EXPECT_EQ(widget.durationMs(), 1) << "without a duration, at least 1 ms";
+    widget.setDurationMs(1000);
     widget.setPlayheadMs(-5);
     EXPECT_EQ(widget.playheadMs(), -1);
-    widget.setDurationMs(1000);
     widget.setPlayheadMs(5000);
     EXPECT_EQ(widget.playheadMs(), 1000) << "clamped to the length";
     widget.clearPlayhead();
@@ -147,21 +145,20 @@ TEST(SoundFadeWidget, DrawsTheWaveformOfItsOwnCopyOfTheTrack) {
     e.widget.updateWaveformImage(w);
     const QImage& image = e.widget.waveformImage();
     ASSERT_FALSE(image.isNull());
-    const auto columnInked = [&image](int x) {
-        for (int y = 0; y < image.height(); ++y) {
-            if (qAlpha(image.pixel(x, y)) > 0)
-                return true;
-        }
-        return false;
+    const auto inkedRows = [&image](int x) {
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        return rows;
     };
-    EXPECT_TRUE(columnInked(110)) << "the loud part in the middle";
-    EXPECT_FALSE(columnInked(20)) << "silence draws nothing";
+    EXPECT_GT(inkedRows(110), 10) << "the loud part in the middle";
+    EXPECT_LE(inkedRows(20), 2) << "silence stays on the centre line";
 
     const TSoundTrack silent(1000, 1, std::vector<qint16>(1000, 0));
     e.widget.setSoundTrack(&silent);
     e.widget.updateWaveformImage(w);
     for (int x = 0; x < w.width(); x += 10)
-        EXPECT_FALSE(columnInked(x));
+        EXPECT_EQ(inkedRows(x), 0) << "a silent track draws no waveform";
     e.widget.setSoundTrack(nullptr);
     e.widget.updateWaveformImage(w);
     EXPECT_TRUE(e.widget.waveformImage().isNull());

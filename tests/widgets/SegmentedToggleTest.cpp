@@ -139,7 +139,7 @@ TEST(SegmentedToggle, DrawsItsColoursAtHalfAlphaWhileDisabled) {
     const auto pixelAt = [&toggle](QPoint point) {
         QImage image(toggle.size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
-        toggle.render(&image);
+        toggle.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image.pixelColor(point);
     };
     EXPECT_EQ(pixelAt({75, 12}), QColor(0, 0, 255)) << "the other segment";

@@ -5,6 +5,9 @@
 
 #include "WidgetEvents.h"
 
+#include <QLineEdit>
+#include <QVBoxLayout>
+
 #include <QWheelEvent>
 
 namespace {
@@ -173,10 +176,15 @@ TEST(SliderEdit, ScrubbingTheFieldReportsItsStepsThenItsEnd) {
 
 TEST(SliderEdit, TheWheelPassesToThePanelUnlessTheSliderHasFocus) {
     QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
     auto* edit = new SliderEdit(&window);
+    layout->addWidget(other);
+    layout->addWidget(edit);
     edit->setRange(0, 100);
     edit->setValue(50);
     showActive(window);
+    focus(other);
     QWidget* slider = edit->slider();
     const auto wheel = [slider] {
         const QPointF at(10, 5);

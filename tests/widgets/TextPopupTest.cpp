@@ -3,6 +3,7 @@
 #include "WidgetEvents.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -41,7 +42,11 @@ TEST(TextPopup, NamesKeepToLettersDigitsUnderscoresAndBlanks) {
     for (const auto& [keys, kept] : typed) {
         TextPopup popup(QStringLiteral("Choose a Name"), QStringLiteral("Name: "));
         popup.restrictToNameCharacters();
-        QTest::keyClicks(popup.lineEdit(), QString::fromUtf8(keys));
+        // Key by key, as typed; the test library spells only ASCII keys.
+        for (const QChar c : QString::fromUtf8(keys)) {
+            QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(popup.lineEdit(), &event);
+        }
         EXPECT_EQ(popup.lineEdit()->text(), QString::fromUtf8(kept)) << keys;
     }
 }
