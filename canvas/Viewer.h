@@ -450,30 +450,12 @@ public:
     // Makes the GL resources exist; true when a context, blit, the composite
     // program and a stamp program are there.
     bool ensureGLInitialized();
-    // Sizes the canvas targets for the widget and the high-quality setting,
-    // making only the low-quality canvas, and creates the programs still
-    // missing; context current.
+    // (Re)creates the canvas targets and the programs still missing; context current.
     void initGL();
-    // The other canvas targets exist only once a scene needs them, at the
-    // size the last initGL set: the figure pass, the group pass, the layer
-    // composite and the onion skins. Context current.
-    void ensureFigureTargets();
-    void ensureGroupTargets();
-    void ensureLayerCompositeTarget();
-    void ensureOnionTargets();
-    // Runs ensure while the target is missing, in the painter's native section.
-    void ensureTargetUnder(QPainter& painter, const FramebufferPtr& target,
-                           void (Viewer::*ensure)());
-    void releaseCanvasTargets();
     void releaseCoverageTargets();
     void releaseFxFbos();
     // offscreenFbo afterwards has the size (at least 1 x 1), or is null.
     void ensureOffscreenFbo(int width, int height);
-    // Export and preview targets serve one render at a time: they go after
-    // this long without one.
-    static constexpr int offscreenTargetIdleMs = 2000;
-    void releaseOffscreenTargets();
-    void releaseExportTargets();
     bool highQualityEnabled() const;
     // The widget's device pixel ratio with high quality on, else 1.
     double renderDevicePixelRatio() const;
@@ -1044,13 +1026,6 @@ private:
     void releaseGLResources();
     // The programs half of initGL: builds the programs still missing.
     void buildPrograms();
-    // Runs initGL when the canvas targets have no size yet; false when they
-    // still have none.
-    bool canvasTargetsSized();
-    FramebufferPtr makeFigurePassTarget(const char* name);
-    std::unique_ptr<QPainter> openPaddedPainter(std::unique_ptr<QOpenGLPaintDevice>& device);
-    // Whether the paint of a frame composites other layers or onion skins.
-    bool onionCompositeWanted(int frame, int layer) const;
     bool buildInkProgram();
     void buildStampAnchorProgram();
     bool setupInkMeshBuffers();
@@ -1087,10 +1062,4 @@ private:
     void drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
                         bool tintPass);
     void drawFigureFill(QPainter& painter, const Figure& figure);
-
-    // What the last initGL sized the canvas targets for; no size before it.
-    QSize canvasCoreSize;
-    double canvasRatio = 1.0;
-    bool canvasHighQuality = false;
-    QTimer offscreenTargetIdleTimer;
 };

@@ -480,8 +480,6 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             drawFrame(frame, target, false, -1);
         return;
     }
-    if (onionCompositeWanted(frame, current))
-        ensureTargetUnder(target, onionFbo, &Viewer::ensureOnionTargets);
     const double ratio = renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
                      std::max(1, int(std::lround(viewportHeight * ratio))));

@@ -68,7 +68,6 @@ void drawExportFrameContent(Viewer& viewer, QPainter& painter, const ExportFrame
 void Viewer::ensureExportFbos(const QSize& size) {
     const QSize e(std::max(size.width(), 1), std::max(size.height(), 1));
     const QSize p = paddedTargetSize(e, pad);
-    offscreenTargetIdleTimer.start();
     const auto valid = [](const FramebufferPtr& f) { return f && f->isValid(); };
     const std::array<const FramebufferPtr*, 6> singles = {
         &exportSceneFbo,          &exportSceneResolvedFbo,  &exportFigureFbo,

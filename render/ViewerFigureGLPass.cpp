@@ -38,7 +38,8 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
 bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                              const std::function<void(QPainter&)>& drawContent) {
     if (!exporting) {
-        ensureTargetUnder(painter, mainFbo, &Viewer::ensureFigureTargets);
+        if (!mainFbo)
+            initGL();
         ensureEffectFramebuffers();
     }
     // The group painter's figures (and figures drawn while an export effect

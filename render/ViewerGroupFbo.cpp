@@ -162,7 +162,8 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (!current)
         return false;
-    ensureTargetUnder(painter, groupFbo, &Viewer::ensureGroupTargets);
+    if (!groupFbo)
+        initGL();
     if (!groupFbo || !groupPainter || !groupResolveFbo)
         return false;
 

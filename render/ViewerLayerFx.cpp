@@ -39,8 +39,6 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     if (!(opacity < 0.999999999 || effectsApply))
         return false;
 
-    if (!exportRendering && QOpenGLContext::currentContext() == context())
-        ensureTargetUnder(painter, layerCompositeFbo, &Viewer::ensureLayerCompositeTarget);
     QOpenGLFramebufferObject* layerTarget =
         exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
     if ((effectsApply && !layerEffectProgramsReady(state.stack)) ||

@@ -114,7 +114,11 @@ void Viewer::rebuildRenderTargets() {
         return;
     makeCurrent();
     releaseClipTargets();
-    releaseExportTargets();
+    exportSceneFbo.reset();
+    exportFigureFbo.reset();
+    offscreenFbo.reset();
+    offscreenFboSize = QSize();
+    offscreenFboSamples = -1;
     clearRenderCaches();
     initGL();
     doneCurrent();
@@ -122,9 +126,14 @@ void Viewer::rebuildRenderTargets() {
 }
 
 void Viewer::releaseGLResources() {
-    offscreenTargetIdleTimer.stop();
-    releaseCanvasTargets();
-    canvasCoreSize = QSize();
+    // Painters end before the devices they paint on go.
+    for (std::unique_ptr<QPainter>* painter : {&mainPainter, &groupPainter}) {
+        if (*painter && (*painter)->isActive())
+            (*painter)->end();
+        painter->reset();
+    }
+    mainPaintDevice.reset();
+    groupPaintDevice.reset();
     releaseStampPrograms();
     effectPrograms.release();
     inkVao.reset();
@@ -146,8 +155,18 @@ void Viewer::releaseGLResources() {
     quadVbo.reset();
     textureCompositeProgram.reset();
     releaseClipTargets();
-    lowQualityCanvasFbo.reset();
-    releaseExportTargets();
+    releaseFxFbos();
+    for (FramebufferPtr* target :
+         {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo,
+          &onionScratchFbo, &onionScratchMsaaFbo, &onionFbo, &onionFrontFbo, &lowQualityCanvasFbo,
+          &sceneFxPingFbo, &sceneFxPongFbo, &offscreenFbo, &exportSceneFbo, &exportFigureFbo,
+          &exportFigureResolvedFbo, &exportLayerCompositeFbo, &exportSceneResolvedFbo,
+          &exportSceneFxWorkFbo})
+        target->reset();
+    for (FramebufferPtr& target : exportFxFbos)
+        target.reset();
+    exportFboSize = QSize();
+    exportPaddedSize = QSize();
     figureRenderCache.clear();
     for (auto& entry : stampTipTextureCache)
         entry.second->destroy();
@@ -159,30 +178,4 @@ void Viewer::releaseGLResources() {
     pixmapTextureCache.clear();
     warpSpineTexture.reset();
     nativePaintingActive = false;
-}
-
-void Viewer::releaseExportTargets() {
-    for (FramebufferPtr* target :
-         {&offscreenFbo, &exportSceneFbo, &exportFigureFbo, &exportFigureResolvedFbo,
-          &exportLayerCompositeFbo, &exportSceneResolvedFbo, &exportSceneFxWorkFbo})
-        target->reset();
-    for (FramebufferPtr& target : exportFxFbos)
-        target.reset();
-    exportFboSize = QSize();
-    exportPaddedSize = QSize();
-    offscreenFboSize = QSize();
-    offscreenFboSamples = -1;
-}
-
-void Viewer::releaseOffscreenTargets() {
-    // A render in progress keeps what it draws into; the timer comes back.
-    if (exporting || exportRendering || offscreenRendering) {
-        offscreenTargetIdleTimer.start();
-        return;
-    }
-    if (!context() || !context()->isValid())
-        return;
-    makeCurrent();
-    releaseExportTargets();
-    doneCurrent();
 }

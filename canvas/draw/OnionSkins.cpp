@@ -116,16 +116,6 @@ bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, boo
     return true;
 }
 
-bool Viewer::onionCompositeWanted(int frame, int layer) const {
-    if (director->layers.size() > 1)
-        return true;
-    const bool visible = director->getLayerVisible(layer);
-    const bool before = frame > 0 && director->showPrevOnions && director->prevOnionCount > 0;
-    const bool after = director->showNextOnions && director->nextOnionCount > 0 &&
-                       frame < director->getTotalFramesInLayer(layer) - 1;
-    return visible && (before || after);
-}
-
 bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
                               int budget) {
     Q_UNUSED(painter);

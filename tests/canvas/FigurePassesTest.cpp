@@ -152,34 +152,4 @@ TEST_F(FigurePasses, AFigureEffectShowsOnTheCanvasOnlyWithTheEffectsShown) {
     director->display().showSceneFx = true;
 }
 
-// The figure, composite and effect targets are made by the first paint that
-// needs them, in the middle of it: that paint shows what the ones after it,
-// which find them made, show.
-TEST_F(FigurePasses, ThePaintThatMakesTheTargetsShowsWhatLaterPaintsShow) {
-    ASSERT_TRUE(ready);
-    Figure glowing = discFigure(1, QPointF(-120, 0), 80, QColor(30, 160, 60));
-    FigureFx glow;
-    glow.kind = FigureFx::Glow;
-    glow.glowBlurRadius = 30;
-    glowing.fxStack = {glow};
-    show({glowing, overlappingDiscs(2, QPointF(120, 0), QColor(200, 20, 20, 128))});
-    LayerFxKey key;
-    key.stackOpacity = 0.7;
-    director->layers.front().fxKeys[0] = key;
-    paint();
-    viewer.makeCurrent();
-    viewer.releaseCanvasTargets();
-    viewer.doneCurrent();
-
-    paintCanvas(viewer);
-    const QImage first = readCanvas(viewer);
-    EXPECT_TRUE(viewer.mainFbo && viewer.layerCompositeFbo && viewer.fxFbos.front());
-    paintCanvas(viewer);
-    const QImage second = readCanvas(viewer);
-    ASSERT_FALSE(first.isNull());
-    EXPECT_EQ(first, second);
-    EXPECT_GT(channelGap(at(first, QPointF(-120, 0)), at(first, QPointF(0, 250))), 30)
-        << "the glowing disc shows";
-}
-
 } // namespace

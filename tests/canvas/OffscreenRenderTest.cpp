@@ -18,7 +18,6 @@
 #include "render/RenderTargets.h"
 
 #include <QPainter>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -375,37 +374,6 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     EXPECT_EQ(viewer.previewScale, 1.0);
     EXPECT_EQ(viewer.offscreenClips, nullptr);
     director->display().highQuality = true;
-}
-
-// Export, thumbnail and preview targets go after an idle while; the renders
-// that follow make them again and give the same pictures.
-TEST_F(OffscreenRender, RendersAfterTheIdleReleaseMatchThoseBefore) {
-    ASSERT_TRUE(ready);
-    Viewer* previous = director->viewer;
-    director->viewer = &viewer;
-    Frame frame;
-    frame.figures = {discFigure(5, QPointF(0, 0), 40, QColor(200, 30, 30))};
-    const auto render = [&] {
-        viewer.renderExportFrame(0, true, false, true);
-        const QImage exported = viewer.exportImage;
-        const QImage thumbnail = director->renderFrameThumbnail(0).toImage();
-        return std::array<QImage, 3>{exported, thumbnail,
-                                     figureImage(viewer, frame, 1, false, {}, 1.0)};
-    };
-    const std::array<QImage, 3> before = render();
-    EXPECT_TRUE(viewer.exportSceneFbo && viewer.offscreenFbo);
-    const auto released = [&] {
-        return !viewer.offscreenFbo && !viewer.exportSceneFbo && !viewer.exportFigureFbo &&
-               !viewer.exportFxFbos[Half0] && !viewer.exportLayerCompositeFbo;
-    };
-    EXPECT_TRUE(QTest::qWaitFor(released, Viewer::offscreenTargetIdleMs + 5000));
-    const std::array<QImage, 3> after = render();
-    director->viewer = previous;
-    const char* names[] = {"export", "thumbnail", "figure image"};
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_FALSE(after[i].isNull()) << names[i];
-        EXPECT_EQ(after[i], before[i]) << names[i];
-    }
 }
 
 TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {

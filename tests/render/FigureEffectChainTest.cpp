@@ -41,8 +41,8 @@ protected:
         Viewer& v = canvas.viewer();
         v.makeCurrent();
         v.pad = 0;
-        v.releaseCanvasTargets();
-        v.ensureFigureTargets();
+        v.mainFbo.reset();
+        v.initGL();
         v.ensureEffectFramebuffers();
         size = v.mainFbo->size();
         v.doneCurrent();

@@ -45,8 +45,7 @@ protected:
         Director::instance()->display().highQuality = false;
         Director::instance()->tools().activeTool = 0;
         canvas = std::make_unique<GLCanvas>(canvasSize);
-        // The group targets are made by the first flush that needs them.
-        ready = canvas->ready();
+        ready = canvas->ready() && canvas->viewer().groupFbo && canvas->viewer().groupPainter;
         // Scene pixels one to one, the origin in the middle.
         Viewer& v = canvas->viewer();
         v.effectiveZoom = 1.0;
@@ -122,8 +121,6 @@ TEST_F(GroupFramebuffers, OpaqueEntriesAreDrawnDirectlyWithoutTheGroupTarget) {
     Viewer& v = canvas->viewer();
     // A marker colour in groupFbo shows whether the flush touched it.
     v.makeCurrent();
-    v.ensureGroupTargets();
-    ASSERT_TRUE(v.groupFbo && v.groupPainter);
     v.groupFbo->bind();
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glClearColor(0, 1, 0, 1);

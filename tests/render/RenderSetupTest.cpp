@@ -72,18 +72,6 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
         director->display().highQuality = hq;
         viewer.makeCurrent();
         viewer.initGL();
-        // Sizing makes no figure, group, composite or onion target: a scene
-        // makes them when it first needs them.
-        for (auto* target :
-             {viewer.mainFbo.get(), viewer.groupFbo.get(), viewer.mainResolveFbo.get(),
-              viewer.groupResolveFbo.get(), viewer.layerCompositeFbo.get(), viewer.onionFbo.get(),
-              viewer.onionScratchFbo.get(), viewer.onionScratchMsaaFbo.get()})
-            EXPECT_EQ(target, nullptr);
-        EXPECT_FALSE(viewer.mainPainter);
-        viewer.ensureFigureTargets();
-        viewer.ensureGroupTargets();
-        viewer.ensureLayerCompositeTarget();
-        viewer.ensureOnionTargets();
         const QSize core = coreTargetSize(viewer.size(), viewer.renderDevicePixelRatio());
         const QSize padded = paddedTargetSize(core, viewer.pad);
         for (auto* target : {viewer.mainFbo.get(), viewer.groupFbo.get(),
@@ -119,13 +107,6 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
         viewer.ensureOffscreenFbo(20, 10);
         EXPECT_EQ(viewer.offscreenFbo->size(), QSize(20, 10));
         EXPECT_EQ(renderTargetSamples(viewer.offscreenFbo.get()) > 0, hq);
-        viewer.doneCurrent();
-        // The next sizing releases what a scene made.
-        viewer.resize(viewer.width() + 2, viewer.height());
-        viewer.makeCurrent();
-        viewer.initGL();
-        EXPECT_FALSE(viewer.mainFbo);
-        EXPECT_FALSE(viewer.onionFbo);
         viewer.doneCurrent();
     }
     director->display().highQuality = before;
