@@ -141,16 +141,6 @@ void MainWindow::reshowPanelsHiddenByStopMotion(bool motionPaths) {
     m_motionPathsHiddenByStopMotion = false;
 }
 
-void MainWindow::syncPathsOverlay() {
-    // The capture panel has one page of controls, its first.
-    const bool shown =
-        (m_workspaceMode == 0 && m_motionPathWindow && m_motionPathWindow->isVisible()) ||
-        (m_workspaceMode == 1 && m_captureController);
-    StopMotionHost::instance()->setPathsOverlayVisible(shown);
-    if (m_viewer)
-        m_viewer->update();
-}
-
 void MainWindow::setWorkspaceMode(int mode) {
     if (!m_workspaceStack || !m_animationViewerHost || !m_stopMotionViewerHost) {
         m_workspaceMode = mode;
@@ -213,7 +203,6 @@ void MainWindow::setWorkspaceMode(int mode) {
             reshowPanelsHiddenByStopMotion(true);
             switchTopBarToActiveTool();
             m_statusBar->updateInfoText();
-            syncPathsOverlay();
             applyHidePanels();
             return;
         }
@@ -253,7 +242,6 @@ void MainWindow::setWorkspaceMode(int mode) {
         switchTopBarToActiveTool();
         m_statusBar->updateInfoText();
     }
-    syncPathsOverlay();
     if (changed) {
         updateSettingInt(workspaceKey, mode);
         applyTimelineHeight();

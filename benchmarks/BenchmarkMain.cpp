@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -38,7 +39,8 @@ private:
     std::unique_ptr<benchmark::BenchmarkReporter> m_reporter;
 };
 
-// The reporter --benchmark_format names, as the library would make it.
+// The reporter --benchmark_format names, as the library would make it; null
+// for CSV, whose writer aborts on this suite's differing counters.
 std::unique_ptr<benchmark::BenchmarkReporter> chosenReporter(int argc, char** argv) {
     std::string format = "console";
     const char* const flag = "--benchmark_format=";
@@ -49,7 +51,7 @@ std::unique_ptr<benchmark::BenchmarkReporter> chosenReporter(int argc, char** ar
     if (format == "json")
         return std::make_unique<benchmark::JSONReporter>();
     if (format == "csv")
-        return std::make_unique<benchmark::CSVReporter>();
+        return nullptr;
     return std::make_unique<benchmark::ConsoleReporter>(isatty(STDOUT_FILENO)
                                                             ? benchmark::ConsoleReporter::OO_Color
                                                             : benchmark::ConsoleReporter::OO_None);
@@ -64,7 +66,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SettlingReporter reporter(chosenReporter(argc, argv));
+    std::unique_ptr<benchmark::BenchmarkReporter> chosen = chosenReporter(argc, argv);
+    if (!chosen) {
+        std::fputs("CSV output is not available: use --benchmark_format=json\n", stderr);
+        return 1;
+    }
+    SettlingReporter reporter(std::move(chosen));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

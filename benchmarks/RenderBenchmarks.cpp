@@ -316,7 +316,7 @@ void ExportStrokes(benchmark::State& state, bool warm) {
     key.figures = {thousandStrokes()};
     layer.frames[0] = key;
     director->layers.push_back(layer);
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     viewer->renderExportFrame(0, true, true, false);
     finishGL(*viewer);
     const InkRenderCounters before = viewer->inkCounters;

@@ -256,7 +256,7 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
     if (m_director.viewer->exportImage.isNull())
         return QPixmap();
     return QPixmap::fromImage(
-        viewer->exportImage.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation));
+        m_director.viewer->exportImage.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation));
 }
 
 void ClipService::syncEditedClipToGroup(bool refit) {

@@ -155,17 +155,6 @@ int Utilities::ripOffSegment(Frame& frame, int figureId, int segmentId) {
     std::erase_if(part.segments, [&](const Segment& segment) { return !isTorn(segment); });
     part.segments[std::size_t(part.segmentIndex(segmentId))].parent = -1;
     std::erase_if(figure->segments, isTorn);
-    // A fill with a corner on a torn segment follows neither figure: it goes
-    // with its placeholder rather than point at segments that left.
-    std::vector<int> brokenFills;
-    for (const Polyfill& fill : figure->polyfills)
-        if (std::any_of(fill.segmentIds.begin(), fill.segmentIds.end(),
-                        [&](int id) { return torn.contains(id); }))
-            brokenFills.push_back(fill.id);
-    for (const int fillId : brokenFills) {
-        figure->removePolyfillPlaceholders(fillId);
-        figure->polyfills.erase(figure->polyfills.begin() + figure->polyfillIndex(fillId));
-    }
     for (Figure* side : {figure, &part}) {
         for (std::vector<int>& group : side->coMoveGroups)
             std::erase_if(group, [&](int id) { return side->segmentIndex(id) < 0; });

@@ -1,18 +1,22 @@
 #include "panels/ChangeResPopup.h"
 
-#include "project/SceneInfoXml.h"
-
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace {
 
-QSpinBox* sideField(int value, QWidget* parent) {
-    auto* field = new QSpinBox(parent);
-    field->setRange(SceneLimits::minSide, SceneLimits::maxSide);
-    field->setValue(value);
-    field->setSuffix(QStringLiteral(" px"));
+// Four digits cap a side at 9999.
+QLineEdit* sideField(QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setMaxLength(4);
+    field->setMaximumWidth(50);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+")), field));
     return field;
 }
 

@@ -1,4 +1,5 @@
 #include "panels/SplitAudioChooserPopup.h"
+#include "sound/SoundService.h"
 
 #include "core/Director.h"
 #include "sound/SoundClipPreview.h"
@@ -36,7 +37,7 @@ SplitAudioChooserPopup::SplitAudioChooserPopup(Director* director, const std::ve
         QString name = director ? soundClipDisplayName(*director, id) : QString();
         if (name.isEmpty())
             name = tr("Untitled");
-        const SoundClip* clip = director ? director->soundClipById(id) : nullptr;
+        const SoundClip* clip = director ? director->sound().soundClipById(id) : nullptr;
         auto* item = new QListWidgetItem(
             tr("%1 (starts at frame %2)").arg(name).arg(clip ? clip->startFrame + 1 : 1), list);
         item->setData(Qt::UserRole, id);

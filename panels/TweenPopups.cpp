@@ -108,7 +108,7 @@ CustomTweenPopup::CustomTweenPopup(Director* director, QWidget* parent)
 void CustomTweenPopup::updatePreview() {
     if (!director)
         return;
-    const QImage image = director->renderTweenPreview(position);
+    const QImage image = director->keys().renderTweenPreview(position);
     if (image.isNull())
         return;
     preview->setPixmap(QPixmap::fromImage(

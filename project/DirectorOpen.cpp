@@ -134,7 +134,7 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
         return false;
     }
-    stopLiveDynamics();
+    m_director.physics().stopLiveDynamics();
     const MissingAssets missing = state.missing;
     applyLoadedProject(state);
     if (missing.any()) {
@@ -223,20 +223,17 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_director.keys().ensureAllLayersStartKey();
 
     // Figures are rebuilt, and frames without a stored thumbnail rendered.
-    const auto rebuildFigures = [this](Frame& frame, int layer) {
-        std::vector<int> ids;
-        for (const Figure& figure : frame.figures)
-            ids.push_back(figure.id);
-        for (int id : ids)
-            buildFigure(frame, layer, id);
-    };
-    for (int layer = 0; layer < int(layers.size()); ++layer) {
-        currentLayer = layer;
-        for (auto& [key, frame] : layers[size_t(layer)].frames) {
-            rebuildFigures(frame, layer);
-            const auto stored = thumbnails.find(key);
-            if (stored == thumbnails.end() || stored->second.width() <= 0)
-                updateThumbnail(key);
+    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
+        m_director.currentLayer = layer;
+        for (auto& [key, frame] : m_director.layers[size_t(layer)].frames) {
+            std::vector<int> ids;
+            for (const Figure& figure : frame.figures)
+                ids.push_back(figure.id);
+            for (int id : ids)
+                m_director.buildFigure(frame, layer, id);
+            const auto stored = m_director.thumbnails.find(key);
+            if (stored == m_director.thumbnails.end() || stored->second.width() <= 0)
+                m_director.updateThumbnail(key);
         }
     }
     m_director.currentLayer = 0;
@@ -246,16 +243,9 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
             break;
         }
     }
-    if (layers.size() >= 2 && layers[1].visible)
-        currentLayer = 1;
-    updateLayerButtons();
-    // Clip figures keep no geometry in the file either; lookups made while
-    // the scene was rebuilt saw them unbuilt.
-    clearGroupCache();
-    for (Group& clip : groups)
-        for (int layer = 0; layer < int(clip.clipLayers.size()); ++layer)
-            for (auto& [key, frame] : clip.clipLayers[size_t(layer)].frames)
-                rebuildFigures(frame, layer);
+    if (m_director.layers.size() >= 2 && m_director.layers[1].visible)
+        m_director.currentLayer = 1;
+    m_director.frames().updateLayerButtons();
 
     // Linked images load from their files; missing ones are named.
     QStringList missing;
@@ -270,11 +260,8 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
             missing.append(image.sourcePath);
         }
     }
-    markLinkedImagesDirty();
-    invalidateCaptureImages();
-    // The capture camera waits after the opened project's last shot, not
-    // where the previous project left it.
-    StopMotionSession::instance()->syncCameraAtToLayerEnd();
+    m_director.stopMotion().markLinkedImagesDirty();
+    m_director.stopMotion().invalidateCaptureImages();
 
     const int lastIndex = std::max(m_director.frames().getMaxKeyCount() - 1, 0);
     m_director.selection().selectedFrames = {

@@ -149,7 +149,7 @@ bool ProjectFileService::saveAs() {
 }
 
 bool ProjectFileService::runUserSave(const QString& path) {
-    updateSaveFolder(QFileInfo(path).absolutePath());
+    m_director.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
     QString keptAs;
     QString problem;
     if (!DamagedProjectFiles::instance().keepBeforeSave(path, &keptAs, &problem)) {
@@ -162,7 +162,7 @@ bool ProjectFileService::runUserSave(const QString& path) {
         return false;
     }
     if (!keptAs.isEmpty())
-        emit transientStatusMessage(
+        emit m_director.transientStatusMessage(
             tr("The damaged file was kept as %1").arg(QFileInfo(keptAs).fileName()), 6000);
     lastSaveOk = false;
     startSave(path, true, true);
@@ -275,11 +275,10 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     for (Image& image : snapshot.images)
         image.clearPixmaps();
     snapshot.clips = std::move(clips);
-    snapshot.characters = characters;
-    snapshot.brushPresets = strokeBrushPresets;
-    snapshot.embeddedStamps = embeddedStamps;
-    snapshot.embeddedTextures = embeddedTextures;
-    snapshot.brushReferences = BrushReferenceSnapshot::capture();
+    snapshot.characters = m_director.characters;
+    snapshot.brushPresets = m_director.strokeBrushPresets;
+    snapshot.embeddedStamps = m_director.embeddedStamps;
+    snapshot.embeddedTextures = m_director.embeddedTextures;
     snapshot.stopMotion = StopMotionSession::instance()->projectSections();
     snapshot.motionBindings = m_director.motion().motionBindings;
 

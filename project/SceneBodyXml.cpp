@@ -215,11 +215,6 @@ bool readSceneBodyXml(QIODevice& body, ProjectLoadState& state) {
         keepSound(clip.soundFile);
     for (const auto& [frame, key] : state.propKeyframes.soundKeys)
         keepSound(key.soundFile);
-    // Older files keep their sounds as scene-property keys: they become clips,
-    // and the track goes either way, as nothing plays it any more.
-    if (state.soundClips.clips.empty())
-        state.soundClips.importSoundKeys(state.propKeyframes.soundKeys);
-    state.propKeyframes.soundKeys.clear();
     state.assets.clear();
     if (state.layers.empty() || state.layers.front().frames.empty()) {
         state.error = tr("The project's first layer holds no frame.");

@@ -1,6 +1,5 @@
 #include "project/SoundClipsXml.h"
 
-#include "model/GlobalConstants.h"
 #include "model/SoundClips.h"
 #include "project/XmlValues.h"
 #include "sound/ProjectSoundAssets.h"
@@ -10,7 +9,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -194,10 +192,7 @@ void readSoundClipsXml(QXmlStreamReader& reader, SoundClips& clips) {
         }
         SoundClip clip;
         clip.id = intAttribute(reader, QStringLiteral("id"));
-        // A start outside the timeline would place the clip where no frame
-        // reaches it and overflow the frame arithmetic of its playback.
-        clip.startFrame =
-            std::clamp(intAttribute(reader, QStringLiteral("start")), 0, maxTotalFrame);
+        clip.startFrame = intAttribute(reader, QStringLiteral("start"));
         while (reader.readNextStartElement())
             if (!readSoundKeyElement(reader, clip))
                 reader.skipCurrentElement();

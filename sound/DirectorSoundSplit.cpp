@@ -72,14 +72,14 @@ void SoundService::splitAudioAtPlayhead() {
     }
     int chosen = candidates.front();
     if (candidates.size() > 1) {
-        const std::optional<int> choice = chooseClipToSplit(this, mainWindow, candidates);
+        const std::optional<int> choice = chooseClipToSplit(&m_director, m_director.mainWindow, candidates);
         // The chooser may have played a clip; it stops however it closed.
-        stopFrameSoundPreview(*this);
+        stopFrameSoundPreview(m_director);
         if (!choice || *choice < 0)
             return;
         chosen = *choice;
     }
-    if (!splitSoundClip(*this, chosen, playhead))
-        emit transientStatusMessage(
+    if (!splitSoundClip(m_director, chosen, m_director.playback().playhead))
+        emit m_director.transientStatusMessage(
             tr("Move the playhead past the first frame of the sound clip to split it."), 4000);
 }

@@ -1,4 +1,6 @@
 #include "sound/SoundClipPreview.h"
+#include "sound/SoundService.h"
+#include "project/ProjectFileService.h"
 
 #include "core/Director.h"
 #include "sound/ProjectSoundAssets.h"
@@ -10,7 +12,7 @@
 #include <QUrl>
 
 QString soundClipDisplayName(const Director& director, int clipId) {
-    const SoundClip* clip = director.soundClipById(clipId);
+    const SoundClip* clip = director.sound().soundClipById(clipId);
     if (!clip)
         return QString();
     if (!clip->displayName.isEmpty())
@@ -21,9 +23,9 @@ QString soundClipDisplayName(const Director& director, int clipId) {
 }
 
 void previewSoundClip(Director& director, int clipId) {
-    director.stopAllSounds();
-    const SoundClip* clip = director.soundClipById(clipId);
-    QMediaPlayer* player = director.mediaPlayer;
+    director.sound().stopAllSounds();
+    const SoundClip* clip = director.sound().soundClipById(clipId);
+    QMediaPlayer* player = director.sound().mediaPlayer;
     if (!clip || clip->soundFile.isEmpty() || !player)
         return;
     // The player reads a sound kept in the project from memory; the buffer
@@ -31,7 +33,7 @@ void previewSoundClip(Director& director, int clipId) {
     const QList<QBuffer*> previous = player->findChildren<QBuffer*>();
     if (isProjectAssetRef(clip->soundFile)) {
         auto* buffer = new QBuffer(player);
-        buffer->setData(director.soundAssetBytes(projectAssetKey(clip->soundFile)));
+        buffer->setData(director.projectFiles().soundAssetBytes(projectAssetKey(clip->soundFile)));
         buffer->open(QIODevice::ReadOnly);
         player->setSourceDevice(buffer);
     } else {
@@ -40,12 +42,12 @@ void previewSoundClip(Director& director, int clipId) {
     for (QBuffer* buffer : previous)
         buffer->deleteLater();
     player->play();
-    director.soundPreviewTimer->start(50);
+    director.sound().soundPreviewTimer->start(50);
 }
 
 void stopFrameSoundPreview(Director& director) {
-    QMediaPlayer* player = director.mediaPlayer;
+    QMediaPlayer* player = director.sound().mediaPlayer;
     if (player && player->playbackState() != QMediaPlayer::StoppedState)
         player->stop();
-    director.soundPreviewTimer->stop();
+    director.sound().soundPreviewTimer->stop();
 }

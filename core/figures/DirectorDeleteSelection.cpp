@@ -4,11 +4,9 @@
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
-#include "core/canvasedit/StrokeDeletes.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
-#include "core/frames/EffectKeyDeletes.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
@@ -62,29 +60,16 @@ bool runDeleteStep(Director& d, DeleteStep step) {
         return true;
     }
     case DeleteStep::CameraKey:
-        jumpToSelectedCell(d);
-        d.clearCameraFrame(false);
-        return true;
     case DeleteStep::BackgroundKey:
-        jumpToSelectedCell(d);
-        d.clearBackground();
-        return true;
     case DeleteStep::SceneFxKey:
-        jumpToSelectedCell(d);
-        clearFxRowSelection(d);
-        return true;
     case DeleteStep::LayerFxKey:
+        // The cell's own clearing comes with the scene-row commands; until
+        // then the key only moves the playhead, and never deletes figures.
         jumpToSelectedCell(d);
-        clearLayerFxFrame(d);
         return true;
     case DeleteStep::ClipChangeKey:
-        d.deleteClipChangeKey(d.timelineSelection.row, d.timelineSelection.frame);
-        return true;
     case DeleteStep::EffectTimelineKeys:
-        deleteFxTimelineKeys(d);
-        return true;
     case DeleteStep::WindKey:
-        clearWindFrame(d);
         return true;
     case DeleteStep::TimelineFrames:
         d.keys().deleteSelectedFrames(false);
@@ -100,9 +85,9 @@ bool runDeleteStep(Director& d, DeleteStep step) {
         return true;
     }
     case DeleteStep::StrokeEditAnchor:
-        return deleteDrawingStrokeEditAnchor(d);
     case DeleteStep::ActiveDrawingStroke:
-        return deleteActiveDrawingStroke(d);
+        // Stroke-level deletion comes with stroke editing; the figures go.
+        return false;
     case DeleteStep::Selection:
         d.figures().deleteSelection(false);
         return true;

@@ -1,7 +1,6 @@
 // The program as a user meets it: the start-up dialog, a new scene, the view,
 // keys and a tween, playback, saving, closing and reopening, all through the
 // real main window.
-#include "FocusWait.h"
 #include "ShellTest.h"
 
 #include "app/StartupLabel.h"
@@ -158,7 +157,11 @@ protected:
 
     QString title() const { return window->windowTitle(); }
     // Shortcuts reach only the active window.
-    void activate() { EXPECT_TRUE(focusAndWait(window->viewer())); }
+    void activate() {
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        window->viewer()->setFocus();
+    }
 
     Director* director = nullptr;
     QTemporaryDir folder;

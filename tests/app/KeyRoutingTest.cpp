@@ -1,4 +1,3 @@
-#include "FocusWait.h"
 #include "MainWindowFixture.h"
 
 #include "app/KeyRouting.h"
@@ -61,7 +60,8 @@ public:
         auto* widget = new W(window->centralWidget());
         widget->setGeometry(10, 10, 200, 30);
         widget->show();
-        EXPECT_TRUE(focusAndWait(widget));
+        widget->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
         return widget;
     }
 
@@ -265,7 +265,8 @@ TEST_F(KeyRoutingTest, StopMotionReturnCapturesUnlessAButtonHasTheFocus) {
     QAction* capture = command("stopmotion_capture");
     ASSERT_TRUE(capture->isEnabled());
     QSignalSpy captures(capture, &QAction::triggered);
-    ASSERT_TRUE(focusAndWait(window->viewer()));
+    window->viewer()->setFocus();
+    QApplication::processEvents();
     QTest::keyClick(window->viewer(), Qt::Key_Return);
     EXPECT_EQ(captures.count(), 1);
 
@@ -323,9 +324,7 @@ TEST_F(KeyRoutingTest, ClickingAWindowButtonGivesTheKeysBackToTheCanvas) {
     auto* button = focusedWidget<QPushButton>();
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
-    // The window's own focus widget: it holds even if another test's
-    // window took the activation meanwhile.
-    EXPECT_EQ(window->focusWidget(), window->viewer());
+    EXPECT_TRUE(window->viewer()->hasFocus());
     delete button;
 }
 

@@ -63,8 +63,6 @@ TEST_F(SettingsStore, FreshFileGetsEveryDefault)
         // The frame picker and the morphs panel float on a first run.
         {"caddy/docked", false},
         {"morphs/docked", false},
-        // The palette store names the palette in force.
-        {"palettes/activePaletteId", QStringLiteral("builtin:essentials")},
     };
     EXPECT_EQ(s.allKeys().size(), qsizetype(expected.size()));
     for (const auto& [key, value] : expected) {
@@ -92,15 +90,6 @@ TEST_F(SettingsStore, ChangedValuesSurviveTheNextStart)
     EXPECT_EQ(again.getSettingString(QStringLiteral("director/lastsavefolder")),
               QStringLiteral("/projects"));
     EXPECT_DOUBLE_EQ(again.getSettingDouble(QStringLiteral("draw/precision")), 12.5);
-}
-
-TEST_F(SettingsStore, AStoredPaletteThatIsGoneGivesWayToTheEssentials)
-{
-    userSettings().setValue(QStringLiteral("palettes/activePaletteId"),
-                            QStringLiteral("user:deleted-long-ago"));
-    MainWindow window;
-    EXPECT_EQ(window.getSettingString(QStringLiteral("palettes/activePaletteId")),
-              QStringLiteral("builtin:essentials"));
 }
 
 TEST_F(SettingsStore, TypedSettersReachTheFileAtOnce)

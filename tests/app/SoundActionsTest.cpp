@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "sound/SoundService.h"
+#include "core/frames/PlaybackService.h"
 
 #include "TestEnvironment.h"
 #include "core/Commands.h"
@@ -22,9 +24,9 @@ TEST_F(MainWindowTest, SplitAudioAsksWhichOfTheClipsUnderThePlayheadToSplit) {
     SoundKey rain;
     rain.soundFile = QStringLiteral("rain.wav");
     const int second = director->soundClips.addClip(6, rain);
-    director->soundClipLengths[first] = 48;
-    director->soundClipLengths[second] = 48;
-    director->playhead = 18;
+    director->sound().soundClipLengths[first] = 48;
+    director->sound().soundClipLengths[second] = 48;
+    director->playback().playhead = 18;
 
     QStringList rows;
     QTimer::singleShot(0, [&rows] {
@@ -47,7 +49,7 @@ TEST_F(MainWindowTest, SplitAudioAsksWhichOfTheClipsUnderThePlayheadToSplit) {
     EXPECT_EQ(director->soundClips.clips.back().startFrame, 18);
 
     director->soundClips.clear();
-    director->soundClipLengths.clear();
+    director->sound().soundClipLengths.clear();
 }
 
 } // namespace

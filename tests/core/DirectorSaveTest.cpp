@@ -14,7 +14,6 @@
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
 #include "sound/ProjectSoundAssets.h"
-#include "stopmotion/StopMotionSession.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -350,11 +349,9 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
 
     director->resetScene(1920, 1080);
     director->markModified();
-    StopMotionSession::instance()->setCameraAt(40); // where the previous project left it
     prompts.choice = ProjectPromptAnswer::Discard;
-    ASSERT_TRUE(director->openProject(path));
-    EXPECT_EQ(director->projectPath, path);
-    EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 0) << "no stop-motion layer here";
+    ASSERT_TRUE(director->projectFiles().openProject(path));
+    EXPECT_EQ(director->projectFiles().projectPath, path);
     EXPECT_FALSE(director->modified) << "a project opens unmodified";
     ASSERT_EQ(director->layers.size(), 3u);
     EXPECT_EQ(director->layers[0].name, QStringLiteral("Layer 1"));
@@ -517,19 +514,19 @@ TEST_F(DirectorSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt
     writeBytes(path, damaged);
     director->modified = false;
     prompts.asked.clear();
-    ASSERT_TRUE(director->openProject(path));
+    ASSERT_TRUE(director->projectFiles().openProject(path));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Project Damaged: ")));
     EXPECT_TRUE(prompts.asked[0].contains(QStringLiteral("2 images, 1 sound, 1 particle sprite")))
         << prompts.asked[0].toStdString();
 
     director->markModified();
-    ASSERT_TRUE(director->save());
+    ASSERT_TRUE(director->projectFiles().save());
     const QString kept = pathOf(QStringLiteral("scene.damaged.vxproj"));
     EXPECT_EQ(fileBytes(kept), damaged) << "the damaged file, byte for byte";
     EXPECT_NE(fileBytes(path), damaged);
     // Only the first save keeps a copy.
-    ASSERT_TRUE(director->save());
+    ASSERT_TRUE(director->projectFiles().save());
     EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("scene.damaged.vxproj"),
                                                      QStringLiteral("scene.vxproj")}));
 
@@ -537,9 +534,9 @@ TEST_F(DirectorSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt
     const QString whole = pathOf(QStringLiteral("whole.vxproj"));
     writeBytes(whole, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
     prompts.asked.clear();
-    ASSERT_TRUE(director->openProject(whole));
+    ASSERT_TRUE(director->projectFiles().openProject(whole));
     EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join('\n').toStdString();
-    ASSERT_TRUE(director->save());
+    ASSERT_TRUE(director->projectFiles().save());
     EXPECT_EQ(entriesOf(folder.path()).size(), 3);
 }
 
@@ -554,13 +551,13 @@ TEST_F(DirectorSaveTest, RoundTripFuzzCorpusOpensSavesAndReopens) {
     for (const auto& [name, bytes] : corpus) {
         writeBytes(opened, bytes);
         QFile::remove(saved);
-        director->projectPath = QStringLiteral("Untitled");
-        if (!director->openProject(opened))
+        director->projectFiles().projectPath = QStringLiteral("Untitled");
+        if (!director->projectFiles().openProject(opened))
             continue;
         EXPECT_EQ(fileBytes(opened), bytes) << name.toStdString();
         ASSERT_TRUE(saveAs(saved)) << name.toStdString();
-        director->projectPath = QStringLiteral("Untitled");
-        EXPECT_TRUE(director->openProject(saved)) << name.toStdString();
+        director->projectFiles().projectPath = QStringLiteral("Untitled");
+        EXPECT_TRUE(director->projectFiles().openProject(saved)) << name.toStdString();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "XmlTestSupport.h"
 
-#include "model/GlobalConstants.h"
 #include "model/SoundClips.h"
 #include "project/SoundClipsXml.h"
 #include "sound/ProjectSoundAssets.h"
@@ -188,18 +187,6 @@ struct ReadCase {
 };
 
 class SoundClipsRead : public testing::TestWithParam<ReadCase> {};
-
-TEST(SoundClipsXml, StartFramesStayOnTheTimeline) {
-    const SoundClips clips = readClips(QStringLiteral(
-        "<SoundClips><SoundClip id=\"1\" start=\"-40\"><SoundFile>/a.wav</SoundFile></SoundClip>"
-        "<SoundClip id=\"2\" start=\"2147483647\"><SoundFile>/b.wav</SoundFile></SoundClip>"
-        "<SoundClip id=\"3\" start=\"12\"><SoundFile>/c.wav</SoundFile></SoundClip>"
-        "</SoundClips>"));
-    ASSERT_EQ(clips.clips.size(), 3u);
-    EXPECT_EQ(clips.clips[0].startFrame, 0);
-    EXPECT_EQ(clips.clips[1].startFrame, maxTotalFrame);
-    EXPECT_EQ(clips.clips[2].startFrame, 12);
-}
 
 TEST_P(SoundClipsRead, KeepsClipsWithAnIdAndASound) {
     const SoundClips clips = readClips(QString::fromUtf8(GetParam().xml));

@@ -423,8 +423,8 @@ TEST_F(SoundSplitTest, SeveralClipsAskWhichOneToSplit) {
     SoundKey second;
     second.soundFile = QStringLiteral("rain.wav");
     const int rain = director->soundClips.addClip(20, second);
-    director->soundClipLengths[rain] = 48;
-    director->playhead = 30;
+    director->sound().soundClipLengths[rain] = 48;
+    director->playback().playhead = 30;
     std::vector<int> offered;
     std::optional<int> answer;
     setClipToSplitChooser([&](const std::vector<int>& ids) {
@@ -432,12 +432,12 @@ TEST_F(SoundSplitTest, SeveralClipsAskWhichOneToSplit) {
         return answer;
     });
 
-    director->splitAudioAtPlayhead();
+    director->sound().splitAudioAtPlayhead();
     EXPECT_EQ(offered, (std::vector<int>{clipId, rain}));
     EXPECT_EQ(director->soundClips.clips.size(), 2u) << "cancelled";
 
     answer = rain;
-    director->splitAudioAtPlayhead();
+    director->sound().splitAudioAtPlayhead();
     setClipToSplitChooser(nullptr);
     ASSERT_EQ(director->soundClips.clips.size(), 3u);
     EXPECT_EQ(director->soundClips.findById(rain)->trimEnd, 417) << "rain split at frame 30";
