@@ -3,6 +3,7 @@
 #include "app/TitleBar.h"
 #include "app/UpdateChecker.h"
 #include "canvas/Viewer.h"
+#include "color/ColorPaletteStore.h"
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ImportExportService.h"
@@ -49,6 +50,10 @@ MainWindow::MainWindow(QWidget* parent)
     m_settings.syncSettings();
     m_settings.writeDefaultSettings();
     m_settings.syncSettings();
+    // A stored palette that no longer exists gives way to the essentials.
+    const QString paletteKey = QStringLiteral("palettes/activePaletteId");
+    m_settings.setSettingValue(
+        paletteKey, ColorPaletteStore::instance().activate(getSettingString(paletteKey)));
 
     Director* director = Director::instance();
     director->frames().setMainWindow(this);
@@ -73,6 +78,9 @@ MainWindow::MainWindow(QWidget* parent)
     buildWorkspacePages();
     buildPanels();
     applyHidePanels();
+    // Without a context yet (the window is not shown) this waits for the
+    // first show, which initialises the canvas itself.
+    m_viewer->ensureGLInitialized();
 
     connect(director, &Director::frameTextUpdated, m_statusBar, &StatusBar::updateFrameText);
     connect(director, &Director::playbackFpsUpdated, m_statusBar, &StatusBar::updatePlaybackFps);

@@ -297,11 +297,14 @@ private:
     void placeViewerPane(QWidget* host);
     // Brings back what entering Stop Motion hid.
     void reshowPanelsHiddenByStopMotion(bool motionPaths);
+    // The camera-paths overlay shows with the motion-path window in
+    // Animation and with the capture panel in Stop Motion.
+    void syncPathsOverlay();
     void restoreMorphsPanel();
     // Makes a panel a tool window at its stored geometry, else at the default
     // size `size` offset from the window's right edge by `fromRight`, `down`.
-    void floatAsToolWindow(QWidget* panel, const QString& geometryKey, QSize size,
-                           int fromRight, int down);
+    void floatAsToolWindow(QWidget* panel, const QString& geometryKey, QSize size, int fromRight,
+                           int down);
     void storeFloatGeometry(QWidget* panel, const QString& geometryKey);
     // One action per command id, registered with the command registry, then
     // the shortcut store's tooltips.

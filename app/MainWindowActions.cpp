@@ -7,6 +7,7 @@
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
+#include "core/UnavailableCommand.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
 #include "core/frames/KeyDragService.h"
@@ -84,6 +85,30 @@ void syncPathToolActions(int pathTool) {
     }
 }
 
+// The path tools live while the camera-paths overlay is shown, bypass first.
+void setPathToolActionsEnabled(bool on) {
+    for (const char* id : pathToolIds) {
+        if (QAction* action = findAction(id))
+            action->setEnabled(on);
+    }
+    StopMotionHost* host = StopMotionHost::instance();
+    if (on) {
+        host->setActivePathTool(1);
+        syncPathToolActions(1);
+    } else {
+        syncPathToolActions(0);
+        host->setActivePathTool(0);
+    }
+}
+
+// A checkable switch whose feature is missing takes its check back.
+void restoreCheck(QAction* action, bool checked) {
+    if (!action->isCheckable())
+        return;
+    const QSignalBlocker blocker(action);
+    action->setChecked(!checked);
+}
+
 } // namespace
 
 void MainWindow::createActions() {
@@ -157,6 +182,9 @@ void MainWindow::bindActionHandlers() {
     onTrigger("short_play", &director->playback(), &PlaybackService::shortPlay);
     onTrigger("play_fifty", this, &MainWindow::playFifty);
     bindStopMotionActions();
+    // Where this should jump to is not settled yet: it says so, not nothing.
+    onTrigger("jump_camera", director,
+              [director] { reportUnavailableCommand(*director, tr("Jump to Camera")); });
 
     onTrigger("select_all_frames", &director->playback(), &PlaybackService::selectAllFrames);
     onTrigger("select_frames_to_end", &director->playback(), &PlaybackService::selectFramesToEnd);
@@ -259,10 +287,8 @@ void MainWindow::bindStopMotionActions() {
     // No camera offers a focus check here: the switch takes its check back.
     for (const char* id : {"stopmotion_focus", "stopmotion_pick_focus"}) {
         QAction* focus = findAction(id);
-        connect(focus, &QAction::triggered, focus, [focus](bool checked) {
-            const QSignalBlocker blocker(focus);
-            focus->setChecked(!checked);
-        });
+        connect(focus, &QAction::triggered, focus,
+                [focus](bool checked) { restoreCheck(focus, checked); });
     }
 
     const char* const captureIds[] = {"stopmotion_place_capture_camera",
@@ -279,6 +305,24 @@ void MainWindow::bindStopMotionActions() {
     connect(session, &StopMotionSession::workspaceActiveChanged,
             findAction("stopmotion_place_capture_camera"), setCaptureActionsEnabled);
 
+    // Capture, live view and the stop-motion view switches need the capture
+    // engine, which this version lacks: they say so instead of doing nothing.
+    for (const char* id :
+         {"stopmotion_high_quality", "stopmotion_flip_h", "stopmotion_difference",
+          "stopmotion_place_capture_camera", "stopmotion_move_capture_camera_end",
+          "stopmotion_capture", "stopmotion_go_live", "stopmotion_delete_last_capture"}) {
+        QAction* command = findAction(id);
+        connect(command, &QAction::triggered, command, [command](bool checked) {
+            restoreCheck(command, checked);
+            reportUnavailableCommand(*Director::instance(), command->text());
+        });
+    }
+
+    StopMotionHost* host = StopMotionHost::instance();
+    QAction* bypass = findAction(pathToolIds.front());
+    setPathToolActionsEnabled(host->pathToolActive);
+    connect(host, &StopMotionHost::pathsOverlayVisibleChanged, bypass, setPathToolActionsEnabled);
+    connect(host, &StopMotionHost::activePathToolChanged, bypass, syncPathToolActions);
     for (std::size_t i = 0; i < pathToolIds.size(); ++i) {
         const int value = int(i) + 1;
         connect(findAction(pathToolIds[i]), &QAction::triggered, this, [value](bool checked) {

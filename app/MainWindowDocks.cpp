@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/FirstShowPlacement.h"
+
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/clips/CharacterDesignColumn.h"
@@ -92,11 +94,11 @@ void MainWindow::buildPanels() {
 void MainWindow::floatAsToolWindow(QWidget* panel, const QString& geometryKey, QSize size,
                                    int fromRight, int down) {
     panel->setParent(this, Qt::Tool);
+    FirstShowPlacement::cancel(panel);
     const QByteArray geometry = getSettingValue(geometryKey).toByteArray();
     if (geometry.isEmpty() || !panel->restoreGeometry(geometry)) {
         panel->resize(size);
-        const int left = width() > fromRight ? x() + width() - fromRight : x();
-        panel->move(left, y() + down);
+        new FirstShowPlacement(panel, this, fromRight, down);
     }
 }
 
@@ -339,6 +341,7 @@ void MainWindow::setMotionPathPanelVisible(bool show) {
     if (effective)
         m_motionPathWindow->raise();
     syncCheck("motion_path_panel_toggle", effective);
+    syncPathsOverlay();
 }
 
 // ---- Hide-panels mode

@@ -10,7 +10,6 @@
 #include "morphs/MorphsPanel.h"
 #include "panels/Controls.h"
 #include "panels/KeyframeCaddyPanel.h"
-#include "widgets/SegmentedToggle.h"
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"
@@ -19,6 +18,7 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
+#include "widgets/SegmentedToggle.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -141,6 +141,16 @@ void MainWindow::reshowPanelsHiddenByStopMotion(bool motionPaths) {
     m_motionPathsHiddenByStopMotion = false;
 }
 
+void MainWindow::syncPathsOverlay() {
+    // The capture panel has one page of controls, its first.
+    const bool shown =
+        (m_workspaceMode == 0 && m_motionPathWindow && m_motionPathWindow->isVisible()) ||
+        (m_workspaceMode == 1 && m_captureController);
+    StopMotionHost::instance()->setPathsOverlayVisible(shown);
+    if (m_viewer)
+        m_viewer->update();
+}
+
 void MainWindow::setWorkspaceMode(int mode) {
     if (!m_workspaceStack || !m_animationViewerHost || !m_stopMotionViewerHost) {
         m_workspaceMode = mode;
@@ -203,6 +213,7 @@ void MainWindow::setWorkspaceMode(int mode) {
             reshowPanelsHiddenByStopMotion(true);
             switchTopBarToActiveTool();
             m_statusBar->updateInfoText();
+            syncPathsOverlay();
             applyHidePanels();
             return;
         }
@@ -242,6 +253,7 @@ void MainWindow::setWorkspaceMode(int mode) {
         switchTopBarToActiveTool();
         m_statusBar->updateInfoText();
     }
+    syncPathsOverlay();
     if (changed) {
         updateSettingInt(workspaceKey, mode);
         applyTimelineHeight();

@@ -6,11 +6,14 @@
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushIdKinds.h"
+#include "brushes/BrushReferenceSnapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
+
+#include <tuple>
 
 namespace {
 
@@ -208,8 +211,18 @@ void writeBrushTextureReferenceXml(QXmlStreamWriter& writer, const QString& elem
 }
 
 void writeBrushTextureReferenceAttributes(QXmlStreamWriter& writer, int index) {
-    const QString kind = brushTextureReferenceKind(index);
-    const QString id = brushTextureReferenceId(index);
+    QString kind;
+    QString id;
+    // A save names its references as they were when its copy of the scene
+    // was taken; the registries belong to the GUI thread.
+    if (const BrushReferenceSnapshot* saved = threadBrushReferences()) {
+        const auto found = saved->references.find(index);
+        if (found != saved->references.end())
+            std::tie(kind, id) = found->second;
+    } else {
+        kind = brushTextureReferenceKind(index);
+        id = brushTextureReferenceId(index);
+    }
     if (kind.isEmpty() || id.isEmpty())
         return;
     writer.writeAttribute(QStringLiteral("kind"), kind);

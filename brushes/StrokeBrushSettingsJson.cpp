@@ -44,8 +44,10 @@ bool readStrokeBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings&
         const auto value = object.constFind(QLatin1String(info.jsonKey));
         if (value == object.constEnd())
             continue;
-        // A pack or library written by hand may hold anything here.
-        if (const std::optional<double> v = numberOf(*value, info.intValue != nullptr))
+        // A pack or library written by hand may hold anything here: a number
+        // is held to the setting's range (a count of 2.5 counts 2), anything
+        // else leaves the brush's own value in force.
+        if (const std::optional<double> v = numberOf(*value, false))
             read.setStoredOverride(info.setting, *v);
     }
     settings = read;

@@ -72,9 +72,10 @@ void Utilities::moveAttachedFigures(Frame& frame, int parentId) {
                 detachFigure(child);
                 continue;
             }
-            child.setLocation(segment >= 0 ? segmentPosition(parentCopy,
-                                                             parentCopy.segments[std::size_t(segment)])
-                                           : parentCopy.location);
+            child.setLocation(
+                segment >= 0
+                    ? segmentPosition(parentCopy, parentCopy.segments[std::size_t(segment)])
+                    : parentCopy.location);
             for (Segment& own : child.segments)
                 own.shape = segmentPath(child, own);
             child.invalidateRenderCache();
@@ -136,10 +137,9 @@ int Utilities::ripOffSegment(Frame& frame, int figureId, int segmentId) {
     const auto isTorn = [&](const Segment& segment) {
         return !segment.polyfillPlaceholder && torn.contains(segment.id);
     };
-    if (std::all_of(figure->segments.begin(), figure->segments.end(),
-                    [&](const Segment& segment) {
-                        return isTorn(segment) || segment.polyfillPlaceholder;
-                    }))
+    if (std::all_of(figure->segments.begin(), figure->segments.end(), [&](const Segment& segment) {
+            return isTorn(segment) || segment.polyfillPlaceholder;
+        }))
         return -1;
 
     Figure part = *figure;
@@ -155,6 +155,17 @@ int Utilities::ripOffSegment(Frame& frame, int figureId, int segmentId) {
     std::erase_if(part.segments, [&](const Segment& segment) { return !isTorn(segment); });
     part.segments[std::size_t(part.segmentIndex(segmentId))].parent = -1;
     std::erase_if(figure->segments, isTorn);
+    // A fill with a corner on a torn segment follows neither figure: it goes
+    // with its placeholder rather than point at segments that left.
+    std::vector<int> brokenFills;
+    for (const Polyfill& fill : figure->polyfills)
+        if (std::any_of(fill.segmentIds.begin(), fill.segmentIds.end(),
+                        [&](int id) { return torn.contains(id); }))
+            brokenFills.push_back(fill.id);
+    for (const int fillId : brokenFills) {
+        figure->removePolyfillPlaceholders(fillId);
+        figure->polyfills.erase(figure->polyfills.begin() + figure->polyfillIndex(fillId));
+    }
     for (Figure* side : {figure, &part}) {
         for (std::vector<int>& group : side->coMoveGroups)
             std::erase_if(group, [&](int id) { return side->segmentIndex(id) < 0; });

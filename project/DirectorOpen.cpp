@@ -223,14 +223,17 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_director.keys().ensureAllLayersStartKey();
 
     // Figures are rebuilt, and frames without a stored thumbnail rendered.
+    const auto rebuildFigures = [this](Frame& frame, int layer) {
+        std::vector<int> ids;
+        for (const Figure& figure : frame.figures)
+            ids.push_back(figure.id);
+        for (int id : ids)
+            m_director.buildFigure(frame, layer, id);
+    };
     for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
         m_director.currentLayer = layer;
         for (auto& [key, frame] : m_director.layers[size_t(layer)].frames) {
-            std::vector<int> ids;
-            for (const Figure& figure : frame.figures)
-                ids.push_back(figure.id);
-            for (int id : ids)
-                m_director.buildFigure(frame, layer, id);
+            rebuildFigures(frame, layer);
             const auto stored = m_director.thumbnails.find(key);
             if (stored == m_director.thumbnails.end() || stored->second.width() <= 0)
                 m_director.updateThumbnail(key);
@@ -246,6 +249,13 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     if (m_director.layers.size() >= 2 && m_director.layers[1].visible)
         m_director.currentLayer = 1;
     m_director.frames().updateLayerButtons();
+    // Clip figures keep no geometry in the file either; lookups made while
+    // the scene was rebuilt saw them unbuilt.
+    m_director.clearGroupCache();
+    for (Group& clip : m_director.groups)
+        for (int layer = 0; layer < int(clip.clipLayers.size()); ++layer)
+            for (auto& [key, frame] : clip.clipLayers[size_t(layer)].frames)
+                rebuildFigures(frame, layer);
 
     // Linked images load from their files; missing ones are named.
     QStringList missing;
@@ -262,6 +272,9 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     }
     m_director.stopMotion().markLinkedImagesDirty();
     m_director.stopMotion().invalidateCaptureImages();
+    // The capture camera waits after the opened project's last shot, not
+    // where the previous project left it.
+    StopMotionSession::instance()->syncCameraAtToLayerEnd();
 
     const int lastIndex = std::max(m_director.frames().getMaxKeyCount() - 1, 0);
     m_director.selection().selectedFrames = {

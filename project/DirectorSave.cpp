@@ -279,6 +279,7 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     snapshot.brushPresets = m_director.strokeBrushPresets;
     snapshot.embeddedStamps = m_director.embeddedStamps;
     snapshot.embeddedTextures = m_director.embeddedTextures;
+    snapshot.brushReferences = BrushReferenceSnapshot::capture();
     snapshot.stopMotion = StopMotionSession::instance()->projectSections();
     snapshot.motionBindings = m_director.motion().motionBindings;
 

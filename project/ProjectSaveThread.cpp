@@ -1,9 +1,9 @@
 #include "project/ProjectSaveThread.h"
 
+#include "brushes/BrushReferenceSnapshot.h"
+#include "core/Director.h"
 #include "io/AtomicFile.h"
 #include "project/ProjectFileService.h"
-
-#include "core/Director.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
 
@@ -23,7 +23,11 @@ void setSavePauseForTesting(int ms) {
 }
 
 void saveThreadMain(Director* director, SaveResult result) {
-    const QByteArray bytes = buildProjectContainer(*result.snapshot);
+    QByteArray bytes;
+    {
+        const ScopedBrushReferences references(result.snapshot->brushReferences);
+        bytes = buildProjectContainer(*result.snapshot);
+    }
     std::function<void()> halfway;
     if (const int pause = savePauseMs; pause > 0) {
         halfway = [pause, path = result.path] {

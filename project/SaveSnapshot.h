@@ -1,11 +1,12 @@
 #pragma once
 
 #include "assets/EmbeddedAssets.h"
-#include "brushes/StrokeBrushSettingsXml.h"
 #include "assets/ProjectAssets.h"
+#include "brushes/BrushReferenceSnapshot.h"
+#include "brushes/StrokeBrushSettingsXml.h"
 #include "core/clips/Character.h"
-#include "model/ColorPalette.h"
 #include "core/motion/MotionBindingXml.h"
+#include "model/ColorPalette.h"
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
@@ -34,6 +35,8 @@ struct SaveSnapshot {
     ProjectBrushPresets brushPresets;
     EmbeddedAssets embeddedStamps;
     EmbeddedAssets embeddedTextures;
+    // How the brush indices of the scene are named in the file.
+    BrushReferenceSnapshot brushReferences;
     StopMotionSections stopMotion;
     // The bindings the file keeps: the project's, or a library item's.
     MotionBindings motionBindings;

@@ -2,6 +2,7 @@
 
 #include "assets/EmbeddedAssetsXml.h"
 #include "color/PaletteJson.h"
+#include "geometry/Utilities.h"
 #include "project/ClipsXml.h"
 #include "project/ImagesXml.h"
 #include "project/LayersXml.h"
@@ -10,7 +11,6 @@
 #include "project/ProjectLoadState.h"
 #include "project/PropKeyframesXml.h"
 #include "project/SaveSnapshot.h"
-#include "geometry/Utilities.h"
 #include "project/SceneBodyDevice.h"
 #include "project/SoundClipsXml.h"
 #include "project/ThumbnailsXml.h"
@@ -86,8 +86,7 @@ void readSection(QXmlStreamReader& reader, ProjectLoadState& state) {
         state.propKeyframes.clear();
         readPropKeyframesXml(reader, state.propKeyframes,
                              {&state.assets, &state.particleSprites, &state.missing});
-    }
-    else if (name == QLatin1String("SoundClips"))
+    } else if (name == QLatin1String("SoundClips"))
         readSoundClipsXml(reader, state.soundClips);
     else if (name == QLatin1String("TimelineMarkers"))
         readTimelineMarkersXml(reader, state.markers);
@@ -215,6 +214,11 @@ bool readSceneBodyXml(QIODevice& body, ProjectLoadState& state) {
         keepSound(clip.soundFile);
     for (const auto& [frame, key] : state.propKeyframes.soundKeys)
         keepSound(key.soundFile);
+    // Older files keep their sounds as scene-property keys: they become clips,
+    // and the track goes either way, as nothing plays it any more.
+    if (state.soundClips.clips.empty())
+        state.soundClips.importSoundKeys(state.propKeyframes.soundKeys);
+    state.propKeyframes.soundKeys.clear();
     state.assets.clear();
     if (state.layers.empty() || state.layers.front().frames.empty()) {
         state.error = tr("The project's first layer holds no frame.");

@@ -1,5 +1,6 @@
 #include "project/SoundClipsXml.h"
 
+#include "model/GlobalConstants.h"
 #include "model/SoundClips.h"
 #include "project/XmlValues.h"
 #include "sound/ProjectSoundAssets.h"
@@ -9,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -65,8 +67,8 @@ bool isWritten(const SoundParam& param, const SoundKey& key) {
 // The file name after the last "/" or "\": paths from other systems keep
 // their backslashes.
 QString fileNameOf(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                   path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 
@@ -192,7 +194,10 @@ void readSoundClipsXml(QXmlStreamReader& reader, SoundClips& clips) {
         }
         SoundClip clip;
         clip.id = intAttribute(reader, QStringLiteral("id"));
-        clip.startFrame = intAttribute(reader, QStringLiteral("start"));
+        // A start outside the timeline would place the clip where no frame
+        // reaches it and overflow the frame arithmetic of its playback.
+        clip.startFrame =
+            std::clamp(intAttribute(reader, QStringLiteral("start")), 0, maxTotalFrame);
         while (reader.readNextStartElement())
             if (!readSoundKeyElement(reader, clip))
                 reader.skipCurrentElement();

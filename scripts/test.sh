@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Tests run inside one Xvfb server so
 # that those needing OpenGL or real windows get Mesa's software renderer.
+# A second pass runs the suite again in a build of another type with
+# AddressSanitizer and UndefinedBehaviorSanitizer (VEXLORA_SANITIZE_BUILD_DIR,
+# default build-sanitize/), so that faults depending on the build type or on
+# memory are caught; VEXLORA_SANITIZE=0 leaves it out.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VEXLORA_BUILD_DIR:-$root/build}"
@@ -23,5 +27,28 @@ status=0
 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 \
         --repeat after-timeout:2 || status=$?
-echo "tests took $(($(date +%s) - built)) s"
+tested=$(date +%s)
+echo "tests took $((tested - built)) s"
+
+if [[ "${VEXLORA_SANITIZE:-1}" != 0 ]]; then
+    sanitized="${VEXLORA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+    if [[ ! -f "$sanitized/CMakeCache.txt" ]]; then
+        cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DVEXLORA_SANITIZE=ON
+    fi
+    # Leaks of the libraries we load (fontconfig, Mesa, GStreamer) are not
+    # ours to fix; memory errors and undefined behaviour fail the test, or
+    # the build where a tool of ours runs in it (the icon renderer).
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    cmake --build "$sanitized" --parallel "$(nproc)"
+    echo "sanitizer build took $(($(date +%s) - tested)) s"
+    # The canvas and render areas draw through Mesa's software OpenGL, which
+    # the sanitizers make too slow for CI; they run in the first pass only.
+    sanitized_start=$(date +%s)
+    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+        ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600 \
+            --repeat after-timeout:2 -E '^(canvas|render)\.' || status=$?
+    echo "sanitized tests took $(($(date +%s) - sanitized_start)) s"
+fi
 exit $status

@@ -6,7 +6,17 @@ StopMotionHost* StopMotionHost::instance() {
 }
 
 void StopMotionHost::setActivePathTool(int tool) {
+    if (pathTool == tool)
+        return;
     pathTool = tool;
+    emit activePathToolChanged(tool);
+}
+
+void StopMotionHost::setPathsOverlayVisible(bool visible) {
+    if (pathToolActive == visible)
+        return;
+    pathToolActive = visible;
+    emit pathsOverlayVisibleChanged(visible);
 }
 
 bool StopMotionHost::deleteSelectedPath() {

@@ -10,8 +10,11 @@ class StopMotionHost : public QObject {
 public:
     static StopMotionHost* instance();
 
-    // Path tools: 0 bypass, 1 move points, 2 and up draw paths.
+    // Path tools: 0 none, 1 bypass, 2 move, 3 and up draw paths. Announces
+    // a change only.
     void setActivePathTool(int tool);
+    // The camera-paths overlay, whose visibility enables the path tools.
+    void setPathsOverlayVisible(bool visible);
     // Removes the selected camera path; false when none is selected.
     bool deleteSelectedPath();
     // Removes the selected point of the motion-path graph; false when none is.
@@ -27,7 +30,7 @@ public:
     double frameRate = 12.0;
     int playheadFrame = 0;
     int cameraAt = 0;
-    bool pathToolActive = false;
+    bool pathToolActive = false; // the paths overlay is shown
     int pathTool = 0;
     int selectedPath = -1;
     int selectedPathPoint = -1;
@@ -37,6 +40,8 @@ public:
 
 signals:
     void pathsChanged();
+    void activePathToolChanged(int tool);
+    void pathsOverlayVisibleChanged(bool visible);
 
 private:
     StopMotionHost() = default;

@@ -11,9 +11,12 @@ constexpr int fixedTimelineHeight = 160;
 } // namespace
 
 Timeline::Timeline(QWidget* parent)
-    : QStackedWidget(parent)
-    , m_frameViewer(new FrameViewer(this))
-    , m_advanced(new AdvancedTimeline(this)) {
+    : QStackedWidget(parent) {
+    // Built in the body, not the initialiser list: the advanced timeline asks
+    // for the height policy while it is constructed, and until both pages
+    // exist the pointers must read null rather than uninitialised.
+    m_frameViewer = new FrameViewer(this);
+    m_advanced = new AdvancedTimeline(this);
     setObjectName(QStringLiteral("Timeline"));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Timeline"));

@@ -4,11 +4,16 @@
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/StrokeDeletes.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/EffectKeyDeletes.h"
+#include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 #include "geometry/Utilities.h"
 #include "sound/SoundService.h"
 #include "timeline/AdvancedTimeline.h"
@@ -35,11 +40,12 @@ DeleteContext deleteContext(const Director& d, bool ripple) {
     return c;
 }
 
-// The selected scene or layer-effect cell's frame becomes the playhead first.
+// The selected scene or layer-effect cell's frame becomes the playhead first;
+// the cell stays selected, since the step that follows deletes what it names.
 void jumpToSelectedCell(Director& d) {
     const int frame = d.selection().timelineSelection.frame;
     if (frame >= 0)
-        d.setPlayheadFrame(frame, true, false);
+        d.timelineCells().goToTimelineFrame(frame);
 }
 
 // Runs one step; true when the command ends with it.
@@ -60,16 +66,30 @@ bool runDeleteStep(Director& d, DeleteStep step) {
         return true;
     }
     case DeleteStep::CameraKey:
-    case DeleteStep::BackgroundKey:
-    case DeleteStep::SceneFxKey:
-    case DeleteStep::LayerFxKey:
-        // The cell's own clearing comes with the scene-row commands; until
-        // then the key only moves the playhead, and never deletes figures.
         jumpToSelectedCell(d);
+        d.sceneKeys().clearCameraFrame(false);
+        return true;
+    case DeleteStep::BackgroundKey:
+        jumpToSelectedCell(d);
+        d.sceneKeys().clearBackground();
+        return true;
+    case DeleteStep::SceneFxKey:
+        jumpToSelectedCell(d);
+        clearFxRowSelection(d);
+        return true;
+    case DeleteStep::LayerFxKey:
+        jumpToSelectedCell(d);
+        clearLayerFxFrame(d);
         return true;
     case DeleteStep::ClipChangeKey:
+        d.keyDrags().deleteClipChangeKey(d.selection().timelineSelection.row,
+                                         d.selection().timelineSelection.frame);
+        return true;
     case DeleteStep::EffectTimelineKeys:
+        deleteFxTimelineKeys(d);
+        return true;
     case DeleteStep::WindKey:
+        clearWindFrame(d);
         return true;
     case DeleteStep::TimelineFrames:
         d.keys().deleteSelectedFrames(false);
@@ -85,9 +105,9 @@ bool runDeleteStep(Director& d, DeleteStep step) {
         return true;
     }
     case DeleteStep::StrokeEditAnchor:
+        return deleteDrawingStrokeEditAnchor(d);
     case DeleteStep::ActiveDrawingStroke:
-        // Stroke-level deletion comes with stroke editing; the figures go.
-        return false;
+        return deleteActiveDrawingStroke(d);
     case DeleteStep::Selection:
         d.figures().deleteSelection(false);
         return true;

@@ -20,18 +20,17 @@ bool isEmitterEntry(const SceneFx& fx, int emitterId) {
            fx.particleEmitterId == emitterId;
 }
 
-// The first entry of that emitter in the key's stack; null when none.
+// One Director shows the scene: its selected figure effect.
+SelectedFigureFx selectedEffect;
+
+} // namespace
+
 SceneFx* emitterEntry(std::vector<SceneFx>& stack, int emitterId) {
     for (SceneFx& fx : stack)
         if (isEmitterEntry(fx, emitterId))
             return &fx;
     return nullptr;
 }
-
-// One Director shows the scene: its selected figure effect.
-SelectedFigureFx selectedEffect;
-
-} // namespace
 
 int emitterEditFrame(const Director& director) {
     return director.playback().playing || director.playback().inPlayLoop

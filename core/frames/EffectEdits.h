@@ -1,11 +1,15 @@
 #pragma once
 
+#include <vector>
+
 class Director;
 struct FigureFx;
 struct SceneFx;
 
 // Edits of scene emitters and figure Energy effects made on the canvas.
 
+// The first particle or light entry of that emitter in a stack; null when none.
+SceneFx* emitterEntry(std::vector<SceneFx>& stack, int emitterId);
 // The frame emitter edits address: the shown frame while playing, else the playhead.
 int emitterEditFrame(const Director& director);
 // The nearest scene-effect key at or before the frame whose stack holds a

@@ -1,8 +1,9 @@
 // The program as a user meets it: the start-up dialog, a new scene, the view,
 // keys and a tween, playback, saving, closing and reopening, all through the
 // real main window.
-#include "ShellTest.h"
+#include "FocusWait.h"
 
+#include "ShellTest.h"
 #include "app/StartupLabel.h"
 #include "app/StartupPopup.h"
 #include "canvas/CanvasTestSupport.h"
@@ -17,10 +18,10 @@
 #include "core/frames/PlaybackService.h"
 #include "panels/Controls.h"
 #include "project/ProjectFileService.h"
-#include "widgets/SegmentedToggle.h"
 #include "settings/SceneDefaults.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
+#include "widgets/SegmentedToggle.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -157,11 +158,7 @@ protected:
 
     QString title() const { return window->windowTitle(); }
     // Shortcuts reach only the active window.
-    void activate() {
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
-        window->viewer()->setFocus();
-    }
+    void activate() { EXPECT_TRUE(focusAndWait(window->viewer())); }
 
     Director* director = nullptr;
     QTemporaryDir folder;

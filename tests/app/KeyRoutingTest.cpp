@@ -1,5 +1,6 @@
-#include "MainWindowFixture.h"
+#include "FocusWait.h"
 
+#include "MainWindowFixture.h"
 #include "app/KeyRouting.h"
 #include "app/TabletThrottleFilter.h"
 #include "canvas/Viewer.h"
@@ -60,8 +61,7 @@ public:
         auto* widget = new W(window->centralWidget());
         widget->setGeometry(10, 10, 200, 30);
         widget->show();
-        widget->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
+        EXPECT_TRUE(focusAndWait(widget));
         return widget;
     }
 
@@ -265,8 +265,7 @@ TEST_F(KeyRoutingTest, StopMotionReturnCapturesUnlessAButtonHasTheFocus) {
     QAction* capture = command("stopmotion_capture");
     ASSERT_TRUE(capture->isEnabled());
     QSignalSpy captures(capture, &QAction::triggered);
-    window->viewer()->setFocus();
-    QApplication::processEvents();
+    ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Return);
     EXPECT_EQ(captures.count(), 1);
 
@@ -324,7 +323,9 @@ TEST_F(KeyRoutingTest, ClickingAWindowButtonGivesTheKeysBackToTheCanvas) {
     auto* button = focusedWidget<QPushButton>();
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_TRUE(window->viewer()->hasFocus());
+    // The window's own focus widget: it holds even if another test's
+    // window took the activation meanwhile.
+    EXPECT_EQ(window->focusWidget(), window->viewer());
     delete button;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FocusWait.h"
 #include "app/MainWindow.h"
 #include "core/Director.h"
 #include "core/clips/ClipService.h"
@@ -34,8 +35,7 @@ protected:
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(activateAndWait(window.get()));
         director->resetScene(1920, 1080);
         director->modified = false;
         window->moveToolPressed();

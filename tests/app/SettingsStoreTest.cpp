@@ -8,25 +8,22 @@
 
 namespace {
 
-QSettings userSettings()
-{
+QSettings userSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                      QStringLiteral("Vexlora"));
 }
 
 class SettingsStore : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                           QStringLiteral("Vexlora"), QStringLiteral("Vexlora"));
+    void SetUp() override {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
+                           QStringLiteral("Vexlora"));
         settings.clear();
         settings.sync();
     }
 };
 
-TEST_F(SettingsStore, FreshFileGetsEveryDefault)
-{
+TEST_F(SettingsStore, FreshFileGetsEveryDefault) {
     { MainWindow window; }
 
     QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
@@ -63,6 +60,8 @@ TEST_F(SettingsStore, FreshFileGetsEveryDefault)
         // The frame picker and the morphs panel float on a first run.
         {"caddy/docked", false},
         {"morphs/docked", false},
+        // The palette store names the palette in force.
+        {"palettes/activePaletteId", QStringLiteral("builtin:essentials")},
     };
     EXPECT_EQ(s.allKeys().size(), qsizetype(expected.size()));
     for (const auto& [key, value] : expected) {
@@ -74,8 +73,7 @@ TEST_F(SettingsStore, FreshFileGetsEveryDefault)
     }
 }
 
-TEST_F(SettingsStore, ChangedValuesSurviveTheNextStart)
-{
+TEST_F(SettingsStore, ChangedValuesSurviveTheNextStart) {
     {
         MainWindow window;
         window.updateSettingInt(QStringLiteral("viewer/prevonions"), 0);
@@ -92,8 +90,15 @@ TEST_F(SettingsStore, ChangedValuesSurviveTheNextStart)
     EXPECT_DOUBLE_EQ(again.getSettingDouble(QStringLiteral("draw/precision")), 12.5);
 }
 
-TEST_F(SettingsStore, TypedSettersReachTheFileAtOnce)
-{
+TEST_F(SettingsStore, AStoredPaletteThatIsGoneGivesWayToTheEssentials) {
+    userSettings().setValue(QStringLiteral("palettes/activePaletteId"),
+                            QStringLiteral("user:deleted-long-ago"));
+    MainWindow window;
+    EXPECT_EQ(window.getSettingString(QStringLiteral("palettes/activePaletteId")),
+              QStringLiteral("builtin:essentials"));
+}
+
+TEST_F(SettingsStore, TypedSettersReachTheFileAtOnce) {
     MainWindow window;
     window.updateSettingInt(QStringLiteral("caddy/thumbsize"), 96);
     // Another reader of the same file sees the value while the window lives.
@@ -104,8 +109,7 @@ TEST_F(SettingsStore, TypedSettersReachTheFileAtOnce)
     EXPECT_EQ(userSettings().value(QStringLiteral("tools/draw/size")).toInt(), 7);
 }
 
-TEST_F(SettingsStore, GettersGiveEmptyValuesForMissingOrMalformedKeys)
-{
+TEST_F(SettingsStore, GettersGiveEmptyValuesForMissingOrMalformedKeys) {
     MainWindow window;
     window.updateSettingString(QStringLiteral("test/text"), QStringLiteral("abc"));
     EXPECT_EQ(window.getSettingInt(QStringLiteral("test/text")), 0);
@@ -124,16 +128,14 @@ struct EraserMigrationCase {
 
 class EraserModeMigration : public ::testing::TestWithParam<EraserMigrationCase> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         QSettings settings = userSettings();
         settings.clear();
         settings.sync();
     }
 };
 
-TEST_P(EraserModeMigration, DerivesModeFromOldKeysAndKeepsThem)
-{
+TEST_P(EraserModeMigration, DerivesModeFromOldKeysAndKeepsThem) {
     const EraserMigrationCase& c = GetParam();
     {
         QSettings settings = userSettings();
@@ -144,16 +146,14 @@ TEST_P(EraserModeMigration, DerivesModeFromOldKeysAndKeepsThem)
     EXPECT_TRUE(window.hasSetting(QString::fromLatin1(c.oldKey)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, EraserModeMigration,
-    ::testing::Values(EraserMigrationCase{"draw/erasewholesegments", true, 1},
-                      EraserMigrationCase{"draw/erasewholesegments", false, 5},
-                      EraserMigrationCase{"draw/eraserprecision", 0.5, 1},
-                      EraserMigrationCase{"draw/eraserprecision", 1.0, 1},
-                      EraserMigrationCase{"draw/eraserprecision", 3, 5}));
+INSTANTIATE_TEST_SUITE_P(Settings, EraserModeMigration,
+                         ::testing::Values(EraserMigrationCase{"draw/erasewholesegments", true, 1},
+                                           EraserMigrationCase{"draw/erasewholesegments", false, 5},
+                                           EraserMigrationCase{"draw/eraserprecision", 0.5, 1},
+                                           EraserMigrationCase{"draw/eraserprecision", 1.0, 1},
+                                           EraserMigrationCase{"draw/eraserprecision", 3, 5}));
 
-TEST(EraserModeMigrationExisting, KeepsAnExistingMode)
-{
+TEST(EraserModeMigrationExisting, KeepsAnExistingMode) {
     {
         QSettings settings = userSettings();
         settings.clear();

@@ -5,9 +5,10 @@
 #include "core/clips/CharacterDesignColumn.h"
 #include "core/clips/ClipService.h"
 #include "panels/KeyframeCaddyPanel.h"
-#include "widgets/SegmentedToggle.h"
 #include "panels/Toolbar.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
+#include "widgets/SegmentedToggle.h"
 
 #include <QAction>
 #include <QSplitter>
@@ -91,6 +92,44 @@ TEST_F(WorkspacesTest, StartupRestoresTheStoredWorkspaceOnlyWithAStopMotionLayer
     window->restoreWorkspaceOnce();
     EXPECT_EQ(window->workspaceMode(), 0);
     EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 0);
+}
+
+TEST_F(WorkspacesTest, AStopMotionSceneStartsInTheStoredWorkspaceUnlessNeverSaved) {
+    struct Case {
+        const char* name;
+        int stored;
+        bool saved;
+        int mode;       // after the restore
+        int storedThen; // "workspace/mode" after it
+    };
+    const Case cases[] = {
+        {"stop motion on a saved project", 1, true, 1, 1},
+        {"stop motion on a project never saved waits", 1, false, 0, 1},
+        {"character", 2, false, 2, 2},
+        {"animation", 0, true, 0, 0},
+    };
+    Director* director = Director::instance();
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The restore runs once per window: each case starts a new one.
+        window.reset();
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        director->resetScene(1920, 1080);
+        director->stopMotion().ensureStopMotionLayer();
+        director->projectFiles().projectPath =
+            c.saved ? folder.filePath(QStringLiteral("shoot.vxproj")) : QStringLiteral("Untitled");
+        window->updateSettingInt(QStringLiteral("workspace/mode"), c.stored);
+        window->restoreWorkspaceOnce();
+        EXPECT_EQ(window->workspaceMode(), c.mode);
+        EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), c.storedThen);
+        EXPECT_TRUE(prompts.isEmpty()) << "no save is offered at start-up";
+        window->setWorkspaceMode(0);
+    }
+    director->projectFiles().projectPath = QStringLiteral("Untitled");
 }
 
 } // namespace

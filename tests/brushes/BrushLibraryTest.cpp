@@ -1,6 +1,6 @@
 #include "BrushTestSupport.h"
-#include "FuzzCorpus.h"
 
+#include "FuzzCorpus.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/BrushLibrary.h"
@@ -170,11 +170,17 @@ TEST(BrushSettingsJson, ReadAndWrite) {
     ASSERT_TRUE(readStrokeBrushSettingsJson(
         QJsonObject({{"index", 101}, {"countPerStep", 2.5}, {"spacing", "wide"}}), read));
     EXPECT_EQ(read.brushIndex, 101);
-    // Neither a whole count nor a number for the spacing: the brush's own values
-    // stay in force rather than a spacing or count of 0.
-    EXPECT_FALSE(read.hasCountPerStep);
+    // A count that is no whole number keeps the user's choice as far as it
+    // goes; a spacing that is no number leaves the brush's own in force
+    // rather than a spacing of 0.
+    EXPECT_TRUE(read.hasCountPerStep);
+    EXPECT_EQ(read.countPerStep, 2);
     EXPECT_FALSE(read.hasSpacing);
-    EXPECT_FALSE(read.hasOverrides());
+
+    ASSERT_TRUE(readStrokeBrushSettingsJson(
+        QJsonObject({{"index", 101}, {"countPerStep", 0.5}, {"orientationMode", -3.5}}), read));
+    EXPECT_EQ(read.countPerStep, 1);
+    EXPECT_EQ(read.orientationMode, 0);
 
     ASSERT_TRUE(readStrokeBrushSettingsJson(
         QJsonObject({{"index", 101}, {"countPerStep", 1e12}, {"tileScale", 1e300}}), read));
@@ -240,7 +246,7 @@ TEST_F(BrushLibraryStore, BadEntriesAreSkippedOneByOne) {
     BrushLibrary library;
     ASSERT_TRUE(library.load());
     EXPECT_EQ(names(library), QStringList({"Light Taper (custom)", "Kept"}));
-    EXPECT_EQ(library.entries()[1].settings.countPerStep, 1);
+    EXPECT_EQ(library.entries()[1].settings.countPerStep, 2);
 
     writeLibraryFile(R"({"entries": {"id": "x"}})");
     EXPECT_TRUE(library.load());

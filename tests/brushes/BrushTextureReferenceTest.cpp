@@ -1,11 +1,12 @@
 #include "BrushTestSupport.h"
-#include "FuzzCorpus.h"
 
+#include "FuzzCorpus.h"
 #include "assets/EmbeddedAssets.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushReferenceSnapshot.h"
 #include "brushes/BrushTextureReference.h"
 
 #include <QJsonDocument>
@@ -14,6 +15,8 @@
 #include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -217,6 +220,38 @@ TEST_F(BrushReferences, XmlWriterRoundTrip) {
         }
     }
     EXPECT_EQ(read, QList<int>({105, 60}));
+}
+
+// A save's writer runs on its own thread while the user opens a project or
+// adds a stamp: it names references as they were when the save began.
+TEST_F(BrushReferences, AWriterWithASnapshotReadsNoRegistry) {
+    const int stamp = registerUserStamp({tip()}, -1, "Mine");
+    userStamps.stamps.append({"u-7", "Mine", stamp, 64, 1});
+    const BrushReferenceSnapshot snapshot = BrushReferenceSnapshot::capture();
+
+    // Meanwhile on the GUI thread: the stamp is renamed and the registries go.
+    userStamps.stamps.first().id = QStringLiteral("u-8");
+    const auto write = [stamp] {
+        QString text;
+        QXmlStreamWriter writer(&text);
+        writeBrushTextureReferenceXml(writer, "BrushTexture", stamp);
+        writeBrushTextureReferenceXml(writer, "BrushTexture", 105);
+        return text;
+    };
+    QString written;
+    std::thread saver([&] {
+        const ScopedBrushReferences references(snapshot);
+        brushAssetSources() = BrushAssetSources(); // nothing live would answer
+        written = write();
+    });
+    saver.join();
+    EXPECT_EQ(written, QString("<BrushTexture kind=\"user-stamp\" id=\"u-7\">%1</BrushTexture>"
+                               "<BrushTexture kind=\"builtin-stamp\" "
+                               "id=\"stamp/dense_foliage\">105</BrushTexture>")
+                           .arg(stamp));
+    // Outside the scope the thread reads the live state again.
+    EXPECT_EQ(threadBrushReferences(), nullptr);
+    removeUserStamp(stamp);
 }
 
 TEST(FileSafeAssetKeys, StayOneNameInsideTheirFolder) {

@@ -1,10 +1,10 @@
 #include "DirectorTestSupport.h"
 
+#include "FuzzCorpus.h"
+#include "core/ToolSettingsService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/ToolSettingsService.h"
-#include "FuzzCorpus.h"
 #include "particles/ParticleSprites.h"
 #include "project/Backups.h"
 #include "project/ProjectContainer.h"
@@ -14,6 +14,7 @@
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
 #include "sound/ProjectSoundAssets.h"
+#include "stopmotion/StopMotionSession.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -349,9 +350,11 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
 
     director->resetScene(1920, 1080);
     director->markModified();
+    StopMotionSession::instance()->setCameraAt(40); // where the previous project left it
     prompts.choice = ProjectPromptAnswer::Discard;
     ASSERT_TRUE(director->projectFiles().openProject(path));
     EXPECT_EQ(director->projectFiles().projectPath, path);
+    EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 0) << "no stop-motion layer here";
     EXPECT_FALSE(director->modified) << "a project opens unmodified";
     ASSERT_EQ(director->layers.size(), 3u);
     EXPECT_EQ(director->layers[0].name, QStringLiteral("Layer 1"));

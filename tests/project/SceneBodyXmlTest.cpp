@@ -1,11 +1,11 @@
 #include "FuzzCorpus.h"
-#include "ProjectFixture.h"
 
+#include "ProjectFixture.h"
+#include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
-#include "particles/ParticleSprites.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -70,6 +70,8 @@ const QString kFrame0 =
 TEST(SceneBodyXml, RichProjectRoundTripsAndRewritesByteForByte) {
     QTemporaryDir dir;
     SaveSnapshot original = richSnapshot();
+    // A sound track is of older files only: loading turns it into clips.
+    original.propKeyframes.soundKeys.clear();
     original.savePath = dir.filePath(QStringLiteral("walk.vxproj"));
     original.stopMotion.captureRoot = stopMotionFolderFor(original.savePath);
     original.cover = QImage(8, 6, QImage::Format_ARGB32);
@@ -170,8 +172,8 @@ TEST(SceneBodyXml, SectionsComeInTheirOrderOnce) {
     EXPECT_EQ(sections, QStringList({"SceneInfo", "Layers", "StopMotionCaptures", "CameraInfo",
                                      "StopMotionOptions", "Drawings", "EmbeddedStamps",
                                      "EmbeddedTextures", "ProjectPalette", "StrokeBrushPresets",
-                                     "PropKeyframes", "SoundClips", "TimelineMarkers", "Thumbnails", "ImageGroups",
-                                     "Images", "Groups", "Characters"}));
+                                     "PropKeyframes", "SoundClips", "TimelineMarkers", "Thumbnails",
+                                     "ImageGroups", "Images", "Groups", "Characters"}));
     EXPECT_EQ(assets.size(), 7u)
         << "stamp, texture, sound, two thumbnails, one image, one particle sprite";
     // Without an asset map (a plain-body save) the embedded media stay out.
@@ -323,6 +325,31 @@ TEST(SceneBodyXml, SoundsOfOtherFormatsAreKeptWhenAClipPlaysThem) {
     ASSERT_TRUE(loadProjectFile(snapshot.savePath, state)) << state.error.toStdString();
     EXPECT_EQ(state.soundAssets, (AssetMap{{assetKeyOf(mp3), mp3}}))
         << "only what the scene refers to is saved";
+}
+
+TEST(SceneBodyXml, OlderSoundKeysBecomeClipsAndTheTrackGoes) {
+    const QString track = QStringLiteral(
+        "<PropKeyframes><PropKeyframe_4><SoundFile>/a/rain.wav</SoundFile><Volume>40</Volume>"
+        "</PropKeyframe_4><PropKeyframe_9><SoundFile>/a/thunder.wav</SoundFile>"
+        "</PropKeyframe_9></PropKeyframes>");
+    ProjectLoadState older;
+    ASSERT_TRUE(readBody("<body>" + kFrame0 + track + "</body>", older));
+    EXPECT_TRUE(older.propKeyframes.soundKeys.empty());
+    ASSERT_EQ(older.soundClips.clips.size(), 2u);
+    EXPECT_EQ(older.soundClips.clips[0].startFrame, 4);
+    EXPECT_EQ(older.soundClips.clips[0].soundFile, QStringLiteral("/a/rain.wav"));
+    EXPECT_EQ(older.soundClips.clips[0].volume, 40);
+    EXPECT_EQ(older.soundClips.clips[1].startFrame, 9);
+
+    // A file with clips keeps them as they are; its track still goes.
+    ProjectLoadState both;
+    ASSERT_TRUE(readBody("<body>" + kFrame0 + track +
+                             "<SoundClips><SoundClip id=\"3\" start=\"1\"><SoundFile>/a/b.wav"
+                             "</SoundFile></SoundClip></SoundClips></body>",
+                         both));
+    EXPECT_TRUE(both.propKeyframes.soundKeys.empty());
+    ASSERT_EQ(both.soundClips.clips.size(), 1u);
+    EXPECT_EQ(both.soundClips.clips[0].id, 3);
 }
 
 TEST(SceneBodyXml, OlderFrameMajorBodiesBecomeLayers) {

@@ -1,5 +1,6 @@
 #include "XmlTestSupport.h"
 
+#include "model/GlobalConstants.h"
 #include "model/SoundClips.h"
 #include "project/SoundClipsXml.h"
 #include "sound/ProjectSoundAssets.h"
@@ -47,12 +48,11 @@ class SoundParams : public testing::TestWithParam<ParamCase> {};
 TEST_P(SoundParams, WriteOnlyWhatDiffersAndReadBack) {
     SoundKey key;
     GetParam().set(key);
-    const QString xml =
-        writtenXml([&](QXmlStreamWriter& w) {
-            w.writeStartElement("K");
-            writeSoundParamsXml(w, key);
-            w.writeEndElement();
-        });
+    const QString xml = writtenXml([&](QXmlStreamWriter& w) {
+        w.writeStartElement("K");
+        writeSoundParamsXml(w, key);
+        w.writeEndElement();
+    });
     const QString written = QString::fromUtf8(GetParam().written);
     EXPECT_EQ(xml, written.isEmpty() ? QStringLiteral("<K/>") : "<K>" + written + "</K>");
     XmlAt at(xml);
@@ -72,34 +72,33 @@ TEST_P(SoundParams, WriteOnlyWhatDiffersAndReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoundParams,
-    testing::Values(
-        ParamCase{"defaults", [](SoundKey&) {}, ""},
-        ParamCase{"volume 0", [](SoundKey& k) { k.volume = 0; }, "<Volume>0</Volume>"},
-        ParamCase{"no delay hides feedback",
-                  [](SoundKey& k) {
-                      k.delay = 0;
-                      k.delayFeedback = 60;
-                  },
-                  ""},
-        ParamCase{"delay with its mix",
-                  [](SoundKey& k) {
-                      k.delay = 10;
-                      k.delayFeedback = 45;
-                      k.delayMix = 50;
-                  },
-                  "<SoundDelay>10</SoundDelay><SoundDelayMix>50</SoundDelayMix>"},
-        ParamCase{"negative fade", [](SoundKey& k) { k.fadeIn = -4; }, ""},
-        ParamCase{"every kind",
-                  [](SoundKey& k) {
-                      k.pitch = -3;
-                      k.reverb = 5;
-                      k.reverbSize = 80;
-                      k.panEnd = -20;
-                      k.trimEnd = 7;
-                  },
-                  "<SoundPitch>-3</SoundPitch><SoundReverb>5</SoundReverb>"
-                  "<SoundReverbSize>80</SoundReverbSize><SoundPanEnd>-20</SoundPanEnd>"
-                  "<SoundTrimEnd>7</SoundTrimEnd>"}));
+    testing::Values(ParamCase{"defaults", [](SoundKey&) {}, ""},
+                    ParamCase{"volume 0", [](SoundKey& k) { k.volume = 0; }, "<Volume>0</Volume>"},
+                    ParamCase{"no delay hides feedback",
+                              [](SoundKey& k) {
+                                  k.delay = 0;
+                                  k.delayFeedback = 60;
+                              },
+                              ""},
+                    ParamCase{"delay with its mix",
+                              [](SoundKey& k) {
+                                  k.delay = 10;
+                                  k.delayFeedback = 45;
+                                  k.delayMix = 50;
+                              },
+                              "<SoundDelay>10</SoundDelay><SoundDelayMix>50</SoundDelayMix>"},
+                    ParamCase{"negative fade", [](SoundKey& k) { k.fadeIn = -4; }, ""},
+                    ParamCase{"every kind",
+                              [](SoundKey& k) {
+                                  k.pitch = -3;
+                                  k.reverb = 5;
+                                  k.reverbSize = 80;
+                                  k.panEnd = -20;
+                                  k.trimEnd = 7;
+                              },
+                              "<SoundPitch>-3</SoundPitch><SoundReverb>5</SoundReverb>"
+                              "<SoundReverbSize>80</SoundReverbSize><SoundPanEnd>-20</SoundPanEnd>"
+                              "<SoundTrimEnd>7</SoundTrimEnd>"}));
 
 TEST(SoundClipsXml, NothingWithoutClipsAndAnEmptyListWithoutSources) {
     EXPECT_EQ(clipsXml(SoundClips(), nullptr, nullptr), QString());
@@ -168,8 +167,8 @@ TEST(SoundClipsXml, FilesNamedByPathAreEmbeddedOnlyWhenTheyHoldAudio) {
                 << xml.toStdString();
             EXPECT_EQ(assets.size(), 1u);
         } else {
-            EXPECT_TRUE(xml.contains(QStringLiteral("<SoundFile>%1</SoundFile></SoundClip>")
-                                         .arg(c.source)))
+            EXPECT_TRUE(
+                xml.contains(QStringLiteral("<SoundFile>%1</SoundFile></SoundClip>").arg(c.source)))
                 << xml.toStdString();
             EXPECT_TRUE(assets.empty()) << c.source.toStdString();
         }
@@ -187,6 +186,18 @@ struct ReadCase {
 };
 
 class SoundClipsRead : public testing::TestWithParam<ReadCase> {};
+
+TEST(SoundClipsXml, StartFramesStayOnTheTimeline) {
+    const SoundClips clips = readClips(QStringLiteral(
+        "<SoundClips><SoundClip id=\"1\" start=\"-40\"><SoundFile>/a.wav</SoundFile></SoundClip>"
+        "<SoundClip id=\"2\" start=\"2147483647\"><SoundFile>/b.wav</SoundFile></SoundClip>"
+        "<SoundClip id=\"3\" start=\"12\"><SoundFile>/c.wav</SoundFile></SoundClip>"
+        "</SoundClips>"));
+    ASSERT_EQ(clips.clips.size(), 3u);
+    EXPECT_EQ(clips.clips[0].startFrame, 0);
+    EXPECT_EQ(clips.clips[1].startFrame, maxTotalFrame);
+    EXPECT_EQ(clips.clips[2].startFrame, 12);
+}
 
 TEST_P(SoundClipsRead, KeepsClipsWithAnIdAndASound) {
     const SoundClips clips = readClips(QString::fromUtf8(GetParam().xml));

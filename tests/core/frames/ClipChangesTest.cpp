@@ -253,6 +253,31 @@ TEST_F(RipOff, RefusesWithoutOneFigureAndAFreeSegment) {
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
+TEST_F(RipOff, FillsOnTornSegmentsGoWithTheirPlaceholders) {
+    Figure& rig = layer().frames.at(0).figures.front();
+    const auto addFill = [&rig](int id, std::vector<int> corners) {
+        Polyfill fill;
+        fill.id = id;
+        fill.segmentIds = std::move(corners);
+        rig.polyfills.push_back(fill);
+        rig.insertPolyfillPlaceholder(id, int(rig.segments.size()));
+    };
+    addFill(1, {1, 2}); // a corner on the torn child
+    addFill(2, {1});    // only on the segment that stays
+    select({1}, 2);
+    director->keys().ripOffSelectedSegment();
+
+    const Figure& source = *layer().frames.at(0).findFigure(1);
+    ASSERT_EQ(source.polyfills.size(), 1u);
+    EXPECT_EQ(source.polyfills.front().id, 2);
+    EXPECT_LT(source.polyfillPlaceholderIndex(1), 0);
+    EXPECT_GE(source.polyfillPlaceholderIndex(2), 0);
+    for (const Polyfill& fill : source.polyfills)
+        for (const int corner : fill.segmentIds)
+            EXPECT_GE(source.segmentIndex(corner), 0) << "fill " << fill.id << " corner " << corner;
+    EXPECT_TRUE(layer().frames.at(0).figures.back().polyfills.empty());
+}
+
 TEST_F(RipOff, TearsTheSegmentAndItsChildrenIntoASelectedFigure) {
     const Figure before = layer().frames.at(0).figures.front();
     const QPointF start = Utilities::instance().segmentPosition(before, before.segments[0]);

@@ -1,0 +1,160 @@
+// The stop-motion commands and the rule that no command is silent.
+#include "ShellTest.h"
+
+#include "core/Commands.h"
+#include "motion/MotionPanel.h"
+#include "panels/KeyframeCaddyPanel.h"
+#include "stopmotion/StopMotionHost.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+QAction* action(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+// Counts the connections of an action's signal; the count is protected in
+// QObject, reached here through a member pointer named by a subclass.
+struct ConnectionCount : QAction {
+    static int of(const QAction* command, const char* signal) {
+        return (command->*(&ConnectionCount::receivers))(signal);
+    }
+};
+
+const char* const pathTools[] = {"stopmotion_path_bypass", "stopmotion_path_move",
+                                 "stopmotion_path",        "stopmotion_path_line",
+                                 "stopmotion_path_rect",   "stopmotion_path_circle"};
+
+std::vector<bool> pathToolChecks() {
+    std::vector<bool> checks;
+    for (const char* id : pathTools)
+        checks.push_back(action(id)->isChecked());
+    return checks;
+}
+
+class StopMotionActionsTest : public ShellTest {
+protected:
+    void TearDown() override {
+        window->setWorkspaceMode(0);
+        StopMotionHost::instance()->setPathsOverlayVisible(false);
+        ShellTest::TearDown();
+    }
+
+    void enterStopMotion() {
+        promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
+        window->setWorkspaceMode(1);
+        ASSERT_EQ(window->workspaceMode(), 1);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(StopMotionActionsTest, EveryCommandHasAHandler) {
+    QStringList silent;
+    for (const QAction* command : Commands::instance()->allActions()) {
+        if (!command || command->menu())
+            continue;
+        if (ConnectionCount::of(command, SIGNAL(triggered(bool))) == 0 &&
+            ConnectionCount::of(command, SIGNAL(toggled(bool))) == 0)
+            silent.append(command->objectName());
+    }
+    EXPECT_TRUE(silent.isEmpty()) << silent.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(StopMotionActionsTest, CommandsWithoutTheCaptureEngineSaySo) {
+    enterStopMotion();
+    QSignalSpy status(Director::instance(), &Director::transientStatusMessage);
+    struct Case {
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"stopmotion_capture", "Capture Frame"},
+        {"stopmotion_go_live", "Go to Live View"},
+        {"stopmotion_delete_last_capture", "Delete Last Capture"},
+        {"stopmotion_place_capture_camera", "Place Capture Camera Here"},
+        {"stopmotion_move_capture_camera_end", "Move Capture Camera to End"},
+        {"stopmotion_high_quality", "High Quality"},
+        {"stopmotion_flip_h", "Flip Canvas Horizontally"},
+        {"stopmotion_difference", "Difference Mode"},
+    };
+    for (const Case& c : cases) {
+        status.clear();
+        QAction* command = action(c.id);
+        ASSERT_TRUE(command->isEnabled()) << c.id;
+        const bool checked = command->isChecked();
+        command->trigger();
+        ASSERT_EQ(status.count(), 1) << c.id;
+        EXPECT_EQ(status.at(0).at(0).toString(),
+                  QString::fromLatin1(c.text) +
+                      QStringLiteral(" is not available in this version."));
+        EXPECT_EQ(command->isChecked(), checked) << c.id << " keeps its check";
+    }
+}
+
+TEST_F(StopMotionActionsTest, PathToolsFollowTheOverlay) {
+    StopMotionHost* host = StopMotionHost::instance();
+    window->setMotionPathPanelVisible(false);
+    ASSERT_FALSE(host->pathToolActive);
+    EXPECT_FALSE(action("stopmotion_path_line")->isEnabled());
+
+    // The motion-path window in Animation shows the overlay: bypass first.
+    window->setMotionPathPanelVisible(true);
+    EXPECT_TRUE(host->pathToolActive);
+    EXPECT_TRUE(action("stopmotion_path_line")->isEnabled());
+    EXPECT_EQ(host->pathTool, 1);
+    EXPECT_EQ(pathToolChecks(), (std::vector<bool>{true, false, false, false, false, false}));
+
+    action("stopmotion_path_line")->trigger();
+    EXPECT_EQ(host->pathTool, 4);
+    EXPECT_EQ(pathToolChecks(), (std::vector<bool>{false, false, false, true, false, false}));
+    // Unchecking the active tool falls back to bypass.
+    action("stopmotion_path_line")->trigger();
+    EXPECT_EQ(host->pathTool, 1);
+    EXPECT_EQ(pathToolChecks(), (std::vector<bool>{true, false, false, false, false, false}));
+    // A tool chosen elsewhere is mirrored.
+    host->setActivePathTool(6);
+    EXPECT_EQ(pathToolChecks(), (std::vector<bool>{false, false, false, false, false, true}));
+
+    window->setMotionPathPanelVisible(false);
+    EXPECT_FALSE(host->pathToolActive);
+    EXPECT_EQ(host->pathTool, 0);
+    EXPECT_FALSE(action("stopmotion_path_bypass")->isEnabled());
+    EXPECT_EQ(pathToolChecks(), std::vector<bool>(6, false));
+}
+
+TEST_F(StopMotionActionsTest, TheOverlayFollowsTheWorkspace) {
+    StopMotionHost* host = StopMotionHost::instance();
+    window->setMotionPathPanelVisible(true);
+    ASSERT_TRUE(host->pathToolActive);
+    window->setWorkspaceMode(2);
+    EXPECT_FALSE(host->pathToolActive) << "Character hides the motion-path window";
+    enterStopMotion();
+    EXPECT_TRUE(host->pathToolActive) << "the capture panel's first page";
+    window->setWorkspaceMode(0);
+    EXPECT_FALSE(host->pathToolActive) << "the window stays hidden after Character";
+}
+
+// ---- First places of the floating panels
+// -----------------------------------------------------------------
+
+TEST_F(StopMotionActionsTest, FloatingPanelsFirstOpenByTheShownWindowsRightEdge) {
+    // The fixture resized the window before showing it; the panels were
+    // floated during construction, when the window had no size yet.
+    const QPoint origin = window->pos();
+    ASSERT_EQ(window->width(), 1280);
+    window->setFramePickerVisible(true);
+    EXPECT_EQ(window->framePicker()->pos(), origin + QPoint(1280 - 300, 80));
+    EXPECT_EQ(window->framePicker()->size(), QSize(260, 420));
+
+    window->setMotionPanelVisible(true);
+    EXPECT_EQ(window->motionPanel()->pos(), origin + QPoint(1280 - 380, 72));
+    EXPECT_EQ(window->motionPanel()->size(), QSize(332, 480));
+    window->setMotionPanelVisible(false);
+}
+
+} // namespace
