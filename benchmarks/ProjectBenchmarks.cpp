@@ -105,17 +105,22 @@ const QByteArray& bodyBytes() {
     return body;
 }
 
+// Every benchmark builds its scene and body before it starts timing: run
+// alone or after others, it measures the same work.
 void BM_WriteSceneBody(benchmark::State& state) {
+    const SaveSnapshot& snapshot = thousandFrames();
+    const qsizetype size = bodyBytes().size();
     for (auto _ : state)
-        benchmark::DoNotOptimize(writeSceneBodyXml(thousandFrames(), nullptr));
-    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+        benchmark::DoNotOptimize(writeSceneBodyXml(snapshot, nullptr));
+    state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_WriteSceneBody)->Unit(benchmark::kMillisecond);
 
 void BM_CompressSceneBody(benchmark::State& state) {
+    const QByteArray& body = bodyBytes();
     for (auto _ : state)
-        benchmark::DoNotOptimize(compressSceneBody(bodyBytes()));
-    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+        benchmark::DoNotOptimize(compressSceneBody(body));
+    state.SetBytesProcessed(state.iterations() * body.size());
 }
 BENCHMARK(BM_CompressSceneBody)->Unit(benchmark::kMillisecond);
 
@@ -134,9 +139,11 @@ void BM_ZlibCompressBody(benchmark::State& state) {
 BENCHMARK(BM_ZlibCompressBody)->Unit(benchmark::kMillisecond);
 
 void BM_BuildProjectContainer(benchmark::State& state) {
+    const SaveSnapshot& snapshot = thousandFrames();
+    const qsizetype size = bodyBytes().size();
     for (auto _ : state)
-        benchmark::DoNotOptimize(buildProjectContainer(thousandFrames()));
-    state.SetBytesProcessed(state.iterations() * bodyBytes().size());
+        benchmark::DoNotOptimize(buildProjectContainer(snapshot));
+    state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_BuildProjectContainer)->Unit(benchmark::kMillisecond);
 
@@ -161,8 +168,10 @@ bool saveProjectFile(const SaveSnapshot& snapshot) {
 }
 
 void BM_SaveProjectFile(benchmark::State& state) {
+    const SaveSnapshot& snapshot = fourFiguresAFrame();
+    fourFiguresBodySize();
     for (auto _ : state) {
-        if (!saveProjectFile(fourFiguresAFrame())) {
+        if (!saveProjectFile(snapshot)) {
             state.SkipWithError("the project could not be saved");
             break;
         }
@@ -174,6 +183,7 @@ BENCHMARK(BM_SaveProjectFile)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProjectFile(benchmark::State& state) {
     const SaveSnapshot& snapshot = fourFiguresAFrame();
+    fourFiguresBodySize();
     if (!saveProjectFile(snapshot)) {
         state.SkipWithError("the project could not be saved");
         return;
