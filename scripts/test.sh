@@ -33,8 +33,11 @@ echo "tests took $((tested - built)) s"
 if [[ "${VEXLORA_SANITIZE:-1}" != 0 ]]; then
     sanitized="${VEXLORA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
     if [[ ! -f "$sanitized/CMakeCache.txt" ]]; then
+        # Line tables are all the sanitizers' reports need, and they build
+        # far faster than full debug information.
         cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DVEXLORA_SANITIZE=ON
+            -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+            -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVEXLORA_SANITIZE=ON
     fi
     # Leaks of the libraries we load (fontconfig, Mesa, GStreamer) are not
     # ours to fix; memory errors and undefined behaviour fail the test, or

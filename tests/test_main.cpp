@@ -45,6 +45,10 @@ int main(int argc, char** argv)
         if (!prepareRegistry && QFileInfo::exists(QString::fromLocal8Bit(registry)))
             qputenv("GST_REGISTRY_UPDATE", "no");
     }
+    // PipeWire's device monitor has hung Qt Multimedia's start-up in a test
+    // process that reaches no PipeWire daemon; the tests list no devices.
+    if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+        qputenv("GST_PLUGIN_FEATURE_RANK", "pipewiredeviceprovider:NONE");
     if (prepareRegistry)
         return mediaPlayerAvailable() ? 0 : 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
