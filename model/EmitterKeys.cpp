@@ -56,16 +56,14 @@ std::pair<double, double> pairAt(const std::vector<Key>& keys, double x,
     return {v[0], v[1]};
 }
 
-template <typename Key>
-int indexOf(const std::vector<Key>& keys, int frame) {
+template <typename Key> int indexOf(const std::vector<Key>& keys, int frame) {
     for (std::size_t i = 0; i < keys.size(); ++i)
         if (keys[i].frame == frame)
             return int(i);
     return -1;
 }
 
-template <typename Key>
-void setPair(std::vector<Key>& keys, int frame, double a, double b) {
+template <typename Key> void setPair(std::vector<Key>& keys, int frame, double a, double b) {
     if (const int i = indexOf(keys, frame); i >= 0) {
         assign(keys[std::size_t(i)], a, b);
         return;
@@ -138,11 +136,8 @@ QPointF emitterAreaAt(const SceneFx& fx, double frame) {
     return {w, h};
 }
 
-void setEmitterLocation(SceneFx& fx, int frame, const EmitterLocation& location) {
-    if (!fx.emitterMotion.empty()) {
-        setEmitterMotionKey(fx.emitterMotion, frame, location.x, location.y, location.x2,
-                            location.y2);
-    } else if (fx.kind == SceneFx::Light) {
+void setEmitterStaticLocation(SceneFx& fx, const EmitterLocation& location) {
+    if (fx.kind == SceneFx::Light) {
         fx.lightStartX = location.x;
         fx.lightStartY = location.y;
         fx.lightEndX = location.x2;
@@ -151,6 +146,14 @@ void setEmitterLocation(SceneFx& fx, int frame, const EmitterLocation& location)
         fx.particlePosX = location.x;
         fx.particlePosY = location.y;
     }
+}
+
+void setEmitterLocation(SceneFx& fx, int frame, const EmitterLocation& location) {
+    if (!fx.emitterMotion.empty())
+        setEmitterMotionKey(fx.emitterMotion, frame, location.x, location.y, location.x2,
+                            location.y2);
+    else
+        setEmitterStaticLocation(fx, location);
 }
 
 int lightModeOf(const SceneFx& fx) {
@@ -173,9 +176,14 @@ double lightRingRadius(const SceneFx& fx, int sceneWidth, int sceneHeight, bool&
             return std::max(base * fx.lightArcRadius, 1.0);
         }
         break;
-    case 2: ringIndex = 1; return std::max(base * fx.lightPulseRadius, 1.0);
-    case 3: ringIndex = 2; return std::max(fx.lightOrbRadius, 1.0);
-    default: break;
+    case 2:
+        ringIndex = 1;
+        return std::max(base * fx.lightPulseRadius, 1.0);
+    case 3:
+        ringIndex = 2;
+        return std::max(fx.lightOrbRadius, 1.0);
+    default:
+        break;
     }
     hasRing = false;
     ringIndex = -1;

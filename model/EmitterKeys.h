@@ -41,6 +41,8 @@ EmitterLocation emitterLocationAt(const SceneFx& fx, double frame);
 QPointF emitterAreaAt(const SceneFx& fx, double frame);
 // Keys the frame when the effect has motion keys, else moves the stored location.
 void setEmitterLocation(SceneFx& fx, int frame, const EmitterLocation& location);
+// The stored location the emitter keeps when it has no location keys.
+void setEmitterStaticLocation(SceneFx& fx, const EmitterLocation& location);
 // The light's mode read into 0..3.
 int lightModeOf(const SceneFx& fx);
 // A bolt (mode 0, or mode 1 without the ring) runs to an end point.

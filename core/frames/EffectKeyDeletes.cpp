@@ -9,6 +9,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxClipResolve.h"
+#include "model/EmitterKeys.h"
 
 #include <algorithm>
 
@@ -86,15 +87,7 @@ bool removeEmitterKeysAt(SceneFx& fx, const QString& name, int frame) {
     bool removed = false;
     if (name.isEmpty() || name == QLatin1String("location"))
         removed |= removeEmitterKeyAt(fx.emitterMotion, frame, [&fx](const EmitterMotionKey& k) {
-            if (fx.kind == SceneFx::Light) {
-                fx.lightStartX = k.x;
-                fx.lightStartY = k.y;
-                fx.lightEndX = k.x2;
-                fx.lightEndY = k.y2;
-            } else {
-                fx.particlePosX = k.x;
-                fx.particlePosY = k.y;
-            }
+            setEmitterStaticLocation(fx, {k.x, k.y, k.x2, k.y2});
         });
     if (name.isEmpty() || name == QLatin1String("size"))
         removed |= removeEmitterKeyAt(fx.emitterSize, frame, [&fx](const EmitterSizeKey& k) {
