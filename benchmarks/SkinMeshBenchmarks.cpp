@@ -24,7 +24,7 @@ QPixmap blobPicture(QColor colour) {
     return QPixmap::fromImage(image);
 }
 
-const SkinPicture picture{false, 1024, 1024, 1};
+const SkinPictureSpace picture{false, 1024, 1024, 1};
 
 void ImageSkinMesh_rest(benchmark::State& state) {
     // Two pictures in turn: every call builds a rest mesh.

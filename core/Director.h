@@ -12,7 +12,7 @@
 #include "core/OptionalWarning.h"
 #include "core/TimelineRowSelection.h"
 #include "core/ToolColorSlot.h"
-#include "core/canvasedit/CachedMesh.h"
+#include "core/canvasedit/CachedInkMesh.h"
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
@@ -1368,8 +1368,8 @@ public:
     // ---- Render caches ------------------------------------------------------------------------
     // Ink meshes of figures and brush meshes of segments, and the content
     // indexes that let another frame reuse them.
-    std::map<FigureMeshKey, CachedMesh> figureMeshCache;
-    std::map<SegmentMeshKey, CachedMesh> segmentMeshCache;
+    std::map<FigureMeshKey, CachedInkMesh> figureMeshCache;
+    std::map<SegmentMeshKey, CachedInkMesh> segmentMeshCache;
     std::map<MeshContentKey, FigureMeshKey> figureMeshIndex;
     std::map<MeshContentKey, SegmentMeshKey> segmentMeshIndex;
     // Drawing render hashes by (layer index, figure id) at their last mesh build.

@@ -70,7 +70,7 @@ TEST_F(DirectorTest, FigureCacheInvalidationsAndMeshOffsets) {
     director->outlinePathCache[{3, 0, 7}] = QPainterPath();
     director->outlinePathCache[{3, 0, 8}] = QPainterPath();
     director->figurePixmapCache[{3, 0, 7}] = QPixmap();
-    CachedMesh mesh;
+    CachedInkMesh mesh;
     mesh.vertices = {1.0f, 2.0f};
     mesh.generation = director->renderGeneration;
     director->figureMeshCache[{3, 0, 7}] = mesh;
