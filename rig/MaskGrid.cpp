@@ -86,9 +86,9 @@ std::vector<float> squaredDistanceTransform(const std::vector<std::uint8_t>& mas
     for (std::size_t i = 0; i < cells; ++i)
         if (mask[i])
             f[i] = 0.0;
-    const int n = std::max(columns, rows);
-    std::vector<double> in(std::size_t(n)), out(std::size_t(n)), z(std::size_t(n) + 1);
-    std::vector<int> v(std::size_t(n));
+    const std::size_t n = std::size_t(std::max(columns, rows));
+    std::vector<double> in(n), out(n), z(n + 1);
+    std::vector<int> v(n);
     for (int j = 0; j < columns; ++j) {
         for (int i = 0; i < rows; ++i)
             in[std::size_t(i)] = f[std::size_t(i) * std::size_t(columns) + std::size_t(j)];

@@ -399,7 +399,7 @@ void prepareTwoStepSolver(TwoStepSolverState& state, const std::vector<SkinBone>
             continue;
         valid.push_back({int(a), int(b), int(c)});
     }
-    std::vector<int> parent(std::size_t(n));
+    std::vector<int> parent(mesh.points.size());
     std::iota(parent.begin(), parent.end(), 0);
     const auto find = [&parent](int i) {
         int root = i;
@@ -419,7 +419,7 @@ void prepareTwoStepSolver(TwoStepSolverState& state, const std::vector<SkinBone>
                 parent[std::size_t(r1)] = r0;
         }
     }
-    std::vector<int> patchOfRoot(std::size_t(n), -1), local(std::size_t(n), -1);
+    std::vector<int> patchOfRoot(mesh.points.size(), -1), local(mesh.points.size(), -1);
     for (const auto& tri : valid) {
         const int root = find(tri[0]);
         if (patchOfRoot[std::size_t(root)] < 0) {

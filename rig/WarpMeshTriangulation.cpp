@@ -127,7 +127,7 @@ bool triangulateWarpMesh(const std::vector<WarpOutline>& loops, double d, const 
         cdt.insert(indexed.begin(), indexed.end());
         std::vector<Cdt::Vertex_handle> handles(vertices.size());
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-            handles[v->info()] = v;
+            handles[v->info()] = Cdt::Vertex_handle(v);
         for (const auto& [a, b] : constraints) {
             if (handles[a] != Cdt::Vertex_handle() && handles[b] != Cdt::Vertex_handle() &&
                 handles[a] != handles[b])
@@ -141,7 +141,7 @@ bool triangulateWarpMesh(const std::vector<WarpOutline>& loops, double d, const 
         mesh.points = vertices;
         // Vertices made where constraints crossed follow the inputs.
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-            if (v->info() >= vertices.size() || handles[v->info()] != v) {
+            if (v->info() >= vertices.size() || handles[v->info()] != Cdt::Vertex_handle(v)) {
                 v->info() = mesh.points.size();
                 mesh.points.emplace_back(v->point().x(), v->point().y());
             }

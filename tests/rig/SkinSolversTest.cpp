@@ -241,8 +241,9 @@ TEST(SkinDeformJobs, TrianglesDrawAlongTheirBones) {
             3;
         const int bone = x < 100 ? 1 : 2;
         EXPECT_GE(bone, lastBone);
-        if (bone == lastBone)
+        if (bone == lastBone) {
             EXPECT_GE(x, last - 13) << "start to end along a bone";
+        }
         last = x;
         lastBone = bone;
     }
