@@ -5,13 +5,21 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "library/LibraryService.h"
 #include "panels/Controls.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "panels/TopBar.h"
+#include "project/ProjectFileService.h"
+#include "render/OpenGLProbe.h"
 #include "settings/AboutPopup.h"
 #include "stopmotion/ReferenceWindow.h"
 #include "stopmotion/StopMotionSession.h"
@@ -30,6 +38,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 MainWindow::MainWindow(QWidget* parent)
     : DirectorWindow(parent) {
     ensureWindowAgent(this);
@@ -41,12 +51,12 @@ MainWindow::MainWindow(QWidget* parent)
     m_settings.syncSettings();
 
     Director* director = Director::instance();
-    director->setMainWindow(this);
+    director->frames().setMainWindow(this);
     m_viewer = new Viewer(this);
     m_viewer->temporaryTools = this;
     director->viewer = m_viewer;
     m_viewer->director = director;
-    director->refreshFirstThumbnail();
+    director->exports().refreshFirstThumbnail();
     m_undo = Undo::instance();
 
     // The bars and panels look the commands up while they are built.
@@ -75,8 +85,8 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::syncDrawingToolAvailability);
     connect(director, &Director::updateTitle, this, &MainWindow::updateWindowTitle);
 
-    director->loadRecentFiles();
-    director->firstFrame();
+    director->projectFiles().loadRecentFiles();
+    director->playback().firstFrame();
 
     openCommandLineProject();
     updateWindowTitle();
@@ -110,7 +120,7 @@ void MainWindow::buildWidgetTree() {
     optionsBar->setMovable(false);
     optionsBar->addWidget(m_topBar);
     addToolBar(Qt::TopToolBarArea, optionsBar);
-    director->setTopBar(m_topBar);
+    director->toolSettings().setTopBar(m_topBar);
 
     m_toolsBar = new Toolbar(this);
     addToolBar(Qt::LeftToolBarArea, m_toolsBar);
@@ -118,7 +128,7 @@ void MainWindow::buildWidgetTree() {
     m_properties = new Properties(this);
     m_properties->setObjectName(QStringLiteral("PropertiesPanel"));
     director->properties = m_properties;
-    director->setLibrary(m_properties->library());
+    director->libraries().setLibrary(m_properties->library());
 
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
@@ -206,7 +216,7 @@ void MainWindow::openCommandLineProject() {
     const QString path = projectArgument(QCoreApplication::arguments());
     // A project that could not be opened leaves the start-up dialog to offer
     // the next step.
-    m_showStartupDialog = path.isEmpty() || !Director::instance()->openProject(path);
+    m_showStartupDialog = path.isEmpty() || !Director::instance()->projectFiles().openProject(path);
 }
 
 QString MainWindow::windowTitleFor(const QString& projectPath, bool modified) {
@@ -218,15 +228,15 @@ QString MainWindow::windowTitleFor(const QString& projectPath, bool modified) {
 
 void MainWindow::updateWindowTitle() {
     const Director* director = Director::instance();
-    setWindowTitle(windowTitleFor(director->getProjectPath(), director->modified));
+    setWindowTitle(windowTitleFor(director->projectFiles().getProjectPath(), director->modified));
 }
 
 bool MainWindow::projectHasStopMotionLayer() const {
     const Director* director = Director::instance();
-    const std::vector<Layer>& layers = director->characterWorkspaceActive
-                                           ? director->characterLayersAside
-                                       : director->editingClip ? director->sceneLayersAside
-                                                               : director->layers;
+    const std::vector<Layer>& layers =
+        director->clips().characterWorkspaceActive ? director->clips().characterLayersAside
+        : director->clips().editingClip            ? director->clips().sceneLayersAside
+                                                   : director->layers;
     return std::any_of(layers.begin(), layers.end(),
                        [](const Layer& layer) { return layer.role == Layer::StopMotion; });
 }
@@ -255,11 +265,18 @@ void MainWindow::checkOpenGLRequirement() {
     if (!m_viewer)
         return;
     QString reason;
-    if (Viewer::checkOpenGLSupport(m_viewer, &reason))
-        return;
-    QMessageBox::warning(
-        this, tr("OpenGL Required"),
+    if (!Viewer::checkOpenGLSupport(m_viewer, &reason))
+        reportOpenGLRequired(this, reason);
+}
+
+void MainWindow::reportOpenGLRequired(QWidget* parent, const QString& reason) {
+    const QString title = tr("OpenGL Required");
+    const QString text =
         reason + QStringLiteral("\n\n") +
-            tr("Vexlora requires OpenGL 3.2 or newer for drawing, stamp brushes, and export. "
-               "The app may not work correctly until your graphics drivers are updated."));
+        tr("Vexlora requires OpenGL 3.2 or newer for drawing, stamp brushes, and export. "
+           "The app may not work correctly until your graphics drivers are updated.");
+    std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+    std::fflush(stderr);
+    if (!isHeadlessPlatform())
+        QMessageBox::warning(parent, title, text);
 }

@@ -130,6 +130,9 @@ public:
     void runDeferredStartup();
     // Warns when the canvas lacks OpenGL 3.2.
     void checkOpenGLRequirement();
+    // The "OpenGL Required" message with the reason: on the error stream, and
+    // in a warning box where the platform shows windows.
+    static void reportOpenGLRequired(QWidget* parent, const QString& reason);
     // The start-up dialog flow: a new scene or a project to open, and the
     // timeline mode; skipped when the command line opened a project.
     void runStartupPopup();

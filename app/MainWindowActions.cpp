@@ -5,8 +5,16 @@
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/figures/FigureEditService.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/Properties.h"
+#include "project/ProjectFileService.h"
 #include "settings/ShortcutStore.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
@@ -107,16 +115,16 @@ void MainWindow::createActionGroups() {
     for (int kind = 0; kind < 5; ++kind) {
         QAction* variant = findAction(shapeIds[kind]);
         variant->setIcon(paintShapeToolIcon(kind, false));
-        variant->setChecked(kind == director->shapeKind);
+        variant->setChecked(kind == director->tools().shapeKind);
         m_shapeVariants->addAction(variant);
         connect(variant, &QAction::triggered, this, [this, kind] {
-            Director::instance()->shapeKind = kind;
+            Director::instance()->tools().shapeKind = kind;
             if (QAction* tool = findAction("shape_tool"))
                 tool->setIcon(paintShapeToolIcon(kind, true));
             shapeToolPressed(false);
         });
     }
-    findAction("shape_tool")->setIcon(paintShapeToolIcon(director->shapeKind, true));
+    findAction("shape_tool")->setIcon(paintShapeToolIcon(director->tools().shapeKind, true));
 
     // The dot-handle sizes: one checked, the switch's icon showing it.
     m_dotSizes = new QActionGroup(this);
@@ -129,7 +137,7 @@ void MainWindow::createActionGroups() {
         size->setChecked(mode == dotMode);
         m_dotSizes->addAction(size);
         connect(size, &QAction::triggered, this, [mode] {
-            Director::instance()->setDotDisplayMode(mode);
+            Director::instance()->display().setDotDisplayMode(mode);
             if (QAction* dots = findAction("show_dot_handles"))
                 dots->setIcon(paintDotHandlesIcon(mode, true));
         });
@@ -143,33 +151,36 @@ void MainWindow::bindActionHandlers() {
         connect(findAction(id), &QAction::triggered, receiver, slot);
     };
 
-    onTrigger("play", director, &Director::togglePlay);
+    onTrigger("play", &director->playback(), &PlaybackService::togglePlay);
     onTrigger("loop", this, &MainWindow::toggleLoop);
     onTrigger("pick_across_layers", this, &MainWindow::togglePickAcrossLayers);
-    onTrigger("short_play", director, &Director::shortPlay);
+    onTrigger("short_play", &director->playback(), &PlaybackService::shortPlay);
     onTrigger("play_fifty", this, &MainWindow::playFifty);
     bindStopMotionActions();
 
-    onTrigger("select_all_frames", director, &Director::selectAllFrames);
-    onTrigger("select_frames_to_end", director, &Director::selectFramesToEnd);
-    onTrigger("select_frames_to_beginning", director, &Director::selectFramesToBeginning);
-    onTrigger("add_selection_backward", director, &Director::addSelectionBackward);
-    onTrigger("add_selection_forward", director, &Director::addSelectionForward);
-    onTrigger("prev_frame", director, &Director::prevFrame);
-    onTrigger("next_frame", director, &Director::nextFrame);
-    onTrigger("prev_keyframe", director, &Director::prevKeyframe);
-    onTrigger("next_keyframe", director, &Director::nextKeyframe);
-    onTrigger("first_frame", director, &Director::firstFrame);
-    onTrigger("last_frame", director, &Director::lastFrame);
+    onTrigger("select_all_frames", &director->playback(), &PlaybackService::selectAllFrames);
+    onTrigger("select_frames_to_end", &director->playback(), &PlaybackService::selectFramesToEnd);
+    onTrigger("select_frames_to_beginning", &director->playback(),
+              &PlaybackService::selectFramesToBeginning);
+    onTrigger("add_selection_backward", &director->playback(),
+              &PlaybackService::addSelectionBackward);
+    onTrigger("add_selection_forward", &director->playback(),
+              &PlaybackService::addSelectionForward);
+    onTrigger("prev_frame", &director->playback(), &PlaybackService::prevFrame);
+    onTrigger("next_frame", &director->playback(), &PlaybackService::nextFrame);
+    onTrigger("prev_keyframe", &director->playback(), &PlaybackService::prevKeyframe);
+    onTrigger("next_keyframe", &director->playback(), &PlaybackService::nextKeyframe);
+    onTrigger("first_frame", &director->playback(), &PlaybackService::firstFrame);
+    onTrigger("last_frame", &director->playback(), &PlaybackService::lastFrame);
 
-    onTrigger("save", director, [director] { director->save(); });
-    onTrigger("save_as", director, [director] { director->saveAs(); });
-    onTrigger("copy", director, &Director::copy);
-    onTrigger("paste_after", director, &Director::pasteAfter);
-    onTrigger("paste", director, &Director::paste);
-    onTrigger("paste_insert", director, &Director::pasteInsert);
-    onTrigger("cut", director, &Director::cut);
-    onTrigger("open", director, [director] { director->openProject(QString()); });
+    onTrigger("save", director, [director] { director->projectFiles().save(); });
+    onTrigger("save_as", director, [director] { director->projectFiles().saveAs(); });
+    onTrigger("copy", &director->keys(), &KeyEditService::copy);
+    onTrigger("paste_after", &director->keys(), &KeyEditService::pasteAfter);
+    onTrigger("paste", &director->keys(), &KeyEditService::paste);
+    onTrigger("paste_insert", &director->keys(), &KeyEditService::pasteInsert);
+    onTrigger("cut", &director->keys(), &KeyEditService::cut);
+    onTrigger("open", director, [director] { director->projectFiles().openProject(QString()); });
     onTrigger("new", this, &MainWindow::newScene);
     connect(findAction("hide_panels"), &QAction::toggled, this, &MainWindow::hidePanelsToggled);
     onTrigger("keyframe_caddy_toggle", this, &MainWindow::setFramePickerVisible);
@@ -177,30 +188,30 @@ void MainWindow::bindActionHandlers() {
     onTrigger("motion_path_panel_toggle", this, &MainWindow::setMotionPathPanelVisible);
     onTrigger("motion_capture", this, &MainWindow::setMotionPanelVisible);
     onTrigger("actual_size", m_viewer, &Viewer::actualSize);
-    onTrigger("toggle_marker", director, &Director::toggleMarker);
-    onTrigger("next_marker_color", director, &Director::nextMarkerColor);
-    onTrigger("green_marker", director, &Director::greenMarker);
-    onTrigger("blue_marker", director, &Director::blueMarker);
-    onTrigger("yellow_marker", director, &Director::yellowMarker);
-    onTrigger("cyan_marker", director, &Director::cyanMarker);
-    onTrigger("magenta_marker", director, &Director::magentaMarker);
-    onTrigger("gray_marker", director, &Director::grayMarker);
-    onTrigger("red_marker", director, &Director::redMarker);
-    onTrigger("white_marker", director, &Director::whiteMarker);
-    onTrigger("black_marker", director, &Director::blackMarker);
-    onTrigger("next_marker", director, &Director::nextMarker);
-    onTrigger("previous_marker", director, &Director::previousMarker);
-    onTrigger("clear_all_markers", director, &Director::clearAllMarkers);
+    onTrigger("toggle_marker", &director->markerCommands(), &MarkerService::toggleMarker);
+    onTrigger("next_marker_color", &director->markerCommands(), &MarkerService::nextMarkerColor);
+    onTrigger("green_marker", &director->markerCommands(), &MarkerService::greenMarker);
+    onTrigger("blue_marker", &director->markerCommands(), &MarkerService::blueMarker);
+    onTrigger("yellow_marker", &director->markerCommands(), &MarkerService::yellowMarker);
+    onTrigger("cyan_marker", &director->markerCommands(), &MarkerService::cyanMarker);
+    onTrigger("magenta_marker", &director->markerCommands(), &MarkerService::magentaMarker);
+    onTrigger("gray_marker", &director->markerCommands(), &MarkerService::grayMarker);
+    onTrigger("red_marker", &director->markerCommands(), &MarkerService::redMarker);
+    onTrigger("white_marker", &director->markerCommands(), &MarkerService::whiteMarker);
+    onTrigger("black_marker", &director->markerCommands(), &MarkerService::blackMarker);
+    onTrigger("next_marker", &director->markerCommands(), &MarkerService::nextMarker);
+    onTrigger("previous_marker", &director->markerCommands(), &MarkerService::previousMarker);
+    onTrigger("clear_all_markers", &director->markerCommands(), &MarkerService::clearAllMarkers);
     onTrigger("advanced_timeline", this, &MainWindow::toggleAdvancedTimeline);
     onTrigger("undo", m_undo, &Undo::undoIt);
     onTrigger("redo", m_undo, &Undo::redo);
-    onTrigger("duplicate", director, [director] { director->duplicate(); });
-    onTrigger("delete", director, &Director::deletePressed);
-    onTrigger("ripple_delete", director, &Director::rippleDeletePressed);
-    onTrigger("enter_action", director, [director] { director->enterCommand(); });
+    onTrigger("duplicate", director, [director] { director->keys().duplicate(); });
+    onTrigger("delete", &director->figures(), &FigureEditService::deletePressed);
+    onTrigger("ripple_delete", &director->figures(), &FigureEditService::rippleDeletePressed);
+    onTrigger("enter_action", director, [director] { director->tools().enterCommand(); });
     onTrigger("new_frame", this, &MainWindow::addFrame);
-    onTrigger("cancel", director, &Director::cancel);
-    onTrigger("recover", director, &Director::recover);
+    onTrigger("cancel", &director->tools(), &ToolService::cancel);
+    onTrigger("recover", &director->projectFiles(), &ProjectFileService::recover);
     onTrigger("open_backups", this, &MainWindow::openBackups);
 
     bindToolActions();
@@ -209,32 +220,37 @@ void MainWindow::bindActionHandlers() {
     bindFigureAndLibraryActions();
 
     // The time-axis and key commands of the timeline.
-    onTrigger("blank_frame", director, &Director::blankFrame);
-    onTrigger("explode_tweens", director, &Director::explodeSelectedTweens);
-    onTrigger("tween_frame", director, &Director::addTweenedFrame50);
-    onTrigger("custom_tween_frame", director, &Director::addCustomTweenedFrame);
-    onTrigger("insert_tweened_frames", director, &Director::insertTweenedFrames);
-    onTrigger("tween_from_frame", director, &Director::tweenFromFrame);
-    onTrigger("tween_pos_from_frame", director, &Director::tweenPositionFromFrame);
-    onTrigger("add_blank_frames", director, &Director::addBlankFrames);
-    onTrigger("copy_layer", director, &Director::copyLayer);
-    onTrigger("copy_to_frames", director, &Director::copyToFrames);
-    onTrigger("copy_to_all_frames", director, &Director::copyToAllFrames);
-    onTrigger("copy_position_to_frames", director, &Director::copyPositionToFrames);
-    onTrigger("delete_from_frames", director, &Director::deleteFromFrames);
-    onTrigger("replace_in_frames", director, &Director::replaceInFrames);
-    onTrigger("create_cycle", director, &Director::createCycle);
+    onTrigger("blank_frame", &director->keys(), &KeyEditService::blankFrame);
+    onTrigger("explode_tweens", &director->keys(), &KeyEditService::explodeSelectedTweens);
+    onTrigger("tween_frame", &director->keys(), &KeyEditService::addTweenedFrame50);
+    onTrigger("custom_tween_frame", &director->keys(), &KeyEditService::addCustomTweenedFrame);
+    onTrigger("insert_tweened_frames", &director->keys(), &KeyEditService::insertTweenedFrames);
+    onTrigger("tween_from_frame", &director->keys(), &KeyEditService::tweenFromFrame);
+    onTrigger("tween_pos_from_frame", &director->keys(), &KeyEditService::tweenPositionFromFrame);
+    onTrigger("add_blank_frames", &director->keys(), &KeyEditService::addBlankFrames);
+    onTrigger("copy_layer", &director->keys(), &KeyEditService::copyLayer);
+    onTrigger("copy_to_frames", &director->keys(), &KeyEditService::copyToFrames);
+    onTrigger("copy_to_all_frames", &director->keys(), &KeyEditService::copyToAllFrames);
+    onTrigger("copy_position_to_frames", &director->keys(), &KeyEditService::copyPositionToFrames);
+    onTrigger("delete_from_frames", &director->keys(), &KeyEditService::deleteFromFrames);
+    onTrigger("replace_in_frames", &director->keys(), &KeyEditService::replaceInFrames);
+    onTrigger("create_cycle", &director->keys(), &KeyEditService::createCycle);
     onTrigger("new_zelk", director, &Director::newZelk);
     onTrigger("scene_resolution", director, &Director::sceneResolution);
-    onTrigger("remember_frame_rate", director, &Director::rememberFrameRate);
-    onTrigger("live_physics_debug_overlay", director, &Director::showLivePhysicsDebugOverlay);
+    onTrigger("remember_frame_rate", &director->playback(), &PlaybackService::rememberFrameRate);
+    onTrigger("live_physics_debug_overlay", &director->display(),
+              &DisplayService::showLivePhysicsDebugOverlay);
 
     // The frame commands always move keys; the arrow commands move them only
     // while the frame strip holds the keys.
-    onTrigger("frame_move_left", director, [director] { director->nudgeSelectedKeys(-1); });
-    onTrigger("frame_move_right", director, [director] { director->nudgeSelectedKeys(1); });
-    onTrigger("frame_ripple_retime_left", director, [director] { director->rippleNudgeKey(-1); });
-    onTrigger("frame_ripple_retime_right", director, [director] { director->rippleNudgeKey(1); });
+    onTrigger("frame_move_left", director,
+              [director] { director->keyDrags().nudgeSelectedKeys(-1); });
+    onTrigger("frame_move_right", director,
+              [director] { director->keyDrags().nudgeSelectedKeys(1); });
+    onTrigger("frame_ripple_retime_left", director,
+              [director] { director->keyDrags().rippleNudgeKey(-1); });
+    onTrigger("frame_ripple_retime_right", director,
+              [director] { director->keyDrags().rippleNudgeKey(1); });
     bindCanvasCommandActions();
     bindContentActions();
 }
@@ -318,16 +334,16 @@ void MainWindow::bindViewActions() {
     connect(findAction("mute"), &QAction::triggered, this, &MainWindow::toggleSound);
     // Toggles of the Director's own flags report through triggered, so a
     // slot that sets its action's check from code is not entered again.
-    const std::pair<const char*, void (Director::*)(bool)> toggles[] = {
-        {"toggle_middle_dots", &Director::toggleMiddleDots},
-        {"show_dot_handles", &Director::toggleShowDots},
-        {"rule_of_thirds", &Director::toggleRuleOfThirds},
-        {"show_overlays", &Director::toggleOverlays},
-        {"high_quality", &Director::toggleHighQuality},
-        {"prev_onion", &Director::togglePreviousOnionSkin},
-        {"next_onion", &Director::toggleNextOnionSkin},
-        {"onion_skin", &Director::setOnionSkinEnabled},
+    const std::pair<const char*, void (DisplayService::*)(bool)> toggles[] = {
+        {"toggle_middle_dots", &DisplayService::toggleMiddleDots},
+        {"show_dot_handles", &DisplayService::toggleShowDots},
+        {"rule_of_thirds", &DisplayService::toggleRuleOfThirds},
+        {"show_overlays", &DisplayService::toggleOverlays},
+        {"high_quality", &DisplayService::toggleHighQuality},
+        {"prev_onion", &DisplayService::togglePreviousOnionSkin},
+        {"next_onion", &DisplayService::toggleNextOnionSkin},
+        {"onion_skin", &DisplayService::setOnionSkinEnabled},
     };
     for (const auto& [id, slot] : toggles)
-        connect(findAction(id), &QAction::triggered, director, slot);
+        connect(findAction(id), &QAction::triggered, &director->display(), slot);
 }

@@ -3,6 +3,11 @@
 #include "app/TextInputFocus.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/ImportExportService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/PlaybackService.h"
 
 #include <QAction>
 
@@ -32,20 +37,20 @@ const ArrowCommand arrowCommands[] = {
     {"snap_right", 1, 0, true, false, nullptr},
     {"snap_up", 0, -1, true, false, nullptr},
     {"snap_down", 0, 1, true, false, nullptr},
-    {"slide_small_left", -1, 0, false, false, [](Director& d) { d.nudgeSelectedKeys(-1); }},
-    {"slide_small_right", 1, 0, false, false, [](Director& d) { d.nudgeSelectedKeys(1); }},
+    {"slide_small_left", -1, 0, false, false, [](Director& d) { d.keyDrags().nudgeSelectedKeys(-1); }},
+    {"slide_small_right", 1, 0, false, false, [](Director& d) { d.keyDrags().nudgeSelectedKeys(1); }},
     {"slide_small_up", 0, -1, false, false, nullptr},
     {"slide_small_down", 0, 1, false, false, nullptr},
-    {"nudge_small_left", -1, 0, false, true, [](Director& d) { d.prevFrame(); }},
-    {"nudge_small_right", 1, 0, false, true, [](Director& d) { d.nextFrame(); }},
+    {"nudge_small_left", -1, 0, false, true, [](Director& d) { d.playback().prevFrame(); }},
+    {"nudge_small_right", 1, 0, false, true, [](Director& d) { d.playback().nextFrame(); }},
     {"nudge_small_up", 0, -1, false, true, nullptr},
     {"nudge_small_down", 0, 1, false, true, nullptr},
     {"nudge_left", -0.2, 0, false, true, nullptr},
     {"nudge_right", 0.2, 0, false, true, nullptr},
     {"nudge_up", 0, -0.2, false, true, nullptr},
     {"nudge_down", 0, 0.2, false, true, nullptr},
-    {"nudge_big_left", -10, 0, false, true, [](Director& d) { d.rippleNudgeKey(-1); }},
-    {"nudge_big_right", 10, 0, false, true, [](Director& d) { d.rippleNudgeKey(1); }},
+    {"nudge_big_left", -10, 0, false, true, [](Director& d) { d.keyDrags().rippleNudgeKey(-1); }},
+    {"nudge_big_right", 10, 0, false, true, [](Director& d) { d.keyDrags().rippleNudgeKey(1); }},
     {"nudge_big_up", 0, -10, false, true, nullptr},
     {"nudge_big_down", 0, 10, false, true, nullptr},
 };
@@ -63,41 +68,42 @@ void MainWindow::bindCanvasCommandActions() {
         onTrigger(command.id, director, [director, &command] {
             // The frame strip takes left and right while it holds the keys
             // and no text field has the keyboard.
-            if (command.frameStep && director->keysTakeNudges() && !isTextInputFocused())
+            if (command.frameStep && director->keyDrags().keysTakeNudges() && !isTextInputFocused())
                 command.frameStep(*director);
             else if (command.snap)
-                director->snap(command.dx, command.dy);
+                director->figures().snap(command.dx, command.dy);
             else
-                director->nudge(command.dx, command.dy, command.keepLength);
+                director->figures().nudge(command.dx, command.dy, command.keepLength);
         });
     }
 
-    onTrigger("finalize_edit_group", director, [director] { director->endEditGroup(false); });
-    onTrigger("cancel_edit_group", director, [director] { director->endEditGroup(true); });
-    onTrigger("edit_group", director, [director] { director->editSelectedClip(); });
-    onTrigger("create_group", director, [director] { director->convertToClip(); });
-    onTrigger("new_blank_clip", director, [director] { director->newBlankClip(); });
+    onTrigger("finalize_edit_group", director,
+              [director] { director->clips().endEditGroup(false); });
+    onTrigger("cancel_edit_group", director, [director] { director->clips().endEditGroup(true); });
+    onTrigger("edit_group", director, [director] { director->clips().editSelectedClip(); });
+    onTrigger("create_group", director, [director] { director->clips().convertToClip(); });
+    onTrigger("new_blank_clip", director, [director] { director->clips().newBlankClip(); });
     onTrigger("character_add_figure_clips", director, [this, director] {
         if (m_workspaceMode != 2)
             setWorkspaceMode(2);
-        director->addSelectedFigureClipsToCharacter();
+        director->clips().addSelectedFigureClipsToCharacter();
     });
     onTrigger("character_add_to_stage", director, [this, director] {
         if (m_workspaceMode != 0)
             setWorkspaceMode(0);
-        director->addActiveCharacterToStage();
+        director->clips().addActiveCharacterToStage();
     });
-    onTrigger("split_clip", director, [director] { director->splitClip(); });
-    onTrigger("make_unique_clip", director, [director] { director->makeClipUnique(); });
-    onTrigger("export_animation", director, [director] { director->exportAnimation(); });
+    onTrigger("split_clip", director, [director] { director->clips().splitClip(); });
+    onTrigger("make_unique_clip", director, [director] { director->clips().makeClipUnique(); });
+    onTrigger("export_animation", director, [director] { director->exports().exportAnimation(); });
     onTrigger("back_fx", this, [this] { toggleFx(); });
 
-    onTrigger("move_backward", director, [director] { director->sendBackward(); });
-    onTrigger("bring_forward", director, [director] { director->bringForward(); });
-    onTrigger("move_back", director, [director] { director->sendBack(); });
-    onTrigger("bring_front", director, [director] { director->bringFront(); });
-    onTrigger("center_figure", director, [director] { director->centerFigure(); });
-    onTrigger("toggle_fill", director, [director] { director->toggleFillCommand(); });
-    onTrigger("toggle_static", director, [director] { director->toggleStatic(); });
-    onTrigger("toggle_anchor", director, [director] { director->toggleAnchor(); });
+    onTrigger("move_backward", director, [director] { director->figures().sendBackward(); });
+    onTrigger("bring_forward", director, [director] { director->figures().bringForward(); });
+    onTrigger("move_back", director, [director] { director->figures().sendBack(); });
+    onTrigger("bring_front", director, [director] { director->figures().bringFront(); });
+    onTrigger("center_figure", director, [director] { director->figures().centerFigure(); });
+    onTrigger("toggle_fill", director, [director] { director->figures().toggleFillCommand(); });
+    onTrigger("toggle_static", director, [director] { director->figures().toggleStatic(); });
+    onTrigger("toggle_anchor", director, [director] { director->figures().toggleAnchor(); });
 }

@@ -3,9 +3,18 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/ImportExportService.h"
 #include "core/UnavailableCommand.h"
+#include "core/canvasedit/ImageCommandService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/motion/MotionService.h"
+#include "lipsync/LipSyncService.h"
 #include "motion/MotionPanel.h"
 #include "panels/TopBar.h"
+#include "physics/PhysicsService.h"
+#include "rig/RigService.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <QAction>
 
@@ -27,71 +36,89 @@ void MainWindow::bindContentActions() {
         connect(findAction(id), &QAction::triggered, receiver, std::move(slot));
     };
 
-    for (const auto& [id, direction] : {std::pair{"decrease_brush_size", -1},
-                                        std::pair{"increase_brush_size", 1}}) {
+    for (const auto& [id, direction] :
+         {std::pair{"decrease_brush_size", -1}, std::pair{"increase_brush_size", 1}}) {
         onTrigger(id, this, [this, direction = direction] {
             if (m_topBar)
                 m_topBar->nudgeBrushSize(direction);
         });
     }
-    onTrigger("frame_to_background", director, [director] { director->frameToBackground(); });
-    onTrigger("export_frame", director, [director] { director->exportCurrentFrame(); });
+    onTrigger("frame_to_background", director,
+              [director] { director->exports().frameToBackground(); });
+    onTrigger("export_frame", director, [director] { director->exports().exportCurrentFrame(); });
     onTrigger("export_stopmotion_sequence", director,
-              [director] { director->exportStopMotionSequence(); });
+              [director] { director->exports().exportStopMotionSequence(); });
     onTrigger("dim", this, [this] { dimLayers(); });
 
-    onTrigger("generate_physics_frames", this, [director] { director->generatePhysicsFrames(); });
-    onTrigger("toggle_live_physics", this, [director] { director->toggleLivePhysics(); });
-    onTrigger("toggle_live_dynamics", this, [director] { director->toggleLiveDynamics(); });
-    onTrigger("bake_live_physics", this, [director] { director->bakeLivePhysics(); });
-    onTrigger("physics_start_marker", director, [director] { director->setPhysicsStartMarker(); });
-    onTrigger("physics_end_marker", director, [director] { director->setPhysicsEndMarker(); });
+    onTrigger("generate_physics_frames", this,
+              [director] { director->physics().generatePhysicsFrames(); });
+    onTrigger("toggle_live_physics", this, [director] { director->physics().toggleLivePhysics(); });
+    onTrigger("toggle_live_dynamics", this,
+              [director] { director->physics().toggleLiveDynamics(); });
+    onTrigger("bake_live_physics", this, [director] { director->physics().bakeLivePhysics(); });
+    onTrigger("physics_start_marker", director,
+              [director] { director->physics().setPhysicsStartMarker(); });
+    onTrigger("physics_end_marker", director,
+              [director] { director->physics().setPhysicsEndMarker(); });
 
-    onTrigger("change_curve_type", director, [director] { director->changeCurveType(); });
-    onTrigger("change_segment_type", director, [director] { director->changeSegmentType(); });
-    for (const auto& [id, mode] : {std::pair{"apply_rig_selection", 0},
-                                   std::pair{"apply_rig_layer", 1},
-                                   std::pair{"apply_rig_following", 2}}) {
-        onTrigger(id, director, [director, mode = mode] { director->applyRigToFrames(mode); });
+    onTrigger("change_curve_type", director, [director] { director->figures().changeCurveType(); });
+    onTrigger("change_segment_type", director,
+              [director] { director->figures().changeSegmentType(); });
+    for (const auto& [id, mode] :
+         {std::pair{"apply_rig_selection", 0}, std::pair{"apply_rig_layer", 1},
+          std::pair{"apply_rig_following", 2}}) {
+        onTrigger(id, director,
+                  [director, mode = mode] { director->rig().applyRigToFrames(mode); });
     }
     onTrigger("convert_selection_to_image", director,
-              [director] { director->convertSelectionToImage(); });
-    onTrigger("frame_range_movie_clip", director, [director] { director->frameRangeMovieClip(); });
-    onTrigger("all_frame_movie_clip", director, [director] { director->allFrameMovieClip(); });
-    onTrigger("split_segment", director, [director] { director->splitSegment(); });
-    onTrigger("make_rubber_limb", director, [director] { director->makeRubberLimb(); });
-    onTrigger("replace_with_clip", director, [director] { director->replaceWithClip(); });
+              [director] { director->imageCommands().convertSelectionToImage(); });
+    onTrigger("frame_range_movie_clip", director,
+              [director] { director->clips().frameRangeMovieClip(); });
+    onTrigger("all_frame_movie_clip", director,
+              [director] { director->clips().allFrameMovieClip(); });
+    onTrigger("split_segment", director, [director] { director->figures().splitSegment(); });
+    onTrigger("make_rubber_limb", director, [director] { director->figures().makeRubberLimb(); });
+    onTrigger("replace_with_clip", director, [director] { director->clips().replaceWithClip(); });
 
-    onTrigger("remove_images", director, [director] { director->removeImage(); });
-    onTrigger("import_images", director, [director] { director->importImages(); });
-    onTrigger("import_image_sequence", director, [director] { director->importImageSequence(); });
+    onTrigger("remove_images", director, [director] { director->imageCommands().removeImage(); });
+    onTrigger("import_images", director, [director] { director->imageCommands().importImages(); });
+    onTrigger("import_image_sequence", director,
+              [director] { director->exports().importImageSequence(); });
     onTrigger("rebuild_stopmotion_from_folder", director,
-              [director] { director->rebuildStopMotionFromFolder(); });
-    onTrigger("import_video", director, [director] { director->importVideo(); });
-    onTrigger("clear_images", director, [director] { director->clearSegmentImages(); });
+              [director] { director->stopMotion().rebuildStopMotionFromFolder(); });
+    onTrigger("import_video", director, [director] { director->exports().importVideo(); });
+    onTrigger("clear_images", director,
+              [director] { director->imageCommands().clearSegmentImages(); });
     onTrigger("remove_image_background", director,
-              [director] { director->toggleImageBackground(); });
-    onTrigger("scale_image_to_canvas", director, [director] { director->scaleImageToCanvas(); });
+              [director] { director->imageCommands().toggleImageBackground(); });
+    onTrigger("scale_image_to_canvas", director,
+              [director] { director->imageCommands().scaleImageToCanvas(); });
     onTrigger("rotate_image_ccw", director,
-              [director] { director->rotateImageCounterClockwise(); });
-    onTrigger("rotate_image_cw", director, [director] { director->rotateImageClockwise(); });
-    onTrigger("add_images", director, [director] { director->addImagesToSegment(); });
-    onTrigger("next_image", director, [director] { director->nextImage(); });
-    onTrigger("previous_image", director, [director] { director->previousImage(); });
+              [director] { director->imageCommands().rotateImageCounterClockwise(); });
+    onTrigger("rotate_image_cw", director,
+              [director] { director->imageCommands().rotateImageClockwise(); });
+    onTrigger("add_images", director,
+              [director] { director->imageCommands().addImagesToSegment(); });
+    onTrigger("next_image", director, [director] { director->imageCommands().nextImage(); });
+    onTrigger("previous_image", director,
+              [director] { director->imageCommands().previousImage(); });
 
-    onTrigger("lip_sync", this, [director] { director->applyLipSync(); });
+    onTrigger("lip_sync", this, [director] { director->lipSync().applyLipSync(); });
     onTrigger("capture_action", this, [this] {
         if (m_motionPanel)
             m_motionPanel->showCaptureWindow();
     });
-    onTrigger("save_timeline_action", this, [director] { director->saveTimelineAction(); });
+    onTrigger("save_timeline_action", this,
+              [director] { director->motion().saveTimelineAction(); });
     // The main window has no library panel yet.
-    onTrigger("import_to_library", this, [this, director] {
-        reportUnavailableCommand(*director, tr("Import Library File"));
-    });
-    onTrigger("change_all_cap_types0", director, [director] { director->setAllCapsRound(); });
-    onTrigger("change_all_cap_types1", director, [director] { director->setAllCapsBlock(); });
-    onTrigger("change_all_cap_types2", director, [director] { director->setAllCapsSquare(); });
+    onTrigger("import_to_library", this,
+              [this, director] { reportUnavailableCommand(*director, tr("Import Library File")); });
+    onTrigger("change_all_cap_types0", director,
+              [director] { director->figures().setAllCapsRound(); });
+    onTrigger("change_all_cap_types1", director,
+              [director] { director->figures().setAllCapsBlock(); });
+    onTrigger("change_all_cap_types2", director,
+              [director] { director->figures().setAllCapsSquare(); });
 }
 
 // Layers other than the current one fade while "dim" is checked.

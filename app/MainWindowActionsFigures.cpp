@@ -2,7 +2,11 @@
 
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/figures/FigureEditService.h"
+#include "core/motion/MotionService.h"
+#include "library/LibraryService.h"
 #include "panels/Properties.h"
+#include "sound/SoundService.h"
 
 #include <QAction>
 
@@ -13,37 +17,40 @@ void MainWindow::bindFigureAndLibraryActions() {
     const auto find = [](const char* id) {
         return Commands::instance()->find(QString::fromLatin1(id));
     };
-    const std::pair<const char*, void (Director::*)(bool)> commands[] = {
-        {"reset_scale", &Director::resetScale},
-        {"scale_down", &Director::scaleDown},
-        {"scale_up", &Director::scaleUp},
-        {"raise_fill_alpha", &Director::raiseFillAlpha},
-        {"lower_fill_alpha", &Director::lowerFillAlpha},
-        {"raise_alpha", &Director::raiseAlpha},
-        {"lower_alpha", &Director::lowerAlpha},
-        {"gradient", &Director::pickGradientColor},
-        {"color", &Director::pickColor},
-        {"dup_and_mirror_branch", &Director::dupAndMirrorBranch},
-        {"mirror_branch", &Director::mirrorBranch},
-        {"duplicate_branch", &Director::duplicateBranch},
-        {"duplicate_segment", &Director::duplicateSegment},
-        {"create_mouth", &Director::createMouth},
-        {"create_eyes", &Director::createEyes},
-        {"flip_seg_v", &Director::flipSegV},
-        {"flip_seg_h", &Director::flipSegH},
-        {"flip_h", &Director::flipH},
-        {"flip_v", &Director::flipV},
-        {"save_library", &Director::saveToLibraryCommand},
-        {"select_all", &Director::selectAll},
+    const std::pair<const char*, void (FigureEditService::*)(bool)> commands[] = {
+        {"reset_scale", &FigureEditService::resetScale},
+        {"scale_down", &FigureEditService::scaleDown},
+        {"scale_up", &FigureEditService::scaleUp},
+        {"raise_fill_alpha", &FigureEditService::raiseFillAlpha},
+        {"lower_fill_alpha", &FigureEditService::lowerFillAlpha},
+        {"raise_alpha", &FigureEditService::raiseAlpha},
+        {"lower_alpha", &FigureEditService::lowerAlpha},
+        {"gradient", &FigureEditService::pickGradientColor},
+        {"color", &FigureEditService::pickColor},
+        {"dup_and_mirror_branch", &FigureEditService::dupAndMirrorBranch},
+        {"mirror_branch", &FigureEditService::mirrorBranch},
+        {"duplicate_branch", &FigureEditService::duplicateBranch},
+        {"duplicate_segment", &FigureEditService::duplicateSegment},
+        {"flip_seg_v", &FigureEditService::flipSegV},
+        {"flip_seg_h", &FigureEditService::flipSegH},
+        {"flip_h", &FigureEditService::flipH},
+        {"flip_v", &FigureEditService::flipV},
+        {"select_all", &FigureEditService::selectAll},
     };
     for (const auto& [id, slot] : commands)
-        connect(find(id), &QAction::triggered, director, slot);
+        connect(find(id), &QAction::triggered, &director->figures(), slot);
+    connect(find("create_mouth"), &QAction::triggered, &director->motion(),
+            &MotionService::createMouth);
+    connect(find("create_eyes"), &QAction::triggered, &director->motion(),
+            &MotionService::createEyes);
+    connect(find("save_library"), &QAction::triggered, &director->libraries(),
+            &LibraryService::saveToLibraryCommand);
     connect(find("link_tips"), &QAction::triggered, director,
-            [director] { director->linkSelectedSegments(); });
+            [director] { director->figures().linkSelectedSegments(); });
     connect(find("unlink_tips"), &QAction::triggered, director,
-            [director] { director->unlinkSelectedSegments(); });
+            [director] { director->figures().unlinkSelectedSegments(); });
     connect(find("split_audio"), &QAction::triggered, this,
-            [director] { director->splitAudioAtPlayhead(); });
+            [director] { director->sound().splitAudioAtPlayhead(); });
     connect(find("library_fx"), &QAction::triggered, this, &MainWindow::toggleFx);
     connect(find("library_toggle"), &QAction::triggered, this, &MainWindow::toggleLibrary);
     connect(find("load_reference"), &QAction::triggered, this, &MainWindow::openReferenceWindow);

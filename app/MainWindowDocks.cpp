@@ -3,6 +3,7 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/clips/CharacterDesignColumn.h"
+#include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
@@ -234,12 +235,12 @@ void MainWindow::floatMorphsPanel() {
         return;
     if (m_characterColumn && m_characterColumn->hostedWidget() == m_morphsPanel)
         m_characterColumn->releaseMorphsPanel();
-    const bool visible = m_morphsPanel->isVisible() ||
-                         (m_morphsPanel->isDocked() && explicitlyShown(m_morphsPanel));
+    const bool visible =
+        m_morphsPanel->isVisible() || (m_morphsPanel->isDocked() && explicitlyShown(m_morphsPanel));
     saveDockedWidth(m_morphsPanel, morphsWidthKey);
     m_morphsPanel->hide();
-    floatAsToolWindow(m_morphsPanel, QStringLiteral("morphs/floatgeometry"), QSize(300, 420),
-                      340, 120);
+    floatAsToolWindow(m_morphsPanel, QStringLiteral("morphs/floatgeometry"), QSize(300, 420), 340,
+                      120);
     m_morphsPanel->setDocked(false);
     m_morphsPanel->setVisible(visible);
     updateSettingBool(morphsDockedKey, false);
@@ -318,12 +319,12 @@ void MainWindow::setMotionPanelVisible(bool show) {
             m_motionPanel->raise();
             m_motionPanel->refresh();
         } else {
-            Director::instance()->setMotionCameraOn(false);
+            Director::instance()->motion().setMotionCameraOn(false);
         }
     } else {
         storeFloatGeometry(m_motionPanel, QStringLiteral("motion/floatgeometry"));
         m_motionPanel->hide();
-        Director::instance()->setMotionCameraOn(false);
+        Director::instance()->motion().setMotionCameraOn(false);
     }
     syncCheck("motion_capture", show);
 }
@@ -402,7 +403,8 @@ void MainWindow::applyHidePanels() {
     if (m_motionPathWindow && m_workspaceMode == 0) {
         if (hide)
             m_motionPathWindow->hide();
-        else if (QAction* toggle = action("motion_path_panel_toggle"); toggle && toggle->isChecked())
+        else if (QAction* toggle = action("motion_path_panel_toggle");
+                 toggle && toggle->isChecked())
             m_motionPathWindow->show();
     }
     rebalanceDockSplitter();

@@ -3,6 +3,8 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/SceneKeyService.h"
 
 #include <QAction>
 
@@ -31,16 +33,22 @@ void MainWindow::bindViewAndSceneActions() {
 
     const char* const layerIds[] = {"layer0", "layer1", "layer2"};
     for (int layer = 0; layer < 3; ++layer)
-        onTrigger(layerIds[layer], director, [director, layer] { director->switchToLayer(layer); });
-    onTrigger("move_to_layer1", director, &Director::moveToLayer1);
-    onTrigger("move_to_layer2", director, &Director::moveToLayer2);
-    onTrigger("move_to_layer3", director, &Director::moveToLayer3);
+        onTrigger(layerIds[layer], director,
+                  [director, layer] { director->layerCommands().switchToLayer(layer); });
+    onTrigger("move_to_layer1", &director->layerCommands(), &LayerService::moveToLayer1);
+    onTrigger("move_to_layer2", &director->layerCommands(), &LayerService::moveToLayer2);
+    onTrigger("move_to_layer3", &director->layerCommands(), &LayerService::moveToLayer3);
 
-    onTrigger("set_camera_tween_none", director, &Director::setCameraTweenNone);
-    onTrigger("set_camera_tween_linear", director, &Director::setCameraTweenLinear);
-    onTrigger("set_camera_tween_ease_in", director, &Director::setCameraTweenEaseIn);
-    onTrigger("set_camera_tween_ease_out", director, &Director::setCameraTweenEaseOut);
-    onTrigger("set_camera_tween_ease_in_out", director, &Director::setCameraTweenEaseInOut);
-    onTrigger("set_camera_frame", director, &Director::setCameraFrame);
-    onTrigger("clear_camera_frame", director, &Director::clearCameraFrame);
+    onTrigger("set_camera_tween_none", &director->sceneKeys(),
+              &SceneKeyService::setCameraTweenNone);
+    onTrigger("set_camera_tween_linear", &director->sceneKeys(),
+              &SceneKeyService::setCameraTweenLinear);
+    onTrigger("set_camera_tween_ease_in", &director->sceneKeys(),
+              &SceneKeyService::setCameraTweenEaseIn);
+    onTrigger("set_camera_tween_ease_out", &director->sceneKeys(),
+              &SceneKeyService::setCameraTweenEaseOut);
+    onTrigger("set_camera_tween_ease_in_out", &director->sceneKeys(),
+              &SceneKeyService::setCameraTweenEaseInOut);
+    onTrigger("set_camera_frame", &director->sceneKeys(), &SceneKeyService::setCameraFrame);
+    onTrigger("clear_camera_frame", &director->sceneKeys(), &SceneKeyService::clearCameraFrame);
 }

@@ -4,12 +4,14 @@
 #include "app/UpdateChecker.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 
 #include <QAction>
@@ -69,13 +71,13 @@ bool MainWindow::askSaveBeforeLeaving(const QString& text) {
     prompt.kind = ProjectPrompt::SaveChanges;
     prompt.title = QStringLiteral("Vexlora");
     prompt.text = text;
-    switch (director->runProjectPrompt(prompt).choice) {
+    switch (director->projectFiles().runProjectPrompt(prompt).choice) {
     case ProjectPromptAnswer::Save:
         // During the play loop the save waits for the loop's end; the window
         // closes again once it has been written.
-        if (director->inPlayLoop)
-            director->pendingCloseAfterSave = m_closingForGood;
-        return director->save();
+        if (director->playback().inPlayLoop)
+            director->projectFiles().pendingCloseAfterSave = m_closingForGood;
+        return director->projectFiles().save();
     case ProjectPromptAnswer::Discard:
         return true;
     case ProjectPromptAnswer::Cancel:
@@ -94,10 +96,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_motionPanel)
         storeFloatGeometry(m_motionPanel, QStringLiteral("motion/floatgeometry"));
     Director* director = Director::instance();
-    if (director->playing)
-        director->stopPlaying();
+    if (director->playback().playing)
+        director->playback().stopPlaying();
     // A close while a save is being waited for is refused, never nested.
-    if (director->saveInProgress()) {
+    if (director->projectFiles().saveInProgress()) {
         m_statusBar->showMessage(tr("Saving… close again once the save has finished."), 4000);
         event->ignore();
         setApplicationQuitting(false);
@@ -125,8 +127,8 @@ void MainWindow::onCheckForUpdates(bool) {
 
 bool MainWindow::promptSaveBeforeUpdate() {
     Director* director = Director::instance();
-    if (director->playing)
-        director->stopPlaying();
+    if (director->playback().playing)
+        director->playback().stopPlaying();
     m_updateApprovedAt = director->editCount;
     if (!director->modified)
         return true;

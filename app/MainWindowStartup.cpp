@@ -4,7 +4,9 @@
 #include "app/ScenePresets.h"
 #include "app/StartupPopup.h"
 #include "core/Director.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "project/ProjectFileService.h"
 
 void MainWindow::runStartupPopup() {
     m_startupFlowRan = true;
@@ -29,7 +31,7 @@ void MainWindow::runStartupPopup() {
         if (!setAdvancedTimeline(popup.isAdvancedMode(), false))
             popup.setTimelineModeSilently(true);
     } else if (result == 2) {
-        director->openProject(popup.projectPath);
+        director->projectFiles().openProject(popup.projectPath);
         if (!setAdvancedTimeline(popup.isAdvancedMode(), true))
             popup.setTimelineModeSilently(true);
     }
@@ -39,8 +41,8 @@ void MainWindow::runStartupPopup() {
 
 void MainWindow::newScene() {
     Director* director = Director::instance();
-    if (director->playing)
-        director->stopPlaying();
+    if (director->playback().playing)
+        director->playback().stopPlaying();
     if (director->modified &&
         !askSaveBeforeLeaving(tr("You have unsaved work.\nSave before creating a new scene?\n")))
         return;

@@ -2,6 +2,10 @@
 
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 #include "timeline/Timeline.h"
 
@@ -32,21 +36,21 @@ QString MainWindow::classicTimelineRefusal() const {
     if (director->layers.size() >= 2)
         return tr("The classic timeline does not support multiple layers.\n"
                   "Remove all layers except one before switching.");
-    if (director->hasClipOnlyChangeKeys())
+    if (director->frames().hasClipOnlyChangeKeys())
         return tr("This scene has clip changes placed between keyframes (shown as diamonds on "
                   "the advanced timeline).\n\nThe classic timeline can't display those. Remove "
                   "them, or turn them into full keyframes, before switching.");
     std::set<int> keyFrames;
-    const int keyCount = director->getMaxKeyCount();
+    const int keyCount = director->frames().getMaxKeyCount();
     for (int i = 0; i < keyCount; ++i)
-        keyFrames.insert(director->keyAtIndex(director->currentLayer, i));
+        keyFrames.insert(director->frames().keyAtIndex(director->currentLayer, i));
     const PropKeyframes& props = director->propKeyframes;
     for (const int frame : props.keyedFrames()) {
         const auto background = props.backgroundKeys.find(frame);
-        const bool counts = props.hasCameraKey(frame) || props.soundKeys.count(frame) > 0 ||
-                            props.hasFxKey(frame) || props.hasWindKey(frame) ||
-                            (background != props.backgroundKeys.end() &&
-                             !isPlainBackgroundKey(background->second));
+        const bool counts =
+            props.hasCameraKey(frame) || props.soundKeys.count(frame) > 0 ||
+            props.hasFxKey(frame) || props.hasWindKey(frame) ||
+            (background != props.backgroundKeys.end() && !isPlainBackgroundKey(background->second));
         if (counts && keyFrames.count(frame) == 0)
             return tr("One or more camera, sound, background, FX, or wind properties are set on "
                       "frames that don't align with a keyframe.\n\nMove or remove those "
@@ -67,7 +71,7 @@ bool MainWindow::setAdvancedTimeline(bool advanced, bool validate) {
             warning.kind = ProjectPrompt::Warning;
             warning.title = tr("Cannot switch to Classic Timeline");
             warning.text = refusal;
-            Director::instance()->runProjectPrompt(warning);
+            Director::instance()->projectFiles().runProjectPrompt(warning);
         }
     }
     if (QAction* timelineSwitch = Commands::instance()->find(QStringLiteral("advanced_timeline"))) {
@@ -87,26 +91,26 @@ void MainWindow::toggleAdvancedTimeline() {
 
 void MainWindow::snapPlayheadToKey() {
     Director* director = Director::instance();
-    const int keyCount = director->getMaxKeyCount();
+    const int keyCount = director->frames().getMaxKeyCount();
     if (keyCount == 0)
         return;
     const int layer = director->currentLayer;
-    const int playhead = director->playhead;
-    if (playhead > director->keyAtIndex(layer, keyCount - 1)) {
-        director->setFrame(keyCount - 1, false);
+    const int playhead = director->playback().playhead;
+    if (playhead > director->frames().keyAtIndex(layer, keyCount - 1)) {
+        director->playback().setFrame(keyCount - 1, false);
         return;
     }
-    const KeyPosition owner = director->findKeyForFrame(playhead, layer, true);
+    const KeyPosition owner = director->frames().findKeyForFrame(playhead, layer, true);
     if (owner.key < 0 || owner.offset <= 0)
         return;
-    int index = director->keyIndexOf(layer, owner.key);
+    int index = director->frames().keyIndexOf(layer, owner.key);
     if (index < 0)
         return;
     // Inside a tween span: the nearer key, the earlier one on a tie.
     if (index + 1 < keyCount &&
-        std::abs(director->keyAtIndex(layer, index + 1) - playhead) < playhead - owner.key)
+        std::abs(director->frames().keyAtIndex(layer, index + 1) - playhead) < playhead - owner.key)
         ++index;
-    director->setFrame(index, false);
+    director->playback().setFrame(index, false);
 }
 
 namespace {
@@ -145,7 +149,8 @@ void MainWindow::applyTimelineHeight() {
             wanted = getSettingInt(advancedHeightKey);
         if (wanted <= 0)
             wanted = m_timeline->sizeHint().height();
-        height = std::max(m_timeline->minimumHeight(), std::min(m_timeline->maximumHeight(), wanted));
+        height =
+            std::max(m_timeline->minimumHeight(), std::min(m_timeline->maximumHeight(), wanted));
     }
     m_mainSplitter->setSizes({total - height, height});
 }
@@ -199,9 +204,8 @@ bool MainWindow::putTimelineHeight(int height, bool character) {
     const int total = splitterTotal(*m_mainSplitter);
     if (total <= 0)
         return false;
-    const int placed = std::min(
-        total,
-        std::max(m_timeline->minimumHeight(), std::min(m_timeline->maximumHeight(), height)));
+    const int placed = std::min(total, std::max(m_timeline->minimumHeight(),
+                                                std::min(m_timeline->maximumHeight(), height)));
     m_mainSplitter->setSizes({total - placed, placed});
     storeTimelineHeight(placed, character);
     return true;
@@ -242,7 +246,7 @@ void MainWindow::timelineLimitsChanged() {
         applyClipEditTimelineHeight();
         return;
     }
-    const bool character = Director::instance()->characterWorkspaceActive;
+    const bool character = Director::instance()->clips().characterWorkspaceActive;
     if (m_switchHeightPending && character == m_switchHeightForCharacter) {
         applyWorkspaceTimelineHeight();
         return;
@@ -278,7 +282,7 @@ void MainWindow::handOffTimelineHeight(int oldMode, int newMode) {
 }
 
 void MainWindow::setClipEditMode(bool editing) {
-    if (editing && m_clipEditTimelineHeight < 1 && !Director::instance()->editingClip &&
+    if (editing && m_clipEditTimelineHeight < 1 && !Director::instance()->clips().editingClip &&
         m_mainSplitter && m_timeline && m_timeline->isAdvanced()) {
         const int height = m_mainSplitter->sizes().value(1);
         if (height > 0) {

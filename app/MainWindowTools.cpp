@@ -4,6 +4,8 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ToolIds.h"
+#include "core/ToolService.h"
+#include "core/clips/ClipService.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
 
@@ -29,7 +31,7 @@ void MainWindow::switchTool(int toolId) {
         if (QAction* action = findAction(id))
             action->setChecked(id == own);
     }
-    Director::instance()->setActiveTool(toolId);
+    Director::instance()->tools().setActiveTool(toolId);
     m_statusBar->updateInfoText();
     switchTopBarTo(toolId);
 }
@@ -110,7 +112,7 @@ void MainWindow::handlesToolPressed(bool) {
 
 void MainWindow::bindToolPressed(bool) {
     Director* director = Director::instance();
-    if (director->activeTool == 20 || director->hasBoneToolTarget()) {
+    if (director->tools().activeTool == 20 || director->tools().hasBoneToolTarget()) {
         switchTool(20);
         return;
     }
@@ -118,7 +120,7 @@ void MainWindow::bindToolPressed(bool) {
     // Undo the toggle of the click; the previous tool stays.
     if (QAction* bone = findAction("bind_tool")) {
         const QSignalBlocker blocker(bone);
-        bone->setChecked(director->activeTool == 20);
+        bone->setChecked(director->tools().activeTool == 20);
     }
 }
 
@@ -130,7 +132,7 @@ void MainWindow::toggleDrawEraserShortcut(bool) {
 void MainWindow::syncDrawingToolAvailability() {
     const Director* director = Director::instance();
     const bool enabled =
-        !(director->characterWorkspaceActive && director->activeCharacterPartIndex < 0);
+        !(director->clips().characterWorkspaceActive && director->activeCharacterPartIndex < 0);
     bool drawingToolChecked = false;
     for (int toolId = 0; toolId < int(toolActionIds.size()); ++toolId) {
         QAction* action =
@@ -227,7 +229,7 @@ void MainWindow::switchTopBarToActiveTool() {
         switchTopBarToIdle();
         return;
     }
-    switchTopBarTo(Director::instance()->activeTool);
+    switchTopBarTo(Director::instance()->tools().activeTool);
 }
 
 void MainWindow::switchTopBarToIdle() {
@@ -280,7 +282,7 @@ void MainWindow::beginTemporaryPan(int key) {
     m_temporaryPanActive = true;
     m_temporaryPanUsed = false;
     m_temporaryPanReleasePending = false;
-    m_temporaryPanPreviousTool = Director::instance()->activeTool;
+    m_temporaryPanPreviousTool = Director::instance()->tools().activeTool;
     m_temporaryPanStartMs = m_clock();
     m_temporaryPanSwitching = true;
     panToolPressed(false);

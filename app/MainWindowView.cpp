@@ -3,6 +3,10 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/Properties.h"
 #include "project/Backups.h"
 #include "timeline/AdvancedTimeline.h"
@@ -83,18 +87,18 @@ void MainWindow::toggleSound() {
 
 void MainWindow::toggleLoop() {
     Director* director = Director::instance();
-    director->loopPlayback = !director->loopPlayback;
-    showState("loop", director->loopPlayback);
+    director->playback().loopPlayback = !director->playback().loopPlayback;
+    showState("loop", director->playback().loopPlayback);
 }
 
 void MainWindow::togglePickAcrossLayers() {
     Director* director = Director::instance();
-    director->pickAcrossLayers = !director->pickAcrossLayers;
-    showState("pick_across_layers", director->pickAcrossLayers);
+    director->selection().pickAcrossLayers = !director->selection().pickAcrossLayers;
+    showState("pick_across_layers", director->selection().pickAcrossLayers);
 }
 
 void MainWindow::playFifty() {
-    Director::instance()->playFifty();
+    Director::instance()->playback().playFifty();
 }
 
 void MainWindow::takeFocus() {
@@ -107,15 +111,16 @@ void MainWindow::takeFocus() {
 
 void MainWindow::addFrame() {
     Director* director = Director::instance();
-    if (!director->advancedTimelineActive()) {
-        director->appendFrame(false);
+    if (!director->playback().advancedTimelineActive()) {
+        director->keys().appendFrame(false);
         return;
     }
     // A click past the end of the layer is where the new key goes.
     const int clicked = director->advancedTimeline->clickedFrame();
-    if (clicked >= director->getCurrentLayerLength() && director->playhead < clicked)
+    if (clicked >= director->frames().getCurrentLayerLength() &&
+        director->playback().playhead < clicked)
         director->setPlayheadFrame(clicked, true, false);
-    director->newFrame(false, false);
+    director->keys().newFrame(false, false);
 }
 
 void MainWindow::openBackups(bool) {

@@ -4,15 +4,20 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/PlaybackService.h"
 #include "morphs/MorphsPanel.h"
 #include "panels/Controls.h"
 #include "panels/KeyframeCaddyPanel.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
+#include "project/ProjectFileService.h"
 #include "stopmotion/MotionPathWindow.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
@@ -35,9 +40,14 @@ const char* const stopMotionActions[] = {"stopmotion_high_quality", "stopmotion_
                                          "stopmotion_difference"};
 // Scene-structure commands that make no sense on a character's parts or
 // inside a clip being edited.
-const char* const sceneOnlyActions[] = {"layer0",         "layer1",         "layer2",
-                                        "move_to_layer1", "move_to_layer2", "move_to_layer3",
-                                        "create_group",   "frame_range_movie_clip",
+const char* const sceneOnlyActions[] = {"layer0",
+                                        "layer1",
+                                        "layer2",
+                                        "move_to_layer1",
+                                        "move_to_layer2",
+                                        "move_to_layer3",
+                                        "create_group",
+                                        "frame_range_movie_clip",
                                         "all_frame_movie_clip"};
 
 QAction* action(const char* id) {
@@ -141,7 +151,7 @@ void MainWindow::setWorkspaceMode(int mode) {
     const bool changed = mode != m_workspaceMode;
     handOffTimelineHeight(m_workspaceMode, mode);
     if (m_workspaceMode == 2 && mode != 2) {
-        director->leaveCharacterWorkspace();
+        director->clips().leaveCharacterWorkspace();
         setCharacterWorkspaceActions(false);
     }
     m_workspaceMode = mode;
@@ -198,12 +208,12 @@ void MainWindow::setWorkspaceMode(int mode) {
         }
         session->setWorkspaceActive(true);
         session->bindCaptureFolder();
-        director->currentLayer = director->ensureStopMotionLayer();
+        director->currentLayer = director->stopMotion().ensureStopMotionLayer();
         session->syncCameraAtToLayerEnd();
         const int cameraAt = session->cameraAt();
         StopMotionHost* host = StopMotionHost::instance();
         host->cameraAt = cameraAt;
-        director->setFrameSelection({}, false);
+        director->playback().setFrameSelection({}, false);
         director->setPlayheadFrame(cameraAt, true, false);
         host->playheadFrame = cameraAt;
         switchTopBarToIdle();
@@ -221,7 +231,7 @@ void MainWindow::setWorkspaceMode(int mode) {
                 setMotionPathPanelVisible(false);
             // Entering again would clear the undo history: only on a change.
             if (changed) {
-                director->enterCharacterWorkspace();
+                director->clips().enterCharacterWorkspace();
                 setCharacterWorkspaceActions(true);
             }
         } else {
@@ -245,7 +255,7 @@ void MainWindow::setWorkspaceMode(int mode) {
 void MainWindow::setCharacterWorkspaceActions(bool on) {
     setAvailable("camera_tool", !on);
     setAvailable("handles_tool", on);
-    const int tool = Director::instance()->activeTool;
+    const int tool = Director::instance()->tools().activeTool;
     if ((on && tool == 7) || (!on && tool == 18))
         action("move_tool")->trigger();
     for (const char* id : sceneOnlyActions)
@@ -264,7 +274,7 @@ void MainWindow::restoreWorkspaceOnce() {
         return;
     }
     const int stored = getSettingInt(workspaceKey);
-    const QString path = Director::instance()->getProjectPath();
+    const QString path = Director::instance()->projectFiles().getProjectPath();
     if (stored == 1 && (path.isEmpty() || path == QLatin1String("Untitled")))
         return;
     setWorkspaceMode(stored == 1 || stored == 2 ? stored : 0);

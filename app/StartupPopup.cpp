@@ -3,8 +3,10 @@
 #include "app/ScenePresets.h"
 #include "app/StartupLabel.h"
 #include "core/Director.h"
-#include "panels/SegmentedToggle.h"
+#include "core/ToolSettingsService.h"
+#include "widgets/SegmentedToggle.h"
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 #include "tools/DialogAccessibility.h"
 
@@ -50,21 +52,22 @@ void tellUser(const QString& text) {
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::Information;
     prompt.text = text;
-    Director::instance()->runProjectPrompt(prompt);
+    Director::instance()->projectFiles().runProjectPrompt(prompt);
 }
 
 } // namespace
 
-StartupPopup::StartupPopup(QWidget* parent) : QDialog(parent) {
+StartupPopup::StartupPopup(QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("Vexlora"));
     setFixedSize(760, 525);
     auto* mainLayout = new QHBoxLayout(this);
     mainLayout->setContentsMargins(20, 20, 20, 20);
     mainLayout->setSpacing(30);
 
-    QPixmap logo = QPixmap::fromImage(QImage(QStringLiteral(":/Resources/logo.png")),
-                                      Qt::NoFormatConversion)
-                       .scaled(354, 354, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap logo =
+        QPixmap::fromImage(QImage(QStringLiteral(":/Resources/logo.png")), Qt::NoFormatConversion)
+            .scaled(354, 354, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     logo.setDevicePixelRatio(2.0);
     auto* logoLabel = new QLabel(this);
     logoLabel->setPixmap(logo);
@@ -76,7 +79,8 @@ StartupPopup::StartupPopup(QWidget* parent) : QDialog(parent) {
     m_toggle->setSegmentText(1, tr("Advanced"));
     m_toggle->setFixedWidth(200);
     m_toggle->setEqualSegmentWidths(true);
-    m_toggle->setToolTip(tr("Simple shows the classic frame strip. Advanced shows the full timeline."));
+    m_toggle->setToolTip(
+        tr("Simple shows the classic frame strip. Advanced shows the full timeline."));
     m_toggle->setAccessibleName(tr("Timeline mode"));
     m_toggle->setAccessibleDescription(
         tr("Choose Simple for the classic frame strip or Advanced for the full timeline."));
@@ -174,7 +178,7 @@ void StartupPopup::setTimelineModeSilently(bool advanced) {
 
 void StartupPopup::populateRecentScenes() {
     clearLayoutRecursively(m_grid);
-    recentPaths = Director::instance()->recentFiles;
+    recentPaths = Director::instance()->projectFiles().recentFiles;
     tiles.clear();
 
     int made = 0;
@@ -229,7 +233,7 @@ void StartupPopup::onOpenProject() {
 
 QString StartupPopup::chooseProjectFile() {
     Director* director = Director::instance();
-    const QString start = director->lastSaveFolder;
+    const QString start = director->toolSettings().lastSaveFolder;
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::OpenPath;
     prompt.title = QStringLiteral("Open Project");
@@ -237,7 +241,7 @@ QString StartupPopup::chooseProjectFile() {
     prompt.folder = !start.isEmpty() && QFileInfo::exists(start)
                         ? start
                         : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString path = director->runProjectPrompt(prompt).path;
+    const QString path = director->projectFiles().runProjectPrompt(prompt).path;
     if (path.isEmpty())
         return {};
     const QFileInfo file(path);
@@ -245,7 +249,7 @@ QString StartupPopup::chooseProjectFile() {
         tellUser(QStringLiteral("Please choose a project file."));
         return {};
     }
-    director->updateSaveFolder(file.absolutePath());
+    director->toolSettings().updateSaveFolder(file.absolutePath());
     if (!isValidProjectFile(path)) {
         tellUser(QStringLiteral("Please choose a valid project file."));
         return {};

@@ -4,7 +4,9 @@
 #include "app/Translations.h"
 #include "app/UpdateChecker.h"
 #include "core/Director.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
+#include "render/OpenGLProbe.h"
 
 #include <QApplication>
 #include <QFile>
@@ -56,7 +58,7 @@ void applyTestHooks(const QStringList& arguments) {
         if (!valid || ms < 0)
             continue;
         if (name == QLatin1String("--test-autosave-interval") && ms > 0)
-            Director::instance()->autosaveTimer->start(ms);
+            Director::instance()->projectFiles().autosaveTimer->start(ms);
         else if (name == QLatin1String("--test-save-pause"))
             setSavePauseForTesting(ms);
     }
@@ -81,6 +83,14 @@ int main(int argc, char** argv) {
     QApplication::setStyle(new DimmedIconStyle(QStyleFactory::create(QStringLiteral("windows"))));
     auto styleSheet = std::make_unique<QString>(readStyleSheet());
     app->setStyleSheet(*styleSheet);
+
+    // Without usable OpenGL the canvas cannot draw: say so before any GL widget
+    // exists rather than fail inside one.
+    QString openGLProblem;
+    if (!probeOpenGLSupport(&openGLProblem)) {
+        MainWindow::reportOpenGLRequired(nullptr, openGLProblem);
+        return 1;
+    }
 
     auto* quitWatcher = new QuitWatcher(app.get());
     app->installEventFilter(quitWatcher);

@@ -26,7 +26,7 @@ void writeAssetsXml(const EmbeddedAssets& list, QXmlStreamWriter& writer, AssetM
 }
 
 void readAssetsXml(EmbeddedAssets& list, QXmlStreamReader& reader, const AssetMap& assets,
-                   const QString& itemName) {
+                   const QString& itemName, std::set<QString>* missing) {
     list.assets.clear();
     while (reader.readNextStartElement()) {
         if (reader.name() != itemName) {
@@ -51,8 +51,11 @@ void readAssetsXml(EmbeddedAssets& list, QXmlStreamReader& reader, const AssetMa
                 reader.skipCurrentElement();
         }
         const auto found = isAssetKey(key) ? assets.find(key) : assets.end();
-        if (found == assets.end())
+        if (found == assets.end()) {
+            if (missing && isAssetKey(key))
+                missing->insert(key);
             continue;
+        }
         asset.data = found->second;
         list.assets.append(asset);
     }
@@ -72,12 +75,14 @@ void writeEmbeddedTexturesXml(const EmbeddedAssets& textures, QXmlStreamWriter& 
                    QStringLiteral("Texture"));
 }
 
-void readEmbeddedStampsXml(EmbeddedAssets& stamps, QXmlStreamReader& reader,
-                           const AssetMap& assets) {
-    readAssetsXml(stamps, reader, assets, QStringLiteral("Stamp"));
+void readEmbeddedStampsXml(EmbeddedAssets& stamps, QXmlStreamReader& reader, const AssetMap& assets,
+                           MissingAssets* missing) {
+    readAssetsXml(stamps, reader, assets, QStringLiteral("Stamp"),
+                  missing ? &missing->stamps : nullptr);
 }
 
 void readEmbeddedTexturesXml(EmbeddedAssets& textures, QXmlStreamReader& reader,
-                             const AssetMap& assets) {
-    readAssetsXml(textures, reader, assets, QStringLiteral("Texture"));
+                             const AssetMap& assets, MissingAssets* missing) {
+    readAssetsXml(textures, reader, assets, QStringLiteral("Texture"),
+                  missing ? &missing->textures : nullptr);
 }

@@ -14,8 +14,8 @@ void writeEmbeddedStampsXml(const EmbeddedAssets& stamps, QXmlStreamWriter& writ
 void writeEmbeddedTexturesXml(const EmbeddedAssets& textures, QXmlStreamWriter& writer,
                               AssetMap& assets);
 // Reads the section the reader stands on; entries whose key is not a valid
-// asset key or not in the map are dropped.
-void readEmbeddedStampsXml(EmbeddedAssets& stamps, QXmlStreamReader& reader,
-                           const AssetMap& assets);
+// asset key or not in the map are dropped, the latter counted in `missing`.
+void readEmbeddedStampsXml(EmbeddedAssets& stamps, QXmlStreamReader& reader, const AssetMap& assets,
+                           MissingAssets* missing = nullptr);
 void readEmbeddedTexturesXml(EmbeddedAssets& textures, QXmlStreamReader& reader,
-                             const AssetMap& assets);
+                             const AssetMap& assets, MissingAssets* missing = nullptr);

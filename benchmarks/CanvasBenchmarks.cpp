@@ -12,6 +12,9 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 
@@ -91,9 +94,7 @@ void SegmentInkCache_rebuild(benchmark::State& state) {
         benchmark::DoNotOptimize(lookup(viewer, figure));
     }
 }
-BENCHMARK(SegmentInkCache_rebuild)
-    ->Name("SegmentInkCache/rebuild")
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SegmentInkCache_rebuild)->Name("SegmentInkCache/rebuild")->Unit(benchmark::kMicrosecond);
 
 void SegmentInkCache_append(benchmark::State& state) {
     Viewer& viewer = meshCanvas();
@@ -179,11 +180,11 @@ void paintLayers(benchmark::State& state, int layerCount) {
         layer.frames[0] = key;
         director->layers.push_back(layer);
     }
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     director->currentLayer = layerCount / 2;
-    director->playhead = 0;
-    director->showPrevOnions = false;
-    director->showNextOnions = false;
+    director->playback().playhead = 0;
+    director->display().showPrevOnions = false;
+    director->display().showNextOnions = false;
     viewer->invalidateOnionSkins();
     for (int i = 0; i < 40 && !viewer->onionCacheValid; ++i) {
         paintNow(*viewer);

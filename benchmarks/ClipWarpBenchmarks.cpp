@@ -9,6 +9,7 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/WarpedPaths.h"
 #include "core/Director.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Layer.h"
@@ -100,7 +101,7 @@ struct ClipHitScene {
         top.frames[0] = topKey;
         director->layers = {top};
         director->currentLayer = 0;
-        director->playhead = 0;
+        director->playback().playhead = 0;
     }
     ~ClipHitScene() { Director::instance()->groups.clear(); }
     Figure figure;

@@ -1,5 +1,13 @@
+// In-betweens of drawn figures.
+//
+// Targets, as ratios within one run:
+// - BM_InBetweenUncached/0 costs at most 20x BM_InBetweenCached.
+// - BM_InBetweenSegmentById/1000 costs at most 12x BM_InBetweenSegmentById/100:
+//   strokes paired by id cost the same each, however many the segment holds.
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/StrokePairing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,28 +61,55 @@ void buildScene(Director* director, bool refits) {
         }
         layer.frames[key] = frame;
     }
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
 }
 
 void BM_InBetweenUncached(benchmark::State& state) {
     Director* director = Director::instance();
     buildScene(director, state.range(0) != 0);
     for (auto _ : state) {
-        director->invalidateCaches();
-        benchmark::DoNotOptimize(director->getFrameAt(5, 0, false));
+        director->frames().invalidateCaches();
+        benchmark::DoNotOptimize(director->frames().getFrameAt(5, 0, false));
     }
     state.SetLabel(state.range(0) ? "one stroke in ten refitted" : "equal cubic counts");
 }
 BENCHMARK(BM_InBetweenUncached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Target: at least 10x cheaper than the uncached build above.
 void BM_InBetweenCached(benchmark::State& state) {
     Director* director = Director::instance();
     buildScene(director, false);
-    director->getFrameAt(5, 0, false);
+    director->frames().getFrameAt(5, 0, false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(director->getFrameAt(5, 0, false));
+        benchmark::DoNotOptimize(director->frames().getFrameAt(5, 0, false));
 }
 BENCHMARK(BM_InBetweenCached)->Unit(benchmark::kMillisecond);
+
+// One figure's drawing segment of `count` strokes of 4 cubics, every stroke
+// of key B moved and reshaped, in reverse order, paired with A's by id.
+void BM_InBetweenSegmentById(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Figure a;
+    a.id = 1;
+    Segment segment;
+    segment.id = 1;
+    segment.dx = 10.0;
+    segment.length = 10.0;
+    segment.inkLocalSpace = true;
+    segment.inkRestBounds = QRectF(0, 0, 60, 60);
+    a.segments = {segment};
+    Figure b = a;
+    for (int s = 0; s < count; ++s) {
+        a.segments.front().drawingStrokes.push_back(waveStroke(s, 4, QPointF(), 2.0));
+        b.segments.front().drawingStrokes.push_back(
+            waveStroke(count - 1 - s, 4, QPointF(5.0, 1.0), 5.0));
+    }
+    for (auto _ : state) {
+        Figure c = a;
+        interpolateDrawingSegment(c, a, b, 1, 0.5, false);
+        benchmark::DoNotOptimize(c.segments.front().drawingStrokes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_InBetweenSegmentById)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

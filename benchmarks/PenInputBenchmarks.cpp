@@ -11,6 +11,8 @@
 // - PenStroke/release (simplify, fit and commit) is below PenStroke/frame.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "model/Frame.h"
 #include "strokes/LivePreviewMesh.h"
@@ -39,8 +41,8 @@ Viewer& penCanvas() {
 
 void resetScene(Director& director) {
     director.resetScene(1920, 1080);
-    director.activeTool = 4;
-    director.toolColorSlot(DrawSlot).pressure = true;
+    director.tools().activeTool = 4;
+    director.toolSettings().toolColorSlot(DrawSlot).pressure = true;
     Undo::instance()->clear();
 }
 
@@ -102,7 +104,7 @@ CapturedStroke captureStroke(Director& director, Viewer& viewer) {
     viewer.beginStrokeInput(sample(0), 0.5, 0);
     for (int i = 1; i < penSamples; ++i)
         penMove(viewer, i);
-    const ToolColorSlot& slot = director.toolColorSlot(DrawSlot);
+    const ToolColorSlot& slot = director.toolSettings().toolColorSlot(DrawSlot);
     CapturedStroke stroke;
     stroke.points = viewer.drawing.points();
     stroke.pressures = viewer.drawing.displayPressures();
@@ -131,11 +133,10 @@ void PenStrokeLivePreview(benchmark::State& state) {
     cache.update(shortPoints, shortPressures, stroke.style, stroke.settings, 1.0, QString());
     bool whole = true;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            whole ? cache.update(stroke.points, stroke.pressures, stroke.style, stroke.settings,
-                                 1.0, QString())
-                  : cache.update(shortPoints, shortPressures, stroke.style, stroke.settings, 1.0,
-                                 QString()));
+        benchmark::DoNotOptimize(whole ? cache.update(stroke.points, stroke.pressures, stroke.style,
+                                                      stroke.settings, 1.0, QString())
+                                       : cache.update(shortPoints, shortPressures, stroke.style,
+                                                      stroke.settings, 1.0, QString()));
         whole = !whole;
     }
 }

@@ -4,13 +4,19 @@
 // BM_ReadProject is no slower than BM_BuildProjectContainer, and
 // BM_TakeSaveSnapshot (the part of a save on the GUI thread) takes at most a
 // tenth of BM_BuildProjectContainer (the part on the save thread).
+// BM_SaveProjectFile and BM_OpenProjectFile state the pace of saving and
+// opening a 1,000-frame project of four figures a frame, in body bytes per
+// second.
 #include "core/Director.h"
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QSaveFile>
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +75,31 @@ const SaveSnapshot& thousandFrames() {
     return snapshot;
 }
 
+const SaveSnapshot& fourFiguresAFrame() {
+    static const SaveSnapshot snapshot = [] {
+        SaveSnapshot s;
+        s.savePath = QDir::temp().filePath(QStringLiteral("vexlora-benchmark-four.vxproj"));
+        Layer layer;
+        for (int frame = 0; frame < 1000; ++frame) {
+            Frame key;
+            for (int f = 0; f < 4; ++f) {
+                Figure figure = walkingFigure(frame + 37 * f);
+                figure.id = f + 1;
+                key.figures.push_back(figure);
+            }
+            layer.frames[frame] = key;
+        }
+        s.layers = {layer};
+        return s;
+    }();
+    return snapshot;
+}
+
+qint64 fourFiguresBodySize() {
+    static const qint64 size = writeSceneBodyXml(fourFiguresAFrame(), nullptr).size();
+    return size;
+}
+
 const QByteArray& bodyBytes() {
     static const QByteArray body = writeSceneBodyXml(thousandFrames(), nullptr);
     return body;
@@ -123,14 +154,49 @@ void BM_ReadProject(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
 
+bool saveProjectFile(const SaveSnapshot& snapshot) {
+    QSaveFile file(snapshot.savePath);
+    return file.open(QIODevice::WriteOnly) && file.write(buildProjectContainer(snapshot)) >= 0 &&
+           file.commit();
+}
+
+void BM_SaveProjectFile(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!saveProjectFile(fourFiguresAFrame())) {
+            state.SkipWithError("the project could not be saved");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * fourFiguresBodySize());
+    state.counters["bodyMB"] = double(fourFiguresBodySize()) / 1e6;
+}
+BENCHMARK(BM_SaveProjectFile)->Unit(benchmark::kMillisecond);
+
+void BM_OpenProjectFile(benchmark::State& state) {
+    const SaveSnapshot& snapshot = fourFiguresAFrame();
+    if (!saveProjectFile(snapshot)) {
+        state.SkipWithError("the project could not be saved");
+        return;
+    }
+    for (auto _ : state) {
+        ProjectLoadState load;
+        if (!loadProjectFile(snapshot.savePath, load)) {
+            state.SkipWithError("the project could not be opened");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * fourFiguresBodySize());
+}
+BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
+
 void BM_TakeSaveSnapshot(benchmark::State& state) {
     Director* director = Director::instance();
     director->resetScene(1920, 1080);
     director->layers = thousandFrames().layers;
     for (auto _ : state) {
         SaveSnapshot snapshot;
-        director->prepareSaveSnapshot(snapshot, director->layers, false,
-                                      QStringLiteral("/tmp/bench.vxproj"), true);
+        director->projectFiles().prepareSaveSnapshot(snapshot, director->layers, false,
+                                                     QStringLiteral("/tmp/bench.vxproj"), true);
         benchmark::DoNotOptimize(snapshot.layers.size());
     }
     director->resetScene(1920, 1080);

@@ -11,21 +11,27 @@
 //   50 opaque figures redrawn during playback come from the pixmap cache.
 // - ExportFrames/hundredFrames, divided by 100, is within 1.2x of
 //   ExportFrames/warmSingle: an export keeps its targets across frames.
-#include "model/StrokeBrushSettings.h"
+// - ExportStrokes/warm is at least 3x cheaper than ExportStrokes/cold: a
+//   frame of 1,000 strokes exported again builds and uploads no stroke mesh.
+//
+// Every iteration finishes its GL work (glFinish), so that none of it is
+// left running into the next iteration or the next benchmark.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
 #include "geometry/Utilities.h"
-#include "model/Layer.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "model/Layer.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPointer>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -64,7 +70,14 @@ Viewer* glCanvas() {
     return viewer;
 }
 
-// Draws through a painter on the canvas's small offscreen target.
+void finishGL(Viewer& viewer) {
+    viewer.makeCurrent();
+    viewer.context()->functions()->glFinish();
+    viewer.doneCurrent();
+}
+
+// Draws through a painter on the canvas's small offscreen target and waits
+// for the GPU to finish.
 template <typename Draw> void drawOffscreen(Viewer& viewer, Draw draw) {
     viewer.makeCurrent();
     viewer.ensureOffscreenFbo(64, 64);
@@ -77,6 +90,7 @@ template <typename Draw> void drawOffscreen(Viewer& viewer, Draw draw) {
         viewer.endNativePaintingIfActive(painter);
     }
     viewer.offscreenRendering = false;
+    viewer.context()->functions()->glFinish();
     viewer.doneCurrent();
 }
 
@@ -211,11 +225,8 @@ void FigurePlayback(benchmark::State& state, bool cached) {
         });
     };
     drawAll();
-    for (auto _ : state) {
+    for (auto _ : state)
         drawAll();
-        viewer->makeCurrent();
-        viewer->context()->functions()->glFinish();
-    }
     viewer->playingSnapshot = false;
     viewer->figureImageRendering = false;
 }
@@ -243,12 +254,14 @@ void ExportFrames(benchmark::State& state, int frames) {
         layer.frames[frame] = key;
     }
     director->layers.push_back(layer);
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     viewer->renderExportFrame(0, true, true, false);
     const InkRenderCounters before = viewer->inkCounters;
-    for (auto _ : state)
+    for (auto _ : state) {
         for (int frame = 0; frame < frames; ++frame)
             viewer->renderExportFrame(frames == 1 ? 0 : frame, true, true, false);
+        finishGL(*viewer);
+    }
     // What a frame still rebuilds: a moving figure keeps its triangulated fill.
     const double rendered = double(state.iterations()) * frames;
     state.counters["fillTriangulations/frame"] =
@@ -256,6 +269,68 @@ void ExportFrames(benchmark::State& state, int frames) {
     state.counters["uploads/frame"] = (viewer->inkCounters.uploads - before.uploads) / rendered;
     state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / rendered;
     director->viewer = previous;
+}
+
+// One figure whose drawing segment holds 1,000 short strokes.
+Figure thousandStrokes() {
+    Figure figure;
+    figure.id = 1;
+    figure.location = QPointF(-150, -80);
+    figure.setColor(QColor(30, 30, 30));
+    Segment segment;
+    segment.id = 1;
+    segment.dx = 10.0;
+    segment.updateAngleAndLength();
+    for (int i = 0; i < 1000; ++i) {
+        DrawingStroke stroke;
+        stroke.strokeId = QStringLiteral("s%1").arg(i);
+        const QPointF at(10.0 * (i % 30), 5.0 * (i / 30));
+        ThickCubic cubic;
+        cubic.p0 = at;
+        cubic.cp1 = at + QPointF(3, 2);
+        cubic.cp2 = at + QPointF(6, -2);
+        cubic.p3 = at + QPointF(9, 0);
+        stroke.cubics = {cubic};
+        stroke.setColor(QColor(20 + i % 200, 90, 160));
+        segment.drawingStrokes.push_back(stroke);
+    }
+    figure.segments = {segment};
+    return figure;
+}
+
+// Cold: the figure's meshes and GPU buffers are gone, as on a frame's
+// first export. Warm: the same frame again.
+void ExportStrokes(benchmark::State& state, bool warm) {
+    Viewer* viewer = glCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Director* director = Director::instance();
+    QPointer<Viewer> previous = director->viewer;
+    director->viewer = viewer;
+    director->resetScene(320, 180);
+    director->layers.clear();
+    Layer layer;
+    Frame key;
+    key.figures = {thousandStrokes()};
+    layer.frames[0] = key;
+    director->layers.push_back(layer);
+    director->frames().invalidateCaches();
+    viewer->renderExportFrame(0, true, true, false);
+    finishGL(*viewer);
+    const InkRenderCounters before = viewer->inkCounters;
+    for (auto _ : state) {
+        if (!warm)
+            viewer->invalidateInkMeshes(1);
+        viewer->renderExportFrame(0, true, true, false);
+        finishGL(*viewer);
+    }
+    const double frames = double(state.iterations());
+    state.counters["uploads/frame"] = (viewer->inkCounters.uploads - before.uploads) / frames;
+    state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / frames;
+    director->viewer = previous;
+    director->resetScene(1920, 1080);
 }
 
 BENCHMARK_CAPTURE(FigureFills, first, false)->Unit(benchmark::kMillisecond);
@@ -266,5 +341,7 @@ BENCHMARK_CAPTURE(FigurePlayback, glPass, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FigurePlayback, cached, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ExportFrames, warmSingle, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportFrames, hundredFrames, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportStrokes, cold, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ExportStrokes, warm, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

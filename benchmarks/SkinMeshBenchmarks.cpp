@@ -1,14 +1,18 @@
 // Skin meshes of image segments.
 //
 // Target, as a ratio within one run: ImageSkinMesh/pose (a new pose of a
-// cached 1024 x 1024 picture) is at least 10x cheaper than
+// cached 1024 x 1024 picture, solved) is at least 10x cheaper than
 // ImageSkinMesh/rest (building the picture's rest mesh).
 #include "canvas/draw/ImageSkinMeshCache.h"
+#include "canvas/draw/SkinDeformations.h"
+#include "model/Segment.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -38,13 +42,41 @@ void ImageSkinMesh_rest(benchmark::State& state) {
 }
 BENCHMARK(ImageSkinMesh_rest)->Name("ImageSkinMesh/rest")->Unit(benchmark::kMillisecond);
 
+// Two bones down the picture, the lower one turned by `turn` hundredths of a radian.
+std::vector<SkinBonePose> bentBones(int turn) {
+    const double angle = 0.01 * turn;
+    const QPointF knee(512, 500);
+    std::vector<SkinBonePose> bones(2);
+    bones[0].segmentId = 1;
+    bones[0].start = QPointF(512, 100);
+    bones[0].end = knee;
+    bones[1].segmentId = 2;
+    bones[1].start = knee;
+    bones[1].end = knee + QPointF(400 * std::sin(angle), 400 * std::cos(angle));
+    return bones;
+}
+
+// Every iteration a new pose goes through the frame's skin batch: the rest
+// mesh comes from the cache, the bent mesh is solved again.
 void ImageSkinMesh_pose(benchmark::State& state) {
     const QPixmap blob = blobPicture(Qt::red);
-    ImageSkinMeshSlot slot;
-    slot.rebuildRestMesh(1, blob, 24, 42, 42, picture, 1);
-    std::uint64_t pose = 1;
-    for (auto _ : state)
-        slot.rebuildRestMesh(1, blob, 24, 42, 42, picture, ++pose);
+    Segment segment;
+    segment.meshEdge = 24;
+    const std::uint64_t key = 0xB0B0000001ull;
+    int turn = 0;
+    {
+        SkinDeformBatch batch;
+        batch.addImage(key, blob, segment, bentBones(turn));
+        batch.run();
+    }
+    for (auto _ : state) {
+        SkinDeformBatch batch;
+        if (!batch.addImage(key, blob, segment, bentBones(++turn))) {
+            state.SkipWithError("a new pose made no job");
+            break;
+        }
+        batch.run();
+    }
 }
 BENCHMARK(ImageSkinMesh_pose)->Name("ImageSkinMesh/pose")->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 #include "brushes/BrushPanelDialogs.h"
 
-#include "brushes/TextPopup.h"
+#include "widgets/TextPopup.h"
 
 #include <QFileDialog>
 #include <QMenu>

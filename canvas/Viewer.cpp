@@ -2,9 +2,11 @@
 
 #include "brushes/DrawBrushOverlay.h"
 #include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "geometry/Utilities.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
-#include "geometry/Utilities.h"
 
 #include <QOpenGLContext>
 #include <QPainter>
@@ -43,7 +45,8 @@ QPushButton* makeFloatingButton(QWidget* parent, const QString& caption, const Q
 } // namespace
 
 ViewerHitListStash::ViewerHitListStash(CanvasHandleLists& lists)
-    : m_lists(lists), m_saved(std::move(lists)) {
+    : m_lists(lists)
+    , m_saved(std::move(lists)) {
     m_lists.clear();
 }
 
@@ -88,24 +91,23 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     addStrokesButton = makeFloatingButton(
         this, tr("Add Strokes"), tr("Add strokes to selected segment (Alt/Option+click a drawing)"),
         tr("Add strokes to segment"), purpleButtonStyle);
-    finishButton = makeFloatingButton(this, tr("Finish"),
-                                      tr("Stop adding strokes to this figure (Esc)"),
-                                      tr("Finish combining strokes"), purpleButtonStyle);
-    endLiveDynamicsButton = makeFloatingButton(
-        this, tr("End Live Dynamics"), tr("Turn off live dynamics preview (Esc)"),
-        tr("End live dynamics preview"), tealButtonStyle);
+    finishButton =
+        makeFloatingButton(this, tr("Finish"), tr("Stop adding strokes to this figure (Esc)"),
+                           tr("Finish combining strokes"), purpleButtonStyle);
+    endLiveDynamicsButton = makeFloatingButton(this, tr("End Live Dynamics"),
+                                               tr("Turn off live dynamics preview (Esc)"),
+                                               tr("End live dynamics preview"), tealButtonStyle);
     connect(addStrokesButton, &QPushButton::clicked, this,
-            [this] { director->beginMultiStrokeBuildSession(); });
+            [this] { director->canvasInput().beginMultiStrokeBuildSession(); });
     connect(finishButton, &QPushButton::clicked, this,
-            [this] { director->endMultiStrokeBuildSession(); });
+            [this] { director->canvasInput().endMultiStrokeBuildSession(); });
     connect(endLiveDynamicsButton, &QPushButton::clicked, this,
-            [this] { director->setLiveDynamics(false); });
+            [this] { director->physics().setLiveDynamics(false); });
     connect(director, &Director::multiStrokeBuildSessionChanged, this,
             &Viewer::updateFloatingButtons);
     updateFloatingButtons();
-    Utilities::instance().setViewScale(this, [this](double length) {
-        return viewToCanvasLength(length);
-    });
+    Utilities::instance().setViewScale(
+        this, [this](double length) { return viewToCanvasLength(length); });
 }
 
 Viewer::~Viewer() {
@@ -124,11 +126,11 @@ void Viewer::updateFloatingButtons() {
     // Only the real canvas lays out its buttons; a stand-in has none.
     if (!finishButton)
         return;
-    const bool sessionActive = director->multiStrokeSession.figureId != -1;
+    const bool sessionActive = director->canvasInput().multiStrokeSession.figureId != -1;
     const std::array<std::pair<QPushButton*, bool>, 3> buttons{{
-        {addStrokesButton, director->canBeginMultiStrokeBuildSession()},
+        {addStrokesButton, director->canvasInput().canBeginMultiStrokeBuildSession()},
         {finishButton, sessionActive},
-        {endLiveDynamicsButton, director->liveDynamicsOn},
+        {endLiveDynamicsButton, director->physics().liveDynamicsOn},
     }};
     const std::array<int, 3> minimumWidths{100, 80, 140};
     std::array<QSize, 3> sizes;

@@ -7,6 +7,7 @@
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/FigureRenderCache.h"
+#include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/ClipMaskState.h"
 #include "render/PixmapTextureCache.h"
@@ -947,7 +948,6 @@ public:
     std::unique_ptr<QOpenGLBuffer> stampAnchorVbo;
     ProgramPtr inkProgram;
     std::unique_ptr<QOpenGLVertexArrayObject> inkVao;
-    std::unique_ptr<QOpenGLBuffer> inkVbo, inkIbo;
     InkProgramLocations inkLocations;
     EffectPrograms effectPrograms;
 
@@ -955,7 +955,7 @@ public:
 
     std::unordered_map<std::uint64_t, InkMeshCacheEntry> inkMeshCache;
     std::unordered_map<std::uint64_t, InkMeshCacheEntry> fillMeshCache;
-    InkUploadSlot inkUploadSlot;
+    InkBufferCache inkBuffers;
     InkRenderCounters inkCounters;
     std::unordered_map<std::uint64_t, StampLayoutEntry> stampLayoutCache;
     std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> stampTipTextureCache;

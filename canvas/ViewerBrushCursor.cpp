@@ -4,6 +4,9 @@
 
 #include "brushes/DrawBrushOverlay.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 #include <QApplication>
 
@@ -25,21 +28,20 @@ void Viewer::deferredBrushCursorUpdate() {
 void Viewer::updateBrushCursor() {
     if (!brushOverlay || painting)
         return;
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     if (tool == 19) {
         if (cursorThrottle.isValid() && cursorThrottle.elapsed() < widthCursorThrottleMs) {
             if (!cursorUpdateDeferred) {
                 cursorUpdateDeferred = true;
-                QTimer::singleShot(widthCursorThrottleMs, this,
-                                   &Viewer::deferredBrushCursorUpdate);
+                QTimer::singleShot(widthCursorThrottleMs, this, &Viewer::deferredBrushCursorUpdate);
             }
             return;
         }
         cursorThrottle.restart();
     }
-    const bool show = !(playingSnapshot || locationPickActive || eyedropperActive ||
-                        eyedropperCursorShown) &&
-                      isBrushTool(tool) && (underMouse() || brushHoverValid);
+    const bool show =
+        !(playingSnapshot || locationPickActive || eyedropperActive || eyedropperCursorShown) &&
+        isBrushTool(tool) && (underMouse() || brushHoverValid);
     if (!isBrushTool(tool))
         nativePenActive = false;
     if (!show) {
@@ -75,15 +77,17 @@ void Viewer::updateBrushCursor() {
     brushOverlay->show();
 
     // The radius in scene units.
-    double size = director->activeToolSize();
+    double size = director->canvasInput().activeToolSize();
     if (size <= 0)
         size = 2;
-    const double targetScale = director->strokeTargetScale().first;
+    const double targetScale = director->canvasInput().strokeTargetScale().first;
     const double d = targetScale * size;
     double r = std::max(d * 0.5, 0.5);
     if (tool == 19) {
-        r = std::max(std::max(director->widthThickness, 1.0) * targetScale * 0.5, 0.5);
-    } else if ((director->getToolPressureEnabled() && penStrokeActive) || pointerDown) {
+        r = std::max(std::max(director->toolSettings().widthThickness, 1.0) * targetScale * 0.5,
+                     0.5);
+    } else if ((director->toolSettings().getToolPressureEnabled() && penStrokeActive) ||
+               pointerDown) {
         r = std::max(d * std::clamp(pointerPressure, 0.0, 1.0) * 0.5, 0.5);
     }
     Qt::KeyboardModifiers m = QApplication::keyboardModifiers() | lastModifiers;
@@ -108,24 +112,26 @@ void Viewer::updateBrushCursor() {
             endMarker = endSnapped;
         } else {
             const double radius = strokeSnapRadius();
-            startMarker = director->findDrawingStrokeAt(centre, radius * radius, &startPoint);
+            startMarker =
+                director->canvasInput().findDrawingStrokeAt(centre, radius * radius, &startPoint);
         }
     }
-    const QColor colour = tool == 13
-                              ? director->toolColorSlot(BlobSlot).fill.paint.firstColor()
-                              : director->toolColorSlot(DrawSlot).color;
+    const QColor colour =
+        tool == 13 ? director->toolSettings().toolColorSlot(BlobSlot).fill.paint.firstColor()
+                   : director->toolSettings().toolColorSlot(DrawSlot).color;
     // The stabilized eraser trails the pointer: its lag shows where it erases.
-    const StringStabilizer& stabilizer = director->eraserStabilizer;
-    const bool showLag = tool == 12 && !lineMode && director->eraserStabilization >= 1 &&
-                         stabilizer.active && stabilizer.length > 0 &&
-                         stabilizer.position != lastCanvasPos;
+    const StringStabilizer& stabilizer = director->canvasInput().eraserStabilizer;
+    const bool showLag = tool == 12 && !lineMode &&
+                         director->toolSettings().eraserStabilization >= 1 && stabilizer.active &&
+                         stabilizer.length > 0 && stabilizer.position != lastCanvasPos;
     // The width tool shows the stroke section it would change, centred on it.
     QList<QPointF> section;
     if (tool == 19) {
-        const double reach = std::max(std::max(director->widthThickness, 1.0) * targetScale, 0.5);
+        const double reach =
+            std::max(std::max(director->toolSettings().widthThickness, 1.0) * targetScale, 0.5);
         QPointF nearest;
         std::vector<QPointF> polyline;
-        if (director->widthToolSection(centre, reach, polyline, nearest)) {
+        if (director->canvasInput().widthToolSection(centre, reach, polyline, nearest)) {
             centre = nearest;
             for (const QPointF& p : polyline)
                 section.push_back(screenToScenePoint(p));
@@ -140,7 +146,7 @@ void Viewer::updateBrushCursor() {
 }
 
 bool Viewer::eyedropperModifiersActive(Qt::KeyboardModifiers modifiers) const {
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     if (tool != 4 && tool != 5 && tool != 11 && tool != 13 && tool != 15 && tool != 17)
         return false;
     modifiers &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -173,7 +179,7 @@ bool Viewer::pickColorWithModifiers(QPoint widgetPos, Qt::KeyboardModifiers modi
     eyedropperActive = true;
     const QColor colour = pickColorAt(widgetPos);
     if (colour.isValid())
-        director->applyPickedColor(colour);
+        director->toolSettings().applyPickedColor(colour);
     updateEyedropperCursor();
     return true;
 }

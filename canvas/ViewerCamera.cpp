@@ -3,7 +3,13 @@
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/SceneKeyService.h"
 #include "core/frames/SceneState.h"
+#include "core/motion/MotionService.h"
 #include "model/Image.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
@@ -19,7 +25,7 @@ int clipHostFigureId(Director& director, int frame, int clipId) {
     if (clipId < 0)
         return -1;
     for (int layer = 0; layer < int(director.layers.size()); ++layer) {
-        for (const Figure& figure : director.getFiguresAt(frame, layer)) {
+        for (const Figure& figure : director.frames().getFiguresAt(frame, layer)) {
             for (const Segment& segment : figure.segments)
                 if (segment.segGroupId == clipId)
                     return figure.id;
@@ -62,14 +68,14 @@ void Viewer::paintClipBackdrop(QPainter& target) {
     target.save();
     target.resetTransform();
     target.setClipRect(rect());
-    target.setOpacity(director->clipEditSceneContextOpacity / 100.0);
+    target.setOpacity(director->display().clipEditSceneContextOpacity / 100.0);
     target.drawPixmap(QRect(QPoint(0, 0), size), clipBackdropPixmap);
     target.setOpacity(1.0);
     target.restore();
 }
 
 void Viewer::drawClipEditBackdrop(QPainter& painter) {
-    if (director->clipEditStack.empty())
+    if (director->clips().clipEditStack.empty())
         return;
     ViewerHitListStash stash(handleLists);
     const QPointF savedOffset = viewOffset, savedCenter = viewCenter, savedOrigin = targetOrigin;
@@ -80,14 +86,14 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
         zoom = fitZoom;
     updateViewCenter();
 
-    const ClipEditContext& context = director->clipEditStack.back();
+    const ClipEditContext& context = director->clips().clipEditStack.back();
     std::vector<Layer> clipLayers = context.layers;
     std::swap(director->layers, clipLayers);
     const int savedLayer = director->currentLayer;
     const int count = int(director->layers.size());
     director->currentLayer = count <= 1 ? 0 : std::clamp(context.currentLayer, 0, count - 1);
     const int frame = context.playhead;
-    const ResolvedSceneState scene = director->getResolvedSceneState(frame);
+    const ResolvedSceneState scene = director->sceneKeys().getResolvedSceneState(frame);
 
     const QPointF savedCameraOffset = cameraOffset;
     const double savedRotation = cameraRotation, savedScale = cameraScaleValue,
@@ -108,9 +114,9 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     const bool savedNested = nestedFrameDraw;
     const int savedHidden = hiddenFigureId;
     nestedFrameDraw = true;
-    hiddenFigureId = clipHostFigureId(*director, frame, director->editingClipId);
+    hiddenFigureId = clipHostFigureId(*director, frame, director->clips().editingClipId);
     for (int layer = 0; layer < count; ++layer)
-        if (director->getLayerVisible(layer))
+        if (director->layerCommands().getLayerVisible(layer))
             drawFrame(frame, painter, false, layer);
     nestedFrameDraw = savedNested;
     hiddenFigureId = savedHidden;
@@ -170,14 +176,15 @@ void Viewer::drawFrameCounterLabels(QPainter& painter) {
         QPainterPath path;
         path.addText(label.point + QPointF(10 / z, 4 / z), font, label.text);
         path.setFillRule(Qt::WindingFill);
-        painter.strokePath(path, QPen(Qt::yellow, 2 / z, Qt::SolidLine, Qt::RoundCap,
-                                      Qt::RoundJoin));
+        painter.strokePath(path,
+                           QPen(Qt::yellow, 2 / z, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.fillPath(path, Qt::black);
     }
 }
 
 void Viewer::drawMotionCountdown(QPainter& painter) {
-    if (playingSnapshot || !director->motionCountdownActive || director->motionCountdownValue < 1)
+    if (playingSnapshot || !director->motion().motionCountdownActive ||
+        director->motion().motionCountdownValue < 1)
         return;
     painter.save();
     painter.resetTransform();
@@ -194,16 +201,18 @@ void Viewer::drawMotionCountdown(QPainter& painter) {
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(0, 0, viewportWidth, viewportHeight), Qt::AlignCenter,
-                     QString::number(director->motionCountdownValue));
+                     QString::number(director->motion().motionCountdownValue));
     painter.restore();
 }
 
 void Viewer::drawMotionHoldIndicator(QPainter& painter) {
-    if (playingSnapshot || director->motionCountdownActive)
+    if (playingSnapshot || director->motion().motionCountdownActive)
         return;
-    const double a = director->motionRecording ? 0.0 : director->recordHoldProgress;
-    const double b = director->homeGestureEnabled ? director->homeHoldProgress : 0.0;
-    const bool c = director->homeSetRecently();
+    const double a =
+        director->motion().motionRecording ? 0.0 : director->motion().recordHoldProgress;
+    const double b =
+        director->motion().homeGestureEnabled ? director->motion().homeHoldProgress : 0.0;
+    const bool c = director->motion().homeSetRecently();
     if (a <= 0 && b <= 0 && !c)
         return;
     const double p = a > 0 ? a : std::max(c ? 1.0 : 0.0, b);
@@ -221,8 +230,8 @@ void Viewer::drawMotionHoldIndicator(QPainter& painter) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 255, 255, 80), l, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(a > 0 ? QColor(235, 64, 52) : QColor(60, 190, 110), l, Qt::SolidLine,
-                        Qt::RoundCap));
+    painter.setPen(
+        QPen(a > 0 ? QColor(235, 64, 52) : QColor(60, 190, 110), l, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(ring, 90 * 16, -int(std::lround(p * 360 * 16)));
     QFont font = painter.font();
     font.setWeight(QFont::Bold);

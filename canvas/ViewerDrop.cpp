@@ -3,7 +3,10 @@
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/KeyEditService.h"
 #include "library/Library.h"
+#include "project/ProjectFileService.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -71,14 +74,14 @@ void Viewer::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
     const QPointF point = mapToCanvas(QPointF(event->position().toPoint()) - viewOffset);
     if (data->hasImage())
-        director->pasteImage(qvariant_cast<QImage>(data->imageData()), point);
+        director->keys().pasteImage(qvariant_cast<QImage>(data->imageData()), point);
     if (data->hasFormat(QLatin1String(Library::itemMimeType))) {
         // The item is looked up by name inside the panel's own storage; a
         // name that finds nothing gets the Director's not-found message.
         const QString name =
             QString::fromUtf8(data->data(QLatin1String(Library::itemMimeType))).trimmed();
         const QString path = director->library ? director->library->itemPath(name) : QString();
-        director->addFigureFromLibrary(path, point);
+        director->canvasInput().addFigureFromLibrary(path, point);
     }
     if (!data->hasUrls()) {
         event->acceptProposedAction();
@@ -91,7 +94,7 @@ void Viewer::dropEvent(QDropEvent* event) {
     for (int i = 0; i < urls.size() && i < maximumDropEntries; ++i) {
         const QString local = urls[i].toLocalFile();
         if (isProjectPath(local)) {
-            director->openProject(local);
+            director->projectFiles().openProject(local);
             break;
         }
         if (isLibraryPath(local)) {
@@ -118,7 +121,7 @@ void Viewer::dropEvent(QDropEvent* event) {
         const Qt::KeyboardModifiers m =
             event->modifiers() &
             (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        director->addImageFiles(images, point, m == Qt::ControlModifier);
+        director->canvasInput().addImageFiles(images, point, m == Qt::ControlModifier);
     }
     event->acceptProposedAction();
 }

@@ -3,6 +3,9 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/handles/EffectHandles.h"
+#include "core/ToolService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/TimelineCellService.h"
 
 #include "core/Director.h"
 #include "core/canvasedit/PenPath.h"
@@ -136,7 +139,7 @@ bool Viewer::pinchGesture(QGestureEvent* e) {
 }
 
 void Viewer::keyPressEvent(QKeyEvent* e) {
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     const int key = e->key();
     if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && (e->modifiers() & Qt::ShiftModifier))) {
         focusNextPrevChild(false);
@@ -149,7 +152,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (key == Qt::Key_Escape && (tool == 4 || tool == 13 || tool == 16) &&
-        director->cancelStrokeBuild()) {
+        director->tools().cancelStrokeBuild()) {
         update();
         e->accept();
         return;
@@ -180,7 +183,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (tool == 17 && (key == Qt::Key_Backspace || key == Qt::Key_Delete) && !e->isAutoRepeat()) {
-        auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+        auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
         if (pen && pen->removeLastPoint()) {
             update();
             e->accept();
@@ -202,11 +205,11 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
     if (handles.auraPickActive || handles.clipWindowPickActive) {
         handles.cancelAuraPick();
         handles.cancelClipWindowPick();
-    } else if (handles.emitterDrag.active || director->selectedEmitterId < 0) {
+    } else if (handles.emitterDrag.active || director->selection().selectedEmitterId < 0) {
         QWidget::keyPressEvent(e);
         return;
     } else {
-        director->setSelectedEmitter(-1);
+        director->timelineCells().setSelectedEmitter(-1);
         handles.restoreHandleCursor();
         handles.hoveredEmitterId = -1;
     }
@@ -215,7 +218,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
 
 void Viewer::keyReleaseEvent(QKeyEvent* e) {
     const int key = e->key();
-    if (director->activeTool == 12 && pointerDown &&
+    if (director->tools().activeTool == 12 && pointerDown &&
         (key == Qt::Key_Shift || key == Qt::Key_Control) && !e->isAutoRepeat()) {
         if (key == Qt::Key_Shift) {
             if (!(lastModifiers & Qt::AltModifier))
@@ -250,7 +253,7 @@ void Viewer::focusOutEvent(QFocusEvent* e) {
 void Viewer::enterEvent(QEnterEvent* e) {
     lastModifiers = QApplication::keyboardModifiers();
     updateEyedropperCursor();
-    if (isBrushTool(director->activeTool)) {
+    if (isBrushTool(director->tools().activeTool)) {
         brushHoverValid = true;
         updateBrushCursor();
     }

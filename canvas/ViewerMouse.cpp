@@ -4,6 +4,17 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/handles/EffectHandles.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 
 #include "core/Director.h"
 #include "stopmotion/MotionPathViewport.h"
@@ -116,14 +127,16 @@ void Viewer::cancelLocationPick() {
 bool Viewer::editingGuardStops(int tool, bool middle) const {
     if (tool == 7 || tool == 8 || middle)
         return false;
-    if (director->onTweenFrame)
+    if (director->playback().onTweenFrame)
         return true;
-    if (director->findKeyForFrame(director->playhead, director->currentLayer, true).key < 0)
+    if (director->frames()
+            .findKeyForFrame(director->playback().playhead, director->currentLayer, true)
+            .key < 0)
         return true;
     if (director->isValidLayer(director->currentLayer) &&
         director->layers[std::size_t(director->currentLayer)].locked)
         return true;
-    return director->isActiveCharacterPartLocked();
+    return director->clips().isActiveCharacterPartLocked();
 }
 
 void Viewer::panView(const QPointF& delta) {
@@ -162,7 +175,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     EffectHandles& handles = EffectHandles::of(*this);
     if (handles.auraPress(event) || handles.emitterPress(event))
         return;
-    if (event->button() == Qt::LeftButton && director->performanceHandlePress(p)) {
+    if (event->button() == Qt::LeftButton && director->canvasInput().performanceHandlePress(p)) {
         event->accept();
         return;
     }
@@ -172,17 +185,16 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             std::hypot((p.x() - pad.centre.x()) / pad.radiusX,
                        (p.y() - pad.centre.y()) / pad.radiusY) <= 1) {
             lookTargetDragging = true;
-            director->previewLookOffset(director->currentLayer, pad.figureId, pad.segmentId,
-                                        lookOffsetAt(pad, p));
+            director->clipChanges().previewLookOffset(director->currentLayer, pad.figureId,
+                                                      pad.segmentId, lookOffsetAt(pad, p));
             event->accept();
             return;
         }
         // The stop-motion overlays and the motion paths take a left press
         // before the tools.
         bool taken = false;
-        if (stopMotionOverlay &&
-            (stopMotionOverlay->closeTestShotAt(event->position(), size()) ||
-             stopMotionOverlay->pickLiveViewFocus(p, cameraRect()))) {
+        if (stopMotionOverlay && (stopMotionOverlay->closeTestShotAt(event->position(), size()) ||
+                                  stopMotionOverlay->pickLiveViewFocus(p, cameraRect()))) {
             update();
             taken = true;
         }
@@ -198,45 +210,48 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         return;
     }
 
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     const bool middle = event->button() == Qt::MiddleButton;
     if (tool != 7 && tool != 8 && !middle) {
-        if (director->onTweenFrame) {
+        if (director->playback().onTweenFrame) {
             if (event->button() != Qt::LeftButton)
                 return;
-            if (!director->liveViewHeld && !director->tweenBridgeMode &&
+            if (!director->playback().liveViewHeld && !director->keys().tweenBridgeMode &&
                 (tool == 0 || tool == 1 || tool == 9)) {
                 const double reach = tweenHandleReach / std::max(zoomProduct(), 1e-6);
                 if (const TweenHandleMark* mark =
                         nearestTweenHandle(handleLists.tweenHandleMarks, p, reach)) {
-                    director->selectFigureSegment(mark->figureId, mark->id);
+                    director->keys().selectFigureSegment(mark->figureId, mark->id);
                     update();
                     return;
                 }
             }
-            const int shown = director->displayedFrame;
+            const int shown = director->playback().displayedFrame;
             bool proceed = false;
-            if (tool == 10 && director->isFigureAtPoint(p)) {
-                director->insertKeyFromTween(shown);
+            if (tool == 10 && director->keys().isFigureAtPoint(p)) {
+                director->keys().insertKeyFromTween(shown);
                 director->setPlayheadFrame(shown, false, false);
                 proceed = true;
-            } else if (tool != 10 && director->tweenBridgeMode && director->isFigureAtPoint(p)) {
-                director->newFrame(false, false);
+            } else if (tool != 10 && director->keys().tweenBridgeMode &&
+                       director->keys().isFigureAtPoint(p)) {
+                director->keys().newFrame(false, false);
                 proceed = true;
             }
             if (!proceed) {
                 // A click beside the figures selects the in-between's cell.
-                director->selectPropKeyCell(3, shown);
+                director->timelineCells().selectPropKeyCell(3, shown);
                 update();
                 return;
             }
         }
-        if (director->findKeyForFrame(director->playhead, director->currentLayer, true).key < 0)
+        if (director->frames()
+                .findKeyForFrame(director->playback().playhead, director->currentLayer, true)
+                .key < 0)
             return;
         if (director->isValidLayer(director->currentLayer) &&
             director->layers[std::size_t(director->currentLayer)].locked)
             return;
-        if (director->isActiveCharacterPartLocked()) {
+        if (director->clips().isActiveCharacterPartLocked()) {
             emit director->transientStatusMessage(tr("This clip is locked."), 4000);
             return;
         }
@@ -259,10 +274,11 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             return;
         }
         if (isBrushTool(tool)) {
-            if (penStrokeActive || !director->canBeginStroke(tool, flags.ctrlOnly))
+            if (penStrokeActive || !director->canvasInput().canBeginStroke(tool, flags.ctrlOnly))
                 return;
             pointerDown = true;
-            const double pressure = director->getToolPressureEnabled() ? pointerPressure : 1.0;
+            const double pressure =
+                director->toolSettings().getToolPressureEnabled() ? pointerPressure : 1.0;
             beginStrokeInput(pressCanvasPos, pressure, 0);
             if (tool == 12 || tool == 14 || tool == 19)
                 update();
@@ -274,14 +290,15 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
 
     if (held == Qt::LeftButton) {
         const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
-        const bool taken = director->canvasPress(p, flags.ctrlOnly, flags.altOnly, flags.shiftOnly,
-                                                 flags.ctrlShift, flags.ctrlAlt, flags.altShift,
-                                                 flags.ctrlAltShift, false, doubleClick);
+        const bool taken = director->canvasInput().canvasPress(
+            p, flags.ctrlOnly, flags.altOnly, flags.shiftOnly, flags.ctrlShift, flags.ctrlAlt,
+            flags.altShift, flags.ctrlAltShift, false, doubleClick);
         // Read even on single clicks: the flag lasts one press.
-        const bool rig = director->takeRigEditTargetSet();
+        const bool rig = director->canvasInput().takeRigEditTargetSet();
         if (doubleClick && taken &&
-            (director->resetPickedSegmentRotation() || director->selectPickedSegment() || rig)) {
-            director->endCanvasGesture();
+            (director->canvasInput().resetPickedSegmentRotation() ||
+             director->canvasInput().selectPickedSegment() || rig)) {
+            director->canvasInput().endCanvasGesture();
             update();
             pointerDown = false;
             suppressNextRelease = true;
@@ -297,7 +314,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             drawing.beginStroke(pressCanvasPos, 1.0, 0);
         }
     } else if (held == Qt::RightButton) {
-        director->canvasRightPress(p);
+        director->canvasInput().canvasRightPress(p);
     } else {
         return;
     }
@@ -312,29 +329,29 @@ void Viewer::cameraToolPress(bool ctrlOnly, bool ctrlAlt) {
     } else if (cameraRotationKnobRect.contains(local)) {
         cameraRotationDragging = true;
     } else if (resetCameraButtonRect.contains(lastWidgetPos)) {
-        director->resetCameraKey();
+        director->sceneKeys().resetCameraKey();
         cameraOffset = QPointF();
         cameraRotation = 0;
         cameraScaleValue = 1;
         cameraZoom = 1;
         update();
     } else if (cameraZoomIconRect.contains(lastWidgetPos)) {
-        director->setCameraScale(1.0);
+        director->sceneKeys().setCameraScale(1.0);
         cameraZoom = 1;
         cameraScaleValue = 1;
         update();
     } else if (cameraRotationIconRect.contains(lastWidgetPos)) {
-        director->setCameraRotation(0);
+        director->sceneKeys().setCameraRotation(0);
         cameraRotation = 0;
         update();
     } else if (!cameraPanelRect.contains(local)) {
         if (ctrlAlt) {
-            if (director->playhead != 0) // the first camera key stays
-                director->clearCameraFrame();
+            if (director->playback().playhead != 0) // the first camera key stays
+                director->sceneKeys().clearCameraFrame();
             update();
         } else if (ctrlOnly) {
             cameraOffset = QPointF();
-            director->setCameraOffset(QPointF());
+            director->sceneKeys().setCameraOffset(QPointF());
         } else {
             cameraOffsetDragging = true;
         }
@@ -375,8 +392,9 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         // The pad is placed again by every paint; it stays while its segment is selected.
         const LookPad& pad = handleLists.lookPad;
         if (pad.shown)
-            director->previewLookOffset(director->currentLayer, pad.figureId, pad.segmentId,
-                                        lookOffsetAt(pad, mapToCanvas(event->position() - viewOffset)));
+            director->clipChanges().previewLookOffset(
+                director->currentLayer, pad.figureId, pad.segmentId,
+                lookOffsetAt(pad, mapToCanvas(event->position() - viewOffset)));
         event->accept();
         return;
     }
@@ -394,7 +412,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     const Qt::MouseButtons held = event->buttons();
     if (editingGuardStops(tool, held == Qt::MiddleButton))
         return;
@@ -417,8 +435,8 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
             if (rightDragged || rightDragDistance * zoomProduct() > rightDragThreshold) {
                 rightDragged = true;
                 if (moved) {
-                    if (!director->selectedFigureIds.empty())
-                        director->canvasRightDrag(lastCanvasPos, flags.shiftOnly);
+                    if (!director->selection().selectedFigureIds.empty())
+                        director->canvasInput().canvasRightDrag(lastCanvasPos, flags.shiftOnly);
                     else
                         panView(delta);
                 }
@@ -431,13 +449,13 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
                 continueStrokeInput(lastCanvasPos, pointerPressure, 0);
                 update();
             } else if (moved) {
-                director->canvasDrag(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
-                                     flags.altShift, flags.ctrlAltShift, false);
+                director->canvasInput().canvasDrag(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
+                                                   flags.altShift, flags.ctrlAltShift, false);
                 update();
             }
         } else if (tool == 17) {
-            director->canvasDrag(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly, flags.altShift,
-                                 flags.ctrlAltShift, false);
+            director->canvasInput().canvasDrag(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
+                                               flags.altShift, flags.ctrlAltShift, false);
             update();
         } else if (isBrushTool(tool) && positionUpdated) {
             updateBrushCursor();
@@ -477,8 +495,9 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         lookTargetDragging = false;
         const LookPad& pad = handleLists.lookPad;
         if (pad.shown)
-            director->setLookOffset(director->currentLayer, pad.figureId, pad.segmentId,
-                                    lookOffsetAt(pad, mapToCanvas(event->position() - viewOffset)));
+            director->clipChanges().setLookOffset(
+                director->currentLayer, pad.figureId, pad.segmentId,
+                lookOffsetAt(pad, mapToCanvas(event->position() - viewOffset)));
         event->accept();
         return;
     }
@@ -486,7 +505,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     if (editingGuardStops(tool, event->button() == Qt::MiddleButton))
         return;
     // The modifiers held now; the event's are the same but reach tests too.
@@ -497,45 +516,46 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         (lastModifiers & Qt::ControlModifier) && (lastModifiers & Qt::ShiftModifier);
     const QPointF releasePos = mapToCanvas(event->position() - viewOffset);
 
-    if (pointerDown ||
-        ((event->button() != Qt::LeftButton || tool != 8) && event->buttons() != Qt::MiddleButton)) {
+    if (pointerDown || ((event->button() != Qt::LeftButton || tool != 8) &&
+                        event->buttons() != Qt::MiddleButton)) {
         if (event->button() == Qt::RightButton) {
             lastCanvasPos = releasePos;
             rightDragDistance = std::hypot(lastCanvasPos.x() - pressCanvasPos.x(),
                                            lastCanvasPos.y() - pressCanvasPos.y());
             if (rightDragged) {
-                director->canvasRightRelease(lastCanvasPos);
+                director->canvasInput().canvasRightRelease(lastCanvasPos);
             } else {
                 pointerDown = false;
                 rightDragged = false;
-                director->rightDragActive = false;
-                director->showCanvasContextMenu(pressCanvasPos, pressGlobalPos);
+                director->canvasInput().rightDragActive = false;
+                director->canvasInput().showCanvasContextMenu(pressCanvasPos, pressGlobalPos);
             }
             twoFingerTouch = touchPanStarted = suppressNextRelease = false;
         } else if (event->button() == Qt::LeftButton && tool == 7) {
             if (cameraZoomDragging)
-                director->setCameraScale(cameraScaleValue);
+                director->sceneKeys().setCameraScale(cameraScaleValue);
             if (cameraRotationDragging)
-                director->setCameraRotation(cameraRotation);
+                director->sceneKeys().setCameraRotation(cameraRotation);
             if (cameraOffsetDragging)
-                director->setCameraOffset(cameraOffset);
+                director->sceneKeys().setCameraOffset(cameraOffset);
         }
     }
     const bool lasso = lassoCtrl || lassoShift;
     if ((isBrushTool(tool) || lasso) && pointerDown && event->button() == Qt::LeftButton) {
         lastCanvasPos = releasePos;
         if (lasso) {
-            drawing.finishStroke(lastCanvasPos, pointerPressure, director->getToolPressureEnabled(),
-                                 0);
+            drawing.finishStroke(lastCanvasPos, pointerPressure,
+                                 director->toolSettings().getToolPressureEnabled(), 0);
             drawing.simplify(20);
-            director->lassoSelect(drawing.points(), lassoShift);
+            director->canvasInput().lassoSelect(drawing.points(), lassoShift);
         } else {
             endStrokeInput(lastCanvasPos, pointerPressure, 0);
         }
         update();
     } else if (event->button() == Qt::LeftButton) {
         lastCanvasPos = releasePos;
-        director->canvasRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift, false);
+        director->canvasInput().canvasRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift,
+                                              false);
         update();
     }
     pointerDown = false;

@@ -6,6 +6,18 @@
 #include "canvas/draw/HandleOverlays.h"
 #include "canvas/draw/ToolPreviews.h"
 #include "canvas/handles/EffectHandles.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/motion/MotionService.h"
+#include "physics/PhysicsService.h"
 
 #include "core/Director.h"
 #include "core/frames/SceneState.h"
@@ -35,9 +47,9 @@ bool isBrushTool(int tool) {
 
 // The pen tool holds points of a path not yet committed.
 bool penPathUnfinished(const Director& director) {
-    if (director.activeTool != 17)
+    if (director.tools().activeTool != 17)
         return false;
-    const auto* pen = dynamic_cast<const PenTool*>(director.toolObject(17));
+    const auto* pen = dynamic_cast<const PenTool*>(director.tools().toolObject(17));
     return pen && !pen->nodes.isEmpty();
 }
 
@@ -45,8 +57,8 @@ bool penPathUnfinished(const Director& director) {
 // to end, the pull from the handle towards the end it strengthens, and dots.
 void paintTweenGuide(Viewer& viewer, QPainter& target) {
     const Director& director = *viewer.director;
-    const auto* tween = dynamic_cast<const TweenTool*>(director.toolObject(10));
-    if (director.activeTool != 10 || !tween || !tween->dragActive)
+    const auto* tween = dynamic_cast<const TweenTool*>(director.tools().toolObject(10));
+    if (director.tools().activeTool != 10 || !tween || !tween->dragActive)
         return;
     viewer.applyViewTransform(target, false);
     const double z =
@@ -82,12 +94,13 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
     if (viewer.playingSnapshot)
         return;
     viewer.applyViewTransform(target, false);
-    const int tool = director.activeTool;
-    const bool segmentsOnly = tool == 1 && director.editSelectionMode == 2;
+    const int tool = director.tools().activeTool;
+    const bool segmentsOnly = tool == 1 && director.tools().editSelectionMode == 2;
     const bool selectionTool = tool == 0 || (tool == 1 && !segmentsOnly) || tool == 9 || tool == 10;
-    const QPointF start = director.gestureStartPoint;
-    const QPointF end = director.gestureEndPoint;
-    if (selectionTool && director.selectedFigureIds.empty() && gesturePointSet(end) && end != start) {
+    const QPointF start = director.canvasInput().gestureStartPoint;
+    const QPointF end = director.canvasInput().gestureEndPoint;
+    if (selectionTool && director.selection().selectedFigureIds.empty() && gesturePointSet(end) &&
+        end != start) {
         // One screen pixel wide at every zoom.
         QPen pen(Qt::black, 1);
         pen.setCosmetic(true);
@@ -97,32 +110,33 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
     }
     if (!segmentsOnly) {
         CanvasHandleLists& lists = viewer.handleLists;
-        const int key = director.currentKey;
+        const int key = director.playback().currentKey;
         const Frame* frame = keyAt(director.layers, director.currentLayer, key);
-        for (const auto& [figureId, segmentId] : director.selectedSegmentPairs) {
-            const QPointF joint = director.getSegmentEndPoint(key, figureId, segmentId);
+        for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs) {
+            const QPointF joint = director.frames().getSegmentEndPoint(key, figureId, segmentId);
             if (joint == QPointF(-1.0, -1.0))
                 continue;
             const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
             const int index = figure ? figure->segmentIndex(segmentId) : -1;
-            const bool clip =
-                index >= 0 && figure->segments[std::size_t(index)].segGroupId >= 0;
+            const bool clip = index >= 0 && figure->segments[std::size_t(index)].segGroupId >= 0;
             (clip ? lists.selectedClipJointHandles : lists.selectedFigureJointHandles)
                 .push_back(joint);
         }
-        const Figure* first = frame && !director.selectedFigureIds.empty()
-                                  ? frame->findFigure(director.selectedFigureIds.front())
-                                  : nullptr;
+        const Figure* first =
+            frame && !director.selection().selectedFigureIds.empty()
+                ? frame->findFigure(director.selection().selectedFigureIds.front())
+                : nullptr;
         const std::vector<int>* group =
-            first && director.selectedSegment >= 0 ? first->coMoveGroupOf(director.selectedSegment)
-                                                   : nullptr;
+            first && director.selection().selectedSegment >= 0
+                ? first->coMoveGroupOf(director.selection().selectedSegment)
+                : nullptr;
         for (const int member : group ? *group : std::vector<int>()) {
-            const QPointF joint = director.getSegmentEndPoint(key, first->id, member);
+            const QPointF joint = director.frames().getSegmentEndPoint(key, first->id, member);
             if (joint != QPointF(-1.0, -1.0))
                 lists.selectedFigureJointHandles.push_back(joint);
         }
     }
-    if (director.editingClip || !director.ruleOfThirds)
+    if (director.clips().editingClip || !director.display().ruleOfThirds)
         return;
     const QRectF camera = viewer.cameraRect();
     target.save();
@@ -147,7 +161,7 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
 // The live-physics diagnostics over the whole canvas.
 void paintDebugOverlay(Viewer& viewer, QPainter& target) {
     const Director& director = *viewer.director;
-    if (!director.livePhysicsDebugOverlay)
+    if (!director.display().livePhysicsDebugOverlay)
         return;
     target.save();
     target.resetTransform();
@@ -162,7 +176,7 @@ void paintDebugOverlay(Viewer& viewer, QPainter& target) {
     target.setFont(font);
     target.setPen(QColor(210, 255, 210));
     target.drawText(box.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    director.livePhysicsDebugText(viewer.drawnFrame));
+                    director.display().livePhysicsDebugText(viewer.drawnFrame));
     target.restore();
 }
 
@@ -177,8 +191,7 @@ QRectF Viewer::cameraRect() const {
     return QRectF(cameraOffset.x() - w / 2, cameraOffset.y() - h / 2, w, h);
 }
 
-void Viewer::drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int width,
-                                 int height) {
+void Viewer::drawBackgroundImage(QPainter& painter, const QPixmap& pixmap, int width, int height) {
     if (pixmap.isNull())
         return;
     QRectF target = sceneRectOf(width, height);
@@ -200,21 +213,22 @@ void Viewer::finishMainTarget(QPainter& widgetPainter) {
 }
 
 int Viewer::shownFrame() const {
-    const bool held = playingSnapshot || director->liveViewHeld || director->onTweenFrame;
-    return held ? director->displayedFrame : director->playhead;
+    const bool held =
+        playingSnapshot || director->playback().liveViewHeld || director->playback().onTweenFrame;
+    return held ? director->playback().displayedFrame : director->playback().playhead;
 }
 
 void Viewer::paintEvent(QPaintEvent*) {
     // 1. Bookkeeping.
     painting = true;
-    playingSnapshot = director->playing;
+    playingSnapshot = director->playback().playing;
     handleLists.clear();
 
     // 2. The widget and its background.
     QPainter widgetPainter(this);
-    const QColor background = director->characterWorkspaceActive ? QColor(236, 236, 236)
-                              : director->editingClip             ? QColor(200, 200, 200)
-                                                                  : QColor(35, 35, 35);
+    const QColor background = director->clips().characterWorkspaceActive ? QColor(236, 236, 236)
+                              : director->clips().editingClip            ? QColor(200, 200, 200)
+                                                                         : QColor(35, 35, 35);
     widgetPainter.fillRect(rect(), background);
 
     // 3. Target: with high quality off the frame goes through the main
@@ -222,7 +236,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     std::unique_ptr<QOpenGLPaintDevice> mainDevice;
     std::unique_ptr<QPainter> targetOwner;
     QPainter* target = &widgetPainter;
-    if (!director->highQuality && lowQualityCanvasFbo && lowQualityCanvasFbo->isValid() &&
+    if (!director->display().highQuality && lowQualityCanvasFbo && lowQualityCanvasFbo->isValid() &&
         textureCompositeProgram && textureCompositeProgram->isLinked()) {
         widgetPainter.beginNativePainting();
         lowQualityCanvasFbo->bind();
@@ -254,17 +268,19 @@ void Viewer::paintEvent(QPaintEvent*) {
         fitToViewport();
 
     // 6. Frame and state.
-    const bool frameOnly = director->liveViewHeld;
+    const bool frameOnly = director->playback().liveViewHeld;
     const int frame = shownFrame();
     drawnFrame = frame;
-    const KeyPosition owning = director->findKeyForFrame(frame, director->currentLayer, true);
-    drawnFramePlaying = playingSnapshot || frameOnly || director->onTweenFrame;
-    const ResolvedSceneState scene = director->getResolvedSceneState(frame);
+    const KeyPosition owning =
+        director->frames().findKeyForFrame(frame, director->currentLayer, true);
+    drawnFramePlaying = playingSnapshot || frameOnly || director->playback().onTweenFrame;
+    const ResolvedSceneState scene = director->sceneKeys().getResolvedSceneState(frame);
 
     // 7. The scene rectangle under the user view.
     applyViewTransform(*target, true);
     const QRectF sceneRect = sceneRectOf(sceneWidth, sceneHeight);
-    const bool backdropDue = director->editingClip && director->clipEditSceneContextShown;
+    const bool backdropDue =
+        director->clips().editingClip && director->display().clipEditSceneContextShown;
 
     // 8. Camera framing of the shown frame.
     readCameraFraming(frame);
@@ -289,7 +305,7 @@ void Viewer::paintEvent(QPaintEvent*) {
         paintClipBackdrop(*target);
 
     // 11. The scene's background.
-    if (!director->editingClip && !director->characterWorkspaceActive) {
+    if (!director->clips().editingClip && !director->clips().characterWorkspaceActive) {
         applyViewTransform(*target, false);
         target->fillRect(sceneRect, scene.background.toBrush(sceneRect));
         if (scene.backgroundId >= 0) {
@@ -309,8 +325,8 @@ void Viewer::paintEvent(QPaintEvent*) {
     }
 
     // 12. Generative effects below the layers, while the effects preview is on.
-    const bool fxPreview = !director->characterWorkspaceActive && director->showSceneFx &&
-                           (fxPreviewShown || previewFrameShown);
+    const bool fxPreview = !director->clips().characterWorkspaceActive &&
+                           director->display().showSceneFx && (fxPreviewShown || previewFrameShown);
     std::vector<const SceneFx*> generative;
     if (fxPreview)
         collectGenerativeSceneFx(scene, generative);
@@ -345,8 +361,8 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 16. Scene-effect post pass over the scene under the user view; on the
     // framebuffer path it waits until the frame is on the widget.
-    const bool sceneFxDue = !director->characterWorkspaceActive && director->showSceneFx &&
-                            effectPrograms.sceneFxProgram &&
+    const bool sceneFxDue = !director->clips().characterWorkspaceActive &&
+                            director->display().showSceneFx && effectPrograms.sceneFxProgram &&
                             (fxPreviewShown || previewFrameShown) && hasVisibleSceneFx(scene);
     const QRectF sceneFxRect(viewCenter.x() - sceneWidth * effectiveZoom / 2,
                              viewCenter.y() - sceneHeight * effectiveZoom / 2,
@@ -362,7 +378,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     }
 
     // 17. Emitter guides and handles, then the Energy handles.
-    if (fxPreview && !director->playing) {
+    if (fxPreview && !director->playback().playing) {
         target->save();
         applyViewTransform(*target, false);
         drawGenerativeSceneFxGuides(*this, *target, scene, frame,
@@ -378,8 +394,8 @@ void Viewer::paintEvent(QPaintEvent*) {
     paintToolOverlays(*this, *target);
     // 20. Handles on a key (or bridging a tween); the bone tool's overlay
     // instead, nothing for the clip-handles tool; the tween marks between keys.
-    const int tool = director->activeTool;
-    const bool onKey = owning.offset == 0 || director->tweenBridgeMode;
+    const int tool = director->tools().activeTool;
+    const bool onKey = owning.offset == 0 || director->keys().tweenBridgeMode;
     const bool figureTool = tool == 0 || tool == 1 || tool == 9;
     if (!previewFrameShown && !frameOnly) {
         applyViewTransform(*target, false);
@@ -393,9 +409,9 @@ void Viewer::paintEvent(QPaintEvent*) {
             QPen pen(Qt::black, 1);
             pen.setCosmetic(true);
             for (const TweenHandleMark& mark : handleLists.tweenHandleMarks) {
-                const bool selected = mark.id == director->selectedSegment;
+                const bool selected = mark.id == director->selection().selectedSegment;
                 target->setPen(pen);
-                target->setBrush(selected      ? QColor(255, 20, 20)
+                target->setBrush(selected       ? QColor(255, 20, 20)
                                  : mark.diamond ? QColor(210, 0, 0)
                                                 : QColor(45, 140, 255));
                 const double r = 7 / z;
@@ -406,7 +422,7 @@ void Viewer::paintEvent(QPaintEvent*) {
             }
             drawFrameCounterLabels(*target);
         }
-        if (onKey && director->showDots && figureTool)
+        if (onKey && director->display().showDots && figureTool)
             drawCurvedChains(*target);
     }
     paintTweenGuide(*this, *target);
@@ -437,8 +453,8 @@ void Viewer::paintEvent(QPaintEvent*) {
 }
 
 void Viewer::readCameraFraming(int frame) {
-    const ResolvedSceneState scene = director->getResolvedSceneState(frame);
-    const bool keyed = playingSnapshot || director->liveViewHeld;
+    const ResolvedSceneState scene = director->sceneKeys().getResolvedSceneState(frame);
+    const bool keyed = playingSnapshot || director->playback().liveViewHeld;
     if (keyed || !(cameraOffsetDragging || cameraZoomDragging))
         cameraOffset = scene.cameraOffset;
     if (keyed || !cameraRotationDragging)
@@ -449,16 +465,18 @@ void Viewer::readCameraFraming(int frame) {
 
 void Viewer::paintLayers(QPainter& target, int frame) {
     const int current = director->currentLayer;
-    const bool frameOnly = director->liveViewHeld;
-    const bool recording = director->isMotionRecording();
-    const bool beforeLayerEnd = director->playhead < director->getTotalFramesInLayer(current);
-    const bool pastEnd = director->isRecordingPastLayerEnd(current, director->playhead);
+    const bool frameOnly = director->playback().liveViewHeld;
+    const bool recording = director->motion().isMotionRecording();
+    const bool beforeLayerEnd =
+        director->playback().playhead < director->frames().getTotalFramesInLayer(current);
+    const bool pastEnd =
+        director->motion().isRecordingPastLayerEnd(current, director->playback().playhead);
     if (playingSnapshot) {
         drawFrame(frame, target, false, -1);
         return;
     }
     if (!viewSettled || previewFrameShown || frameOnly || recording) {
-        if (frameOnly || director->onTweenFrame || beforeLayerEnd || pastEnd)
+        if (frameOnly || director->playback().onTweenFrame || beforeLayerEnd || pastEnd)
             drawFrame(frame, target, false, -1);
         return;
     }
@@ -487,8 +505,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             onionCacheValid = complete;
             if (!complete && !onionFollowUpQueued) {
                 onionFollowUpQueued = true;
-                QMetaObject::invokeMethod(this, &Viewer::continueOnionRender,
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, &Viewer::continueOnionRender, Qt::QueuedConnection);
             }
         }
         textureSourceWidth = 0;
@@ -497,17 +514,18 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawTexture(target, onionFbo->texture(), 1.0f);
     }
     drawnLayer = current;
-    const bool character = director->characterWorkspaceActive;
+    const bool character = director->clips().characterWorkspaceActive;
     if (character)
         drawCharacterParts(target, false);
-    if (director->getLayerVisible(current)) {
+    if (director->layerCommands().getLayerVisible(current)) {
         bool skip = false;
-        if (!character && director->playhead >= director->getTotalFramesInLayer(current) &&
+        if (!character &&
+            director->playback().playhead >= director->frames().getTotalFramesInLayer(current) &&
             !pastEnd)
             skip = true;
-        if (!skip && !character && director->getFigureCountAt(frame, current) < 1 &&
-            !gesturePointSet(director->gestureStartPoint) && !isBrushTool(director->activeTool) &&
-            !penPathUnfinished(*director))
+        if (!skip && !character && director->frames().getFigureCountAt(frame, current) < 1 &&
+            !gesturePointSet(director->canvasInput().gestureStartPoint) &&
+            !isBrushTool(director->tools().activeTool) && !penPathUnfinished(*director))
             skip = true;
         if (!skip) {
             applyViewTransform(target, false);
@@ -527,9 +545,9 @@ void Viewer::paintLayers(QPainter& target, int frame) {
 }
 
 void Viewer::paintOutsideCamera(QPainter& target) {
-    if (director->characterWorkspaceActive || director->editingClip)
+    if (director->clips().characterWorkspaceActive || director->clips().editingClip)
         return;
-    if (!director->showOverlays && !playingSnapshot && !previewFrameShown)
+    if (!director->display().showOverlays && !playingSnapshot && !previewFrameShown)
         return;
     target.setClipping(false);
     applyViewTransform(target, false);
@@ -551,14 +569,15 @@ void Viewer::paintOutsideCamera(QPainter& target) {
 }
 
 void Viewer::paintOverlays(QPainter& target, int frame) {
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     // 22. Camera frames.
-    if (!director->characterWorkspaceActive && !director->editingClip && !cameraPreviewShown &&
-        !previewFrameShown) {
+    if (!director->clips().characterWorkspaceActive && !director->clips().editingClip &&
+        !cameraPreviewShown && !previewFrameShown) {
         applyViewTransform(target, false);
         target.setBrush(Qt::NoBrush);
-        if (tool == 7 && frame >= 1 && director->showPrevOnions) {
-            const ResolvedSceneState before = director->getResolvedSceneState(frame - 1);
+        if (tool == 7 && frame >= 1 && director->display().showPrevOnions) {
+            const ResolvedSceneState before =
+                director->sceneKeys().getResolvedSceneState(frame - 1);
             const double z = cameraZoomForScale(before.cameraScale);
             const double w = sceneWidth / z;
             const double h = sceneHeight / z;
@@ -584,7 +603,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         target.setOpacity(1.0);
     }
     // 23. Camera panel.
-    if (!director->editingClip && !playingSnapshot && tool == 7)
+    if (!director->clips().editingClip && !playingSnapshot && tool == 7)
         drawCameraPanel(target);
     // 24. Debug overlay.
     paintDebugOverlay(*this, target);
@@ -595,27 +614,27 @@ void Viewer::paintStateBorders(QPainter& target) {
     target.setClipping(false);
     target.setBrush(Qt::NoBrush);
     const QRectF widgetRect(0, 0, width(), height());
-    const bool physics = director->livePhysicsEnabled;
+    const bool physics = director->physics().livePhysicsEnabled;
     if (physics) {
         target.setPen(QPen(QColor(255, 140, 0), 3));
         target.drawRect(widgetRect.adjusted(1, 1, -2, -2));
     }
-    if (director->liveDynamicsOn) {
+    if (director->physics().liveDynamicsOn) {
         target.setPen(QPen(QColor(0, 220, 220), 3));
         target.drawRect(physics ? widgetRect.adjusted(5, 5, -6, -6)
                                 : widgetRect.adjusted(1, 1, -2, -2));
     }
-    if (director->multiStrokeSession.figureId != -1) {
+    if (director->canvasInput().multiStrokeSession.figureId != -1) {
         target.setPen(QPen(QColor(168, 108, 228, 200), 2));
         target.drawRect(widgetRect.adjusted(1, 1, -2, -2));
     }
 }
 
 void Viewer::paintClipBreadcrumb(QPainter& target) {
-    if (!director->editingClip || director->clipEditStack.size() <= 1)
+    if (!director->clips().editingClip || director->clips().clipEditStack.size() <= 1)
         return;
     QStringList parts{tr("timeline")};
-    for (std::size_t i = 0; i < director->clipEditStack.size(); ++i)
+    for (std::size_t i = 0; i < director->clips().clipEditStack.size(); ++i)
         parts.append(tr("clip"));
     const QString text = parts.join(QStringLiteral(" -> "));
     target.resetTransform();

@@ -6,6 +6,8 @@
 #include "canvas/NativePenSample.h"
 #include "canvas/TemporaryToolHost.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -31,10 +33,10 @@ int roundToInt(double v) {
 } // namespace
 
 void Viewer::tabletEvent(QTabletEvent* event) {
-    const bool handled = handlePenEvent(
-        event->type(), event->position(), event->globalPosition(), event->pressure(),
-        event->button(), event->buttons(), event->modifiers(), event->pointingDevice(),
-        quint64(event->timestamp()) * 1000);
+    const bool handled =
+        handlePenEvent(event->type(), event->position(), event->globalPosition(), event->pressure(),
+                       event->button(), event->buttons(), event->modifiers(),
+                       event->pointingDevice(), quint64(event->timestamp()) * 1000);
     if (handled)
         event->accept();
     else
@@ -42,7 +44,7 @@ void Viewer::tabletEvent(QTabletEvent* event) {
 }
 
 void Viewer::handleNativePenSample(const NativePenSample& s, Qt::KeyboardModifiers modifiers) {
-    nativePenActive = isBrushTool(director->activeTool);
+    nativePenActive = isBrushTool(director->tools().activeTool);
     const QPointF local = mapFromGlobal(s.screenPos);
     const bool barrelBefore = penBarrelDown;
     const bool secondBefore = penSecondButtonDown;
@@ -97,11 +99,11 @@ void Viewer::deliverPenMouse(QEvent::Type type, QPointF localPos, QPointF global
         mouseMoveEvent(&mouse);
 }
 
-bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalPos,
-                            double pressure, Qt::MouseButton button, Qt::MouseButtons buttons,
+bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalPos, double pressure,
+                            Qt::MouseButton button, Qt::MouseButtons buttons,
                             Qt::KeyboardModifiers modifiers, const QPointingDevice* device,
                             quint64 timestamp) {
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     nativePenActive = isBrushTool(tool);
     const QPoint p(roundToInt(localPos.x()), roundToInt(localPos.y()));
     const bool press = type == QEvent::TabletPress;
@@ -246,10 +248,9 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
         pointerDown = penStrokeActive = false;
         suppressNextRelease = true;
     } else if (press) {
-        const Qt::KeyboardModifiers m =
-            lastModifiers &
-            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (!director->canBeginStroke(tool, m == Qt::ControlModifier)) {
+        const Qt::KeyboardModifiers m = lastModifiers & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                         Qt::AltModifier | Qt::MetaModifier);
+        if (!director->canvasInput().canBeginStroke(tool, m == Qt::ControlModifier)) {
             swallowNextLeftPress = true;
             return true;
         }

@@ -5,6 +5,9 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "geometry/CubicFitting.h"
 #include "geometry/StrokeFitOptions.h"
 #include "geometry/Utilities.h"
@@ -39,16 +42,16 @@ double squaredDistance(QPointF a, QPointF b) {
 } // namespace
 
 bool Viewer::strokeSnapActive() const {
-    if (director->activeTool != 4)
+    if (director->tools().activeTool != 4)
         return false;
     const Qt::KeyboardModifiers m =
         (lastModifiers | QApplication::keyboardModifiers()) &
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return (m == Qt::AltModifier) != director->snapEnabled;
+    return (m == Qt::AltModifier) != director->toolSettings().snapEnabled;
 }
 
 double Viewer::strokeSnapRadius() const {
-    return std::clamp(director->snapRadius, 2, 36) / std::max(zoomProduct(), 0.001);
+    return std::clamp(director->toolSettings().snapRadius, 2, 36) / std::max(zoomProduct(), 0.001);
 }
 
 double Viewer::minimumSampleDistance() const {
@@ -68,61 +71,61 @@ QPointF Viewer::snapLineAngle(QPointF start, QPointF point, bool snap) {
 void Viewer::updateEndSnap(QPointF point) {
     endSnapped = false;
     const double r = strokeSnapRadius();
-    if (strokeSnapActive() && strokeStartRecorded &&
-        squaredDistance(point, strokeStart) <= r * r) {
+    if (strokeSnapActive() && strokeStartRecorded && squaredDistance(point, strokeStart) <= r * r) {
         endSnapped = true;
         endSnapPoint = strokeStart;
     }
 }
 
 void Viewer::commitEraserLine(QPointF point, double pressure) {
-    director->eraseAlongLine(pressCanvasPos, snapLineAngle(pressCanvasPos, point, eraserLineSnap),
-                             std::max(pressure, maxPressure));
+    director->canvasInput().eraseAlongLine(pressCanvasPos,
+                                           snapLineAngle(pressCanvasPos, point, eraserLineSnap),
+                                           std::max(pressure, maxPressure));
     eraserLineMode = eraserLineSnap = false;
 }
 
 void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     const Qt::KeyboardModifiers m = lastModifiers | QApplication::keyboardModifiers();
     if (tool == 12) {
         maxPressure = pressure;
         eraserLineMode = eraserLineSnap = false;
-        director->startDrawingStroke();
+        director->canvasInput().startDrawingStroke();
         if (straightLineMode(m)) {
             eraserLineMode = true;
             eraserLineSnap = m & Qt::ControlModifier;
         } else {
-            director->eraseAt(p, pressure);
+            director->canvasInput().eraseAt(p, pressure);
         }
         return;
     }
     if (tool == 14 || tool == 19) {
-        director->beginSculpt();
-        director->sculptDrawingStrokes(p, pressure);
+        director->canvasInput().beginSculpt();
+        director->canvasInput().sculptDrawingStrokes(p, pressure);
         return;
     }
     if (tool != 4 && tool != 13 && tool != 16)
         return;
     if (tool == 16)
-        director->pickStrokeTarget(p);
+        director->canvasInput().pickStrokeTarget(p);
     pressPressure = maxPressure = pressure;
     strokeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     strokeFigureId = -1;
-    if (isStampBrushId(director->activeToolColorSlot().brush.brushIndex)) {
-        strokeFigureId = director->multiStrokeSession.figureId;
+    if (isStampBrushId(director->toolSettings().activeToolColorSlot().brush.brushIndex)) {
+        strokeFigureId = director->canvasInput().multiStrokeSession.figureId;
         if (strokeFigureId == -1)
             strokeFigureId = Utilities::instance().nextFigureId();
     }
     drawingActive = true;
     drawing.clear();
-    drawing.setStabilizer(director->stringStabilization ? 1 : 0,
-                          tool == 16 ? 0 : director->getToolStabilization());
+    drawing.setStabilizer(director->toolSettings().stringStabilization ? 1 : 0,
+                          tool == 16 ? 0 : director->toolSettings().getToolStabilization());
     drawing.setMinPointDistance(minimumSampleDistance());
     startSnapped = false;
     if (tool == 4) {
         QPointF found;
         const double r = strokeSnapRadius();
-        if (strokeSnapActive() && director->findDrawingStrokeAt(p, r * r, &found)) {
+        if (strokeSnapActive() && director->canvasInput().findDrawingStrokeAt(p, r * r, &found)) {
             p = found;
             snappedStrokePoint = p;
             startSnapped = true;
@@ -141,7 +144,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         drawing.addPoint(p, pressure, timestamp);
         return;
     }
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     const Qt::KeyboardModifiers merged = lastModifiers | QApplication::keyboardModifiers();
     if (tool == 4 || tool == 13 || tool == 16) {
         drawing.setMinPointDistance(minimumSampleDistance());
@@ -151,7 +154,8 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         if (!straightLineMode(lastModifiers)) {
             if (tool == 4) {
                 startSnapped = false;
-                if (strokeSnapActive() && director->findDrawingStrokeAt(p, r * r, &found)) {
+                if (strokeSnapActive() &&
+                    director->canvasInput().findDrawingStrokeAt(p, r * r, &found)) {
                     startSnapped = true;
                     snappedStrokePoint = found;
                 }
@@ -163,7 +167,8 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
             QPointF end = snapLineAngle(start, p, lastModifiers & Qt::ControlModifier);
             if (tool == 4) {
                 startSnapped = false;
-                if (strokeSnapActive() && director->findDrawingStrokeAt(end, r * r, &found)) {
+                if (strokeSnapActive() &&
+                    director->canvasInput().findDrawingStrokeAt(end, r * r, &found)) {
                     end = found;
                     snappedStrokePoint = end;
                     startSnapped = true;
@@ -177,7 +182,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         if (!straightLineMode(merged)) {
             if (eraserLineMode)
                 commitEraserLine(p, pressure);
-            director->eraseAt(p, pressure);
+            director->canvasInput().eraseAt(p, pressure);
         } else {
             eraserLineMode = true;
             eraserLineSnap = merged & Qt::ControlModifier;
@@ -192,14 +197,14 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         }
         widthThrottle.restart();
         widthPending = false;
-        director->sculptDrawingStrokes(p, pressure);
+        director->canvasInput().sculptDrawingStrokes(p, pressure);
     } else if (tool == 14) {
-        director->sculptDrawingStrokes(p, pressure);
+        director->canvasInput().sculptDrawingStrokes(p, pressure);
     }
 }
 
 void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     const QPointF p0 = p;
     const bool lineMode = straightLineMode(lastModifiers);
     const bool ctrl = lastModifiers & Qt::ControlModifier;
@@ -219,7 +224,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         } else {
             startSnapped = false;
             QPointF found;
-            if (director->findDrawingStrokeAt(q, r * r, &found)) {
+            if (director->canvasInput().findDrawingStrokeAt(q, r * r, &found)) {
                 startSnapped = true;
                 snappedStrokePoint = p = found;
             } else {
@@ -232,21 +237,22 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     const bool strokeTool = tool == 4 || tool == 13 || tool == 16;
     bool longEnough = false;
     if (strokeTool) {
-        const bool stamp = isStampBrushId(director->activeToolColorSlot().brush.brushIndex);
+        const bool stamp =
+            isStampBrushId(director->toolSettings().activeToolColorSlot().brush.brushIndex);
         if (!lineMode) {
-            drawing.finishStroke(p, pressure, !stamp && director->getToolPressureEnabled(),
+            drawing.finishStroke(p, pressure,
+                                 !stamp && director->toolSettings().getToolPressureEnabled(),
                                  timestamp);
         } else {
             maxPressure = std::max(maxPressure, pressure);
             const QPointF start = strokeStartRecorded ? strokeStart : pressCanvasPos;
-            const QPointF end =
-                tool == 4 && strokeSnapActive() && strokeStartRecorded ? p
-                                                                       : snapLineAngle(start, p, ctrl);
+            const QPointF end = tool == 4 && strokeSnapActive() && strokeStartRecorded
+                                    ? p
+                                    : snapLineAngle(start, p, ctrl);
             drawing.setStraightLine(start, end, maxPressure, maxPressure);
         }
-        const Qt::KeyboardModifiers m =
-            lastModifiers &
-            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const Qt::KeyboardModifiers m = lastModifiers & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                         Qt::AltModifier | Qt::MetaModifier);
         if (m == Qt::ControlModifier || m == Qt::AltModifier)
             longEnough = std::hypot(p0.x() - pressCanvasPos.x(), p0.y() - pressCanvasPos.y()) >=
                          minimumStrokeLength;
@@ -256,9 +262,9 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
             commitStroke(closed, p);
         } else if (tool == 4 || tool == 13) {
             if (m == Qt::ControlModifier)
-                director->pickDrawingStrokeForEdit(p0);
+                director->canvasInput().pickDrawingStrokeForEdit(p0);
             else if (m == Qt::AltModifier)
-                director->addStrokesToFigureAt(p0);
+                director->canvasInput().addStrokesToFigureAt(p0);
         }
         strokeId.clear();
         strokeFigureId = -1;
@@ -267,29 +273,31 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         const Qt::KeyboardModifiers merged = lastModifiers | QApplication::keyboardModifiers();
         if (eraserLineMode)
             commitEraserLine(p, pressure);
-        director->finishErase(straightLineMode(merged)
-                                  ? snapLineAngle(pressCanvasPos, p, merged & Qt::ControlModifier)
-                                  : p,
-                              pressure);
+        director->canvasInput().finishErase(
+            straightLineMode(merged)
+                ? snapLineAngle(pressCanvasPos, p, merged & Qt::ControlModifier)
+                : p,
+            pressure);
         eraserLineMode = eraserLineSnap = false;
     } else if (tool == 14 || tool == 19) {
         if (widthPending) {
             widthPending = false;
-            director->sculptDrawingStrokes(widthPendingPoint, widthPendingPressure);
+            director->canvasInput().sculptDrawingStrokes(widthPendingPoint, widthPendingPressure);
         }
         widthThrottle.invalidate();
-        director->finishSculpt();
+        director->canvasInput().finishSculpt();
     }
-    director->recordMorphEdit();
+    director->canvasInput().recordMorphEdit();
 }
 
 void Viewer::commitStroke(bool closed, const QPointF& p) {
-    const int tool = director->activeTool;
-    const int brush = director->activeToolColorSlot().brush.brushIndex;
+    const int tool = director->tools().activeTool;
+    const int brush = director->toolSettings().activeToolColorSlot().brush.brushIndex;
     const bool stamp = isStampBrushId(brush);
     const bool lively = stamp || brush == livelyInkBrush;
-    const StrokeFitOptions fit = strokeFitOptions(tool, director->getToolPrecision());
-    const bool usePressure = director->getToolPressureEnabled();
+    const StrokeFitOptions fit =
+        strokeFitOptions(tool, director->toolSettings().getToolPrecision());
+    const bool usePressure = director->toolSettings().getToolPressureEnabled();
     const std::vector<QPointF> rawPoints = drawing.points();
     const std::vector<double> rawPressures = drawing.pressures();
     if (tool != 13 && !lively)
@@ -297,7 +305,7 @@ void Viewer::commitStroke(bool closed, const QPointF& p) {
     const std::vector<double> pressures = usePressure ? drawing.pressures() : std::vector<double>();
     std::vector<QPointF> points = drawing.points();
     if (tool == 13) {
-        director->addBlobStroke(points, pressures);
+        director->canvasInput().addBlobStroke(points, pressures);
         return;
     }
     if (closed && !points.empty())
@@ -305,32 +313,33 @@ void Viewer::commitStroke(bool closed, const QPointF& p) {
     if (stamp) {
         if (!closed && startSnapped && !points.empty())
             points.back() = p;
-        director->addPolylineStroke(points, pressures,
-                                    strokeId, strokeFigureId, drawnFrame + drawnFrameOffset,
-                                    closed);
+        director->canvasInput().addPolylineStroke(points, pressures, strokeId, strokeFigureId,
+                                                  drawnFrame + drawnFrameOffset, closed);
         return;
     }
     if (lively) {
-        director->addPolylineStroke(points, pressures, strokeId, strokeFigureId, -1, closed);
+        director->canvasInput().addPolylineStroke(points, pressures, strokeId, strokeFigureId, -1,
+                                                  closed);
         return;
     }
     if (fit.fitCurves) {
         if (closed) {
             while (points.size() > 2 && squaredDistance(points.back(), points.front()) <= 1e-12)
                 points.pop_back();
-            const std::vector<FittedCubic> cubics =
-                fitClosedChainCubics(points, fit.fitTolerance);
+            const std::vector<FittedCubic> cubics = fitClosedChainCubics(points, fit.fitTolerance);
             if (!cubics.empty()) {
-                director->addCubicStroke(cubics, pressures, rawPoints, rawPressures, true);
+                director->canvasInput().addCubicStroke(cubics, pressures, rawPoints, rawPressures,
+                                                       true);
                 return;
             }
         }
         const std::vector<FittedCubic> cubics = fitAndMergeCubics(points, fit);
         if (cubics.empty())
-            director->addPolylineStroke(points, pressures, QString(), -1, -1, closed);
+            director->canvasInput().addPolylineStroke(points, pressures, QString(), -1, -1, closed);
         else
-            director->addCubicStroke(cubics, pressures, rawPoints, rawPressures, closed);
+            director->canvasInput().addCubicStroke(cubics, pressures, rawPoints, rawPressures,
+                                                   closed);
         return;
     }
-    director->addPolylineStroke(points, pressures, QString(), -1, -1, closed);
+    director->canvasInput().addPolylineStroke(points, pressures, QString(), -1, -1, closed);
 }

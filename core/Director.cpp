@@ -1,5 +1,34 @@
 #include "core/Director.h"
 
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/ImageCommandService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
+#include "core/motion/MotionService.h"
+#include "library/LibraryService.h"
+#include "lipsync/LipSyncService.h"
+#include "morphs/MorphService.h"
+#include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
+#include "rig/RigService.h"
+#include "sound/SoundService.h"
+#include "stopmotion/StopMotionService.h"
+
+#include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
 #include "core/ProjectPalette.h"
@@ -7,7 +36,6 @@
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
-#include "brushes/BrushAssetSources.h"
 #include "sound/MediaPlayerBackend.h"
 #include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
@@ -39,6 +67,33 @@ Director* Director::instance() {
 
 Director::Director()
     : QObject(nullptr)
+    , m_playback(std::make_unique<PlaybackService>(*this))
+    , m_display(std::make_unique<DisplayService>(*this))
+    , m_toolSettings(std::make_unique<ToolSettingsService>(*this))
+    , m_tools(std::make_unique<ToolService>(*this))
+    , m_selection(std::make_unique<SelectionService>(*this))
+    , m_frames(std::make_unique<FrameService>(*this))
+    , m_keys(std::make_unique<KeyEditService>(*this))
+    , m_sceneKeys(std::make_unique<SceneKeyService>(*this))
+    , m_keyDrags(std::make_unique<KeyDragService>(*this))
+    , m_timelineCells(std::make_unique<TimelineCellService>(*this))
+    , m_layerCommands(std::make_unique<LayerService>(*this))
+    , m_clipChanges(std::make_unique<ClipChangeService>(*this))
+    , m_canvasInput(std::make_unique<CanvasInputService>(*this))
+    , m_imageCommands(std::make_unique<ImageCommandService>(*this))
+    , m_figures(std::make_unique<FigureEditService>(*this))
+    , m_clips(std::make_unique<ClipService>(*this))
+    , m_projectFiles(std::make_unique<ProjectFileService>(*this))
+    , m_sound(std::make_unique<SoundService>(*this))
+    , m_physics(std::make_unique<PhysicsService>(*this))
+    , m_rig(std::make_unique<RigService>(*this))
+    , m_morphs(std::make_unique<MorphService>(*this))
+    , m_lipSync(std::make_unique<LipSyncService>(*this))
+    , m_stopMotion(std::make_unique<StopMotionService>(*this))
+    , m_libraries(std::make_unique<LibraryService>(*this))
+    , m_motion(std::make_unique<MotionService>(*this))
+    , m_exports(std::make_unique<ImportExportService>(*this))
+    , m_markerCommands(std::make_unique<MarkerService>(*this))
     , m_warningRunner(showOptionalWarningBox) {
     resetProjectPalette();
     clearCacheFolder();
@@ -46,37 +101,40 @@ Director::Director()
     layers.push_back(defaultSceneLayer(defaultNewSceneTweenType()));
     utilities->setDirector(this);
 
-    autosaveTimer = new QTimer(this);
-    connect(autosaveTimer, &QTimer::timeout, this, &Director::autosave);
-    autosaveTimer->start(autosaveIntervalMs);
+    projectFiles().autosaveTimer = new QTimer(this);
+    connect(projectFiles().autosaveTimer, &QTimer::timeout, &projectFiles(),
+            &ProjectFileService::autosave);
+    projectFiles().autosaveTimer->start(autosaveIntervalMs);
 
-    liveDynamicsRedrawTimer = new QTimer(this);
-    connect(liveDynamicsRedrawTimer, &QTimer::timeout, this, &Director::livePhysicsRedrawStep);
-    liveDynamicsTimer = new QTimer(this);
-    connect(liveDynamicsTimer, &QTimer::timeout, this, &Director::liveDynamicsTick);
-    soundPreviewTimer = new QTimer(this);
-    connect(soundPreviewTimer, &QTimer::timeout, this, &Director::soundPreviewTick);
+    physics().liveDynamicsRedrawTimer = new QTimer(this);
+    connect(physics().liveDynamicsRedrawTimer, &QTimer::timeout, this,
+            &Director::livePhysicsRedrawStep);
+    physics().liveDynamicsTimer = new QTimer(this);
+    connect(physics().liveDynamicsTimer, &QTimer::timeout, &physics(),
+            &PhysicsService::liveDynamicsTick);
+    sound().soundPreviewTimer = new QTimer(this);
+    connect(sound().soundPreviewTimer, &QTimer::timeout, &sound(), &SoundService::soundPreviewTick);
 
-    mediaPlayer = createMediaPlayer(this);
-    if (mediaPlayer) {
-        audioOutput = new QAudioOutput(this);
-        mediaPlayer->setAudioOutput(audioOutput);
+    sound().mediaPlayer = createMediaPlayer(this);
+    if (sound().mediaPlayer) {
+        sound().audioOutput = new QAudioOutput(this);
+        sound().mediaPlayer->setAudioOutput(sound().audioOutput);
     }
-    m_soundOutput = std::make_unique<TSoundOutputDevice>();
+    sound().setSoundOutput(nullptr);
 
-    currentKey = 0;
-    selectedFrames = {0};
-    ikTool = std::make_unique<IKTool>(this);
-    fillToolRegistry();
-    pruneBackups();
+    playback().currentKey = 0;
+    selection().selectedFrames = {0};
+    tools().ikTool = std::make_unique<IKTool>(this);
+    tools().fillToolRegistry();
+    projectFiles().pruneBackups();
     setBrushPanelServices(this);
     brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures};
 }
 
 Director::~Director() {
     // A save in progress finishes before the scene it reads goes away.
-    if (saveThread.joinable())
-        saveThread.join();
+    if (projectFiles().saveThread.joinable())
+        projectFiles().saveThread.join();
     if (utilities)
         utilities->setDirector(nullptr);
     setBrushPanelServices(nullptr);
@@ -99,8 +157,8 @@ void Director::resetProjectPalette() {
     palette.swatches.clear();
     palette.builtIn = false;
     for (int slot = 0; slot < toolColorSlotCount; ++slot) {
-        toolStrokeLinks[slot].unlink();
-        toolFillLinks[slot].unlink();
+        toolSettings().toolStrokeLinks[slot].unlink();
+        toolSettings().toolFillLinks[slot].unlink();
     }
     emit projectPaletteChanged();
 }

@@ -3,21 +3,29 @@
 // layouts of stamp strokes.
 #include "core/Director.h"
 
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/FxStackBlend.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
 #include "core/frames/TrackKeys.h"
+#include "core/motion/MotionService.h"
+#include "physics/PhysicsService.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/StampDabs.h"
-#include "model/StrokeBrushSettings.h"
 #include "canvas/Viewer.h"
 #include "core/LayerFxState.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/GeometryRenderKey.h"
+#include "geometry/SampleChains.h"
 #include "geometry/SegmentOutline.h"
 #include "geometry/Utilities.h"
-#include "geometry/SampleChains.h"
 #include "model/DrawingStroke.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QTimer>
 
@@ -29,49 +37,52 @@ constexpr std::size_t stampLayoutBudget = 4096;
 
 } // namespace
 
-bool Director::canBeginMultiStrokeBuildSession() const {
+bool CanvasInputService::canBeginMultiStrokeBuildSession() const {
     const bool drawingTool =
-        activeTool == 4 || activeTool == 11 || activeTool == 13 || activeTool == 17;
-    if (!drawingTool || multiStrokeSession.isActive() || selectedFigureIds.size() != 1 ||
-        selectedSegment < 0)
+        m_director.tools().activeTool == 4 || m_director.tools().activeTool == 11 ||
+        m_director.tools().activeTool == 13 || m_director.tools().activeTool == 17;
+    if (!drawingTool || multiStrokeSession.isActive() ||
+        m_director.selection().selectedFigureIds.size() != 1 ||
+        m_director.selection().selectedSegment < 0)
         return false;
-    const Frame* key = keyAt(layers, currentLayer, playhead);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().playhead);
     if (!key)
         return false;
     for (const Figure& figure : key->figures) {
-        if (figure.id != selectedFigureIds.front())
+        if (figure.id != m_director.selection().selectedFigureIds.front())
             continue;
         for (const Segment& segment : figure.segments)
-            if (segment.id == selectedSegment)
+            if (segment.id == m_director.selection().selectedSegment)
                 return segment.acceptsDrawingStrokes();
     }
     return false;
 }
 
-bool Director::beginMultiStrokeBuildSession() {
+bool CanvasInputService::beginMultiStrokeBuildSession() {
     if (!canBeginMultiStrokeBuildSession())
         return false;
-    multiStrokeSession.figureId = selectedFigureIds.front();
-    multiStrokeSession.segmentId = selectedSegment;
+    multiStrokeSession.figureId = m_director.selection().selectedFigureIds.front();
+    multiStrokeSession.segmentId = m_director.selection().selectedSegment;
     multiStrokeSession.active = true;
-    emit multiStrokeBuildSessionChanged();
+    emit m_director.multiStrokeBuildSessionChanged();
     return true;
 }
 
-bool Director::setLiveDynamics(bool on) {
+bool PhysicsService::setLiveDynamics(bool on) {
     if (!on) {
         stopLiveDynamics();
     } else if (!liveDynamicsOn) {
         liveDynamicsOn = true;
         resetLiveDynamics();
-        syncLiveDynamicsTimer();
+        m_director.playback().syncLiveDynamicsTimer();
     }
-    if (viewer)
-        viewer->updateFloatingButtons();
+    if (m_director.viewer)
+        m_director.viewer->updateFloatingButtons();
     return true;
 }
 
-LayerFxResolved Director::getResolvedLayerFxState(const Layer& layer, int, int frame) const {
+LayerFxResolved LayerService::getResolvedLayerFxState(const Layer& layer, int, int frame) const {
     LayerFxResolved resolved;
     const int first = keyAtOrBefore(layer.fxKeys, frame);
     if (first < 0)
@@ -82,19 +93,20 @@ LayerFxResolved Director::getResolvedLayerFxState(const Layer& layer, int, int f
     const int next = keyAfter(layer.fxKeys, frame);
     if (next >= 0 && key.stackTweenType != 0) {
         // The distance between the keys is the span, as on the scene tracks.
-        const double p = getTweenProgress(next - first, frame - first, key.stackTweenType, 1);
+        const double p = m_director.frames().getTweenProgress(next - first, frame - first,
+                                                              key.stackTweenType, 1);
         resolved.stack = blendFxStacks(key.stack, layer.fxKeys.at(next).stack, p);
     }
     return resolved;
 }
 
-bool Director::findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset,
-                                   bool& extra) const {
+bool FrameService::findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset,
+                                       bool& extra) const {
     extra = false;
-    if (!isValidLayer(layerIndex))
+    if (!m_director.isValidLayer(layerIndex))
         return false;
-    const Layer& layer = layers[std::size_t(layerIndex)];
-    if (isRecordingPastLayerEnd(layerIndex, frame) && !layer.frames.empty()) {
+    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    if (m_director.motion().isRecordingPastLayerEnd(layerIndex, frame) && !layer.frames.empty()) {
         key = layer.frames.rbegin()->first;
         offset = frame - key;
         extra = true;
@@ -112,13 +124,13 @@ void Director::showTransientStatus(QString text, int timeoutMs) {
     emit transientStatusMessage(text, timeoutMs);
 }
 
-bool Director::homeSetRecently() const {
+bool MotionService::homeSetRecently() const {
     return homeSetClock.isValid() && homeSetClock.elapsed() < homeSetShownMs;
 }
 
-void Director::buildStampAnchors(StampBatch& context, const std::vector<SampleChain>& chains,
-                                 const StrokeBrushSettings& brush, const QColor& colour,
-                                 int figureId) const {
+void FrameService::buildStampAnchors(StampBatch& context, const std::vector<SampleChain>& chains,
+                                     const StrokeBrushSettings& brush, const QColor& colour,
+                                     int figureId) const {
     placeDabsAlongChains(context.anchors, chains, brush);
     brush.toDabStyle(figureId, colour, context.params);
     context.anchorsMode = true;
@@ -147,8 +159,9 @@ void mixChain(std::uint64_t& key, const SampleChain& chain) {
 } // namespace
 
 std::shared_ptr<const StampBatch>
-Director::cachedStampLayout(std::uint64_t layoutKey, const std::vector<SampleChain>& chains,
-                            const StrokeBrushSettings& brush, const QColor& colour, int figureId) {
+FrameService::cachedStampLayout(std::uint64_t layoutKey, const std::vector<SampleChain>& chains,
+                                const StrokeBrushSettings& brush, const QColor& colour,
+                                int figureId) {
     if (const auto found = strokeStampLayouts.find(layoutKey); found != strokeStampLayouts.end())
         return found->second;
     auto batch = std::make_shared<StampBatch>();
@@ -163,9 +176,9 @@ Director::cachedStampLayout(std::uint64_t layoutKey, const std::vector<SampleCha
 }
 
 std::shared_ptr<const StampBatch>
-Director::strokeStampLayout(int frame, int layerIndex, int figureId, int segmentId,
-                            int strokeIndex, const Figure& figure, const QColor& colour,
-                            std::uint64_t key) {
+FrameService::strokeStampLayout(int frame, int layerIndex, int figureId, int segmentId,
+                                int strokeIndex, const Figure& figure, const QColor& colour,
+                                std::uint64_t key) {
     Q_UNUSED(frame);
     Q_UNUSED(layerIndex);
     const Segment* segment = nullptr;
@@ -185,17 +198,16 @@ Director::strokeStampLayout(int frame, int layerIndex, int figureId, int segment
     if (const auto found = strokeStampLayouts.find(layoutKey); found != strokeStampLayouts.end())
         return found->second;
     const DrawingStroke& stroke = segment->drawingStrokes[std::size_t(strokeIndex)];
-    const std::vector<SampleChain> chains =
-        sampleDrawingStroke(figure, stroke, figure.drawingStrokeSmoothing, segment,
-                            DrawingRenderOptions());
-    return cachedStampLayout(layoutKey, chains, stroke.effectiveBrushSettings(figure.brush),
-                             colour, figureId);
+    const std::vector<SampleChain> chains = sampleDrawingStroke(
+        figure, stroke, figure.drawingStrokeSmoothing, segment, DrawingRenderOptions());
+    return cachedStampLayout(layoutKey, chains, stroke.effectiveBrushSettings(figure.brush), colour,
+                             figureId);
 }
 
 std::shared_ptr<const StampBatch>
-Director::limbStampLayout(int frame, int layerIndex, int figureId, int segmentId,
-                          const Figure& figure, const Segment& segment, const QColor& colour,
-                          std::uint64_t key) {
+FrameService::limbStampLayout(int frame, int layerIndex, int figureId, int segmentId,
+                              const Figure& figure, const Segment& segment, const QColor& colour,
+                              std::uint64_t key) {
     Q_UNUSED(frame);
     Q_UNUSED(layerIndex);
     if (!isPlainLimbSegment(figure, segment, &Utilities::instance()))
@@ -210,9 +222,10 @@ Director::limbStampLayout(int frame, int layerIndex, int figureId, int segmentId
     return cachedStampLayout(layoutKey, chains, figure.brush, colour, figureId);
 }
 
-std::shared_ptr<const StampBatch>
-Director::figureStampLayout(int frame, int layerIndex, int figureId, const Figure& figure,
-                            const QColor& colour) {
+std::shared_ptr<const StampBatch> FrameService::figureStampLayout(int frame, int layerIndex,
+                                                                  int figureId,
+                                                                  const Figure& figure,
+                                                                  const QColor& colour) {
     Q_UNUSED(frame);
     Q_UNUSED(layerIndex);
     std::vector<SampleChain> chains;
@@ -231,7 +244,7 @@ Director::figureStampLayout(int frame, int layerIndex, int figureId, const Figur
     return cachedStampLayout(layoutKey, chains, figure.brush, colour, figureId);
 }
 
-bool Director::figureNeedsLimbStamps(const Figure& figure) const {
+bool FrameService::figureNeedsLimbStamps(const Figure& figure) const {
     if (figureHasDrawingStrokes(figure) || !isStampBrushId(figure.brush.brushIndex))
         return false;
     return std::any_of(figure.segments.begin(), figure.segments.end(), [&](const Segment& s) {

@@ -2,13 +2,14 @@
 
 #include "canvas/Viewer.h"
 #include "core/FigureBuild.h"
-#include "model/Frame.h"
+#include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
+#include "model/Frame.h"
 
 void Director::buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection) {
     FigureBuildServices services;
     services.utilities = utilities;
-    services.selectedSegmentId = selectedSegment;
+    services.selectedSegmentId = selection().selectedSegment;
     // A figure's stamp meshes live in the canvas's stamp layouts.
     services.invalidateMeshCache = [this](int, int id) {
         if (viewer)

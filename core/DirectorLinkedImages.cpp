@@ -1,10 +1,11 @@
 #include "core/Director.h"
+#include "stopmotion/StopMotionService.h"
 
-void Director::refreshLinkedImageCache() {
+void StopMotionService::refreshLinkedImageCache() {
     // The index of images linked to files is rebuilt only when marked stale.
     linkedImagesStale = false;
 }
 
-void Director::markLinkedImagesDirty() {
+void StopMotionService::markLinkedImagesDirty() {
     linkedImagesStale = true;
 }

@@ -2,7 +2,16 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
+#include "morphs/MorphService.h"
+#include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
+#include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
@@ -32,86 +41,87 @@ int liveDynamicsInterval(int fps) {
 
 } // namespace
 
-void Director::setLiveViewHold(bool hold) {
+void PlaybackService::setLiveViewHold(bool hold) {
     if (hold == liveViewHeld)
         return;
     liveViewHeld = hold;
     StopMotionSession::instance()->pauseLiveView(hold);
 }
 
-void Director::applyPlayheadFrame(int key, int offset, bool settled, bool stepping) {
-    if (morphSessionOpen && key != morphSessionKey)
-        commitMorphSession();
+void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool stepping) {
+    if (m_director.morphs().morphSessionOpen && key != m_director.morphs().morphSessionKey)
+        m_director.morphs().commitMorphSession();
 
-    const Frame* owning = keyAt(layers, currentLayer, key);
+    const Frame* owning = keyAt(m_director.layers, m_director.currentLayer, key);
     if (!owning) {
-        selectedFigureIds.clear();
-        selectedSegmentPairs.clear();
+        m_director.selection().selectedFigureIds.clear();
+        m_director.selection().selectedSegmentPairs.clear();
         setLiveViewHold(!settled);
         onTweenFrame = false;
-        refreshPastLayerEnd(settled, stepping);
-        updateProperties();
+        m_director.refreshPastLayerEnd(settled, stepping);
+        m_director.updateProperties();
         return;
     }
 
     const int stepAmount = owning->tweenStepAmount;
-    if (key == currentKey || !settled || liveMotionDriveActive) {
+    if (key == currentKey || !settled || m_director.motion().liveMotionDriveActive) {
         setLiveViewHold(!settled);
         onTweenFrame = settled && offset > 0;
     } else {
-        stopAllSounds();
+        m_director.sound().stopAllSounds();
         setLiveViewHold(false);
         onTweenFrame = offset > 0;
     }
     displayedFrame = playhead;
     currentKey = key;
-    selectedFrames = {key};
-    timelineSelection.reset();
-    timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    timelineSelection.kind = TimelineRowSelection::KeyFrame;
-    timelineSelection.row = 0;
-    timelineSelection.key = key;
-    timelineSelection.frame = playhead;
+    m_director.selection().selectedFrames = {key};
+    m_director.selection().timelineSelection.reset();
+    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
+    m_director.selection().timelineSelection.kind = TimelineRowSelection::KeyFrame;
+    m_director.selection().timelineSelection.row = 0;
+    m_director.selection().timelineSelection.key = key;
+    m_director.selection().timelineSelection.frame = playhead;
 
-    onionSkinsAfterMove(settled, stepping);
-    updateViewer(false);
-    updateProperties();
-    emit propTweenStateUpdated(false, 0);
-    emit tweenStateUpdated(getTweenFrameCount(key, currentLayer),
-                           getKeyTweenType(key, currentLayer), stepAmount);
+    m_director.onionSkinsAfterMove(settled, stepping);
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    emit m_director.propTweenStateUpdated(false, 0);
+    emit m_director.tweenStateUpdated(
+        m_director.frames().getTweenFrameCount(key, m_director.currentLayer),
+        m_director.frames().getKeyTweenType(key, m_director.currentLayer), stepAmount);
 }
 
-void Director::togglePlay() {
-    if (canvasDragActive) {
+void PlaybackService::togglePlay() {
+    if (m_director.canvasInput().canvasDragActive) {
         playLimit = 0;
         return;
     }
-    stopAllSounds();
+    m_director.sound().stopAllSounds();
     // Kept per call: a toggle from inside the loop must not overwrite what
     // the running playback restores when it ends.
-    const bool dimFillsBefore = viewer && viewer->translucentFigures;
+    const bool dimFillsBefore = m_director.viewer && m_director.viewer->translucentFigures;
     bool previewSwitchedOn = false;
-    if (viewer) {
-        viewer->translucentFigures = false;
-        if (!viewer->cameraPreviewShown) {
-            viewer->cameraPreviewShown = true;
+    if (m_director.viewer) {
+        m_director.viewer->translucentFigures = false;
+        if (!m_director.viewer->cameraPreviewShown) {
+            m_director.viewer->cameraPreviewShown = true;
             previewSwitchedOn = true;
         }
     }
     const auto restoreCanvasFlags = [this, dimFillsBefore, previewSwitchedOn] {
-        if (!viewer)
+        if (!m_director.viewer)
             return;
         if (previewSwitchedOn)
-            viewer->cameraPreviewShown = false;
-        viewer->translucentFigures = dimFillsBefore;
+            m_director.viewer->cameraPreviewShown = false;
+        m_director.viewer->translucentFigures = dimFillsBefore;
     };
 
     playing = !playing;
-    emit playbackFpsUpdated(0.0, fps, playing);
-    if (playing && liveDynamicsTimer)
-        liveDynamicsTimer->stop();
+    emit m_director.playbackFpsUpdated(0.0, m_director.fps, playing);
+    if (playing && m_director.physics().liveDynamicsTimer)
+        m_director.physics().liveDynamicsTimer->stop();
 
-    const int total = getTotalFrames();
+    const int total = m_director.frames().getTotalFrames();
     const int last = total - 1;
     const int start = playhead;
     StopMotionSession* session = StopMotionSession::instance();
@@ -119,51 +129,56 @@ void Director::togglePlay() {
                                     start == session->cameraAt() && start >= last
                                 ? start
                                 : -1;
-    const bool soundOn = mainWindow && mainWindow->isSoundOn();
-    if (soundOn && soundtrackStale)
-        rebuildSceneSoundtrack();
+    const bool soundOn = m_director.mainWindow && m_director.mainWindow->isSoundOn();
+    if (soundOn && m_director.sound().soundtrackStale)
+        m_director.sound().rebuildSceneSoundtrack();
 
     if (playing && total > 0) {
         const PlaybackRange range = playbackRange(start);
         session->pauseLiveView(true);
         inPlayLoop = true;
-        prebuildInbetweens(range.first, std::min(range.first + std::max(fps, 1) - 1, range.last));
+        m_director.frames().prebuildInbetweens(
+            range.first, std::min(range.first + std::max(m_director.fps, 1) - 1, range.last));
         std::optional<std::pair<int, bool>> outcome = runSoundPlayback(range);
         if (!outcome)
             outcome = runTimerPlayback(range);
         const auto [shown, stoppedByUser] = *outcome;
 
-        if (soundOn && m_soundOutput->isPlaying())
-            m_soundOutput->stop();
+        if (soundOn && m_director.sound().soundOutputDevice()->isPlaying())
+            m_director.sound().soundOutputDevice()->stop();
         if (stoppedByUser) {
-            if (getMaxKeyCount() > 0)
+            if (m_director.frames().getMaxKeyCount() > 0)
                 selectCellAfterStop(shown);
         } else if (returnFrame < 0 && shown != start) {
-            const int owner = findKeyForFrame(start, currentLayer, true).key;
+            const int owner =
+                m_director.frames().findKeyForFrame(start, m_director.currentLayer, true).key;
             if (owner != -1)
                 currentKey = owner;
         }
 
-        if (viewer)
-            viewer->invalidateOnionSkins();
+        if (m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
         playing = false;
-        emit playbackFpsUpdated(0.0, fps, false);
-        if (liveDynamicsOn)
-            resetLiveDynamics();
+        emit m_director.playbackFpsUpdated(0.0, m_director.fps, false);
+        if (m_director.physics().liveDynamicsOn)
+            m_director.physics().resetLiveDynamics();
         syncLiveDynamicsTimer();
         restoreCanvasFlags();
-        if (frameViewer)
-            frameViewer->scrollToFrame(keyIndexOf(currentLayer, currentKey));
-        if (viewer)
-            viewer->invalidateOnionSkins();
-        updateViewer(false);
+        if (m_director.frameViewer)
+            m_director.frameViewer->scrollToFrame(
+                m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
+        if (m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
+        m_director.updateViewer(false);
 
         if (!stoppedByUser && returnFrame >= 0) {
-            selectedFrames.clear();
-            setPlayheadFrame(returnFrame, true, false);
+            m_director.selection().selectedFrames.clear();
+            m_director.setPlayheadFrame(returnFrame, true, false);
             StopMotionHost::instance()->playheadFrame = returnFrame;
         } else {
-            setPlayheadFrame(getKeyForFrameOrIndex(currentKey, currentLayer), true, false);
+            m_director.setPlayheadFrame(
+                m_director.frames().getKeyForFrameOrIndex(currentKey, m_director.currentLayer),
+                true, false);
         }
         inPlayLoop = false;
         session->pauseLiveView(false);
@@ -173,7 +188,7 @@ void Director::togglePlay() {
             // Nothing to show: playback ends at once instead of leaving the
             // playing flag on, which would hold back saving indefinitely.
             playing = false;
-            emit playbackFpsUpdated(0.0, fps, false);
+            emit m_director.playbackFpsUpdated(0.0, m_director.fps, false);
             syncLiveDynamicsTimer();
         }
     }
@@ -184,8 +199,8 @@ void Director::togglePlay() {
     runDeferredRequests();
 }
 
-Director::PlaybackRange Director::playbackRange(int playheadAtStart) const {
-    const int last = getTotalFrames() - 1;
+PlaybackService::PlaybackRange PlaybackService::playbackRange(int playheadAtStart) const {
+    const int last = m_director.frames().getTotalFrames() - 1;
     const int p = playheadAtStart;
     PlaybackRange range;
     range.start = range.first = p < last ? std::max(p, 0) : 0;
@@ -194,10 +209,12 @@ Director::PlaybackRange Director::playbackRange(int playheadAtStart) const {
         range.last = std::min(p, last);
         range.start = range.first = std::max(range.last - playLimit, 0);
     } else if (playLimit == 0 && playRangeStart >= 0 && playRangeEnd >= playRangeStart) {
-        const int lastIndex = getMaxKeyCount() - 1;
-        const int layerLast = std::max(getTotalFramesInLayer(currentLayer) - 1, 0);
+        const int lastIndex = m_director.frames().getMaxKeyCount() - 1;
+        const int layerLast =
+            std::max(m_director.frames().getTotalFramesInLayer(m_director.currentLayer) - 1, 0);
         const auto resolve = [&](int value) {
-            const int key = getKeyForFrameOrIndex(std::min(value, lastIndex), currentLayer);
+            const int key = m_director.frames().getKeyForFrameOrIndex(std::min(value, lastIndex),
+                                                                      m_director.currentLayer);
             return std::clamp(key, 0, layerLast);
         };
         range.first = resolve(playRangeStart);
@@ -208,17 +225,17 @@ Director::PlaybackRange Director::playbackRange(int playheadAtStart) const {
     return range;
 }
 
-std::pair<int, bool> Director::runTimerPlayback(const PlaybackRange& range) {
-    const int total = getTotalFrames();
+std::pair<int, bool> PlaybackService::runTimerPlayback(const PlaybackRange& range) {
+    const int total = m_director.frames().getTotalFrames();
     QElapsedTimer frameTimer;
     QElapsedTimer reportTimer;
     frameTimer.start();
     reportTimer.start();
     int shown = playhead;
     for (int n = range.start; n <= range.last;) {
-        showPlaybackFrame(n);
+        m_director.showPlaybackFrame(n);
         shown = n;
-        const double periodMs = 1000.0 / validFrameRate(fps);
+        const double periodMs = 1000.0 / m_director.validFrameRate(m_director.fps);
         while (playing) {
             const double remainingMs = periodMs - double(frameTimer.nsecsElapsed()) / 1e6;
             if (remainingMs <= 0.0)
@@ -243,9 +260,10 @@ std::pair<int, bool> Director::runTimerPlayback(const PlaybackRange& range) {
     return {shown, false};
 }
 
-std::optional<std::pair<int, bool>> Director::runSoundPlayback(const PlaybackRange& range) {
-    const int rate = fps;
-    if (rate < 1 || !mainWindow || !mainWindow->isSoundOn() || !sceneSoundtrack)
+std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const PlaybackRange& range) {
+    const int rate = m_director.fps;
+    if (rate < 1 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn() ||
+        !m_director.sound().sceneSoundtrack)
         return std::nullopt;
     const qint64 periodUs = std::llround(1e6 / rate);
     const int count = range.last - range.first + 1;
@@ -253,30 +271,31 @@ std::optional<std::pair<int, bool>> Director::runSoundPlayback(const PlaybackRan
         return std::nullopt;
 
     const bool loopHere = loopPlayback && playLimit == 0;
-    m_soundOutput->stop();
-    m_soundOutput->setVolume(1.0);
-    if (!m_soundOutput->play(sceneSoundtrack, double(range.first) / rate,
-                             double(range.last + 1) / rate, loopHere)) {
+    m_director.sound().soundOutputDevice()->stop();
+    m_director.sound().soundOutputDevice()->setVolume(1.0);
+    if (!m_director.sound().soundOutputDevice()->play(m_director.sound().sceneSoundtrack,
+                                                      double(range.first) / rate,
+                                                      double(range.last + 1) / rate, loopHere)) {
         qDebug() << "[Director] no sound output; playback follows the clock";
         return std::nullopt;
     }
 
-    showPlaybackFrame(range.first);
+    m_director.showPlaybackFrame(range.first);
     int shown = range.first;
     QElapsedTimer changeTimer;
     QElapsedTimer reportTimer;
     changeTimer.start();
     reportTimer.start();
     while (true) {
-        qint64 position = m_soundOutput->processedUSecs();
+        qint64 position = m_director.sound().soundOutputDevice()->processedUSecs();
         if (loopHere)
             position %= qint64(count) * periodUs;
         const int frame =
             range.first + int(std::min<qint64>(position / periodUs, range.last - range.first));
         if (frame != shown) {
-            showPlaybackFrame(frame);
+            m_director.showPlaybackFrame(frame);
             shown = frame;
-            prebuildInbetweens(frame, std::min(frame + rate - 1, range.last));
+            m_director.frames().prebuildInbetweens(frame, std::min(frame + rate - 1, range.last));
             const qint64 sinceChange = changeTimer.elapsed();
             if (sinceChange > 0)
                 measuredFps = 1000.0 / double(sinceChange);
@@ -287,9 +306,9 @@ std::optional<std::pair<int, bool>> Director::runSoundPlayback(const PlaybackRan
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (!playing)
             return std::pair{shown, true};
-        if (!loopHere && !m_soundOutput->isPlaying() && position > 0) {
+        if (!loopHere && !m_director.sound().soundOutputDevice()->isPlaying() && position > 0) {
             if (shown < range.last) {
-                showPlaybackFrame(range.last);
+                m_director.showPlaybackFrame(range.last);
                 shown = range.last;
             }
             return std::pair{shown, false};
@@ -297,48 +316,51 @@ std::optional<std::pair<int, bool>> Director::runSoundPlayback(const PlaybackRan
     }
 }
 
-void Director::reportPlaybackRate(QElapsedTimer& reportTimer) {
+void PlaybackService::reportPlaybackRate(QElapsedTimer& reportTimer) {
     if (reportTimer.elapsed() < reportIntervalMs)
         return;
-    emit playbackFpsUpdated(measuredFps, fps, true);
+    emit m_director.playbackFpsUpdated(measuredFps, m_director.fps, true);
     reportTimer.restart();
 }
 
-void Director::selectCellAfterStop(int lastShown) {
-    const int last = std::max(getTotalFrames() - 1, 0);
+void PlaybackService::selectCellAfterStop(int lastShown) {
+    const int last = std::max(m_director.frames().getTotalFrames() - 1, 0);
     const int n = std::clamp(lastShown, 0, last);
-    const int keyCount = getMaxKeyCount();
-    const KeyPosition owner = findKeyForFrame(n, currentLayer, true);
+    const int keyCount = m_director.frames().getMaxKeyCount();
+    const KeyPosition owner = m_director.frames().findKeyForFrame(n, m_director.currentLayer, true);
     int target = 0;
     if (owner.key != -1) {
         // Key indices throughout: the owning key is converted from its frame.
-        const int k = keyIndexOf(currentLayer, owner.key);
+        const int k = m_director.frames().keyIndexOf(m_director.currentLayer, owner.key);
         if (k + 1 < keyCount)
             target = k + 1;
         else if (owner.offset <= 0 && k > 0)
             target = k - 1;
         else
             target = k;
-    } else if (currentLayer >= 0 && currentLayer < int(layers.size()) &&
-               !layers[std::size_t(currentLayer)].frames.empty()) {
-        const auto& frames = layers[std::size_t(currentLayer)].frames;
+    } else if (m_director.currentLayer >= 0 &&
+               m_director.currentLayer < int(m_director.layers.size()) &&
+               !m_director.layers[std::size_t(m_director.currentLayer)].frames.empty()) {
+        const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
         const auto after = frames.upper_bound(n);
         const int key = after == frames.begin() ? frames.begin()->first : std::prev(after)->first;
-        target = std::clamp(keyIndexOf(currentLayer, key), 0, std::max(keyCount - 1, 0));
+        target = std::clamp(m_director.frames().keyIndexOf(m_director.currentLayer, key), 0,
+                            std::max(keyCount - 1, 0));
     }
-    selectedFrames = {keyAtIndex(currentLayer, target)};
+    m_director.selection().selectedFrames = {
+        m_director.frames().keyAtIndex(m_director.currentLayer, target)};
     setFrame(target, true);
 }
 
-void Director::runDeferredRequests() {
-    if (pendingSave) {
-        pendingSave = false;
-        pendingSaveAs = false;
-        pendingAutosave = false;
-        const bool closeAfterSave = pendingCloseAfterSave;
-        pendingCloseAfterSave = false;
-        if (save() && closeAfterSave && mainWindow) {
-            const QPointer<DirectorWindow> window = mainWindow;
+void PlaybackService::runDeferredRequests() {
+    if (m_director.projectFiles().pendingSave) {
+        m_director.projectFiles().pendingSave = false;
+        m_director.projectFiles().pendingSaveAs = false;
+        m_director.projectFiles().pendingAutosave = false;
+        const bool closeAfterSave = m_director.projectFiles().pendingCloseAfterSave;
+        m_director.projectFiles().pendingCloseAfterSave = false;
+        if (m_director.projectFiles().save() && closeAfterSave && m_director.mainWindow) {
+            const QPointer<DirectorWindow> window = m_director.mainWindow;
             QTimer::singleShot(0, this, [window] {
                 if (window)
                     window->close();
@@ -346,68 +368,72 @@ void Director::runDeferredRequests() {
         }
         return;
     }
-    pendingCloseAfterSave = false;
-    if (pendingSaveAs) {
-        pendingSaveAs = false;
-        pendingAutosave = false;
-        saveAs();
-    } else if (pendingAutosave) {
-        autosave();
+    m_director.projectFiles().pendingCloseAfterSave = false;
+    if (m_director.projectFiles().pendingSaveAs) {
+        m_director.projectFiles().pendingSaveAs = false;
+        m_director.projectFiles().pendingAutosave = false;
+        m_director.projectFiles().saveAs();
+    } else if (m_director.projectFiles().pendingAutosave) {
+        m_director.projectFiles().autosave();
     }
 }
 
-void Director::playFifty() {
+void PlaybackService::playFifty() {
     playLimit = 50;
     togglePlay();
 }
 
-void Director::shortPlay() {
+void PlaybackService::shortPlay() {
     playLimit = 10;
     togglePlay();
 }
 
-void Director::stopPlaying() {
+void PlaybackService::stopPlaying() {
     playing = false;
-    emit playbackFpsUpdated(0.0, fps, false);
-    if (liveDynamicsOn)
-        resetLiveDynamics();
+    emit m_director.playbackFpsUpdated(0.0, m_director.fps, false);
+    if (m_director.physics().liveDynamicsOn)
+        m_director.physics().resetLiveDynamics();
     syncLiveDynamicsTimer();
 }
 
-void Director::syncLiveDynamicsTimer() {
-    if (!liveDynamicsTimer)
+void PlaybackService::syncLiveDynamicsTimer() {
+    if (!m_director.physics().liveDynamicsTimer)
         return;
-    if (!liveDynamicsOn || playing) {
-        liveDynamicsTimer->stop();
+    if (!m_director.physics().liveDynamicsOn || playing) {
+        m_director.physics().liveDynamicsTimer->stop();
         return;
     }
-    liveDynamicsTimer->setInterval(liveDynamicsInterval(fps));
-    liveDynamicsTimer->start();
+    m_director.physics().liveDynamicsTimer->setInterval(liveDynamicsInterval(m_director.fps));
+    m_director.physics().liveDynamicsTimer->start();
 }
 
-void Director::onFpsChanged(int rate) {
-    fps = validFrameRate(rate);
-    StopMotionHost::instance()->frameRate = fps;
-    for (QTimer* timer : {liveDynamicsTimer, liveDynamicsRedrawTimer}) {
+void PlaybackService::onFpsChanged(int rate) {
+    m_director.fps = m_director.validFrameRate(rate);
+    StopMotionHost::instance()->frameRate = m_director.fps;
+    for (QTimer* timer :
+         {m_director.physics().liveDynamicsTimer, m_director.physics().liveDynamicsRedrawTimer}) {
         if (timer && timer->isActive())
-            timer->setInterval(liveDynamicsInterval(fps));
+            timer->setInterval(liveDynamicsInterval(m_director.fps));
     }
     if (rememberFps) {
-        lastFps = fps;
-        if (mainWindow)
-            mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"), fps);
+        lastFps = m_director.fps;
+        if (m_director.mainWindow)
+            m_director.mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"),
+                                                               m_director.fps);
     }
-    markModified();
-    livePhysicsSession.setFrameRate(fps);
-    invalidateSoundCache();
-    updateFrameText();
+    m_director.markModified();
+    m_director.physics().livePhysicsSession.setFrameRate(m_director.fps);
+    m_director.sound().invalidateSoundCache();
+    m_director.updateFrameText();
 }
 
-void Director::rememberFrameRate(bool remember) {
+void PlaybackService::rememberFrameRate(bool remember) {
     rememberFps = remember;
-    lastFps = fps;
-    if (!mainWindow)
+    lastFps = m_director.fps;
+    if (!m_director.mainWindow)
         return;
-    mainWindow->settings().updateSettingBool(QStringLiteral("settings/rememberlastframerate"), remember);
-    mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"), fps);
+    m_director.mainWindow->settings().updateSettingBool(
+        QStringLiteral("settings/rememberlastframerate"), remember);
+    m_director.mainWindow->settings().updateSettingInt(QStringLiteral("settings/lastfps"),
+                                                       m_director.fps);
 }

@@ -1,10 +1,25 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipImagePoints.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/SceneKeyService.h"
 #include "geometry/Utilities.h"
 #include "library/Library.h"
+#include "library/LibraryService.h"
+#include "morphs/MorphService.h"
+#include "physics/PhysicsService.h"
+#include "project/ThumbnailDecoder.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -36,7 +51,7 @@ bool setsClipState(const Frame& key, int figureId, int segmentId, bool secondVal
 
 } // namespace
 
-bool Director::segmentIsSoleRoot(const Figure& figure, int segmentId) const {
+bool FigureEditService::segmentIsSoleRoot(const Figure& figure, int segmentId) const {
     const int index = figure.segmentIndex(segmentId);
     if (index < 0 || figure.segments[std::size_t(index)].parent != -1)
         return false;
@@ -47,23 +62,23 @@ bool Director::segmentIsSoleRoot(const Figure& figure, int segmentId) const {
     return true;
 }
 
-QPointF Director::getSegmentEndPoint(int frame, int figureId, int segmentId) const {
-    const Frame* key = keyAt(layers, currentLayer, frame);
+QPointF FrameService::getSegmentEndPoint(int frame, int figureId, int segmentId) const {
+    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, frame);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     const int index = figure ? figure->segmentIndex(segmentId) : -1;
     if (index < 0)
         return QPointF(-1.0, -1.0);
-    return utilities->segmentPosition(*figure, figure->segments[std::size_t(index)]);
+    return m_director.utilities->segmentPosition(*figure, figure->segments[std::size_t(index)]);
 }
 
-int Director::getSegmentIndex(int frame, int figureId, int segmentId) const {
-    const Frame* key = keyAt(layers, currentLayer, frame);
+int FrameService::getSegmentIndex(int frame, int figureId, int segmentId) const {
+    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, frame);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     return figure ? figure->segmentIndex(segmentId) : -1;
 }
 
-int Director::getSegmentType(int frame, int figureId, int segmentId) const {
-    const Frame* key = keyAt(layers, currentLayer, frame);
+int FrameService::getSegmentType(int frame, int figureId, int segmentId) const {
+    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, frame);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure || figure->segments.empty() || figure->segments.front().segGroupId >= 0)
         return -1;
@@ -84,56 +99,56 @@ QRectF Director::getSceneRect() const {
     return QRectF(-w / 2.0, -h / 2.0, w, h);
 }
 
-int Director::getMaxKeyCount() const {
+int FrameService::getMaxKeyCount() const {
     std::size_t most = 0;
-    for (const Layer& layer : layers)
+    for (const Layer& layer : m_director.layers)
         most = std::max(most, layer.frames.size());
     return int(most);
 }
 
-int Director::getGroupIndex(int clipId) const {
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].id == clipId)
+int ClipService::getGroupIndex(int clipId) const {
+    for (std::size_t i = 0; i < m_director.groups.size(); ++i) {
+        if (m_director.groups[i].id == clipId)
             return int(i);
     }
     return -1;
 }
 
-Frame Director::getGroupFrameAt(int clipId, int clipFrame,
-                                const QMap<QString, double>& weights) const {
+Frame ClipService::getGroupFrameAt(int clipId, int clipFrame,
+                                   const QMap<QString, double>& weights) const {
     const int index = getGroupIndex(clipId);
-    if (index < 0 || !groups[std::size_t(index)].hasFrames())
+    if (index < 0 || !m_director.groups[std::size_t(index)].hasFrames())
         return Frame();
-    const Group& clip = groups[std::size_t(index)];
+    const Group& clip = m_director.groups[std::size_t(index)];
     Frame frame = clip.composedFrameAt(std::clamp(clipFrame, 0, clip.frameCount() - 1));
     clip.applyMorphLinks(weights, frame);
     shapeClipFrame(frame);
     return frame;
 }
 
-bool Director::getLayerVisible(int layerIndex) const {
-    return layerIndex >= 0 && layerIndex < int(layers.size()) &&
-           layers[std::size_t(layerIndex)].visible;
+bool LayerService::getLayerVisible(int layerIndex) const {
+    return layerIndex >= 0 && layerIndex < int(m_director.layers.size()) &&
+           m_director.layers[std::size_t(layerIndex)].visible;
 }
 
-int Director::nextWindKeyAfter(int frame) const {
-    const auto next = propKeyframes.windKeys.upper_bound(frame);
-    return next == propKeyframes.windKeys.end() ? -1 : next->first;
+int SceneKeyService::nextWindKeyAfter(int frame) const {
+    const auto next = m_director.propKeyframes.windKeys.upper_bound(frame);
+    return next == m_director.propKeyframes.windKeys.end() ? -1 : next->first;
 }
 
-std::vector<int> Director::resolveCoMoveGroup(const Figure& figure, int segmentId,
-                                              bool none) const {
+std::vector<int> FigureEditService::resolveCoMoveGroup(const Figure& figure, int segmentId,
+                                                       bool none) const {
     if (none || segmentId < 0)
         return {};
     const std::vector<int>* group = figure.coMoveGroupOf(segmentId);
     return group ? *group : std::vector<int>();
 }
 
-int Director::seekClipChangeFrame(int frame, int layerIndex, int figureId, int segmentId,
-                                  bool secondValue) const {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+int ClipChangeService::seekClipChangeFrame(int frame, int layerIndex, int figureId, int segmentId,
+                                           bool secondValue) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return frame;
-    const auto& frames = layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
     const auto at = frames.find(frame);
     if (at == frames.end() || !at->second.clipOnlyChange ||
         setsClipState(at->second, figureId, segmentId, secondValue))
@@ -146,20 +161,20 @@ int Director::seekClipChangeFrame(int frame, int layerIndex, int figureId, int s
     return -1;
 }
 
-bool Director::resolveSimWindow(int& start, int& end) const {
-    const int total = getTotalFramesInLayer(currentLayer);
+bool PhysicsService::resolveSimWindow(int& start, int& end) const {
+    const int total = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
     if (total < 1) {
         start = 0;
         end = -1;
         return false;
     }
-    if (simulateEntireScene) {
+    if (m_director.simulateEntireScene) {
         start = 0;
         end = total - 1;
         return true;
     }
-    start = physicsRangeStart - 1;
-    end = physicsRangeEnd - 1;
+    start = m_director.physicsRangeStart - 1;
+    end = m_director.physicsRangeEnd - 1;
     if (start >= total) {
         end = start;
         return false;
@@ -168,23 +183,25 @@ bool Director::resolveSimWindow(int& start, int& end) const {
     return true;
 }
 
-const std::vector<DrawingStroke>* Director::capturedInkStrokes(int figureId, int segmentId) const {
+const std::vector<DrawingStroke>* CanvasInputService::capturedInkStrokes(int figureId,
+                                                                         int segmentId) const {
     return captured(inkPlacementCapture.strokes, figureId, segmentId);
 }
 
-const std::pair<QPointF, QPointF>* Director::capturedInkAnchors(int figureId, int segmentId) const {
+const std::pair<QPointF, QPointF>* CanvasInputService::capturedInkAnchors(int figureId,
+                                                                          int segmentId) const {
     return captured(inkPlacementCapture.anchors, figureId, segmentId);
 }
 
-const QPointF* Director::capturedInkOrigin(int figureId, int segmentId) const {
+const QPointF* CanvasInputService::capturedInkOrigin(int figureId, int segmentId) const {
     return captured(inkPlacementCapture.origins, figureId, segmentId);
 }
 
-const std::uint64_t* Director::capturedInkPlacement(int figureId, int segmentId) const {
+const std::uint64_t* CanvasInputService::capturedInkPlacement(int figureId, int segmentId) const {
     return captured(inkPlacementCapture.placements, figureId, segmentId);
 }
 
-QPixmap Director::renderFiguresToPixmap(Frame frame, const QRectF& rect, double scale) {
+QPixmap ImportExportService::renderFiguresToPixmap(Frame frame, const QRectF& rect, double scale) {
     const QPointF centre = rect.center();
     for (Figure& figure : frame.figures) {
         figure.location -= centre;
@@ -206,7 +223,7 @@ QPixmap Director::renderFiguresToPixmap(Frame frame, const QRectF& rect, double 
     for (Figure& figure : frame.figures) {
         for (Segment& segment : figure.segments) {
             if (!segment.polyfillPlaceholder)
-                segment.shape = utilities->segmentPath(figure, segment);
+                segment.shape = m_director.utilities->segmentPath(figure, segment);
         }
     }
 
@@ -217,39 +234,42 @@ QPixmap Director::renderFiguresToPixmap(Frame frame, const QRectF& rect, double 
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // Without a canvas nothing can draw: the pixmap stays empty.
-        if (viewer)
-            viewer->drawFigureOnImage(painter, frame, images, imageGroups, 1, false, groups, 1.0);
+        if (m_director.viewer)
+            m_director.viewer->drawFigureOnImage(painter, frame, m_director.images,
+                                                 m_director.imageGroups, 1, false,
+                                                 m_director.groups, 1.0);
     }
     pixmap.setDevicePixelRatio(scale > 1.0 ? scale : 1.0);
     return pixmap;
 }
 
-QPixmap Director::renderFrameThumbnail(int frame) {
-    if (!viewer)
+QPixmap ImportExportService::renderFrameThumbnail(int frame) {
+    if (!m_director.viewer)
         return QPixmap();
     // Thumbnails never carry the high-quality effects.
-    const bool quality = highQuality;
-    highQuality = false;
-    viewer->thumbnailMode = true;
-    viewer->renderExportFrame(frame, true, false, false);
-    viewer->thumbnailMode = false;
-    highQuality = quality;
-    if (viewer->exportImage.isNull())
+    const bool quality = m_director.display().highQuality;
+    m_director.display().highQuality = false;
+    m_director.viewer->thumbnailMode = true;
+    m_director.viewer->renderExportFrame(frame, true, false, false);
+    m_director.viewer->thumbnailMode = false;
+    m_director.display().highQuality = quality;
+    if (m_director.viewer->exportImage.isNull())
         return QPixmap();
-    return QPixmap::fromImage(viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation));
+    return QPixmap::fromImage(
+        m_director.viewer->exportImage.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation));
 }
 
-void Director::syncEditedClipToGroup(bool refit) {
-    if (!editingClip || layers.empty())
+void ClipService::syncEditedClipToGroup(bool refit) {
+    if (!editingClip || m_director.layers.empty())
         return;
-    applyPendingMorphRenames();
+    m_director.morphs().applyPendingMorphRenames();
     const int index = getGroupIndex(editingClipId);
     if (index < 0)
         return;
-    Group& clip = groups[std::size_t(index)];
-    clip.clipLayers = layers;
+    Group& clip = m_director.groups[std::size_t(index)];
+    clip.clipLayers = m_director.layers;
     clip.dropMissingSegmentIds();
-    clearGroupCache();
+    m_director.clearGroupCache();
     if (!refit)
         return;
 
@@ -261,7 +281,8 @@ void Director::syncEditedClipToGroup(bool refit) {
     for (const Layer& layer : clip.clipLayers) {
         for (const auto& [key, frame] : layer.frames) {
             for (const Figure& figure : frame.figures) {
-                const QRectF box = utilities->figureBoundingRect(figure, false).rectangle;
+                const QRectF box =
+                    m_director.utilities->figureBoundingRect(figure, false).rectangle;
                 left = any ? std::min(left, box.left()) : box.left();
                 top = any ? std::min(top, box.top()) : box.top();
                 right = any ? std::max(right, box.right()) : box.right();
@@ -287,43 +308,43 @@ void Director::syncEditedClipToGroup(bool refit) {
             for (Figure& figure : frame.figures)
                 figure.setLocation(figure.location - centre);
             for (const int id : frame.figureIds())
-                buildFigure(frame, 0, id);
+                m_director.buildFigure(frame, 0, id);
         }
     }
     // The layers being edited follow, or the next write-back (every save does
     // one) would put the old positions back under the moved origin.
-    layers = clip.clipLayers;
+    m_director.layers = clip.clipLayers;
     clip.origin += centre;
     clip.width = bounds.width();
     clip.length = bounds.height();
-    clearGroupCache();
+    m_director.clearGroupCache();
 
     if (isNew || size <= 1e-6)
         return;
     const double newSize = std::max(bounds.width(), bounds.height());
     if (newSize > 1e-6 &&
         (std::hypot(centre.x(), centre.y()) > 0.001 || std::abs(newSize - size) > 0.001))
-        refitClipImagePoints(sceneLayersAside, groups, clip.id, size, centre, newSize);
+        refitClipImagePoints(sceneLayersAside, m_director.groups, clip.id, size, centre, newSize);
 }
 
-void Director::updateHasMarkers() {
-    hasMarkers = !markers.empty();
+void MarkerService::updateHasMarkers() {
+    m_director.hasMarkers = !m_director.markers.empty();
 }
 
-void Director::clearSegmentDrawingStrokes(Segment& segment) {
+void FigureEditService::clearSegmentDrawingStrokes(Segment& segment) {
     segment.drawingStrokes.clear();
 }
 
-void Director::refreshFirstThumbnail() {
-    updateThumbnail(0);
+void ImportExportService::refreshFirstThumbnail() {
+    m_director.updateThumbnail(0);
 }
 
-void Director::setLibrary(Library* panel) {
-    library = panel;
+void LibraryService::setLibrary(Library* panel) {
+    m_director.library = panel;
 }
 
-QPointF Director::mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b, const QPointF& r,
-                                          const QPointF& offset) {
+QPointF FigureEditService::mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b,
+                                                   const QPointF& r, const QPointF& offset) {
     const double segmentLength = std::hypot(b.x() - a.x(), b.y() - a.y());
     const double referenceLength = std::hypot(r.x(), r.y());
     if (segmentLength <= 1e-8 || referenceLength <= 1e-8)
@@ -334,12 +355,12 @@ QPointF Director::mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b, co
     return a + s * offset.x() * u + s * offset.y() * n;
 }
 
-bool Director::saveUserTileTextures() {
-    return userTileTextures.saveUserTileTextures();
+bool ToolSettingsService::saveUserTileTextures() {
+    return m_director.userTileTextures.saveUserTileTextures();
 }
 
-bool Director::saveFillTextureLibrary() {
-    return fillTextureLibrary.saveFillTextureLibrary();
+bool ToolSettingsService::saveFillTextureLibrary() {
+    return m_director.fillTextureLibrary.saveFillTextureLibrary();
 }
 
 void Director::invalidateBrushTexture(int brushIndex) {
@@ -358,16 +379,16 @@ void Director::clearStampCache() {
         viewer->clearStampCache();
 }
 
-void Director::requestThumbnail(int frame) {
+void ImportExportService::requestThumbnail(int frame) {
     const bool scheduled = pendingThumbnailFrame != -1;
     pendingThumbnailFrame = frame;
     if (!scheduled)
-        QTimer::singleShot(0, this, &Director::renderPendingThumbnail);
+        QTimer::singleShot(0, this, &ImportExportService::renderPendingThumbnail);
 }
 
-void Director::renderPendingThumbnail() {
+void ImportExportService::renderPendingThumbnail() {
     const int frame = pendingThumbnailFrame;
     pendingThumbnailFrame = -1;
     if (frame != -1)
-        updateThumbnail(frame);
+        m_director.updateThumbnail(frame);
 }

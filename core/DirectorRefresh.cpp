@@ -2,8 +2,21 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/ImportExportService.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
+#include "morphs/MorphService.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
+#include "physics/PhysicsService.h"
+#include "rig/RigService.h"
+#include "sound/SoundService.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
@@ -21,21 +34,22 @@ QString twoDigits(int value) {
 } // namespace
 
 void Director::markModified() {
-    invalidateCaches();
-    if (livePhysicsEnabled) {
-        if (canvasDragActive) {
+    frames().invalidateCaches();
+    if (physics().livePhysicsEnabled) {
+        if (canvasInput().canvasDragActive) {
             // The simulation restarts once, when the drag ends.
-            livePhysicsPendingInvalidate = true;
+            physics().livePhysicsPendingInvalidate = true;
         } else {
-            const bool reset = livePhysicsPendingInvalidate && livePhysicsPendingReset;
-            livePhysicsPendingInvalidate = false;
-            livePhysicsPendingReset = false;
-            livePhysicsSession.invalidate(reset);
-            invalidateLivePhysicsCache();
+            const bool reset =
+                physics().livePhysicsPendingInvalidate && physics().livePhysicsPendingReset;
+            physics().livePhysicsPendingInvalidate = false;
+            physics().livePhysicsPendingReset = false;
+            physics().livePhysicsSession.invalidate(reset);
+            physics().invalidateLivePhysicsCache();
         }
     }
-    if (morphSessionOpen)
-        morphSessionDirty = true;
+    if (morphs().morphSessionOpen)
+        morphs().morphSessionDirty = true;
     if (viewer)
         viewer->clearFigurePathCache();
     ++editCount;
@@ -48,37 +62,38 @@ void Director::markModified() {
 void Director::updateViewer(bool interactive) {
     const bool layerValid = currentLayer >= 0 && currentLayer < int(layers.size());
     if (!layerValid || layers[currentLayer].frames.empty()) {
-        currentKey = 0;
+        playback().currentKey = 0;
     } else {
-        const auto& frames = layers[currentLayer].frames;
-        if (!frames.contains(currentKey)) {
-            const int last = std::max(getTotalFramesInLayer(currentLayer) - 1, 0);
-            const int frame = std::clamp(playhead, 0, last);
-            const int key = findKeyForFrame(frame, currentLayer, true).key;
-            currentKey = frames.contains(key) ? key : frames.begin()->first;
+        const auto& keyFrames = layers[currentLayer].frames;
+        if (!keyFrames.contains(playback().currentKey)) {
+            const int last = std::max(frames().getTotalFramesInLayer(currentLayer) - 1, 0);
+            const int frame = std::clamp(playback().playhead, 0, last);
+            const int key = frames().findKeyForFrame(frame, currentLayer, true).key;
+            playback().currentKey = keyFrames.contains(key) ? key : keyFrames.begin()->first;
         }
     }
 
-    if (!playing && !motionRecording && !liveViewHeld && !canvasDragActive && !interactive &&
-        !canvasGestureActive && !layers.empty() && !liveDynamicsOn) {
-        const int total = getTotalFrames();
+    if (!playback().playing && !motion().motionRecording && !playback().liveViewHeld &&
+        !canvasInput().canvasDragActive && !interactive && !canvasInput().canvasGestureActive &&
+        !layers.empty() && !physics().liveDynamicsOn) {
+        const int total = frames().getTotalFrames();
         if (total > 0) {
             // The next frames after the playhead are ready for stepping and playback.
-            const int start = std::clamp(playhead, 0, total - 1);
+            const int start = std::clamp(playback().playhead, 0, total - 1);
             const int step = std::max(fps / 2, 1);
-            prebuildInbetweens(start, std::min(start + step, total) - 1);
+            frames().prebuildInbetweens(start, std::min(start + step, total) - 1);
         }
     }
 
-    if (liveDynamicsOn && !playing && !liveDynamicsTickRunning)
-        liveDynamicsTick();
+    if (physics().liveDynamicsOn && !playback().playing && !physics().liveDynamicsTickRunning)
+        physics().liveDynamicsTick();
 
     if (viewer) {
         viewer->updateFloatingButtons();
         viewer->update();
     }
     if (frameViewer) {
-        frameViewer->scrollToFrame(keyIndexOf(currentLayer, currentKey));
+        frameViewer->scrollToFrame(frames().keyIndexOf(currentLayer, playback().currentKey));
         frameViewer->update();
     }
     if (advancedTimeline && !interactive)
@@ -88,17 +103,17 @@ void Director::updateViewer(bool interactive) {
 void Director::updateThumbnail(int frame) {
     if (currentLayer >= 0 && currentLayer < int(layers.size()) &&
         !layers[currentLayer].frames.contains(frame))
-        frame = keyAtIndex(currentLayer, frame);
+        frame = frames().keyAtIndex(currentLayer, frame);
     if (!viewer)
         return;
-    thumbnails[frame] = renderFrameThumbnail(frame);
+    thumbnails[frame] = exports().renderFrameThumbnail(frame);
     if (frameViewer)
         frameViewer->update();
 }
 
 void Director::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
     if (renderedFramesChanged)
-        invalidateCaches();
+        frames().invalidateCaches();
     markModified();
     updateThumbnail(changedKey);
     if (viewer)
@@ -117,12 +132,12 @@ void Director::refreshWhileDragging() {
 void Director::updateTopBar() {
     if (topBar)
         topBar->beginBatchUpdate();
-    syncCurrentKeyFromPlayhead();
-    if (topBar && activeTool == 20)
-        topBar->setRigFrameLabel(int(rigTargetFrames().size()));
+    playback().syncCurrentKeyFromPlayhead();
+    if (topBar && tools().activeTool == 20)
+        topBar->setRigFrameLabel(int(rig().rigTargetFrames().size()));
 
     const bool stopMotion = StopMotionSession::instance()->isWorkspaceActive();
-    const Frame* frame = keyAt(layers, currentLayer, currentKey);
+    const Frame* frame = keyAt(layers, currentLayer, playback().currentKey);
     if (!frame) {
         if (properties)
             properties->hideMoveBox();
@@ -143,19 +158,19 @@ void Director::updateTopBar() {
 void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
     if (!topBar)
         return;
-    const int tool = activeTool;
+    const int tool = tools().activeTool;
     const bool moveRows = !stopMotion && (tool == 0 || tool == 9);
     const bool splitRow = !stopMotion && (tool == 0 || tool == 1 || tool == 9);
-    const bool single = selectedFigureIds.size() == 1;
+    const bool single = selection().selectedFigureIds.size() == 1;
 
     const Figure* figure = firstSelectedFigureIn(frame);
 
     bool attachedChild = false;
     if (single) {
-        const int selectedId = selectedFigureIds.front();
+        const int selectedId = selection().selectedFigureIds.front();
         for (const Figure& other : frame.figures) {
-            if (other.attachedFigure == selectedId && other.attachedSegment == selectedSegment &&
-                other.id != selectedId) {
+            if (other.attachedFigure == selectedId &&
+                other.attachedSegment == selection().selectedSegment && other.id != selectedId) {
                 attachedChild = true;
                 break;
             }
@@ -164,17 +179,18 @@ void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
 
     const bool attached = figure && figure->attachedFigure != -1;
     const bool tempRootSet = figure && figure->tempRootSegmentId != -1;
-    const int segmentId = selectedSegmentId();
+    const int segmentId = selection().selectedSegmentId();
     const bool rootEditable = single && figure && !attached && figure->segmentIndex(segmentId) >= 0;
-    const bool canTempRoot = rootEditable && !segmentIsSoleRoot(*figure, segmentId);
-    const bool canChangeRoot =
-        rootEditable && (figure->segments.size() == 1 || !segmentIsSoleRoot(*figure, segmentId));
+    const bool canTempRoot = rootEditable && !figures().segmentIsSoleRoot(*figure, segmentId);
+    const bool canChangeRoot = rootEditable && (figure->segments.size() == 1 ||
+                                                !figures().segmentIsSoleRoot(*figure, segmentId));
 
-    topBar->setMoveDragMode(moveRows, moveDragMode[0], moveDragMode[1], moveDragMode[2]);
-    topBar->setAttachFigureState(moveRows, attachFigureModeActive,
-                                 attachedChild && !attachFigureModeActive, true);
-    topBar->setJoinFiguresState(moveRows, joinFiguresModeActive, true);
-    topBar->setSplitFigureState(splitRow, canRipOffSelectedSegment());
+    topBar->setMoveDragMode(moveRows, tools().moveDragMode[0], tools().moveDragMode[1],
+                            tools().moveDragMode[2]);
+    topBar->setAttachFigureState(moveRows, tools().attachFigureModeActive,
+                                 attachedChild && !tools().attachFigureModeActive, true);
+    topBar->setJoinFiguresState(moveRows, tools().joinFiguresModeActive, true);
+    topBar->setSplitFigureState(splitRow, selection().canRipOffSelectedSegment());
     topBar->setTempRootState(moveRows, tempRootSet,
                              figure && !attached && (tempRootSet || canTempRoot));
     topBar->setChangeRootState(moveRows, canChangeRoot);
@@ -183,7 +199,7 @@ void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
 }
 
 const Figure* Director::firstSelectedFigureIn(const Frame& frame) const {
-    for (const int id : selectedFigureIds) {
+    for (const int id : selection().selectedFigureIds) {
         if (const Figure* figure = frame.findFigure(id))
             return figure;
     }
@@ -198,7 +214,8 @@ void Director::updateMoveBox(const Frame& frame) {
         properties->hideMoveBox();
         return;
     }
-    const int index = selectedSegment >= 0 ? figure->segmentIndex(selectedSegment) : -1;
+    const int index =
+        selection().selectedSegment >= 0 ? figure->segmentIndex(selection().selectedSegment) : -1;
     if (index >= 0) {
         const Segment& segment = figure->segments[std::size_t(index)];
         properties->showSegmentMoveFields();
@@ -212,53 +229,54 @@ void Director::updateMoveBox(const Frame& frame) {
 }
 
 void Director::setPlayheadFrame(int frame, bool settled, bool stepping) {
-    if (playing)
+    if (playback().playing)
         return;
-    scrubbing = !settled;
-    const int old = playhead;
-    onTweenFrame = false;
-    playhead = std::max(frame, 0);
-    if (playhead != old) {
-        updateCaptureImageCache();
-        refreshLinkedImageCache();
+    playback().scrubbing = !settled;
+    const int old = playback().playhead;
+    playback().onTweenFrame = false;
+    playback().playhead = std::max(frame, 0);
+    if (playback().playhead != old) {
+        stopMotion().updateCaptureImageCache();
+        stopMotion().refreshLinkedImageCache();
     }
 
-    const int total = getTotalFrames();
-    if (total > 0 && playhead < total) {
-        const KeyPosition position = findKeyForFrame(playhead, currentLayer, true);
+    const int total = frames().getTotalFrames();
+    if (total > 0 && playback().playhead < total) {
+        const KeyPosition position =
+            frames().findKeyForFrame(playback().playhead, currentLayer, true);
         if (position.key == -1) {
             // The current layer ends before the playhead.
-            selectedFigureIds.clear();
-            selectedSegmentPairs.clear();
-            selectedFrames.clear();
-            syncCurrentKeyFromPlayhead();
-            setLiveViewHold(!settled);
+            selection().selectedFigureIds.clear();
+            selection().selectedSegmentPairs.clear();
+            selection().selectedFrames.clear();
+            playback().syncCurrentKeyFromPlayhead();
+            playback().setLiveViewHold(!settled);
             refreshPastLayerEnd(settled, stepping);
             updateProperties();
         } else {
-            applyPlayheadFrame(position.key, position.offset, settled, stepping);
+            playback().applyPlayheadFrame(position.key, position.offset, settled, stepping);
         }
     } else {
         refreshPastLayerEnd(settled, stepping);
     }
 
     if (advancedTimeline)
-        advancedTimeline->ensureFrameVisible(playhead);
-    selectionFocus = 1;
-    const int kind = timelineSelection.kind;
-    if (kind == TimelineRowSelection::FxClipKey ||
-        kind == TimelineRowSelection::WindKey || kind == TimelineRowSelection::SoundClip)
-        timelineSelection.reset();
-    if (!settled && playhead != old)
-        scrubFrameSound(playhead);
+        advancedTimeline->ensureFrameVisible(playback().playhead);
+    selection().selectionFocus = 1;
+    const int kind = selection().timelineSelection.kind;
+    if (kind == TimelineRowSelection::FxClipKey || kind == TimelineRowSelection::WindKey ||
+        kind == TimelineRowSelection::SoundClip)
+        selection().timelineSelection.reset();
+    if (!settled && playback().playhead != old)
+        sound().scrubFrameSound(playback().playhead);
     updateFrameText();
 }
 
 void Director::refreshPastLayerEnd(bool settled, bool stepping) {
-    displayedFrame = playhead;
+    playback().displayedFrame = playback().playhead;
     if (advancedTimeline) {
         advancedTimeline->refresh();
-        advancedTimeline->ensureFrameVisible(playhead);
+        advancedTimeline->ensureFrameVisible(playback().playhead);
     }
     onionSkinsAfterMove(settled, stepping);
     updateViewer(false);
@@ -277,14 +295,14 @@ void Director::onionSkinsAfterMove(bool settled, bool stepping) {
 }
 
 void Director::showPlaybackFrame(int frame) {
-    displayedFrame = frame;
-    playhead = frame;
-    updateCaptureImageCache();
-    refreshLinkedImageCache();
-    const KeyPosition position = findKeyForFrame(frame, currentLayer, true);
+    playback().displayedFrame = frame;
+    playback().playhead = frame;
+    stopMotion().updateCaptureImageCache();
+    stopMotion().refreshLinkedImageCache();
+    const KeyPosition position = frames().findKeyForFrame(frame, currentLayer, true);
     if (position.key == -1) {
-        selectedFigureIds.clear();
-        selectedSegmentPairs.clear();
+        selection().selectedFigureIds.clear();
+        selection().selectedSegmentPairs.clear();
         if (advancedTimeline)
             advancedTimeline->followPlayhead();
         if (viewer)
@@ -292,23 +310,23 @@ void Director::showPlaybackFrame(int frame) {
         updateViewer(false);
         return;
     }
-    currentKey = position.key;
+    playback().currentKey = position.key;
     if (viewer)
         viewer->repaint();
     if (frameViewer)
-        frameViewer->scrollToFrame(keyIndexOf(currentLayer, currentKey));
+        frameViewer->scrollToFrame(frames().keyIndexOf(currentLayer, playback().currentKey));
     if (advancedTimeline)
         advancedTimeline->followPlayhead();
 }
 
 void Director::validateSelection() {
-    if (selectedFigureIds.empty())
+    if (selection().selectedFigureIds.empty())
         return;
     // Only a lookup: creating the missing key here would add a frame that
     // hides the figures of the key before it.
-    if (!selectionFitsKey(keyAt(layers, currentLayer, currentKey))) {
-        selectedFigureIds.clear();
-        selectedSegment = -1;
+    if (!selection().selectionFitsKey(keyAt(layers, currentLayer, playback().currentKey))) {
+        selection().selectedFigureIds.clear();
+        selection().selectedSegment = -1;
     }
     updateProperties();
 }
@@ -342,19 +360,20 @@ void Director::warnTweenActionBlocked() {
 }
 
 void Director::updateFrameText() {
-    const int total = std::max(getMaxFrameCount(), 0);
-    const int shown = total == 0 ? 0 : std::clamp(playhead, 0, total - 1) + 1;
+    const int total = std::max(frames().getMaxFrameCount(), 0);
+    const int shown = total == 0 ? 0 : std::clamp(playback().playhead, 0, total - 1) + 1;
     const int rate = validFrameRate(fps);
     const int seconds = shown / rate;
     const QString timeCode = twoDigits(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60) +
                              QLatin1Char(':') + twoDigits(shown % rate);
 
-    QString selection;
-    if (selectedFigureIds.size() == 1)
-        selection = QStringLiteral("Figure %1 Selected   |  ").arg(selectedFigureIds.front());
-    else if (selectedFigureIds.size() > 1)
-        selection = QStringLiteral("Multiple Figures Selected   |  ");
-    emit frameTextUpdated(selection +
+    QString selectionText;
+    if (selection().selectedFigureIds.size() == 1)
+        selectionText =
+            QStringLiteral("Figure %1 Selected   |  ").arg(selection().selectedFigureIds.front());
+    else if (selection().selectedFigureIds.size() > 1)
+        selectionText = QStringLiteral("Multiple Figures Selected   |  ");
+    emit frameTextUpdated(selectionText +
                           QStringLiteral("Layer:  %1  |  Frame: %2 of %3  |  ")
                               .arg(currentLayer + 1)
                               .arg(shown)
@@ -363,9 +382,11 @@ void Director::updateFrameText() {
 }
 
 void Director::livePhysicsRedrawStep() {
-    if (!livePhysicsEnabled || !viewer)
+    if (!physics().livePhysicsEnabled || !viewer)
         return;
-    const int frame = playing || liveViewHeld || onTweenFrame ? displayedFrame : playhead;
-    if (livePhysicsFrameChanged(frame))
+    const int frame = playback().playing || playback().liveViewHeld || playback().onTweenFrame
+                          ? playback().displayedFrame
+                          : playback().playhead;
+    if (physics().livePhysicsFrameChanged(frame))
         viewer->update();
 }

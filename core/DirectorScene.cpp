@@ -5,10 +5,22 @@
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
+#include "morphs/MorphService.h"
 #include "panels/ChangeResPopup.h"
+#include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
+#include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
@@ -20,10 +32,11 @@
 namespace {
 
 std::optional<QSize> runChangeResPopup(QWidget* parent, QSize current) {
-    ChangeResPopup popup(current.width(), current.height(), parent);
+    ChangeResPopup popup(parent);
+    popup.setResolution(current.width(), current.height());
     if (popup.exec() != QDialog::Accepted)
         return std::nullopt;
-    return QSize(popup.sceneWidth(), popup.sceneHeight());
+    return QSize(popup.width, popup.height);
 }
 
 } // namespace
@@ -31,37 +44,37 @@ std::optional<QSize> runChangeResPopup(QWidget* parent, QSize current) {
 void Director::resetScene(int width, int height) {
     if (!clearSceneState(width, height))
         return;
-    ensureInitialBackgroundKey();
-    updateThumbnail(currentKey);
+    frames().ensureInitialBackgroundKey();
+    updateThumbnail(playback().currentKey);
     updateViewer(false);
 
-    fps = rememberFps ? validFrameRate(lastFps) : 12;
+    fps = playback().rememberFps ? validFrameRate(playback().lastFps) : 12;
     projectFps = fps;
     StopMotionHost::instance()->frameRate = fps;
     emit updateFps(fps);
     modified = false;
-    projectPath = QStringLiteral("Untitled");
-    savePathUnconfirmed = false;
+    projectFiles().projectPath = QStringLiteral("Untitled");
+    projectFiles().savePathUnconfirmed = false;
     emit updateTitle();
     StopMotionSession::instance()->resetForNewScene();
     refreshAfterSceneChange();
 }
 
 bool Director::clearSceneState(int width, int height) {
-    stopLiveMotionDrive();
-    stopLiveDynamics();
-    if (playing || saveInProgress())
+    motion().stopLiveMotionDrive();
+    physics().stopLiveDynamics();
+    if (playback().playing || projectFiles().saveInProgress())
         return false;
 
-    invalidateCaches();
+    frames().invalidateCaches();
     ++documentGeneration;
-    clearStepDragSnapshot();
+    keys().clearStepDragSnapshot();
     layers.clear();
     layers.push_back(defaultSceneLayer(defaultInterpolation()));
     propKeyframes.clear();
     soundClips.clear();
-    soundClipLengths.clear();
-    drawingHashIndex.clear();
+    sound().soundClipLengths.clear();
+    frames().drawingHashIndex.clear();
     resetProjectPalette();
     markers.clear();
     thumbnails.clear();
@@ -69,15 +82,15 @@ bool Director::clearSceneState(int width, int height) {
     sceneWidth = width;
     sceneHeight = height;
 
-    currentKey = 0;
-    playhead = 0;
-    displayedFrame = 0;
-    onTweenFrame = false;
-    timelineSelection = TimelineRowSelection();
-    timelineSelection.kind = TimelineRowSelection::KeyFrame;
-    timelineSelection.row = 0;
-    timelineSelection.key = 0;
-    timelineSelection.frame = 0;
+    playback().currentKey = 0;
+    playback().playhead = 0;
+    playback().displayedFrame = 0;
+    playback().onTweenFrame = false;
+    selection().timelineSelection = TimelineRowSelection();
+    selection().timelineSelection.kind = TimelineRowSelection::KeyFrame;
+    selection().timelineSelection.row = 0;
+    selection().timelineSelection.key = 0;
+    selection().timelineSelection.frame = 0;
     if (frameViewer) {
         frameViewer->updateStripWidth();
         frameViewer->update();
@@ -85,8 +98,8 @@ bool Director::clearSceneState(int width, int height) {
     if (advancedTimeline)
         advancedTimeline->refresh();
 
-    selectionFocus = 0;
-    selectedSegment = -1;
+    selection().selectionFocus = 0;
+    selection().selectedSegment = -1;
 
     if (QAction* first = Commands::instance()->find(QStringLiteral("layer0"))) {
         first->setIcon(QIcon(QStringLiteral(":/Resources/layer1.png")));
@@ -99,19 +112,19 @@ bool Director::clearSceneState(int width, int height) {
     }
 
     currentLayer = 0;
-    selectedFrames.clear();
-    selectedFigureIds.clear();
-    selectedSegmentPairs.clear();
-    primaryFigureId = -1;
-    drawingPolyfill = false;
-    pendingPolyfillPoints.clear();
-    multiStrokeSession = MultiStrokeBuildSession();
-    clearDrawingStrokeEditTarget();
-    clearDrawingStrokeEditAnchor();
-    activeDrawingStrokeSegment = -1;
-    activeDrawingStrokeIndex = -1;
-    inkStrokePreview = InkMesh();
-    clearInkPlacementSources();
+    selection().selectedFrames.clear();
+    selection().selectedFigureIds.clear();
+    selection().selectedSegmentPairs.clear();
+    selection().primaryFigureId = -1;
+    canvasInput().drawingPolyfill = false;
+    canvasInput().pendingPolyfillPoints.clear();
+    canvasInput().multiStrokeSession = MultiStrokeBuildSession();
+    canvasInput().clearDrawingStrokeEditTarget();
+    canvasInput().clearDrawingStrokeEditAnchor();
+    canvasInput().activeDrawingStrokeSegment = -1;
+    canvasInput().activeDrawingStrokeIndex = -1;
+    canvasInput().inkStrokePreview = InkMesh();
+    canvasInput().clearInkPlacementSources();
     explosions.clear();
     nextExplosionId = 1;
     simulateEntireScene = true;
@@ -120,12 +133,12 @@ bool Director::clearSceneState(int width, int height) {
     staticWindAngle = 0.0;
     staticWindStrength = 0.0;
     staticWindTurbulence = 3.0;
-    invalidateLivePhysicsCache();
+    physics().invalidateLivePhysicsCache();
     hasMarkers = false;
-    selectedPolyfill = -1;
-    playRangeStart = -1;
-    playRangeEnd = -1;
-    deselectTimelineRow();
+    selection().selectedPolyfill = -1;
+    playback().playRangeStart = -1;
+    playback().playRangeEnd = -1;
+    selection().deselectTimelineRow();
 
     if (viewer) {
         viewer->sceneWidth = width;
@@ -135,7 +148,7 @@ bool Director::clearSceneState(int width, int height) {
     }
     Undo::instance()->clear();
 
-    selectedFrames = {0};
+    selection().selectedFrames = {0};
     // Everything else a project carries goes with it, so nothing of the old
     // scene leaks into the new one or into its next save.
     groups.clear();
@@ -144,19 +157,19 @@ bool Director::clearSceneState(int width, int height) {
     characters.clear();
     activeCharacterId = -1;
     activeCharacterPartIndex = -1;
-    characterWorkspaceActive = false;
-    characterLayersAside.clear();
-    editingClip = false;
-    editingClipId = -1;
-    sceneLayersAside.clear();
-    clipEditStack.clear();
-    pendingBlankClipPlacement = false;
-    pendingSegmentAssignment = false;
-    morphSessionOpen = false;
-    morphSessionDirty = false;
-    morphSessionKey = -1;
-    morphRenames.clear();
-    motionBindings.clear();
+    clips().characterWorkspaceActive = false;
+    clips().characterLayersAside.clear();
+    clips().editingClip = false;
+    clips().editingClipId = -1;
+    clips().sceneLayersAside.clear();
+    clips().clipEditStack.clear();
+    clips().pendingBlankClipPlacement = false;
+    clips().pendingSegmentAssignment = false;
+    morphs().morphSessionOpen = false;
+    morphs().morphSessionDirty = false;
+    morphs().morphSessionKey = -1;
+    morphs().morphRenames.clear();
+    motion().motionBindings.clear();
     strokeBrushPresets.clear();
     embeddedStamps.assets.clear();
     embeddedTextures.assets.clear();
@@ -170,29 +183,29 @@ void Director::refreshAfterSceneChange() {
     if (mainWindow) {
         mainWindow->leaveStopMotionWorkspaceIfUnused();
         if (mainWindow->workspaceMode() == 2)
-            enterCharacterWorkspace();
+            clips().enterCharacterWorkspace();
     }
 
-    sceneSoundtrack.reset();
-    invalidateSoundCache();
-    invalidateCaptureImages();
-    markLinkedImagesDirty();
+    sound().sceneSoundtrack.reset();
+    sound().invalidateSoundCache();
+    stopMotion().invalidateCaptureImages();
+    stopMotion().markLinkedImagesDirty();
     updateProperties();
 }
 
 void Director::newZelk(bool) {
-    if (activeCharacterPartLocked())
+    if (clips().activeCharacterPartLocked())
         return;
-    if (onTweenFrame) {
+    if (playback().onTweenFrame) {
         warnTweenActionBlocked();
         return;
     }
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Frame* key = keyAt(layers, currentLayer, playback().currentKey);
     if (!key)
         return;
-    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
-    addFigure(utilities->buildDefaultFigure(), false, -1, false, false, false, true, -1);
-    updateThumbnail(currentKey);
+    Undo::instance()->beginFrameEdit(*key, playback().currentKey, currentLayer);
+    clips().addFigure(utilities->buildDefaultFigure(), false, -1, false, false, false, true, -1);
+    updateThumbnail(playback().currentKey);
     updateViewer(false);
     Undo::instance()->commitFrameEdit(*key);
     markModified();
@@ -247,22 +260,22 @@ void Director::clearLayer(int layerIndex) {
         return;
     // The key stays where it is, so the span up to the next key is kept.
     *first = Frame();
-    invalidateFrameCaches(0);
+    frames().invalidateFrameCaches(0);
     updateThumbnail(0);
 }
 
-void Director::clearDrawingStrokeEditTarget() {
+void CanvasInputService::clearDrawingStrokeEditTarget() {
     drawingStrokeEditTarget = DrawingStrokeEditTarget();
 }
 
-void Director::clearInkPlacementSources() {
+void CanvasInputService::clearInkPlacementSources() {
     inkPlacementCapture = InkPlacementCapture();
 }
 
 int Director::defaultInterpolation() const {
-    return readDefaultInterpolation(settingsStore());
+    return readDefaultInterpolation(frames().settingsStore());
 }
 
 GradientData Director::defaultCanvasBackground() const {
-    return readDefaultCanvasBackground(settingsStore());
+    return readDefaultCanvasBackground(frames().settingsStore());
 }

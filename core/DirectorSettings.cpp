@@ -3,6 +3,9 @@
 #include "assets/ShippedPacks.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/DisplayService.h"
+#include "core/ToolSettingsService.h"
+#include "core/frames/PlaybackService.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
 #include "stopmotion/StopMotionHost.h"
@@ -15,12 +18,12 @@ void Director::loadSettings() {
     if (!mainWindow)
         return;
     loadViewerSettings();
-    loadToolSlots();
+    toolSettings().loadToolSlots();
     loadUserAssetStores();
     loadToolOptions();
     loadFrameRateSettings();
-    emit updateNextOnions(nextOnionCount);
-    emit updatePrevOnions(prevOnionCount);
+    emit updateNextOnions(display().nextOnionCount);
+    emit updatePrevOnions(display().prevOnionCount);
 }
 
 void Director::loadUserAssetStores() {
@@ -37,36 +40,39 @@ void Director::loadUserAssetStores() {
 
 void Director::loadViewerSettings() {
     const SettingsStore& store = mainWindow->settings();
-    ruleOfThirds = store.getSettingBool(QStringLiteral("viewer/ruleofthirds"));
-    showOverlays = false;
-    showNextOnions = store.getSettingBool(QStringLiteral("viewer/nextonion"));
-    showPrevOnions = store.getSettingBool(QStringLiteral("viewer/prevonion"));
-    highQuality = store.getSettingBool(QStringLiteral("viewer/highquality"));
-    drawMiddleDots = store.getSettingBool(QStringLiteral("viewer/drawmiddledots"));
-    showDots = storedBool(store, QStringLiteral("viewer/showdots")).value_or(true);
-    dotDisplayMode =
+    display().ruleOfThirds = store.getSettingBool(QStringLiteral("viewer/ruleofthirds"));
+    display().showOverlays = false;
+    display().showNextOnions = store.getSettingBool(QStringLiteral("viewer/nextonion"));
+    display().showPrevOnions = store.getSettingBool(QStringLiteral("viewer/prevonion"));
+    display().highQuality = store.getSettingBool(QStringLiteral("viewer/highquality"));
+    display().drawMiddleDots = store.getSettingBool(QStringLiteral("viewer/drawmiddledots"));
+    display().showDots = storedBool(store, QStringLiteral("viewer/showdots")).value_or(true);
+    display().dotDisplayMode =
         std::clamp(storedInt(store, QStringLiteral("viewer/dotdisplaymode")).value_or(0), 0, 2);
 
-    lastBrowseFolder = store.getSettingString(QStringLiteral("director/lastbrowsefolder"));
-    lastExportFolder = store.getSettingString(QStringLiteral("director/lastexportfolder"));
-    lastSaveFolder = store.getSettingString(QStringLiteral("director/lastsavefolder"));
+    toolSettings().lastBrowseFolder =
+        store.getSettingString(QStringLiteral("director/lastbrowsefolder"));
+    toolSettings().lastExportFolder =
+        store.getSettingString(QStringLiteral("director/lastexportfolder"));
+    toolSettings().lastSaveFolder =
+        store.getSettingString(QStringLiteral("director/lastsavefolder"));
 
-    prevOnionCount =
+    display().prevOnionCount =
         std::clamp(storedInt(store, QStringLiteral("viewer/prevonions")).value_or(1), 0, 5);
-    nextOnionCount =
+    display().nextOnionCount =
         std::clamp(storedInt(store, QStringLiteral("viewer/nextonions")).value_or(1), 0, 5);
-    onionEnabled = storedBool(store, QStringLiteral("viewer/onionenabled"))
-                       .value_or(showPrevOnions || showNextOnions);
-    showPrevOnions = onionEnabled;
-    showNextOnions = onionEnabled;
+    display().onionEnabled = storedBool(store, QStringLiteral("viewer/onionenabled"))
+                                 .value_or(display().showPrevOnions || display().showNextOnions);
+    display().showPrevOnions = display().onionEnabled;
+    display().showNextOnions = display().onionEnabled;
 
     if (const auto mode = storedInt(store, QStringLiteral("viewer/onionsourcemode")))
-        onionSourceMode = std::clamp(*mode, 0, 1);
+        display().onionSourceMode = std::clamp(*mode, 0, 1);
     if (const auto mode = storedInt(store, QStringLiteral("viewer/onioncolormode")))
-        onionColorMode = std::clamp(*mode, 0, 1);
+        display().onionColorMode = std::clamp(*mode, 0, 1);
     for (const auto& [key, tint] :
-         {std::pair{QStringLiteral("viewer/onionprevtint"), &prevOnionColor},
-          std::pair{QStringLiteral("viewer/onionnexttint"), &nextOnionColor}}) {
+         {std::pair{QStringLiteral("viewer/onionprevtint"), &display().prevOnionColor},
+          std::pair{QStringLiteral("viewer/onionnexttint"), &display().nextOnionColor}}) {
         if (!store.hasSetting(key))
             continue;
         const QColor stored(store.getSettingString(key));
@@ -74,36 +80,37 @@ void Director::loadViewerSettings() {
             *tint = stored;
     }
     if (const auto linked = storedBool(store, QStringLiteral("viewer/onioncountslinked")))
-        linkOnionCounts = *linked;
+        display().linkOnionCounts = *linked;
     if (const auto linked = storedBool(store, QStringLiteral("viewer/onionopacitylinked")))
-        linkOnionOpacities = *linked;
-    if (linkOnionCounts && nextOnionCount != prevOnionCount) {
-        nextOnionCount = prevOnionCount;
-        mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"), nextOnionCount);
+        display().linkOnionOpacities = *linked;
+    if (display().linkOnionCounts && display().nextOnionCount != display().prevOnionCount) {
+        display().nextOnionCount = display().prevOnionCount;
+        mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"),
+                                                display().nextOnionCount);
     }
 
     for (int slot = 1; slot <= 5; ++slot) {
         const std::size_t i = std::size_t(slot - 1);
         const QString number = QString::number(slot);
         if (const auto v = storedDouble(store, QStringLiteral("viewer/onionprevopacity") + number))
-            prevOnionOpacity[i] = float(std::clamp(*v, 0.0, 1.0));
+            display().prevOnionOpacity[i] = float(std::clamp(*v, 0.0, 1.0));
         if (const auto v = storedDouble(store, QStringLiteral("viewer/onionnextopacity") + number))
-            nextOnionOpacity[i] = float(std::clamp(*v, 0.0, 1.0));
+            display().nextOnionOpacity[i] = float(std::clamp(*v, 0.0, 1.0));
         if (const auto on = storedBool(store, QStringLiteral("viewer/onionprevslot") + number))
-            prevOnionSlotOn[i] = *on;
+            display().prevOnionSlotOn[i] = *on;
         if (const auto on = storedBool(store, QStringLiteral("viewer/onionnextslot") + number))
-            nextOnionSlotOn[i] = *on;
+            display().nextOnionSlotOn[i] = *on;
     }
 }
 
 void Director::loadFrameRateSettings() {
     const SettingsStore& store = mainWindow->settings();
-    lastFps = validFrameRate(store.getSettingInt(QStringLiteral("settings/lastfps")));
-    rememberFps = store.getSettingBool(QStringLiteral("settings/rememberlastframerate"));
-    setActionChecked(QStringLiteral("remember_frame_rate"), rememberFps);
-    if (!rememberFps)
+    playback().lastFps = validFrameRate(store.getSettingInt(QStringLiteral("settings/lastfps")));
+    playback().rememberFps = store.getSettingBool(QStringLiteral("settings/rememberlastframerate"));
+    setActionChecked(QStringLiteral("remember_frame_rate"), playback().rememberFps);
+    if (!playback().rememberFps)
         return;
-    fps = lastFps;
+    fps = playback().lastFps;
     StopMotionHost::instance()->frameRate = fps;
     emit updateFps(fps);
 }
@@ -114,63 +121,65 @@ void Director::loadToolOptions() {
         const double value = storedDouble(store, QString::fromLatin1(key)).value_or(0.0);
         return value > 0.0 ? value : fallback;
     };
-    eraserThickness = positive("draw/eraserthickness", 24.0);
-    sculptThickness = std::min(positive("draw/sculptthickness", 40.0), 1500.0);
-    sculptStrength = positive("draw/sculptstrength", 8.0);
+    toolSettings().eraserThickness = positive("draw/eraserthickness", 24.0);
+    toolSettings().sculptThickness = std::min(positive("draw/sculptthickness", 40.0), 1500.0);
+    toolSettings().sculptStrength = positive("draw/sculptstrength", 8.0);
 
     // Older files stored 0 for what is now mode 5; the schema key marks a
     // file that has been through this migration.
     const QString modeKey = QStringLiteral("draw/erasermode");
     const QString schemaKey = QStringLiteral("draw/erasermodeschema");
-    eraserMode = store.getSettingInt(modeKey);
+    toolSettings().eraserMode = store.getSettingInt(modeKey);
     if (store.hasSetting(schemaKey)) {
-        if (eraserMode < 0 || eraserMode > 5)
-            eraserMode = 5;
+        if (toolSettings().eraserMode < 0 || toolSettings().eraserMode > 5)
+            toolSettings().eraserMode = 5;
     } else {
-        if (eraserMode <= 0 || eraserMode > 5)
-            eraserMode = 5;
+        if (toolSettings().eraserMode <= 0 || toolSettings().eraserMode > 5)
+            toolSettings().eraserMode = 5;
         store.updateSettingInt(schemaKey, 1);
-        store.updateSettingInt(modeKey, eraserMode);
+        store.updateSettingInt(modeKey, toolSettings().eraserMode);
     }
 
     const int eraserSteps =
         storedInt(store, QStringLiteral("draw/eraserstabilization")).value_or(20);
-    eraserStabilization = within(eraserSteps, 0, 100) ? eraserSteps : 20;
-    eraserPressure = storedBool(store, QStringLiteral("draw/eraserpressure")).value_or(true);
-    stringStabilization = store.getSettingInt(QStringLiteral("draw/stabilizationtype")) == 1;
-    snapEnabled = storedBool(store, QStringLiteral("draw/snap")).value_or(false);
+    toolSettings().eraserStabilization = within(eraserSteps, 0, 100) ? eraserSteps : 20;
+    toolSettings().eraserPressure =
+        storedBool(store, QStringLiteral("draw/eraserpressure")).value_or(true);
+    toolSettings().stringStabilization =
+        store.getSettingInt(QStringLiteral("draw/stabilizationtype")) == 1;
+    toolSettings().snapEnabled = storedBool(store, QStringLiteral("draw/snap")).value_or(false);
     if (const auto radius = storedInt(store, QStringLiteral("draw/snapradius"))) {
-        snapRadius = *radius;
+        toolSettings().snapRadius = *radius;
     } else if (const auto sensitivity = storedInt(store, QStringLiteral("draw/snapsensitivity"))) {
-        snapRadius = *sensitivity <= 0 ? 8 : *sensitivity == 1 ? 16 : 28;
+        toolSettings().snapRadius = *sensitivity <= 0 ? 8 : *sensitivity == 1 ? 16 : 28;
     } else {
-        snapRadius = 16;
+        toolSettings().snapRadius = 16;
     }
-    snapRadius = std::clamp(snapRadius, 2, 36);
+    toolSettings().snapRadius = std::clamp(toolSettings().snapRadius, 2, 36);
     const int sculpt = store.getSettingInt(QStringLiteral("draw/sculptmode"));
-    sculptMode = within(sculpt, 0, 3) ? sculpt : 0;
+    toolSettings().sculptMode = within(sculpt, 0, 3) ? sculpt : 0;
 
-    widthThickness = sculptThickness;
+    toolSettings().widthThickness = toolSettings().sculptThickness;
     if (const auto value = storedDouble(store, QStringLiteral("draw/widththickness")))
-        widthThickness = *value > 0.0 ? std::min(*value, 1500.0) : 40.0;
-    widthStrength = sculptStrength;
+        toolSettings().widthThickness = *value > 0.0 ? std::min(*value, 1500.0) : 40.0;
+    toolSettings().widthStrength = toolSettings().sculptStrength;
     if (const auto value = storedDouble(store, QStringLiteral("draw/widthstrength")))
-        widthStrength = *value > 0.0 ? *value : 8.0;
+        toolSettings().widthStrength = *value > 0.0 ? *value : 8.0;
 
     const int chain = store.getSettingInt(QStringLiteral("ik/chainlength"));
-    ikChainLength = within(chain, 2, 10) ? chain : 2;
+    toolSettings().ikChainLength = within(chain, 2, 10) ? chain : 2;
     const int reach = store.getSettingInt(QStringLiteral("character/placeholderreach"));
-    placeholderReach = within(reach, 50, 500) ? reach : 100;
-    bucketHoles = store.getSettingBool(QStringLiteral("draw/bucketholes"));
-    bucketHairlines = store.getSettingBool(QStringLiteral("draw/buckethairlines"));
+    toolSettings().placeholderReach = within(reach, 50, 500) ? reach : 100;
+    toolSettings().bucketHoles = store.getSettingBool(QStringLiteral("draw/bucketholes"));
+    toolSettings().bucketHairlines = store.getSettingBool(QStringLiteral("draw/buckethairlines"));
     if (const auto gap = storedDouble(store, QStringLiteral("draw/bucketgapsize")))
-        bucketGapSize = within(*gap, 0.0, 20.0) ? *gap : 0.0;
+        toolSettings().bucketGapSize = within(*gap, 0.0, 20.0) ? *gap : 0.0;
     if (const auto rounding = storedDouble(store, QStringLiteral("tools/shape/pointrounding")))
-        shapePointRounding = within(*rounding, 0.0, 100.0) ? *rounding : 100.0;
+        toolSettings().shapePointRounding = within(*rounding, 0.0, 100.0) ? *rounding : 100.0;
     if (const auto points = storedInt(store, QStringLiteral("tools/shape/starpoints")))
-        starPoints = within(*points, 3, 12) ? *points : 5;
+        toolSettings().starPoints = within(*points, 3, 12) ? *points : 5;
     if (const auto indent = storedDouble(store, QStringLiteral("tools/shape/starindent")))
-        starIndent = within(*indent, 0.0, 90.0) ? *indent : 62.0;
+        toolSettings().starIndent = within(*indent, 0.0, 90.0) ? *indent : 62.0;
 }
 
 void Director::setActionChecked(const QString& id, bool checked) {

@@ -2,6 +2,11 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "core/DirectorWindow.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "panels/TopBar.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
@@ -48,7 +53,7 @@ bool isDrawingToolId(int toolId) {
     return (toolId >= 2 && toolId <= 6) || (toolId >= 11 && toolId <= 17) || toolId == 19;
 }
 
-int Director::toolColorSlotIndex(int toolId) {
+int ToolSettingsService::toolColorSlotIndex(int toolId) {
     switch (toolId) {
     case 16:
         return PencilSlot;
@@ -69,22 +74,22 @@ int Director::toolColorSlotIndex(int toolId) {
     }
 }
 
-const ToolColorSlot& Director::toolColorSlot(int index) const {
+const ToolColorSlot& ToolSettingsService::toolColorSlot(int index) const {
     return toolColorSlots[std::size_t(index >= 1 && index < toolColorSlotCount ? index : 0)];
 }
 
-ToolColorSlot& Director::toolColorSlot(int index) {
+ToolColorSlot& ToolSettingsService::toolColorSlot(int index) {
     return toolColorSlots[std::size_t(index >= 1 && index < toolColorSlotCount ? index : 0)];
 }
 
-const ToolColorSlot& Director::activeToolColorSlot() const {
-    return toolColorSlot(toolColorSlotIndex(activeTool));
+const ToolColorSlot& ToolSettingsService::activeToolColorSlot() const {
+    return toolColorSlot(toolColorSlotIndex(m_director.tools().activeTool));
 }
 
-void Director::loadToolSlots() {
-    if (!mainWindow)
+void ToolSettingsService::loadToolSlots() {
+    if (!m_director.mainWindow)
         return;
-    const SettingsStore& store = mainWindow->settings();
+    const SettingsStore& store = m_director.mainWindow->settings();
 
     ToolColorSlot baseColor;
     if (store.hasSetting(QStringLiteral("draw/thickness"))) {
@@ -102,39 +107,41 @@ void Director::loadToolSlots() {
     baseDrawing.stabilization = within(stabilization, 0, 100) ? stabilization : 20;
 
     ToolColorSlot& draw = toolColorSlots[DrawSlot];
-    loadToolColorSlot(settingsStore(), DrawSlot, draw, baseColor);
-    loadToolDrawingSettings(settingsStore(), DrawSlot, draw, baseDrawing);
+    loadToolColorSlot(m_director.frames().settingsStore(), DrawSlot, draw, baseColor);
+    loadToolDrawingSettings(m_director.frames().settingsStore(), DrawSlot, draw, baseDrawing);
     draw.strokeSmoothing = 0.0;
 
     ToolColorSlot pencilBase = draw;
     pencilBase.precision = 8.0;
     pencilBase.pressure = false;
     ToolColorSlot& pencil = toolColorSlots[PencilSlot];
-    loadToolColorSlot(settingsStore(), PencilSlot, pencil, pencilBase);
-    loadToolDrawingSettings(settingsStore(), PencilSlot, pencil, pencilBase);
+    loadToolColorSlot(m_director.frames().settingsStore(), PencilSlot, pencil, pencilBase);
+    loadToolDrawingSettings(m_director.frames().settingsStore(), PencilSlot, pencil, pencilBase);
     pencil.precision = std::min(pencil.precision, 20.0);
 
     ToolColorSlot& blob = toolColorSlots[BlobSlot];
-    loadToolColorSlot(settingsStore(), BlobSlot, blob, baseColor);
-    loadToolDrawingSettings(settingsStore(), BlobSlot, blob, draw);
+    loadToolColorSlot(m_director.frames().settingsStore(), BlobSlot, blob, baseColor);
+    loadToolDrawingSettings(m_director.frames().settingsStore(), BlobSlot, blob, draw);
     blob.filled = true;
     blob.thickness = std::min(blob.thickness, 300.0);
 
     for (const int slot : {int(SegmentSlot), int(BucketSlot), int(PenSlot)}) {
-        loadToolColorSlot(settingsStore(), slot, toolColorSlots[std::size_t(slot)], baseColor);
-        loadToolDrawingSettings(settingsStore(), slot, toolColorSlots[std::size_t(slot)], draw);
+        loadToolColorSlot(m_director.frames().settingsStore(), slot,
+                          toolColorSlots[std::size_t(slot)], baseColor);
+        loadToolDrawingSettings(m_director.frames().settingsStore(), slot,
+                                toolColorSlots[std::size_t(slot)], draw);
     }
 
     ToolColorSlot polyfillBase;
     polyfillBase.fill.paint = GradientData::fromColor(polyfillColor);
     polyfillBase.fill.paintMode = FillPaintData::FirstColor;
     ToolColorSlot& polyfill = toolColorSlots[PolyfillSlot];
-    loadToolColorSlot(settingsStore(), PolyfillSlot, polyfill, polyfillBase);
+    loadToolColorSlot(m_director.frames().settingsStore(), PolyfillSlot, polyfill, polyfillBase);
     polyfillColor = polyfill.fill.paint.firstColor();
 }
 
-void Director::loadToolColorSlot(const SettingsStore* store, int slot, ToolColorSlot& target,
-                                 const ToolColorSlot& fallback) {
+void ToolSettingsService::loadToolColorSlot(const SettingsStore* store, int slot,
+                                            ToolColorSlot& target, const ToolColorSlot& fallback) {
     target.thickness = fallback.thickness;
     target.filled = fallback.filled;
     target.color = fallback.color;
@@ -153,8 +160,9 @@ void Director::loadToolColorSlot(const SettingsStore* store, int slot, ToolColor
     }
 }
 
-void Director::loadToolDrawingSettings(const SettingsStore* store, int slot, ToolColorSlot& target,
-                                       const ToolColorSlot& fallback) {
+void ToolSettingsService::loadToolDrawingSettings(const SettingsStore* store, int slot,
+                                                  ToolColorSlot& target,
+                                                  const ToolColorSlot& fallback) {
     if (!store) {
         copyDrawingSettings(target, fallback);
         return;
@@ -173,8 +181,7 @@ void Director::loadToolDrawingSettings(const SettingsStore* store, int slot, Too
         storedBool(*store, prefix + QStringLiteral("static")).value_or(fallback.isStatic);
     target.pressure =
         storedBool(*store, prefix + QStringLiteral("pressure")).value_or(fallback.pressure);
-    target.behind =
-        storedBool(*store, prefix + QStringLiteral("behind")).value_or(fallback.behind);
+    target.behind = storedBool(*store, prefix + QStringLiteral("behind")).value_or(fallback.behind);
     target.brush.brushIndex = std::max(fallback.brush.brushIndex, 0);
     if (slot == PenSlot) {
         target.autocurve =
@@ -186,13 +193,13 @@ void Director::loadToolDrawingSettings(const SettingsStore* store, int slot, Too
     }
 }
 
-void Director::persistToolSettings(int slot, bool includeDrawingSettings) {
-    if (!mainWindow)
+void ToolSettingsService::persistToolSettings(int slot, bool includeDrawingSettings) {
+    if (!m_director.mainWindow)
         return;
     const ToolColorSlot& values = toolColorSlot(slot);
     const QString prefix = toolSettingsPrefix(slot);
     const auto write = [this, &prefix](const char* key, const QVariant& value) {
-        mainWindow->settings().setSettingValue(prefix + QLatin1String(key), value);
+        m_director.mainWindow->settings().setSettingValue(prefix + QLatin1String(key), value);
     };
     write("thickness", values.thickness);
     write("filled", values.filled);
@@ -208,41 +215,41 @@ void Director::persistToolSettings(int slot, bool includeDrawingSettings) {
             write("autocurvestrength", values.autocurveStrength);
         }
     }
-    mainWindow->settings().syncSettings();
+    m_director.mainWindow->settings().syncSettings();
 }
 
-double Director::getToolThickness() const {
+double ToolSettingsService::getToolThickness() const {
     return activeToolColorSlot().thickness;
 }
 
-QColor Director::getToolColor() const {
+QColor ToolSettingsService::getToolColor() const {
     return activeToolColorSlot().color;
 }
 
-FillPaintData Director::getToolFillPaint() const {
+FillPaintData ToolSettingsService::getToolFillPaint() const {
     FillPaintData fill = activeToolColorSlot().fill;
     fill.normalizeMode();
     return fill;
 }
 
-double Director::getToolPrecision() const {
-    if (activeTool == 13)
+double ToolSettingsService::getToolPrecision() const {
+    if (m_director.tools().activeTool == 13)
         return toolColorSlots[BlobSlot].precision;
-    if (activeTool == 16)
+    if (m_director.tools().activeTool == 16)
         return toolColorSlots[PencilSlot].precision;
     return toolColorSlots[DrawSlot].precision;
 }
 
-int Director::getToolStabilization() const {
-    if (activeTool == 13)
+int ToolSettingsService::getToolStabilization() const {
+    if (m_director.tools().activeTool == 13)
         return toolColorSlots[BlobSlot].stabilization;
-    if (activeTool == 16)
+    if (m_director.tools().activeTool == 16)
         return 0;
     return toolColorSlots[DrawSlot].stabilization;
 }
 
-bool Director::getToolPressureEnabled() const {
-    switch (activeTool) {
+bool ToolSettingsService::getToolPressureEnabled() const {
+    switch (m_director.tools().activeTool) {
     case 12:
         return eraserPressure;
     case 13:
@@ -254,39 +261,42 @@ bool Director::getToolPressureEnabled() const {
     }
 }
 
-void Director::setStabilizationType(int type) {
+void ToolSettingsService::setStabilizationType(int type) {
     stringStabilization = type == 1;
-    if (mainWindow)
-        mainWindow->settings().updateSettingInt(QStringLiteral("draw/stabilizationtype"),
-                                     stringStabilization ? 1 : 0);
+    if (m_director.mainWindow)
+        m_director.mainWindow->settings().updateSettingInt(QStringLiteral("draw/stabilizationtype"),
+                                                           stringStabilization ? 1 : 0);
 }
 
-void Director::setTopBar(TopBar* bar) {
-    topBar = bar;
+void ToolSettingsService::setTopBar(TopBar* bar) {
+    m_director.topBar = bar;
 }
 
-void Director::updateBrowseFolder(const QString& folder) {
+void ToolSettingsService::updateBrowseFolder(const QString& folder) {
     lastBrowseFolder = folder;
-    if (mainWindow)
-        mainWindow->settings().updateSettingString(QStringLiteral("director/lastbrowsefolder"), folder);
+    if (m_director.mainWindow)
+        m_director.mainWindow->settings().updateSettingString(
+            QStringLiteral("director/lastbrowsefolder"), folder);
 }
 
-void Director::updateExportFolder(const QString& folder) {
+void ToolSettingsService::updateExportFolder(const QString& folder) {
     lastExportFolder = folder;
-    if (mainWindow)
-        mainWindow->settings().updateSettingString(QStringLiteral("director/lastexportfolder"), folder);
+    if (m_director.mainWindow)
+        m_director.mainWindow->settings().updateSettingString(
+            QStringLiteral("director/lastexportfolder"), folder);
 }
 
-void Director::updateSaveFolder(const QString& folder) {
+void ToolSettingsService::updateSaveFolder(const QString& folder) {
     lastSaveFolder = folder;
-    if (mainWindow)
-        mainWindow->settings().updateSettingString(QStringLiteral("director/lastsavefolder"), folder);
+    if (m_director.mainWindow)
+        m_director.mainWindow->settings().updateSettingString(
+            QStringLiteral("director/lastsavefolder"), folder);
 }
 
-void Director::applyPickedColor(const QColor& color) {
+void ToolSettingsService::applyPickedColor(const QColor& color) {
     if (!color.isValid())
         return;
-    switch (activeTool) {
+    switch (m_director.tools().activeTool) {
     case 4:
     case 15:
     case 17: {
@@ -294,11 +304,12 @@ void Director::applyPickedColor(const QColor& color) {
         const QColor current = activeToolColorSlot().color;
         if (current.isValid())
             picked.setAlpha(current.alpha());
-        emit drawColorChanged(picked);
+        emit m_director.drawColorChanged(picked);
         return;
     }
     case 5: {
-        if (selectedPolyfill < 0 || selectedFigureIds.empty()) {
+        if (m_director.selection().selectedPolyfill < 0 ||
+            m_director.selection().selectedFigureIds.empty()) {
             toolFillLinks[PolyfillSlot].unlink();
             ToolColorSlot& slot = toolColorSlots[PolyfillSlot];
             slot.fill = applyPickedColorToPaint(color, slot.fill);
@@ -306,23 +317,23 @@ void Director::applyPickedColor(const QColor& color) {
             slot.fill.normalizeMode();
             polyfillColor = slot.fill.paint.firstColor();
             persistToolSettings(PolyfillSlot, false);
-            if (topBar)
-                topBar->setColorButtonSwatch(slot.fill.paint, true);
+            if (m_director.topBar)
+                m_director.topBar->setColorButtonSwatch(slot.fill.paint, true);
             return;
         }
-        GradientData paint = selectedPolyfillColor();
+        GradientData paint = m_director.canvasInput().selectedPolyfillColor();
         QColor picked = color;
         if (paint.firstColor().isValid())
             picked.setAlpha(paint.firstColor().alpha());
         paint.setColor(picked);
-        emit polyfillGradientChanged(paint);
+        emit m_director.polyfillGradientChanged(paint);
         return;
     }
     case 11:
     case 13:
-        emit drawFillPaintChanged(applyPickedColorToPaint(color, getToolFillPaint()));
-        if (topBar)
-            topBar->refreshColorSwatches();
+        emit m_director.drawFillPaintChanged(applyPickedColorToPaint(color, getToolFillPaint()));
+        if (m_director.topBar)
+            m_director.topBar->refreshColorSwatches();
         return;
     default:
         return;

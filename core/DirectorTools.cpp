@@ -2,10 +2,18 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/PenPath.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "library/Library.h"
-#include "panels/NumericLineEdit.h"
+#include "widgets/NumericLineEdit.h"
 #include "panels/Properties.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/BindTool.h"
 #include "tools/BucketTool.h"
@@ -26,26 +34,26 @@
 #include <cmath>
 #include <iterator>
 
-void Director::fillToolRegistry() {
-    toolRegistry.emplace(11, std::make_unique<BucketTool>(this));
-    toolRegistry.emplace(5, std::make_unique<FillTool>(this));
-    toolRegistry.emplace(6, std::make_unique<TextTool>(this));
-    toolRegistry.emplace(10, std::make_unique<TweenTool>(this));
+void ToolService::fillToolRegistry() {
+    toolRegistry.emplace(11, std::make_unique<BucketTool>(&m_director));
+    toolRegistry.emplace(5, std::make_unique<FillTool>(&m_director));
+    toolRegistry.emplace(6, std::make_unique<TextTool>(&m_director));
+    toolRegistry.emplace(10, std::make_unique<TweenTool>(&m_director));
     // Line and circle share a class but not their state.
-    toolRegistry.emplace(2, std::make_unique<LineCircleTool>(this));
-    toolRegistry.emplace(3, std::make_unique<LineCircleTool>(this));
-    toolRegistry.emplace(15, std::make_unique<ShapeTool>(this));
-    toolRegistry.emplace(17, std::make_unique<PenTool>(this));
-    toolRegistry.emplace(18, std::make_unique<ClipHandlesTool>(this));
-    toolRegistry.emplace(20, std::make_unique<BindTool>(this));
+    toolRegistry.emplace(2, std::make_unique<LineCircleTool>(&m_director));
+    toolRegistry.emplace(3, std::make_unique<LineCircleTool>(&m_director));
+    toolRegistry.emplace(15, std::make_unique<ShapeTool>(&m_director));
+    toolRegistry.emplace(17, std::make_unique<PenTool>(&m_director));
+    toolRegistry.emplace(18, std::make_unique<ClipHandlesTool>(&m_director));
+    toolRegistry.emplace(20, std::make_unique<BindTool>(&m_director));
 }
 
-Tool* Director::toolObject(int toolId) const {
+Tool* ToolService::toolObject(int toolId) const {
     const auto it = toolRegistry.find(toolId);
     return it == toolRegistry.end() ? nullptr : it->second.get();
 }
 
-void Director::switchToolObject(int toolId) {
+void ToolService::switchToolObject(int toolId) {
     if (activeToolObject)
         activeToolObject->deactivate();
     activeToolObject = toolObject(toolId);
@@ -63,23 +71,30 @@ bool keepsMultiStrokeSession(int toolId) {
 // The key a stroke selection refers to: the one owning the playhead on the
 // current layer, else the current key.
 const Frame* strokeSelectionFrame(const Director& director) {
-    const int owner = director.findKeyForFrame(director.playhead, director.currentLayer, true).key;
+    const int owner =
+        director.frames()
+            .findKeyForFrame(director.playback().playhead, director.currentLayer, true)
+            .key;
     const Frame* key = keyAt(director.layers, director.currentLayer, owner);
-    return key ? key : keyAt(director.layers, director.currentLayer, director.currentKey);
+    return key ? key
+               : keyAt(director.layers, director.currentLayer, director.playback().currentKey);
 }
 
 } // namespace
 
-void Director::setActiveTool(int tool) {
-    if (mainWindow && tool != 8)
-        mainWindow->cancelTemporaryPan();
-    if (characterWorkspaceActive && activeCharacterPartIndex < 0 && isDrawingToolId(tool)) {
-        emit transientStatusMessage(tr("Add a clip before drawing or creating segments."), 4000);
+void ToolService::setActiveTool(int tool) {
+    if (m_director.mainWindow && tool != 8)
+        m_director.mainWindow->cancelTemporaryPan();
+    if (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPartIndex < 0 &&
+        isDrawingToolId(tool)) {
+        emit m_director.transientStatusMessage(
+            tr("Add a clip before drawing or creating segments."), 4000);
         tool = 0;
     }
     const int previous = activeTool;
-    if (previous == 5 && drawingPolyfill && !pendingPolyfillPoints.empty())
-        addPolyfill();
+    if (previous == 5 && m_director.canvasInput().drawingPolyfill &&
+        !m_director.canvasInput().pendingPolyfillPoints.empty())
+        m_director.canvasInput().addPolyfill();
     if (tool != previous) {
         StopMotionHost* host = StopMotionHost::instance();
         if (host->pathToolActive && host->pathTool > 1)
@@ -90,78 +105,78 @@ void Director::setActiveTool(int tool) {
     toolTargetId = -1;
     toolTargetName.clear();
     if (!keepsMultiStrokeSession(previous) || !keepsMultiStrokeSession(tool)) {
-        const bool wasActive = multiStrokeSession.isActive();
-        multiStrokeSession = MultiStrokeBuildSession();
+        const bool wasActive = m_director.canvasInput().multiStrokeSession.isActive();
+        m_director.canvasInput().multiStrokeSession = MultiStrokeBuildSession();
         if (wasActive)
-            emit multiStrokeBuildSessionChanged();
+            emit m_director.multiStrokeBuildSessionChanged();
     }
-    clearDrawingStrokeEditTarget();
-    clearDrawingStrokeEditAnchor();
+    m_director.canvasInput().clearDrawingStrokeEditTarget();
+    m_director.canvasInput().clearDrawingStrokeEditAnchor();
     if (tool != 5) {
-        drawingPolyfill = false;
-        pendingPolyfillPoints.clear();
-        selectedPolyfill = -1;
+        m_director.canvasInput().drawingPolyfill = false;
+        m_director.canvasInput().pendingPolyfillPoints.clear();
+        m_director.selection().selectedPolyfill = -1;
     }
     switchToolObject(tool);
 
-    updateViewer(false);
-    updateProperties();
-    if (characterWorkspaceActive)
-        emit characterWorkspaceChanged();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    if (m_director.clips().characterWorkspaceActive)
+        emit m_director.characterWorkspaceChanged();
 }
 
-void Director::cancel(bool) {
+void ToolService::cancel(bool) {
     if (activeTool == 4 || activeTool == 11 || activeTool == 13 || activeTool == 16)
         cancelStrokeBuild();
-    else if (activeTool == 17 && !cancelPenPath(*this))
+    else if (activeTool == 17 && !cancelPenPath(m_director))
         cancelStrokeBuild();
 
     if (attachFigureModeActive)
-        topBarAttachFigureModeChanged(false);
+        m_director.selection().topBarAttachFigureModeChanged(false);
     if (joinFiguresModeActive)
-        topBarJoinFiguresModeChanged(false);
+        m_director.selection().topBarJoinFiguresModeChanged(false);
 
-    if (activeTool == 5 && drawingPolyfill) {
-        drawingPolyfill = false;
-        pendingPolyfillPoints.clear();
-        if (viewer)
-            viewer->update();
+    if (activeTool == 5 && m_director.canvasInput().drawingPolyfill) {
+        m_director.canvasInput().drawingPolyfill = false;
+        m_director.canvasInput().pendingPolyfillPoints.clear();
+        if (m_director.viewer)
+            m_director.viewer->update();
     }
 
-    if (unlinkSelectedSegment()) {
-        emit transientStatusMessage(tr("Segments unlinked."), 4000);
-        updateViewer(false);
+    if (m_director.selection().unlinkSelectedSegment()) {
+        emit m_director.transientStatusMessage(tr("Segments unlinked."), 4000);
+        m_director.updateViewer(false);
     }
 
-    if (library)
-        library->clearSearch();
-    if (properties)
-        properties->closePopups();
+    if (m_director.library)
+        m_director.library->clearSearch();
+    if (m_director.properties)
+        m_director.properties->closePopups();
 
-    if (liveDynamicsOn) {
-        stopLiveDynamics();
-        updateViewer(false);
-        emit transientStatusMessage(tr("Live dynamics preview off."), 4000);
+    if (m_director.physics().liveDynamicsOn) {
+        m_director.physics().stopLiveDynamics();
+        m_director.updateViewer(false);
+        emit m_director.transientStatusMessage(tr("Live dynamics preview off."), 4000);
     }
 }
 
-bool Director::cancelStrokeBuild() {
+bool ToolService::cancelStrokeBuild() {
     if (toolTargetId == -1)
-        return endMultiStrokeBuildSession();
+        return m_director.canvasInput().endMultiStrokeBuildSession();
     toolTargetId = -1;
     toolTargetName.clear();
-    endMultiStrokeBuildSession();
+    m_director.canvasInput().endMultiStrokeBuildSession();
     return true;
 }
 
-QString Director::activeDrawingStrokeId(int* segmentId) const {
+QString ToolService::activeDrawingStrokeId(int* segmentId) const {
     if (segmentId)
         *segmentId = -1;
-    if (selectedFigureIds.empty())
+    if (m_director.selection().selectedFigureIds.empty())
         return {};
-    const int figureId = selectedFigureIds.front();
-    const DrawingStrokeEditTarget& target = drawingStrokeEditTarget;
-    const DrawingStrokeEditAnchor& anchor = drawingStrokeEditAnchor;
+    const int figureId = m_director.selection().selectedFigureIds.front();
+    const DrawingStrokeEditTarget& target = m_director.canvasInput().drawingStrokeEditTarget;
+    const DrawingStrokeEditAnchor& anchor = m_director.canvasInput().drawingStrokeEditAnchor;
     int segment = -1;
     int stroke = -1;
     if (target.segmentId >= 0 && target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
@@ -172,16 +187,17 @@ QString Director::activeDrawingStrokeId(int* segmentId) const {
                anchor.strokeIndex >= 0) {
         segment = anchor.segmentId;
         stroke = anchor.strokeIndex;
-    } else if (activeDrawingStrokeSegment >= 0 && activeDrawingStrokeIndex >= 0) {
-        segment = activeDrawingStrokeSegment;
-        stroke = activeDrawingStrokeIndex;
+    } else if (m_director.canvasInput().activeDrawingStrokeSegment >= 0 &&
+               m_director.canvasInput().activeDrawingStrokeIndex >= 0) {
+        segment = m_director.canvasInput().activeDrawingStrokeSegment;
+        stroke = m_director.canvasInput().activeDrawingStrokeIndex;
     } else {
         return {};
     }
     if (segmentId)
         *segmentId = segment;
 
-    const Frame* frame = strokeSelectionFrame(*this);
+    const Frame* frame = strokeSelectionFrame(m_director);
     const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
     const int index = figure ? figure->segmentIndex(segment) : -1;
     if (index < 0)
@@ -190,11 +206,11 @@ QString Director::activeDrawingStrokeId(int* segmentId) const {
     return stroke < int(strokes.size()) ? strokes[std::size_t(stroke)].strokeId : QString();
 }
 
-void Director::restoreActiveDrawingStroke(int segmentId, const QString& strokeId) {
-    if (strokeId.isEmpty() || segmentId < 0 || selectedFigureIds.empty())
+void ToolService::restoreActiveDrawingStroke(int segmentId, const QString& strokeId) {
+    if (strokeId.isEmpty() || segmentId < 0 || m_director.selection().selectedFigureIds.empty())
         return;
-    const int figureId = selectedFigureIds.front();
-    const Frame* frame = strokeSelectionFrame(*this);
+    const int figureId = m_director.selection().selectedFigureIds.front();
+    const Frame* frame = strokeSelectionFrame(m_director);
     const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
     const int segmentIndex = figure ? figure->segmentIndex(segmentId) : -1;
     if (segmentIndex < 0)
@@ -206,34 +222,36 @@ void Director::restoreActiveDrawingStroke(int segmentId, const QString& strokeId
         return;
     const int stroke = int(std::distance(strokes.begin(), found));
 
-    DrawingStrokeEditTarget& target = drawingStrokeEditTarget;
-    DrawingStrokeEditAnchor& anchor = drawingStrokeEditAnchor;
+    DrawingStrokeEditTarget& target = m_director.canvasInput().drawingStrokeEditTarget;
+    DrawingStrokeEditAnchor& anchor = m_director.canvasInput().drawingStrokeEditAnchor;
     const bool targetMoves =
         target.isComplete() && target.segmentId == segmentId && target.strokeIndex != stroke;
     const bool anchorMoves = anchor.active && anchor.figureId == figureId &&
                              (anchor.segmentId != segmentId || anchor.strokeIndex != stroke);
-    if (activeDrawingStrokeSegment == segmentId && activeDrawingStrokeIndex == stroke &&
-        !targetMoves && !anchorMoves)
+    if (m_director.canvasInput().activeDrawingStrokeSegment == segmentId &&
+        m_director.canvasInput().activeDrawingStrokeIndex == stroke && !targetMoves && !anchorMoves)
         return;
 
-    activeDrawingStrokeSegment = segmentId;
-    activeDrawingStrokeIndex = stroke;
+    m_director.canvasInput().activeDrawingStrokeSegment = segmentId;
+    m_director.canvasInput().activeDrawingStrokeIndex = stroke;
     if (target.isComplete() && target.segmentId == segmentId)
         target.strokeIndex = stroke;
     if (anchor.active && anchor.figureId == figureId) {
         anchor.segmentId = segmentId;
         anchor.strokeIndex = stroke;
-        updateDrawingStrokeEditAnchor(false);
+        m_director.canvasInput().updateDrawingStrokeEditAnchor(false);
     }
-    if (viewer)
-        viewer->invalidateInkMeshes(figureId);
+    if (m_director.viewer)
+        m_director.viewer->invalidateInkMeshes(figureId);
 }
 
-int Director::multiStrokeTargetSegment() const {
-    return multiStrokeSession.segmentId >= 0 ? multiStrokeSession.segmentId : selectedSegment;
+int ToolService::multiStrokeTargetSegment() const {
+    return m_director.canvasInput().multiStrokeSession.segmentId >= 0
+               ? m_director.canvasInput().multiStrokeSession.segmentId
+               : m_director.selection().selectedSegment;
 }
 
-bool Director::tryDeleteMotionPathSelection() {
+bool ToolService::tryDeleteMotionPathSelection() {
     StopMotionHost* host = StopMotionHost::instance();
     if (!host->pathToolActive)
         return false;
@@ -241,24 +259,27 @@ bool Director::tryDeleteMotionPathSelection() {
         return host->deleteSelectedPathPoint();
     if (host->pathTool == 2 && host->selectedPath >= 0) {
         host->deleteSelectedPath();
-        if (viewer)
-            viewer->update();
+        if (m_director.viewer)
+            m_director.viewer->update();
         return true;
     }
     return false;
 }
 
-std::array<bool, 3> Director::currentModifiers() {
+std::array<bool, 3> ToolService::currentModifiers() {
     const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
     return {held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier),
             held.testFlag(Qt::ShiftModifier)};
 }
 
-bool Director::hasBoneToolTarget() const {
-    if (selectedFigureIds.size() != 1 || selectedSegment < 0)
+bool ToolService::hasBoneToolTarget() const {
+    if (m_director.selection().selectedFigureIds.size() != 1 ||
+        m_director.selection().selectedSegment < 0)
         return false;
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
-    const Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure =
+        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
     if (!figure)
         return false;
     const auto carriesPicture = [](const Segment& segment) {
@@ -267,33 +288,35 @@ bool Director::hasBoneToolTarget() const {
     for (const Segment& segment : figure->segments) {
         if (!carriesPicture(segment))
             continue;
-        if (segment.id == selectedSegment)
+        if (segment.id == m_director.selection().selectedSegment)
             return true;
         for (const SegmentSkinBone& bone : segment.skinBones) {
-            if (bone.segmentId == selectedSegment)
+            if (bone.segmentId == m_director.selection().selectedSegment)
                 return true;
         }
     }
     return false;
 }
 
-void Director::enterCommand() {
+void ToolService::enterCommand() {
     if (auto* field = qobject_cast<NumericLineEdit*>(QApplication::focusWidget())) {
         field->clearFocus();
         return;
     }
-    if (activeTool == 5 && drawingPolyfill && pendingPolyfillPoints.size() >= 2)
-        addPolyfill();
+    if (activeTool == 5 && m_director.canvasInput().drawingPolyfill &&
+        m_director.canvasInput().pendingPolyfillPoints.size() >= 2)
+        m_director.canvasInput().addPolyfill();
     else if (activeTool == 17)
-        commitPenPath(*this);
+        commitPenPath(m_director);
 }
 
-std::vector<CubicPiece> Director::buildShapeCubics(int kind, const QRectF& rect) const {
-    return shapeToolOutline(kind, rect, starPoints, starIndent);
+std::vector<CubicPiece> ToolService::buildShapeCubics(int kind, const QRectF& rect) const {
+    return shapeToolOutline(kind, rect, m_director.toolSettings().starPoints,
+                            m_director.toolSettings().starIndent);
 }
 
-double Director::shapeStrokeWidth(const QRectF& rect) const {
-    const double width = toolColorSlot(SegmentSlot).thickness;
+double ToolService::shapeStrokeWidth(const QRectF& rect) const {
+    const double width = m_director.toolSettings().toolColorSlot(SegmentSlot).thickness;
     if (!shapeRelativeThickness)
         return width;
     // A 100 by 100 shape keeps the slot's width.

@@ -3,6 +3,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/ImportExportService.h"
 
 QString withExportErrorDetails(const Viewer& viewer, const QString& message) {
     if (viewer.lastExportError.isEmpty())
@@ -12,4 +13,4 @@ QString withExportErrorDetails(const Viewer& viewer, const QString& message) {
 
 // Linked image-sequence layers come with the import of image sequences; until
 // then no layer links a sequence, so no image needs loading for a frame.
-void Director::loadSequenceFrameImages(int) {}
+void ImportExportService::loadSequenceFrameImages(int) {}

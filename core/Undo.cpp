@@ -1,6 +1,12 @@
 #include "core/Undo.h"
 
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "morphs/MorphService.h"
+#include "stopmotion/StopMotionService.h"
 
 Undo* Undo::instance() {
     static Undo undo;
@@ -76,7 +82,7 @@ void Undo::addFrames(std::vector<int> keys, std::vector<Frame> framesBefore,
 void Undo::addFramesWithState(std::vector<int> keys, std::vector<Frame> framesBefore,
                               std::vector<Frame> framesAfter, int layerIndex, int partIndex,
                               QPointF partOffsetBefore, QPointF partOffsetAfter) {
-    m_director->invalidateFramesCaches(keys);
+    m_director->frames().invalidateFramesCaches(keys);
     UndoItem item =
         framesEntry(std::move(keys), std::move(framesBefore), std::move(framesAfter), layerIndex);
     item.partIndex = partIndex;
@@ -211,14 +217,14 @@ void Undo::addLayerVisibility(int layerIndex, bool visibleAfter, int currentBefo
 }
 
 void Undo::addLayerFxKeys(int layerIndex, LayerFxKeys before, LayerFxKeys after) {
-    m_director->invalidateCaches();
+    m_director->frames().invalidateCaches();
     record(layerFxEntry(layerIndex, std::move(before), std::move(after)));
 }
 
 void Undo::addLayerFxKeysWithClips(int layerIndex, LayerFxKeys before, LayerFxKeys after,
                                    std::vector<FxClip> clipsBefore, int nextClipIdBefore,
                                    std::vector<FxClip> clipsAfter, int nextClipIdAfter) {
-    m_director->invalidateCaches();
+    m_director->frames().invalidateCaches();
     UndoItem item = layerFxEntry(layerIndex, std::move(before), std::move(after));
     item.layerFxClipsIncluded = true;
     item.layerFxClipsBefore = std::move(clipsBefore);
@@ -289,7 +295,7 @@ void Undo::commitFrameEdit(Frame frame) {
     if (pendingKind() != FrameEditUndo)
         return;
     m_pendingItem.frameAfter = std::move(frame);
-    m_director->invalidateFrameCaches(m_pendingItem.frameKey);
+    m_director->frames().invalidateFrameCaches(m_pendingItem.frameKey);
     commitPending();
 }
 
@@ -305,7 +311,7 @@ void Undo::commitFramesEdit(std::vector<Frame> framesAfter) {
     if (pendingKind() != FramesEditUndo)
         return;
     m_pendingItem.framesAfter = std::move(framesAfter);
-    m_director->invalidateFramesCaches(m_pendingItem.keys);
+    m_director->frames().invalidateFramesCaches(m_pendingItem.keys);
     commitPending();
 }
 
@@ -333,7 +339,7 @@ void Undo::commitLayerFxEdit(LayerFxKeys after) {
         m_pendingItem.layerFxClipsAfter = layer.fxClips;
         m_pendingItem.nextLayerFxClipIdAfter = layer.nextFxClipId;
     }
-    m_director->invalidateCaches();
+    m_director->frames().invalidateCaches();
     commitPending();
 }
 
@@ -469,19 +475,20 @@ void Undo::refreshAfterRestore() {
     m_director->validateSelection();
     m_director->updateProperties();
     m_director->updateTopBar();
-    m_director->updateCaptureImageCache();
-    m_director->refreshLinkedImageCache();
+    m_director->stopMotion().updateCaptureImageCache();
+    m_director->stopMotion().refreshLinkedImageCache();
 }
 
 void Undo::undoIt() {
     for (;;) {
         Director& director = *m_director;
-        if (director.morphSessionOpen && int(m_undoStack.size()) <= director.morphSessionUndoMark)
-            director.commitMorphSession();
+        if (director.morphs().morphSessionOpen &&
+            int(m_undoStack.size()) <= director.morphs().morphSessionUndoMark)
+            director.morphs().commitMorphSession();
         // While the fill tool collects a new polyfill, undo takes back points.
-        if (director.activeTool == 5 && director.selectedPolyfill == -1 &&
-            !director.pendingPolyfillPoints.empty()) {
-            director.deleteLastFillPoint(true);
+        if (director.tools().activeTool == 5 && director.selection().selectedPolyfill == -1 &&
+            !director.canvasInput().pendingPolyfillPoints.empty()) {
+            director.canvasInput().deleteLastFillPoint(true);
             m_redoStack.clear();
             return;
         }
@@ -494,7 +501,7 @@ void Undo::undoIt() {
         m_redoStack.push_back(std::move(item));
         refreshAfterRestore();
         if (mode != LinkLast && mode != LinkInside) {
-            director.refreshMorphSession();
+            director.morphs().refreshMorphSession();
             return;
         }
     }
@@ -511,7 +518,7 @@ void Undo::redo() {
         pushUndo(std::move(item));
         refreshAfterRestore();
         if (mode != LinkInside && mode != LinkFirst) {
-            m_director->refreshMorphSession();
+            m_director->morphs().refreshMorphSession();
             return;
         }
     }

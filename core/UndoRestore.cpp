@@ -1,9 +1,18 @@
-#include "core/UndoItem.h"
+#include "core/ToolService.h"
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "core/UndoItem.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "morphs/MorphService.h"
+#include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
@@ -35,13 +44,13 @@ void dropOnionSkins(Director& director) {
 
 // After the layer list changed: no selection, fresh caches and views.
 void refreshLayers(Director& director) {
-    director.selectedFigureIds.clear();
-    director.selectedSegmentPairs.clear();
-    director.selectedPolyfill = -1;
-    director.selectedSegment = -1;
-    director.primaryFigureId = -1;
-    director.updateLayerButtons();
-    director.invalidateCaches();
+    director.selection().selectedFigureIds.clear();
+    director.selection().selectedSegmentPairs.clear();
+    director.selection().selectedPolyfill = -1;
+    director.selection().selectedSegment = -1;
+    director.selection().primaryFigureId = -1;
+    director.frames().updateLayerButtons();
+    director.frames().invalidateCaches();
     dropOnionSkins(director);
     if (director.advancedTimeline)
         director.advancedTimeline->refresh();
@@ -61,14 +70,14 @@ void resizeFrameStrip(Director& director) {
 
 void scrollFrameStrip(Director& director, int layerIndex, int key) {
     if (director.frameViewer)
-        director.frameViewer->scrollToFrame(director.keyIndexOf(layerIndex, key));
+        director.frameViewer->scrollToFrame(director.frames().keyIndexOf(layerIndex, key));
 }
 
 // Keeps the figure and segment selection only while it exists in the frame.
 void dropStaleSelection(Director& director, int layerIndex, int key) {
-    if (!director.selectionFitsKey(keyAt(director.layers, layerIndex, key))) {
-        director.selectedFigureIds.clear();
-        director.selectedSegment = -1;
+    if (!director.selection().selectionFitsKey(keyAt(director.layers, layerIndex, key))) {
+        director.selection().selectedFigureIds.clear();
+        director.selection().selectedSegment = -1;
     }
 }
 
@@ -78,7 +87,7 @@ void putFrames(Director& director, int layerIndex, const std::vector<int>& keys,
     for (std::size_t i = 0; i < n; ++i) {
         putFrame(director, layerIndex, keys[i], frames[i]);
         director.updateThumbnail(keys[i]);
-        director.invalidateFrameCaches(keys[i]);
+        director.frames().invalidateFrameCaches(keys[i]);
     }
 }
 
@@ -87,10 +96,10 @@ void restoreImagesAndClips(Director& director, const UndoItem& item, bool undo) 
     if (!images.empty()) {
         director.images = images;
         director.imageGroups = undo ? item.imageGroupsBefore : item.imageGroupsAfter;
-        director.invalidateCaptureImages();
-        director.updateCaptureImageCache();
-        director.markLinkedImagesDirty();
-        director.refreshLinkedImageCache();
+        director.stopMotion().invalidateCaptureImages();
+        director.stopMotion().updateCaptureImageCache();
+        director.stopMotion().markLinkedImagesDirty();
+        director.stopMotion().refreshLinkedImageCache();
     }
     if (!item.groupsBefore.empty() || !item.groupsAfter.empty()) {
         director.groups = undo ? item.groupsBefore : item.groupsAfter;
@@ -100,9 +109,9 @@ void restoreImagesAndClips(Director& director, const UndoItem& item, bool undo) 
 
 void restoreFrameEdit(Director& director, const UndoItem& item, bool undo) {
     putFrame(director, item.layerIndex, item.frameKey, undo ? item.frameBefore : item.frameAfter);
-    director.invalidateFrameCaches(item.frameKey);
+    director.frames().invalidateFrameCaches(item.frameKey);
     putFrames(director, item.layerIndex, item.keys, undo ? item.framesBefore : item.framesAfter);
-    director.currentKey = item.frameKey;
+    director.playback().currentKey = item.frameKey;
     dropStaleSelection(director, item.layerIndex, item.frameKey);
     // The edited key's thumbnail follows both ways, not only on redo.
     director.updateThumbnail(item.frameKey);
@@ -113,7 +122,7 @@ void restoreFrameEdit(Director& director, const UndoItem& item, bool undo) {
 }
 
 void restoreFrameInsert(Director& director, const UndoItem& item, bool undo) {
-    director.invalidateCaches();
+    director.frames().invalidateCaches();
     if (undo) {
         dropKey(director, item.layerIndex, item.frameKey);
         int key = 0;
@@ -125,8 +134,8 @@ void restoreFrameInsert(Director& director, const UndoItem& item, bool undo) {
             else if (!frames.empty())
                 key = frames.begin()->first;
         }
-        director.currentKey = key;
-        director.selectedFrames = {key};
+        director.playback().currentKey = key;
+        director.selection().selectedFrames = {key};
         if (item.posA < 0) {
             resizeFrameStrip(director);
             scrollFrameStrip(director, director.currentLayer, key);
@@ -135,8 +144,8 @@ void restoreFrameInsert(Director& director, const UndoItem& item, bool undo) {
         }
     } else {
         putFrame(director, item.layerIndex, item.frameKey, item.frameAfter);
-        director.currentKey = item.frameKey;
-        director.selectedFrames = {item.frameKey};
+        director.playback().currentKey = item.frameKey;
+        director.selection().selectedFrames = {item.frameKey};
         resizeFrameStrip(director);
         scrollFrameStrip(director, item.layerIndex, item.frameKey);
         if (item.posB >= 0)
@@ -150,7 +159,7 @@ void restoreKeyMove(Director& director, const UndoItem& item, bool undo) {
     if (!layerExists(director, item.layerIndex))
         return;
     director.currentLayer = item.layerIndex;
-    director.selectedFrames.clear();
+    director.selection().selectedFrames.clear();
     int from = item.posA;
     int to = item.posB;
     if (undo) {
@@ -159,16 +168,17 @@ void restoreKeyMove(Director& director, const UndoItem& item, bool undo) {
         to = item.posA < item.posB ? item.posA : item.posA + item.count;
     }
     for (int i = 0; i < item.count; ++i)
-        director.selectedFrames.push_back(director.keyAtIndex(item.layerIndex, from + i));
-    director.moveSelectedKeysTo(to, false);
+        director.selection().selectedFrames.push_back(
+            director.frames().keyAtIndex(item.layerIndex, from + i));
+    director.frames().moveSelectedKeysTo(to, false);
 }
 
 void restoreFrameRange(Director& director, const UndoItem& item, bool undo) {
-    director.invalidateCaches();
+    director.frames().invalidateCaches();
     if (undo) {
         for (const int key : item.extraKeys)
             dropKey(director, item.layerIndex, key);
-        director.currentKey = item.frameKey;
+        director.playback().currentKey = item.frameKey;
     } else {
         const std::size_t n = std::min(item.extraKeys.size(), item.extraFrames.size());
         for (std::size_t i = 0; i < n; ++i)
@@ -180,9 +190,9 @@ void restoreFrameRange(Director& director, const UndoItem& item, bool undo) {
 void restorePropKeyMove(Director& director, const UndoItem& item, bool undo) {
     director.propKeyframes.setKeysAt(item.posA, undo ? item.snapshotABefore : item.snapshotAAfter);
     director.propKeyframes.setKeysAt(item.posB, undo ? item.snapshotBBefore : item.snapshotBAfter);
-    director.invalidateFrameCaches(item.posA);
-    director.invalidateFrameCaches(item.posB);
-    director.invalidateSoundCache();
+    director.frames().invalidateFrameCaches(item.posA);
+    director.frames().invalidateFrameCaches(item.posB);
+    director.sound().invalidateSoundCache();
     director.updateViewer(false);
 }
 
@@ -192,25 +202,25 @@ void restoreFramesEdit(Director& director, const UndoItem& item, bool undo) {
     int strokeSegment = -1;
     QString strokeId;
     if (item.layerIndex == director.currentLayer)
-        strokeId = director.activeDrawingStrokeId(&strokeSegment);
+        strokeId = director.tools().activeDrawingStrokeId(&strokeSegment);
     putFrames(director, item.layerIndex, item.keys, undo ? item.framesBefore : item.framesAfter);
     if (!strokeId.isEmpty())
-        director.restoreActiveDrawingStroke(strokeSegment, strokeId);
+        director.tools().restoreActiveDrawingStroke(strokeSegment, strokeId);
     if (item.partIndex >= 0)
-        director.setCharacterPartOffset(item.partIndex,
-                                        undo ? item.partOffsetBefore : item.partOffsetAfter);
+        director.clips().setCharacterPartOffset(item.partIndex, undo ? item.partOffsetBefore
+                                                                     : item.partOffsetAfter);
     if (undo) {
         for (const int key : item.extraKeys) {
             dropKey(director, item.layerIndex, key);
-            director.invalidateFrameCaches(key);
+            director.frames().invalidateFrameCaches(key);
         }
     } else {
         putFrames(director, item.layerIndex, item.extraKeys, item.extraFrames);
     }
     if (item.playheadFlag) {
-        director.playhead = item.frameKey;
-        director.currentKey = item.frameKey;
-        director.displayedFrame = item.frameKey;
+        director.playback().playhead = item.frameKey;
+        director.playback().currentKey = item.frameKey;
+        director.playback().displayedFrame = item.frameKey;
     }
     dropOnionSkins(director);
     director.updateViewer(false);
@@ -221,16 +231,16 @@ void restorePropKeyframes(Director& director, const UndoItem& item, bool undo) {
     const std::size_t n = std::min(item.propKeys.size(), snapshots.size());
     for (std::size_t i = 0; i < n; ++i) {
         director.propKeyframes.setKeysAt(item.propKeys[i], snapshots[i]);
-        director.invalidateFrameCaches(item.propKeys[i]);
+        director.frames().invalidateFrameCaches(item.propKeys[i]);
     }
     if (item.sceneFxClipsIncluded) {
         director.propKeyframes.sceneFxClips =
             undo ? item.sceneFxClipsBefore : item.sceneFxClipsAfter;
         director.propKeyframes.nextSceneFxClipId =
             undo ? item.nextSceneFxClipIdBefore : item.nextSceneFxClipIdAfter;
-        director.invalidateCaches();
+        director.frames().invalidateCaches();
     }
-    director.invalidateSoundCache();
+    director.sound().invalidateSoundCache();
     director.updateViewer(false);
 }
 
@@ -248,7 +258,7 @@ void restoreMarkers(Director& director, const UndoItem& item, bool undo) {
 }
 
 void restoreTimelineEdit(Director& director, const UndoItem& item, bool undo) {
-    director.invalidateCaches();
+    director.frames().invalidateCaches();
     const std::vector<int>& keys = undo ? item.extraKeys : item.keys;
     const std::vector<Frame>& frames = undo ? item.extraFrames : item.framesAfter;
     if (layerExists(director, item.layerIndex)) {
@@ -265,7 +275,7 @@ void restoreTimelineEdit(Director& director, const UndoItem& item, bool undo) {
     }
     if (item.soundIncluded) {
         director.soundClips = undo ? item.soundClipsBefore : item.soundClipsAfter;
-        director.invalidateSoundCache();
+        director.sound().invalidateSoundCache();
     }
     if (!item.tracksIncluded) {
         for (const int key : keys)
@@ -309,7 +319,7 @@ void restoreLayerFx(Director& director, const UndoItem& item, bool undo) {
         layer.fxClips = undo ? item.layerFxClipsBefore : item.layerFxClipsAfter;
         layer.nextFxClipId = undo ? item.nextLayerFxClipIdBefore : item.nextLayerFxClipIdAfter;
     }
-    director.invalidateCaches();
+    director.frames().invalidateCaches();
     dropOnionSkins(director);
     director.updateViewer(false);
 }
@@ -374,28 +384,29 @@ void UndoItem::restore(Director& director, bool undo) const {
         }
         break;
     case LayerVisibilityUndo:
-        director.restoreLayerVisibility(layerIndex, undo ? visibleBefore : visibleAfter,
-                                        undo ? currentLayerBefore : currentLayerAfter);
+        director.layerCommands().restoreLayerVisibility(
+            layerIndex, undo ? visibleBefore : visibleAfter,
+            undo ? currentLayerBefore : currentLayerAfter);
         break;
     case LayerFxUndo:
         restoreLayerFx(director, *this, undo);
         break;
     case MorphRenameUndo:
         if (undo)
-            director.revertMorphRename(morphNameOld, morphNameNew);
+            director.morphs().revertMorphRename(morphNameOld, morphNameNew);
         else
-            director.applyMorphRename(morphNameOld, morphNameNew);
-        director.invalidateCaches();
+            director.morphs().applyMorphRename(morphNameOld, morphNameNew);
+        director.frames().invalidateCaches();
         dropOnionSkins(director);
         director.updateViewer(false);
         break;
     case ClipHandlesUndo:
-        director.setGroupHandles(clipId, undo ? handleStartBefore : handleStartAfter,
-                                 undo ? handleEndBefore : handleEndAfter);
+        director.clips().setGroupHandles(clipId, undo ? handleStartBefore : handleStartAfter,
+                                         undo ? handleEndBefore : handleEndAfter);
         break;
     case SoundClipsUndo:
         director.soundClips = undo ? soundClipsBefore : soundClipsAfter;
-        director.invalidateSoundCache();
+        director.sound().invalidateSoundCache();
         director.updateViewer(false);
         break;
     default:

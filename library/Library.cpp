@@ -1,10 +1,11 @@
 #include "library/Library.h"
 
+#include "io/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -33,11 +34,10 @@ bool Library::addLibraryFile(const QString& path) {
     const QByteArray content = source.readAll();
     if (content.isEmpty() || !QDir().mkpath(m_storageFolder))
         return false;
-    QSaveFile target(QDir(m_storageFolder)
-                         .filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".vxlib")));
-    if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size())
-        return false;
-    return target.commit();
+    return writeFileAtomically(
+        QDir(m_storageFolder)
+            .filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".vxlib")),
+        content);
 }
 
 QString Library::itemPath(const QString& name) const {

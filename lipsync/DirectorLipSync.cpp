@@ -1,7 +1,8 @@
 #include "core/Director.h"
 
 #include "core/UnavailableCommand.h"
+#include "lipsync/LipSyncService.h"
 
-void Director::applyLipSync() {
-    reportUnavailableCommand(*this, tr("Lip sync"));
+void LipSyncService::applyLipSync() {
+    reportUnavailableCommand(m_director, tr("Lip sync"));
 }

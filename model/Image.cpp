@@ -151,34 +151,38 @@ QImage clearBackground(QImage image) {
                near(qGreen(p), qGreen(seed));
     };
 
-    // Column scan-line fill: walk up a run, then fill it downwards, queueing
-    // the runs that start in the neighbouring columns.
+    // Row span fill: a popped point grows into its whole run along the row,
+    // then one point per run of matching pixels in the rows above and below
+    // is queued. Rows lie in memory one after another, so every pass reads
+    // them in order and the fill stays linear in the pixels.
     std::vector<std::pair<int, int>> pending{{0, 0}};
+    const auto queueRuns = [&](int left, int right, int y) {
+        bool inRun = false;
+        for (int x = left; x <= right; ++x) {
+            const bool l = like(x, y);
+            if (l && !inRun)
+                pending.emplace_back(x, y);
+            inRun = l;
+        }
+    };
     while (!pending.empty()) {
-        auto [x, y] = pending.back();
+        const auto [x, y] = pending.back();
         pending.pop_back();
         if (!like(x, y))
             continue;
-        while (y > 0 && like(x, y - 1))
-            --y;
-        bool runLeft = false;
-        bool runRight = false;
-        for (; y < h && like(x, y); ++y) {
-            pixel(x, y) = 0;
-            filled[size_t(y) * w + x] = 1;
-            if (x > 0) {
-                const bool l = like(x - 1, y);
-                if (l && !runLeft)
-                    pending.emplace_back(x - 1, y);
-                runLeft = l;
-            }
-            if (x + 1 < w) {
-                const bool r = like(x + 1, y);
-                if (r && !runRight)
-                    pending.emplace_back(x + 1, y);
-                runRight = r;
-            }
-        }
+        int left = x;
+        while (left > 0 && like(left - 1, y))
+            --left;
+        int right = x;
+        while (right + 1 < w && like(right + 1, y))
+            ++right;
+        QRgb* line = &pixel(0, y);
+        std::fill(line + left, line + right + 1, QRgb(0));
+        std::fill_n(filled.begin() + qsizetype(y) * w + left, right - left + 1, uchar(1));
+        if (y > 0)
+            queueRuns(left, right, y - 1);
+        if (y + 1 < h)
+            queueRuns(left, right, y + 1);
     }
 
     QRgb* top = &pixel(0, 0);

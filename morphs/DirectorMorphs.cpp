@@ -1,4 +1,7 @@
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/PlaybackService.h"
+#include "morphs/MorphService.h"
 
 namespace {
 
@@ -16,15 +19,15 @@ void renameChannel(std::vector<Layer>& layers, const QString& from, const QStrin
 
 } // namespace
 
-bool Director::currentKeyHasMorphs() const {
-    if (currentLayer < 0 || currentLayer >= int(layers.size()))
+bool MorphService::currentKeyHasMorphs() const {
+    if (m_director.currentLayer < 0 || m_director.currentLayer >= int(m_director.layers.size()))
         return false;
-    const auto& frames = layers[std::size_t(currentLayer)].frames;
-    const auto key = frames.find(currentKey);
+    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+    const auto key = frames.find(m_director.playback().currentKey);
     return key != frames.end() && !key->second.morphChannels.empty();
 }
 
-void Director::commitMorphSession() {
+void MorphService::commitMorphSession() {
     if (!morphSessionOpen)
         return;
     morphSessionOpen = false;
@@ -32,35 +35,35 @@ void Director::commitMorphSession() {
     morphSessionKey = -1;
 }
 
-void Director::refreshMorphSession() {
+void MorphService::refreshMorphSession() {
     if (!morphSessionOpen)
         return;
     morphSessionDirty = false;
-    updateProperties();
+    m_director.updateProperties();
 }
 
-void Director::applyMorphRename(const QString& oldName, const QString& newName) {
-    renameChannel(layers, oldName, newName);
-    for (Group& group : groups)
+void MorphService::applyMorphRename(const QString& oldName, const QString& newName) {
+    renameChannel(m_director.layers, oldName, newName);
+    for (Group& group : m_director.groups)
         renameChannel(group.clipLayers, oldName, newName);
     morphRenames.emplace_back(oldName, newName);
-    clearGroupCache();
-    updateProperties();
+    m_director.clearGroupCache();
+    m_director.updateProperties();
 }
 
-void Director::revertMorphRename(const QString& oldName, const QString& newName) {
-    renameChannel(layers, newName, oldName);
-    for (Group& group : groups)
+void MorphService::revertMorphRename(const QString& oldName, const QString& newName) {
+    renameChannel(m_director.layers, newName, oldName);
+    for (Group& group : m_director.groups)
         renameChannel(group.clipLayers, newName, oldName);
     if (!morphRenames.empty())
         morphRenames.pop_back();
-    clearGroupCache();
-    updateProperties();
+    m_director.clearGroupCache();
+    m_director.updateProperties();
 }
 
-void Director::applyPendingMorphRenames() {
+void MorphService::applyPendingMorphRenames() {
     // The drawings of a clip edit were renamed as the renames happened; the
     // scene waiting outside the edit follows them here.
     for (const auto& [oldName, newName] : morphRenames)
-        renameChannel(sceneLayersAside, oldName, newName);
+        renameChannel(m_director.clips().sceneLayersAside, oldName, newName);
 }

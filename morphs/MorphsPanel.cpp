@@ -1,11 +1,13 @@
 #include "morphs/MorphsPanel.h"
 
 #include "core/Director.h"
+#include "core/figures/SelectionService.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-MorphsPanel::MorphsPanel(QWidget* parent) : DockablePanel(tr("Morphs"), parent) {
+MorphsPanel::MorphsPanel(QWidget* parent)
+    : DockablePanel(tr("Morphs"), parent) {
     setObjectName(QStringLiteral("MorphsPanel"));
     setMinimumWidth(180);
     m_status = new QLabel(this);
@@ -17,7 +19,7 @@ MorphsPanel::MorphsPanel(QWidget* parent) : DockablePanel(tr("Morphs"), parent) 
 
 void MorphsPanel::refresh() {
     const Director* director = Director::instance();
-    m_status->setText(director->selectedFigureIds.empty()
+    m_status->setText(director->selection().selectedFigureIds.empty()
                           ? tr("Select a clip to see its morphs.")
                           : tr("The selected figure's morphs."));
 }

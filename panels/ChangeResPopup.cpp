@@ -1,42 +1,71 @@
 #include "panels/ChangeResPopup.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace {
 
-// Large enough for any canvas the renderer can allocate.
-constexpr int maximumSceneSide = 8192;
-
-QSpinBox* sideField(int value, QWidget* parent) {
-    auto* field = new QSpinBox(parent);
-    field->setRange(1, maximumSceneSide);
-    field->setValue(value);
-    field->setSuffix(QStringLiteral(" px"));
+// Four digits cap a side at 9999.
+QLineEdit* sideField(QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setMaxLength(4);
+    field->setMaximumWidth(50);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+")), field));
     return field;
 }
 
 } // namespace
 
-ChangeResPopup::ChangeResPopup(int width, int height, QWidget* parent)
+ChangeResPopup::ChangeResPopup(QWidget* parent)
     : QDialog(parent)
-    , m_width(sideField(width, this))
-    , m_height(sideField(height, this)) {
+    , widthField(sideField(this))
+    , heightField(sideField(this)) {
     setWindowTitle(tr("Scene Resolution"));
-    auto* layout = new QFormLayout(this);
-    layout->addRow(tr("Width"), m_width);
-    layout->addRow(tr("Height"), m_height);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addRow(buttons);
+    setModal(true);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Width: "), this), 0, 0);
+    grid->addWidget(widthField, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Height: "), this), 0, 2);
+    grid->addWidget(heightField, 0, 3);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ok->setDefault(true);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    grid->addLayout(buttons, 1, 0, 1, 4);
+    connect(cancel, &QPushButton::pressed, this, &QDialog::reject);
+    connect(ok, &QPushButton::pressed, this, &ChangeResPopup::confirm);
 }
 
-int ChangeResPopup::sceneWidth() const {
-    return m_width->value();
+void ChangeResPopup::setResolution(int w, int h) {
+    width = w;
+    height = h;
+    widthField->setText(QString::number(w));
+    heightField->setText(QString::number(h));
 }
 
-int ChangeResPopup::sceneHeight() const {
-    return m_height->value();
+void ChangeResPopup::confirm() {
+    if (widthField->text().isEmpty() || heightField->text().isEmpty()) {
+        QMessageBox::warning(nullptr, windowTitle(), tr("Please enter a valid size."));
+        return;
+    }
+    const int w = widthField->text().toInt(nullptr, 10);
+    const int h = heightField->text().toInt(nullptr, 10);
+    if (w < 100 || h < 100) {
+        QMessageBox::warning(nullptr, windowTitle(),
+                             tr("Please choose dimensions larger than 100."));
+        return;
+    }
+    width = w;
+    height = h;
+    accept();
 }

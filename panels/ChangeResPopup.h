@@ -2,19 +2,25 @@
 
 #include <QDialog>
 
-class QSpinBox;
+class QLineEdit;
 
-// Asks for a new scene size, preset with the current one.
+// Asks for the scene's width and height, each 100 to 9999 pixels.
 class ChangeResPopup : public QDialog {
     Q_OBJECT
 
 public:
-    ChangeResPopup(int width, int height, QWidget* parent = nullptr);
+    explicit ChangeResPopup(QWidget* parent = nullptr);
 
-    int sceneWidth() const;
-    int sceneHeight() const;
+    // Stores the size and shows it in the fields.
+    void setResolution(int width, int height);
+
+    // The result once OK accepted the dialog.
+    int height = 0;
+    int width = 0;
+
+    QLineEdit* widthField = nullptr;
+    QLineEdit* heightField = nullptr;
 
 private:
-    QSpinBox* m_width = nullptr;
-    QSpinBox* m_height = nullptr;
+    void confirm();
 };

@@ -3,6 +3,7 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/KeyEditService.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,15 +48,15 @@ Controls::Controls(Director* director, QWidget* parent)
     connect(tweenTypeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         // Scene-level cells take their preset through their own track.
         if (!m_showingSceneTween && m_director)
-            m_director->setTweenType(index);
+            m_director->keys().setTweenType(index);
     });
     connect(stepBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_showingSceneTween && m_director)
-            m_director->setTweenStepAmount(index + 1, false);
+            m_director->keys().setTweenStepAmount(index + 1, false);
     });
     connect(bridgeButton, &QToolButton::toggled, this, [this](bool on) {
         if (m_director)
-            m_director->setTweenBridgeMode(on);
+            m_director->keys().setTweenBridgeMode(on);
     });
     if (director) {
         connect(director, &Director::tweenStateUpdated, this, &Controls::onTweenStateUpdated);

@@ -1,12 +1,16 @@
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
 
 void Director::updateProperties() {
     // The panel's pages join here as the Properties panel grows; the tween
     // state and the status text already follow the current key.
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key = keyAt(layers, currentLayer, playback().currentKey);
     const int stepAmount = key ? key->tweenStepAmount : 1;
-    emit tweenStateUpdated(getTweenFrameCount(currentKey, currentLayer),
-                           getKeyTweenType(currentKey, currentLayer), stepAmount);
-    emitPropTweenState();
+    emit tweenStateUpdated(frames().getTweenFrameCount(playback().currentKey, currentLayer),
+                           frames().getKeyTweenType(playback().currentKey, currentLayer),
+                           stepAmount);
+    sceneKeys().emitPropTweenState();
     updateFrameText();
 }

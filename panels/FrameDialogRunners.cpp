@@ -1,8 +1,9 @@
 #include "panels/FrameDialogRunners.h"
 
 #include "panels/FrameRangePopup.h"
-#include "panels/NumericLineEdit.h"
+#include "panels/SplitAudioChooserPopup.h"
 #include "panels/TweenPopups.h"
+#include "widgets/NumericLineEdit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -23,39 +24,64 @@ FrameDialogRunners modalFrameDialogs(Director* director, QWidget* window) {
         CustomTweenPopup popup(director, parent);
         if (popup.exec() != QDialog::Accepted)
             return std::nullopt;
-        return popup.value;
+        return popup.position;
     };
     runners.tweenFromFrame = [](int maxSource) -> std::optional<TweenFromFrameChoice> {
         TweenToFramePopup popup;
-        popup.fromField->setRange(1, maxSource);
-        popup.fromField->setText(QStringLiteral("1"));
+        popup.frameField->setRange(1, maxSource);
+        popup.frameField->setText(QStringLiteral("1"));
         if (popup.exec() != QDialog::Accepted)
             return std::nullopt;
-        return TweenFromFrameChoice{popup.fromKey, popup.interpolation, popup.includeTweened};
+        return TweenFromFrameChoice{popup.fromFrame, popup.interpolation, popup.includeTweened};
     };
     runners.frameRange = [](const FrameRangeRequest& request) -> std::optional<FrameRangeChoice> {
         FrameRangePopup popup;
         popup.setWindowTitle(request.title);
         popup.setExtraText(request.note);
-        popup.firstLabel->setText(request.firstLabel);
-        popup.firstField->setRange(request.firstLow, request.firstHigh);
-        popup.firstField->setValue(request.firstValue);
-        popup.setSecondRowShown(request.secondShown);
-        popup.secondLabel->setText(request.secondLabel);
-        popup.secondField->setRange(request.secondLow, request.secondHigh);
-        popup.secondField->setValue(request.secondValue);
-        popup.setExtraRowShown(request.extraShown);
+        popup.fromLabel->setText(request.firstLabel);
+        popup.fromField->setRange(request.firstLow, request.firstHigh);
+        popup.fromField->setValue(request.firstValue);
+        popup.toLabel->setVisible(request.secondShown);
+        popup.toField->setVisible(request.secondShown);
+        popup.toLabel->setText(request.secondLabel);
+        popup.toField->setRange(request.secondLow, request.secondHigh);
+        popup.toField->setValue(request.secondValue);
+        popup.extraLabel->setVisible(request.extraShown);
+        popup.extraField->setVisible(request.extraShown);
         popup.extraLabel->setText(request.extraLabel);
         popup.extraField->setRange(request.extraLow, request.extraHigh);
         popup.extraField->setValue(request.extraValue);
-        popup.setCheckBoxShown(!request.checkText.isEmpty());
-        popup.checkBox->setText(request.checkText);
+        popup.option->setVisible(!request.checkText.isEmpty());
+        popup.option->setText(request.checkText);
         if (popup.exec() != QDialog::Accepted)
             return std::nullopt;
-        return FrameRangeChoice{popup.from, popup.to, popup.extra, popup.checkBox->isChecked()};
+        return FrameRangeChoice{popup.from, popup.to, popup.extra, popup.option->isChecked()};
     };
     runners.message = [parent](const QString& text) {
         QMessageBox::information(parent, QCoreApplication::applicationName(), text);
     };
     return runners;
+}
+
+namespace {
+
+ClipToSplitChooser& clipToSplitChooser() {
+    static ClipToSplitChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+std::optional<int> chooseClipToSplit(Director* director, QWidget* window,
+                                     const std::vector<int>& clipIds) {
+    if (clipToSplitChooser())
+        return clipToSplitChooser()(clipIds);
+    SplitAudioChooserPopup popup(director, clipIds, window);
+    if (popup.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return popup.chosenClip;
+}
+
+void setClipToSplitChooser(ClipToSplitChooser chooser) {
+    clipToSplitChooser() = std::move(chooser);
 }

@@ -6,8 +6,9 @@ class NumericLineEdit;
 class QCheckBox;
 class QLabel;
 
-// The small modal prompt of the frame range commands: two number fields, an
-// optional third one and check box, and a note.
+// The small modal prompt of the frame range commands: a from and a to
+// field, an optional third field and check box, and a note. The opener sets
+// titles, ranges and visibility on the members directly.
 class FrameRangePopup : public QDialog {
     Q_OBJECT
 
@@ -16,21 +17,18 @@ public:
 
     // Shows the note only when it is not empty.
     void setExtraText(const QString& text);
-    void setSecondRowShown(bool shown);
-    void setExtraRowShown(bool shown);
-    void setCheckBoxShown(bool shown);
 
-    QLabel* firstLabel = nullptr;
-    QLabel* secondLabel = nullptr;
-    QLabel* extraLabel = nullptr;
-    NumericLineEdit* firstField = nullptr;
-    NumericLineEdit* secondField = nullptr;
-    NumericLineEdit* extraField = nullptr;
-    QCheckBox* checkBox = nullptr;
-    QLabel* note = nullptr;
-
-    // Set by OK.
-    int from = 0;
+    // Set by OK from the fields.
     int to = 0;
+    int from = 0;
     int extra = 0;
+
+    NumericLineEdit* fromField = nullptr;
+    NumericLineEdit* toField = nullptr;
+    NumericLineEdit* extraField = nullptr;
+    QLabel* fromLabel = nullptr;
+    QLabel* toLabel = nullptr;
+    QLabel* extraLabel = nullptr;
+    QCheckBox* option = nullptr;
+    QLabel* note = nullptr;
 };

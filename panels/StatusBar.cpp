@@ -3,6 +3,8 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ToolIds.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,10 +23,10 @@ StatusBar::StatusBar(QWidget* parent)
 
 void StatusBar::updateInfoText() {
     Director* director = Director::instance();
-    const char* id = toolActionId(director->activeTool);
+    const char* id = toolActionId(director->tools().activeTool);
     const QAction* tool = id ? Commands::instance()->find(QString::fromLatin1(id)) : nullptr;
     QString text = tool ? tr("%1 tool").arg(tool->text()) : QString();
-    if (director->multiStrokeSession.isActive())
+    if (director->canvasInput().multiStrokeSession.isActive())
         text += tr(" · adding strokes to the selected drawing");
     m_info->setText(text);
 }

@@ -3,8 +3,12 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
-#include "settings/SettingsStore.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
+#include "settings/SettingsStore.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,23 +66,23 @@ bool pageShowsColor(ToolOptionsPage page) {
 // it there and stores it with the tool's other settings.
 void storeActiveToolSize(Director& director, double size) {
     QString key;
-    switch (director.activeTool) {
+    switch (director.tools().activeTool) {
     case 12:
-        director.eraserThickness = size;
+        director.toolSettings().eraserThickness = size;
         key = QStringLiteral("draw/eraserthickness");
         break;
     case 14:
-        director.sculptThickness = size;
+        director.toolSettings().sculptThickness = size;
         key = QStringLiteral("draw/sculptthickness");
         break;
     case 19:
-        director.widthThickness = size;
+        director.toolSettings().widthThickness = size;
         key = QStringLiteral("draw/widththickness");
         break;
     default: {
-        const int slot = Director::toolColorSlotIndex(director.activeTool);
-        director.toolColorSlot(slot).thickness = size;
-        director.persistToolSettings(slot, false);
+        const int slot = ToolSettingsService::toolColorSlotIndex(director.tools().activeTool);
+        director.toolSettings().toolColorSlot(slot).thickness = size;
+        director.toolSettings().persistToolSettings(slot, false);
         return;
     }
     }
@@ -307,8 +311,8 @@ void TopBar::buildMenuBar() {
 void TopBar::populateRecentScenesMenu() {
     m_recentMenu->clear();
     Director* director = Director::instance();
-    director->loadRecentFiles();
-    const QStringList paths = director->recentFiles;
+    director->projectFiles().loadRecentFiles();
+    const QStringList paths = director->projectFiles().recentFiles;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (!info.exists())
@@ -317,7 +321,7 @@ void TopBar::populateRecentScenesMenu() {
         entry->setToolTip(path);
         connect(entry, &QAction::triggered, this, [path] {
             if (isValidProjectFile(path))
-                Director::instance()->openProject(path);
+                Director::instance()->projectFiles().openProject(path);
         });
     }
     if (m_recentMenu->isEmpty())
@@ -358,7 +362,8 @@ void TopBar::showPage(ToolOptionsPage page) {
     if (maximum > 0) {
         const QSignalBlocker blocker(m_brushSize);
         m_brushSize->setRange(0, maximum);
-        m_brushSize->setValue(int(std::lround(Director::instance()->activeToolSize())));
+        m_brushSize->setValue(
+            int(std::lround(Director::instance()->canvasInput().activeToolSize())));
     }
     m_colorButton->setVisible(pageShowsColor(page));
     requestRelayout();
@@ -506,9 +511,8 @@ void TopBar::nudgeBrushSize(int direction) {
                      : value < 300 ? 25
                      : value < 500 ? 50
                                    : 100;
-    const int next =
-        std::clamp(value + (direction > 0 ? step : -step), m_brushSize->minimum(),
-                   m_brushSize->maximum());
+    const int next = std::clamp(value + (direction > 0 ? step : -step), m_brushSize->minimum(),
+                                m_brushSize->maximum());
     if (next != value)
         m_brushSize->setValue(next);
 }

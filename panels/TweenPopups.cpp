@@ -2,7 +2,8 @@
 
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
-#include "panels/NumericLineEdit.h"
+#include "core/frames/KeyEditService.h"
+#include "widgets/NumericLineEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,74 +25,90 @@ QComboBox* presetBox(QWidget* parent) {
     return box;
 }
 
+NumericLineEdit* integerField(QWidget* parent) {
+    auto* field = new NumericLineEdit(parent);
+    field->useIntegerValidator();
+    field->setFixedWidth(100);
+    return field;
+}
+
+void setUpPopup(QDialog& dialog, const QString& title) {
+    dialog.setModal(true);
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    dialog.setWindowTitle(title);
+}
+
+// The OK and Cancel pair of the last grid row; both act on the press.
+QPushButton* addButtons(QDialog& dialog, QGridLayout* grid, int row) {
+    auto* ok = new QPushButton(QDialog::tr("OK"), &dialog);
+    auto* cancel = new QPushButton(QDialog::tr("Cancel"), &dialog);
+    grid->addWidget(ok, row, 2);
+    grid->addWidget(cancel, row, 3);
+    QObject::connect(cancel, &QPushButton::pressed, &dialog, &QDialog::reject);
+    return ok;
+}
+
 } // namespace
 
 InsertTweenedFramesPopup::InsertTweenedFramesPopup(QWidget* parent)
     : QDialog(parent) {
-    setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("Insert Tweened Frames"));
-    auto* grid = new QGridLayout(this);
-    countField = new NumericLineEdit(this);
+    setUpPopup(*this, tr("Insert Tweened Frames"));
+    countField = integerField(this);
     countField->setRange(1, 9999);
     countField->setText(QStringLiteral("1"));
-    countField->setFixedWidth(100);
-    typeBox = presetBox(this);
-    grid->addWidget(new QLabel(QStringLiteral("Frames to Insert:"), this), 0, 0);
-    grid->addWidget(countField, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Tween Type:"), this), 1, 0);
-    grid->addWidget(typeBox, 1, 1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    grid->addWidget(ok, 2, 2);
-    grid->addWidget(cancel, 2, 3);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        count = countField->intValue();
-        tweenType = clampTweenType(typeBox->currentIndex());
+    tweenTypeBox = presetBox(this);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(tr("Frames to Insert:"), this), 0, 0, Qt::AlignRight);
+    grid->addWidget(countField, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(tr("Tween Type:"), this), 1, 0, Qt::AlignRight);
+    grid->addWidget(tweenTypeBox, 1, 1, 1, 3);
+    connect(addButtons(*this, grid, 2), &QPushButton::pressed, this, [this] {
+        count = int(countField->value());
+        tweenType = clampTweenType(tweenTypeBox->currentIndex());
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CustomTweenPopup::CustomTweenPopup(Director* director, QWidget* parent)
     : QDialog(parent)
-    , m_director(director) {
-    setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("Add Custom Tweened Frame"));
-    auto* layout = new QVBoxLayout(this);
+    , director(director) {
+    setUpPopup(*this, tr("Add Custom Tweened Frame"));
     preview = new QLabel(this);
+    // The scene's proportions, fitted into 560 by 360.
     const double w = std::max(director ? director->sceneWidth : 1, 1);
     const double h = std::max(director ? director->sceneHeight : 1, 1);
-    const double s = std::min(560.0 / w, 360.0 / h);
-    preview->setFixedSize(int(s * w), int(s * h));
+    const double scale = std::min(360.0 / h, 560.0 / w);
+    preview->setFixedSize(int(w * scale), int(h * scale));
     preview->setAlignment(Qt::AlignCenter);
     preview->setStyleSheet(QStringLiteral("background: black;"));
-    layout->addWidget(preview);
-    auto* row = new QHBoxLayout();
     slider = new QSlider(Qt::Horizontal, this);
     slider->setRange(0, 100);
     slider->setValue(50);
-    auto* insert = new QPushButton(QStringLiteral("Insert"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* insert = new QPushButton(tr("Insert"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(preview);
+    auto* row = new QHBoxLayout();
     row->addWidget(slider, 1);
     row->addWidget(insert);
     row->addWidget(cancel);
     layout->addLayout(row);
-    connect(slider, &QSlider::valueChanged, this, &CustomTweenPopup::updatePreview);
-    connect(insert, &QPushButton::clicked, this, [this] {
-        value = slider->value() / 100.0;
+    connect(slider, &QSlider::valueChanged, this, [this](int v) {
+        position = v / 100.0;
+        updatePreview();
+    });
+    connect(insert, &QPushButton::pressed, this, [this] {
+        position = slider->value() / 100.0;
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::pressed, this, &QDialog::reject);
     updatePreview();
 }
 
 void CustomTweenPopup::updatePreview() {
-    value = slider->value() / 100.0;
-    if (!m_director)
+    if (!director)
         return;
-    const QImage image = m_director->renderTweenPreview(value);
+    const QImage image = director->keys().renderTweenPreview(position);
     if (image.isNull())
         return;
     preview->setPixmap(QPixmap::fromImage(
@@ -100,29 +117,21 @@ void CustomTweenPopup::updatePreview() {
 
 TweenToFramePopup::TweenToFramePopup(QWidget* parent)
     : QDialog(parent) {
-    setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(tr("Tween From Frame"));
+    setUpPopup(*this, tr("Tween From Frame"));
+    frameField = integerField(this);
+    interpolationBox = presetBox(this);
+    interpolationBox->setCurrentIndex(1);
+    includeBox = new QCheckBox(tr("Include Tweened Frames"), this);
     auto* grid = new QGridLayout(this);
-    fromField = new NumericLineEdit(this);
-    fromField->setFixedWidth(100);
-    typeBox = presetBox(this);
-    typeBox->setCurrentIndex(1);
-    includeTweenedBox = new QCheckBox(tr("Include Tweened Frames"), this);
-    grid->addWidget(new QLabel(tr("From Frame:"), this), 0, 0);
-    grid->addWidget(fromField, 0, 1);
-    grid->addWidget(new QLabel(tr("Interpolation:"), this), 1, 0);
-    grid->addWidget(typeBox, 1, 1);
-    grid->addWidget(includeTweenedBox, 2, 0, 1, 4);
-    auto* ok = new QPushButton(tr("OK"), this);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    grid->addWidget(ok, 3, 2);
-    grid->addWidget(cancel, 3, 3);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        fromKey = fromField->intValue();
-        interpolation = clampTweenType(typeBox->currentIndex());
-        includeTweened = includeTweenedBox->isChecked();
+    grid->addWidget(new QLabel(tr("From Frame:"), this), 0, 0, Qt::AlignRight);
+    grid->addWidget(frameField, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(tr("Interpolation:"), this), 1, 0, Qt::AlignRight);
+    grid->addWidget(interpolationBox, 1, 1, 1, 3);
+    grid->addWidget(includeBox, 2, 0, 1, 4);
+    connect(addButtons(*this, grid, 3), &QPushButton::pressed, this, [this] {
+        fromFrame = int(frameField->value());
+        interpolation = clampTweenType(interpolationBox->currentIndex());
+        includeTweened = includeBox->isChecked();
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

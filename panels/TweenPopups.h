@@ -16,31 +16,33 @@ class InsertTweenedFramesPopup : public QDialog {
 public:
     explicit InsertTweenedFramesPopup(QWidget* parent = nullptr);
 
+    // Set by OK.
+    int count = 0;
+    int tweenType = 0;
+
     NumericLineEdit* countField = nullptr;
-    QComboBox* typeBox = nullptr;
-    int count = 1;
-    int tweenType = 1;
+    QComboBox* tweenTypeBox = nullptr;
 };
 
-// "Add Custom Tweened Frame": a blend amount on a slider with a live preview
-// of the current key blended toward the next full key.
+// "Add Custom Tweened Frame": a fraction of the way to the next full key on
+// a slider, with a live picture of that in-between.
 class CustomTweenPopup : public QDialog {
     Q_OBJECT
 
 public:
     CustomTweenPopup(Director* director, QWidget* parent = nullptr);
 
+    // 0..1 in steps of 0.01.
+    double position = 0.5;
+    Director* director = nullptr;
     QSlider* slider = nullptr;
     QLabel* preview = nullptr;
-    double value = 0.5;
 
 private:
     void updatePreview();
-
-    Director* m_director;
 };
 
-// "Tween From Frame": the source key (counted from 1), the preset and
+// "Tween From Frame": the source frame (counted from 1), the preset and
 // whether the in-between frames count in the spacing.
 class TweenToFramePopup : public QDialog {
     Q_OBJECT
@@ -48,10 +50,12 @@ class TweenToFramePopup : public QDialog {
 public:
     explicit TweenToFramePopup(QWidget* parent = nullptr);
 
-    NumericLineEdit* fromField = nullptr;
-    QComboBox* typeBox = nullptr;
-    QCheckBox* includeTweenedBox = nullptr;
-    int fromKey = 0;
+    // Set by OK.
     int interpolation = 1;
+    int fromFrame = 0;
     bool includeTweened = false;
+
+    NumericLineEdit* frameField = nullptr;
+    QComboBox* interpolationBox = nullptr;
+    QCheckBox* includeBox = nullptr;
 };

@@ -1,25 +1,28 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "physics/PhysicsService.h"
 
 #include <QTimer>
 
 #include <algorithm>
 #include <iterator>
 
-void Director::invalidateLivePhysicsCache() {
+void PhysicsService::invalidateLivePhysicsCache() {
     livePhysicsPreview.clear();
 }
 
-bool Director::livePhysicsFrameChanged(int frame) {
+bool PhysicsService::livePhysicsFrameChanged(int frame) {
     Q_UNUSED(frame);
     // The preview's frames change only once the live simulation runs.
     return false;
 }
 
-void Director::liveDynamicsTick() {
-    if (!liveDynamicsOn || playing || liveDynamicsTickRunning)
+void PhysicsService::liveDynamicsTick() {
+    if (!liveDynamicsOn || m_director.playback().playing || liveDynamicsTickRunning)
         return;
     liveDynamicsTickRunning = true;
     // The bodies of the live dynamics step here once physics is built; the
@@ -28,35 +31,35 @@ void Director::liveDynamicsTick() {
     liveDynamicsTickRunning = false;
 }
 
-void Director::stopLiveDynamics() {
+void PhysicsService::stopLiveDynamics() {
     if (!liveDynamicsOn)
         return;
     liveDynamicsOn = false;
     liveDynamicsTimer->stop();
     resetLiveDynamics();
-    invalidateCaches();
-    if (viewer)
-        viewer->update();
+    m_director.frames().invalidateCaches();
+    if (m_director.viewer)
+        m_director.viewer->update();
 }
 
-void Director::resetLiveDynamics() {
+void PhysicsService::resetLiveDynamics() {
     // The bodies come back to the poses at the playhead once physics steps
     // them; the time base starts again either way.
     liveDynamicsClock.restart();
     liveDynamicsAccumulator = 0.0;
 }
 
-bool Director::isInLivePhysicsWindow(int frame) const {
-    if (!livePhysicsEnabled || layers.empty())
+bool PhysicsService::isInLivePhysicsWindow(int frame) const {
+    if (!livePhysicsEnabled || m_director.layers.empty())
         return false;
     int start = 0;
     int end = -1;
     return resolveSimWindow(start, end) && frame >= start && frame <= end;
 }
 
-bool Director::livePhysicsFrame(int frame, int layerIndex, Frame& out) {
-    if (!livePhysicsEnabled || !isValidLayer(layerIndex) || !isInLivePhysicsWindow(frame) ||
-        !livePhysicsPreview.valid)
+bool PhysicsService::livePhysicsFrame(int frame, int layerIndex, Frame& out) {
+    if (!livePhysicsEnabled || !m_director.isValidLayer(layerIndex) ||
+        !isInLivePhysicsWindow(frame) || !livePhysicsPreview.valid)
         return false;
     const auto layer = livePhysicsPreview.layerFrames.find(layerIndex);
     if (layer == livePhysicsPreview.layerFrames.end())
@@ -68,8 +71,8 @@ bool Director::livePhysicsFrame(int frame, int layerIndex, Frame& out) {
     return true;
 }
 
-LivePhysicsBodyState Director::livePhysicsBodyState(int frame, int layerIndex,
-                                                    const Figure& figure) {
+LivePhysicsBodyState PhysicsService::livePhysicsBodyState(int frame, int layerIndex,
+                                                          const Figure& figure) {
     // Bodies exist once the rigid-body world is built; until then no figure
     // has a simulated state.
     Q_UNUSED(frame);
@@ -78,7 +81,7 @@ LivePhysicsBodyState Director::livePhysicsBodyState(int frame, int layerIndex,
     return {};
 }
 
-bool Director::applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate) {
+bool PhysicsService::applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate) {
     Q_UNUSED(rate);
     // The bodies are the layer's segments with dynamics on. The solver that
     // swings them joins with the physics engine; until then the step only
@@ -94,16 +97,17 @@ bool Director::applySegmentDynamics(Frame& frame, int frameNumber, int layerInde
     for (const auto& key : keys) {
         SegmentDynamicsState::Body& body = segmentDynamics.bodies[key];
         for (int f = std::max(body.lastSimulatedFrame + 1, 0); f < frameNumber; ++f)
-            getFrameAt(f, layerIndex, false);
+            m_director.frames().getFrameAt(f, layerIndex, false);
         body.lastSimulatedFrame = std::max(body.lastSimulatedFrame, frameNumber);
     }
     return false;
 }
 
-WindState Director::windAt(int frame) const {
-    const auto& keys = propKeyframes.windKeys;
+WindState PhysicsService::windAt(int frame) const {
+    const auto& keys = m_director.propKeyframes.windKeys;
     if (keys.empty())
-        return {staticWindAngle, staticWindStrength, staticWindTurbulence, 1};
+        return {m_director.staticWindAngle, m_director.staticWindStrength,
+                m_director.staticWindTurbulence, 1};
     auto key = keys.upper_bound(frame);
     key = key == keys.begin() ? key : std::prev(key);
     const WindKeyframe& from = key->second;
@@ -112,9 +116,10 @@ WindState Director::windAt(int frame) const {
     // Before the first key the wind holds it.
     if (from.tweenType == 0 || next == keys.end() || frame < key->first)
         return wind;
-    const Frame* layerKey = keyAt(layers, currentLayer, key->first);
-    const double p = getTweenProgress(next->first - key->first, frame - key->first, from.tweenType,
-                                      layerKey ? layerKey->tweenStepAmount : 1);
+    const Frame* layerKey = keyAt(m_director.layers, m_director.currentLayer, key->first);
+    const double p = m_director.frames().getTweenProgress(next->first - key->first,
+                                                          frame - key->first, from.tweenType,
+                                                          layerKey ? layerKey->tweenStepAmount : 1);
     wind.angle = lerpAngleShortest(from.angle, next->second.angle, p);
     wind.strength = lerp(from.strength, next->second.strength, p);
     wind.turbulence = lerp(from.turbulence, next->second.turbulence, p);

@@ -2,6 +2,9 @@
 
 #include "canvas/Viewer.h"
 #include "core/UnavailableCommand.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "physics/PhysicsService.h"
 
 #include <algorithm>
 #include <set>
@@ -10,10 +13,10 @@ namespace {
 
 // Adds the marker at the playhead, or takes it away, as one undo step.
 void togglePhysicsMarker(Director& director, std::set<int>& markers) {
-    const int frame = std::max(director.playhead, 0);
+    const int frame = std::max(director.playback().playhead, 0);
     if (!markers.erase(frame))
         markers.insert(frame);
-    director.invalidateLivePhysicsCache();
+    director.physics().invalidateLivePhysicsCache();
     if (director.viewer)
         director.viewer->update();
     director.markModified();
@@ -21,28 +24,30 @@ void togglePhysicsMarker(Director& director, std::set<int>& markers) {
 
 } // namespace
 
-void Director::setPhysicsStartMarker(bool) {
-    recordPropKeysAt(std::max(playhead, 0),
-                     [this] { togglePhysicsMarker(*this, propKeyframes.physicsStartMarkers); });
+void PhysicsService::setPhysicsStartMarker(bool) {
+    m_director.sceneKeys().recordPropKeysAt(std::max(m_director.playback().playhead, 0), [this] {
+        togglePhysicsMarker(m_director, m_director.propKeyframes.physicsStartMarkers);
+    });
 }
 
-void Director::setPhysicsEndMarker(bool) {
-    recordPropKeysAt(std::max(playhead, 0),
-                     [this] { togglePhysicsMarker(*this, propKeyframes.physicsEndMarkers); });
+void PhysicsService::setPhysicsEndMarker(bool) {
+    m_director.sceneKeys().recordPropKeysAt(std::max(m_director.playback().playhead, 0), [this] {
+        togglePhysicsMarker(m_director, m_director.propKeyframes.physicsEndMarkers);
+    });
 }
 
-void Director::toggleLiveDynamics(bool) {
+void PhysicsService::toggleLiveDynamics(bool) {
     setLiveDynamics(!liveDynamicsOn);
 }
 
-void Director::generatePhysicsFrames(bool) {
-    reportUnavailableCommand(*this, tr("Generate Physics Frames"));
+void PhysicsService::generatePhysicsFrames(bool) {
+    reportUnavailableCommand(m_director, tr("Generate Physics Frames"));
 }
 
-void Director::toggleLivePhysics(bool) {
-    reportUnavailableCommand(*this, tr("Live physics"));
+void PhysicsService::toggleLivePhysics(bool) {
+    reportUnavailableCommand(m_director, tr("Live physics"));
 }
 
-void Director::bakeLivePhysics(bool) {
-    reportUnavailableCommand(*this, tr("Bake Live Physics"));
+void PhysicsService::bakeLivePhysics(bool) {
+    reportUnavailableCommand(m_director, tr("Bake Live Physics"));
 }

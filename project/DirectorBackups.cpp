@@ -1,6 +1,8 @@
 #include "core/Director.h"
 
+#include "core/frames/PlaybackService.h"
 #include "project/Backups.h"
+#include "project/ProjectFileService.h"
 
 #include <QDir>
 #include <QTimer>
@@ -9,15 +11,15 @@ namespace {
 constexpr int keptBackups = 25;
 } // namespace
 
-void Director::pruneBackups() {
+void ProjectFileService::pruneBackups() {
     const QString folder = backupFolderPath();
     QDir().mkpath(folder);
     pruneBackupFolder(folder, keptBackups);
 }
 
-void Director::autosave() {
+void ProjectFileService::autosave() {
     // During playback the backup waits until playback ends.
-    if (playing) {
+    if (m_director.playback().playing) {
         pendingAutosave = true;
         return;
     }
@@ -35,7 +37,7 @@ void Director::autosave() {
     autosaveTimer->start();
 }
 
-void Director::recover(bool) {
+void ProjectFileService::recover(bool) {
     const QString folder = backupFolderPath();
     if (!QFileInfo(folder).isDir()) {
         ProjectPrompt prompt;

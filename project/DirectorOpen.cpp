@@ -1,16 +1,28 @@
 #include "core/Director.h"
 
-#include "core/DirectorWindow.h"
 #include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
 #include "core/ProjectPalette.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/LayerDrawings.h"
+#include "particles/ParticleSprites.h"
+#include "physics/PhysicsService.h"
 #include "project/Backups.h"
+#include "project/DamagedProjectFiles.h"
 #include "project/LayersXml.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
-#include "particles/ParticleSprites.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QCoreApplication>
@@ -45,7 +57,7 @@ std::unique_ptr<QDialog> showLoadingDialog(QWidget* parent) {
 void nameCharacterParts(Director& director) {
     for (Character& character : director.characters) {
         for (CharacterPart& part : character.parts) {
-            const int index = director.getGroupIndex(part.clipId);
+            const int index = director.clips().getGroupIndex(part.clipId);
             if (index < 0)
                 continue;
             Group& clip = director.groups[size_t(index)];
@@ -53,7 +65,7 @@ void nameCharacterParts(Director& director) {
             if (clip.name.trimmed().isEmpty() && !partName.isEmpty()) {
                 clip.name = partName;
             } else if (partName.isEmpty()) {
-                part.name = director.defaultPartName(clip);
+                part.name = director.clips().defaultPartName(clip);
                 if (clip.name.trimmed().isEmpty())
                     clip.name = part.name;
             }
@@ -63,8 +75,8 @@ void nameCharacterParts(Director& director) {
 
 } // namespace
 
-bool Director::maySetProjectAside() {
-    if (!modified)
+bool ProjectFileService::maySetProjectAside() {
+    if (!m_director.modified)
         return true;
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::SaveChanges;
@@ -81,18 +93,18 @@ bool Director::maySetProjectAside() {
     return false;
 }
 
-bool Director::openProject(const QString& givenPath) {
+bool ProjectFileService::openProject(const QString& givenPath) {
     if (refuseWhileSaving())
         return false;
-    if (playing)
-        stopPlaying();
+    if (m_director.playback().playing)
+        m_director.playback().stopPlaying();
     QString path = givenPath;
     if (!path.endsWith(QLatin1String(".vxproj"))) {
         ProjectPrompt prompt;
         prompt.kind = ProjectPrompt::OpenPath;
         prompt.title = tr("Open Project");
         prompt.filter = tr("Project Files (*.vxproj)");
-        prompt.folder = projectDialogFolder(lastSaveFolder);
+        prompt.folder = projectDialogFolder(m_director.toolSettings().lastSaveFolder);
         path = runProjectPrompt(prompt).path;
     }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -103,13 +115,13 @@ bool Director::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
         return false;
     }
-    updateSaveFolder(QFileInfo(path).absolutePath());
+    m_director.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
     if (path == projectPath)
         return false;
     if (!maySetProjectAside())
         return false;
 
-    std::unique_ptr<QDialog> loading = showLoadingDialog(mainWindow);
+    std::unique_ptr<QDialog> loading = showLoadingDialog(m_director.mainWindow);
     // Read into a state of its own: the open project stays as it is until
     // the whole file has been read.
     ProjectLoadState state;
@@ -122,107 +134,122 @@ bool Director::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
         return false;
     }
-    stopLiveDynamics();
+    m_director.physics().stopLiveDynamics();
+    const MissingAssets missing = state.missing;
     applyLoadedProject(state);
+    if (missing.any()) {
+        DamagedProjectFiles::instance().remember(path);
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Warning;
+        prompt.title = tr("Project Damaged");
+        prompt.text = tr("The project %1 is damaged. These media it uses could not be read "
+                         "and are left out:\n%2\n\nThe first save over the file keeps the "
+                         "damaged file beside it.")
+                          .arg(path, describeMissingAssets(missing));
+        runProjectPrompt(prompt);
+    } else {
+        DamagedProjectFiles::instance().forget(path);
+    }
 
     if (isInBackupFolder(path)) {
         // A recovered backup is a project not saved yet: its next Save asks
         // where, suggesting the name of the project it was made from.
         projectPath = projectPathForBackup(path, desktopFolder());
         savePathUnconfirmed = true;
-        modified = true;
+        m_director.modified = true;
     } else {
         projectPath = path;
         savePathUnconfirmed = false;
-        modified = false;
+        m_director.modified = false;
         addRecentFile(path);
     }
-    emit updateTitle();
+    emit m_director.updateTitle();
     return true;
 }
 
-void Director::applyLoadedProject(ProjectLoadState& state) {
-    clearSceneState(state.scene.width, state.scene.height);
-    currentKey = 0;
-    layers = std::move(state.layers);
-    applyLayerStaging(layers, state.staging);
-    for (size_t i = 0; i < layers.size(); ++i) {
-        fixLayerDrawings(layers[i]);
-        if (layers[i].name.isEmpty())
-            layers[i].name = tr("Layer %1").arg(i + 1);
+void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
+    m_director.clearSceneState(state.scene.width, state.scene.height);
+    m_director.playback().currentKey = 0;
+    m_director.layers = std::move(state.layers);
+    applyLayerStaging(m_director.layers, state.staging);
+    for (size_t i = 0; i < m_director.layers.size(); ++i) {
+        fixLayerDrawings(m_director.layers[i]);
+        if (m_director.layers[i].name.isEmpty())
+            m_director.layers[i].name = tr("Layer %1").arg(i + 1);
     }
-    markers = std::move(state.markers);
-    updateHasMarkers();
-    thumbnails.clear();
+    m_director.markers = std::move(state.markers);
+    m_director.markerCommands().updateHasMarkers();
+    m_director.thumbnails.clear();
     for (const auto& [frame, image] : state.thumbnails)
-        thumbnails[frame] = QPixmap::fromImage(image);
-    images = std::move(state.images);
-    imageGroups = std::move(state.imageGroups);
-    groups = std::move(state.clips);
-    clearGroupCache();
-    characters = std::move(state.characters);
-    activeCharacterId = characters.empty() ? -1 : characters.front().id;
-    nameCharacterParts(*this);
+        m_director.thumbnails[frame] = QPixmap::fromImage(image);
+    m_director.images = std::move(state.images);
+    m_director.imageGroups = std::move(state.imageGroups);
+    m_director.groups = std::move(state.clips);
+    m_director.clearGroupCache();
+    m_director.characters = std::move(state.characters);
+    m_director.activeCharacterId =
+        m_director.characters.empty() ? -1 : m_director.characters.front().id;
+    nameCharacterParts(m_director);
 
     if (state.paletteRead) {
         projectPalette() = state.palette;
-        emit projectPaletteChanged();
+        emit m_director.projectPaletteChanged();
     }
-    strokeBrushPresets = std::move(state.brushPresets);
-    embeddedStamps = std::move(state.embeddedStamps);
-    embeddedTextures = std::move(state.embeddedTextures);
+    m_director.strokeBrushPresets = std::move(state.brushPresets);
+    m_director.embeddedStamps = std::move(state.embeddedStamps);
+    m_director.embeddedTextures = std::move(state.embeddedTextures);
     StopMotionSession::instance()->setProjectSections(state.stopMotion);
     if (!state.libraryItem)
-        motionBindings = std::move(state.motionBindings);
-    soundClips = std::move(state.soundClips);
-    soundAssets = std::move(state.soundAssets);
-    propKeyframes = std::move(state.propKeyframes);
+        m_director.motion().motionBindings = std::move(state.motionBindings);
+    m_director.soundClips = std::move(state.soundClips);
+    m_director.soundAssets = std::move(state.soundAssets);
+    m_director.propKeyframes = std::move(state.propKeyframes);
     registerProjectSprites(state.particleSprites);
 
-    fps = projectFps = validFrameRate(state.scene.frameRate);
-    StopMotionHost::instance()->frameRate = fps;
-    emit updateFps(fps);
-    sceneWidth = state.scene.width;
-    sceneHeight = state.scene.height;
-    gravityAngle = state.scene.gravityAngle;
-    gravityStrength = state.scene.gravityStrength;
-    staticWindAngle = state.scene.windAngle;
-    staticWindStrength = state.scene.windStrength;
-    staticWindTurbulence = state.scene.windTurbulence;
-    explosions = std::move(state.scene.explosions);
-    nextExplosionId = state.scene.nextExplosionId;
-    ensureInitialBackgroundKey();
+    m_director.fps = m_director.projectFps = m_director.validFrameRate(state.scene.frameRate);
+    StopMotionHost::instance()->frameRate = m_director.fps;
+    emit m_director.updateFps(m_director.fps);
+    m_director.sceneWidth = state.scene.width;
+    m_director.sceneHeight = state.scene.height;
+    m_director.physics().gravityAngle = state.scene.gravityAngle;
+    m_director.physics().gravityStrength = state.scene.gravityStrength;
+    m_director.staticWindAngle = state.scene.windAngle;
+    m_director.staticWindStrength = state.scene.windStrength;
+    m_director.staticWindTurbulence = state.scene.windTurbulence;
+    m_director.explosions = std::move(state.scene.explosions);
+    m_director.nextExplosionId = state.scene.nextExplosionId;
+    m_director.frames().ensureInitialBackgroundKey();
     // A layer whose first key is not at frame 0 would show nothing before it.
-    ensureAllLayersStartKey();
+    m_director.keys().ensureAllLayersStartKey();
 
     // Figures are rebuilt, and frames without a stored thumbnail rendered.
-    for (int layer = 0; layer < int(layers.size()); ++layer) {
-        currentLayer = layer;
-        for (auto& [key, frame] : layers[size_t(layer)].frames) {
+    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
+        m_director.currentLayer = layer;
+        for (auto& [key, frame] : m_director.layers[size_t(layer)].frames) {
             std::vector<int> ids;
             for (const Figure& figure : frame.figures)
                 ids.push_back(figure.id);
             for (int id : ids)
-                buildFigure(frame, layer, id);
-            const auto stored = thumbnails.find(key);
-            if (stored == thumbnails.end() || stored->second.width() <= 0)
-                updateThumbnail(key);
+                m_director.buildFigure(frame, layer, id);
+            const auto stored = m_director.thumbnails.find(key);
+            if (stored == m_director.thumbnails.end() || stored->second.width() <= 0)
+                m_director.updateThumbnail(key);
         }
     }
-    currentLayer = 0;
-    for (int layer = 0; layer < int(layers.size()); ++layer) {
-        if (layers[size_t(layer)].visible) {
-            currentLayer = layer;
+    m_director.currentLayer = 0;
+    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
+        if (m_director.layers[size_t(layer)].visible) {
+            m_director.currentLayer = layer;
             break;
         }
     }
-    if (layers.size() >= 2 && layers[1].visible)
-        currentLayer = 1;
-    updateLayerButtons();
+    if (m_director.layers.size() >= 2 && m_director.layers[1].visible)
+        m_director.currentLayer = 1;
+    m_director.frames().updateLayerButtons();
 
     // Linked images load from their files; missing ones are named.
     QStringList missing;
-    for (Image& image : images) {
+    for (Image& image : m_director.images) {
         if (!image.linkedExternal)
             continue;
         image.clearEncodedData();
@@ -233,21 +260,22 @@ void Director::applyLoadedProject(ProjectLoadState& state) {
             missing.append(image.sourcePath);
         }
     }
-    markLinkedImagesDirty();
-    invalidateCaptureImages();
+    m_director.stopMotion().markLinkedImagesDirty();
+    m_director.stopMotion().invalidateCaptureImages();
 
-    const int lastIndex = std::max(getMaxKeyCount() - 1, 0);
-    selectedFrames = {keyAtIndex(currentLayer, lastIndex)};
-    setFrame(lastIndex, false);
+    const int lastIndex = std::max(m_director.frames().getMaxKeyCount() - 1, 0);
+    m_director.selection().selectedFrames = {
+        m_director.frames().keyAtIndex(m_director.currentLayer, lastIndex)};
+    m_director.playback().setFrame(lastIndex, false);
     Undo::instance()->clear();
-    if (viewer) {
-        viewer->sceneWidth = sceneWidth;
-        viewer->sceneHeight = sceneHeight;
-        viewer->resetSceneImage();
-        viewer->invalidateOnionSkins();
+    if (m_director.viewer) {
+        m_director.viewer->sceneWidth = m_director.sceneWidth;
+        m_director.viewer->sceneHeight = m_director.sceneHeight;
+        m_director.viewer->resetSceneImage();
+        m_director.viewer->invalidateOnionSkins();
     }
-    updateViewer(false);
-    refreshAfterSceneChange();
+    m_director.updateViewer(false);
+    m_director.refreshAfterSceneChange();
 
     if (!missing.isEmpty()) {
         ProjectPrompt prompt;

@@ -1,25 +1,26 @@
 #include "core/Director.h"
 
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
 #include "project/RecentFiles.h"
 #include "sound/ProjectSoundAssets.h"
 
-void Director::addRecentFile(const QString& path) {
+void ProjectFileService::addRecentFile(const QString& path) {
     recentFiles = withRecentFile(recentFiles, path);
     saveRecentFiles();
 }
 
-void Director::loadRecentFiles() {
+void ProjectFileService::loadRecentFiles() {
     recentFiles = readRecentFiles(recentFilesPath());
 }
 
-void Director::saveRecentFiles() const {
+void ProjectFileService::saveRecentFiles() const {
     writeRecentFiles(recentFilesPath(), recentFiles);
 }
 
-QByteArray Director::soundAssetBytes(const QString& key) const {
-    const auto found = soundAssets.find(key);
-    if (found != soundAssets.end())
+QByteArray ProjectFileService::soundAssetBytes(const QString& key) const {
+    const auto found = m_director.soundAssets.find(key);
+    if (found != m_director.soundAssets.end())
         return found->second;
     if (projectPath.isEmpty() || projectPath == QLatin1String("Untitled") || !isAssetKey(key))
         return {};

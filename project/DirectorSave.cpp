@@ -2,13 +2,22 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/ImportExportService.h"
 #include "core/ProjectPalette.h"
+#include "core/ToolSettingsService.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "io/AtomicFile.h"
+#include "particles/ParticleSprites.h"
+#include "physics/PhysicsService.h"
 #include "project/Backups.h"
+#include "project/DamagedProjectFiles.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
-#include "particles/ParticleSprites.h"
 #include "sound/ProjectSoundAssets.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -26,7 +35,6 @@ const QString kUntitled = QStringLiteral("Untitled");
 bool isUntitled(const QString& path) {
     return path.isEmpty() || path == kUntitled;
 }
-
 
 // The files of the user and project sprites the scene effects draw with, so
 // that the save thread never reads the sprite registry.
@@ -60,54 +68,56 @@ void takeEditedLayers(std::vector<Group>& clips, int clipId, const std::vector<L
 
 } // namespace
 
-const std::vector<Layer>& Director::topLevelLayers() const {
-    if (characterWorkspaceActive)
-        return characterLayersAside;
-    if (editingClip)
-        return sceneLayersAside;
-    return layers;
+const std::vector<Layer>& ProjectFileService::topLevelLayers() const {
+    if (m_director.clips().characterWorkspaceActive)
+        return m_director.clips().characterLayersAside;
+    if (m_director.clips().editingClip)
+        return m_director.clips().sceneLayersAside;
+    return m_director.layers;
 }
 
-ProjectPromptAnswer Director::runProjectPrompt(const ProjectPrompt& prompt) {
-    return m_projectPromptRunner ? m_projectPromptRunner(mainWindow, prompt)
-                                 : showProjectPrompt(mainWindow, prompt);
+ProjectPromptAnswer ProjectFileService::runProjectPrompt(const ProjectPrompt& prompt) {
+    return m_projectPromptRunner ? m_projectPromptRunner(m_director.mainWindow, prompt)
+                                 : showProjectPrompt(m_director.mainWindow, prompt);
 }
 
-void Director::setProjectPromptRunner(ProjectPromptRunner runner) {
+void ProjectFileService::setProjectPromptRunner(ProjectPromptRunner runner) {
     m_projectPromptRunner = std::move(runner);
 }
 
-QString Director::askProjectSavePath() {
+QString ProjectFileService::askProjectSavePath() {
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::SavePath;
     prompt.title = tr("Save Project");
     prompt.filter = tr("Project Files (*.vxproj)");
     // A recovered backup suggests the name of the project it was made from.
     prompt.folder = savePathUnconfirmed && !isUntitled(projectPath)
-                        ? QDir(projectDialogFolder(lastSaveFolder)).filePath(QFileInfo(projectPath).fileName())
-                        : projectDialogFolder(lastSaveFolder);
+                        ? QDir(projectDialogFolder(m_director.toolSettings().lastSaveFolder))
+                              .filePath(QFileInfo(projectPath).fileName())
+                        : projectDialogFolder(m_director.toolSettings().lastSaveFolder);
     QString path = runProjectPrompt(prompt).path;
     if (!path.isEmpty() && !path.endsWith(QLatin1String(".vxproj"), Qt::CaseInsensitive))
         path += QLatin1String(".vxproj");
     return path;
 }
 
-bool Director::refuseWhileSaving() {
+bool ProjectFileService::refuseWhileSaving() {
     if (!saveInProgress())
         return false;
-    emit transientStatusMessage(tr("Please wait until the project has been saved."), 4000);
+    emit m_director.transientStatusMessage(tr("Please wait until the project has been saved."),
+                                           4000);
     return true;
 }
 
-bool Director::save() {
+bool ProjectFileService::save() {
     if (refuseWhileSaving())
         return false;
     // The play loop turns the event loop until it ends, even once playback
     // was stopped: the save waits for its end.
-    if (playing || inPlayLoop) {
+    if (m_director.playback().playing || m_director.playback().inPlayLoop) {
         pendingSave = true;
         pendingSaveAs = false;
-        stopPlaying();
+        m_director.playback().stopPlaying();
         return false;
     }
     if (isUntitled(projectPath) || savePathUnconfirmed) {
@@ -120,13 +130,13 @@ bool Director::save() {
     return runUserSave(projectPath);
 }
 
-bool Director::saveAs() {
+bool ProjectFileService::saveAs() {
     if (refuseWhileSaving())
         return false;
-    if (playing || inPlayLoop) {
+    if (m_director.playback().playing || m_director.playback().inPlayLoop) {
         pendingSaveAs = true;
         pendingSave = false;
-        stopPlaying();
+        m_director.playback().stopPlaying();
         return false;
     }
     // Cancelled: nothing is saved, the project keeps its path.
@@ -138,8 +148,22 @@ bool Director::saveAs() {
     return runUserSave(projectPath);
 }
 
-bool Director::runUserSave(const QString& path) {
-    updateSaveFolder(QFileInfo(path).absolutePath());
+bool ProjectFileService::runUserSave(const QString& path) {
+    m_director.toolSettings().updateSaveFolder(QFileInfo(path).absolutePath());
+    QString keptAs;
+    QString problem;
+    if (!DamagedProjectFiles::instance().keepBeforeSave(path, &keptAs, &problem)) {
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Warning;
+        prompt.title = tr("Save Failed");
+        prompt.text =
+            tr("Could not write the project file:\n%1").arg(path) + QLatin1String("\n\n") + problem;
+        runProjectPrompt(prompt);
+        return false;
+    }
+    if (!keptAs.isEmpty())
+        emit m_director.transientStatusMessage(
+            tr("The damaged file was kept as %1").arg(QFileInfo(keptAs).fileName()), 6000);
     lastSaveOk = false;
     startSave(path, true, true);
     if (saveThread.joinable())
@@ -147,7 +171,7 @@ bool Director::runUserSave(const QString& path) {
     return waitForSave();
 }
 
-void Director::startSave(const QString& path, bool preview, bool userSave) {
+void ProjectFileService::startSave(const QString& path, bool preview, bool userSave) {
     if (saveThread.joinable())
         saveThread.join();
     auto snapshot = std::make_shared<SaveSnapshot>();
@@ -158,14 +182,14 @@ void Director::startSave(const QString& path, bool preview, bool userSave) {
     result.snapshot = std::move(snapshot);
     result.generation = ++saveGeneration;
     result.userSave = userSave;
-    result.editCount = editCount;
+    result.editCount = m_director.editCount;
     saving = true;
     if (userSave)
         userSaveGeneration = result.generation;
     SaveResult unstarted = result;
     unstarted.snapshot.reset();
     try {
-        saveThread = std::thread(saveThreadMain, this, std::move(result));
+        saveThread = std::thread(saveThreadMain, &m_director, std::move(result));
     } catch (const std::system_error& error) {
         // Reported like any failed write, through the same queued result.
         unstarted.error = QString::fromLocal8Bit(error.what());
@@ -174,47 +198,52 @@ void Director::startSave(const QString& path, bool preview, bool userSave) {
     }
 }
 
-void Director::prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Layer>& sourceLayers,
-                                   bool preview, const QString& path, bool prune,
-                                   const QList<QImage>* previewImages) {
+void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
+                                             const std::vector<Layer>& sourceLayers, bool preview,
+                                             const QString& path, bool prune,
+                                             const QList<QImage>* previewImages) {
     // Clips with what edits in progress hold, without closing the edits.
-    std::vector<Group> clips = groups;
-    for (const ClipEditContext& context : clipEditStack)
+    std::vector<Group> clips = m_director.groups;
+    for (const ClipEditContext& context : m_director.clips().clipEditStack)
         if (context.wasEditingClip)
             takeEditedLayers(clips, context.outerClipId, context.layers);
-    const bool editMode = characterWorkspaceActive || editingClip;
-    if (characterWorkspaceActive) {
-        for (const Character& character : characters)
-            if (character.id == activeCharacterId && activeCharacterPartIndex >= 0 &&
-                size_t(activeCharacterPartIndex) < character.parts.size())
-                takeEditedLayers(clips, character.parts[size_t(activeCharacterPartIndex)].clipId,
-                                 layers);
-    } else if (editingClip) {
-        takeEditedLayers(clips, editingClipId, layers);
+    const bool editMode =
+        m_director.clips().characterWorkspaceActive || m_director.clips().editingClip;
+    if (m_director.clips().characterWorkspaceActive) {
+        for (const Character& character : m_director.characters)
+            if (character.id == m_director.activeCharacterId &&
+                m_director.activeCharacterPartIndex >= 0 &&
+                size_t(m_director.activeCharacterPartIndex) < character.parts.size())
+                takeEditedLayers(
+                    clips, character.parts[size_t(m_director.activeCharacterPartIndex)].clipId,
+                    m_director.layers);
+    } else if (m_director.clips().editingClip) {
+        takeEditedLayers(clips, m_director.clips().editingClipId, m_director.layers);
     }
 
     snapshot.layers = sourceLayers;
-    snapshot.scene.frameRate = validFrameRate(fps);
+    snapshot.scene.frameRate = m_director.validFrameRate(m_director.fps);
     // While a clip is edited the canvas shows the clip's size; the scene's is kept aside.
-    const bool keptAside = editingClip && !clipEditStack.empty() &&
-                           clipEditStack.front().canvasSceneWidth > 0 &&
-                           clipEditStack.front().canvasSceneHeight > 0;
-    snapshot.scene.width = keptAside ? clipEditStack.front().canvasSceneWidth
-                           : viewer  ? viewer->sceneWidth
-                                     : sceneWidth;
-    snapshot.scene.height = keptAside ? clipEditStack.front().canvasSceneHeight
-                            : viewer  ? viewer->sceneHeight
-                                      : sceneHeight;
-    snapshot.scene.gravityAngle = gravityAngle;
-    snapshot.scene.gravityStrength = gravityStrength;
-    snapshot.scene.windAngle = staticWindAngle;
-    snapshot.scene.windStrength = staticWindStrength;
-    snapshot.scene.windTurbulence = staticWindTurbulence;
-    snapshot.scene.explosions = explosions;
-    snapshot.scene.nextExplosionId = nextExplosionId;
-    snapshot.soundClips = soundClips;
-    snapshot.propKeyframes = propKeyframes;
-    snapshot.particleSprites = particleSpritesOf(propKeyframes);
+    const bool keptAside = m_director.clips().editingClip &&
+                           !m_director.clips().clipEditStack.empty() &&
+                           m_director.clips().clipEditStack.front().canvasSceneWidth > 0 &&
+                           m_director.clips().clipEditStack.front().canvasSceneHeight > 0;
+    snapshot.scene.width = keptAside ? m_director.clips().clipEditStack.front().canvasSceneWidth
+                           : m_director.viewer ? m_director.viewer->sceneWidth
+                                               : m_director.sceneWidth;
+    snapshot.scene.height = keptAside ? m_director.clips().clipEditStack.front().canvasSceneHeight
+                            : m_director.viewer ? m_director.viewer->sceneHeight
+                                                : m_director.sceneHeight;
+    snapshot.scene.gravityAngle = m_director.physics().gravityAngle;
+    snapshot.scene.gravityStrength = m_director.physics().gravityStrength;
+    snapshot.scene.windAngle = m_director.staticWindAngle;
+    snapshot.scene.windStrength = m_director.staticWindStrength;
+    snapshot.scene.windTurbulence = m_director.staticWindTurbulence;
+    snapshot.scene.explosions = m_director.explosions;
+    snapshot.scene.nextExplosionId = m_director.nextExplosionId;
+    snapshot.soundClips = m_director.soundClips;
+    snapshot.propKeyframes = m_director.propKeyframes;
+    snapshot.particleSprites = particleSpritesOf(m_director.propKeyframes);
     const auto keepSound = [this, &snapshot](const QString& source) {
         if (!isProjectAssetRef(source))
             return;
@@ -223,37 +252,37 @@ void Director::prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Lay
         if (!bytes.isEmpty())
             snapshot.soundAssets[key] = bytes;
     };
-    for (const SoundClip& clip : soundClips.clips)
+    for (const SoundClip& clip : m_director.soundClips.clips)
         keepSound(clip.soundFile);
-    for (const auto& [frame, key] : propKeyframes.soundKeys)
+    for (const auto& [frame, key] : m_director.propKeyframes.soundKeys)
         keepSound(key.soundFile);
     snapshot.palette = projectPalette();
-    snapshot.markers = markers;
+    snapshot.markers = m_director.markers;
     if (!editMode)
-        for (const auto& [frame, pixmap] : thumbnails)
+        for (const auto& [frame, pixmap] : m_director.thumbnails)
             if (pixmap.width() > 0)
                 snapshot.thumbnails[frame] = pixmap.toImage();
     snapshot.preview = preview;
 
     if (prune) {
-        snapshot.imageGroups = imageGroupsInUse(clips);
-        snapshot.images = imagesInUse(snapshot.imageGroups);
-        clips = clipsInUse(clips);
+        snapshot.imageGroups = m_director.clips().imageGroupsInUse(clips);
+        snapshot.images = m_director.clips().imagesInUse(snapshot.imageGroups);
+        clips = m_director.clips().clipsInUse(clips);
     } else {
-        snapshot.imageGroups = imageGroups;
-        snapshot.images = images;
+        snapshot.imageGroups = m_director.imageGroups;
+        snapshot.images = m_director.images;
     }
     for (Image& image : snapshot.images)
         image.clearPixmaps();
     snapshot.clips = std::move(clips);
-    snapshot.characters = characters;
-    snapshot.brushPresets = strokeBrushPresets;
-    snapshot.embeddedStamps = embeddedStamps;
-    snapshot.embeddedTextures = embeddedTextures;
+    snapshot.characters = m_director.characters;
+    snapshot.brushPresets = m_director.strokeBrushPresets;
+    snapshot.embeddedStamps = m_director.embeddedStamps;
+    snapshot.embeddedTextures = m_director.embeddedTextures;
     snapshot.stopMotion = StopMotionSession::instance()->projectSections();
-    snapshot.motionBindings = motionBindings;
+    snapshot.motionBindings = m_director.motion().motionBindings;
 
-    const auto cover = snapshot.thumbnails.find(currentKey);
+    const auto cover = snapshot.thumbnails.find(m_director.playback().currentKey);
     if (cover != snapshot.thumbnails.end())
         snapshot.cover = cover->second;
     else if (!snapshot.thumbnails.empty())
@@ -267,7 +296,7 @@ void Director::prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Lay
     snapshot.savePath = path.isEmpty() ? projectPath : path;
 }
 
-std::vector<int> Director::previewReelFrames(int totalFrames) {
+std::vector<int> ProjectFileService::previewReelFrames(int totalFrames) {
     std::vector<int> frames;
     const int count = std::min(totalFrames, 10);
     for (int i = 0; i < count; ++i)
@@ -275,12 +304,13 @@ std::vector<int> Director::previewReelFrames(int totalFrames) {
     return frames;
 }
 
-QList<QImage> Director::buildPreviewReel(const std::map<int, QImage>& stored) {
+QList<QImage> ProjectFileService::buildPreviewReel(const std::map<int, QImage>& stored) {
     QList<QImage> reel;
-    for (int frame : previewReelFrames(getTotalFrames())) {
+    for (int frame : previewReelFrames(m_director.frames().getTotalFrames())) {
         const auto found = stored.find(frame);
-        const QImage picture =
-            found != stored.end() ? found->second : renderFrameThumbnail(frame).toImage();
+        const QImage picture = found != stored.end()
+                                   ? found->second
+                                   : m_director.exports().renderFrameThumbnail(frame).toImage();
         // The reel is read up to its first missing picture: leave no gaps.
         if (!picture.isNull())
             reel.append(picture);
@@ -288,8 +318,9 @@ QList<QImage> Director::buildPreviewReel(const std::map<int, QImage>& stored) {
     return reel;
 }
 
-bool Director::saveToFile(const std::vector<Layer>& sourceLayers, bool preview, const QString& path,
-                          bool prune, const QList<QImage>* previewImages) {
+bool ProjectFileService::saveToFile(const std::vector<Layer>& sourceLayers, bool preview,
+                                    const QString& path, bool prune,
+                                    const QList<QImage>* previewImages) {
     SaveSnapshot snapshot;
     prepareSaveSnapshot(snapshot, sourceLayers, preview, path, prune, previewImages);
     const bool container = snapshot.savePath.endsWith(QLatin1String(".vxproj")) ||
@@ -299,7 +330,7 @@ bool Director::saveToFile(const std::vector<Layer>& sourceLayers, bool preview, 
     return writeFileAtomically(snapshot.savePath, bytes);
 }
 
-void Director::onSaveFinished(SaveResult& result) {
+void ProjectFileService::onSaveFinished(SaveResult& result) {
     result.snapshot.reset();
     if (result.generation == saveGeneration)
         saving = false;
@@ -313,11 +344,12 @@ void Director::onSaveFinished(SaveResult& result) {
     lastSaveOk = result.written;
     if (result.written) {
         // Edits made while the file was written are not in it.
-        if (editCount == result.editCount)
-            modified = false;
+        if (m_director.editCount == result.editCount)
+            m_director.modified = false;
         addRecentFile(result.path);
-        emit updateTitle();
-        emit transientStatusMessage(tr("Saved %1").arg(QFileInfo(result.path).fileName()), 4000);
+        emit m_director.updateTitle();
+        emit m_director.transientStatusMessage(
+            tr("Saved %1").arg(QFileInfo(result.path).fileName()), 4000);
     } else {
         ProjectPrompt prompt;
         prompt.kind = ProjectPrompt::Warning;
@@ -330,7 +362,7 @@ void Director::onSaveFinished(SaveResult& result) {
     userSaveGeneration = 0;
 }
 
-bool Director::waitForSave() {
+bool ProjectFileService::waitForSave() {
     while (userSaveGeneration != 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return lastSaveOk;

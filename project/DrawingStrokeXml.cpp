@@ -47,46 +47,105 @@ void writeCubicXml(QXmlStreamWriter& writer, const QString& name, const ThickCub
     writer.writeEndElement();
 }
 
+// A cubic's children. Names are told apart before the text is read: the
+// reader's name view lasts only until it moves on.
+enum class CubicChild {
+    P0X,
+    P0Y,
+    Cp1X,
+    Cp1Y,
+    Cp2X,
+    Cp2Y,
+    P3X,
+    P3Y,
+    Pressure0,
+    PressureCp1,
+    PressureCp2,
+    Pressure1,
+    CornerP0,
+    CornerP3,
+    Other
+};
+
+CubicChild cubicChild(QStringView name) {
+    static const std::pair<QLatin1String, CubicChild> children[] = {
+        {QLatin1String("P0X"), CubicChild::P0X},
+        {QLatin1String("P0Y"), CubicChild::P0Y},
+        {QLatin1String("CP1X"), CubicChild::Cp1X},
+        {QLatin1String("CP1Y"), CubicChild::Cp1Y},
+        {QLatin1String("CP2X"), CubicChild::Cp2X},
+        {QLatin1String("CP2Y"), CubicChild::Cp2Y},
+        {QLatin1String("P3X"), CubicChild::P3X},
+        {QLatin1String("P3Y"), CubicChild::P3Y},
+        {QLatin1String("Pressure0"), CubicChild::Pressure0},
+        {QLatin1String("PressureCp1"), CubicChild::PressureCp1},
+        {QLatin1String("PressureCp2"), CubicChild::PressureCp2},
+        {QLatin1String("Pressure1"), CubicChild::Pressure1},
+        {QLatin1String("CornerP0"), CubicChild::CornerP0},
+        {QLatin1String("CornerP3"), CubicChild::CornerP3},
+    };
+    for (const auto& [childName, child] : children) {
+        if (name == childName)
+            return child;
+    }
+    return CubicChild::Other;
+}
+
 ThickCubic readCubicXml(QXmlStreamReader& reader, bool withPressures) {
     ThickCubic cubic;
     bool hasCp1 = false;
     bool hasCp2 = false;
+    TextBuffer buffer;
     while (reader.readNextStartElement()) {
-        const QString name = reader.name().toString();
-        const QString value = text(reader);
-        const double number = toReal(value);
-        if (name == QLatin1String("P0X"))
-            cubic.p0.setX(number);
-        else if (name == QLatin1String("P0Y"))
-            cubic.p0.setY(number);
-        else if (name == QLatin1String("CP1X"))
-            cubic.cp1.setX(number);
-        else if (name == QLatin1String("CP1Y"))
-            cubic.cp1.setY(number);
-        else if (name == QLatin1String("CP2X"))
-            cubic.cp2.setX(number);
-        else if (name == QLatin1String("CP2Y"))
-            cubic.cp2.setY(number);
-        else if (name == QLatin1String("P3X"))
-            cubic.p3.setX(number);
-        else if (name == QLatin1String("P3Y"))
-            cubic.p3.setY(number);
-        else if (!withPressures)
-            continue;
-        else if (name == QLatin1String("Pressure0"))
-            cubic.pressure0 = number;
-        else if (name == QLatin1String("PressureCp1")) {
-            cubic.pressureCp1 = number;
-            hasCp1 = true;
-        } else if (name == QLatin1String("PressureCp2")) {
-            cubic.pressureCp2 = number;
-            hasCp2 = true;
-        } else if (name == QLatin1String("Pressure1"))
-            cubic.pressure1 = number;
-        else if (name == QLatin1String("CornerP0"))
-            cubic.cornerP0 = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-        else if (name == QLatin1String("CornerP3"))
-            cubic.cornerP3 = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        const CubicChild child = cubicChild(reader.name());
+        const QStringView value = readText(reader, buffer);
+        const auto number = [value] { return toReal(value); };
+        switch (child) {
+        case CubicChild::P0X:
+            cubic.p0.setX(number());
+            break;
+        case CubicChild::P0Y:
+            cubic.p0.setY(number());
+            break;
+        case CubicChild::Cp1X:
+            cubic.cp1.setX(number());
+            break;
+        case CubicChild::Cp1Y:
+            cubic.cp1.setY(number());
+            break;
+        case CubicChild::Cp2X:
+            cubic.cp2.setX(number());
+            break;
+        case CubicChild::Cp2Y:
+            cubic.cp2.setY(number());
+            break;
+        case CubicChild::P3X:
+            cubic.p3.setX(number());
+            break;
+        case CubicChild::P3Y:
+            cubic.p3.setY(number());
+            break;
+        case CubicChild::Other:
+            break;
+        default:
+            if (!withPressures)
+                break;
+            if (child == CubicChild::Pressure0) {
+                cubic.pressure0 = number();
+            } else if (child == CubicChild::PressureCp1) {
+                cubic.pressureCp1 = number();
+                hasCp1 = true;
+            } else if (child == CubicChild::PressureCp2) {
+                cubic.pressureCp2 = number();
+                hasCp2 = true;
+            } else if (child == CubicChild::Pressure1) {
+                cubic.pressure1 = number();
+            } else {
+                const bool on = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                (child == CubicChild::CornerP0 ? cubic.cornerP0 : cubic.cornerP3) = on;
+            }
+            break;
+        }
     }
     // Control pressures missing from older files lie on the line between the ends.
     const double span = cubic.pressure1 - cubic.pressure0;

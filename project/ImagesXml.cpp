@@ -36,7 +36,8 @@ void readImageGroup(QXmlStreamReader& reader, ImageGroup& group) {
     }
 }
 
-void readImage(QXmlStreamReader& reader, const AssetMap& assets, Image& image) {
+void readImage(QXmlStreamReader& reader, const AssetMap& assets, Image& image,
+               MissingAssets* missing) {
     while (reader.readNextStartElement()) {
         const QStringView name = reader.name();
         if (name == QLatin1String("ImagePath")) {
@@ -48,8 +49,11 @@ void readImage(QXmlStreamReader& reader, const AssetMap& assets, Image& image) {
         } else if (name == QLatin1String("ImageHash")) {
             const QString key = XmlValues::text(reader).trimmed();
             const auto found = assets.find(key);
-            if (found == assets.end())
+            if (found == assets.end()) {
+                if (missing && isAssetKey(key))
+                    missing->images.insert(key);
                 continue;
+            }
             image.encodedData = found->second.toBase64();
             image.hash = key;
             image.decodePixmap();
@@ -124,14 +128,15 @@ void writeImagesXml(QXmlStreamWriter& writer, const std::vector<Image>& images,
     writer.writeEndElement();
 }
 
-void readImagesXml(QXmlStreamReader& reader, const AssetMap& assets, std::vector<Image>& images) {
+void readImagesXml(QXmlStreamReader& reader, const AssetMap& assets, std::vector<Image>& images,
+                   MissingAssets* missing) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kImagePrefix)) {
             reader.skipCurrentElement();
             continue;
         }
         Image image;
-        readImage(reader, assets, image);
+        readImage(reader, assets, image, missing);
         images.push_back(image);
     }
 }

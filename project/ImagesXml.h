@@ -19,5 +19,7 @@ void readImageGroupsXml(QXmlStreamReader& reader, std::vector<ImageGroup>& group
 // Linked images carry no bytes; captured ones without bytes only their name.
 void writeImagesXml(QXmlStreamWriter& writer, const std::vector<Image>& images,
                     AssetMap* assets);
-// Appends the images of the element; bytes by key come from `assets`.
-void readImagesXml(QXmlStreamReader& reader, const AssetMap& assets, std::vector<Image>& images);
+// Appends the images of the element; bytes by key come from `assets`, and
+// keys it lacks are counted in `missing`.
+void readImagesXml(QXmlStreamReader& reader, const AssetMap& assets, std::vector<Image>& images,
+                   MissingAssets* missing = nullptr);

@@ -7,9 +7,7 @@
 #include "project/XmlValues.h"
 #include "geometry/Utilities.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -70,11 +68,11 @@ void readLegacyFrame(QXmlStreamReader& reader, ProjectLoadState& state, bool cli
         const QString childName = name.toString();
         const QString value = text(reader);
         if (childName == QLatin1String("Thumbnail")) {
-            thumbnail = decodeProjectImage(QByteArray::fromBase64(value.toLatin1()));
+            thumbnail = state.thumbnailDecoder.decode(QByteArray::fromBase64(value.toLatin1()));
         } else if (childName == QLatin1String("ThumbnailHash")) {
             const auto found = state.assets.find(value.trimmed());
             if (found != state.assets.end())
-                thumbnail = decodeProjectImage(found->second);
+                thumbnail = state.thumbnailDecoder.decode(found->second);
         } else if (childName == QLatin1String("TweenType")) {
             tweenType = toInt(value);
         } else if (childName == QLatin1String("TweenStepAmount")) {
@@ -130,14 +128,4 @@ void readLegacyFramesXml(QXmlStreamReader& reader, ProjectLoadState& state, bool
         if (reader.hasError())
             return;
     }
-}
-
-QImage decodeProjectImage(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(256); // megabytes: far beyond any thumbnail or picture
-    return reader.read();
 }

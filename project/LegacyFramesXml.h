@@ -14,6 +14,3 @@ struct ProjectLoadState;
 // marker. Frames land at keys 0, 1, 2 … in document order; in clip mode the
 // first layer's content of each frame goes to the state's legacy frame list.
 void readLegacyFramesXml(QXmlStreamReader& reader, ProjectLoadState& state, bool clipMode);
-
-// An image file's picture, refused beyond a fixed pixel budget.
-QImage decodeProjectImage(const QByteArray& bytes);

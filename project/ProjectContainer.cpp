@@ -1,5 +1,7 @@
 #include "project/ProjectContainer.h"
 
+#include "project/SceneBodyDevice.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -55,6 +57,15 @@ bool readIndexString(QDataStream& in, QString& out) {
     return true;
 }
 
+// The entry's bytes as stored; empty when they do not lie inside the device.
+QByteArray readEntryBytes(QIODevice& device, const ProjectIndexEntry& entry) {
+    if (entry.offset < 0 || entry.size < 0 || entry.offset > device.size() ||
+        entry.size > device.size() - entry.offset || !device.seek(entry.offset))
+        return {};
+    const QByteArray bytes = device.read(entry.size);
+    return bytes.size() == entry.size ? bytes : QByteArray();
+}
+
 bool isUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes); // decoding happens on conversion
@@ -68,29 +79,9 @@ QByteArray compressSceneBody(const QByteArray& body) {
 }
 
 QByteArray inflateSceneBody(const QByteArray& compressed, qint64 limit) {
-    if (compressed.size() < 4)
-        return {};
-    const auto* data = reinterpret_cast<const uchar*>(compressed.constData());
-    const quint32 stated = (quint32(data[0]) << 24) | (quint32(data[1]) << 16) |
-                           (quint32(data[2]) << 8) | quint32(data[3]);
-    if (qint64(stated) > limit)
-        return {};
-    // One byte more than stated: a stream that says more fills it and fails.
-    QByteArray out(qsizetype(stated) + 1, Qt::Uninitialized);
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return {};
-    stream.next_in = const_cast<Bytef*>(data + 4);
-    stream.avail_in = uInt(compressed.size() - 4);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    int result = Z_OK;
-    while (result == Z_OK)
-        result = inflate(&stream, Z_FINISH);
-    const bool complete = result == Z_STREAM_END && stream.total_out == stated;
-    inflateEnd(&stream);
-    out.resize(qsizetype(stated));
-    return complete ? out : QByteArray();
+    SceneBodyDevice body(compressed, limit);
+    const QByteArray out = body.readAll();
+    return body.failed() ? QByteArray() : out;
 }
 
 QByteArray writeProjectContainer(const QList<ProjectEntry>& entries) {
@@ -159,20 +150,14 @@ bool readProjectIndex(QIODevice& device, QList<ProjectIndexEntry>& entries) {
 }
 
 QByteArray readProjectEntry(QIODevice& device, const ProjectIndexEntry& entry) {
-    if (entry.offset < 0 || entry.size < 0 || entry.offset > device.size() ||
-        entry.size > device.size() - entry.offset || !device.seek(entry.offset))
-        return {};
-    const QByteArray bytes = device.read(entry.size);
-    if (bytes.size() != entry.size)
-        return {};
+    const QByteArray bytes = readEntryBytes(device, entry);
     return entry.compressed ? inflateSceneBody(bytes) : bytes;
 }
 
-QByteArray readProjectSceneBytes(QIODevice& device, AssetMap* assets) {
+std::unique_ptr<SceneBodyDevice> openProjectSceneBody(QIODevice& device, AssetMap* assets) {
     QList<ProjectIndexEntry> entries;
     if (readProjectIndex(device, entries)) {
         const ProjectIndexEntry* scene = findEntry(entries, kSceneEntry);
-        const QByteArray body = scene ? readProjectEntry(device, *scene) : QByteArray();
         if (assets) {
             for (const ProjectIndexEntry& entry : entries) {
                 // Only content-addressed media enter the map: a key is 40
@@ -187,15 +172,30 @@ QByteArray readProjectSceneBytes(QIODevice& device, AssetMap* assets) {
                     (*assets)[key] = bytes;
             }
         }
-        return body;
+        if (!scene)
+            return nullptr;
+        QByteArray bytes = readEntryBytes(device, *scene);
+        if (!scene->compressed)
+            return std::make_unique<SceneBodyDevice>(std::move(bytes));
+        return std::make_unique<SceneBodyDevice>(std::move(bytes),
+                                                 ProjectContainerLimits::maxSceneBytes);
     }
     // A plain body is read whole; anything larger than a body may be is refused.
     if (!device.seek(0) || device.size() > ProjectContainerLimits::maxSceneBytes)
-        return {};
-    const QByteArray whole = device.readAll();
+        return nullptr;
+    QByteArray whole = device.readAll();
     if (isUtf8(whole))
-        return whole;
-    return inflateSceneBody(whole);
+        return std::make_unique<SceneBodyDevice>(std::move(whole));
+    return std::make_unique<SceneBodyDevice>(std::move(whole),
+                                             ProjectContainerLimits::maxSceneBytes);
+}
+
+QByteArray readProjectSceneBytes(QIODevice& device, AssetMap* assets) {
+    const std::unique_ptr<SceneBodyDevice> body = openProjectSceneBody(device, assets);
+    if (!body)
+        return {};
+    const QByteArray bytes = body->readAll();
+    return body->failed() ? QByteArray() : bytes;
 }
 
 QByteArray readProjectSceneBytes(const QString& path, AssetMap* assets) {
@@ -255,9 +255,14 @@ QString readProjectAssetBase64(const QString& path, const QString& key) {
 }
 
 bool isValidProjectFile(const QString& path) {
-    const QByteArray body = readProjectSceneBytes(path);
-    if (body.isEmpty())
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    QXmlStreamReader reader(body);
-    return reader.readNextStartElement() && reader.name() == QLatin1String("body");
+    // Only the body's start is inflated.
+    const std::unique_ptr<SceneBodyDevice> body = openProjectSceneBody(file);
+    if (!body)
+        return false;
+    QXmlStreamReader reader(body.get());
+    return reader.readNextStartElement() && reader.name() == QLatin1String("body") &&
+           !body->failed();
 }

@@ -8,7 +8,10 @@
 
 #include "assets/ProjectAssets.h"
 
+#include <memory>
+
 class QIODevice;
+class SceneBodyDevice;
 
 // An entry to be written into a container.
 struct ProjectEntry {
@@ -38,8 +41,8 @@ constexpr int maxEntryNameChars = 4096;
 QByteArray writeProjectContainer(const QList<ProjectEntry>& entries);
 // The scene body in the compressed form the container stores.
 QByteArray compressSceneBody(const QByteArray& body);
-// Inflates the compressed form, refusing a stated size above the limit;
-// empty on any failure.
+// Inflates the compressed form, refusing a stated size above the limit or
+// beyond what the compressed bytes can give; empty on any failure.
 QByteArray inflateSceneBody(const QByteArray& compressed,
                             qint64 limit = ProjectContainerLimits::maxSceneBytes);
 
@@ -49,10 +52,14 @@ bool readProjectIndex(QIODevice& device, QList<ProjectIndexEntry>& entries);
 // The entry's bytes, inflated when flagged; empty on failure.
 QByteArray readProjectEntry(QIODevice& device, const ProjectIndexEntry& entry);
 
-// The XML body of a container, of a plain XML file or of a compressed body.
-// With `assets`, the container's asset entries go into it by key; entries
-// whose names are neither "scene", "cover", "previewReel/<n>" nor
-// "asset/<key>" with a key matching the bytes are left out.
+// The XML body of a container, of a plain XML file or of a compressed body,
+// to be read as it is inflated; null when the file holds none. With
+// `assets`, the container's asset entries go into it by key; entries whose
+// names are neither "scene", "cover", "previewReel/<n>" nor "asset/<key>"
+// with a key matching the bytes are left out.
+std::unique_ptr<SceneBodyDevice> openProjectSceneBody(QIODevice& device,
+                                                      AssetMap* assets = nullptr);
+// The same body read whole; empty on failure.
 QByteArray readProjectSceneBytes(const QString& path, AssetMap* assets = nullptr);
 QByteArray readProjectSceneBytes(QIODevice& device, AssetMap* assets = nullptr);
 QPixmap readProjectCover(const QString& path);

@@ -15,6 +15,7 @@
 #include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
 #include "project/SceneInfoXml.h"
+#include "project/ThumbnailDecoder.h"
 #include "stopmotion/StopMotionSections.h"
 
 #include <QColor>
@@ -52,6 +53,7 @@ struct ProjectLoadState {
     // Thumbnails and markers by frame (also from older frame-major bodies),
     // and for older clips the frames of the clip's one layer.
     std::map<int, QImage> thumbnails;
+    ThumbnailDecoder thumbnailDecoder;
     std::map<int, QColor> markers;
     std::vector<Frame> legacyFrames;
     std::vector<ImageGroup> imageGroups;
@@ -62,6 +64,8 @@ struct ProjectLoadState {
     AssetMap assets;
     // Embedded sound files ("RIFF" data) by key.
     AssetMap soundAssets;
+    // Media the body names that the file does not hold.
+    MissingAssets missing;
     // Why the read failed; empty on success.
     QString error;
 };

@@ -1,6 +1,7 @@
 #include "project/ProjectSaveThread.h"
 
 #include "io/AtomicFile.h"
+#include "project/ProjectFileService.h"
 
 #include "core/Director.h"
 #include "project/SaveSnapshot.h"
@@ -33,6 +34,9 @@ void saveThreadMain(Director* director, SaveResult result) {
     }
     result.written = writeFileAtomically(result.path, bytes, &result.error, halfway);
     QMetaObject::invokeMethod(
-        director, [director, result = std::move(result)]() mutable { director->onSaveFinished(result); },
+        director,
+        [director, result = std::move(result)]() mutable {
+            director->projectFiles().onSaveFinished(result);
+        },
         Qt::QueuedConnection);
 }

@@ -11,6 +11,7 @@
 #include "project/PropKeyframesXml.h"
 #include "project/SaveSnapshot.h"
 #include "geometry/Utilities.h"
+#include "project/SceneBodyDevice.h"
 #include "project/SoundClipsXml.h"
 #include "project/ThumbnailsXml.h"
 #include "sound/ProjectSoundAssets.h"
@@ -74,27 +75,28 @@ void readSection(QXmlStreamReader& reader, ProjectLoadState& state) {
     else if (name == QLatin1String("Layers"))
         readLayersXml(reader, state.layers, state.staging, &Utilities::instance());
     else if (name == QLatin1String("EmbeddedStamps"))
-        readEmbeddedStampsXml(state.embeddedStamps, reader, state.assets);
+        readEmbeddedStampsXml(state.embeddedStamps, reader, state.assets, &state.missing);
     else if (name == QLatin1String("EmbeddedTextures"))
-        readEmbeddedTexturesXml(state.embeddedTextures, reader, state.assets);
+        readEmbeddedTexturesXml(state.embeddedTextures, reader, state.assets, &state.missing);
     else if (name == QLatin1String("ProjectPalette"))
         readPalette(reader, state);
     else if (name == QLatin1String("StrokeBrushPresets"))
         readStrokeBrushPresetsXml(state.brushPresets, reader);
     else if (name == QLatin1String("PropKeyframes")) {
         state.propKeyframes.clear();
-        readPropKeyframesXml(reader, state.propKeyframes, {&state.assets, &state.particleSprites});
+        readPropKeyframesXml(reader, state.propKeyframes,
+                             {&state.assets, &state.particleSprites, &state.missing});
     }
     else if (name == QLatin1String("SoundClips"))
         readSoundClipsXml(reader, state.soundClips);
     else if (name == QLatin1String("TimelineMarkers"))
         readTimelineMarkersXml(reader, state.markers);
     else if (name == QLatin1String("Thumbnails"))
-        readThumbnailsXml(reader, state.assets, state.thumbnails);
+        readThumbnailsXml(reader, state.assets, state.thumbnails, state.thumbnailDecoder);
     else if (name == QLatin1String("ImageGroups"))
         readImageGroupsXml(reader, state.imageGroups);
     else if (name == QLatin1String("Images"))
-        readImagesXml(reader, state.assets, state.images);
+        readImagesXml(reader, state.assets, state.images, &state.missing);
     else if (name == QLatin1String("Groups"))
         readClipsXml(reader, state, state.clips);
     else if (name == QLatin1String("Characters"))
@@ -166,12 +168,20 @@ QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets) {
 }
 
 bool readSceneBodyXml(const QByteArray& body, ProjectLoadState& state) {
-    if (body.trimmed().isEmpty()) {
-        state.error = tr("The project body is empty.");
-        return false;
-    }
-    QXmlStreamReader reader(body);
+    QBuffer device;
+    device.setData(body);
+    device.open(QIODevice::ReadOnly);
+    return readSceneBodyXml(device, state);
+}
+
+bool readSceneBodyXml(QIODevice& body, ProjectLoadState& state) {
+    QXmlStreamReader reader(&body);
     if (!reader.readNextStartElement()) {
+        // Nothing but blanks (or a declaration) before the data ended.
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            state.error = tr("The project body is empty.");
+            return false;
+        }
         state.error = tr("The project body is not valid XML: %1 (line %2).")
                           .arg(reader.errorString())
                           .arg(reader.lineNumber());
@@ -198,6 +208,8 @@ bool readSceneBodyXml(const QByteArray& body, ProjectLoadState& state) {
         const auto found = state.assets.find(projectAssetKey(source));
         if (found != state.assets.end())
             state.soundAssets[found->first] = found->second;
+        else if (isProjectAssetRef(source))
+            state.missing.sounds.insert(projectAssetKey(source));
     };
     for (const SoundClip& clip : state.soundClips.clips)
         keepSound(clip.soundFile);
@@ -223,12 +235,37 @@ bool loadProjectFile(const QString& path, ProjectLoadState& state) {
 
 bool loadProjectData(QIODevice& device, const QString& path, ProjectLoadState& state) {
     state = ProjectLoadState(path);
-    const QByteArray body = readProjectSceneBytes(device, &state.assets);
-    if (body.isEmpty()) {
+    const std::unique_ptr<SceneBodyDevice> body = openProjectSceneBody(device, &state.assets);
+    if (!body || body->failed()) {
+        state.assets.clear();
         state.error = tr("The file is not a project or is damaged.");
         return false;
     }
-    return readSceneBodyXml(body, state);
+    const bool read = readSceneBodyXml(*body, state);
+    // The reader stops at the root's end: the rest must inflate whole too,
+    // since a body cut short or running past its size may end in whole XML.
+    char rest[4096];
+    while (body->read(rest, sizeof rest) > 0) {
+    }
+    if (body->failed()) {
+        state.error = tr("The project body is damaged.");
+        return false;
+    }
+    return read;
+}
+
+QString describeMissingAssets(const MissingAssets& missing) {
+    QStringList parts;
+    const auto count = [&parts](const std::set<QString>& keys, const char* one, const char* many) {
+        if (!keys.empty())
+            parts.append(keys.size() == 1 ? tr(one) : tr(many).arg(keys.size()));
+    };
+    count(missing.images, "1 image", "%1 images");
+    count(missing.sounds, "1 sound", "%1 sounds");
+    count(missing.sprites, "1 particle sprite", "%1 particle sprites");
+    count(missing.stamps, "1 stamp", "%1 stamps");
+    count(missing.textures, "1 texture", "%1 textures");
+    return parts.join(QLatin1String(", "));
 }
 
 QByteArray buildProjectContainer(const SaveSnapshot& snapshot) {

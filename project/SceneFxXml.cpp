@@ -601,9 +601,12 @@ SceneFx readSceneFxXml(QXmlStreamReader& reader, const SceneFxReadContext& conte
             fx.emitterArea = parseEmitterAreaKeys(value);
         else if (name == QLatin1String("ParticleSpriteAsset")) {
             // Only a real asset key names an asset; anything else is ignored.
-            if (context.assets && isAssetKey(value))
+            if (context.assets && isAssetKey(value)) {
                 if (const auto asset = context.assets->find(value); asset != context.assets->end())
                     spriteBytes = asset->second;
+                else if (context.missing)
+                    context.missing->sprites.insert(value);
+            }
         } else if (name == QLatin1String("ParticleSpriteData")) {
             if (value.size() <= kMaxSpriteBase64)
                 spriteBytes = QByteArray::fromBase64(value.toLatin1());

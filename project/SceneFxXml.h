@@ -23,6 +23,8 @@ using ParticleSpriteBlobs = std::map<QString, QByteArray>;
 struct SceneFxReadContext {
     const AssetMap* assets = nullptr;
     ParticleSpriteMap* sprites = nullptr;
+    // Counts sprite keys the media lack.
+    MissingAssets* missing = nullptr;
 };
 
 // Text of an emitter's keyed position: "frame,x,y,x2,y2" joined by ";".

@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -126,10 +127,10 @@ bool readSceneInfoChildXml(QXmlStreamReader& reader, SceneSettings& s) {
         s.frameRate = toInt(value);
         break;
     case 1:
-        s.width = toInt(value);
+        s.width = std::clamp(toInt(value), SceneLimits::minSide, SceneLimits::maxSide);
         break;
     case 2:
-        s.height = toInt(value);
+        s.height = std::clamp(toInt(value), SceneLimits::minSide, SceneLimits::maxSide);
         break;
     case 3:
         s.physicsCanvasBounds = isTrue(value);

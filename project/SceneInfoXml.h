@@ -7,6 +7,13 @@
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
+// The sides a scene may have: what the renderer can allocate, and the range
+// the scene-size dialog offers.
+namespace SceneLimits {
+constexpr int minSide = 1;
+constexpr int maxSide = 8192;
+} // namespace SceneLimits
+
 // The scene settings the "SceneInfo" section carries.
 struct SceneSettings {
     int frameRate = 12;

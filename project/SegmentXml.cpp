@@ -254,10 +254,10 @@ void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
 }
 
 // Children whose value is plain text; false for any other name.
-bool readSegmentValue(const QString& name, const QString& value, Segment& segment) {
-    const double number = toReal(value);
-    const int integer = toInt(value);
-    const bool on = isNotFalse(value);
+bool readSegmentValue(const QString& name, QStringView value, Segment& segment) {
+    // Parsed only as the child needs.
+    const auto number = [value] { return toReal(value); };
+    const auto integer = [value] { return toInt(value); };
     static const QHash<QString, bool Segment::*> flags = {
         {QStringLiteral("UseSegmentColor"), &Segment::useSegmentColor},
         {QStringLiteral("Filled"), &Segment::filled},
@@ -304,15 +304,15 @@ bool readSegmentValue(const QString& name, const QString& value, Segment& segmen
         {QStringLiteral("CapStyle"), &Segment::capStyle},
     };
     if (const auto it = flags.constFind(name); it != flags.cend())
-        segment.*(*it) = on;
+        segment.*(*it) = isNotFalse(value);
     else if (const auto it = reals.constFind(name); it != reals.cend())
-        segment.*(*it) = number;
+        segment.*(*it) = number();
     else if (const auto it = integers.constFind(name); it != integers.cend())
-        segment.*(*it) = integer;
+        segment.*(*it) = integer();
     else if (name == QLatin1String("GradientColor"))
-        segment.setGradientEndColor(QColor(value));
+        segment.setGradientEndColor(QColor(value.toString()));
     else if (name == QLatin1String("UseGradient"))
-        segment.setGradientEnabled(on);
+        segment.setGradientEnabled(isNotFalse(value));
     else if (name == QLatin1String("Thickness")) {
         bool ok = false;
         const double thickness = value.trimmed().toDouble(&ok);
@@ -326,41 +326,41 @@ bool readSegmentValue(const QString& name, const QString& value, Segment& segmen
     else if (name == QLatin1String("Anchor"))
         segment.anchor = true; // present means set, whatever the text
     else if (name == QLatin1String("DynamicsTorque"))
-        segment.dynamicsWeight = 10.0 - number;
+        segment.dynamicsWeight = 10.0 - number();
     else if (name == QLatin1String("ParentSideDistance"))
-        segment.setParentSideDistance(number);
+        segment.setParentSideDistance(number());
     else if (name == QLatin1String("LookOffsetX"))
-        segment.lookOffset.setX(number);
+        segment.lookOffset.setX(number());
     else if (name == QLatin1String("LookOffsetY"))
-        segment.lookOffset.setY(number);
+        segment.lookOffset.setY(number());
     else if (name == QLatin1String("ImageStartPointX"))
-        segment.imageStart.setX(number);
+        segment.imageStart.setX(number());
     else if (name == QLatin1String("ImageStartPointY"))
-        segment.imageStart.setY(number);
+        segment.imageStart.setY(number());
     else if (name == QLatin1String("ImageEndPointX"))
-        segment.imageEnd.setX(number);
+        segment.imageEnd.setX(number());
     else if (name == QLatin1String("ImageEndPointY"))
-        segment.imageEnd.setY(number);
+        segment.imageEnd.setY(number());
     else if (name == QLatin1String("MeshEdge"))
-        segment.meshEdge = std::clamp(number, 10.0, 32.0);
+        segment.meshEdge = std::clamp(number(), 10.0, 32.0);
     else if (name == QLatin1String("CurveGeometry"))
-        segment.setCurveGeometry(integer);
+        segment.setCurveGeometry(integer());
     else if (name == QLatin1String("BezierCp1X"))
-        segment.bezierCp1.setX(number);
+        segment.bezierCp1.setX(number());
     else if (name == QLatin1String("BezierCp1Y"))
-        segment.bezierCp1.setY(number);
+        segment.bezierCp1.setY(number());
     else if (name == QLatin1String("BezierCp2X"))
-        segment.bezierCp2.setX(number);
+        segment.bezierCp2.setX(number());
     else if (name == QLatin1String("BezierCp2Y"))
-        segment.bezierCp2.setY(number);
+        segment.bezierCp2.setY(number());
     else if (name == QLatin1String("BezierHandleMode"))
-        segment.setBezierHandleMode(integer);
+        segment.setBezierHandleMode(integer());
     else if (name == QLatin1String("InkLocalSpace"))
         segment.inkLocalSpace = isTrue(value);
     else if (name == QLatin1String("InkRestBoundsW"))
-        segment.inkRestBounds.setWidth(number);
+        segment.inkRestBounds.setWidth(number());
     else if (name == QLatin1String("InkRestBoundsH"))
-        segment.inkRestBounds.setHeight(number);
+        segment.inkRestBounds.setHeight(number());
     else
         return false;
     return true;
@@ -410,7 +410,8 @@ void readSegmentXml(QXmlStreamReader& reader, Figure& figure) {
             figure.appendSegment(segment);
         } else {
             // Reading the text consumes an unknown child whole.
-            readSegmentValue(name, text(reader), segment);
+            TextBuffer buffer;
+            readSegmentValue(name, readText(reader, buffer), segment);
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "project/ThumbnailsXml.h"
 
 #include "project/LayersXml.h"
-#include "project/LegacyFramesXml.h"
+#include "project/ThumbnailDecoder.h"
 #include "project/XmlValues.h"
 
 #include <QBuffer>
@@ -52,7 +52,7 @@ void writeThumbnailsXml(QXmlStreamWriter& writer, const std::map<int, QImage>& t
 }
 
 void readThumbnailsXml(QXmlStreamReader& reader, const AssetMap& assets,
-                       std::map<int, QImage>& thumbnails) {
+                       std::map<int, QImage>& thumbnails, ThumbnailDecoder& decoder) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kThumbPrefix)) {
             reader.skipCurrentElement();
@@ -63,11 +63,11 @@ void readThumbnailsXml(QXmlStreamReader& reader, const AssetMap& assets,
         while (reader.readNextStartElement()) {
             const QStringView name = reader.name();
             if (name == QLatin1String("Thumbnail")) {
-                picture = decodeProjectImage(
-                    QByteArray::fromBase64(XmlValues::text(reader).toLatin1()));
+                picture =
+                    decoder.decode(QByteArray::fromBase64(XmlValues::text(reader).toLatin1()));
             } else if (name == QLatin1String("ThumbnailHash")) {
                 const auto found = assets.find(XmlValues::text(reader).trimmed());
-                picture = found == assets.end() ? QImage() : decodeProjectImage(found->second);
+                picture = found == assets.end() ? QImage() : decoder.decode(found->second);
             } else {
                 reader.skipCurrentElement();
             }

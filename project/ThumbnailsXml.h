@@ -8,6 +8,7 @@
 #include <map>
 
 class QXmlStreamReader;
+class ThumbnailDecoder;
 class QXmlStreamWriter;
 
 // "Thumbnails": the frame thumbnails as PNG, by key in container saves
@@ -15,9 +16,10 @@ class QXmlStreamWriter;
 // preview flag (autosaves) or without thumbnails.
 void writeThumbnailsXml(QXmlStreamWriter& writer, const std::map<int, QImage>& thumbnails,
                         bool preview, AssetMap* assets);
-// Thumbnails that do not decode are left out; the opening renders them again.
+// Thumbnails that do not decode, or not within the decoder's budget, are left
+// out; the opening renders them again.
 void readThumbnailsXml(QXmlStreamReader& reader, const AssetMap& assets,
-                       std::map<int, QImage>& thumbnails);
+                       std::map<int, QImage>& thumbnails, ThumbnailDecoder& decoder);
 
 // "TimelineMarkers": one "Marker_<frame>" per marker, with "Color" unless green.
 void writeTimelineMarkersXml(QXmlStreamWriter& writer, const std::map<int, QColor>& markers);

@@ -24,6 +24,35 @@ QString text(QXmlStreamReader& reader) {
     return reader.readElementText(QXmlStreamReader::SkipChildElements);
 }
 
+// Reads as readElementText(SkipChildElements) does, without building a string.
+QStringView readText(QXmlStreamReader& reader, TextBuffer& buffer) {
+    buffer.clear();
+    if (!reader.isStartElement())
+        return {};
+    for (;;) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference: {
+            const QStringView piece = reader.text();
+            buffer.append(piece.utf16(), piece.size());
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            return QStringView(buffer.constData(), buffer.size());
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::Comment:
+            break;
+        case QXmlStreamReader::StartElement:
+            reader.skipCurrentElement();
+            break;
+        default:
+            if (reader.hasError())
+                return QStringView(buffer.constData(), buffer.size());
+            break;
+        }
+    }
+}
+
 int toInt(QStringView text) {
     return text.trimmed().toInt();
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 class QXmlStreamReader;
 class QXmlStreamWriter;
@@ -22,6 +23,11 @@ inline QString flag(bool value) {
 
 // Text of the element the reader stands on; child elements are skipped.
 QString text(QXmlStreamReader& reader);
+// Room for an element's text: short values, nearly all of them, need no
+// allocation.
+using TextBuffer = QVarLengthArray<char16_t, 48>;
+// The same text as text() gives, held in the buffer (valid while it is).
+QStringView readText(QXmlStreamReader& reader, TextBuffer& buffer);
 // 0 when the text is not a decimal integer (surrounding blanks allowed).
 int toInt(QStringView text);
 // 0 when the text is not a number.

@@ -41,19 +41,6 @@ struct InkMeshCacheEntry {
     int strokeBuilds = 0;
 };
 
-// Which mesh the ink program's one vertex and index buffer pair holds.
-struct InkUploadSlot {
-    std::uint64_t ownerKey = RenderCacheKey::none;
-    int partKey = -1;
-    std::uint64_t contentHash = 0;
-    std::uint64_t secondHash = 0;
-
-    bool holds(std::uint64_t owner, int part, std::uint64_t hash, std::uint64_t second) const {
-        return ownerKey == owner && partKey == part && contentHash == hash && secondHash == second;
-    }
-    void reset() { *this = InkUploadSlot(); }
-};
-
 // Work the ink renderer did, for diagnostics and tests.
 struct InkRenderCounters {
     int uploads = 0;

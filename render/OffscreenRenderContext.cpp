@@ -2,22 +2,40 @@
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
 
 OffscreenRenderContext::OffscreenRenderContext(Viewer& v)
-    : m_viewer(v), m_exportRendering(v.exportRendering),
-      m_figureImageRendering(v.figureImageRendering), m_thumbnailMode(v.thumbnailMode),
-      m_translucentFigures(v.translucentFigures), m_playing(v.playingSnapshot),
-      m_previewFrame(v.previewFrameShown), m_fxPreview(v.fxPreviewShown),
-      m_cameraPreview(v.cameraPreviewShown), m_resolveInBetweens(v.resolveInBetweens),
-      m_frame(v.drawnFrame), m_frameOffset(v.drawnFrameOffset), m_layer(v.drawnLayer),
-      m_sceneWidth(v.sceneWidth), m_sceneHeight(v.sceneHeight), m_targetOrigin(v.targetOrigin),
-      m_cameraOffset(v.cameraOffset), m_exportScale(v.exportScale), m_cameraZoom(v.cameraZoom),
-      m_cameraScale(v.cameraScaleValue), m_cameraRotation(v.cameraRotation),
-      m_insideClip(v.insideClip), m_clipWarpActive(v.clipWarpActive),
-      m_clipTransform(v.clipTransform), m_parentClipTransforms(v.parentClipTransforms),
-      m_selection(v.selectionSnapshot), m_previewScale(v.previewScale),
-      m_images(v.offscreenImages), m_imageGroups(v.offscreenImageGroups),
-      m_clips(v.offscreenClips), m_highQuality(v.director && v.director->highQuality) {}
+    : m_viewer(v)
+    , m_exportRendering(v.exportRendering)
+    , m_figureImageRendering(v.figureImageRendering)
+    , m_thumbnailMode(v.thumbnailMode)
+    , m_translucentFigures(v.translucentFigures)
+    , m_playing(v.playingSnapshot)
+    , m_previewFrame(v.previewFrameShown)
+    , m_fxPreview(v.fxPreviewShown)
+    , m_cameraPreview(v.cameraPreviewShown)
+    , m_resolveInBetweens(v.resolveInBetweens)
+    , m_frame(v.drawnFrame)
+    , m_frameOffset(v.drawnFrameOffset)
+    , m_layer(v.drawnLayer)
+    , m_sceneWidth(v.sceneWidth)
+    , m_sceneHeight(v.sceneHeight)
+    , m_targetOrigin(v.targetOrigin)
+    , m_cameraOffset(v.cameraOffset)
+    , m_exportScale(v.exportScale)
+    , m_cameraZoom(v.cameraZoom)
+    , m_cameraScale(v.cameraScaleValue)
+    , m_cameraRotation(v.cameraRotation)
+    , m_insideClip(v.insideClip)
+    , m_clipWarpActive(v.clipWarpActive)
+    , m_clipTransform(v.clipTransform)
+    , m_parentClipTransforms(v.parentClipTransforms)
+    , m_selection(v.selectionSnapshot)
+    , m_previewScale(v.previewScale)
+    , m_images(v.offscreenImages)
+    , m_imageGroups(v.offscreenImageGroups)
+    , m_clips(v.offscreenClips)
+    , m_highQuality(v.director && v.director->display().highQuality) {}
 
 void OffscreenRenderContext::restore() {
     Viewer& v = m_viewer;
@@ -51,5 +69,5 @@ void OffscreenRenderContext::restore() {
     v.offscreenImageGroups = m_imageGroups;
     v.offscreenClips = m_clips;
     if (v.director)
-        v.director->highQuality = m_highQuality;
+        v.director->display().highQuality = m_highQuality;
 }

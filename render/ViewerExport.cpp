@@ -4,12 +4,17 @@
 
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/SceneKeyService.h"
 #include "model/Image.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameState.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -65,10 +70,11 @@ void Viewer::ensureExportFbos(const QSize& size) {
     const QSize p = paddedTargetSize(e, pad);
     const auto valid = [](const FramebufferPtr& f) { return f && f->isValid(); };
     const std::array<const FramebufferPtr*, 6> singles = {
-        &exportSceneFbo,          &exportSceneResolvedFbo, &exportFigureFbo,
+        &exportSceneFbo,          &exportSceneResolvedFbo,  &exportFigureFbo,
         &exportFigureResolvedFbo, &exportLayerCompositeFbo, &exportSceneFxWorkFbo};
     if (exportFboSize == e && exportPaddedSize == p &&
-        std::all_of(singles.begin(), singles.end(), [&](const FramebufferPtr* f) { return valid(*f); }) &&
+        std::all_of(singles.begin(), singles.end(),
+                    [&](const FramebufferPtr* f) { return valid(*f); }) &&
         std::all_of(exportFxFbos.begin(), exportFxFbos.end(), valid))
         return;
     for (FramebufferPtr* target :
@@ -96,8 +102,10 @@ void Viewer::ensureExportFbos(const QSize& size) {
     const QSize half(std::max(1, p.width() / 2), std::max(1, p.height() / 2));
     const QSize quarter(std::max(1, p.width() / 4), std::max(1, p.height() / 4));
     for (int role = 0; role < EffectTargetCount; ++role)
-        exportFxFbos[std::size_t(role)] =
-            makeRenderTarget(role >= Quarter0 ? quarter : role >= Half0 ? half : p, 0);
+        exportFxFbos[std::size_t(role)] = makeRenderTarget(role >= Quarter0 ? quarter
+                                                           : role >= Half0  ? half
+                                                                            : p,
+                                                           0);
     exportLayerCompositeFbo = makeRenderTarget(p, 0);
     exportSceneFxWorkFbo = makeRenderTarget(e, 0);
     qDebug() << "Export GL resources created:" << e << "requestedSamples=" << 8
@@ -144,8 +152,8 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
         return;
     }
     if (director) {
-        director->prepareStopMotionFrame(frame);
-        director->loadSequenceFrameImages(frame);
+        director->stopMotion().prepareStopMotionFrame(frame);
+        director->exports().loadSequenceFrameImages(frame);
     }
     lastExportError.clear();
     // Every member the render changes comes back afterwards.
@@ -157,17 +165,18 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
 
     ExportFrameState state;
     state.absolute = absolute;
-    const int key =
-        absolute || !director ? frame : director->getKeyForFrameOrIndex(frame, director->currentLayer);
+    const int key = absolute || !director
+                        ? frame
+                        : director->frames().getKeyForFrameOrIndex(frame, director->currentLayer);
     state.frame = key;
     if (director)
-        state.scene = director->getResolvedSceneState(key);
+        state.scene = director->sceneKeys().getResolvedSceneState(key);
     if (useCamera && (absolute || state.scene.hasCamera)) {
         state.cameraOffset = state.scene.cameraOffset;
         state.cameraRotation = state.scene.cameraRotation;
         state.cameraScale = state.scene.cameraScale;
     }
-    state.generativeIncluded = !(thumbnailMode && director && !director->showSceneFx);
+    state.generativeIncluded = !(thumbnailMode && director && !director->display().showSceneFx);
     cameraOffset = state.cameraOffset;
     cameraRotation = state.cameraRotation;
     setCameraScaleValue(state.cameraScale);
@@ -218,11 +227,10 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     if (!textureCompositeProgram || !quadVbo || !quadVbo->isCreated())
         initGL();
     if (!textureCompositeProgram || !quadVbo || !quadVbo->isCreated()) {
-        reportExportError(
-            tr("GL resources missing after initGL (alphaBlendShader=%1, quadVbo=%2, "
-               "vboCreated=%3).")
-                .arg(textureCompositeProgram ? "ok" : "null", quadVbo ? "ok" : "null",
-                     quadVbo && quadVbo->isCreated() ? "true" : "false"));
+        reportExportError(tr("GL resources missing after initGL (alphaBlendShader=%1, quadVbo=%2, "
+                             "vboCreated=%3).")
+                              .arg(textureCompositeProgram ? "ok" : "null", quadVbo ? "ok" : "null",
+                                   quadVbo && quadVbo->isCreated() ? "true" : "false"));
         doneCurrent();
         return false;
     }
@@ -260,7 +268,8 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     qDebug() << "Export GL render start"
              << "size=" << exportSize << "scene=" << QSize(sceneWidth, sceneHeight)
              << "exportScale=" << exportScale << "sceneSamples=" << exportSceneSamples
-             << "figureSamples=" << exportFigureSamples << "particlesActive=" << !generative.empty();
+             << "figureSamples=" << exportFigureSamples
+             << "particlesActive=" << !generative.empty();
 
     QOpenGLFunctions* gl = current->functions();
     exporting = true;

@@ -4,6 +4,8 @@
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/clips/ClipService.h"
 #include "model/Frame.h"
 #include "model/Group.h"
 #include "model/Image.h"
@@ -65,7 +67,7 @@ void Viewer::drawFigureOnImage(QPainter& painter, const Frame& frame, std::vecto
     previewScale = scale;
     translucentFigures = false;
     if (director)
-        director->highQuality = true;
+        director->display().highQuality = true;
     cameraOffset = QPointF();
     cameraRotation = 0.0;
     setCameraScaleValue(1.0);
@@ -137,10 +139,10 @@ QPixmap Viewer::renderGroupFrameToPixmap(Group& clip, Figure& figure, int clipFr
     parentClipTransforms.clear();
 
     // Morph weights apply through the Director, to its own clip only.
-    const int index = director ? director->getGroupIndex(clip.id) : -1;
+    const int index = director ? director->clips().getGroupIndex(clip.id) : -1;
     const bool ownClip = index >= 0 && &director->groups[std::size_t(index)] == &clip;
     Frame frame = !morphWeights.isEmpty() && ownClip
-                      ? director->getGroupFrameAt(clip.id, clipFrame, morphWeights)
+                      ? director->clips().getGroupFrameAt(clip.id, clipFrame, morphWeights)
                       : clip.composedFrameAt(clipFrame);
     const auto drawStep = [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);

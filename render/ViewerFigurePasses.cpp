@@ -4,6 +4,9 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/draw/GenerativeSceneFx.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/figures/SelectionService.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
@@ -84,21 +87,42 @@ bool Viewer::effectProgramsReady(const std::vector<FigureFx>& stack) const {
                            : fx.blurZoom ? p.zoomBlurProgram
                                          : p.blurOutputProgram);
             break;
-        case FigureFx::Glow: ready = linked(p.glowCompositeProgram); break;
-        case FigureFx::Outline: ready = linked(p.outlineProgram); break;
+        case FigureFx::Glow:
+            ready = linked(p.glowCompositeProgram);
+            break;
+        case FigureFx::Outline:
+            ready = linked(p.outlineProgram);
+            break;
         case FigureFx::DropShadow:
             ready = linked(p.dropShadowProgram) &&
                     (fx.dropSpread <= 0.001 || linked(p.alphaSpreadProgram));
             break;
-        case FigureFx::Colorize: ready = linked(p.colorizeProgram); break;
-        case FigureFx::DirectionalBlur: ready = linked(p.directionalBlurProgram); break;
-        case FigureFx::LightHighlight: ready = linked(p.lightProgram); break;
-        case FigureFx::ChromaKey: ready = linked(p.chromaKeyProgram); break;
-        case FigureFx::TurbulentDisplace: ready = linked(p.turbulentDisplaceProgram); break;
-        case FigureFx::Pixelate: ready = linked(p.pixelateProgram); break;
-        case FigureFx::Bloom: ready = linked(p.bloomCompositeProgram); break;
-        case FigureFx::Wave: ready = linked(p.waveProgram); break;
-        default: break;
+        case FigureFx::Colorize:
+            ready = linked(p.colorizeProgram);
+            break;
+        case FigureFx::DirectionalBlur:
+            ready = linked(p.directionalBlurProgram);
+            break;
+        case FigureFx::LightHighlight:
+            ready = linked(p.lightProgram);
+            break;
+        case FigureFx::ChromaKey:
+            ready = linked(p.chromaKeyProgram);
+            break;
+        case FigureFx::TurbulentDisplace:
+            ready = linked(p.turbulentDisplaceProgram);
+            break;
+        case FigureFx::Pixelate:
+            ready = linked(p.pixelateProgram);
+            break;
+        case FigureFx::Bloom:
+            ready = linked(p.bloomCompositeProgram);
+            break;
+        case FigureFx::Wave:
+            ready = linked(p.waveProgram);
+            break;
+        default:
+            break;
         }
         if (!ready)
             return false;
@@ -130,9 +154,10 @@ QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
     QRectF rect = painter.transform().mapRect(scene).normalized().adjusted(-4, -4, 4, 4);
     painter.restore();
 
-    const bool framing = exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
-    const double scale = (exportRendering ? exportScale : zoom) * figure.scale * clipContextScale() *
-                         (framing ? cameraZoom : 1.0);
+    const bool framing =
+        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    const double scale = (exportRendering ? exportScale : zoom) * figure.scale *
+                         clipContextScale() * (framing ? cameraZoom : 1.0);
     const bool plainView = !playingSnapshot && !cameraPreviewShown && !exportRendering &&
                            !previewFrameShown && !thumbnailMode;
     const double angle = (framing ? cameraRotation : 0.0) - (plainView ? viewRotation : 0.0);
@@ -152,8 +177,8 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     out << qint32(drawnLayer);
     out << playingSnapshot << previewFrameShown << fxPreviewShown << exportRendering
         << cameraPreviewShown << previewFlag;
-    out << zoom << effectiveZoom << cameraZoom << cameraRotation
-        << (plainView ? viewRotation : 0.0) << extraScale;
+    out << zoom << effectiveZoom << cameraZoom << cameraRotation << (plainView ? viewRotation : 0.0)
+        << extraScale;
     if (!relative)
         out << qint32(rect.x()) << qint32(rect.y());
     out << qint32(rect.width()) << qint32(rect.height());
@@ -174,8 +199,8 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     out << qint32(figure.fxStack.size());
     for (const FigureFx& fx : figure.fxStack) {
         out << fx.enabled << qint32(fx.kind) << fx.blurRadius << fx.blurDirectional << fx.blurZoom
-            << fx.blurAngle << fx.blurCenterX << fx.blurCenterY << fx.blurSpin
-            << fx.glowBlurRadius << fx.glowStrength;
+            << fx.blurAngle << fx.blurCenterX << fx.blurCenterY << fx.blurSpin << fx.glowBlurRadius
+            << fx.glowStrength;
         writeColour(out, fx.glowColor);
         out << fx.outlineWidth;
         writeColour(out, fx.outlineColor);
@@ -186,14 +211,14 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
         out << fx.motionBlurLength << fx.motionBlurAngle << fx.lightPosX << fx.lightPosY
             << fx.lightHeight;
         writeColour(out, fx.lightColor);
-        out << fx.lightIntensity << fx.ambientStrength << fx.specularStrength
-            << fx.lightBevelRadius << fx.lightCoverage << fx.lightColorInfluence;
+        out << fx.lightIntensity << fx.ambientStrength << fx.specularStrength << fx.lightBevelRadius
+            << fx.lightCoverage << fx.lightColorInfluence;
     }
 
     const bool selected = std::find(selectionSnapshot.begin(), selectionSnapshot.end(),
                                     figure.id) != selectionSnapshot.end();
-    out << qint32(director ? director->activeTool : 0)
-        << qint32(director ? director->selectedSegment : -1) << selected;
+    out << qint32(director ? director->tools().activeTool : 0)
+        << qint32(director ? director->selection().selectedSegment : -1) << selected;
 
     out << qint32(figure.segments.size());
     const auto point = [&](const QPointF& p) {
@@ -201,12 +226,12 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
         out << q.x() << q.y();
     };
     for (const Segment& segment : figure.segments) {
-        out << qint32(segment.id) << qint32(segment.parent) << segment.thickness
-            << segment.length << segment.angle << segment.isStatic << segment.smart
-            << segment.bendy << segment.filled << segment.useSegmentColor;
+        out << qint32(segment.id) << qint32(segment.parent) << segment.thickness << segment.length
+            << segment.angle << segment.isStatic << segment.smart << segment.bendy << segment.filled
+            << segment.useSegmentColor;
         writeColour(out, segment.color.isValid() ? segment.color : figure.effectiveColor());
-        writeColour(out, segment.fillColor.isValid() ? segment.fillColor
-                                                     : figure.effectiveFillColor());
+        writeColour(out,
+                    segment.fillColor.isValid() ? segment.fillColor : figure.effectiveFillColor());
         out << segment.rubber << segment.rubberBend << qint32(segment.imageGroupId)
             << qint32(segment.imageIndex) << qint32(segment.segGroupId)
             << qint32(segment.segGroupFrame);
@@ -227,13 +252,13 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     // Handles are collected for the live current layer only.
     const bool collect = onActiveLayer && !onion && !playingSnapshot && !exportRendering;
     const bool hasStrokes = figureHasDrawingStrokes(figure);
-    const bool highQuality = director && director->highQuality;
+    const bool highQuality = director && director->display().highQuality;
 
     const bool activeEffects = figureHasActiveEffect(figure);
     const bool effectsApply =
-        activeEffects &&
-        (exportRendering ? highQuality
-                   : director && director->showSceneFx && (previewFrameShown || fxPreviewShown));
+        activeEffects && (exportRendering ? highQuality
+                                          : director && director->display().showSceneFx &&
+                                                (previewFrameShown || fxPreviewShown));
     const bool placeholder = !hasStrokes && figure.brush.brushIndex != 0;
     const bool placeholderSolidBrush = placeholder && !isStampBrushId(figure.brush.brushIndex);
     const QColor effective = figure.effectiveColor();
@@ -244,18 +269,19 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
         (!hasStrokes || !(figure.hasTranslucentStrokeColor() || figure.usesStampBrushes()));
     const bool imageDeform = !hasStrokes && !placeholder && deformsImages(figure);
 
-    const auto drawDirect = [&] { drawFigure(painter, figure, onion, collect, false, previewFlag, -1); };
+    const auto drawDirect = [&] {
+        drawFigure(painter, figure, onion, collect, false, previewFlag, -1);
+    };
     const auto particleStep = [&] { drawFigureAura(*this, painter, figure, onion); };
 
     if (onion || !(groupOpacity || effectsApply)) {
-        const bool clipping = std::any_of(
-            figure.segments.begin(), figure.segments.end(), [](const Segment& s) {
+        const bool clipping =
+            std::any_of(figure.segments.begin(), figure.segments.end(), [](const Segment& s) {
                 return s.clipToParent || s.clipsChildren || s.clipMaskOnly || s.drawOver;
             });
-        const bool showsClip =
-            !hasStrokes && !placeholder &&
-            std::any_of(figure.segments.begin(), figure.segments.end(),
-                        [](const Segment& s) { return s.segGroupId != -1; });
+        const bool showsClip = !hasStrokes && !placeholder &&
+                               std::any_of(figure.segments.begin(), figure.segments.end(),
+                                           [](const Segment& s) { return s.segGroupId != -1; });
         bool swappable = false;
         if (!hasStrokes && !placeholder && director) {
             for (const Segment& segment : figure.segments) {
@@ -268,12 +294,12 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
         }
         const bool textOpaque =
             !figure.strokeText || figure.effectiveTextStrokeGradient().firstColor().alpha() == 255;
-        const bool cacheable =
-            !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush && !showsClip &&
-            !clipping && playingSnapshot && !previewFrameShown && !exportRendering && !previewFlag &&
-            !activeEffects && !swappable && !imageDeform &&
-            !(fxPreviewShown && figure.wobble && figure.wobbleBoil) && effective.alpha() == 255 &&
-            textOpaque && !layerFxTargetFbo;
+        const bool cacheable = !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush &&
+                               !showsClip && !clipping && playingSnapshot && !previewFrameShown &&
+                               !exportRendering && !previewFlag && !activeEffects && !swappable &&
+                               !imageDeform &&
+                               !(fxPreviewShown && figure.wobble && figure.wobbleBoil) &&
+                               effective.alpha() == 255 && textOpaque && !layerFxTargetFbo;
         const QRect rect = cacheable ? figureEffectBounds(painter, figure, previewFlag) : QRect();
         if (!cacheable || rect.isEmpty()) {
             drawDirect();
@@ -320,7 +346,8 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
         } else {
             const QRect rect = figureEffectBounds(painter, figure, previewFlag);
             if (!rect.isEmpty()) {
-                const QPixmap render = renderFigurePixmap(figure, rect, onion, collect, previewFlag);
+                const QPixmap render =
+                    renderFigurePixmap(figure, rect, onion, collect, previewFlag);
                 endNativePaintingIfActive(painter);
                 painter.save();
                 painter.setOpacity(alpha / 255.0);

@@ -171,10 +171,6 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         reportInkFailure("attrib", ownerKey, QStringLiteral("shader locations missing"));
         return false;
     }
-    if (!inkVbo || !inkIbo || !inkVbo->isCreated() || !inkIbo->isCreated()) {
-        reportInkFailure("upload", ownerKey, QStringLiteral("GPU buffer upload failed"));
-        return false;
-    }
     const bool placed = placement && placement->valid;
     const bool gpuWarp = !warpMapped && !placed && groupWarp.active;
     if (gpuWarp && !ensureWarpSpineTexture()) {
@@ -184,18 +180,15 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
 
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
-    if (!inkUploadSlot.holds(ownerKey, partKey, contentHash, secondHash)) {
-        inkVbo->bind();
-        inkVbo->allocate(mesh.vertices.data(), int(mesh.vertices.size() * sizeof(float)) & ~3);
-        inkVbo->release();
-        inkVao->bind();
-        inkIbo->bind();
-        inkIbo->allocate(mesh.indices.data(),
-                         int(mesh.indices.size() * sizeof(std::uint32_t)) & ~3);
-        inkVao->release();
-        inkUploadSlot = {ownerKey, partKey, contentHash, secondHash};
-        ++inkCounters.uploads;
+    bool uploaded = false;
+    InkBufferCache::Buffers* buffers =
+        inkBuffers.acquire(ownerKey, partKey, contentHash, secondHash, mesh, *inkVao, uploaded);
+    if (!buffers) {
+        reportInkFailure("upload", ownerKey, QStringLiteral("GPU buffer upload failed"));
+        return false;
     }
+    if (uploaded)
+        ++inkCounters.uploads;
 
     if (!nativePaintingActive) {
         painter.beginNativePainting();
@@ -207,9 +200,12 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     gl->glEnable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    inkVao->bind();
-    inkVbo->bind();
     QOpenGLShaderProgram& program = *inkProgram;
+    // The one vertex array points at this mesh's buffers.
+    inkVao->bind();
+    buffers->vertices.bind();
+    program.setAttributeBuffer(inkLocations.position, GL_FLOAT, 0, 2, 8);
+    buffers->indices.bind();
     program.bind();
 
     const InkProgramLocations& l = inkLocations;
@@ -283,8 +279,8 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         fill->release(3);
     gl->glActiveTexture(GL_TEXTURE0);
     program.release();
-    inkVbo->release();
     inkVao->release();
+    buffers->vertices.release();
     ++inkCounters.draws;
 
     static QSet<std::uint64_t> loggedDraws;
@@ -338,15 +334,13 @@ void Viewer::invalidateInkMeshes(int figureId) {
     std::erase_if(inkMeshCache, [figureId](const auto& item) {
         return RenderCacheKey::denotesFigure(item.first, figureId);
     });
-    if (RenderCacheKey::denotesFigure(inkUploadSlot.ownerKey, figureId))
-        inkUploadSlot.reset();
+    inkBuffers.forgetFigure(figureId);
 }
 
 void Viewer::invalidateInkMesh(int figureId, int segmentId) {
     const std::uint64_t key = RenderCacheKey::segment(figureId, segmentId);
     inkMeshCache.erase(key);
-    if (inkUploadSlot.ownerKey == key)
-        inkUploadSlot.reset();
+    inkBuffers.forgetOwner(key);
 }
 
 bool Viewer::invalidateFillMesh(int figureId) {
@@ -369,8 +363,7 @@ void Viewer::offsetInkMeshes(int figureId, const QPointF& delta, const Figure& f
     }
     if (!moved)
         return;
-    if (RenderCacheKey::denotesFigure(inkUploadSlot.ownerKey, figureId))
-        inkUploadSlot.reset();
+    inkBuffers.forgetFigure(figureId);
     // The moved meshes stand for the figure as it is now: the next draw reuses them.
     for (auto& [key, entry] : inkMeshCache) {
         if (!RenderCacheKey::denotesFigure(key, figureId))

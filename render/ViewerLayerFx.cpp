@@ -3,7 +3,9 @@
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "core/LayerFxState.h"
+#include "core/frames/LayerService.h"
 #include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
@@ -25,24 +27,23 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
 
     const LayerFxResolved state =
         override ? *override
-                 : director->getResolvedLayerFxState(director->layers[std::size_t(layerIndex)],
-                                                     layerIndex, frame);
+                 : director->layerCommands().getResolvedLayerFxState(
+                       director->layers[std::size_t(layerIndex)], layerIndex, frame);
     const double opacity = state.opacity;
-    const bool activeEffects = std::any_of(state.stack.begin(), state.stack.end(),
-                                           [](const FigureFx& fx) {
-                                               return fx.enabled && fx.clipActive;
-                                           });
+    const bool activeEffects =
+        std::any_of(state.stack.begin(), state.stack.end(),
+                    [](const FigureFx& fx) { return fx.enabled && fx.clipActive; });
     const bool effectsApply =
-        activeEffects && director->showSceneFx &&
-        (exportRendering ? director->highQuality : (previewFrameShown || fxPreviewShown));
+        activeEffects && director->display().showSceneFx &&
+        (exportRendering ? director->display().highQuality : (previewFrameShown || fxPreviewShown));
     if (!(opacity < 0.999999999 || effectsApply))
         return false;
 
     QOpenGLFramebufferObject* layerTarget =
         exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
-    if ((effectsApply && !layerEffectProgramsReady(state.stack)) || (exportRendering && !exporting) ||
-        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() || !textureCompositeProgram ||
-        !layerTarget || !layerTarget->isValid())
+    if ((effectsApply && !layerEffectProgramsReady(state.stack)) ||
+        (exportRendering && !exporting) || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
+        !textureCompositeProgram || !layerTarget || !layerTarget->isValid())
         return false;
 
     bool painterEnded = false;

@@ -3,6 +3,8 @@
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
 #include "model/Frame.h"
 #include "render/OffscreenRenderContext.h"
 
@@ -20,11 +22,11 @@ void Viewer::drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer
     const int end = endLayer < 0 ? count : std::min(endLayer, count);
     for (int i = std::max(firstLayer, 0); i < end; ++i) {
         drawnLayer = i;
-        if (!director->getLayerVisible(i))
+        if (!director->layerCommands().getLayerVisible(i))
             continue;
         std::vector<Figure> figures;
         if (resolveInBetweens) {
-            figures = director->getFrameAt(frame, i, false).figures;
+            figures = director->frames().getFrameAt(frame, i, false).figures;
         } else {
             const Layer& layer = director->layers[std::size_t(i)];
             if (const auto key = layer.frames.find(frame); key != layer.frames.end())

@@ -316,24 +316,15 @@ bool Viewer::setupInkMeshBuffers() {
         qWarning() << "Viewer ink renderer: shader missing aPos, uSceneToNdc, or uModelToWorld";
         return false;
     }
+    // Each mesh has buffers of its own (inkBuffers); the one vertex array is
+    // pointed at them before each draw.
     auto vao = std::make_unique<QOpenGLVertexArrayObject>();
-    auto vbo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
-    auto ibo = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::IndexBuffer);
-    if (!vao->create() || !vbo->create() || !ibo->create())
+    if (!vao->create())
         return false;
-    vbo->setUsagePattern(QOpenGLBuffer::DynamicDraw);
-    ibo->setUsagePattern(QOpenGLBuffer::DynamicDraw);
     vao->bind();
-    vbo->bind();
     p.enableAttributeArray(l.position);
-    p.setAttributeBuffer(l.position, GL_FLOAT, 0, 2, 8);
-    ibo->bind();
     vao->release();
-    vbo->release();
-    ibo->release();
     inkVao = std::move(vao);
-    inkVbo = std::move(vbo);
-    inkIbo = std::move(ibo);
     return true;
 }
 

@@ -3,7 +3,11 @@
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
+#include "core/frames/PlaybackService.h"
 #include "render/GLDiagnostics.h"
+#include "render/OpenGLProbe.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -13,7 +17,7 @@ bool Viewer::checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut) {
     QOpenGLContext* context = widget ? widget->context() : nullptr;
     if (!context || !context->isValid()) {
         if (errorOut)
-            *errorOut = tr("No OpenGL context is available.");
+            *errorOut = noOpenGLContextText();
         return false;
     }
     widget->makeCurrent();
@@ -41,7 +45,7 @@ void Viewer::initializeGL() {
     initGL();
     // Thumbnails asked for before the context existed came back empty.
     if (director)
-        director->requestThumbnail(director->currentKey);
+        director->exports().requestThumbnail(director->playback().currentKey);
 }
 
 void Viewer::resizeGL(int, int) {
@@ -98,7 +102,7 @@ void Viewer::releaseFxFbos() {
 }
 
 bool Viewer::highQualityEnabled() const {
-    return director && director->highQuality;
+    return director && director->display().highQuality;
 }
 
 double Viewer::renderDevicePixelRatio() const {
@@ -133,8 +137,7 @@ void Viewer::releaseGLResources() {
     releaseStampPrograms();
     effectPrograms.release();
     inkVao.reset();
-    inkVbo.reset();
-    inkIbo.reset();
+    inkBuffers.clear();
     inkProgram.reset();
     solidMaskVao.reset();
     solidMaskVbo.reset();
@@ -174,6 +177,5 @@ void Viewer::releaseGLResources() {
     fillTextureCache.clear();
     pixmapTextureCache.clear();
     warpSpineTexture.reset();
-    inkUploadSlot.reset();
     nativePaintingActive = false;
 }

@@ -1,12 +1,18 @@
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "rig/RigService.h"
 
 #include <algorithm>
 
-std::vector<int> Director::rigTargetFrames() const {
-    return selectedFrames.empty() ? std::vector<int>{currentKey} : selectedFrames;
+std::vector<int> RigService::rigTargetFrames() const {
+    return m_director.selection().selectedFrames.empty()
+               ? std::vector<int>{m_director.playback().currentKey}
+               : m_director.selection().selectedFrames;
 }
 
-bool Director::reconcileSkinBones(Figure& target, const Figure& source) {
+bool RigService::reconcileSkinBones(Figure& target, const Figure& source) {
     bool added = false;
     for (const Segment& skinned : source.segments) {
         if (skinned.skinBones.empty())
@@ -40,27 +46,27 @@ bool Director::reconcileSkinBones(Figure& target, const Figure& source) {
 }
 
 // The bone tool's overlays stay empty until the rig editor fills them.
-RigBrushOverlay Director::rigBrushOverlay() const {
+RigBrushOverlay RigService::rigBrushOverlay() const {
     return {};
 }
 
-std::vector<RigOverlayBone> Director::rigOverlayBones() const {
+std::vector<RigOverlayBone> RigService::rigOverlayBones() const {
     return {};
 }
 
-std::vector<CurvedChainOverlay> Director::curvedChainOverlay() const {
+std::vector<CurvedChainOverlay> RigService::curvedChainOverlay() const {
     return {};
 }
 
-RigDragPreview Director::rigDragPreview() const {
+RigDragPreview RigService::rigDragPreview() const {
     return {};
 }
 
-bool Director::isRigEditTarget(int figureId, int segmentId) const {
-    return activeTool == 20 && rigTargetFigureId == figureId && rigTargetSegmentId == segmentId &&
-           figureId != -1;
+bool RigService::isRigEditTarget(int figureId, int segmentId) const {
+    return m_director.tools().activeTool == 20 && rigTargetFigureId == figureId &&
+           rigTargetSegmentId == segmentId && figureId != -1;
 }
 
-bool Director::isRigTargetFigure(int figureId) const {
-    return activeTool == 20 && rigTargetFigureId == figureId && figureId != -1;
+bool RigService::isRigTargetFigure(int figureId) const {
+    return m_director.tools().activeTool == 20 && rigTargetFigureId == figureId && figureId != -1;
 }

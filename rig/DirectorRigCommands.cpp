@@ -1,7 +1,8 @@
 #include "core/Director.h"
 
 #include "core/UnavailableCommand.h"
+#include "rig/RigService.h"
 
-void Director::applyRigToFrames(int) {
-    reportUnavailableCommand(*this, tr("Applying a rig to other frames"));
+void RigService::applyRigToFrames(int) {
+    reportUnavailableCommand(m_director, tr("Applying a rig to other frames"));
 }

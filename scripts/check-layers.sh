@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a folder includes a folder of a higher layer. The table below is
+# Fails when a folder includes a folder of a higher layer, or when the
+# Director's header or a service header grows past 400 lines. The table below is
 # the one place the layers are written down; a folder may include its own
 # layer and every layer beneath it. An upward call goes through an interface
 # that the lower layer declares and the higher one implements.
@@ -15,6 +16,7 @@ layers=(
     "model scripts"
     "geometry"
     "strokes"
+    "widgets"
     "brushes assets io color"
     "core canvas render project timeline tools rig panels fx particles physics sound
      stopmotion devices motion morphs lipsync library settings resources"
@@ -64,6 +66,18 @@ while IFS=: read -r file line text; do
         failed=1
     fi
 done < <(grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "${sources[@]}")
+
+# The Director stays a small hub and each of its services a small class: a
+# theme that outgrows its header becomes a service of its own.
+max_hub_lines=400
+for header in core/Director.h $(printf '%s\n' "${sources[@]}" | grep -E 'Service\.h$' || true); do
+    [[ -f "$header" ]] || continue
+    lines=$(wc -l <"$header")
+    if (( lines > max_hub_lines )); then
+        echo "$header: $lines lines, over $max_hub_lines: split the service along its themes"
+        failed=1
+    fi
+done
 
 if (( failed )); then
     echo "layer check failed: see the table in scripts/check-layers.sh"

@@ -3,7 +3,9 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/ToolSettingsService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
 
@@ -136,9 +138,11 @@ SettingsWindow::SettingsWindow(DirectorWindow* window)
 QWidget* SettingsWindow::buildScenePage() {
     QFrame* page = makeFormPage(m_pages);
     m_language = new QComboBox(page);
-    const std::pair<QString, const char*> languages[] = {
-        {tr("System Default"), ""}, {tr("English"), "en"}, {tr("Spanish"), "es"},
-        {tr("French"), "fr"},       {tr("German"), "de"}};
+    const std::pair<QString, const char*> languages[] = {{tr("System Default"), ""},
+                                                         {tr("English"), "en"},
+                                                         {tr("Spanish"), "es"},
+                                                         {tr("French"), "fr"},
+                                                         {tr("German"), "de"}};
     for (const auto& [text, code] : languages)
         m_language->addItem(text, QString::fromLatin1(code));
     m_language->setToolTip(tr("Language will change the next time you launch Vexlora."));
@@ -339,7 +343,7 @@ void SettingsWindow::applyAndAccept() {
             const QSignalBlocker blocker(rememberAction);
             rememberAction->setChecked(remember);
         }
-        director->rememberFrameRate(remember);
+        director->playback().rememberFrameRate(remember);
         // The timeline switch runs through its command, which may refuse the
         // classic strip; the box then shows the mode in force.
         if (QAction* timelineAction = command("advanced_timeline")) {
@@ -350,7 +354,7 @@ void SettingsWindow::applyAndAccept() {
             emit timelineAction->triggered(timelineAction->isChecked());
             m_advancedTimeline->setChecked(timelineAction->isChecked());
         }
-        director->setStabilizationType(m_stabilization->currentIndex() == 1 ? 1 : 0);
+        director->toolSettings().setStabilizationType(m_stabilization->currentIndex() == 1 ? 1 : 0);
     }
     if (!ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts())) {
         const QString text = tr("Could not write the shortcuts file.");

@@ -1,16 +1,15 @@
 #include "settings/ShortcutStore.h"
 
 #include "core/Commands.h"
+#include "io/JsonFiles.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QToolButton>
 
@@ -170,19 +169,13 @@ bool saveShortcuts(const ShortcutMap& shortcuts, const QString& path) {
         return false;
     if (!defaults().isEmpty() && shortcuts == defaults())
         return !QFileInfo::exists(path) || QFile::remove(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
     QJsonObject entries;
     for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
         entries.insert(it.key(), it.value());
     QJsonObject root;
     root.insert(QStringLiteral("shortcuts"), entries);
     root.insert(QStringLiteral("version"), 1);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return file.commit();
+    return writeJsonFileAtomically(path, root);
 }
 
 } // namespace ShortcutStore

@@ -1,6 +1,13 @@
 #include "core/Director.h"
 
+#include "core/DirectorWindow.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
+#include "panels/FrameDialogRunners.h"
+#include "sound/SoundClipPreview.h"
+#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +21,8 @@ namespace {
 // strictly inside the clip.
 bool splitSoundClip(Director& director, int clipId, int f) {
     SoundClip* clip = director.soundClips.findById(clipId);
-    const auto length = director.soundClipLengths.find(clipId);
-    if (!clip || clip->soundFile.isEmpty() || length == director.soundClipLengths.end())
+    const auto length = director.sound().soundClipLengths.find(clipId);
+    if (!clip || clip->soundFile.isEmpty() || length == director.sound().soundClipLengths.end())
         return false;
     const int n = length->second;
     const int fps = Director::validFrameRate(director.fps);
@@ -40,13 +47,13 @@ bool splitSoundClip(Director& director, int clipId, int f) {
     clip->fadeOut = 0;
     clip->fadeOutRamp = 0;
     const int secondId = director.soundClips.addClip(f, second);
-    director.soundClipLengths[clipId] = f - clip->startFrame;
-    director.soundClipLengths[secondId] = clip->startFrame + n - f;
+    director.sound().soundClipLengths[clipId] = f - clip->startFrame;
+    director.sound().soundClipLengths[secondId] = clip->startFrame + n - f;
 
     Undo::instance()->addSoundClips(before, director.soundClips);
-    director.invalidateSoundCache();
+    director.sound().invalidateSoundCache();
     director.markModified();
-    director.selectSoundClip(secondId);
+    director.timelineCells().selectSoundClip(secondId);
     director.updateProperties();
     director.updateViewer(false);
     return true;
@@ -54,29 +61,25 @@ bool splitSoundClip(Director& director, int clipId, int f) {
 
 } // namespace
 
-void Director::splitAudioAtPlayhead() {
-    if (playing)
+void SoundService::splitAudioAtPlayhead() {
+    if (m_director.playback().playing)
         return;
-    const std::vector<int> candidates = soundClipsAtFrame(playhead);
+    const std::vector<int> candidates = soundClipsAtFrame(m_director.playback().playhead);
     if (candidates.empty()) {
-        emit transientStatusMessage(tr("There is no sound clip at the playhead to split."), 4000);
+        emit m_director.transientStatusMessage(
+            tr("There is no sound clip at the playhead to split."), 4000);
         return;
     }
     int chosen = candidates.front();
     if (candidates.size() > 1) {
-        // Several clips sound here: the one selected on the timeline is split.
-        const int selected = timelineSelection.kind == TimelineRowSelection::SoundClip
-                                 ? timelineSelection.soundClipId
-                                 : -1;
-        if (std::find(candidates.begin(), candidates.end(), selected) == candidates.end()) {
-            emit transientStatusMessage(
-                tr("Several sound clips play at the playhead. Select the one to split on the "
-                   "timeline, then split again."),
-                6000);
+        const std::optional<int> choice = chooseClipToSplit(&m_director, m_director.mainWindow, candidates);
+        // The chooser may have played a clip; it stops however it closed.
+        stopFrameSoundPreview(m_director);
+        if (!choice || *choice < 0)
             return;
-        }
-        chosen = selected;
+        chosen = *choice;
     }
-    if (!splitSoundClip(*this, chosen, playhead))
-        emit transientStatusMessage(tr("Move the playhead past the first frame of the sound clip to split it."), 4000);
+    if (!splitSoundClip(m_director, chosen, m_director.playback().playhead))
+        emit m_director.transientStatusMessage(
+            tr("Move the playhead past the first frame of the sound clip to split it."), 4000);
 }

@@ -1,12 +1,15 @@
 #include "sound/SoundClipSelection.h"
 
 #include "core/Director.h"
+#include "core/figures/SelectionService.h"
+#include "sound/SoundService.h"
 
 #include <algorithm>
 
 int selectedSoundClipId(const Director& director) {
-    const TimelineRowSelection& cell = director.timelineSelection;
-    if (cell.kind == TimelineRowSelection::SoundClip && director.soundClipById(cell.soundClipId))
+    const TimelineRowSelection& cell = director.selection().timelineSelection;
+    if (cell.kind == TimelineRowSelection::SoundClip &&
+        director.sound().soundClipById(cell.soundClipId))
         return cell.soundClipId;
     const bool soundCell = cell.kind == TimelineRowSelection::ScenePropertyKey &&
                            cell.row == TimelineRowSelection::SoundRow;
@@ -20,11 +23,11 @@ int selectedSoundClipId(const Director& director) {
 }
 
 int selectedSoundClipStart(const Director& director) {
-    const SoundClip* clip = director.soundClipById(selectedSoundClipId(director));
+    const SoundClip* clip = director.sound().soundClipById(selectedSoundClipId(director));
     return clip ? clip->startFrame : -1;
 }
 
 int soundClipFrameCount(const Director& director, int clipId) {
-    const auto length = director.soundClipLengths.find(clipId);
-    return length == director.soundClipLengths.end() ? 0 : std::max(length->second, 0);
+    const auto length = director.sound().soundClipLengths.find(clipId);
+    return length == director.sound().soundClipLengths.end() ? 0 : std::max(length->second, 0);
 }

@@ -1,31 +1,33 @@
 #include "core/Director.h"
 
+#include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <algorithm>
 
-void Director::updateCaptureImageCache() {
+void StopMotionService::updateCaptureImageCache() {
     // The frame-to-capture table is rebuilt only when marked stale.
     captureImagesStale = false;
 }
 
-void Director::invalidateCaptureImages() {
+void StopMotionService::invalidateCaptureImages() {
     captureImagesStale = true;
 }
 
-bool Director::stopMotionStepForward() {
+bool StopMotionService::stopMotionStepForward() {
     if (!StopMotionSession::instance()->isWorkspaceActive())
         return false;
-    setPlayheadFrame(playhead + 1, true, true);
-    StopMotionHost::instance()->playheadFrame = playhead;
+    m_director.setPlayheadFrame(m_director.playback().playhead + 1, true, true);
+    StopMotionHost::instance()->playheadFrame = m_director.playback().playhead;
     return true;
 }
 
-bool Director::stopMotionStepBack() {
+bool StopMotionService::stopMotionStepBack() {
     if (!StopMotionSession::instance()->isWorkspaceActive())
         return false;
-    setPlayheadFrame(std::max(playhead - 1, 0), true, true);
-    StopMotionHost::instance()->playheadFrame = playhead;
+    m_director.setPlayheadFrame(std::max(m_director.playback().playhead - 1, 0), true, true);
+    StopMotionHost::instance()->playheadFrame = m_director.playback().playhead;
     return true;
 }

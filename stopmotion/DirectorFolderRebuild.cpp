@@ -1,7 +1,8 @@
 #include "core/Director.h"
 
 #include "core/UnavailableCommand.h"
+#include "stopmotion/StopMotionService.h"
 
-void Director::rebuildStopMotionFromFolder() {
-    reportUnavailableCommand(*this, tr("Rebuild Stop Motion from Images Folder"));
+void StopMotionService::rebuildStopMotionFromFolder() {
+    reportUnavailableCommand(m_director, tr("Rebuild Stop Motion from Images Folder"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/CacheFolder.h"
 #include "core/Director.h"
+#include "core/ToolSettingsService.h"
 
 #include <QCloseEvent>
 #include <QCollator>
@@ -44,10 +45,9 @@ void notify(QWidget* parent, const QString& text) {
 }
 
 bool isVideoSuffix(const QString& suffix) {
-    static const QStringList videos{QStringLiteral("mp4"),  QStringLiteral("mov"),
-                                    QStringLiteral("m4v"),  QStringLiteral("avi"),
-                                    QStringLiteral("webm"), QStringLiteral("mkv"),
-                                    QStringLiteral("wmv")};
+    static const QStringList videos{
+        QStringLiteral("mp4"),  QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("avi"),
+        QStringLiteral("webm"), QStringLiteral("mkv"), QStringLiteral("wmv")};
     return videos.contains(suffix.toLower());
 }
 
@@ -108,7 +108,8 @@ ReferenceWindow::ReferenceWindow(QWidget* parent)
     m_slider->setRange(0, 0);
     m_slider->setPageStep(10);
     m_slider->setToolTip(tr("Scrub frames"));
-    QToolButton* first = makeToolButton(QStringLiteral(":/Resources/jumpstart.svg"), tr("First frame"));
+    QToolButton* first =
+        makeToolButton(QStringLiteral(":/Resources/jumpstart.svg"), tr("First frame"));
     QToolButton* previous =
         makeToolButton(QStringLiteral(":/Resources/camera_frame_back.svg"), tr("Previous frame"));
     m_play = makeToolButton(QStringLiteral(":/Resources/play.svg"), tr("Play"));
@@ -190,7 +191,7 @@ QToolButton* ReferenceWindow::makeToolButton(const QString& icon, const QString&
 
 bool ReferenceWindow::chooseMedia() {
     Director* director = Director::instance();
-    QString start = director->lastBrowseFolder;
+    QString start = director->toolSettings().lastBrowseFolder;
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QStringList chosen =
@@ -204,7 +205,7 @@ bool ReferenceWindow::chooseMedia() {
                      "*.webm *.mkv *.wmv);;All Files (*)"));
     if (chosen.isEmpty())
         return false;
-    director->updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
+    director->toolSettings().updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
 
     const bool anyVideo = std::any_of(chosen.begin(), chosen.end(), [](const QString& path) {
         return isVideoSuffix(QFileInfo(path).suffix());
@@ -216,7 +217,8 @@ bool ReferenceWindow::chooseMedia() {
                          : tr("Select either a single video or image file(s)."));
         return false;
     }
-    if (chosen.size() == 1 && QFileInfo(chosen.front()).suffix().toLower() == QLatin1String("gif") &&
+    if (chosen.size() == 1 &&
+        QFileInfo(chosen.front()).suffix().toLower() == QLatin1String("gif") &&
         QImageReader(chosen.front()).imageCount() > 1) {
         const QStringList frames = extractGifFrames(chosen.front());
         if (frames.isEmpty()) {
@@ -400,8 +402,9 @@ void ReferenceWindow::refreshControls() {
     m_play->setIcon(QIcon(m_playing ? QStringLiteral(":/Resources/pause.svg")
                                     : QStringLiteral(":/Resources/play.svg")));
     m_play->setToolTip(m_playing ? tr("Pause") : tr("Play"));
-    m_counter->setText(m_mode == 2 ? QStringLiteral("%1 / %2").arg(m_currentFrame + 1).arg(frameCount())
-                                   : QString());
+    m_counter->setText(m_mode == 2
+                           ? QStringLiteral("%1 / %2").arg(m_currentFrame + 1).arg(frameCount())
+                           : QString());
 }
 
 void ReferenceWindow::closeEvent(QCloseEvent* event) {

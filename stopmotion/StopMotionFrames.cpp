@@ -2,5 +2,6 @@
 // with the session; until the session loads them lazily there is nothing
 // to bring in before a frame is rendered.
 #include "core/Director.h"
+#include "stopmotion/StopMotionService.h"
 
-void Director::prepareStopMotionFrame(int) {}
+void StopMotionService::prepareStopMotionFrame(int) {}

@@ -1,6 +1,7 @@
 #include "stopmotion/StopMotionLayer.h"
 
 #include "core/Director.h"
+#include "stopmotion/StopMotionService.h"
 
 namespace {
 int firstStopMotionLayer(const Director& director) {
@@ -12,17 +13,17 @@ int firstStopMotionLayer(const Director& director) {
 }
 } // namespace
 
-int Director::ensureStopMotionLayer() {
-    const int existing = firstStopMotionLayer(*this);
+int StopMotionService::ensureStopMotionLayer() {
+    const int existing = firstStopMotionLayer(m_director);
     if (existing >= 0)
         return existing;
     Layer layer;
     layer.name = tr("Stop Motion");
     layer.role = Layer::StopMotion;
     layer.frames[0] = Frame();
-    layers.push_back(std::move(layer));
-    markModified();
-    return int(layers.size()) - 1;
+    m_director.layers.push_back(std::move(layer));
+    m_director.markModified();
+    return int(m_director.layers.size()) - 1;
 }
 
 int stopMotionLayerEnd(const Director* director) {
@@ -32,7 +33,8 @@ int stopMotionLayerEnd(const Director* director) {
     if (index < 0)
         return 0;
     const Layer& layer = director->layers[std::size_t(index)];
-    const bool holdsContent = std::any_of(layer.frames.begin(), layer.frames.end(),
-                                          [](const auto& key) { return !key.second.figures.empty(); });
+    const bool holdsContent =
+        std::any_of(layer.frames.begin(), layer.frames.end(),
+                    [](const auto& key) { return !key.second.figures.empty(); });
     return holdsContent ? layer.length() : 0;
 }

@@ -1,8 +1,9 @@
 #include "stopmotion/StopMotionSession.h"
 
 #include "core/Director.h"
-#include "project/ProjectPrompt.h"
 #include "devices/DslrCamera.h"
+#include "project/ProjectFileService.h"
+#include "project/ProjectPrompt.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLayer.h"
 
@@ -53,9 +54,9 @@ void StopMotionSession::setWorkspaceActive(bool active) {
 
 bool StopMotionSession::requireSavedProject(QWidget*) {
     Director* director = Director::instance();
-    if (isUnsaved(director->getProjectPath()))
-        director->saveAs();
-    if (isUnsaved(director->getProjectPath())) {
+    if (isUnsaved(director->projectFiles().getProjectPath()))
+        director->projectFiles().saveAs();
+    if (isUnsaved(director->projectFiles().getProjectPath())) {
         ProjectPrompt prompt;
         prompt.kind = ProjectPrompt::Information;
         prompt.title = tr("Stop Motion Needs a Saved Project");
@@ -63,7 +64,7 @@ bool StopMotionSession::requireSavedProject(QWidget*) {
                          "<project>_StopMotion folder).\n\nBecause this scene was not saved, you "
                          "will stay in Animation.\nSave the project, then switch to Stop Motion "
                          "again.");
-        director->runProjectPrompt(prompt);
+        director->projectFiles().runProjectPrompt(prompt);
         return false;
     }
     bindCaptureFolder();
@@ -71,7 +72,7 @@ bool StopMotionSession::requireSavedProject(QWidget*) {
 }
 
 void StopMotionSession::bindCaptureFolder() {
-    const QString path = Director::instance()->getProjectPath();
+    const QString path = Director::instance()->projectFiles().getProjectPath();
     if (isUnsaved(path)) {
         m_captureFolder.clear();
         return;

@@ -2,10 +2,14 @@
 
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/DisplayService.h"
 #include "core/LayerFxState.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
 #include "fx/FxTimelineLook.h"
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
+#include "sound/SoundService.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
 
@@ -155,8 +159,8 @@ int ATLayerPanel::layerOpacityPercent(int layer) {
     const Director& director = *Director::instance();
     if (!director.isValidLayer(layer))
         return 100;
-    const LayerFxResolved state = director.getResolvedLayerFxState(
-        director.layers[std::size_t(layer)], layer, director.playhead);
+    const LayerFxResolved state = director.layerCommands().getResolvedLayerFxState(
+        director.layers[std::size_t(layer)], layer, director.playback().playhead);
     return std::clamp(int(std::lround(state.opacity * 100.0)), 0, 100);
 }
 
@@ -226,17 +230,17 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
 
     bool on = true;
     if (isLayer) {
-        on = director.getLayerVisible(row.layer);
+        on = director.layerCommands().getLayerVisible(row.layer);
     } else if (row.kind == TimelineRowKind::SceneTrack) {
         switch (row.sceneTrack) {
         case SceneTrack::Camera:
-            on = director.cameraShown;
+            on = director.layerCommands().cameraShown;
             break;
         case SceneTrack::Background:
-            on = director.backgroundShown;
+            on = director.layerCommands().backgroundShown;
             break;
         case SceneTrack::Fx:
-            on = director.showSceneFx;
+            on = director.display().showSceneFx;
             break;
         case SceneTrack::Sound:
             on = soundOn(director);
@@ -270,7 +274,7 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
             enabled = !l.fxKeys.empty() || !l.fxClips.empty();
             const int figureId = selectedFigureOnLayer(row.layer);
             if (!enabled && figureId >= 0) {
-                const Frame* frame = l.frameAtOrBefore(director.playhead);
+                const Frame* frame = l.frameAtOrBefore(director.playback().playhead);
                 const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
                 enabled = figure && !figure->fxStack.empty();
             }
@@ -332,7 +336,7 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
         break;
     }
     case TimelineRowKind::SoundClip: {
-        const SoundClip* clip = director.soundClipById(row.soundClipId);
+        const SoundClip* clip = director.sound().soundClipById(row.soundClipId);
         const int volume = std::clamp(clip ? clip->volume : 85, 0, 120);
         paintSlider(painter, QRect(29, y + 12, std::max(16, W - 63), 4), volume, 120,
                     QColor(160, 110, 210, 210), QRect(W - 30, y, 22, timelineRowHeight), true);

@@ -1,8 +1,10 @@
 #include "timeline/ATScrubBar.h"
 
 #include "core/Director.h"
-#include "stopmotion/StopMotionSession.h"
 #include "core/DirectorWindow.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameCommandMenus.h"
 
@@ -33,40 +35,44 @@ ATScrubBar::ATScrubBar(QWidget* parent)
 }
 
 bool ATScrubBar::rangeValid() const {
-    return director->playRangeStart >= 0 && director->playRangeEnd >= director->playRangeStart;
+    return director->playback().playRangeStart >= 0 &&
+           director->playback().playRangeEnd >= director->playback().playRangeStart;
 }
 
 int ATScrubBar::rangeStartX() const {
-    return director->getKeyForFrameOrIndex(director->playRangeStart, director->currentLayer) *
+    return director->frames().getKeyForFrameOrIndex(director->playback().playRangeStart,
+                                                    director->currentLayer) *
            timelineCellWidth;
 }
 
 int ATScrubBar::rangeEndX() const {
     // The range ends with the last in-between of its end key.
     const int layer = director->currentLayer;
-    const int key = director->getKeyForFrameOrIndex(director->playRangeEnd, layer);
-    return (key + director->getTweenFrameCount(key, layer) + 1) * timelineCellWidth;
+    const int key =
+        director->frames().getKeyForFrameOrIndex(director->playback().playRangeEnd, layer);
+    return (key + director->frames().getTweenFrameCount(key, layer) + 1) * timelineCellWidth;
 }
 
 int ATScrubBar::frameAtX(int x) const {
-    const int keys = director->getMaxKeyCount();
+    const int keys = director->frames().getMaxKeyCount();
     if (keys <= 0)
         return 0;
     const int frame = std::max(0, x / timelineCellWidth);
-    if (frame >= director->getTotalFramesInLayer(director->currentLayer))
+    if (frame >= director->frames().getTotalFramesInLayer(director->currentLayer))
         return keys - 1;
-    return director->findKeyForFrame(frame, director->currentLayer, true).key;
+    return director->frames().findKeyForFrame(frame, director->currentLayer, true).key;
 }
 
 int ATScrubBar::rangeIndexAtX(int x) const {
     // The Director keeps the play range as key indices (it clamps them to the
     // key count), so a key frame is stored as its index.
-    const int keys = director->getMaxKeyCount();
+    const int keys = director->frames().getMaxKeyCount();
     if (keys <= 0)
         return 0;
-    if (std::max(0, x / timelineCellWidth) >= director->getTotalFramesInLayer(director->currentLayer))
+    if (std::max(0, x / timelineCellWidth) >=
+        director->frames().getTotalFramesInLayer(director->currentLayer))
         return keys - 1;
-    return director->keyIndexOf(director->currentLayer, frameAtX(x));
+    return director->frames().keyIndexOf(director->currentLayer, frameAtX(x));
 }
 
 bool ATScrubBar::isNearRangeStart(const QPoint& pos) const {
@@ -114,24 +120,25 @@ void ATScrubBar::mouseMoveEvent(QMouseEvent* event) {
         (pos - pressPos).manhattanLength() > rightDragThreshold) {
         rightPressPending = false;
         m_mode = SelectingRange;
-        director->setPlayRange(rightPressFrame, rightPressFrame);
+        director->playback().setPlayRange(rightPressFrame, rightPressFrame);
     }
-    const int start = director->playRangeStart;
-    const int end = director->playRangeEnd;
+    const int start = director->playback().playRangeStart;
+    const int end = director->playback().playRangeEnd;
     switch (m_mode) {
     case Scrubbing:
         director->setPlayheadFrame(std::max(0, x / timelineCellWidth), false, false);
         break;
     case DraggingStart:
-        director->setPlayRange(std::min(rangeIndexAtX(x), end), std::max(rangeIndexAtX(x), end));
+        director->playback().setPlayRange(std::min(rangeIndexAtX(x), end),
+                                          std::max(rangeIndexAtX(x), end));
         break;
     case DraggingEnd:
-        director->setPlayRange(std::min(start, rangeIndexAtX(x)),
-                               std::max(start, rangeIndexAtX(x)));
+        director->playback().setPlayRange(std::min(start, rangeIndexAtX(x)),
+                                          std::max(start, rangeIndexAtX(x)));
         break;
     case SelectingRange:
-        director->setPlayRange(std::min(rangeIndexAtX(x), rightPressFrame),
-                               std::max(rangeIndexAtX(x), rightPressFrame));
+        director->playback().setPlayRange(std::min(rangeIndexAtX(x), rightPressFrame),
+                                          std::max(rangeIndexAtX(x), rightPressFrame));
         break;
     default:
         break;
@@ -164,8 +171,8 @@ void ATScrubBar::mouseReleaseEvent(QMouseEvent* event) {
 void ATScrubBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    director->playRangeStart = -1;
-    director->playRangeEnd = -1;
+    director->playback().playRangeStart = -1;
+    director->playback().playRangeEnd = -1;
     update();
 }
 
@@ -179,7 +186,7 @@ void ATScrubBar::contextMenuEvent(QContextMenuEvent* event) {
 
 void ATScrubBar::showFrameMenu(const QPoint& pos, const QPoint& globalPos) {
     const int frame = std::max(0, (pos.x() + scrollX) / timelineCellWidth);
-    if (!director->prepareFrameContextMenu(frame, -1, nullptr))
+    if (!director->playback().prepareFrameContextMenu(frame, -1, nullptr))
         return;
     QMenu menu(director->mainWindow ? static_cast<QWidget*>(director->mainWindow) : this);
     addFrameEditActions(&menu, director);
@@ -243,15 +250,16 @@ void ATScrubBar::paintEvent(QPaintEvent*) {
 
     paintCameraFrame(painter);
 
-    const int frame = director->getMaxKeyCount() == 0 ? 0
-                      : director->playing            ? director->displayedFrame
-                                                      : director->playhead;
+    const int frame = director->frames().getMaxKeyCount() == 0 ? 0
+                      : director->playback().playing           ? director->playback().displayedFrame
+                                                               : director->playback().playhead;
     const int middle = cw / 2 + cw * frame;
     painter.setPen(Qt::yellow);
     painter.drawLine(middle, 0, middle, height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::yellow);
-    painter.drawPolygon(QPolygon({QPoint(middle - 5, 0), QPoint(middle + 5, 0), QPoint(middle, 10)}));
+    painter.drawPolygon(
+        QPolygon({QPoint(middle - 5, 0), QPoint(middle + 5, 0), QPoint(middle, 10)}));
 
     painter.resetTransform();
     painter.setPen(QColor(55, 55, 55));

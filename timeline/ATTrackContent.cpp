@@ -1,6 +1,11 @@
 #include "timeline/ATTrackContent.h"
 
 #include "core/Director.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
 #include "sound/SoundClipSelection.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
@@ -41,8 +46,8 @@ ATTrackContent::ATTrackContent(AdvancedTimeline* timeline)
 
 void ATTrackContent::updateTrackExtent() {
     const Director& director = *m_director;
-    const int length = std::max(director.getTotalFramesInLayer(director.currentLayer), 1);
-    const int extra = std::max(32, director.playhead - length + 16);
+    const int length = std::max(director.frames().getTotalFramesInLayer(director.currentLayer), 1);
+    const int extra = std::max(32, director.playback().playhead - length + 16);
     const int viewWidth =
         parentWidget() && parentWidget() != m_timeline ? parentWidget()->width() : 0;
     const int w = std::max(timelineCellWidth * (length + extra), viewWidth);
@@ -105,7 +110,7 @@ void ATTrackContent::selectKeysInRange() {
                 keys.push_back(entry.first);
         }
     }
-    director.setFrameSelection(keys, false);
+    director.playback().setFrameSelection(keys, false);
 }
 
 void ATTrackContent::mousePressEvent(QMouseEvent* event) {
@@ -125,7 +130,7 @@ void ATTrackContent::mousePressEvent(QMouseEvent* event) {
     if (row.kind == TimelineRowKind::Layer || isLayerChildRow(index, m_timeline))
         layer = rowLayerIndex(index, m_timeline);
     if (row.kind == TimelineRowKind::Layer || layer >= 0) {
-        director.switchToLayer(layer);
+        director.layerCommands().switchToLayer(layer);
         update();
         emit activeLayerChanged();
     }
@@ -165,9 +170,9 @@ void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint poi
         SoundClipBox box;
         if (soundClipAt(point, rowTop, timelineCellWidth, &box, -1)) {
             clickedFrame = frame;
-            director.selectSoundClip(box.id);
+            director.timelineCells().selectSoundClip(box.id);
         } else {
-            director.selectPropKeyCell(type, frame);
+            director.timelineCells().selectPropKeyCell(type, frame);
             clickedFrame = frame;
         }
         dragMode = TrackDragMode::Pressed;
@@ -180,19 +185,19 @@ void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint poi
         key = nearKey(
             frame, [&](int f) { return tracks.hasFxKey(f) || (windHere && tracks.hasWindKey(f)); });
         if (key)
-            director.selectFxRowKey(*key);
+            director.timelineCells().selectFxRowKey(*key);
     } else {
         const bool camera = row.sceneTrack == SceneTrack::Camera;
         key = nearKey(frame, [&](int f) {
             return camera ? tracks.hasCameraKey(f) : tracks.hasBackgroundKey(f);
         });
         if (key)
-            director.selectPropKeyCell(type, *key);
+            director.timelineCells().selectPropKeyCell(type, *key);
     }
     if (key) {
         dragMode = TrackDragMode::Pressed;
         update();
-    } else if (director.selectPropSpanCell(type, frame)) {
+    } else if (director.timelineCells().selectPropSpanCell(type, frame)) {
         clickedFrame = frame;
         dragMode = TrackDragMode::Pressed;
         update();
@@ -207,9 +212,9 @@ void ATTrackContent::pressSoundClipRow(const TimelineRow& row, QPoint point, int
     SoundClipBox box;
     clickedFrame = frame;
     if (soundClipAt(point, rowTop, timelineCellWidth, &box, row.soundClipId)) {
-        director.selectSoundClip(box.id);
+        director.timelineCells().selectSoundClip(box.id);
     } else {
-        director.selectSoundClip(row.soundClipId);
+        director.timelineCells().selectSoundClip(row.soundClipId);
         director.setPlayheadFrame(frame, true, false);
     }
     dragMode = TrackDragMode::Pressed;
@@ -220,9 +225,9 @@ void ATTrackContent::pressOpacityRow(int layer, int frame) {
     Director& director = *m_director;
     const int key = layerOpacityKeyNear(layer, frame);
     if (key >= 0) {
-        director.selectLayerFxKey(layer, key);
+        director.timelineCells().selectLayerFxKey(layer, key);
         clickedFrame = key;
-    } else if (director.selectLayerFxSpan(layer, frame)) {
+    } else if (director.timelineCells().selectLayerFxSpan(layer, frame)) {
         clickedFrame = frame;
     } else {
         beginRangeSelect(frame);
@@ -240,7 +245,7 @@ void ATTrackContent::pressWindRow(int frame) {
         return;
     }
     clickedFrame = *key;
-    m_director->selectWindKey(*key);
+    m_director->timelineCells().selectWindKey(*key);
     dragMode = TrackDragMode::Pressed;
     update();
 }
@@ -256,14 +261,14 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, int frame) {
         clickedFrame = *key;
         // A figure's stack entry without a clip has no keys of its own to select.
         if (propertyRow || fx.owner != FxRowOwner::Figure || fx.clipId >= 0)
-            director.selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property, *key, fx.fxKind,
-                                      fx.ordinal);
+            director.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property,
+                                                      *key, fx.fxKind, fx.ordinal);
         dragMode = TrackDragMode::Pressed;
         update();
         return;
     }
-    if (director.selectFxClipSpan(fx.clipId, fx.layer, fx.emitterId, property, frame, fx.fxKind,
-                                  fx.ordinal)) {
+    if (director.timelineCells().selectFxClipSpan(fx.clipId, fx.layer, fx.emitterId, property,
+                                                  frame, fx.fxKind, fx.ordinal)) {
         clickedFrame = frame;
         dragMode = TrackDragMode::Pressed;
         update();
@@ -281,10 +286,10 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
         point.y() - rowTop > 23) {
         const int key = layerOpacityKeyNear(layer, frame);
         if (key >= 0) {
-            director.selectLayerFxKey(layer, key);
+            director.timelineCells().selectLayerFxKey(layer, key);
             clickedFrame = key;
             dragMode = TrackDragMode::Pressed;
-        } else if (director.selectLayerFxSpan(layer, frame)) {
+        } else if (director.timelineCells().selectLayerFxSpan(layer, frame)) {
             clickedFrame = frame;
             dragMode = TrackDragMode::Pressed;
         }
@@ -292,8 +297,8 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
         return;
     }
     const int current = director.currentLayer;
-    if (director.isClipOnlyChangeKey(current, frame) &&
-        director.selectClipChangeKey(current, frame)) {
+    if (director.frames().isClipOnlyChangeKey(current, frame) &&
+        director.timelineCells().selectClipChangeKey(current, frame)) {
         clickedFrame = frame;
         dragMode = TrackDragMode::Pressed;
         update();
@@ -301,9 +306,9 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
     }
     // Measured on the layer that is current now, so a key of the layer just
     // made current is selected even past the end of the one before.
-    const int length = director.getTotalFramesInLayer(current);
-    const KeyPosition owner = director.getMaxKeyCount() > 0 && frame < length
-                                  ? director.findKeyForFrame(frame, current, true)
+    const int length = director.frames().getTotalFramesInLayer(current);
+    const KeyPosition owner = director.frames().getMaxKeyCount() > 0 && frame < length
+                                  ? director.frames().findKeyForFrame(frame, current, true)
                                   : KeyPosition{-1, 0};
     const bool onKey = owner.key >= 0 && owner.offset == 0 && director.isValidLayer(current) &&
                        director.layers[std::size_t(current)].hasFrame(owner.key);
@@ -311,17 +316,17 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
         beginRangeSelect(frame);
         return;
     }
-    const int index = director.keyIndexOf(current, owner.key);
+    const int index = director.frames().keyIndexOf(current, owner.key);
     if (modifiers == Qt::ShiftModifier) {
-        director.selectFrameAtIndex(index, !director.selectedFrames.empty());
-    } else if (!contains(director.selectedFrames, owner.key)) {
-        director.selectFrameAtIndex(index, false);
-    } else if (frame != director.playhead) {
+        director.playback().selectFrameAtIndex(index, !director.selection().selectedFrames.empty());
+    } else if (!contains(director.selection().selectedFrames, owner.key)) {
+        director.playback().selectFrameAtIndex(index, false);
+    } else if (frame != director.playback().playhead) {
         // A click inside a multi-selection moves the playhead and keeps it.
-        const std::vector<int> before = director.selectedFrames;
+        const std::vector<int> before = director.selection().selectedFrames;
         director.setPlayheadFrame(frame, true, false);
         if (before.size() >= 2)
-            director.setFrameSelection(before, true);
+            director.playback().setFrameSelection(before, true);
     }
     clickedFrame = frame;
     emit frameSelected(frame);
@@ -350,7 +355,8 @@ void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
             director.setPlayheadFrame(clickedFrame, true, false);
             emit frameSelected(clickedFrame);
         } else {
-            director.setFrameSelection(std::vector<int>(director.selectedFrames), true);
+            director.playback().setFrameSelection(
+                std::vector<int>(director.selection().selectedFrames), true);
         }
         dragMode = TrackDragMode::Pressed;
     }

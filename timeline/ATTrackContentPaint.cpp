@@ -1,8 +1,13 @@
-#include "timeline/ATTrackContent.h"
+#include "core/figures/SelectionService.h"
 
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
 #include "fx/FxTimelineLook.h"
 #include "sound/SoundClipSelection.h"
+#include "sound/SoundService.h"
+#include "timeline/ATTrackContent.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
 #include "timeline/TrackRowKeys.h"
@@ -149,10 +154,11 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     const Director& director = *m_director;
     const int w = timelineCellWidth;
-    const int d = director.getTotalFramesInLayer(director.currentLayer);
-    const int current = director.getMaxKeyCount() < 1
+    const int d = director.frames().getTotalFramesInLayer(director.currentLayer);
+    const int current = director.frames().getMaxKeyCount() < 1
                             ? 0
-                            : (director.playing ? director.displayedFrame : director.playhead);
+                            : (director.playback().playing ? director.playback().displayedFrame
+                                                           : director.playback().playhead);
     const int rows = timelineRowCount(m_timeline);
     const bool rangeSelecting = dragMode == TrackDragMode::RangeSelect;
 
@@ -171,7 +177,7 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
         // Background, lighter for the current layer and its child rows.
         const int grey = r % 2 == 0 ? 26 : 22;
         QColor background(grey, grey, grey);
-        const TimelineRowSelection& cell = director.timelineSelection;
+        const TimelineRowSelection& cell = director.selection().timelineSelection;
         const bool keysSelectable = cell.kind == TimelineRowSelection::None ||
                                     cell.kind == TimelineRowSelection::KeyFrame ||
                                     cell.kind == TimelineRowSelection::ClipChangeKey;
@@ -197,11 +203,13 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
 
         // The selected keys with their spans.
         if (currentLayerRow && keysSelectable) {
-            for (int key : director.selectedFrames) {
+            for (int key : director.selection().selectedFrames) {
                 if (!director.layers.empty() &&
                     director.layers[std::size_t(director.currentLayer)].hasFrame(key)) {
-                    const int first = director.getKeyForFrameOrIndex(key, director.currentLayer);
-                    const int span = director.getTweenFrameCount(key, director.currentLayer);
+                    const int first =
+                        director.frames().getKeyForFrameOrIndex(key, director.currentLayer);
+                    const int span =
+                        director.frames().getTweenFrameCount(key, director.currentLayer);
                     painter.fillRect(QRect(w * first, t, w * (span + 1), timelineRowHeight),
                                      QColor(60, 80, 110, 160));
                 }
@@ -285,7 +293,7 @@ void ATTrackContent::paintRow(QPainter& painter, const RowPaint& row) const {
 }
 
 bool ATTrackContent::fxRowSelected(const TimelineRow& row) const {
-    const TimelineRowSelection& cell = m_director->timelineSelection;
+    const TimelineRowSelection& cell = m_director->selection().timelineSelection;
     if (cell.kind != TimelineRowSelection::FxClipKey ||
         (row.kind != TimelineRowKind::Fx && row.kind != TimelineRowKind::FxProperty))
         return false;
@@ -298,7 +306,7 @@ bool ATTrackContent::fxRowSelected(const TimelineRow& row) const {
 
 bool ATTrackContent::isSelectedRow(const TimelineRow& row, int index) const {
     const Director& director = *m_director;
-    const TimelineRowSelection& cell = director.timelineSelection;
+    const TimelineRowSelection& cell = director.selection().timelineSelection;
     switch (row.kind) {
     case TimelineRowKind::Layer:
         return row.layer == director.currentLayer &&
@@ -328,7 +336,7 @@ void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const
     const int w = row.cellWidth;
     const int t = row.top;
     const bool current = layerIndex == director.currentLayer;
-    const auto& selected = director.selectedFrames;
+    const auto& selected = director.selection().selectedFrames;
     for (const auto& [key, frame] : layer.frames) {
         if (w * key > row.exposed.right() + 2 * w)
             break;
@@ -338,7 +346,7 @@ void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const
         const bool isSelected =
             current && std::find(selected.begin(), selected.end(), key) != selected.end();
         const bool full = !frame.clipOnlyChange;
-        const bool filled = director.figureCountAt(key, layerIndex) > 0;
+        const bool filled = director.sceneKeys().figureCountAt(key, layerIndex) > 0;
         if (span > 0 && (filled || !full)) {
             const int x0 = full ? w * key + w : w * key;
             const int x1 = w * (key + span + 1);
@@ -388,7 +396,7 @@ void ATTrackContent::paintOpacityRow(QPainter& painter, const RowPaint& row) con
     const QColor colour = layerColour(director, layerIndex);
     const MarkerStyle style{colour.darker(125), colour.lighter(135), 1.2};
     const QColor bar(colour.red(), colour.green(), colour.blue(), 150);
-    const TimelineRowSelection& cell = director.timelineSelection;
+    const TimelineRowSelection& cell = director.selection().timelineSelection;
     const bool rowSelected =
         cell.kind == TimelineRowSelection::LayerFxKey && cell.row == layerIndex;
     const auto& keys = director.layers[std::size_t(layerIndex)].fxKeys;
@@ -434,7 +442,7 @@ void ATTrackContent::paintWindRow(QPainter& painter, const RowPaint& row) const 
         }
     }
     const MarkerStyle style{colour.darker(110), colour.lighter(140), 1.2};
-    const TimelineRowSelection& cell = director.timelineSelection;
+    const TimelineRowSelection& cell = director.selection().timelineSelection;
     for (int k : winds) {
         if (k < 0 || k >= row.gridEnd || !row.cellVisible(k))
             continue;
@@ -451,7 +459,7 @@ void ATTrackContent::paintFxRow(QPainter& painter, const RowPaint& row) const {
     const MarkerStyle style{colour.darker(110), colour.lighter(140), 1.2};
     const QColor bar(colour.red(), colour.green(), colour.blue(), 140);
     const bool selected = fxRowSelected(row.row);
-    const int selectedFrame = m_director->timelineSelection.frame;
+    const int selectedFrame = m_director->selection().timelineSelection.frame;
     const int w = row.cellWidth;
     const int t = row.top;
 
@@ -557,7 +565,7 @@ void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const
         break;
     }
     const QColor bar = withAlpha(style.brush, 140);
-    const TimelineRowSelection& cell = director.timelineSelection;
+    const TimelineRowSelection& cell = director.selection().timelineSelection;
     const auto isSelected = [&](int frame) {
         return cell.kind == TimelineRowSelection::ScenePropertyKey && cell.row == type &&
                cell.frame == frame;
@@ -603,7 +611,7 @@ void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const
         if (!row.cellVisible(k))
             continue;
         if (windHere && tracks.hasWindKey(k)) {
-            const int next = director.nextWindKeyAfter(k);
+            const int next = director.sceneKeys().nextWindKeyAfter(k);
             if (tracks.windKeys.at(k).tweenType != 0 && next >= 0) {
                 const QColor windBar(50, 130, 180, 140);
                 const int x = w * (k + 1);
@@ -680,7 +688,7 @@ void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
     const int selectedClip = selectedSoundClipId(director);
     bool emphasised = box.id == selectedClip;
     if (inSoundRow && selectedClip < 0) {
-        const TimelineRowSelection& cell = director.timelineSelection;
+        const TimelineRowSelection& cell = director.selection().timelineSelection;
         emphasised = cell.kind == TimelineRowSelection::ScenePropertyKey &&
                      cell.row == TimelineRowSelection::SoundRow && cell.frame == box.start;
     }
@@ -696,7 +704,7 @@ void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
         painter.fillRect(QRect(r.left(), r.top(), hw, r.height()), handle);
         painter.fillRect(QRect(r.right() - hw + 1, r.top(), hw, r.height()), handle);
     }
-    const SoundClip* clip = director.soundClipById(box.id);
+    const SoundClip* clip = director.sound().soundClipById(box.id);
     if (!clip)
         return;
     paintSoundFades(painter, box, *clip, colour);

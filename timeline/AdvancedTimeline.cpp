@@ -2,6 +2,10 @@
 
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/ATTrackContent.h"
@@ -44,7 +48,8 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     addLayer->setToolTip(tr("Add Content Layer"));
     addLayer->setFocusPolicy(Qt::StrongFocus);
     addLayer->setFixedSize(24, 24);
-    connect(addLayer, &QToolButton::clicked, director, [director] { director->addContentLayer(); });
+    connect(addLayer, &QToolButton::clicked, director,
+            [director] { director->layerCommands().addContentLayer(); });
     m_frameWidthSlider = new QSlider(Qt::Horizontal, m_toolRow);
     m_frameWidthSlider->setRange(minimumCellWidth, maximumCellWidth);
     m_frameWidthSlider->setValue(timelineCellWidth);
@@ -119,8 +124,8 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     connect(m_layerPanel, &ATLayerPanel::wheelScrolled, this,
             [vertical](int delta) { vertical->setValue(vertical->value() - delta / 4); });
     connect(m_scrubBar, &ATScrubBar::scrubEnded, this, [this, director] {
-        director->finishScrub();
-        m_trackContent->clickedFrame = std::max(director->playhead, 0);
+        director->timelineCells().finishScrub();
+        m_trackContent->clickedFrame = std::max(director->playback().playhead, 0);
         m_trackContent->update();
         m_scrubBar->update();
     });
@@ -145,11 +150,11 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
 void AdvancedTimeline::refresh() {
     Director* director = Director::instance();
     syncExpandedLayers();
-    director->ensureInitialBackgroundKey();
+    director->frames().ensureInitialBackgroundKey();
     updateHeights();
     updateGeometryUpwards();
-    if (!director->playing)
-        ensureFrameVisible(director->playhead);
+    if (!director->playback().playing)
+        ensureFrameVisible(director->playback().playhead);
     m_trackContent->update();
     m_layerPanel->update();
     m_scrubBar->update();
@@ -157,8 +162,9 @@ void AdvancedTimeline::refresh() {
 
 void AdvancedTimeline::followPlayhead() {
     const Director* director = Director::instance();
-    if (director->getMaxKeyCount() > 0)
-        ensureFrameVisible(director->playing ? director->displayedFrame : director->playhead);
+    if (director->frames().getMaxKeyCount() > 0)
+        ensureFrameVisible(director->playback().playing ? director->playback().displayedFrame
+                                                        : director->playback().playhead);
     m_trackContent->update();
     m_scrubBar->update();
 }
@@ -264,8 +270,8 @@ int AdvancedTimeline::horizontalBarHeight() const {
 }
 
 QSize AdvancedTimeline::sizeHint() const {
-    return {width(), timelineRowHeight * timelineRowCount(this) + horizontalBarHeight() +
-                         rulerHeight};
+    return {width(),
+            timelineRowHeight * timelineRowCount(this) + horizontalBarHeight() + rulerHeight};
 }
 
 QSize AdvancedTimeline::minimumSizeHint() const {
@@ -287,8 +293,7 @@ void AdvancedTimeline::showEvent(QShowEvent* event) {
 
 void AdvancedTimeline::changeCellWidth(int width) {
     QScrollBar* bar = m_trackScroll->horizontalScrollBar();
-    const double leftFrame =
-        timelineCellWidth > 0 ? double(bar->value()) / timelineCellWidth : 0.0;
+    const double leftFrame = timelineCellWidth > 0 ? double(bar->value()) / timelineCellWidth : 0.0;
     timelineCellWidth = std::clamp(width, minimumCellWidth, maximumCellWidth);
     m_trackContent->updateTrackExtent();
     bar->setValue(int(std::lround(timelineCellWidth * leftFrame)));

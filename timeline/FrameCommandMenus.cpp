@@ -3,6 +3,9 @@
 #include "core/Clipboard.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 
 #include <QAction>
 #include <QMenu>
@@ -22,9 +25,9 @@ void addCommand(QMenu* menu, const char* id, bool enabled) {
     if (!action || action->isEnabled() == enabled)
         return;
     action->setEnabled(enabled);
-    QObject::connect(menu, &QMenu::aboutToHide, action,
-                     [action, enabled] { action->setEnabled(!enabled); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        menu, &QMenu::aboutToHide, action, [action, enabled] { action->setEnabled(!enabled); },
+        Qt::SingleShotConnection);
 }
 
 } // namespace
@@ -32,9 +35,9 @@ void addCommand(QMenu* menu, const char* id, bool enabled) {
 void addMarkerActions(QMenu* menu, Director* director) {
     addCommand(menu, "toggle_marker");
     QMenu* colors = menu->addMenu(QObject::tr("Set Marker Color"));
-    for (const char* id : {"next_marker_color", "green_marker", "red_marker", "blue_marker",
-                           "yellow_marker", "cyan_marker", "magenta_marker", "gray_marker",
-                           "black_marker", "white_marker"})
+    for (const char* id :
+         {"next_marker_color", "green_marker", "red_marker", "blue_marker", "yellow_marker",
+          "cyan_marker", "magenta_marker", "gray_marker", "black_marker", "white_marker"})
         addCommand(colors, id);
     if (!director->hasMarkers)
         return;
@@ -43,10 +46,10 @@ void addMarkerActions(QMenu* menu, Director* director) {
 }
 
 void addFrameEditActions(QMenu* menu, Director* director) {
-    const bool hasSelection = !director->selectedFrames.empty();
-    const int keyCount = director->getMaxKeyCount();
+    const bool hasSelection = !director->selection().selectedFrames.empty();
+    const int keyCount = director->frames().getMaxKeyCount();
     const int layer = director->currentLayer;
-    const int currentIndex = director->keyIndexOf(layer, director->currentKey);
+    const int currentIndex = director->frames().keyIndexOf(layer, director->playback().currentKey);
 
     addCommand(menu, "cut", hasSelection);
     addCommand(menu, "copy", hasSelection);
@@ -62,9 +65,11 @@ void addFrameEditActions(QMenu* menu, Director* director) {
         menu->addSeparator();
         for (const char* id : {"tween_frame", "custom_tween_frame", "insert_tweened_frames"})
             addCommand(menu, id);
-        const bool onKey = director->isValidLayer(layer) &&
-                           director->layers[std::size_t(layer)].hasFrame(director->currentKey);
-        if (onKey && director->getTweenFrameCount(director->currentKey, layer) >= 1)
+        const bool onKey =
+            director->isValidLayer(layer) &&
+            director->layers[std::size_t(layer)].hasFrame(director->playback().currentKey);
+        if (onKey &&
+            director->frames().getTweenFrameCount(director->playback().currentKey, layer) >= 1)
             addCommand(menu, "explode_tweens");
     }
     if (keyCount >= 1) {
@@ -84,9 +89,9 @@ void addFrameEditActions(QMenu* menu, Director* director) {
 }
 
 void addFrameMoveActions(QMenu* menu, Director* director) {
-    if (director->selectedFrames.empty())
+    if (director->selection().selectedFrames.empty())
         return;
-    const bool single = director->selectedFrames.size() == 1;
+    const bool single = director->selection().selectedFrames.size() == 1;
     menu->addSeparator();
     addCommand(menu, "frame_move_left");
     addCommand(menu, "frame_move_right");

@@ -1,6 +1,10 @@
 #include "timeline/FrameViewer.h"
 
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,7 +18,8 @@ constexpr int minimumCellWidth = 64;
 
 // The thumbnail of the key at that index of the current layer; null when none was rendered.
 QPixmap keyThumbnail(const Director& director, int index) {
-    const auto it = director.thumbnails.find(director.keyAtIndex(director.currentLayer, index));
+    const auto it =
+        director.thumbnails.find(director.frames().keyAtIndex(director.currentLayer, index));
     return it == director.thumbnails.end() ? QPixmap() : it->second;
 }
 
@@ -79,16 +84,18 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
     const int pitch = m_cellWidth + gap;
     const int shift = scrollOffset();
     const int layer = director.currentLayer;
-    const bool marksHidden = director.editingClip || director.characterWorkspaceActive;
+    const bool marksHidden =
+        director.clips().editingClip || director.clips().characterWorkspaceActive;
     const QPen tweenPen(Qt::darkCyan, 1);
     for (int i = std::max(0, shift / pitch - 1); i < keys; ++i) {
         const QRect cell(gap + i * pitch - shift, headerHeight, m_cellWidth, first.height());
         if (cell.left() > width())
             break;
-        const int key = director.keyAtIndex(layer, i);
-        const bool selected = !director.playing && std::find(director.selectedFrames.begin(),
-                                                             director.selectedFrames.end(),
-                                                             key) != director.selectedFrames.end();
+        const int key = director.frames().keyAtIndex(layer, i);
+        const bool selected = !director.playback().playing &&
+                              std::find(director.selection().selectedFrames.begin(),
+                                        director.selection().selectedFrames.end(),
+                                        key) != director.selection().selectedFrames.end();
         if (selected)
             painter.fillRect(cell.left(), headerHeight, m_cellWidth, height() - headerHeight,
                              QColor(80, 80, 80));
@@ -104,7 +111,7 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
         if (marksHidden)
             continue;
         // The in-betweens after the key: a dot raised by their count, and the count.
-        const int tweens = director.getTweenFrameCount(key, layer);
+        const int tweens = director.frames().getTweenFrameCount(key, layer);
         const int x = cell.right() + 4;
         if (tweens > 0) {
             painter.setPen(tweenPen);
@@ -127,7 +134,9 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
     }
 
     const int playheadX =
-        gap + std::max(director.keyIndexOf(layer, director.currentKey), 0) * pitch - shift;
+        gap +
+        std::max(director.frames().keyIndexOf(layer, director.playback().currentKey), 0) * pitch -
+        shift;
     painter.setPen(Qt::yellow);
     painter.drawLine(playheadX, 0, playheadX, height());
     painter.setBrush(QColor(Qt::yellow));

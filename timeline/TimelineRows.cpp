@@ -1,6 +1,10 @@
 #include "timeline/TimelineRows.h"
 
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
 #include "model/FigureFx.h"
 #include "model/FxClip.h"
 #include "model/SceneFx.h"
@@ -23,16 +27,14 @@ const Layer* layerAt(int layer) {
 
 // The value of the key in effect at the frame: the last key at or before it,
 // or the first key when the frame lies before every key.
-template <typename Value>
-const Value& keyInEffect(const std::map<int, Value>& keys, int frame) {
+template <typename Value> const Value& keyInEffect(const std::map<int, Value>& keys, int frame) {
     auto it = keys.upper_bound(frame);
     if (it != keys.begin())
         --it;
     return it->second;
 }
 
-template <typename Entry>
-int countOfKind(const std::vector<Entry>& stack, int kind) {
+template <typename Entry> int countOfKind(const std::vector<Entry>& stack, int kind) {
     return int(std::count_if(stack.begin(), stack.end(),
                              [kind](const Entry& entry) { return entry.kind == kind; }));
 }
@@ -45,8 +47,8 @@ void setSlotSpan(FxRow& row, const std::map<int, Value>& keys, StackOf stackOf) 
     const auto holds = [&](const Value& value) {
         return countOfKind(stackOf(value), row.fxKind) > row.ordinal;
     };
-    auto first = std::find_if(keys.begin(), keys.end(),
-                              [&](const auto& key) { return holds(key.second); });
+    auto first =
+        std::find_if(keys.begin(), keys.end(), [&](const auto& key) { return holds(key.second); });
     row.firstFrame = first == keys.end() ? 0 : first->first;
     auto last = std::find_if(keys.rbegin(), keys.rend(),
                              [&](const auto& key) { return holds(key.second); });
@@ -245,7 +247,8 @@ bool FxRow::emitterFx(SceneFx& fx) const {
         (fxKind != SceneFx::Particles && fxKind != SceneFx::Light))
         return false;
     Director* d = director();
-    const std::vector<SceneFx> resolved = d->getResolvedSceneState(d->playhead).fxStack;
+    const std::vector<SceneFx> resolved =
+        d->sceneKeys().getResolvedSceneState(d->playback().playhead).fxStack;
     const auto found = [&](const SceneFx& entry) {
         fx = entry;
         return true;
@@ -321,7 +324,7 @@ int timelineLayerCount() {
 
 bool sceneRowsHidden() {
     const Director* d = director();
-    return d->editingClip || d->characterWorkspaceActive;
+    return d->clips().editingClip || d->clips().characterWorkspaceActive;
 }
 
 std::vector<FxRow> layerFxRows(int layer) {
@@ -337,7 +340,8 @@ std::vector<FxRow> layerFxRows(int layer) {
 
 std::vector<FxRow> figureFxRows(int layer, int figureId) {
     const Layer* source = layerAt(layer);
-    const Frame* frame = source ? source->frameAtOrBefore(director()->playhead) : nullptr;
+    const Frame* frame =
+        source ? source->frameAtOrBefore(director()->playback().playhead) : nullptr;
     const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
     if (!figure)
         return {};
@@ -369,9 +373,9 @@ std::vector<FxRow> layerStackFxRows(int layer) {
     FxRow base;
     base.owner = FxRowOwner::Layer;
     base.layer = layer;
-    return keyedStackRows(source->fxKeys, keyInEffect(source->fxKeys, director()->playhead).stack,
-                          stackOf, base,
-                          [](FxRow& row, const FigureFx& entry) { row.clipId = entry.clipId; });
+    return keyedStackRows(
+        source->fxKeys, keyInEffect(source->fxKeys, director()->playback().playhead).stack, stackOf,
+        base, [](FxRow& row, const FigureFx& entry) { row.clipId = entry.clipId; });
 }
 
 std::vector<FxRow> clipFxRows(const std::vector<FxClip>& clips, FxRowOwner owner, int layer,
@@ -433,7 +437,8 @@ std::vector<FxRow> mergeFxRows(const std::vector<FxRow>& stackRows,
     for (const FxRow& stackRow : stackRows) {
         int match = -1;
         if (stackRow.clipId >= 0)
-            match = findFree([&](const FxRow& clipRow) { return clipRow.clipId == stackRow.clipId; });
+            match =
+                findFree([&](const FxRow& clipRow) { return clipRow.clipId == stackRow.clipId; });
         if (match < 0) {
             match = findFree([&](const FxRow& clipRow) {
                 return clipRow.fxKind == stackRow.fxKind && clipRow.ordinal == stackRow.ordinal;
@@ -473,9 +478,10 @@ std::vector<FxRow> sceneStackFxRows() {
     const std::map<int, std::vector<SceneFx>>& keys = d->propKeyframes.sceneFxKeys;
     if (keys.empty())
         return {};
-    std::vector<SceneFx> current = d->getResolvedSceneState(d->playhead).fxStack;
+    std::vector<SceneFx> current =
+        d->sceneKeys().getResolvedSceneState(d->playback().playhead).fxStack;
     if (current.empty())
-        current = keyInEffect(keys, d->playhead);
+        current = keyInEffect(keys, d->playback().playhead);
     const auto stackOf = [](const std::vector<SceneFx>& stack) -> const std::vector<SceneFx>& {
         return stack;
     };
@@ -495,11 +501,11 @@ std::vector<FxRow> sceneStackFxRows() {
 
 int selectedFigureOnLayer(int layer) {
     const Director* d = director();
-    if (layer != d->currentLayer || d->selectedFigureIds.empty())
+    if (layer != d->currentLayer || d->selection().selectedFigureIds.empty())
         return -1;
     const Layer* source = layerAt(layer);
-    const Frame* frame = source ? source->frameAtOrBefore(d->playhead) : nullptr;
-    const int figureId = d->selectedFigureIds.front();
+    const Frame* frame = source ? source->frameAtOrBefore(d->playback().playhead) : nullptr;
+    const int figureId = d->selection().selectedFigureIds.front();
     return frame && frame->findFigure(figureId) ? figureId : -1;
 }
 

@@ -1,6 +1,7 @@
 #include "tools/DragOutTool.h"
 
 #include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 namespace {
 
@@ -9,29 +10,30 @@ const QPointF unset(-1.0, -1.0);
 } // namespace
 
 bool DragOutTool::press(const ToolPointerEvent& event) {
-    director->gestureStartPoint = director->gestureEndPoint = event.position;
+    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint =
+        event.position;
     director->updateViewer(true);
     return true;
 }
 
 bool DragOutTool::move(const ToolPointerEvent& event) {
-    if (director->gestureStartPoint == unset)
+    if (director->canvasInput().gestureStartPoint == unset)
         return false;
-    director->gestureEndPoint = event.position;
+    director->canvasInput().gestureEndPoint = event.position;
     director->updateViewer(true);
     return true;
 }
 
 bool DragOutTool::release(const ToolPointerEvent& event) {
-    if (director->gestureStartPoint == unset)
+    if (director->canvasInput().gestureStartPoint == unset)
         return false;
-    if (event.position != director->gestureStartPoint)
+    if (event.position != director->canvasInput().gestureStartPoint)
         emit director->transientStatusMessage(Director::tr("Shapes cannot be placed yet."), 4000);
-    director->gestureStartPoint = director->gestureEndPoint = unset;
+    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint = unset;
     director->updateViewer(false);
     return true;
 }
 
 void DragOutTool::deactivate() {
-    director->gestureStartPoint = director->gestureEndPoint = unset;
+    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint = unset;
 }

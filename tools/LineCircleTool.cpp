@@ -1,8 +1,15 @@
 #include "tools/LineCircleTool.h"
 
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
@@ -40,9 +47,9 @@ void makeCircle(Segment& segment, const ToolColorSlot& slot, const SwatchLink& f
 // slot's width relative to the figure's and the slot's colour.
 void styleGrownSegment(Segment& segment, const Figure& figure, const Segment* from,
                        const Director& director) {
-    const ToolColorSlot& slot = director.toolColorSlot(SegmentSlot);
+    const ToolColorSlot& slot = director.toolSettings().toolColorSlot(SegmentSlot);
     const Segment* source = from ? from : figure.segments.empty() ? nullptr : &figure.segments[0];
-    if (director.segmentInherit && source && source->drawingStrokes.empty()) {
+    if (director.tools().segmentInherit && source && source->drawingStrokes.empty()) {
         if (std::isfinite(source->thickness))
             segment.thickness = source->thickness;
         segment.useSegmentColor = source->useSegmentColor;
@@ -53,7 +60,7 @@ void styleGrownSegment(Segment& segment, const Figure& figure, const Segment* fr
     const double thickness = slot.thickness == 0 ? 0.0 : slot.thickness / figureThickness;
     if (std::isfinite(thickness))
         segment.thickness = thickness;
-    const SwatchLink& link = director.toolStrokeLinks[SegmentSlot];
+    const SwatchLink& link = director.toolSettings().toolStrokeLinks[SegmentSlot];
     segment.useSegmentColor = slot.color != figure.effectiveColor() || link.inForce();
     applySlotColor(segment, slot, link);
 }
@@ -61,32 +68,34 @@ void styleGrownSegment(Segment& segment, const Figure& figure, const Segment* fr
 } // namespace
 
 bool LineCircleTool::release(const ToolPointerEvent& event) {
-    const QPointF start = director->gestureStartPoint;
+    const QPointF start = director->canvasInput().gestureStartPoint;
     if (start == unset)
         return false;
-    director->gestureStartPoint = director->gestureEndPoint = unset;
+    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint = unset;
     director->updateViewer(false);
     // A click selects through the Director; only a drag makes a segment.
     if (QLineF(start, event.position).length() <= 0.5)
         return false;
-    Frame* key = keyAt(director->layers, director->currentLayer, director->currentKey);
+    Frame* key = keyAt(director->layers, director->currentLayer, director->playback().currentKey);
     if (!key)
         return true;
-    const ToolColorSlot& slot = director->toolColorSlot(SegmentSlot);
-    const bool circle = director->activeTool == 3;
-    const SwatchLink& fillLink = director->toolFillLinks[SegmentSlot];
-    Figure* figure = director->selectedFigureIds.size() == 1
-                         ? key->findFigure(director->selectedFigureIds.front())
+    const ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
+    const bool circle = director->tools().activeTool == 3;
+    const SwatchLink& fillLink = director->toolSettings().toolFillLinks[SegmentSlot];
+    Figure* figure = director->selection().selectedFigureIds.size() == 1
+                         ? key->findFigure(director->selection().selectedFigureIds.front())
                          : nullptr;
     if (figure) {
-        Undo::instance()->beginFrameEdit(*key, director->currentKey, director->currentLayer);
+        Undo::instance()->beginFrameEdit(*key, director->playback().currentKey,
+                                         director->currentLayer);
         Segment segment;
         int lastId = 0;
         for (const Segment& s : figure->segments)
             lastId = std::max(lastId, s.id);
         segment.id = lastId + 1;
-        const int fromIndex =
-            director->selectedSegment >= 0 ? figure->segmentIndex(director->selectedSegment) : -1;
+        const int fromIndex = director->selection().selectedSegment >= 0
+                                  ? figure->segmentIndex(director->selection().selectedSegment)
+                                  : -1;
         const Segment* from = fromIndex >= 0 ? &figure->segments[std::size_t(fromIndex)] : nullptr;
         const QPointF origin =
             from ? Utilities::instance().segmentPosition(*figure, *from) : figure->location;
@@ -103,14 +112,14 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
         const int figureId = figure->id;
         figure->segments.push_back(segment);
         director->buildFigure(*key, director->currentLayer, figureId);
-        director->updateThumbnail(director->currentKey);
+        director->updateThumbnail(director->playback().currentKey);
         Undo::instance()->commitFrameEdit(*key);
-        director->selectFigureSegment(figureId, segment.id);
+        director->keys().selectFigureSegment(figureId, segment.id);
     } else {
         Figure created;
         created.location = start;
         created.thickness = slot.thickness;
-        const SwatchLink& link = director->toolStrokeLinks[SegmentSlot];
+        const SwatchLink& link = director->toolSettings().toolStrokeLinks[SegmentSlot];
         if (link.inForce())
             created.setLinkedColor(link.swatchId, GradientData::fromColor(slot.color));
         else
@@ -124,12 +133,13 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
         if (circle)
             makeCircle(segment, slot, fillLink);
         created.segments = {segment};
-        const int id = director->addFigure(created, false, -1, true, false, false, false, -1);
+        const int id =
+            director->clips().addFigure(created, false, -1, true, false, false, false, -1);
         if (id < 0)
             return true;
-        director->selectFigureSegment(id, 1);
+        director->keys().selectFigureSegment(id, 1);
     }
-    director->setSelectionMode(3);
+    director->playback().setSelectionMode(3);
     director->markModified();
     return true;
 }

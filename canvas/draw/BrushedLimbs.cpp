@@ -4,6 +4,7 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/WarpedPaths.h"
+#include "core/frames/FrameService.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
@@ -98,7 +99,7 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
             paintStampBatch(painter, *layout, b);
         }
     };
-    if (director->figureNeedsLimbStamps(figure)) {
+    if (director->frames().figureNeedsLimbStamps(figure)) {
         // Some limbs take their own colour: each limb has its own dabs.
         const std::uint64_t key = figure.drawingRenderHash({});
         for (const Segment& segment : figure.segments) {
@@ -107,14 +108,16 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
             if (!isPlainLimbSegment(figure, segment, &Utilities::instance()))
                 continue;
             const QColor paint = segment.useSegmentColor ? segment.effectiveColor() : colour;
-            const auto layout = director->limbStampLayout(shownFrame, drawnLayer, figure.id,
-                                                          segment.id, figure, segment, paint, key);
+            const auto layout = director->frames().limbStampLayout(
+                shownFrame, drawnLayer, figure.id, segment.id, figure, segment, paint, key);
             draw(layout.get(), segment.id);
         }
         return;
     }
     if (onlySegmentId == -1)
-        draw(director->figureStampLayout(shownFrame, drawnLayer, figure.id, figure, colour).get(),
+        draw(director->frames()
+                 .figureStampLayout(shownFrame, drawnLayer, figure.id, figure, colour)
+                 .get(),
              0);
 }
 
@@ -141,7 +144,8 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
             continue;
         if (!isPlainLimbSegment(figure, segment, &utilities))
             continue;
-        const QColor paint = !outlinePass && segment.useSegmentColor ? segment.effectiveColor() : colour;
+        const QColor paint =
+            !outlinePass && segment.useSegmentColor ? segment.effectiveColor() : colour;
         QPainterPath path = segmentOutlinePath(figure, segment, figure.brush,
                                                figure.drawingStrokeSmoothing, &utilities, 0.0);
         if (groupWarp.active) {
@@ -163,8 +167,8 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
             painter.fillPath(growPathByStroke(path, w), colour);
             continue;
         }
-        const QPixmap tinted = segment.useSegmentColor && b >= 0 ? tintedBrushTexture(b, paint)
-                                                                 : texture;
+        const QPixmap tinted =
+            segment.useSegmentColor && b >= 0 ? tintedBrushTexture(b, paint) : texture;
         if (b < 0 || tinted.isNull()) {
             painter.fillPath(path, paint);
             continue;

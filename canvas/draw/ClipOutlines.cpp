@@ -5,6 +5,9 @@
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/WarpedPaths.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "rig/RigService.h"
 
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"
@@ -31,7 +34,7 @@ QPainterPath segmentSpinePath(const Figure& figure, const Segment& segment) {
 const Group* clipOf(const Director* director, const Segment& segment) {
     if (!director || segment.segGroupId == -1)
         return nullptr;
-    const int index = director->getGroupIndex(segment.segGroupId);
+    const int index = director->clips().getGroupIndex(segment.segGroupId);
     return index < 0 ? nullptr : &director->groups[std::size_t(index)];
 }
 
@@ -60,8 +63,8 @@ bool clipSegmentRoughlyContains(const Figure& figure, const Segment& segment, co
     const double half = 0.5 * b + std::max(0.08 * b, 16.0);
     // Points, not rectangles: QRectF::united skips rectangles without size.
     QPolygonF extent;
-    for (const QPointF& corner : {QPointF(-half, -half), QPointF(half, -half), QPointF(half, half),
-                                  QPointF(-half, half)})
+    for (const QPointF& corner :
+         {QPointF(-half, -half), QPointF(half, -half), QPointF(half, half), QPointF(-half, half)})
         extent << applyRotatedScale(placement, corner);
     const QPainterPath spine = segmentSpinePath(figure, segment);
     const bool skin = needsSkinDeform(segment);
@@ -121,8 +124,8 @@ bool Viewer::clipSegmentContainsPoint(const Figure& figure, Segment& segment,
     int key = 0;
     int offset = 0;
     bool extra = false;
-    if (director->findKeyForFrameLive(director->currentLayer, drawnFrame + drawnFrameOffset, key,
-                                      offset, extra)) {
+    if (director->frames().findKeyForFrameLive(director->currentLayer,
+                                               drawnFrame + drawnFrameOffset, key, offset, extra)) {
         const int clipFrame =
             clipFrameAt(*director, key, offset, director->currentLayer, figure.id, segment.id);
         if (clipFrame >= 0)
@@ -231,7 +234,7 @@ std::int64_t nextSkinPoseSerial() {
 bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip) {
     resetGroupWarp();
     // The bone tool shows the clip it rigs unbent.
-    if ((director && director->isRigEditTarget(figure.id, segment.id)) ||
+    if ((director && director->rig().isRigEditTarget(figure.id, segment.id)) ||
         !needsSkinDeform(segment))
         return false;
     const double size = std::max(clip.length, clip.width);
@@ -242,8 +245,8 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
         return false;
     groupWarp.active = true;
     groupWarp.skinned = true;
-    groupWarp.meshKey = std::int64_t((std::uint64_t(std::uint32_t(figure.id)) << 32) |
-                                     std::uint32_t(segment.id));
+    groupWarp.meshKey =
+        std::int64_t((std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id));
     groupWarp.bonePoses = std::move(poses);
     groupWarp.poseSerial = nextSkinPoseSerial();
     groupWarp.rigidity = segment.rigidity;

@@ -2,20 +2,25 @@
 // by the clip transform or bent along the segment's spine by a group warp.
 // Clips nest; each level saves and restores the clip state it changes.
 #include "canvas/Viewer.h"
+
 #include "canvas/draw/ClipContentMesh.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/ImageSegments.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/WarpedPaths.h"
-
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "core/clips/ClipFrames.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
 #include "geometry/ClipPlacement.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/FigureClipOrder.h"
 #include "model/Group.h"
 #include "render/FigureEffectBounds.h"
+#include "rig/RigService.h"
 
 #include <QPainter>
 #include <QScopeGuard>
@@ -54,9 +59,10 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Fra
                              viewer.layerFxTargetFbo || viewer.onionTargetFbo;
     const Director* director = viewer.director;
     const bool effectsShown =
-        director && (viewer.exportRendering ? director->highQuality
-                                            : director->showSceneFx && (viewer.previewFrameShown ||
-                                                                        viewer.fxPreviewShown));
+        director &&
+        (viewer.exportRendering ? director->display().highQuality
+                                : director->display().showSceneFx &&
+                                      (viewer.previewFrameShown || viewer.fxPreviewShown));
     const bool effects =
         effectsShown && figureHasActiveEffect(figure) && !maskedTarget && !otherTarget;
     // Drawn into a picture of its own, the content is masked by the composite only.
@@ -146,11 +152,11 @@ std::array<double, 7> Viewer::clipPlacementOf(const Figure& figure, const Segmen
                                   clipAcrossFactor(placed, centredOffscreenRender));
     };
     ClipPlacement placement;
-    if (director && director->isRigEditTarget(figure.id, segment.id)) {
+    if (director && director->rig().isRigEditTarget(figure.id, segment.id)) {
         // The clip being rigged lies on the bone being dragged, unstretched.
         Segment rigged = segment;
         rigged.thickness = 1.0;
-        if (const RigDragPreview preview = director->rigDragPreview(); preview.shown) {
+        if (const RigDragPreview preview = director->rig().rigDragPreview(); preview.shown) {
             rigged.shape.start = preview.start;
             rigged.shape.end = preview.end;
         }
@@ -171,8 +177,8 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (!director->findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key, offset,
-                                           extra))
+        if (!director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
+                                                    offset, extra))
             return -1;
         frame = clipFrameAt(*director, key, offset, drawnLayer, figure.id, segment.id);
         if (frame < 0)
@@ -190,7 +196,7 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
 
 void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF point) {
     double w = 120.0, h = 120.0;
-    const int index = director ? director->getGroupIndex(segment.segGroupId) : -1;
+    const int index = director ? director->clips().getGroupIndex(segment.segGroupId) : -1;
     if (index >= 0) {
         const Group& clip = director->groups[std::size_t(index)];
         w = std::max(1.0, clip.width);
@@ -224,14 +230,13 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             for (const Group& candidate : *offscreenClips)
                 if (candidate.id == segment.segGroupId)
                     clip = &candidate;
-    } else if (const int index = director->getGroupIndex(segment.segGroupId); index >= 0) {
+    } else if (const int index = director->clips().getGroupIndex(segment.segGroupId); index >= 0) {
         clip = &director->groups[std::size_t(index)];
     }
     if (collect) {
         const SegmentShape shape =
-            groupWarp.active
-                ? mapGroupWarpSegmentShape(groupWarp, segment.shape, coarseWarpSteps())
-                : segment.shape;
+            groupWarp.active ? mapGroupWarpSegmentShape(groupWarp, segment.shape, coarseWarpSteps())
+                             : segment.shape;
         const bool own = clip && !useOffscreenLists;
         if (collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Clip,
                                   handlesShownFor(*director), own ? clip->frameCount() : 0) &&
@@ -260,11 +265,11 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             clip->applyMorphLinks(segment.morphWeights, content);
         shapeClipFrame(content);
     } else {
-        content = director->getGroupFrameAt(
+        content = director->clips().getGroupFrameAt(
             clip->id, clipFrame,
             insideClip ? segment.morphWeights
-                       : director->getMorphWeightsAt(drawnFrame + drawnFrameOffset, drawnLayer,
-                                                     figure.id, segment.id));
+                       : director->clipChanges().getMorphWeightsAt(
+                             drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id));
     }
     if (content.figures.empty())
         return;
@@ -309,9 +314,9 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     // bends along its segment's spine.
     bool warped = setupSkinWarp(figure, segment, *clip);
     if (warped)
-        groupWarp.skinMesh = clipContentMesh(director, content.figures,
-                                             std::max(clip->length, clip->width),
-                                             std::uint64_t(groupWarp.meshKey), segment.meshEdge);
+        groupWarp.skinMesh =
+            clipContentMesh(director, content.figures, std::max(clip->length, clip->width),
+                            std::uint64_t(groupWarp.meshKey), segment.meshEdge);
     else
         warped = setupSpineWarp(figure, segment, *clip);
     if (warped) {

@@ -1,21 +1,28 @@
 // One figure of a frame: text, fill, line and circle segments and drawing
 // strokes, with the handles the overlays draw afterwards.
 #include "canvas/Viewer.h"
+
+#include "brushes/BrushIdKinds.h"
+#include "brushes/FillPaintPainting.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "canvas/draw/WarpedPaths.h"
-
-#include "brushes/BrushIdKinds.h"
-#include "brushes/FillPaintPainting.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/GeometryRenderKey.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "rig/RigService.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -62,9 +69,9 @@ double Viewer::groupWarpScale() const {
 }
 
 bool Viewer::showsImageClipHandles() const {
-    if (playingSnapshot || director->canvasDragActive)
+    if (playingSnapshot || director->canvasInput().canvasDragActive)
         return false;
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     return tool == 0 || tool == 1 || tool == 9;
 }
 
@@ -74,7 +81,7 @@ bool Viewer::paintsLimbsWithBrush(const Figure& figure) {
 }
 
 bool Viewer::quickWarpFills() const {
-    return !playingSnapshot && (pointerDown || director->canvasDragActive);
+    return !playingSnapshot && (pointerDown || director->canvasInput().canvasDragActive);
 }
 
 void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
@@ -103,9 +110,8 @@ void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effe
             painter.strokePath(path, QPen(strokeBrush, int(figure.textStrokeWidth * figure.scale),
                                           Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         }
-        painter.fillPath(path, figure.gradient.stops.empty()
-                                   ? QBrush(figure.effectiveColor())
-                                   : figure.gradient.toBrush(bounds));
+        painter.fillPath(path, figure.gradient.stops.empty() ? QBrush(figure.effectiveColor())
+                                                             : figure.gradient.toBrush(bounds));
     }
     painter.restore();
 }
@@ -142,10 +148,9 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                      const SegmentStrokeContext& context, double effectiveScale,
                                      double extraWidth, bool collect, bool handlesShown) {
     // Inside a bent clip the shape is seen through the warp.
-    const SegmentShape warped = groupWarp.active
-                                    ? mapGroupWarpSegmentShape(groupWarp, segment.shape,
-                                                               coarseWarpSteps())
-                                    : SegmentShape();
+    const SegmentShape warped =
+        groupWarp.active ? mapGroupWarpSegmentShape(groupWarp, segment.shape, coarseWarpSteps())
+                         : SegmentShape();
     const SegmentShape& shape = groupWarp.active ? warped : segment.shape;
     drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;
@@ -154,7 +159,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     segmentPen.setWidthF(penWidth + extraWidth);
 
     // The figure the bone tool rigs shows its pictures and clips, not its limbs.
-    if (director->isRigTargetFigure(figure.id))
+    if (director->rig().isRigTargetFigure(figure.id))
         return;
     if (collect)
         collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Limb, handlesShown,
@@ -189,8 +194,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     // The yellow outline of the selected segment while editing.
     const bool selectedSegment = !selectionSnapshot.empty() &&
                                  selectionSnapshot.front() == figure.id &&
-                                 director->selectedSegment == segment.id;
-    const bool highlight = director->activeTool == 1 && handlesShown && !tintPass &&
+                                 director->selection().selectedSegment == segment.id;
+    const bool highlight = director->tools().activeTool == 1 && handlesShown && !tintPass &&
                            !outlinePass && !exporting && !translucentFigures && selectedSegment;
 
     if (segment.type == Segment::Line) {
@@ -230,7 +235,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                 : QBrush(Qt::NoBrush);
     } else if (segment.filled) {
         QColor fill = segment.effectiveFillColor();
-        if (figureColour.alpha() < 255 && !director->highQuality)
+        if (figureColour.alpha() < 255 && !director->display().highQuality)
             fill.setAlpha(figureColour.alpha());
         brush = QBrush(fill);
     } else if (figure.filled) {
@@ -275,7 +280,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
 
     // 4 to 6.
     applyViewTransform(painter, false);
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     const bool handlesShown = handlesShownFor(*director);
     const double effectiveScale = groupWarpScale() * figure.scale;
     const double extraWidth = outlinePass ? figure.textStrokeWidth * effectiveScale : 0.0;
@@ -304,7 +309,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     // Between keys every joint gets a mark instead of a handle; a press on
     // one selects its segment. Pictures and clips get diamonds.
-    if (collect && wholeFigure && director->onTweenFrame && !director->tweenBridgeMode) {
+    if (collect && wholeFigure && director->playback().onTweenFrame &&
+        !director->keys().tweenBridgeMode) {
         for (const Segment& segment : figure.segments) {
             if (segment.polyfillPlaceholder)
                 continue;
@@ -323,11 +329,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         drawFigureFill(painter, figure);
 
     // 11. The polygon the fill tool is building, on the first selected figure.
-    if (!outlinePass && !director->pendingPolyfillPoints.empty() &&
-        !director->selectedFigureIds.empty() && director->selectedFigureIds.front() == figure.id) {
+    if (!outlinePass && !director->canvasInput().pendingPolyfillPoints.empty() &&
+        !director->selection().selectedFigureIds.empty() &&
+        director->selection().selectedFigureIds.front() == figure.id) {
         drawPolyfills(painter, figure, tintPass, -1, true);
         // The next edge starts at the figure's position when that is the first corner.
-        if (tool == 5 && director->pendingPolyfillPoints.front() == -1)
+        if (tool == 5 && director->canvasInput().pendingPolyfillPoints.front() == -1)
             handleLists.polyfillStartPoint = figure.location;
     }
 
@@ -349,7 +356,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     context.keepColours = onionKeepsColours;
     context.translucentFigures = translucentFigures;
     context.dimmed = !tintPass && !playingSnapshot && (tool == 4 || tool == 13 || tool == 16) &&
-                     figure.id == director->multiStrokeSession.figureId &&
+                     figure.id == director->canvasInput().multiStrokeSession.figureId &&
                      (pointerDown || penStrokeActive);
     if (tintPass && !onionKeepsColours)
         context.fallbackColour = onionTint;

@@ -1,11 +1,15 @@
 // One frame of the scene into a painter: the figures of every visible layer
 // in layer order, or of one layer.
 #include "canvas/Viewer.h"
+
 #include "canvas/draw/SkinDeformations.h"
 #include "canvas/draw/ToolPreviews.h"
-
 #include "core/Director.h"
 #include "core/LayerFxState.h"
+#include "core/ToolService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
 #include "model/Frame.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
@@ -17,7 +21,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     drawnFrame = frame;
     exporting = false;
     if (!playingSnapshot)
-        selectionSnapshot = director->selectedFigureIds;
+        selectionSnapshot = director->selection().selectedFigureIds;
     else
         selectionSnapshot.clear();
     // No onion pass while playing.
@@ -32,8 +36,9 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     // An opaque live camera image on a stop-motion layer hides everything below.
     int startLayer = 0;
     for (int i = 0; i < layerCount; ++i) {
-        if (director->getLayerVisible(i) && showsLiveImageOnLayer(i, onion) &&
-            director->getResolvedLayerFxState(director->layers[std::size_t(i)], i, frame)
+        if (director->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, onion) &&
+            director->layerCommands()
+                    .getResolvedLayerFxState(director->layers[std::size_t(i)], i, frame)
                     .opacity >= 1.0) {
             startLayer = i;
             break;
@@ -45,19 +50,19 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     std::vector<std::vector<Figure>> layerFigures(std::size_t(std::max(layerCount, 0)));
     std::vector<SkinDeformLayer> skinLayers;
     for (int i = startLayer; i < layerCount; ++i) {
-        if (!director->getLayerVisible(i) || (layer != -1 && layer != i) ||
+        if (!director->layerCommands().getLayerVisible(i) || (layer != -1 && layer != i) ||
             showsLiveImageOnLayer(i, onion))
             continue;
         std::vector<Figure>& figures = layerFigures[std::size_t(i)];
-        figures = drawnFramePlaying ? director->getFrameAt(frame, i, false).figures
-                                    : director->getFiguresAt(frame, i);
+        figures = drawnFramePlaying ? director->frames().getFrameAt(frame, i, false).figures
+                                    : director->frames().getFiguresAt(frame, i);
         skinLayers.push_back({i, &figures});
     }
     if (!nestedFrameDraw)
         prepareSkinDeformations(*this, skinLayers);
 
     for (int i = startLayer; i < layerCount; ++i) {
-        if (!director->getLayerVisible(i) || (layer != -1 && layer != i))
+        if (!director->layerCommands().getLayerVisible(i) || (layer != -1 && layer != i))
             continue;
         drawnLayer = i;
         const auto drawLayer = [this, frame, onion, i](QPainter& target) {
@@ -77,7 +82,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
                 continue;
             prepareDrawFigure(painter, figure, onion, i, false, false);
             painter.setOpacity(1.0);
-            const int tool = director->activeTool;
+            const int tool = director->tools().activeTool;
             if (!onion && !playingSnapshot && !drawingSceneFxLayerPass &&
                 i == director->currentLayer && (tool == 2 || tool == 3) &&
                 std::find(selectionSnapshot.begin(), selectionSnapshot.end(), figure.id) !=

@@ -4,6 +4,8 @@
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/SceneState.h"
 #include "model/EmitterKeys.h"
 #include "particles/ParticleBatch.h"
@@ -30,8 +32,9 @@ int effectiveRenderLayer(const SceneFx& fx, int layerCount) {
 
 void collectGenerativeSceneFx(const ResolvedSceneState& state,
                               std::vector<const SceneFx*>& effects) {
-    const bool anyShown = std::any_of(state.fxStack.begin(), state.fxStack.end(),
-                                      [](const SceneFx& fx) { return fx.enabled && fx.clipActive; });
+    const bool anyShown =
+        std::any_of(state.fxStack.begin(), state.fxStack.end(),
+                    [](const SceneFx& fx) { return fx.enabled && fx.clipActive; });
     if (!anyShown)
         return;
     for (const SceneFx& fx : state.fxStack)
@@ -97,8 +100,8 @@ namespace {
 
 // The batches of one placement's effects, in list order.
 std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Director* director,
-                                            const std::vector<const SceneFx*>& effects,
-                                            int frame, int placement, int layer) {
+                                            const std::vector<const SceneFx*>& effects, int frame,
+                                            int placement, int layer) {
     const int fps = director ? std::max(1, director->fps) : 12;
     const int layerCount = director ? int(director->layers.size()) : 0;
     std::vector<ParticleBatch> batches;
@@ -177,10 +180,10 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
     if (viewer.drawingSceneFxLayerPass || viewer.covPass || viewer.inClipChildContentPass)
         return;
     Director* director = viewer.director;
-    const bool effectsVisible = director && director->showSceneFx;
+    const bool effectsVisible = director && director->display().showSceneFx;
     if (!viewer.exportRendering && !effectsVisible)
         return;
-    if (viewer.exportRendering ? !(director && director->highQuality)
+    if (viewer.exportRendering ? !(director && director->display().highQuality)
                                : !(viewer.previewFrameShown || viewer.fxPreviewShown))
         return;
     std::vector<ParticleBatch> batches;
@@ -198,8 +201,8 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
     painter.restore();
 }
 
-void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter,
-                                 const ResolvedSceneState& state, int frame, bool framed,
+void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter, const ResolvedSceneState& state,
+                                 int frame, bool framed,
                                  const std::vector<const SceneFx*>* effects) {
     std::vector<const SceneFx*> collected;
     if (!effects) {
@@ -212,7 +215,7 @@ void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter,
     if (framed && viewer.cameraRotation == 0.0)
         painter.setClipRect(viewer.cameraRect());
     painter.setRenderHint(QPainter::Antialiasing);
-    const int selected = viewer.director ? viewer.director->selectedEmitterId : -1;
+    const int selected = viewer.director ? viewer.director->selection().selectedEmitterId : -1;
     const auto guidePen = [](const QColor& colour, double width, Qt::PenStyle style) {
         QPen pen(colour, width, style, Qt::SquareCap, Qt::BevelJoin);
         pen.setCosmetic(true);
@@ -223,9 +226,10 @@ void drawGenerativeSceneFxGuides(Viewer& viewer, QPainter& painter,
     const double halfW = sceneWidth * 0.5;
     const double halfH = sceneHeight * 0.5;
     for (const SceneFx* fx : *effects) {
-        QColor colour(0, 220, 255, fx->particleEmitterId == selected ? 240
-                                   : selected < 0                     ? 170
-                                                                      : 90);
+        QColor colour(0, 220, 255,
+                      fx->particleEmitterId == selected ? 240
+                      : selected < 0                    ? 170
+                                                        : 90);
         const EmitterLocation at = emitterLocationAt(*fx, frame);
         const QPointF location(at.x * halfW, at.y * halfH);
         painter.setBrush(Qt::NoBrush);

@@ -2,9 +2,16 @@
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 #include "model/Layer.h"
+#include "rig/RigService.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -98,13 +105,14 @@ void drawCurveHandles(QPainter& painter, QPointF start, QPointF startHandle, QPo
 void Viewer::drawHandles(QPainter& painter) {
     endNativePaintingIfActive(painter);
     const double v = std::max(overlayViewScale(*this), 1e-6);
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
 
     // 1. The edit tool's transform box.
-    const std::vector<QPointF> corners = director->transformBoxCorners();
-    const std::vector<QPointF> boxHandles = director->transformBoxHandles();
-    if (tool == 1 && director->editToolMode != 1 && director->transformBox.active &&
-        corners.size() == 4 && boxHandles.size() == 9) {
+    const std::vector<QPointF> corners = director->canvasInput().transformBoxCorners();
+    const std::vector<QPointF> boxHandles = director->canvasInput().transformBoxHandles();
+    if (tool == 1 && director->tools().editToolMode != 1 &&
+        director->canvasInput().transformBox.active && corners.size() == 4 &&
+        boxHandles.size() == 9) {
         const QPen boxPen(QColor(0, 160, 255), 1.4 / v);
         painter.setPen(boxPen);
         painter.setBrush(Qt::NoBrush);
@@ -118,8 +126,8 @@ void Viewer::drawHandles(QPainter& painter) {
         painter.drawEllipse(boxHandles[8], 4.5 / v, 4.5 / v);
     }
 
-    if (director->handlesShown) {
-        const double g = handleRadius(v, director->handleSize);
+    if (director->tools().handlesShown) {
+        const double g = handleRadius(v, director->tools().handleSize);
         const CanvasHandleLists& lists = handleLists;
 
         // 3. Where the fill tool's next edge starts.
@@ -166,8 +174,8 @@ void Viewer::drawHandles(QPainter& painter) {
             painter.setPen(rim);
             painter.setBrush(QColor(255, 255, 255, 190));
             painter.drawEllipse(pad.centre, pad.radiusX, pad.radiusY);
-            const QPointF offset = director->getLookOffsetAt(shownFrame(), director->currentLayer,
-                                                             pad.figureId, pad.segmentId);
+            const QPointF offset = director->clipChanges().getLookOffsetAt(
+                shownFrame(), director->currentLayer, pad.figureId, pad.segmentId);
             const double dot = 0.18 * std::min(pad.radiusX, pad.radiusY);
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(30, 120, 220));
@@ -176,7 +184,7 @@ void Viewer::drawHandles(QPainter& painter) {
         }
 
         // 6. Bend handles.
-        if (director->bendHandlesShown) {
+        if (director->tools().bendHandlesShown) {
             drawDots(painter, lists.bendHandles, Qt::darkGreen, 0.8 * g);
             drawDots(painter, lists.bendyBendHandles, Qt::magenta, 0.8 * g);
         }
@@ -188,7 +196,7 @@ void Viewer::drawHandles(QPainter& painter) {
             if (const int layer = director->currentLayer;
                 layer >= 0 && layer < int(director->layers.size())) {
                 const auto& keys = director->layers[std::size_t(layer)].frames;
-                const auto found = keys.find(director->playhead);
+                const auto found = keys.find(director->playback().playhead);
                 key = found == keys.end() ? nullptr : &found->second;
             }
             QPen white(Qt::white, 1);
@@ -217,24 +225,24 @@ void Viewer::drawHandles(QPainter& painter) {
 }
 
 void Viewer::drawCharacterPartHandles(QPainter& painter) {
-    if (!director || !director->characterWorkspaceActive || director->activeTool != 18 ||
-        exportRendering || centredOffscreenRender || playingSnapshot || previewFrameShown ||
-        nestedFrameDraw)
+    if (!director || !director->clips().characterWorkspaceActive ||
+        director->tools().activeTool != 18 || exportRendering || centredOffscreenRender ||
+        playingSnapshot || previewFrameShown || nestedFrameDraw)
         return;
-    const Character* character = director->activeCharacter();
+    const Character* character = director->clips().activeCharacter();
     if (!character)
         return;
     const double v = std::max(overlayViewScale(*this), 0.001);
-    const std::vector<CharacterPartLink> links = director->characterPartLinks();
-    const std::vector<int> parents = director->characterPartParents();
+    const std::vector<CharacterPartLink> links = director->clips().characterPartLinks();
+    const std::vector<int> parents = director->clips().characterPartParents();
     const int partCount = int(character->parts.size());
     const int active = director->activeCharacterPartIndex;
     std::vector<QPointF> starts(static_cast<std::size_t>(partCount));
     std::vector<QPointF> ends(starts.size());
     std::vector<bool> placed(std::size_t(partCount), false);
     for (int i = 0; i < partCount; ++i)
-        placed[std::size_t(i)] = director->characterPartHandles(i, starts[std::size_t(i)],
-                                                                 ends[std::size_t(i)]);
+        placed[std::size_t(i)] =
+            director->clips().characterPartHandles(i, starts[std::size_t(i)], ends[std::size_t(i)]);
     const auto shown = [&](int i) {
         return placed[std::size_t(i)] && (character->parts[std::size_t(i)].visible || i == active);
     };
@@ -267,7 +275,9 @@ void Viewer::drawCharacterPartHandles(QPainter& painter) {
     const auto linkOf = [&](int i) {
         return i < int(links.size()) ? links[std::size_t(i)] : CharacterPartLink();
     };
-    const auto parentOf = [&](int i) { return i < int(parents.size()) ? parents[std::size_t(i)] : -1; };
+    const auto parentOf = [&](int i) {
+        return i < int(parents.size()) ? parents[std::size_t(i)] : -1;
+    };
     for (int i = 0; i < partCount; ++i)
         if (linkOf(i).kind == 0 && parentOf(i) >= 0)
             ++childCount[parentOf(i)];
@@ -288,8 +298,8 @@ void Viewer::drawCharacterPartHandles(QPainter& painter) {
             !placed[std::size_t(i)] || !placed[std::size_t(link.part)])
             continue;
         painter.setPen(link.kind == 1 ? linkPen : candidatePen);
-        const QPointF to = link.kind == 3 ? starts[std::size_t(link.part)]
-                                          : ends[std::size_t(link.part)];
+        const QPointF to =
+            link.kind == 3 ? starts[std::size_t(link.part)] : ends[std::size_t(link.part)];
         painter.drawLine(starts[std::size_t(i)], to);
     }
 
@@ -309,9 +319,9 @@ void Viewer::drawCharacterPartHandles(QPainter& painter) {
 }
 
 void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
-    if (!director || !director->characterWorkspaceActive)
+    if (!director || !director->clips().characterWorkspaceActive)
         return;
-    const Character* character = director->activeCharacter();
+    const Character* character = director->clips().activeCharacter();
     if (!character)
         return;
     painter.save();
@@ -319,10 +329,10 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
     Utilities& utilities = Utilities::instance();
     for (int i = 0; i < int(character->parts.size()); ++i) {
         const CharacterPart& part = character->parts[std::size_t(i)];
-        if (i == director->activeCharacterPartIndex || (i > director->activeCharacterPartIndex) != afterActivePart ||
-            !part.visible)
+        if (i == director->activeCharacterPartIndex ||
+            (i > director->activeCharacterPartIndex) != afterActivePart || !part.visible)
             continue;
-        const int clipIndex = director->getGroupIndex(part.clipId);
+        const int clipIndex = director->clips().getGroupIndex(part.clipId);
         if (clipIndex < 0)
             continue;
         const Group& clip = director->groups[std::size_t(clipIndex)];
@@ -355,14 +365,14 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
 }
 
 void Viewer::drawRigOverlay(QPainter& painter) {
-    if (!director || director->activeTool != 20)
+    if (!director || director->tools().activeTool != 20)
         return;
     endNativePaintingIfActive(painter);
     const double v = std::max(zoom, 0.001);
     const double b = 1.6 / v;
 
     // 1. Rigid cells and the rigidity brush.
-    const RigBrushOverlay brush = director->rigBrushOverlay();
+    const RigBrushOverlay brush = director->rig().rigBrushOverlay();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(220, 36, 36, 78));
     for (std::size_t i = 0; i + 3 < brush.cellQuads.size(); i += 4)
@@ -370,29 +380,32 @@ void Viewer::drawRigOverlay(QPainter& painter) {
                                        brush.cellQuads[i + 2], brush.cellQuads[i + 3]}));
     if (brush.brushShown) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(overlayPen(brush.brushMode == 1 ? QColor(36, 170, 70) : QColor(220, 36, 36), b));
+        painter.setPen(
+            overlayPen(brush.brushMode == 1 ? QColor(36, 170, 70) : QColor(220, 36, 36), b));
         painter.drawEllipse(brush.brushCentre, brush.brushRadius, brush.brushRadius);
     }
 
     // 2. The bones of the rig target.
-    const auto& selected = director->selectedFigureIds;
-    const bool targetSelected =
-        std::find(selected.begin(), selected.end(), director->rigTargetFigureId) != selected.end();
+    const auto& selected = director->selection().selectedFigureIds;
+    const bool targetSelected = std::find(selected.begin(), selected.end(),
+                                          director->rig().rigTargetFigureId) != selected.end();
     const double joint = 5.0 / v;
-    for (const RigOverlayBone& bone : director->rigOverlayBones()) {
+    for (const RigOverlayBone& bone : director->rig().rigOverlayBones()) {
         const QColor colour = bone.selected   ? QColor(80, 220, 255, 255)
                               : bone.included ? QColor(255, 196, 48, 255)
                                               : QColor(150, 150, 150, 160);
         const QPen pen = overlayPen(colour, b, bone.included ? Qt::SolidLine : Qt::DashLine);
-        if (director->handlesShown && targetSelected) {
+        if (director->tools().handlesShown && targetSelected) {
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             if (bone.chain.size() >= 2)
-                painter.drawPolyline(QPolygonF(QList<QPointF>(bone.chain.begin(), bone.chain.end())));
+                painter.drawPolyline(
+                    QPolygonF(QList<QPointF>(bone.chain.begin(), bone.chain.end())));
             else
                 painter.drawLine(bone.start, bone.end);
             if (bone.curveHandles)
-                drawCurveHandles(painter, bone.start, bone.startHandle, bone.end, bone.endHandle, v);
+                drawCurveHandles(painter, bone.start, bone.startHandle, bone.end, bone.endHandle,
+                                 v);
         }
         painter.setPen(pen);
         painter.setBrush(colour);
@@ -406,7 +419,7 @@ void Viewer::drawRigOverlay(QPainter& painter) {
     }
 
     // 3. The bone being dragged out.
-    const RigDragPreview preview = director->rigDragPreview();
+    const RigDragPreview preview = director->rig().rigDragPreview();
     if (preview.shown) {
         const QColor colour(80, 220, 255);
         painter.setPen(overlayPen(colour, b));
@@ -421,7 +434,7 @@ void Viewer::drawCurvedChains(QPainter& painter) {
         return;
     const double v = std::max(zoom, 0.001);
     bool nativeEnded = false;
-    for (const CurvedChainOverlay& chain : director->curvedChainOverlay()) {
+    for (const CurvedChainOverlay& chain : director->rig().curvedChainOverlay()) {
         if (chain.points.size() < 2)
             continue;
         if (!nativeEnded) {
@@ -433,7 +446,8 @@ void Viewer::drawCurvedChains(QPainter& painter) {
         if (chain.points.size() == 2)
             painter.drawLine(chain.points[0], chain.points[1]);
         else
-            painter.drawPolyline(QPolygonF(QList<QPointF>(chain.points.begin(), chain.points.end())));
+            painter.drawPolyline(
+                QPolygonF(QList<QPointF>(chain.points.begin(), chain.points.end())));
         if (chain.curveHandles)
             drawCurveHandles(painter, chain.points.front(), chain.startHandle, chain.points.back(),
                              chain.endHandle, v);

@@ -7,6 +7,9 @@
 #include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/WarpedPaths.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "rig/RigService.h"
 
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"
@@ -76,7 +79,8 @@ bool imageSegmentPlacement(const Segment& segment, const QSizeF& size, const QPo
 
 FrameCounterLabel frameCounterLabel(const Director& director, int layer, const Figure& figure,
                                     const Segment& segment, int count, bool imageMode) {
-    const int shown = director.effectiveClipFrame(layer, figure.id, segment.id, imageMode);
+    const int shown =
+        director.clipChanges().effectiveClipFrame(layer, figure.id, segment.id, imageMode);
     return {segment.shape.end,
             shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
 }
@@ -124,8 +128,8 @@ Image* Viewer::imageSegmentImage(const Figure& figure, const Segment& segment,
         int key = 0;
         int offset = 0;
         bool extra = false;
-        if (director->findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key, offset,
-                                          extra))
+        if (director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
+                                                   offset, extra))
             index = resolveImageIndexAt(*director, key, offset, drawnLayer, figure.id, segment.id);
     }
     const int imageId = group->imageIdAt(index);
@@ -179,9 +183,9 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
         return;
     // While the bone tool edits this picture's rig it lies rigidly on the
     // bone being dragged, at its own thickness.
-    const bool rigEdit = director->isRigEditTarget(figure.id, segment.id);
+    const bool rigEdit = director->rig().isRigEditTarget(figure.id, segment.id);
     QPointF startJoint = shape.start, endJoint = shape.end;
-    if (const RigDragPreview preview = director->rigDragPreview(); rigEdit && preview.shown) {
+    if (const RigDragPreview preview = director->rig().rigDragPreview(); rigEdit && preview.shown) {
         startJoint = preview.start;
         endJoint = preview.end;
     }

@@ -3,7 +3,12 @@
 #include "canvas/Viewer.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "core/LayerFxState.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/motion/MotionService.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -82,23 +87,23 @@ void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha
 
 bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, bool drawingsMode,
                               bool keepColours, double layerOpacity) {
-    const double opacity = director->getOnionOpacity(previous, slot);
-    if (slot > maximumOnionSlots || !director->isOnionSlotEnabled(previous, slot) ||
+    const double opacity = director->display().getOnionOpacity(previous, slot);
+    if (slot > maximumOnionSlots || !director->display().isOnionSlotEnabled(previous, slot) ||
         opacity <= 0)
         return false;
     int target = -1;
     if (drawingsMode) {
-        target = director->getOnionKeyFrame(frame, slot, previous, layer);
+        target = director->display().getOnionKeyFrame(frame, slot, previous, layer);
         if (target < 0)
             return false;
     } else {
         target = previous ? frame - slot : frame + slot;
-        if (target < 0 || target >= director->getTotalFramesInLayer(layer))
+        if (target < 0 || target >= director->frames().getTotalFramesInLayer(layer))
             return false;
     }
-    if (director->getFigureCountAt(target, layer) <= 0)
+    if (director->frames().getFigureCountAt(target, layer) <= 0)
         return false;
-    onionTint = previous ? director->prevOnionColor : director->nextOnionColor;
+    onionTint = previous ? director->display().prevOnionColor : director->display().nextOnionColor;
     onionKeepsColours = keepColours;
     drawnFrameOffset = 0;
     const int savedFrame = drawnFrame;
@@ -134,14 +139,15 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         onionCursor = 0;
     }
 
-    const bool drawingsMode = director->onionSourceMode == 0;
-    const bool keepColours = director->onionColorMode == 1;
-    const int layerLength = director->getTotalFramesInLayer(layer);
+    const bool drawingsMode = director->display().onionSourceMode == 0;
+    const bool keepColours = director->display().onionColorMode == 1;
+    const int layerLength = director->frames().getTotalFramesInLayer(layer);
     double layerOpacity = 1.0;
-    if (!director->editingClip && !director->characterWorkspaceActive &&
+    if (!director->clips().editingClip && !director->clips().characterWorkspaceActive &&
         director->isValidLayer(layer))
         layerOpacity = std::clamp(
-            director->getResolvedLayerFxState(director->layers[std::size_t(layer)], layer, frame)
+            director->layerCommands()
+                .getResolvedLayerFxState(director->layers[std::size_t(layer)], layer, frame)
                 .opacity,
             0.0, 1.0);
     budget = std::max(budget, 1);
@@ -152,12 +158,12 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
     if (onionProgress == 1) {
         while (onionCursor < layerCount) {
             const int other = onionCursor++;
-            if (other == layer || !director->getLayerVisible(other))
+            if (other == layer || !director->layerCommands().getLayerVisible(other))
                 continue;
-            if (frame >= director->getTotalFramesInLayer(other) &&
-                !director->isRecordingPastLayerEnd(other, frame))
+            if (frame >= director->frames().getTotalFramesInLayer(other) &&
+                !director->motion().isRecordingPastLayerEnd(other, frame))
                 continue;
-            if (!renderEmptyLayers && director->getFigureCountAt(frame, other) < 1)
+            if (!renderEmptyLayers && director->frames().getFigureCountAt(frame, other) < 1)
                 continue;
             if (!renderLayerFrameToScratch(frame, other, false))
                 continue;
@@ -171,11 +177,11 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
                 return false;
         }
         onionProgress = 2;
-        onionCursor = std::clamp(director->prevOnionCount, 0, maximumOnionSlots);
+        onionCursor = std::clamp(director->display().prevOnionCount, 0, maximumOnionSlots);
     }
-    const bool layerVisible = director->getLayerVisible(layer);
+    const bool layerVisible = director->layerCommands().getLayerVisible(layer);
     if (onionProgress == 2) {
-        if (frame > 0 && layerVisible && director->showPrevOnions) {
+        if (frame > 0 && layerVisible && director->display().showPrevOnions) {
             while (onionCursor > 0) {
                 const int slot = onionCursor--;
                 if (renderOnionFrame(true, slot, frame, layer, drawingsMode, keepColours,
@@ -185,9 +191,9 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
             }
         }
         onionProgress = 3;
-        onionCursor = std::clamp(director->nextOnionCount, 0, maximumOnionSlots);
+        onionCursor = std::clamp(director->display().nextOnionCount, 0, maximumOnionSlots);
     }
-    if (onionProgress == 3 && layerVisible && director->showNextOnions &&
+    if (onionProgress == 3 && layerVisible && director->display().showNextOnions &&
         frame < layerLength - 1) {
         while (onionCursor > 0) {
             const int slot = onionCursor--;

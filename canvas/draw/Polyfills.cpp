@@ -1,10 +1,13 @@
 // Polyfills: filled polygons through a figure's joints, drawn at their place
 // in the figure's stacking order, and the polygon the fill tool is building.
 #include "canvas/Viewer.h"
+
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/WarpedPaths.h"
-
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
 #include "geometry/FigureOutline.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -19,14 +22,14 @@ constexpr int kFillTool = 5;
 
 void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index,
                            bool preview) {
-    const bool fillTool = director->activeTool == kFillTool;
+    const bool fillTool = director->tools().activeTool == kFillTool;
     const Utilities& utilities = Utilities::instance();
     if (preview) {
-        if (director->selectedFigureIds.empty())
+        if (director->selection().selectedFigureIds.empty())
             return;
         if (!tintPass && fillTool) {
             bool first = true;
-            for (int id : director->pendingPolyfillPoints) {
+            for (int id : director->canvasInput().pendingPolyfillPoints) {
                 QPointF corner = figure.location;
                 if (id != -1) {
                     const int at = figure.segmentIndex(id);
@@ -39,9 +42,9 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
                 first = false;
             }
         }
-        if (director->pendingPolyfillPoints.size() >= 2)
+        if (director->canvasInput().pendingPolyfillPoints.size() >= 2)
             painter.fillPath(
-                figureOutlinePath(figure, director->pendingPolyfillPoints, utilities),
+                figureOutlinePath(figure, director->canvasInput().pendingPolyfillPoints, utilities),
                 QBrush(Qt::cyan));
         return;
     }
@@ -56,10 +59,10 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
         colour.setAlpha(colour.alpha() / 2);
     if (!tintPass && fillTool) {
         handleLists.polyfillMarkers.push_back(polyfill.handlePoint);
-        if (polyfill.id == director->selectedPolyfill)
+        if (polyfill.id == director->selection().selectedPolyfill)
             handleLists.selectedPolyfillPoints.insert(handleLists.selectedPolyfillPoints.end(),
-                                                     polyfill.points.begin(),
-                                                     polyfill.points.end());
+                                                      polyfill.points.begin(),
+                                                      polyfill.points.end());
     }
     if (polyfill.segmentIds.size() < 2)
         return;

@@ -5,13 +5,15 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/ImageSegments.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
 #include <algorithm>
 
 bool handlesShownFor(const Director& director) {
-    return !(director.activeTool == 1 && director.editToolMode == 2);
+    return !(director.tools().activeTool == 1 && director.tools().editToolMode == 2);
 }
 
 bool segmentShowsHandles(const Segment& segment, int tool) {
@@ -35,17 +37,18 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
                            int frameCount) {
     const Director& director = *viewer.director;
     CanvasHandleLists& lists = viewer.handleLists;
-    const bool showsHandles = segmentShowsHandles(segment, director.activeTool);
+    const bool showsHandles = segmentShowsHandles(segment, director.tools().activeTool);
     const bool selectedFigure =
         !viewer.selectionSnapshot.empty() && viewer.selectionSnapshot.front() == figure.id;
-    const bool selectedSegment = selectedFigure && director.selectedSegment == segment.id;
+    const bool selectedSegment =
+        selectedFigure && director.selection().selectedSegment == segment.id;
     const bool picture = kind != SegmentHandleKind::Limb;
     const bool clip = kind == SegmentHandleKind::Clip;
     const QPointF joint = shape.end;
     const auto addLabel = [&] {
         if (frameCount > 1)
-            lists.frameCounterLabels.push_back(frameCounterLabel(
-                director, viewer.drawnLayer, figure, segment, frameCount, !clip));
+            lists.frameCounterLabels.push_back(
+                frameCounterLabel(director, viewer.drawnLayer, figure, segment, frameCount, !clip));
     };
 
     // Pictures and clips under the pointing tools get marks instead of joints.

@@ -1,22 +1,24 @@
 // The GPU meshes of a drawing segment's strokes, kept between paints and
 // updated stroke by stroke.
 #include "canvas/Viewer.h"
-#include "canvas/draw/SegmentStrokes.h"
 
+#include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/GeometryRenderKey.h"
-#include "model/HashCombine.h"
+#include "geometry/StrokePolylines.h"
+#include "geometry/WobbleKey.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "model/HashCombine.h"
 #include "render/FigureModelMatrix.h"
 #include "strokes/FillMesh.h"
 #include "strokes/MeshRefinement.h"
 #include "strokes/StrokeMesh.h"
-#include "geometry/StrokePolylines.h"
-#include "geometry/WobbleKey.h"
 
 #include <QMatrix4x4>
 
@@ -44,8 +46,8 @@ void mapMeshThroughAnchors(InkMesh& mesh, const DrawingAnchorMapping& mapping,
 
 std::uint64_t mappingHash(const DrawingAnchorMapping& mapping) {
     std::uint64_t h = HashCombine::kSeed;
-    for (const QPointF& p : {mapping.localStart, mapping.localEnd, mapping.worldStart,
-                             mapping.worldEnd}) {
+    for (const QPointF& p :
+         {mapping.localStart, mapping.localEnd, mapping.worldStart, mapping.worldEnd}) {
         HashCombine::add(h, p.x());
         HashCombine::add(h, p.y());
     }
@@ -78,8 +80,8 @@ StrokeMeshes buildStrokeMeshes(const StrokeBuild& build, const DrawingStroke& st
     const double smoothing = build.figure.drawingStrokeSmoothing;
     const bool warped = build.placement.spinePlacement || build.placement.groupWarp;
     if (alpha < 255 && build.placement.anchorPlacement && build.segment.hasTaper()) {
-        out.outline = buildWorldStrokeSilhouetteMesh(build.figure, stroke, smoothing,
-                                                     build.wobble, &build.segment, build.options);
+        out.outline = buildWorldStrokeSilhouetteMesh(build.figure, stroke, smoothing, build.wobble,
+                                                     &build.segment, build.options);
         out.silhouette = true;
     } else {
         out.outline = buildDrawingStrokeMesh(build.figure, stroke, smoothing, build.wobble,
@@ -216,12 +218,11 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
                                             const SegmentStrokeContext& context) {
     const std::uint64_t wobbleHash = wobble ? wobble->hash() : 0;
     const std::uint64_t shapeHash = strokeShapeHash(strokes);
-    const DrawingStrokeEditTarget& target = director->drawingStrokeEditTarget;
-    const bool editTarget = !playingSnapshot && director->canvasDragActive &&
-                            director->activeTool == 1 && target.segmentId >= 0 &&
+    const DrawingStrokeEditTarget& target = director->canvasInput().drawingStrokeEditTarget;
+    const bool editTarget = !playingSnapshot && director->canvasInput().canvasDragActive &&
+                            director->tools().activeTool == 1 && target.segmentId >= 0 &&
                             target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
-                            target.part >= 0 && target.part <= 4 &&
-                            target.segmentId == segment.id;
+                            target.part >= 0 && target.part <= 4 && target.segmentId == segment.id;
 
     StrokeBuild build{figure, segment, wobble, placement, DrawingRenderOptions(), editTarget};
     DrawingRenderOptions& options = build.options;
@@ -316,8 +317,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         entry.strokeIds = ids;
         // Figure-relative meshes follow a drag through the model matrix.
         entry.pinned = entry.figureRelative;
-        if (inkUploadSlot.ownerKey == entry.key)
-            inkUploadSlot.reset();
+        inkBuffers.forgetOwner(entry.key);
     };
 
     // One new stroke among unchanged ones costs one build: the geometry of
@@ -329,8 +329,8 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         entry.fillMeshes.size() == cachedCount && entry.silhouetteFlags.size() == cachedCount &&
         findInsertedStrokeId(entry.strokeIds, ids, position) && position < int(strokes.size())) {
         if (drawnHash(std::size_t(position)) == entry.strokesHash) {
-            StrokeMeshes meshes =
-                buildStrokeMeshes(build, strokes[std::size_t(position)], colours[std::size_t(position)]);
+            StrokeMeshes meshes = buildStrokeMeshes(build, strokes[std::size_t(position)],
+                                                    colours[std::size_t(position)]);
             placeStrokeMeshes(build, meshes);
             entry.strokeMeshes.insert(entry.strokeMeshes.begin() + position,
                                       std::move(meshes.outline));

@@ -5,11 +5,14 @@
 #include "canvas/draw/ClipContentMesh.h"
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "rig/RigService.h"
 
 #include <algorithm>
 
@@ -147,7 +150,7 @@ QPixmap skinnedImagePixmap(Director& director, int layer, int frame, const Figur
     int index = -1;
     int key = 0, offset = 0;
     bool extra = false;
-    if (director.findKeyForFrameLive(layer, frame, key, offset, extra))
+    if (director.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
         index = resolveImageIndexAt(director, key, offset, layer, figure.id, segment.id);
     Image* image = findImage(director.images, group->imageIdAt(index));
     return image ? Viewer::imageSegmentPixmap(*image) : QPixmap();
@@ -155,13 +158,14 @@ QPixmap skinnedImagePixmap(Director& director, int layer, int frame, const Figur
 
 const CachedMesh* skinnedClipMesh(Director& director, int layer, int frame, const Figure& figure,
                                   const Segment& segment, std::uint64_t meshKey, double& size) {
-    const int clipIndex = director.getGroupIndex(segment.segGroupId);
+    const int clipIndex = director.clips().getGroupIndex(segment.segGroupId);
     if (clipIndex < 0)
         return nullptr;
     const Group& clip = director.groups[std::size_t(clipIndex)];
     int key = 0, offset = 0;
     bool extra = false;
-    if (!clip.hasFrames() || !director.findKeyForFrameLive(layer, frame, key, offset, extra))
+    if (!clip.hasFrames() ||
+        !director.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
         return nullptr;
     const int clipFrame = clipFrameAt(director, key, offset, layer, figure.id, segment.id);
     if (clipFrame < 0)
@@ -185,7 +189,8 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
         for (const Figure& figure : *entry.figures) {
             for (const Segment& segment : figure.segments) {
                 // The bone tool shows the segment it rigs unbent.
-                if (!needsSkinDeform(segment) || director->isRigEditTarget(figure.id, segment.id) ||
+                if (!needsSkinDeform(segment) ||
+                    director->rig().isRigEditTarget(figure.id, segment.id) ||
                     utilities.isRubberFollower(figure, segment))
                     continue;
                 const std::uint64_t key =

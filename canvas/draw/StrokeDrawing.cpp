@@ -1,26 +1,29 @@
 // The freehand strokes of a drawing segment: GPU ink meshes and stamps when
 // the painter is GL-backed, painter paths and tip images otherwise.
 #include "canvas/Viewer.h"
-#include "canvas/draw/SegmentStrokes.h"
-#include "canvas/draw/WarpedPaths.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
 #include "brushes/FillPaintPainting.h"
+#include "canvas/draw/SegmentStrokes.h"
+#include "canvas/draw/WarpedPaths.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/FrameService.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingTransforms.h"
 #include "geometry/InkPlacement.h"
 #include "geometry/StrokeOutlines.h"
+#include "geometry/Utilities.h"
+#include "geometry/WobbleKey.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "render/FigureModelMatrix.h"
 #include "render/GLDiagnostics.h"
-#include "geometry/WobbleKey.h"
-#include "geometry/Utilities.h"
 
 #include <QMatrix4x4>
 #include <QPainter>
@@ -162,16 +165,15 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             const int b = settings.brushIndex;
             const QColor colour = resolveStrokeColor(stroke, context);
             if (isStampBrushId(b)) {
-                const auto layout = director->strokeStampLayout(
+                const auto layout = director->frames().strokeStampLayout(
                     drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
                     figure, colour, figure.drawingRenderHash(strokes));
                 if (layout && layout->hasAnchors())
                     paintStampBatch(painter, *layout, b);
                 continue;
             }
-            QPainterPath outline =
-                drawingStrokeOutlinePath(figure, stroke, figure.drawingStrokeSmoothing, wobbleKey,
-                                         &segment, options);
+            QPainterPath outline = drawingStrokeOutlinePath(
+                figure, stroke, figure.drawingStrokeSmoothing, wobbleKey, &segment, options);
             if (outline.isEmpty())
                 continue;
             const auto place = [&](const QPainterPath& path) {
@@ -201,10 +203,10 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         return;
     }
 
-    InkMeshCacheEntry* entry = anySolid || anyFilled
-                                   ? segmentInkMeshes(figure, segment, strokes, wobbleKey,
-                                                      placement, context)
-                                   : nullptr;
+    InkMeshCacheEntry* entry =
+        anySolid || anyFilled
+            ? segmentInkMeshes(figure, segment, strokes, wobbleKey, placement, context)
+            : nullptr;
     const std::uint64_t key = RenderCacheKey::segment(figure.id, segment.id);
     const QMatrix4x4 model =
         entry && entry->figureRelative ? figureModelMatrix(figure) : QMatrix4x4();
@@ -219,8 +221,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                     RenderCacheKey::strokePart(int(i)), entry->renderHash, entry->auxHash,
                     entry->figureRelative && !silhouette ? &model : nullptr,
                     silhouette ? nullptr : mapping, silhouette ? nullptr : &segment,
-                    settings.brushIndex, &settings, false, nullptr, nullptr,
-                    nullptr, nullptr, nullptr, false);
+                    settings.brushIndex, &settings, false, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, false);
     };
     for (std::size_t i = 0; i < strokes.size(); ++i) {
         const DrawingStroke& stroke = strokes[i];
@@ -235,22 +237,19 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                 paint.paintMode == FillPaintData::Gradient && paint.paint.stops.size() > 1;
             const bool textured = paint.texture.textureId > 0;
             QRectF bounds = meshBounds(fill);
-            const QPointF pivot = textured && bounds.isValid() && !bounds.isEmpty()
-                                      ? bounds.center()
-                                      : QPointF();
+            const QPointF pivot =
+                textured && bounds.isValid() && !bounds.isEmpty() ? bounds.center() : QPointF();
             const DrawingAnchorMapping* fillMapping =
-                mapping && !(placement.anchorPlacement && segment.hasTaper()) ? mapping
-                                                                               : nullptr;
-            drawInkMesh(painter, fill, fillColour, key,
-                        RenderCacheKey::strokeFillPart(int(i)), entry->renderHash,
-                        entry->auxHash, entry->figureRelative ? &model : nullptr, fillMapping,
-                        fillMapping ? &segment : nullptr, 0, nullptr, false,
+                mapping && !(placement.anchorPlacement && segment.hasTaper()) ? mapping : nullptr;
+            drawInkMesh(painter, fill, fillColour, key, RenderCacheKey::strokeFillPart(int(i)),
+                        entry->renderHash, entry->auxHash, entry->figureRelative ? &model : nullptr,
+                        fillMapping, fillMapping ? &segment : nullptr, 0, nullptr, false,
                         gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
                         textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,
                         textured ? &pivot : nullptr, gradient);
         }
         if (isStampBrushId(settings.brushIndex)) {
-            const auto layout = director->strokeStampLayout(
+            const auto layout = director->frames().strokeStampLayout(
                 drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i), figure,
                 colour, figure.drawingRenderHash(strokes));
             if (!layout || !layout->hasAnchors())
@@ -269,9 +268,9 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
     endNativePaintingIfActive(painter);
 
     // The figure new strokes go to, outlined while the tool is idle.
-    const int tool = director->activeTool;
+    const int tool = director->tools().activeTool;
     if (!context.tintPass && !context.dimmed && (tool == 4 || tool == 13 || tool == 16) &&
-        figure.id == director->multiStrokeSession.figureId && anySolid && entry) {
+        figure.id == director->canvasInput().multiStrokeSession.figureId && anySolid && entry) {
         for (std::size_t i = 0; i < strokes.size(); ++i)
             drawOutline(i, QColor(255, 120, 0, 100), strokes[i].effectiveBrushSettings(brush));
         endNativePaintingIfActive(painter);

@@ -5,11 +5,16 @@
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Director.h"
-#include "model/Figure.h"
 #include "geometry/StrokePolylines.h"
+#include "model/Figure.h"
 #include "model/HashCombine.h"
 #include "strokes/LivePreviewMesh.h"
 #include "tools/PenTool.h"
@@ -60,8 +65,8 @@ void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slo
     const double dot = std::max(5 / s, 3.0);
     const QColor orange(255, 160, 40);
     const QColor blue(80, 180, 255);
-    painter.setPen(QPen(Qt::black, std::max(1.25 / s, 1.0), Qt::SolidLine, Qt::SquareCap,
-                        Qt::BevelJoin));
+    painter.setPen(
+        QPen(Qt::black, std::max(1.25 / s, 1.0), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(orange);
     for (const PenNode& node : nodes)
         painter.drawEllipse(node.position, dot, dot);
@@ -91,22 +96,22 @@ void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPoin
                       const ToolColorSlot& slot, const QColor& colour) {
     Director* director = viewer.director;
     const double width = (slot.thickness > 0 ? slot.thickness : 2.0) *
-                         director->strokeTargetScale().first;
+                         director->canvasInput().strokeTargetScale().first;
     const std::vector<double> pressures = viewer.drawing.displayPressures();
     const bool usePressure =
-        director->getToolPressureEnabled() && pressures.size() == points.size();
+        director->toolSettings().getToolPressureEnabled() && pressures.size() == points.size();
     SampleChain chain;
     for (std::size_t i = 0; i < points.size(); ++i)
         chain.push_back({points[i].x(), points[i].y(), width * (usePressure ? pressures[i] : 1.0)});
     const int targetId = viewer.strokeFigureId >= 0 ? viewer.strokeFigureId : -9999;
     StampBatch batch;
-    director->buildStampAnchors(batch, {chain}, slot.brush, colour, targetId);
+    director->frames().buildStampAnchors(batch, {chain}, slot.brush, colour, targetId);
     if (batch.anchors.empty())
         return;
     std::uint64_t key = 0;
-    for (double v : {double(batch.anchors.size()), double(points.size()),
-                     std::round(points.back().x() * 4), std::round(points.back().y() * 4),
-                     double(slot.brush.brushIndex)})
+    for (double v :
+         {double(batch.anchors.size()), double(points.size()), std::round(points.back().x() * 4),
+          std::round(points.back().y() * 4), double(slot.brush.brushIndex)})
         HashCombine::add(key, v);
     batch.contentHash = key;
     if (!viewer.drawStamps(painter, batch, slot.brush.brushIndex, targetId, 0, false)) {
@@ -120,34 +125,35 @@ void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPoin
 // fill first), else painted; an outline that does not change keeps its mesh.
 void drawShapePreview(Viewer& viewer, QPainter& painter) {
     const Director& director = *viewer.director;
-    const QPointF start = director.gestureStartPoint;
-    const QPointF end = director.gestureEndPoint;
+    const QPointF start = director.canvasInput().gestureStartPoint;
+    const QPointF end = director.canvasInput().gestureEndPoint;
     if (!gesturePointSet(start) || !gesturePointSet(end))
         return;
     const QRectF rect = QRectF(start, end).normalized();
     if (rect.width() < 1 || rect.height() < 1)
         return;
-    const std::vector<CubicPiece> pieces = director.buildShapeCubics(director.shapeKind, rect);
+    const std::vector<CubicPiece> pieces =
+        director.tools().buildShapeCubics(director.tools().shapeKind, rect);
     if (!pieces.empty()) {
         QPainterPath path(pieces.front().start);
         for (const CubicPiece& piece : pieces)
             path.cubicTo(piece.control1, piece.control2, piece.end);
         path.closeSubpath();
-        const ToolColorSlot& slot = director.toolColorSlot(SegmentSlot);
-        const double width = director.shapeStrokeWidth(rect);
+        const ToolColorSlot& slot = director.toolSettings().toolColorSlot(SegmentSlot);
+        const double width = director.tools().shapeStrokeWidth(rect);
         std::uint64_t key = 0x5041504500000000ull;
-        for (double v : {double(pieces.size()), std::round(rect.left() * 4),
-                         std::round(rect.top() * 4), std::round(rect.right() * 4),
-                         std::round(rect.bottom() * 4), std::round(width * 16),
-                         double(director.shapeKind), double(director.starPoints),
-                         director.starIndent, director.shapePointRounding,
-                         double(slot.filled), double(slot.color.rgba()), slot.strokeSmoothing})
+        for (double v :
+             {double(pieces.size()), std::round(rect.left() * 4), std::round(rect.top() * 4),
+              std::round(rect.right() * 4), std::round(rect.bottom() * 4), std::round(width * 16),
+              double(director.tools().shapeKind), double(director.toolSettings().starPoints),
+              director.toolSettings().starIndent, director.toolSettings().shapePointRounding,
+              double(slot.filled), double(slot.color.rgba()), slot.strokeSmoothing})
             HashCombine::add(key, v);
         HashCombine::add(key, std::uint64_t(slot.fill.paint.firstColor().rgba()));
         const int brushId = slot.brush.brushIndex;
         const bool gpu = !isStampBrushId(brushId) && !viewer.groupWarp.active;
-        if (gpu && (key != viewer.previewMeshKey ||
-                    (slot.filled && viewer.previewFillMesh.isEmpty()))) {
+        if (gpu &&
+            (key != viewer.previewMeshKey || (slot.filled && viewer.previewFillMesh.isEmpty()))) {
             std::vector<ThickCubic> cubics;
             for (const CubicPiece& piece : pieces) {
                 ThickCubic c;
@@ -171,11 +177,10 @@ void drawShapePreview(Viewer& viewer, QPainter& painter) {
             const bool gradient = paint.stops.size() > 1;
             const bool drawn =
                 gpu && !viewer.previewFillMesh.isEmpty() &&
-                viewer.drawInkMesh(painter, viewer.previewFillMesh, paint.firstColor(),
-                                   previewOwnerKey, 1, key, 0, nullptr, nullptr, nullptr, 0,
-                                   nullptr, false, gradient ? &paint : nullptr,
-                                   gradient ? &bounds : nullptr, nullptr, nullptr, nullptr,
-                                   gradient);
+                viewer.drawInkMesh(
+                    painter, viewer.previewFillMesh, paint.firstColor(), previewOwnerKey, 1, key, 0,
+                    nullptr, nullptr, nullptr, 0, nullptr, false, gradient ? &paint : nullptr,
+                    gradient ? &bounds : nullptr, nullptr, nullptr, nullptr, gradient);
             viewer.endNativePaintingIfActive(painter);
             if (!drawn)
                 painter.fillPath(path, paint.toBrush(path.boundingRect()));
@@ -207,11 +212,11 @@ void drawLiveFillPreview(Viewer& viewer, QPainter& painter, const std::vector<QP
         return;
     Director& director = *viewer.director;
     const double width = slot.thickness > 0 ? slot.thickness : 2.0;
-    const double factor = director.strokeTargetScale().first;
+    const double factor = director.canvasInput().strokeTargetScale().first;
     std::uint64_t key = 0;
     for (double v : {double(points.size()), std::round(points.back().x() * 4),
                      std::round(points.back().y() * 4), std::round(width * 16), factor,
-                     director.getToolPrecision(), double(blob)})
+                     director.toolSettings().getToolPrecision(), double(blob)})
         HashCombine::add(key, v);
     HashCombine::add(key, std::uint64_t(slot.fill.paint.firstColor().rgba()));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -225,14 +230,14 @@ void drawLiveFillPreview(Viewer& viewer, QPainter& painter, const std::vector<QP
         LiveDrawSettings settings;
         settings.smoothing = slot.strokeSmoothing;
         settings.brush = slot.brush;
-        const std::vector<double> pressures = director.getToolPressureEnabled()
+        const std::vector<double> pressures = director.toolSettings().getToolPressureEnabled()
                                                   ? viewer.drawing.displayPressures()
                                                   : std::vector<double>();
         mesh = buildLivePreviewFillMesh(points, pressures, style, settings, FlattenFine, factor,
                                         viewer.strokeId);
         if (mesh.isEmpty())
-            mesh = buildLiveLoopInsetMesh(points, pressures, width, slot.brush,
-                                          !pressures.empty(), factor);
+            mesh = buildLiveLoopInsetMesh(points, pressures, width, slot.brush, !pressures.empty(),
+                                          factor);
         viewer.previewFillKey = key;
         viewer.previewFillTime = now;
     }
@@ -254,18 +259,19 @@ bool gesturePointSet(QPointF p) {
 
 void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* selected) {
     const Director& director = *viewer.director;
-    const QPointF start = director.gestureStartPoint;
-    const QPointF end = director.gestureEndPoint;
+    const QPointF start = director.canvasInput().gestureStartPoint;
+    const QPointF end = director.canvasInput().gestureEndPoint;
     if (!gesturePointSet(start) || !gesturePointSet(end))
         return;
-    const ToolColorSlot& slot = director.toolColorSlot(SegmentSlot);
+    const ToolColorSlot& slot = director.toolSettings().toolColorSlot(SegmentSlot);
     const double scale = selected ? selected->scale : 1.0;
     QColor colour = slot.color;
     double thickness = slot.thickness;
     // With inherit on, a plain segment lends the new one its colour and width.
-    if (selected && director.segmentInherit && !selected->segments.empty()) {
-        const int index =
-            director.selectedSegment < 0 ? 0 : selected->segmentIndex(director.selectedSegment);
+    if (selected && director.tools().segmentInherit && !selected->segments.empty()) {
+        const int index = director.selection().selectedSegment < 0
+                              ? 0
+                              : selected->segmentIndex(director.selection().selectedSegment);
         if (index >= 0) {
             const Segment& source = selected->segments[std::size_t(index)];
             if (source.drawingStrokes.empty()) {
@@ -277,7 +283,7 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
     }
     viewer.endNativePaintingIfActive(painter);
     painter.save();
-    if (director.activeTool == 3) {
+    if (director.tools().activeTool == 3) {
         painter.setPen(QPen(colour, thickness * scale));
         painter.setBrush(slot.filled ? QBrush(slot.fill.paint.firstColor())
                                      : QBrush(QColor(0, 0, 0, 0)));
@@ -311,17 +317,18 @@ void Viewer::invalidateFrameCaches() {
 void Viewer::drawToolPreviews(QPainter& painter) {
     if (playingSnapshot)
         return;
-    const int tool = director->activeTool;
-    if ((tool == 2 || tool == 3) && director->selectedFigureIds.empty())
+    const int tool = director->tools().activeTool;
+    if ((tool == 2 || tool == 3) && director->selection().selectedFigureIds.empty())
         drawLineCirclePreview(*this, painter, nullptr);
     if (tool == 15)
         drawShapePreview(*this, painter);
     if (tool == 17) {
-        const auto* pen = dynamic_cast<const PenTool*>(director->toolObject(17));
+        const auto* pen = dynamic_cast<const PenTool*>(director->tools().toolObject(17));
         if (pen && !pen->nodes.isEmpty()) {
             endNativePaintingIfActive(painter);
             painter.save();
-            drawPenPath(painter, *pen, director->toolColorSlot(PenSlot), zoomProduct());
+            drawPenPath(painter, *pen, director->toolSettings().toolColorSlot(PenSlot),
+                        zoomProduct());
             painter.restore();
         }
     }
@@ -329,16 +336,15 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     if (points.empty())
         return;
     const bool lasso = lassoCtrl || lassoShift;
-    const int slotIndex = tool == 13 ? BlobSlot : Director::toolColorSlotIndex(tool);
-    const ToolColorSlot& slot = director->toolColorSlot(slotIndex);
+    const int slotIndex = tool == 13 ? BlobSlot : ToolSettingsService::toolColorSlotIndex(tool);
+    const ToolColorSlot& slot = director->toolSettings().toolColorSlot(slotIndex);
     const QColor colour = tool == 13 ? slot.fill.paint.firstColor() : slot.color;
 
     // The stabiliser string runs from the stroke's end to the pointer.
-    const bool showString = !lasso &&
-                            (!(lastModifiers & Qt::ShiftModifier) ||
-                             (lastModifiers & Qt::AltModifier)) &&
-                            (tool == 4 || tool == 13) && director->getToolStabilization() >= 1 &&
-                            points.back() != lastCanvasPos;
+    const bool showString =
+        !lasso && (!(lastModifiers & Qt::ShiftModifier) || (lastModifiers & Qt::AltModifier)) &&
+        (tool == 4 || tool == 13) && director->toolSettings().getToolStabilization() >= 1 &&
+        points.back() != lastCanvasPos;
     const QPointF stringStart = points.back();
 
     if (points.size() >= 2 && lasso) {
@@ -362,14 +368,14 @@ void Viewer::drawToolPreviews(QPainter& painter) {
         endNativePaintingIfActive(painter);
     } else if (points.size() >= 2 && tool != 12 && drawingActive) {
         const double width = slot.thickness > 0 ? slot.thickness : 2.0;
-        const double factor = director->strokeTargetScale().first;
+        const double factor = director->canvasInput().strokeTargetScale().first;
         const std::vector<double> pressures = drawing.displayPressures();
         const int brushId = slot.brush.brushIndex;
         std::uint64_t key = 0;
-        for (double v : {double(points.size()), std::round(points.back().x() * 4),
-                         std::round(points.back().y() * 4), double(brushId),
-                         std::round(width * factor * 16), double(colour.rgba()),
-                         slot.strokeSmoothing})
+        for (double v :
+             {double(points.size()), std::round(points.back().x() * 4),
+              std::round(points.back().y() * 4), double(brushId), std::round(width * factor * 16),
+              double(colour.rgba()), slot.strokeSmoothing})
             HashCombine::add(key, v);
         HashCombine::add(key, slot.brush.cacheHash());
         if (!groupWarp.active)
@@ -385,7 +391,9 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             settings.smoothing = slot.strokeSmoothing;
             settings.brush = slot.brush;
             previewMesh = liveStrokeMeshCache().update(
-                points, director->getToolPressureEnabled() ? pressures : std::vector<double>(),
+                points,
+                director->toolSettings().getToolPressureEnabled() ? pressures
+                                                                  : std::vector<double>(),
                 style, settings, factor, strokeId);
             previewMeshKey = key;
             previewMeshTime = now;
@@ -400,7 +408,8 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             // One round segment per captured edge, as wide as its pressure.
             for (std::size_t i = 1; i < points.size(); ++i) {
                 double p = 1.0;
-                if (pressures.size() == points.size() && director->getToolPressureEnabled())
+                if (pressures.size() == points.size() &&
+                    director->toolSettings().getToolPressureEnabled())
                     p = (pressures[i - 1] + pressures[i]) * 0.5;
                 QPen pen(colour, std::max(width * factor * p, 0.5), Qt::SolidLine, Qt::RoundCap,
                          Qt::RoundJoin);

@@ -3,6 +3,12 @@
 #include "canvas/handles/EffectHandles.h"
 
 #include "canvas/Viewer.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 
 #include "core/Director.h"
 #include "core/frames/EffectEdits.h"
@@ -40,16 +46,19 @@ const AuraTarget* chainWithId(const std::vector<AuraTarget>& chains, int id) {
 } // namespace
 
 bool EffectHandles::auraHandlesEnabled() const {
-    return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive && !viewer.director->editingClip &&
-           !viewer.director->characterWorkspaceActive && viewer.director->showSceneFx;
+    return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive &&
+           !viewer.director->clips().editingClip &&
+           !viewer.director->clips().characterWorkspaceActive &&
+           viewer.director->display().showSceneFx;
 }
 
 bool EffectHandles::selectedFigureWithEffects(Figure& figure, std::vector<FigureFx>& stack) const {
-    if (!viewer.director || viewer.director->selectedFigureIds.empty() ||
+    if (!viewer.director || viewer.director->selection().selectedFigureIds.empty() ||
         !viewer.director->isValidLayer(viewer.director->currentLayer))
         return false;
-    const int id = viewer.director->selectedFigureIds.front();
-    for (Figure& candidate : viewer.director->getFiguresAt(viewer.director->playhead, viewer.director->currentLayer)) {
+    const int id = viewer.director->selection().selectedFigureIds.front();
+    for (Figure& candidate : viewer.director->frames().getFiguresAt(
+             viewer.director->playback().playhead, viewer.director->currentLayer)) {
         if (candidate.id == id) {
             stack = candidate.fxStack;
             figure = std::move(candidate);
@@ -63,11 +72,12 @@ bool EffectHandles::clipWindowPickFigure(Figure& figure) const {
     std::vector<FigureFx> stack;
     if (selectedFigureWithEffects(figure, stack))
         return true;
-    if (!viewer.director || viewer.director->selectedSegmentPairs.empty() ||
+    if (!viewer.director || viewer.director->selection().selectedSegmentPairs.empty() ||
         !viewer.director->isValidLayer(viewer.director->currentLayer))
         return false;
-    const int id = viewer.director->selectedSegmentPairs.front().first;
-    for (Figure& candidate : viewer.director->getFiguresAt(viewer.director->playhead, viewer.director->currentLayer)) {
+    const int id = viewer.director->selection().selectedSegmentPairs.front().first;
+    for (Figure& candidate : viewer.director->frames().getFiguresAt(
+             viewer.director->playback().playhead, viewer.director->currentLayer)) {
         if (candidate.id == id) {
             figure = std::move(candidate);
             return true;
@@ -92,8 +102,8 @@ std::vector<AuraHandle> EffectHandles::auraHandles(const Figure& figure,
         if (!chain || chain->totalLength < 4)
             continue;
         QPointF origin, direction;
-        chain->pointAndDirectionAt(std::clamp(e.auraOrigin, 0.0, 1.0) * chain->totalLength,
-                                   origin, direction);
+        chain->pointAndDirectionAt(std::clamp(e.auraOrigin, 0.0, 1.0) * chain->totalLength, origin,
+                                   direction);
         handles.push_back({int(i), 0, origin});
         handles.push_back({int(i), 1, auraTargetEndPoint(e, origin, direction)});
     }
@@ -180,14 +190,15 @@ bool EffectHandles::auraPress(QMouseEvent* event) {
     if (!auraHandlesEnabled() || !selectedFigureWithEffects(figure, stack))
         return false;
     const std::vector<AuraHandle> handles = auraHandles(figure, stack);
-    const bool figureUnder =
-        picksFigures(viewer.director->activeTool) && figureUnderCanvasPoint(viewer.director, p);
+    const bool figureUnder = picksFigures(viewer.director->tools().activeTool) &&
+                             figureUnderCanvasPoint(viewer.director, p);
     double best = 144.0;
     int pick = -1;
     for (std::size_t i = 0; i < handles.size(); ++i) {
         if (figureUnder && handles[i].kind == 0)
             continue;
-        const double d = squaredDistance(viewer.screenToScenePoint(handles[i].position), event->position());
+        const double d =
+            squaredDistance(viewer.screenToScenePoint(handles[i].position), event->position());
         if (d <= best) {
             best = d;
             pick = int(i);
@@ -247,12 +258,13 @@ bool EffectHandles::auraMove(QMouseEvent* event) {
     Figure figure;
     std::vector<FigureFx> stack;
     if (selectedFigureWithEffects(figure, stack)) {
-        const bool figureUnder =
-            picksFigures(viewer.director->activeTool) && figureUnderCanvasPoint(viewer.director, p);
+        const bool figureUnder = picksFigures(viewer.director->tools().activeTool) &&
+                                 figureUnderCanvasPoint(viewer.director, p);
         for (const AuraHandle& handle : auraHandles(figure, stack)) {
             if (figureUnder && handle.kind == 0)
                 continue;
-            if (squaredDistance(viewer.screenToScenePoint(handle.position), event->position()) <= 144.0) {
+            if (squaredDistance(viewer.screenToScenePoint(handle.position), event->position()) <=
+                144.0) {
                 overrideHandleCursor(Qt::OpenHandCursor);
                 return false;
             }

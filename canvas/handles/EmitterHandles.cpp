@@ -4,6 +4,13 @@
 #include "canvas/handles/EffectHandles.h"
 
 #include "canvas/Viewer.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 
 #include "core/Director.h"
 #include "core/frames/EffectEdits.h"
@@ -69,7 +76,7 @@ QColor handleColour(int kind) {
 std::optional<SceneFx> findEmitter(Director* director, int emitterId, int frame) {
     if (!director || emitterId < 0)
         return std::nullopt;
-    const ResolvedSceneState state = director->getResolvedSceneState(frame);
+    const ResolvedSceneState state = director->sceneKeys().getResolvedSceneState(frame);
     if (!anyEnabledAndLive(state))
         return std::nullopt;
     for (const SceneFx& fx : state.fxStack)
@@ -81,12 +88,15 @@ std::optional<SceneFx> findEmitter(Director* director, int emitterId, int frame)
 bool figureUnderCanvasPoint(Director* director, QPointF p) {
     if (!director || !director->isValidLayer(director->currentLayer))
         return false;
-    const Frame* key = keyAt(director->layers, director->currentLayer, director->currentKey);
+    const Frame* key =
+        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
     if (!key)
         return false;
     Utilities& utilities = director->utilities ? *director->utilities : Utilities::instance();
     const double c = director->viewer ? director->viewer->viewToCanvasLength(12) : 12.0;
-    const auto near = [&](QPointF q) { return std::abs(q.x() - p.x()) + std::abs(q.y() - p.y()) < c; };
+    const auto near = [&](QPointF q) {
+        return std::abs(q.x() - p.x()) + std::abs(q.y() - p.y()) < c;
+    };
     for (const Figure& figure : key->figures) {
         if (near(figure.location))
             return true;
@@ -99,7 +109,9 @@ bool figureUnderCanvasPoint(Director* director, QPointF p) {
     });
 }
 
-EffectHandles::EffectHandles(Viewer& canvas) : QObject(&canvas), viewer(canvas) {}
+EffectHandles::EffectHandles(Viewer& canvas)
+    : QObject(&canvas)
+    , viewer(canvas) {}
 
 EffectHandles& EffectHandles::of(Viewer& viewer) {
     if (auto* handles = viewer.findChild<EffectHandles*>(QString(), Qt::FindDirectChildrenOnly))
@@ -108,17 +120,20 @@ EffectHandles& EffectHandles::of(Viewer& viewer) {
 }
 
 bool EffectHandles::emitterHandlesEnabled() const {
-    return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive && !viewer.director->editingClip &&
-           !viewer.director->characterWorkspaceActive && viewer.director->showSceneFx &&
+    return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive &&
+           !viewer.director->clips().editingClip &&
+           !viewer.director->clips().characterWorkspaceActive &&
+           viewer.director->display().showSceneFx &&
            (viewer.fxPreviewShown || viewer.previewFrameShown);
 }
 
 std::vector<EmitterHandle> EffectHandles::emitterHandles() const {
     std::vector<EmitterHandle> handles;
-    if (!emitterHandlesEnabled() || viewer.director->selectedEmitterId < 0)
+    if (!emitterHandlesEnabled() || viewer.director->selection().selectedEmitterId < 0)
         return handles;
     const int f = emitterEditFrame(*viewer.director);
-    const std::optional<SceneFx> found = findEmitter(viewer.director, viewer.director->selectedEmitterId, f);
+    const std::optional<SceneFx> found =
+        findEmitter(viewer.director, viewer.director->selection().selectedEmitterId, f);
     if (!found || findFxKeyframeOwningParticle(*viewer.director, found->particleEmitterId, f) < 0)
         return handles;
     const SceneFx& fx = *found;
@@ -185,7 +200,7 @@ int EffectHandles::emitterAt(QPointF w) const {
     if (!emitterHandlesEnabled())
         return -1;
     const int f = emitterEditFrame(*viewer.director);
-    const ResolvedSceneState state = viewer.director->getResolvedSceneState(f);
+    const ResolvedSceneState state = viewer.director->sceneKeys().getResolvedSceneState(f);
     if (!anyEnabledAndLive(state))
         return -1;
     const double W = viewer.sceneWidth;
@@ -208,13 +223,15 @@ int EffectHandles::emitterAt(QPointF w) const {
         test(squaredDistance(w, L));
         if (fx.kind == SceneFx::Light) {
             if (lightHasEndPoint(fx)) {
-                const QPointF E = viewer.screenToScenePoint(QPointF(c.x2 * W * 0.5, c.y2 * H * 0.5));
+                const QPointF E =
+                    viewer.screenToScenePoint(QPointF(c.x2 * W * 0.5, c.y2 * H * 0.5));
                 test(squaredDistance(w, E));
                 test(squaredLengthToSegment(w, L, E));
             }
             bool hasRing = false;
             int ring = -1;
-            const double r = lightRingRadius(fx, viewer.sceneWidth, viewer.sceneHeight, hasRing, ring);
+            const double r =
+                lightRingRadius(fx, viewer.sceneWidth, viewer.sceneHeight, hasRing, ring);
             if (hasRing) {
                 // Anywhere inside the ring or just outside it selects the light.
                 const double Rw = viewer.canvasToViewLength(r);
@@ -238,7 +255,8 @@ int EffectHandles::emitterAt(QPointF w) const {
         }
         for (const EmitterMotionKey& key : fx.emitterMotion) {
             const EmitterLocation k = emitterLocationAt(fx, key.frame);
-            test(squaredDistance(w, viewer.screenToScenePoint(QPointF(k.x * W * 0.5, k.y * H * 0.5))));
+            test(squaredDistance(w,
+                                 viewer.screenToScenePoint(QPointF(k.x * W * 0.5, k.y * H * 0.5))));
         }
         if (fx.kind == SceneFx::Particles && fx.particleGroundEnabled) {
             const double g = fx.particleGroundY * H * 0.5;
@@ -251,9 +269,9 @@ int EffectHandles::emitterAt(QPointF w) const {
 
 QRectF EffectHandles::emitterLabelRect(const SceneFx& fx, int frame, const QFont& font) const {
     const EmitterLocation c = emitterLocationAt(fx, frame);
-    const QPointF P = viewer.screenToScenePoint(QPointF(c.x * viewer.sceneWidth * 0.5, c.y * viewer.sceneHeight * 0.5));
-    const double width =
-        QFontMetricsF(labelFont(font)).boundingRect(emitterLabelText(fx)).width();
+    const QPointF P = viewer.screenToScenePoint(
+        QPointF(c.x * viewer.sceneWidth * 0.5, c.y * viewer.sceneHeight * 0.5));
+    const double width = QFontMetricsF(labelFont(font)).boundingRect(emitterLabelText(fx)).width();
     return QRectF(P.x() + 12, P.y() - 22, width + 14, 18);
 }
 
@@ -262,10 +280,11 @@ bool EffectHandles::emitterPress(QMouseEvent* event) {
         return false;
     const QPointF w = event->position();
     const QPointF p = viewer.mapToCanvas(w - viewer.viewOffset);
-    const int tool = viewer.director->activeTool;
+    const int tool = viewer.director->tools().activeTool;
     const bool figureUnder = picksFigures(tool) && figureUnderCanvasPoint(viewer.director, p);
     const int f = emitterEditFrame(*viewer.director);
-    const std::optional<SceneFx> fx = findEmitter(viewer.director, viewer.director->selectedEmitterId, f);
+    const std::optional<SceneFx> fx =
+        findEmitter(viewer.director, viewer.director->selection().selectedEmitterId, f);
     if (fx && emitterLabelRect(*fx, f, viewer.font()).contains(w)) {
         // The label moves the emitter even over a figure.
         const EmitterLocation c = emitterLocationAt(*fx, f);
@@ -282,14 +301,14 @@ bool EffectHandles::emitterPress(QMouseEvent* event) {
     }
     if (!figureUnder) {
         if (const int e = emitterAt(w); e >= 0) {
-            viewer.director->setSelectedEmitter(e);
+            viewer.director->timelineCells().setSelectedEmitter(e);
             event->accept();
             viewer.update();
             return true;
         }
     }
-    if (viewer.director->selectedEmitterId >= 0 && !keepsEmitterSelection(tool)) {
-        viewer.director->setSelectedEmitter(-1);
+    if (viewer.director->selection().selectedEmitterId >= 0 && !keepsEmitterSelection(tool)) {
+        viewer.director->timelineCells().setSelectedEmitter(-1);
         restoreHandleCursor();
         hoveredEmitterId = hoveredEmitterHandle = -1;
         viewer.update();
@@ -302,7 +321,7 @@ bool EffectHandles::beginEmitterDrag(const EmitterHandle& handle, int editFrame,
     const std::optional<SceneFx> fx = findEmitter(viewer.director, handle.emitterId, editFrame);
     if (!fx)
         return false;
-    viewer.director->setSelectedEmitter(handle.emitterId);
+    viewer.director->timelineCells().setSelectedEmitter(handle.emitterId);
     emitterDrag = EmitterDrag();
     emitterDrag.active = true;
     emitterDrag.emitterId = handle.emitterId;
@@ -385,10 +404,17 @@ void EffectHandles::dragEmitterHandle(QPointF q) {
     case GroundLine:
         u.particleGroundY = std::clamp(q.y() / std::max(H * 0.5, 1.0), -1.5, 1.5);
         break;
-    case ArcRadius: u.lightArcRadius = std::clamp(d / base, 0.01, 2.0); break;
-    case PulseRadius: u.lightPulseRadius = std::clamp(d / base, 0.01, 3.0); break;
-    case OrbRadius: u.lightOrbRadius = std::clamp(d, 1.0, 600.0); break;
-    default: break;
+    case ArcRadius:
+        u.lightArcRadius = std::clamp(d / base, 0.01, 2.0);
+        break;
+    case PulseRadius:
+        u.lightPulseRadius = std::clamp(d / base, 0.01, 3.0);
+        break;
+    case OrbRadius:
+        u.lightOrbRadius = std::clamp(d, 1.0, 600.0);
+        break;
+    default:
+        break;
     }
     if (!(u == emitterDrag.currentState)) {
         emitterDrag.currentState = u;
@@ -436,10 +462,11 @@ void EffectHandles::restoreHandleCursor() {
 }
 
 void EffectHandles::drawEmitterHandles(QPainter& painter) {
-    if (!emitterHandlesEnabled() || viewer.director->selectedEmitterId < 0)
+    if (!emitterHandlesEnabled() || viewer.director->selection().selectedEmitterId < 0)
         return;
     const int f = emitterEditFrame(*viewer.director);
-    const std::optional<SceneFx> found = findEmitter(viewer.director, viewer.director->selectedEmitterId, f);
+    const std::optional<SceneFx> found =
+        findEmitter(viewer.director, viewer.director->selection().selectedEmitterId, f);
     if (!found)
         return;
     const SceneFx& fx = *found;

@@ -4,11 +4,19 @@
 #include "core/Director.h"
 
 #include "core/ImageIds.h"
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
 #include "core/figures/SegmentTurns.h"
 #include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "rig/RigService.h"
 #include "tools/Tool.h"
 
 #include <QFileInfo>
@@ -66,185 +74,198 @@ double turnAbout(QPointF pivot, QPointF a, QPointF b) {
 // segment the figure (with what it hangs from) follows the pointer, or with
 // turnFigure turns about its origin. The first step opens the undo entry.
 void dragGrabbedFigure(Director& director, QPointF point, bool turnFigure) {
-    Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
-    Figure* figure =
-        key && director.grabOffset != noGrab ? key->findFigure(director.primaryFigureId) : nullptr;
-    if (!figure || point == director.gestureLastPoint)
+    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Figure* figure = key && director.selection().grabOffset != noGrab
+                         ? key->findFigure(director.selection().primaryFigureId)
+                         : nullptr;
+    if (!figure || point == director.canvasInput().gestureLastPoint)
         return;
-    const int index = figure->segmentIndex(director.selectedSegment);
-    if (director.selectedSegment >= 0 &&
+    const int index = figure->segmentIndex(director.selection().selectedSegment);
+    if (director.selection().selectedSegment >= 0 &&
         (index < 0 || figure->segments[std::size_t(index)].isStatic))
         return;
-    if (!director.canvasDragActive) {
-        Undo::instance()->beginFrameEdit(*key, director.currentKey, director.currentLayer);
-        director.canvasDragActive = true;
+    if (!director.canvasInput().canvasDragActive) {
+        Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
+                                         director.currentLayer);
+        director.canvasInput().canvasDragActive = true;
     }
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
     int built = figure->id;
     if (index >= 0) {
         Segment& segment = figure->segments[std::size_t(index)];
-        const double turn =
-            turnAbout(segmentPivot(shapes, *figure, segment), director.gestureLastPoint, point);
+        const double turn = turnAbout(segmentPivot(shapes, *figure, segment),
+                                      director.canvasInput().gestureLastPoint, point);
         const double before = segment.updateAngle();
         segment.angle = before + turn;
         segment.updateVector();
         turnWithSegment(shapes, *key, *figure, segment, segment.updateAngle() - before);
     } else if (turnFigure) {
-        shapes.rotateChildSegments(*key, figure->id, -1,
-                                   turnAbout(figure->location, director.gestureLastPoint, point));
+        shapes.rotateChildSegments(
+            *key, figure->id, -1,
+            turnAbout(figure->location, director.canvasInput().gestureLastPoint, point));
     } else {
         // A figure hanging from another moves the whole chain from its root.
         built = Utilities::attachmentRootId(*key, figure->id);
         Figure* root = key->findFigure(built);
-        root->setLocation(root->location + (point - director.grabOffset) - figure->location);
+        root->setLocation(root->location + (point - director.selection().grabOffset) -
+                          figure->location);
         shapes.moveAttachedFigures(*key, built);
     }
-    director.gestureLastPoint = point;
+    director.canvasInput().gestureLastPoint = point;
     director.buildFigure(*key, director.currentLayer, built);
-    director.invalidateCaches();
+    director.frames().invalidateCaches();
     director.updateViewer(true);
 }
 
 } // namespace
 
-bool Director::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
-                           bool ctrlShift, bool ctrlAlt, bool altShift, bool ctrlAltShift, bool,
-                           bool doubleClick) {
-    if (isBrushTool(activeTool))
+bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
+                                     bool ctrlShift, bool ctrlAlt, bool altShift, bool ctrlAltShift,
+                                     bool, bool doubleClick) {
+    if (isBrushTool(m_director.tools().activeTool))
         return false;
-    if (playing)
+    if (m_director.playback().playing)
         return true;
     canvasGestureActive = true;
-    if (activeToolObject &&
-        activeToolObject->press(toolEvent(point, ctrlOnly || ctrlShift || ctrlAlt || ctrlAltShift,
-                                          altOnly || ctrlAlt || altShift || ctrlAltShift,
-                                          shiftOnly || ctrlShift || altShift || ctrlAltShift,
-                                          doubleClick)))
+    if (m_director.tools().activeToolObject &&
+        m_director.tools().activeToolObject->press(
+            toolEvent(point, ctrlOnly || ctrlShift || ctrlAlt || ctrlAltShift,
+                      altOnly || ctrlAlt || altShift || ctrlAltShift,
+                      shiftOnly || ctrlShift || altShift || ctrlAltShift, doubleClick)))
         return true;
-    if (activeTool != 0)
+    if (m_director.tools().activeTool != 0)
         return false;
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure =
-        key ? figureUnder(*key, point, utilities ? *utilities : Utilities::instance()) : nullptr;
+        key ? figureUnder(*key, point,
+                          m_director.utilities ? *m_director.utilities : Utilities::instance())
+            : nullptr;
     if (!figure) {
         // A modified press on empty canvas is the lasso's; a plain one
         // deselects and starts a rubber band.
         pickedSegmentId = -1;
         if (ctrlOnly || shiftOnly)
             return false;
-        selectedFigureIds.clear();
-        selectedSegmentPairs.clear();
-        primaryFigureId = -1;
-        selectedSegment = -1;
+        m_director.selection().selectedFigureIds.clear();
+        m_director.selection().selectedSegmentPairs.clear();
+        m_director.selection().primaryFigureId = -1;
+        m_director.selection().selectedSegment = -1;
         gestureStartPoint = gestureEndPoint = point;
-        updateViewer(false);
-        updateProperties();
+        m_director.updateViewer(false);
+        m_director.updateProperties();
         return true;
     }
     const int segmentIndex = Utilities::pickSegmentAt(point, *figure);
-    pickedSegmentId =
-        segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
+    pickedSegmentId = segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
     // A segment's end dot grabs that segment; its origin or its body grabs
     // the whole figure.
-    const Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    const Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     const FigurePick dot = shapes.pickInFigure(point, *figure);
     const int dotIndex = dot.segmentId >= 0 ? figure->segmentIndex(dot.segmentId) : -1;
-    selectedSegment = dotIndex >= 0 ? dot.segmentId : -1;
-    grabOffset =
+    m_director.selection().selectedSegment = dotIndex >= 0 ? dot.segmentId : -1;
+    m_director.selection().grabOffset =
         point - (dotIndex >= 0
                      ? shapes.segmentPosition(*figure, figure->segments[std::size_t(dotIndex)])
                      : figure->location);
     gestureLastPoint = point;
     if (shiftOnly) {
-        if (std::find(selectedFigureIds.begin(), selectedFigureIds.end(), figure->id) ==
-            selectedFigureIds.end())
-            selectedFigureIds.push_back(figure->id);
+        if (std::find(m_director.selection().selectedFigureIds.begin(),
+                      m_director.selection().selectedFigureIds.end(),
+                      figure->id) == m_director.selection().selectedFigureIds.end())
+            m_director.selection().selectedFigureIds.push_back(figure->id);
     } else {
-        selectedFigureIds = {figure->id};
+        m_director.selection().selectedFigureIds = {figure->id};
     }
-    primaryFigureId = figure->id;
-    setSelectionMode(2);
-    updateViewer(false);
-    updateProperties();
+    m_director.selection().primaryFigureId = figure->id;
+    m_director.playback().setSelectionMode(2);
+    m_director.updateViewer(false);
+    m_director.updateProperties();
     return true;
 }
 
-void Director::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
-                          bool ctrlAltShift, bool) {
-    if (activeTool == 0 && gestureStartPoint != QPointF(-1.0, -1.0)) {
+void CanvasInputService::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
+                                    bool ctrlAltShift, bool) {
+    if (m_director.tools().activeTool == 0 && gestureStartPoint != QPointF(-1.0, -1.0)) {
         gestureEndPoint = point;
-        updateViewer(true);
+        m_director.updateViewer(true);
         return;
     }
-    if (activeTool == 0) {
-        dragGrabbedFigure(*this, point, shiftOnly);
+    if (m_director.tools().activeTool == 0) {
+        dragGrabbedFigure(m_director, point, shiftOnly);
         return;
     }
-    if (isBrushTool(activeTool) || !activeToolObject)
+    if (isBrushTool(m_director.tools().activeTool) || !m_director.tools().activeToolObject)
         return;
-    activeToolObject->move(toolEvent(point, ctrlOnly || ctrlAltShift, altShift || ctrlAltShift,
-                                     shiftOnly || altShift || ctrlAltShift, false));
+    m_director.tools().activeToolObject->move(
+        toolEvent(point, ctrlOnly || ctrlAltShift, altShift || ctrlAltShift,
+                  shiftOnly || altShift || ctrlAltShift, false));
 }
 
-void Director::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool) {
-    if (isBrushTool(activeTool))
+void CanvasInputService::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift,
+                                       bool) {
+    if (isBrushTool(m_director.tools().activeTool))
         return;
-    if (activeTool == 0 && gestureStartPoint != QPointF(-1.0, -1.0)) {
+    if (m_director.tools().activeTool == 0 && gestureStartPoint != QPointF(-1.0, -1.0)) {
         rubberBandSelect(QRectF(gestureStartPoint, point).normalized());
         endCanvasGesture();
         return;
     }
-    if (activeTool == 0 && canvasDragActive) {
-        Frame* key = keyAt(layers, currentLayer, currentKey);
+    if (m_director.tools().activeTool == 0 && canvasDragActive) {
+        Frame* key =
+            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
         if (key && Undo::instance()->pendingKind() == FrameEditUndo) {
             Undo::instance()->commitFrameEdit(*key);
             canvasDragActive = false;
-            refreshAfterEdit(currentKey);
+            m_director.refreshAfterEdit(m_director.playback().currentKey);
         }
     }
-    if (activeToolObject)
-        activeToolObject->release(
+    if (m_director.tools().activeToolObject)
+        m_director.tools().activeToolObject->release(
             toolEvent(point, ctrlOnly || ctrlAlt || ctrlShift, ctrlAlt, ctrlShift, false));
     endCanvasGesture();
 }
 
-void Director::endCanvasGesture() {
+void CanvasInputService::endCanvasGesture() {
     if (canvasDragActive)
         Undo::instance()->abandonPending(FrameEditUndo);
     canvasGestureActive = false;
     canvasDragActive = false;
     gestureStartPoint = gestureEndPoint = QPointF(-1.0, -1.0);
-    grabOffset = noGrab;
+    m_director.selection().grabOffset = noGrab;
 }
 
-bool Director::selectPickedSegment() {
-    if (selectedFigureIds.empty() || pickedSegmentId < 0)
+bool CanvasInputService::selectPickedSegment() {
+    if (m_director.selection().selectedFigureIds.empty() || pickedSegmentId < 0)
         return false;
-    const int figureId = selectedFigureIds.front();
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const int figureId = m_director.selection().selectedFigureIds.front();
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure || figure->segmentIndex(pickedSegmentId) < 0)
         return false;
     const std::pair<int, int> pair{figureId, pickedSegmentId};
-    if (std::find(selectedSegmentPairs.begin(), selectedSegmentPairs.end(), pair) ==
-        selectedSegmentPairs.end())
-        selectedSegmentPairs.push_back(pair);
-    selectedSegment = pickedSegmentId;
-    updateProperties();
-    updateTopBar();
-    updateViewer(false);
+    if (std::find(m_director.selection().selectedSegmentPairs.begin(),
+                  m_director.selection().selectedSegmentPairs.end(),
+                  pair) == m_director.selection().selectedSegmentPairs.end())
+        m_director.selection().selectedSegmentPairs.push_back(pair);
+    m_director.selection().selectedSegment = pickedSegmentId;
+    m_director.updateProperties();
+    m_director.updateTopBar();
+    m_director.updateViewer(false);
     return true;
 }
 
-bool Director::resetPickedSegmentRotation() {
-    if (selectedFigureIds.empty() || pickedSegmentId < 0)
+bool CanvasInputService::resetPickedSegmentRotation() {
+    if (m_director.selection().selectedFigureIds.empty() || pickedSegmentId < 0)
         return false;
-    const int figureId = selectedFigureIds.front();
-    const Frame* current = keyAt(layers, currentLayer, currentKey);
+    const int figureId = m_director.selection().selectedFigureIds.front();
+    const Frame* current =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* picked = current ? current->findFigure(figureId) : nullptr;
     if (!picked || picked->segmentIndex(pickedSegmentId) < 0)
         return false;
-    return editSelectedKeys(*this, [figureId](Frame& key) {
+    return editSelectedKeys(m_director, [figureId](Frame& key) {
         Figure* figure = key.findFigure(figureId);
         if (!figure || figure->rotation == 0.0)
             return false;
@@ -254,60 +275,65 @@ bool Director::resetPickedSegmentRotation() {
     });
 }
 
-bool Director::takeRigEditTargetSet() {
-    return std::exchange(rigEditTargetSet, false);
+bool CanvasInputService::takeRigEditTargetSet() {
+    return std::exchange(m_director.rig().rigEditTargetSet, false);
 }
 
-bool Director::performanceHandlePress(QPointF) {
+bool CanvasInputService::performanceHandlePress(QPointF) {
     // The motion performance overlay has no handles yet.
     return false;
 }
 
-void Director::topBarEditSelectionModeChanged(int index) {
-    editSelectionMode = index;
-    updateViewer(false);
+void CanvasInputService::topBarEditSelectionModeChanged(int index) {
+    m_director.tools().editSelectionMode = index;
+    m_director.updateViewer(false);
 }
 
-void Director::topBarSegmentInheritChanged(bool value) {
-    segmentInherit = value;
-    updateViewer(false);
+void CanvasInputService::topBarSegmentInheritChanged(bool value) {
+    m_director.tools().segmentInherit = value;
+    m_director.updateViewer(false);
 }
 
-void Director::topBarShapeRelativeThicknessChanged(bool value) {
-    shapeRelativeThickness = value;
+void CanvasInputService::topBarShapeRelativeThicknessChanged(bool value) {
+    m_director.tools().shapeRelativeThickness = value;
 }
 
-void Director::canvasRightPress(QPointF point) {
+void CanvasInputService::canvasRightPress(QPointF point) {
     rightDragFigureId = -1;
     rightDragActive = false;
-    if (canvasGestureActive || activeTool == 18)
+    if (canvasGestureActive || m_director.tools().activeTool == 18)
         return;
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure =
-        key ? figureUnder(*key, point, utilities ? *utilities : Utilities::instance()) : nullptr;
+        key ? figureUnder(*key, point,
+                          m_director.utilities ? *m_director.utilities : Utilities::instance())
+            : nullptr;
     if (figure)
         rightDragFigureId = figure->id;
     gestureLastPoint = point;
 }
 
-void Director::canvasRightDrag(QPointF point, bool shiftOnly) {
+void CanvasInputService::canvasRightDrag(QPointF point, bool shiftOnly) {
     Q_UNUSED(shiftOnly);
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     Figure* figure = key ? key->findFigure(rightDragFigureId) : nullptr;
     if (!figure)
         return;
     if (!rightDragActive) {
-        Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
+        Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                         m_director.currentLayer);
         rightDragActive = true;
     }
     figure->location += point - gestureLastPoint;
     gestureLastPoint = point;
-    buildFigure(*key, currentLayer, figure->id);
-    invalidateCaches();
-    updateViewer(true);
+    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    m_director.frames().invalidateCaches();
+    m_director.updateViewer(true);
 }
 
-void Director::canvasRightRelease(QPointF point) {
+void CanvasInputService::canvasRightRelease(QPointF point) {
     if (!rightDragActive) {
         rightDragFigureId = -1;
         return;
@@ -315,56 +341,60 @@ void Director::canvasRightRelease(QPointF point) {
     canvasRightDrag(point, false);
     rightDragActive = false;
     rightDragFigureId = -1;
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key) {
         Undo::instance()->abandonPending(FrameEditUndo);
         return;
     }
     Undo::instance()->commitFrameEdit(*key);
-    refreshAfterEdit(currentKey);
-    markModified();
+    m_director.refreshAfterEdit(m_director.playback().currentKey);
+    m_director.markModified();
 }
 
-void Director::setCanvasMenuRunner(CanvasMenuRunner runner) {
+void CanvasInputService::setCanvasMenuRunner(CanvasMenuRunner runner) {
     canvasMenuRunner = std::move(runner);
 }
 
-void Director::showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
+void CanvasInputService::showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
     QMenu menu;
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure =
-        key ? figureUnder(*key, scenePoint, utilities ? *utilities : Utilities::instance())
+        key ? figureUnder(*key, scenePoint,
+                          m_director.utilities ? *m_director.utilities : Utilities::instance())
             : nullptr;
     if (figure) {
         const int id = figure->id;
         menu.addAction(tr("Select Figure"), this, [this, id] {
-            selectedFigureIds = {id};
-            primaryFigureId = id;
-            setSelectionMode(2);
-            updateViewer(false);
-            updateProperties();
+            m_director.selection().selectedFigureIds = {id};
+            m_director.selection().primaryFigureId = id;
+            m_director.playback().setSelectionMode(2);
+            m_director.updateViewer(false);
+            m_director.updateProperties();
         });
     }
     if (key && !key->figures.empty()) {
         menu.addAction(tr("Select All"), this, [this] {
-            const Frame* shown = keyAt(layers, currentLayer, currentKey);
+            const Frame* shown =
+                keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
             if (!shown)
                 return;
-            selectedFigureIds.clear();
+            m_director.selection().selectedFigureIds.clear();
             for (const Figure& f : shown->figures)
-                selectedFigureIds.push_back(f.id);
-            updateViewer(false);
-            updateProperties();
+                m_director.selection().selectedFigureIds.push_back(f.id);
+            m_director.updateViewer(false);
+            m_director.updateProperties();
         });
     }
-    if (!selectedFigureIds.empty()) {
+    if (!m_director.selection().selectedFigureIds.empty()) {
         menu.addAction(tr("Deselect All"), this, [this] {
-            selectedFigureIds.clear();
-            selectedSegmentPairs.clear();
-            primaryFigureId = -1;
-            selectedSegment = -1;
-            updateViewer(false);
-            updateProperties();
+            m_director.selection().selectedFigureIds.clear();
+            m_director.selection().selectedSegmentPairs.clear();
+            m_director.selection().primaryFigureId = -1;
+            m_director.selection().selectedSegment = -1;
+            m_director.updateViewer(false);
+            m_director.updateProperties();
         });
     }
     if (menu.isEmpty())
@@ -375,59 +405,68 @@ void Director::showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
         menu.exec(screenPoint.toPoint());
 }
 
-void Director::rubberBandSelect(const QRectF& band) {
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+void CanvasInputService::rubberBandSelect(const QRectF& band) {
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || band.isEmpty())
         return;
     for (const Figure& figure : key->figures)
         if (band.contains(figure.location))
-            selectedFigureIds.push_back(figure.id);
-    primaryFigureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
-    if (!selectedFigureIds.empty())
-        setSelectionMode(2);
-    updateViewer(false);
-    updateProperties();
+            m_director.selection().selectedFigureIds.push_back(figure.id);
+    m_director.selection().primaryFigureId = m_director.selection().selectedFigureIds.empty()
+                                                 ? -1
+                                                 : m_director.selection().selectedFigureIds.front();
+    if (!m_director.selection().selectedFigureIds.empty())
+        m_director.playback().setSelectionMode(2);
+    m_director.updateViewer(false);
+    m_director.updateProperties();
 }
 
-void Director::lassoSelect(const std::vector<QPointF>& points, bool shiftLasso) {
+void CanvasInputService::lassoSelect(const std::vector<QPointF>& points, bool shiftLasso) {
     if (points.size() < 3)
         return;
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
         return;
     const QPolygonF polygon(QList<QPointF>(points.begin(), points.end()));
     if (!shiftLasso)
-        selectedFigureIds.clear();
+        m_director.selection().selectedFigureIds.clear();
     for (const Figure& figure : key->figures) {
         if (!polygon.containsPoint(figure.location, Qt::OddEvenFill))
             continue;
-        if (std::find(selectedFigureIds.begin(), selectedFigureIds.end(), figure.id) ==
-            selectedFigureIds.end())
-            selectedFigureIds.push_back(figure.id);
+        if (std::find(m_director.selection().selectedFigureIds.begin(),
+                      m_director.selection().selectedFigureIds.end(),
+                      figure.id) == m_director.selection().selectedFigureIds.end())
+            m_director.selection().selectedFigureIds.push_back(figure.id);
     }
-    primaryFigureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
-    setSelectionMode(2);
-    updateViewer(false);
-    updateProperties();
+    m_director.selection().primaryFigureId = m_director.selection().selectedFigureIds.empty()
+                                                 ? -1
+                                                 : m_director.selection().selectedFigureIds.front();
+    m_director.playback().setSelectionMode(2);
+    m_director.updateViewer(false);
+    m_director.updateProperties();
 }
 
 // ---- Dropped items --------------------------------------------------------------------------
 
-int Director::addFigureFromLibrary(const QString& path, QPointF pos) {
+int CanvasInputService::addFigureFromLibrary(const QString& path, QPointF pos) {
     Q_UNUSED(pos);
     if (!QFileInfo::exists(path)) {
-        emit transientStatusMessage(
+        emit m_director.transientStatusMessage(
             tr("The selected library item could not be found.\nPlease verify that the library "
                "item exists and restart Vexlora."),
             4000);
         return -1;
     }
-    emit transientStatusMessage(tr("Library items cannot be placed on the canvas yet."), 4000);
+    emit m_director.transientStatusMessage(tr("Library items cannot be placed on the canvas yet."),
+                                           4000);
     return -1;
 }
 
-void Director::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
         return;
     std::vector<QImage> pictures;
@@ -439,8 +478,8 @@ void Director::addImageFiles(QList<QString> paths, QPointF location, bool separa
         bool read = false;
         do {
             const QImage image = reader.read();
-            if (image.isNull() || image.width() > maxPastedImageSide ||
-                image.height() > maxPastedImageSide)
+            if (image.isNull() || image.width() > m_director.keys().maxPastedImageSide ||
+                image.height() > m_director.keys().maxPastedImageSide)
                 break;
             pictures.push_back(image);
             read = true;
@@ -449,53 +488,55 @@ void Director::addImageFiles(QList<QString> paths, QPointF location, bool separa
             unreadable << QFileInfo(path).fileName();
     }
     if (!unreadable.isEmpty())
-        emit transientStatusMessage(
+        emit m_director.transientStatusMessage(
             tr("Could not read %1").arg(unreadable.join(QStringLiteral(", "))), 4000);
     if (pictures.empty())
         return;
 
-    const std::vector<Image> imagesBefore = images;
-    const std::vector<ImageGroup> groupsBefore = imageGroups;
+    const std::vector<Image> imagesBefore = m_director.images;
+    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
     // One figure showing the group; an image as tall as the scene hangs from
     // the middle of the scene's top edge at the scene's height.
     const auto addFigureFor = [&](int groupId, const QImage& first) {
-        const bool tall = first.height() >= sceneHeight;
+        const bool tall = first.height() >= m_director.sceneHeight;
         Segment segment;
         segment.id = 1;
         segment.parent = -1;
         segment.imageGroupId = groupId;
         segment.imageIndex = 0;
-        segment.setVector(QPointF(0.0, tall ? sceneHeight : first.height()));
+        segment.setVector(QPointF(0.0, tall ? m_director.sceneHeight : first.height()));
         segment.updateAngleAndLength();
         Figure figure;
-        figure.location = tall ? QPointF(0, -(sceneHeight / 2)) : location;
+        figure.location = tall ? QPointF(0, -(m_director.sceneHeight / 2)) : location;
         figure.segments.push_back(segment);
-        addFigure(std::move(figure), false, -1, false, false, false, true, -1);
+        m_director.clips().addFigure(std::move(figure), false, -1, false, false, false, true, -1);
     };
-    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
     ImageGroup shared;
-    shared.groupId = nextImageGroupId(imageGroups);
+    shared.groupId = nextImageGroupId(m_director.imageGroups);
     for (const QImage& picture : pictures) {
         Image image;
         if (!image.setFromPixmap(QPixmap::fromImage(picture)))
             continue;
-        image.id = nextImageId(images);
-        images.push_back(image);
+        image.id = nextImageId(m_director.images);
+        m_director.images.push_back(image);
         if (separate) {
             ImageGroup group;
-            group.groupId = nextImageGroupId(imageGroups);
+            group.groupId = nextImageGroupId(m_director.imageGroups);
             group.addImageId(image.id, false);
-            imageGroups.push_back(group);
+            m_director.imageGroups.push_back(group);
             addFigureFor(group.groupId, picture);
         } else {
             shared.addImageId(image.id, false);
         }
     }
     if (!separate) {
-        imageGroups.push_back(shared);
+        m_director.imageGroups.push_back(shared);
         addFigureFor(shared.groupId, pictures.front());
     }
     Undo::instance()->commitFrameEdit(*key);
-    Undo::instance()->attachImages(imagesBefore, images, groupsBefore, imageGroups);
-    updateViewer(false);
+    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
+                                   m_director.imageGroups);
+    m_director.updateViewer(false);
 }

@@ -1,55 +1,68 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 
-void Director::deleteLastFillPoint(bool fromUndo) {
+void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
     Q_UNUSED(fromUndo);
-    if (activeTool != 5 || selectedPolyfill != -1 || pendingPolyfillPoints.empty())
+    if (m_director.tools().activeTool != 5 || m_director.selection().selectedPolyfill != -1 ||
+        pendingPolyfillPoints.empty())
         return;
     pendingPolyfillPoints.pop_back();
     if (pendingPolyfillPoints.empty())
         drawingPolyfill = false;
-    if (viewer)
-        viewer->update();
+    if (m_director.viewer)
+        m_director.viewer->update();
 }
 
-void Director::addPolyfill() {
+void CanvasInputService::addPolyfill() {
     const std::vector<int> corners = pendingPolyfillPoints;
     drawingPolyfill = false;
     pendingPolyfillPoints.clear();
-    if (corners.empty() || selectedFigureIds.empty()) {
-        if (viewer)
-            viewer->update();
+    if (corners.empty() || m_director.selection().selectedFigureIds.empty()) {
+        if (m_director.viewer)
+            m_director.viewer->update();
         return;
     }
-    Frame* key = keyAt(layers, currentLayer, currentKey);
-    Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Figure* figure =
+        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
     if (!figure) {
-        if (viewer)
-            viewer->update();
+        if (m_director.viewer)
+            m_director.viewer->update();
         return;
     }
 
-    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
     Polyfill polyfill;
     polyfill.id = nextPolyfillId(figure->polyfills);
     polyfill.segmentIds = corners;
-    polyfill.setGradient(toolColorSlots[PolyfillSlot].fill.paint);
+    polyfill.setGradient(m_director.toolSettings().toolColorSlots[PolyfillSlot].fill.paint);
     figure->polyfills.push_back(polyfill);
     figure->rebuildPolyfillPlaceholders();
-    selectedPolyfill = int(figure->polyfills.size()) - 1;
-    buildFigure(*key, currentLayer, figure->id);
+    m_director.selection().selectedPolyfill = int(figure->polyfills.size()) - 1;
+    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
     Undo::instance()->commitFrameEdit(*key);
-    refreshAfterEdit(currentKey);
+    m_director.refreshAfterEdit(m_director.playback().currentKey);
 }
 
-GradientData Director::selectedPolyfillColor() const {
-    if (selectedPolyfill < 0 || selectedFigureIds.empty())
+GradientData CanvasInputService::selectedPolyfillColor() const {
+    if (m_director.selection().selectedPolyfill < 0 ||
+        m_director.selection().selectedFigureIds.empty())
         return GradientData();
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
-    const Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
-    if (!figure || selectedPolyfill >= int(figure->polyfills.size()))
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure =
+        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+    if (!figure || m_director.selection().selectedPolyfill >= int(figure->polyfills.size()))
         return GradientData();
-    return figure->polyfills[std::size_t(selectedPolyfill)].effectiveGradient();
+    return figure->polyfills[std::size_t(m_director.selection().selectedPolyfill)]
+        .effectiveGradient();
 }

@@ -2,8 +2,13 @@
 
 #include "canvas/Viewer.h"
 #include "core/UnavailableCommand.h"
+#include "core/canvasedit/ImageCommandService.h"
+#include "core/clips/ClipService.h"
 #include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <algorithm>
 
@@ -31,12 +36,13 @@ Image* shownImage(Director& director, const Segment& segment) {
 // The segments an image command works on: the multi-segment selection, else
 // the first selected figure's selected segment, else its first segment.
 std::vector<std::pair<int, int>> imageTargets(const Director& director) {
-    if (!director.selectedSegmentPairs.empty())
-        return director.selectedSegmentPairs;
-    const int figureId = director.selectedFigureIds.front();
-    if (director.selectedSegment >= 0)
-        return {{figureId, director.selectedSegment}};
-    const Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
+    if (!director.selection().selectedSegmentPairs.empty())
+        return director.selection().selectedSegmentPairs;
+    const int figureId = director.selection().selectedFigureIds.front();
+    if (director.selection().selectedSegment >= 0)
+        return {{figureId, director.selection().selectedSegment}};
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure || figure->segments.empty())
         return {};
@@ -51,7 +57,7 @@ int steppedIndex(int value, int count, int direction) {
 }
 
 void stepSegmentImages(Director& director, int direction) {
-    if (director.selectedFigureIds.empty())
+    if (director.selection().selectedFigureIds.empty())
         return;
     const std::vector<std::pair<int, int>> targets = imageTargets(director);
     const auto step = [&](Frame& key) {
@@ -62,7 +68,7 @@ void stepSegmentImages(Director& director, int direction) {
             if (index < 0)
                 continue;
             Segment& segment = figure->segments[std::size_t(index)];
-            const int clip = director.getGroupIndex(segment.segGroupId);
+            const int clip = director.clips().getGroupIndex(segment.segGroupId);
             if (segment.segGroupId != -1 && clip >= 0) {
                 const int count = director.groups[std::size_t(clip)].frameCount();
                 if (count >= 2) {
@@ -84,64 +90,71 @@ void stepSegmentImages(Director& director, int direction) {
     // The shown images change: the capture and linked-image caches follow
     // before the canvas draws them.
     editSelectedKeys(director, step, [&director] {
-        director.invalidateCaptureImages();
-        director.updateCaptureImageCache();
-        director.markLinkedImagesDirty();
-        director.refreshLinkedImageCache();
+        director.stopMotion().invalidateCaptureImages();
+        director.stopMotion().updateCaptureImageCache();
+        director.stopMotion().markLinkedImagesDirty();
+        director.stopMotion().refreshLinkedImageCache();
     });
 }
 
 } // namespace
 
-void Director::nextImage(bool) {
-    stepSegmentImages(*this, 1);
+void ImageCommandService::nextImage(bool) {
+    stepSegmentImages(m_director, 1);
 }
 
-void Director::previousImage(bool) {
-    stepSegmentImages(*this, -1);
+void ImageCommandService::previousImage(bool) {
+    stepSegmentImages(m_director, -1);
 }
 
 // The image's background removal is the project image's own flag, so every
 // segment showing it changes; no undo step.
-void Director::toggleImageBackground(bool) {
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
-    const Figure* figure =
-        key && !selectedFigureIds.empty() ? key->findFigure(selectedFigureIds.front()) : nullptr;
+void ImageCommandService::toggleImageBackground(bool) {
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure = key && !m_director.selection().selectedFigureIds.empty()
+                               ? key->findFigure(m_director.selection().selectedFigureIds.front())
+                               : nullptr;
     if (!figure || figure->segments.size() != 1)
         return;
-    const int index = selectedSegment >= 0 ? figure->segmentIndex(selectedSegment) : 0;
-    Image* image = index >= 0 ? shownImage(*this, figure->segments[std::size_t(index)]) : nullptr;
+    const int index = m_director.selection().selectedSegment >= 0
+                          ? figure->segmentIndex(m_director.selection().selectedSegment)
+                          : 0;
+    Image* image =
+        index >= 0 ? shownImage(m_director, figure->segments[std::size_t(index)]) : nullptr;
     if (!image)
         return;
     image->clearImage = !image->clearImage;
-    for (const int k : selectedFrames) {
-        const Frame* selected = keyAt(layers, currentLayer, k);
+    for (const int k : m_director.selection().selectedFrames) {
+        const Frame* selected = keyAt(m_director.layers, m_director.currentLayer, k);
         const Figure* shown = selected ? selected->findFigure(figure->id) : nullptr;
         if (shown && !shown->segments.empty())
-            updateThumbnail(k);
+            m_director.updateThumbnail(k);
     }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
 }
 
 // A one-segment image figure is sized to cover the scene, centred on the origin.
-void Director::scaleImageToCanvas(bool) {
-    if (selectedFigureIds.empty())
+void ImageCommandService::scaleImageToCanvas(bool) {
+    if (m_director.selection().selectedFigureIds.empty())
         return;
-    editSelectedKeys(*this, [this](Frame& key) {
-        Figure* figure = key.findFigure(selectedFigureIds.front());
+    editSelectedKeys(m_director, [this](Frame& key) {
+        Figure* figure = key.findFigure(m_director.selection().selectedFigureIds.front());
         if (!figure || figure->segments.size() != 1)
             return false;
-        const int index = selectedSegment >= 0 ? figure->segmentIndex(selectedSegment) : 0;
+        const int index = m_director.selection().selectedSegment >= 0
+                              ? figure->segmentIndex(m_director.selection().selectedSegment)
+                              : 0;
         const Image* image =
-            index >= 0 ? shownImage(*this, figure->segments[std::size_t(index)]) : nullptr;
+            index >= 0 ? shownImage(m_director, figure->segments[std::size_t(index)]) : nullptr;
         if (!image || image->pixmap.isNull())
             return false;
         const double w = image->pixmap.width();
         const double h = image->pixmap.height();
-        const double length = h * std::max(sceneHeight / h, sceneWidth / w);
+        const double length = h * std::max(m_director.sceneHeight / h, m_director.sceneWidth / w);
         Segment& segment = figure->segments[std::size_t(index)];
         segment.thickness = 1.0;
         segment.angle = 1.57079633;
@@ -151,17 +164,17 @@ void Director::scaleImageToCanvas(bool) {
         segment.imageEnd = QPointF(0.5, 1.0);
         figure->scale = 1.0;
         figure->setLocation(QPointF(0.0, -length / 2.0));
-        buildFigure(key, currentLayer, figure->id, false);
+        m_director.buildFigure(key, m_director.currentLayer, figure->id, false);
         return true;
     });
 }
 
 // The selected segments let go of their images in every selected key.
-void Director::clearSegmentImages(bool) {
-    if (selectedFigureIds.empty())
+void ImageCommandService::clearSegmentImages(bool) {
+    if (m_director.selection().selectedFigureIds.empty())
         return;
-    const std::vector<std::pair<int, int>> targets = imageTargets(*this);
-    editSelectedKeys(*this, [&](Frame& key) {
+    const std::vector<std::pair<int, int>> targets = imageTargets(m_director);
+    editSelectedKeys(m_director, [&](Frame& key) {
         bool changed = false;
         for (const auto& [figureId, segmentId] : targets) {
             Figure* figure = key.findFigure(figureId);
@@ -169,33 +182,33 @@ void Director::clearSegmentImages(bool) {
             if (index < 0 || figure->segments[std::size_t(index)].imageGroupId == -1)
                 continue;
             figure->segments[std::size_t(index)].clearImage();
-            buildFigure(key, currentLayer, figureId, false);
+            m_director.buildFigure(key, m_director.currentLayer, figureId, false);
             changed = true;
         }
         return changed;
     });
 }
 
-void Director::convertSelectionToImage(bool) {
-    reportUnavailableCommand(*this, tr("Convert Selection to Image"));
+void ImageCommandService::convertSelectionToImage(bool) {
+    reportUnavailableCommand(m_director, tr("Convert Selection to Image"));
 }
 
-void Director::removeImage(bool) {
-    reportUnavailableCommand(*this, tr("Remove Image"));
+void ImageCommandService::removeImage(bool) {
+    reportUnavailableCommand(m_director, tr("Remove Image"));
 }
 
-void Director::importImages(bool) {
-    reportUnavailableCommand(*this, tr("Import Images"));
+void ImageCommandService::importImages(bool) {
+    reportUnavailableCommand(m_director, tr("Import Images"));
 }
 
-void Director::addImagesToSegment(bool) {
-    reportUnavailableCommand(*this, tr("Add Images"));
+void ImageCommandService::addImagesToSegment(bool) {
+    reportUnavailableCommand(m_director, tr("Add Images"));
 }
 
-void Director::rotateImageCounterClockwise(bool) {
-    reportUnavailableCommand(*this, tr("Rotate Image Counter-Clockwise"));
+void ImageCommandService::rotateImageCounterClockwise(bool) {
+    reportUnavailableCommand(m_director, tr("Rotate Image Counter-Clockwise"));
 }
 
-void Director::rotateImageClockwise(bool) {
-    reportUnavailableCommand(*this, tr("Rotate Image Clockwise"));
+void ImageCommandService::rotateImageClockwise(bool) {
+    reportUnavailableCommand(m_director, tr("Rotate Image Clockwise"));
 }

@@ -1,15 +1,18 @@
 #include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/PlaybackService.h"
 
-void Director::clearDrawingStrokeEditAnchor() {
+void CanvasInputService::clearDrawingStrokeEditAnchor() {
     drawingStrokeEditAnchor = DrawingStrokeEditAnchor();
 }
 
-void Director::updateDrawingStrokeEditAnchor(bool keepHandles) {
+void CanvasInputService::updateDrawingStrokeEditAnchor(bool keepHandles) {
     DrawingStrokeEditAnchor& anchor = drawingStrokeEditAnchor;
     if (!anchor.active)
         return;
     // The anchor follows its stroke; one that no longer exists is dropped.
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(anchor.figureId) : nullptr;
     const int segment = figure ? figure->segmentIndex(anchor.segmentId) : -1;
     if (segment < 0 || anchor.strokeIndex < 0 ||
@@ -21,11 +24,11 @@ void Director::updateDrawingStrokeEditAnchor(bool keepHandles) {
         anchor.handles.clear();
 }
 
-bool Director::endMultiStrokeBuildSession() {
+bool CanvasInputService::endMultiStrokeBuildSession() {
     const bool wasActive = multiStrokeSession.isActive();
     multiStrokeSession = MultiStrokeBuildSession();
     clearDrawingStrokeEditAnchor();
     if (wasActive)
-        emit multiStrokeBuildSessionChanged();
+        emit m_director.multiStrokeBuildSessionChanged();
     return wasActive;
 }

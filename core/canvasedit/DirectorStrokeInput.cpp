@@ -2,13 +2,22 @@
 // erase and sculpt gestures edit the current key as one undo step each.
 #include "core/Director.h"
 
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/CubicFitting.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingErase.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "morphs/MorphService.h"
 #include "strokes/SculptBrush.h"
 
 #include <QPainterPathStroker>
@@ -51,64 +60,68 @@ ThickCubic straightPiece(QPointF a, QPointF b, double pa, double pb) {
 
 } // namespace
 
-bool Director::canBeginStroke(int tool, bool ctrlOnly) {
-    if (activeCharacterPartLocked())
+bool CanvasInputService::canBeginStroke(int tool, bool ctrlOnly) {
+    if (m_director.clips().activeCharacterPartLocked())
         return false;
-    if (!onTweenFrame)
+    if (!m_director.playback().onTweenFrame)
         return true;
     const bool addsToFigure = ctrlOnly || multiStrokeSession.figureId != -1;
     if (((tool == 4 || tool == 13) && !addsToFigure) || tool == 12 || tool == 16) {
-        warnTweenActionBlocked();
+        m_director.warnTweenActionBlocked();
         return false;
     }
     return true;
 }
 
-double Director::activeToolSize() const {
-    switch (activeTool) {
+double CanvasInputService::activeToolSize() const {
+    switch (m_director.tools().activeTool) {
     case 12:
-        return eraserThickness;
+        return m_director.toolSettings().eraserThickness;
     case 14:
-        return sculptThickness;
+        return m_director.toolSettings().sculptThickness;
     case 19:
-        return widthThickness;
+        return m_director.toolSettings().widthThickness;
     default:
-        return activeToolColorSlot().thickness;
+        return m_director.toolSettings().activeToolColorSlot().thickness;
     }
 }
 
-std::pair<double, double> Director::strokeTargetScale() const {
-    if (activeTool != 4 && activeTool != 12 && activeTool != 13)
+std::pair<double, double> CanvasInputService::strokeTargetScale() const {
+    if (m_director.tools().activeTool != 4 && m_director.tools().activeTool != 12 &&
+        m_director.tools().activeTool != 13)
         return {1.0, 0.0};
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(multiStrokeSession.figureId) : nullptr;
     if (!figure)
         return {1.0, 0.0};
     return {std::max(figure->scale, 0.0), 0.0};
 }
 
-void Director::recordMorphEdit() {
-    if (morphSessionOpen)
-        morphSessionDirty = true;
+void CanvasInputService::recordMorphEdit() {
+    if (m_director.morphs().morphSessionOpen)
+        m_director.morphs().morphSessionDirty = true;
 }
 
 // ---- Erase and sculpt gestures ------------------------------------------------------------
 
-void Director::startDrawingStroke() {
-    if (onTweenFrame) {
-        warnTweenActionBlocked();
+void CanvasInputService::startDrawingStroke() {
+    if (m_director.playback().onTweenFrame) {
+        m_director.warnTweenActionBlocked();
         return;
     }
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
         return;
     strokeGestureChanged = false;
     gestureHasPoint = false;
     eraserStabilizer.reset();
-    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
 }
 
-void Director::beginSculpt() {
+void CanvasInputService::beginSculpt() {
     startDrawingStroke();
 }
 
@@ -133,17 +146,21 @@ bool eraseKey(Frame& key, const QPainterPath& region, const EraserCircle* circle
 
 } // namespace
 
-void Director::eraseAt(QPointF point, double pressure) {
-    Frame* key = keyAt(layers, currentLayer, currentKey);
-    if (!key || onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
+void CanvasInputService::eraseAt(QPointF point, double pressure) {
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key || m_director.playback().onTweenFrame ||
+        Undo::instance()->pendingKind() != FrameEditUndo)
         return;
     // With its stabilization on, the eraser trails the pointer on a string:
     // it erases where the string's end goes, not under the pointer.
     std::vector<QPointF> points{point};
     std::vector<double> pressures{pressure};
-    if (eraserStabilization >= 1) {
+    if (m_director.toolSettings().eraserStabilization >= 1) {
         if (!eraserStabilizer.active) {
-            eraserStabilizer.begin(point, pressure, stringStabilizerLength(eraserStabilization));
+            eraserStabilizer.begin(
+                point, pressure,
+                stringStabilizerLength(m_director.toolSettings().eraserStabilization));
         } else {
             const QPointF tip = eraserStabilizer.position;
             const double tipPressure = eraserStabilizer.pressure;
@@ -157,14 +174,15 @@ void Director::eraseAt(QPointF point, double pressure) {
     eraseAlongPoints(*key, points, pressures);
 }
 
-void Director::eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
-                                const std::vector<double>& pressures) {
+void CanvasInputService::eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
+                                          const std::vector<double>& pressures) {
     bool changed = false;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const double width = eraserPressure ? pressures[i] : 1.0;
+        const double width = m_director.toolSettings().eraserPressure ? pressures[i] : 1.0;
         if (i == 0) {
-            const EraserCircle circle = makeEraserCircle(points[i], width, eraserThickness);
-            changed |= eraseKey(key, QPainterPath(), &circle, utilities);
+            const EraserCircle circle =
+                makeEraserCircle(points[i], width, m_director.toolSettings().eraserThickness);
+            changed |= eraseKey(key, QPainterPath(), &circle, m_director.utilities);
             continue;
         }
         // The steps of a stabilized eraser can be longer than the eraser is
@@ -173,36 +191,40 @@ void Director::eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
         step.lineTo(points[i]);
         QPainterPathStroker stroker;
         stroker.setCapStyle(Qt::RoundCap);
-        stroker.setWidth(std::max(eraserThickness * width, 1.0));
-        changed |= eraseKey(key, stroker.createStroke(step), nullptr, utilities);
+        stroker.setWidth(std::max(m_director.toolSettings().eraserThickness * width, 1.0));
+        changed |= eraseKey(key, stroker.createStroke(step), nullptr, m_director.utilities);
     }
     if (changed) {
         strokeGestureChanged = true;
-        invalidateCaches();
-        updateViewer(true);
+        m_director.frames().invalidateCaches();
+        m_director.updateViewer(true);
     }
 }
 
-void Director::eraseAlongLine(QPointF start, QPointF end, double pressure) {
-    Frame* key = keyAt(layers, currentLayer, currentKey);
-    if (!key || onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
+void CanvasInputService::eraseAlongLine(QPointF start, QPointF end, double pressure) {
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key || m_director.playback().onTweenFrame ||
+        Undo::instance()->pendingKind() != FrameEditUndo)
         return;
     QPainterPath line(start);
     line.lineTo(end);
     QPainterPathStroker stroker;
     stroker.setCapStyle(Qt::RoundCap);
-    stroker.setWidth(std::max(eraserThickness * (eraserPressure ? pressure : 1.0), 1.0));
-    if (eraseKey(*key, stroker.createStroke(line), nullptr, utilities)) {
+    stroker.setWidth(std::max(m_director.toolSettings().eraserThickness *
+                                  (m_director.toolSettings().eraserPressure ? pressure : 1.0),
+                              1.0));
+    if (eraseKey(*key, stroker.createStroke(line), nullptr, m_director.utilities)) {
         strokeGestureChanged = true;
-        invalidateCaches();
-        updateViewer(true);
+        m_director.frames().invalidateCaches();
+        m_director.updateViewer(true);
     }
     // The string goes on from the line's end, not from where it hung before.
     if (eraserStabilizer.active)
         eraserStabilizer.begin(end, pressure, eraserStabilizer.length);
 }
 
-void Director::finishErase(QPointF point, double pressure) {
+void CanvasInputService::finishErase(QPointF point, double pressure) {
     if (eraserStabilizer.active) {
         // The string's end is drawn in to the release point.
         std::vector<QPointF> points;
@@ -212,15 +234,19 @@ void Director::finishErase(QPointF point, double pressure) {
         eraserStabilizer.finish(point, pressure, points, pressures);
         points.insert(points.begin(), tip);
         pressures.insert(pressures.begin(), tipPressure);
-        Frame* key = keyAt(layers, currentLayer, currentKey);
-        if (key && !onTweenFrame && Undo::instance()->pendingKind() == FrameEditUndo)
+        Frame* key =
+            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        if (key && !m_director.playback().onTweenFrame &&
+            Undo::instance()->pendingKind() == FrameEditUndo)
             eraseAlongPoints(*key, points, pressures);
     } else {
         eraseAt(point, pressure);
     }
     eraserStabilizer.reset();
     // Cut strokes become separate strokes once the gesture ends.
-    if (Frame* key = keyAt(layers, currentLayer, currentKey); key && strokeGestureChanged) {
+    if (Frame* key =
+            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        key && strokeGestureChanged) {
         for (Figure& figure : key->figures)
             for (Segment& segment : figure.segments)
                 splitStrokesAtGaps(segment.drawingStrokes, figure, &segment);
@@ -228,51 +254,62 @@ void Director::finishErase(QPointF point, double pressure) {
     finishSculpt();
 }
 
-void Director::sculptDrawingStrokes(QPointF point, double pressure) {
-    Frame* key = keyAt(layers, currentLayer, currentKey);
-    if (!key || onTweenFrame || Undo::instance()->pendingKind() != FrameEditUndo)
+void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure) {
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key || m_director.playback().onTweenFrame ||
+        Undo::instance()->pendingKind() != FrameEditUndo)
         return;
-    const bool width = activeTool == 19;
-    const double radius = std::max((width ? widthThickness : sculptThickness) * 0.5, 0.5);
-    const double strength = (width ? widthStrength : sculptStrength) * std::clamp(pressure, 0.0, 1.0);
+    const bool width = m_director.tools().activeTool == 19;
+    const double radius = std::max((width ? m_director.toolSettings().widthThickness
+                                          : m_director.toolSettings().sculptThickness) *
+                                       0.5,
+                                   0.5);
+    const double strength = (width ? m_director.toolSettings().widthStrength
+                                   : m_director.toolSettings().sculptStrength) *
+                            std::clamp(pressure, 0.0, 1.0);
     bool changed = false;
     for (Figure& figure : key->figures)
-        changed |= ::sculptDrawingStrokes(figure, point, radius, strength, sculptMode, figure.id,
+        changed |= ::sculptDrawingStrokes(figure, point, radius, strength,
+                                          m_director.toolSettings().sculptMode, figure.id,
                                           gestureHasPoint ? point - gestureLastPoint : QPointF());
     gestureLastPoint = point;
     gestureHasPoint = true;
     if (changed) {
         strokeGestureChanged = true;
-        invalidateCaches();
-        updateViewer(true);
+        m_director.frames().invalidateCaches();
+        m_director.updateViewer(true);
     }
 }
 
-void Director::finishSculpt() {
+void CanvasInputService::finishSculpt() {
     Undo* undo = Undo::instance();
     if (undo->pendingKind() != FrameEditUndo)
         return;
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || !strokeGestureChanged) {
         undo->abandonPending(FrameEditUndo);
         return;
     }
     undo->commitFrameEdit(*key);
     strokeGestureChanged = false;
-    refreshAfterEdit(currentKey);
-    markModified();
+    m_director.refreshAfterEdit(m_director.playback().currentKey);
+    m_director.markModified();
 }
 
 // ---- Stroke picks ---------------------------------------------------------------------------
 
-bool Director::findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found) {
+bool CanvasInputService::findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found) {
     double best = squaredRadius;
     bool hit = false;
-    for (int l = 0; l < int(layers.size()); ++l) {
-        const Layer& layer = layers[std::size_t(l)];
+    for (int l = 0; l < int(m_director.layers.size()); ++l) {
+        const Layer& layer = m_director.layers[std::size_t(l)];
         if (!layer.visible || layer.locked)
             continue;
-        const Frame* key = keyAt(layers, l, findKeyForFrame(playhead, l, true).key);
+        const Frame* key =
+            keyAt(m_director.layers, l,
+                  m_director.frames().findKeyForFrame(m_director.playback().playhead, l, true).key);
         if (!key)
             continue;
         for (const Figure& figure : key->figures) {
@@ -297,10 +334,11 @@ bool Director::findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF*
     return hit;
 }
 
-bool Director::widthToolSection(QPointF point, double radius, std::vector<QPointF>& polyline,
-                                QPointF& nearest) const {
+bool CanvasInputService::widthToolSection(QPointF point, double radius,
+                                          std::vector<QPointF>& polyline, QPointF& nearest) const {
     polyline.clear();
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || radius <= 0)
         return false;
     // Each stroke is walked in short steps; the run of steps within the
@@ -355,28 +393,29 @@ bool Director::widthToolSection(QPointF point, double radius, std::vector<QPoint
     return true;
 }
 
-void Director::pickStrokeTarget(QPointF point) {
-    selectedFigureIds.clear();
-    selectedSegmentPairs.clear();
-    primaryFigureId = -1;
-    selectedSegment = -1;
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+void CanvasInputService::pickStrokeTarget(QPointF point) {
+    m_director.selection().selectedFigureIds.clear();
+    m_director.selection().selectedSegmentPairs.clear();
+    m_director.selection().primaryFigureId = -1;
+    m_director.selection().selectedSegment = -1;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
         return;
     for (auto it = key->figures.rbegin(); it != key->figures.rend(); ++it) {
         const int index = Utilities::pickSegmentAt(point, *it);
         if (index >= 0) {
-            selectFigureSegment(it->id, it->segments[std::size_t(index)].id);
+            m_director.keys().selectFigureSegment(it->id, it->segments[std::size_t(index)].id);
             return;
         }
     }
 }
 
-void Director::pickDrawingStrokeForEdit(QPointF point) {
+void CanvasInputService::pickDrawingStrokeForEdit(QPointF point) {
     pickStrokeTarget(point);
 }
 
-void Director::addStrokesToFigureAt(QPointF point) {
+void CanvasInputService::addStrokesToFigureAt(QPointF point) {
     pickStrokeTarget(point);
     if (canBeginMultiStrokeBuildSession())
         beginMultiStrokeBuildSession();
@@ -403,16 +442,17 @@ DrawingStroke styledStroke(const ToolColorSlot& slot, std::vector<ThickCubic> cu
 // A stroke joins the figure of the add-strokes session, else it becomes a
 // figure of its own at its first point; one undo step either way.
 void commitStroke(Director& director, DrawingStroke stroke, QPointF location, int figureId) {
-    Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
-    Figure* target = key && director.multiStrokeSession.figureId != -1
-                         ? key->findFigure(director.multiStrokeSession.figureId)
+    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Figure* target = key && director.canvasInput().multiStrokeSession.figureId != -1
+                         ? key->findFigure(director.canvasInput().multiStrokeSession.figureId)
                          : nullptr;
     if (target && !target->segments.empty()) {
-        Undo::instance()->beginFrameEdit(*key, director.currentKey, director.currentLayer);
+        Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
+                                         director.currentLayer);
         target->segments.front().drawingStrokes.push_back(std::move(stroke));
         director.buildFigure(*key, director.currentLayer, target->id);
         Undo::instance()->commitFrameEdit(*key);
-        director.refreshAfterEdit(director.currentKey);
+        director.refreshAfterEdit(director.playback().currentKey);
         director.markModified();
         return;
     }
@@ -423,17 +463,18 @@ void commitStroke(Director& director, DrawingStroke stroke, QPointF location, in
     Figure figure;
     figure.id = figureId;
     figure.location = location;
-    figure.thickness = director.activeToolColorSlot().thickness;
-    figure.setColor(director.activeToolColorSlot().color);
+    figure.thickness = director.toolSettings().activeToolColorSlot().thickness;
+    figure.setColor(director.toolSettings().activeToolColorSlot().color);
     figure.segments = {std::move(segment)};
-    director.addFigure(std::move(figure), figureId >= 0, -1, true, false, false, false, -1);
+    director.clips().addFigure(std::move(figure), figureId >= 0, -1, true, false, false, false, -1);
 }
 
 } // namespace
 
-void Director::addPolylineStroke(const std::vector<QPointF>& points,
-                                 const std::vector<double>& pressures, const QString& strokeId,
-                                 int figureId, int frame, bool closed) {
+void CanvasInputService::addPolylineStroke(const std::vector<QPointF>& points,
+                                           const std::vector<double>& pressures,
+                                           const QString& strokeId, int figureId, int frame,
+                                           bool closed) {
     if (points.size() < 2)
         return;
     if (points.size() == 2 && Utilities::distance(points[0], points[1]) < minimumTwoPointLength)
@@ -443,14 +484,16 @@ void Director::addPolylineStroke(const std::vector<QPointF>& points,
         cubics.push_back(straightPiece(points[i - 1], points[i], pressureAt(pressures, i - 1),
                                        pressureAt(pressures, i)));
     Q_UNUSED(frame);
-    commitStroke(*this, styledStroke(activeToolColorSlot(), std::move(cubics), strokeId, closed),
+    commitStroke(m_director,
+                 styledStroke(m_director.toolSettings().activeToolColorSlot(), std::move(cubics),
+                              strokeId, closed),
                  points.front(), figureId);
 }
 
-void Director::addCubicStroke(const std::vector<FittedCubic>& cubics,
-                              const std::vector<double>& pressures,
-                              const std::vector<QPointF>& rawPoints,
-                              const std::vector<double>& rawPressures, bool closed) {
+void CanvasInputService::addCubicStroke(const std::vector<FittedCubic>& cubics,
+                                        const std::vector<double>& pressures,
+                                        const std::vector<QPointF>& rawPoints,
+                                        const std::vector<double>& rawPressures, bool closed) {
     Q_UNUSED(rawPoints);
     if (cubics.empty())
         return;
@@ -480,11 +523,13 @@ void Director::addCubicStroke(const std::vector<FittedCubic>& cubics,
         t.pressureCp2 = t.pressure0 + (t.pressure1 - t.pressure0) * 2 / 3;
         pieces.push_back(t);
     }
-    commitStroke(*this, styledStroke(activeToolColorSlot(), std::move(pieces), {}, closed),
+    commitStroke(m_director,
+                 styledStroke(m_director.toolSettings().activeToolColorSlot(), std::move(pieces),
+                              {}, closed),
                  chain.front(), -1);
 }
 
-void Director::addBlobStroke(const std::vector<QPointF>& points,
-                             const std::vector<double>& pressures) {
+void CanvasInputService::addBlobStroke(const std::vector<QPointF>& points,
+                                       const std::vector<double>& pressures) {
     addPolylineStroke(points, pressures, QString(), -1, -1, false);
 }

@@ -1,8 +1,9 @@
 #include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
 
 #include <cmath>
 
-std::vector<QPointF> Director::transformBoxCorners() const {
+std::vector<QPointF> CanvasInputService::transformBoxCorners() const {
     if (!transformBox.active)
         return {};
     const double c = std::cos(transformBox.angle);
@@ -16,7 +17,7 @@ std::vector<QPointF> Director::transformBoxCorners() const {
     return corners;
 }
 
-std::vector<QPointF> Director::transformBoxHandles() const {
+std::vector<QPointF> CanvasInputService::transformBoxHandles() const {
     std::vector<QPointF> handles = transformBoxCorners();
     if (handles.empty())
         return handles;
@@ -26,9 +27,9 @@ std::vector<QPointF> Director::transformBoxHandles() const {
     const QPointF top = handles[4];
     const QPointF outward = top - transformBox.centre;
     const double length = std::hypot(outward.x(), outward.y());
-    const QPointF up = length > 1e-9 ? outward / length
-                                     : QPointF(std::sin(transformBox.angle),
-                                               -std::cos(transformBox.angle));
+    const QPointF up = length > 1e-9
+                           ? outward / length
+                           : QPointF(std::sin(transformBox.angle), -std::cos(transformBox.angle));
     handles.push_back(top + up * 26.0);
     return handles;
 }

@@ -1,11 +1,13 @@
 #include "core/canvasedit/PenPath.h"
 
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "geometry/CubicFitting.h"
 #include "tools/PenTool.h"
 
 bool cancelPenPath(Director& director) {
-    auto* pen = dynamic_cast<PenTool*>(director.toolObject(17));
+    auto* pen = dynamic_cast<PenTool*>(director.tools().toolObject(17));
     if (!pen || pen->nodes.isEmpty())
         return false;
     pen->clearPath();
@@ -14,7 +16,7 @@ bool cancelPenPath(Director& director) {
 }
 
 bool commitPenPath(Director& director) {
-    auto* pen = dynamic_cast<PenTool*>(director.toolObject(17));
+    auto* pen = dynamic_cast<PenTool*>(director.tools().toolObject(17));
     if (!pen || pen->nodes.size() < 2)
         return false;
     const std::vector<CubicPiece> pieces = pen->pieces();
@@ -27,7 +29,7 @@ bool commitPenPath(Director& director) {
                           double(i + 1) / double(pieces.size())});
     }
     pen->clearPath();
-    director.addCubicStroke(cubics, {}, {}, {}, closed);
+    director.canvasInput().addCubicStroke(cubics, {}, {}, {}, closed);
     director.updateViewer(false);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "core/clips/ClipFrames.h"
 
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
 #include "core/frames/KeyLookup.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/SegmentOutline.h"
@@ -38,8 +39,8 @@ Image* findImage(std::vector<Image>& images, int imageId) {
     return nullptr;
 }
 
-int resolveImageIndexAt(const Director& director, int keyFrame, int offset, int layer,
-                        int figureId, int segmentId) {
+int resolveImageIndexAt(const Director& director, int keyFrame, int offset, int layer, int figureId,
+                        int segmentId) {
     Q_UNUSED(offset);
     const ClipChange* change = nullptr;
     const Segment* segment = keySegment(director, keyFrame, layer, figureId, segmentId, &change);
@@ -54,7 +55,7 @@ int clipFrameAt(const Director& director, int keyFrame, int offset, int layer, i
     const Segment* segment = keySegment(director, keyFrame, layer, figureId, segmentId, &change);
     if (!segment)
         return -1;
-    const int clipIndex = director.getGroupIndex(segment->segGroupId);
+    const int clipIndex = director.clips().getGroupIndex(segment->segGroupId);
     if (clipIndex < 0)
         return -1;
     const int length = std::max(director.groups[std::size_t(clipIndex)].frameCount(), 1);
@@ -70,7 +71,7 @@ int clipFrameOutline(const Director& director, const Figure& figure, const Segme
                      int frame, QPainterPath& outline, bool includeStrokes) {
     Q_UNUSED(frame);
     Q_UNUSED(figure);
-    const int clipIndex = director.getGroupIndex(segment.segGroupId);
+    const int clipIndex = director.clips().getGroupIndex(segment.segGroupId);
     if (clipIndex < 0)
         return 1;
     const Group& clip = director.groups[std::size_t(clipIndex)];

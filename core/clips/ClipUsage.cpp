@@ -1,11 +1,12 @@
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
+#include "project/ProjectFileService.h"
 
 #include <set>
 
 namespace {
 
-template <typename Visit>
-void forEachSegment(const std::vector<Layer>& layers, Visit visit) {
+template <typename Visit> void forEachSegment(const std::vector<Layer>& layers, Visit visit) {
     for (const Layer& layer : layers)
         for (const auto& [key, frame] : layer.frames)
             for (const Figure& figure : frame.figures)
@@ -29,38 +30,38 @@ void addClipIds(const std::vector<Layer>& layers, std::set<int>& ids) {
 
 } // namespace
 
-std::vector<ImageGroup> Director::imageGroupsInUse(const std::vector<Group>& clips) const {
+std::vector<ImageGroup> ClipService::imageGroupsInUse(const std::vector<Group>& clips) const {
     std::set<int> ids;
-    addImageGroupIds(layers, ids);
-    addImageGroupIds(topLevelLayers(), ids);
+    addImageGroupIds(m_director.layers, ids);
+    addImageGroupIds(m_director.projectFiles().topLevelLayers(), ids);
     for (const Group& clip : clips)
         addImageGroupIds(clip.clipLayers, ids);
     std::vector<ImageGroup> used;
-    for (const ImageGroup& group : imageGroups)
+    for (const ImageGroup& group : m_director.imageGroups)
         if (ids.contains(group.groupId))
             used.push_back(group);
     return used;
 }
 
-std::vector<Image> Director::imagesInUse(const std::vector<ImageGroup>& groupsInUse) const {
+std::vector<Image> ClipService::imagesInUse(const std::vector<ImageGroup>& groupsInUse) const {
     std::set<int> ids;
     for (const ImageGroup& group : groupsInUse)
         ids.insert(group.imageIds.begin(), group.imageIds.end());
-    for (const auto& [frame, key] : propKeyframes.backgroundKeys)
+    for (const auto& [frame, key] : m_director.propKeyframes.backgroundKeys)
         if (key.backgroundId >= 0)
             ids.insert(key.backgroundId);
     std::vector<Image> used;
-    for (const Image& image : images)
+    for (const Image& image : m_director.images)
         if (ids.contains(image.id))
             used.push_back(image);
     return used;
 }
 
-std::vector<Group> Director::clipsInUse(const std::vector<Group>& clips) const {
+std::vector<Group> ClipService::clipsInUse(const std::vector<Group>& clips) const {
     std::set<int> ids;
-    addClipIds(layers, ids);
-    addClipIds(topLevelLayers(), ids);
-    for (const Character& character : characters)
+    addClipIds(m_director.layers, ids);
+    addClipIds(m_director.projectFiles().topLevelLayers(), ids);
+    for (const Character& character : m_director.characters)
         for (const CharacterPart& part : character.parts)
             ids.insert(part.clipId);
     if (editingClip)
@@ -82,7 +83,7 @@ std::vector<Group> Director::clipsInUse(const std::vector<Group>& clips) const {
     return used;
 }
 
-QString Director::defaultPartName(const Group& clip) const {
+QString ClipService::defaultPartName(const Group& clip) const {
     const QString name = clip.name.trimmed();
     return name.isEmpty() ? tr("Part %1").arg(clip.id) : name;
 }

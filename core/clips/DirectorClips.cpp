@@ -2,6 +2,9 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -16,8 +19,8 @@ Character* findCharacter(std::vector<Character>& characters, int id) {
 
 } // namespace
 
-void Director::setGroupHandles(int clipId, QPointF handleStart, QPointF handleEnd) {
-    for (Group& group : groups) {
+void ClipService::setGroupHandles(int clipId, QPointF handleStart, QPointF handleEnd) {
+    for (Group& group : m_director.groups) {
         if (group.id != clipId)
             continue;
         const bool same = qFuzzyCompare(group.handleStart.x(), handleStart.x()) &&
@@ -28,49 +31,49 @@ void Director::setGroupHandles(int clipId, QPointF handleStart, QPointF handleEn
             return;
         group.handleStart = handleStart;
         group.handleEnd = handleEnd;
-        clearGroupCache();
-        markModified();
-        updateViewer(false);
+        m_director.clearGroupCache();
+        m_director.markModified();
+        m_director.updateViewer(false);
         return;
     }
 }
 
-void Director::setCharacterPartOffset(int partIndex, QPointF offset) {
-    Character* character = findCharacter(characters, activeCharacterId);
+void ClipService::setCharacterPartOffset(int partIndex, QPointF offset) {
+    Character* character = findCharacter(m_director.characters, m_director.activeCharacterId);
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
         return;
     CharacterPart& part = character->parts[std::size_t(partIndex)];
     if (part.offset == offset)
         return;
     part.offset = offset;
-    markModified();
-    if (viewer)
-        viewer->update();
+    m_director.markModified();
+    if (m_director.viewer)
+        m_director.viewer->update();
 }
 
-void Director::enterCharacterWorkspace() {
-    if (characters.empty()) {
+void ClipService::enterCharacterWorkspace() {
+    if (m_director.characters.empty()) {
         Character fresh;
         fresh.id = 1;
         fresh.name = tr("Character %1").arg(fresh.id);
-        characters.push_back(std::move(fresh));
+        m_director.characters.push_back(std::move(fresh));
     }
-    if (!findCharacter(characters, activeCharacterId)) {
-        activeCharacterId = characters.front().id;
-        activeCharacterPartIndex = -1;
+    if (!findCharacter(m_director.characters, m_director.activeCharacterId)) {
+        m_director.activeCharacterId = m_director.characters.front().id;
+        m_director.activeCharacterPartIndex = -1;
     }
     characterWorkspaceActive = true;
-    emit characterWorkspaceChanged();
+    emit m_director.characterWorkspaceChanged();
 }
 
-const Character* Director::activeCharacter() const {
-    const auto it = std::find_if(characters.begin(), characters.end(), [this](const Character& c) {
-        return c.id == activeCharacterId;
-    });
-    return it == characters.end() ? nullptr : &*it;
+const Character* ClipService::activeCharacter() const {
+    const auto it =
+        std::find_if(m_director.characters.begin(), m_director.characters.end(),
+                     [this](const Character& c) { return c.id == m_director.activeCharacterId; });
+    return it == m_director.characters.end() ? nullptr : &*it;
 }
 
-bool Director::characterPartHandles(int partIndex, QPointF& start, QPointF& end) const {
+bool ClipService::characterPartHandles(int partIndex, QPointF& start, QPointF& end) const {
     const Character* character = activeCharacter();
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
         return false;
@@ -80,7 +83,7 @@ bool Director::characterPartHandles(int partIndex, QPointF& start, QPointF& end)
     // the part's art once it has been measured.
     if (clipIndex < 0 || part.artBounds.isNull())
         return false;
-    const Group& clip = groups[std::size_t(clipIndex)];
+    const Group& clip = m_director.groups[std::size_t(clipIndex)];
     const QRectF& art = part.artBounds;
     const auto place = [&](QPointF normalised) {
         return part.offset + art.topLeft() +
@@ -91,67 +94,68 @@ bool Director::characterPartHandles(int partIndex, QPointF& start, QPointF& end)
     return true;
 }
 
-std::vector<CharacterPartLink> Director::characterPartLinks() const {
+std::vector<CharacterPartLink> ClipService::characterPartLinks() const {
     const Character* character = activeCharacter();
     return std::vector<CharacterPartLink>(character ? character->parts.size() : 0);
 }
 
-std::vector<int> Director::characterPartParents() const {
+std::vector<int> ClipService::characterPartParents() const {
     const Character* character = activeCharacter();
     return std::vector<int>(character ? character->parts.size() : 0, -1);
 }
 
-void Director::leaveCharacterWorkspace() {
+void ClipService::leaveCharacterWorkspace() {
     if (!characterWorkspaceActive)
         return;
     characterWorkspaceActive = false;
-    emit characterWorkspaceChanged();
-    updateProperties();
+    emit m_director.characterWorkspaceChanged();
+    m_director.updateProperties();
 }
 
-bool Director::isActiveCharacterPartLocked() const {
+bool ClipService::isActiveCharacterPartLocked() const {
     if (!characterWorkspaceActive)
         return false;
     const auto character =
-        std::find_if(characters.begin(), characters.end(),
-                     [this](const Character& c) { return c.id == activeCharacterId; });
-    return character != characters.end() && activeCharacterPartIndex >= 0 &&
-           activeCharacterPartIndex < int(character->parts.size()) &&
-           character->parts[std::size_t(activeCharacterPartIndex)].locked;
+        std::find_if(m_director.characters.begin(), m_director.characters.end(),
+                     [this](const Character& c) { return c.id == m_director.activeCharacterId; });
+    return character != m_director.characters.end() && m_director.activeCharacterPartIndex >= 0 &&
+           m_director.activeCharacterPartIndex < int(character->parts.size()) &&
+           character->parts[std::size_t(m_director.activeCharacterPartIndex)].locked;
 }
 
-bool Director::activeCharacterPartLocked() {
+bool ClipService::activeCharacterPartLocked() {
     if (!isActiveCharacterPartLocked())
         return false;
-    emit transientStatusMessage(tr("This clip is locked."), 4000);
+    emit m_director.transientStatusMessage(tr("This clip is locked."), 4000);
     return true;
 }
 
-int Director::addFigure(Figure figure, bool keepId, int frame, bool undo, bool atFront,
-                        bool replace, bool noViewerUpdate, int index) {
-    const int at = frame < 0 ? currentKey : frame;
-    Frame* key = keyAt(layers, currentLayer, at);
+int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, bool atFront,
+                           bool replace, bool noViewerUpdate, int index) {
+    const int at = frame < 0 ? m_director.playback().currentKey : frame;
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer, at);
     if (!key || (figure.segments.empty() && figure.text.isEmpty()))
         return -1;
     // An id stays unique among the figures of every layer at that frame, so
     // that picking and attachments never confuse two figures.
     const auto idTaken = [this, at](int id) {
-        return std::any_of(layers.begin(), layers.end(), [at, id](const Layer& layer) {
-            const auto it = layer.frames.find(at);
-            return it != layer.frames.end() && it->second.findFigure(id);
-        });
+        return std::any_of(m_director.layers.begin(), m_director.layers.end(),
+                           [at, id](const Layer& layer) {
+                               const auto it = layer.frames.find(at);
+                               return it != layer.frames.end() && it->second.findFigure(id);
+                           });
     };
     const bool replacing = replace && key->findFigure(figure.id);
     if (!replacing && !(keepId && figure.id >= 0 && !idTaken(figure.id))) {
         // The id counter starts again with every run; skip ids in use.
-        int id = utilities->nextFigureId();
+        int id = m_director.utilities->nextFigureId();
         while (idTaken(id))
-            id = utilities->nextFigureId();
+            id = m_director.utilities->nextFigureId();
         figure.id = id;
     }
     const int id = figure.id;
     if (undo)
-        Undo::instance()->beginFrameEdit(*key, at, currentLayer);
+        Undo::instance()->beginFrameEdit(*key, at, m_director.currentLayer);
     if (replacing) {
         *key->findFigure(id) = std::move(figure);
     } else if (index >= 0) {
@@ -162,17 +166,17 @@ int Director::addFigure(Figure figure, bool keepId, int frame, bool undo, bool a
     } else {
         key->figures.push_back(std::move(figure));
     }
-    buildFigure(*key, currentLayer, id);
+    m_director.buildFigure(*key, m_director.currentLayer, id);
     // Before the thumbnail: it renders through the frame caches this drops.
-    markModified();
-    updateThumbnail(at);
+    m_director.markModified();
+    m_director.updateThumbnail(at);
     if (undo)
         Undo::instance()->commitFrameEdit(*key);
-    selectedFigureIds = {id};
-    primaryFigureId = id;
-    setSelectionMode(2);
+    m_director.selection().selectedFigureIds = {id};
+    m_director.selection().primaryFigureId = id;
+    m_director.playback().setSelectionMode(2);
     if (!noViewerUpdate)
-        updateViewer(false);
-    updateProperties();
+        m_director.updateViewer(false);
+    m_director.updateProperties();
     return id;
 }

@@ -1,6 +1,10 @@
 #include "core/Director.h"
 
 #include "core/Undo.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -77,7 +81,7 @@ std::vector<int> copySegments(Figure& figure, const std::vector<int>& indices) {
 
 } // namespace
 
-void Director::duplicateBranch(bool) {
+void FigureEditService::duplicateBranch(bool) {
     int copiedRoot = -1;
     editSelectedSegment([&](Figure& figure, Segment& segment) {
         const auto copies = copySegments(figure, branchIndices(figure, segment.id));
@@ -85,10 +89,11 @@ void Director::duplicateBranch(bool) {
         return true;
     });
     if (copiedRoot >= 0)
-        selectFigureSegment(selectedFigureIds.front(), copiedRoot);
+        m_director.keys().selectFigureSegment(m_director.selection().selectedFigureIds.front(),
+                                              copiedRoot);
 }
 
-void Director::duplicateSegment(bool) {
+void FigureEditService::duplicateSegment(bool) {
     int copied = -1;
     editSelectedSegment([&](Figure& figure, Segment& segment) {
         const int index = figure.segmentIndex(segment.id);
@@ -97,10 +102,11 @@ void Director::duplicateSegment(bool) {
         return true;
     });
     if (copied >= 0)
-        selectFigureSegment(selectedFigureIds.front(), copied);
+        m_director.keys().selectFigureSegment(m_director.selection().selectedFigureIds.front(),
+                                              copied);
 }
 
-void Director::dupAndMirrorBranch(bool) {
+void FigureEditService::dupAndMirrorBranch(bool) {
     int copiedRoot = -1;
     editSelectedSegment([&](Figure& figure, Segment& segment) {
         const auto copies = copySegments(figure, branchIndices(figure, segment.id));
@@ -109,12 +115,13 @@ void Director::dupAndMirrorBranch(bool) {
         return true;
     });
     if (copiedRoot >= 0)
-        selectFigureSegment(selectedFigureIds.front(), copiedRoot);
+        m_director.keys().selectFigureSegment(m_director.selection().selectedFigureIds.front(),
+                                              copiedRoot);
 }
 
-void Director::mirrorBranch(bool) {
-    if (onTweenFrame) {
-        warnTweenActionBlocked();
+void FigureEditService::mirrorBranch(bool) {
+    if (m_director.playback().onTweenFrame) {
+        m_director.warnTweenActionBlocked();
         return;
     }
     editSelectedSegment([](Figure& figure, Segment& segment) {
@@ -131,13 +138,14 @@ namespace {
 std::pair<int, std::vector<int>> selectedSegmentsOfOneFigure(const Director& director) {
     std::set<int> figures;
     std::set<int> segments;
-    for (const auto& [figureId, segmentId] : director.selectedSegmentPairs) {
+    for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs) {
         figures.insert(figureId);
         segments.insert(segmentId);
     }
-    if (!director.selectedFigureIds.empty() && director.selectedSegment >= 0) {
-        figures.insert(director.selectedFigureIds.front());
-        segments.insert(director.selectedSegment);
+    if (!director.selection().selectedFigureIds.empty() &&
+        director.selection().selectedSegment >= 0) {
+        figures.insert(director.selection().selectedFigureIds.front());
+        segments.insert(director.selection().selectedSegment);
     }
     if (figures.size() != 1)
         return {-1, {}};
@@ -146,16 +154,16 @@ std::pair<int, std::vector<int>> selectedSegmentsOfOneFigure(const Director& dir
 
 } // namespace
 
-void Director::linkSelectedSegments() {
-    const auto [figureId, segmentIds] = selectedSegmentsOfOneFigure(*this);
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+void FigureEditService::linkSelectedSegments() {
+    const auto [figureId, segmentIds] = selectedSegmentsOfOneFigure(m_director);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     Figure* figure = key && figureId >= 0 ? key->findFigure(figureId) : nullptr;
-    const bool allThere = figure && std::all_of(segmentIds.begin(), segmentIds.end(),
-                                                [figure](int id) {
-                                                    return figure->segmentIndex(id) >= 0;
-                                                });
+    const bool allThere =
+        figure && std::all_of(segmentIds.begin(), segmentIds.end(),
+                              [figure](int id) { return figure->segmentIndex(id) >= 0; });
     if (!allThere || segmentIds.size() < 2) {
-        emit transientStatusMessage(
+        emit m_director.transientStatusMessage(
             tr("Select 2 or more segments on the same figure (Ctrl/Cmd-drag), then Link "
                "Segments."),
             4000);
@@ -163,22 +171,24 @@ void Director::linkSelectedSegments() {
     }
     const Frame original = *key;
     figure->addCoMoveGroup(segmentIds);
-    Undo::instance()->addFrames({currentKey}, {original}, {*key});
-    markModified();
-    emit transientStatusMessage(
+    Undo::instance()->addFrames({m_director.playback().currentKey}, {original}, {*key});
+    m_director.markModified();
+    emit m_director.transientStatusMessage(
         tr("Segments linked \u2014 drag one to move both (Esc to unlink)."), 4000);
 }
 
-void Director::unlinkSelectedSegments() {
-    const auto [figureId, segmentIds] = selectedSegmentsOfOneFigure(*this);
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+void FigureEditService::unlinkSelectedSegments() {
+    const auto [figureId, segmentIds] = selectedSegmentsOfOneFigure(m_director);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     Figure* figure = key && figureId >= 0 ? key->findFigure(figureId) : nullptr;
     const Frame original = key ? *key : Frame();
     if (!figure || !figure->removeCoMoveGroupsContaining(segmentIds)) {
-        emit transientStatusMessage(tr("No linked segments in the current selection."), 4000);
+        emit m_director.transientStatusMessage(tr("No linked segments in the current selection."),
+                                               4000);
         return;
     }
-    Undo::instance()->addFrames({currentKey}, {original}, {*key});
-    markModified();
-    emit transientStatusMessage(tr("Segments unlinked."), 4000);
+    Undo::instance()->addFrames({m_director.playback().currentKey}, {original}, {*key});
+    m_director.markModified();
+    emit m_director.transientStatusMessage(tr("Segments unlinked."), 4000);
 }

@@ -1,8 +1,16 @@
 #include "core/Director.h"
 
 #include "core/DeleteDispatch.h"
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "sound/SoundService.h"
 #include "timeline/AdvancedTimeline.h"
 #include "tools/PenTool.h"
 
@@ -11,24 +19,25 @@ namespace {
 DeleteContext deleteContext(const Director& d, bool ripple) {
     DeleteContext c;
     c.ripple = ripple;
-    c.cellKind = d.timelineSelection.kind;
-    c.sceneRowType = d.timelineSelection.row;
+    c.cellKind = d.selection().timelineSelection.kind;
+    c.sceneRowType = d.selection().timelineSelection.row;
     c.advancedTimeline = d.advancedTimeline;
-    c.selectionFocus = d.selectionFocus;
-    c.tool = d.activeTool;
-    c.figuresSelected = !d.selectedFigureIds.empty();
-    const DrawingStrokeEditTarget& target = d.drawingStrokeEditTarget;
+    c.selectionFocus = d.selection().selectionFocus;
+    c.tool = d.tools().activeTool;
+    c.figuresSelected = !d.selection().selectedFigureIds.empty();
+    const DrawingStrokeEditTarget& target = d.canvasInput().drawingStrokeEditTarget;
     c.editAnchorComplete = target.segmentId >= 0 && target.strokeIndex >= 0 &&
                            target.anchorIndex >= 0 && target.part >= 0 && target.part <= 3;
     int segmentId = -1;
-    c.activeDrawingStroke = d.activeDrawingStrokeIndex >= 0 &&
-                            !d.activeDrawingStrokeId(&segmentId).isEmpty() && segmentId >= 0;
+    c.activeDrawingStroke = d.canvasInput().activeDrawingStrokeIndex >= 0 &&
+                            !d.tools().activeDrawingStrokeId(&segmentId).isEmpty() &&
+                            segmentId >= 0;
     return c;
 }
 
 // The selected scene or layer-effect cell's frame becomes the playhead first.
 void jumpToSelectedCell(Director& d) {
-    const int frame = d.timelineSelection.frame;
+    const int frame = d.selection().timelineSelection.frame;
     if (frame >= 0)
         d.setPlayheadFrame(frame, true, false);
 }
@@ -37,17 +46,17 @@ void jumpToSelectedCell(Director& d) {
 bool runDeleteStep(Director& d, DeleteStep step) {
     switch (step) {
     case DeleteStep::MotionPathSelection:
-        return d.tryDeleteMotionPathSelection();
+        return d.tools().tryDeleteMotionPathSelection();
     case DeleteStep::LockedPart:
-        return d.activeCharacterPartLocked();
+        return d.clips().activeCharacterPartLocked();
     case DeleteStep::SoundClip:
-        d.deleteSoundClip(d.timelineSelection.soundClipId);
+        d.sound().deleteSoundClip(d.selection().timelineSelection.soundClipId);
         return true;
     case DeleteStep::SoundAtPlayhead: {
         jumpToSelectedCell(d);
-        const std::vector<int> sounding = d.soundClipsAtFrame(d.playhead);
+        const std::vector<int> sounding = d.sound().soundClipsAtFrame(d.playback().playhead);
         if (!sounding.empty())
-            d.deleteSoundClip(sounding.front());
+            d.sound().deleteSoundClip(sounding.front());
         return true;
     }
     case DeleteStep::CameraKey:
@@ -63,13 +72,13 @@ bool runDeleteStep(Director& d, DeleteStep step) {
     case DeleteStep::WindKey:
         return true;
     case DeleteStep::TimelineFrames:
-        d.deleteSelectedFrames(false);
+        d.keys().deleteSelectedFrames(false);
         return true;
     case DeleteStep::LastFillPoint:
-        d.deleteLastFillPoint(false);
+        d.canvasInput().deleteLastFillPoint(false);
         return true;
     case DeleteStep::LastPenPoint: {
-        auto* pen = dynamic_cast<PenTool*>(d.toolObject(17));
+        auto* pen = dynamic_cast<PenTool*>(d.tools().toolObject(17));
         if (!pen || !pen->removeLastPoint())
             return false;
         d.updateViewer(false);
@@ -80,7 +89,7 @@ bool runDeleteStep(Director& d, DeleteStep step) {
         // Stroke-level deletion comes with stroke editing; the figures go.
         return false;
     case DeleteStep::Selection:
-        d.deleteSelection(false);
+        d.figures().deleteSelection(false);
         return true;
     }
     return true;
@@ -95,38 +104,41 @@ void runDeleteSteps(Director& d, bool ripple) {
 
 } // namespace
 
-void Director::deletePressed(bool) {
-    runDeleteSteps(*this, false);
+void FigureEditService::deletePressed(bool) {
+    runDeleteSteps(m_director, false);
 }
 
-void Director::rippleDeletePressed(bool) {
-    runDeleteSteps(*this, true);
+void FigureEditService::rippleDeletePressed(bool) {
+    runDeleteSteps(m_director, true);
 }
 
-void Director::deleteSelection(bool) {
-    if (selectionFocus == 1 && !selectedFrames.empty()) {
-        if (advancedTimeline)
-            deleteSelectedFrames(false);
-        else if (!playing)
-            deleteSelectedKeys();
+void FigureEditService::deleteSelection(bool) {
+    if (m_director.selection().selectionFocus == 1 &&
+        !m_director.selection().selectedFrames.empty()) {
+        if (m_director.advancedTimeline)
+            m_director.keys().deleteSelectedFrames(false);
+        else if (!m_director.playback().playing)
+            m_director.keys().deleteSelectedKeys();
         return;
     }
-    if (selectedFigureIds.empty())
+    if (m_director.selection().selectedFigureIds.empty())
         return;
-    if (onTweenFrame) {
-        warnTweenActionBlocked();
+    if (m_director.playback().onTweenFrame) {
+        m_director.warnTweenActionBlocked();
         return;
     }
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
         return;
-    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
-    Utilities::removeFigures(*key, selectedFigureIds);
+    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
+    Utilities::removeFigures(*key, m_director.selection().selectedFigureIds);
     Undo::instance()->commitFrameEdit(*key);
-    selectedFigureIds.clear();
-    selectedSegmentPairs.clear();
-    primaryFigureId = -1;
-    selectedSegment = -1;
-    selectedPolyfill = -1;
-    refreshAfterEdit(currentKey);
+    m_director.selection().selectedFigureIds.clear();
+    m_director.selection().selectedSegmentPairs.clear();
+    m_director.selection().primaryFigureId = -1;
+    m_director.selection().selectedSegment = -1;
+    m_director.selection().selectedPolyfill = -1;
+    m_director.refreshAfterEdit(m_director.playback().currentKey);
 }

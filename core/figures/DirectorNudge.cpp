@@ -2,26 +2,31 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentTurns.h"
 #include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
 #include <cmath>
 
-void Director::nudge(double dx, double dy, bool keepLength) {
-    if (selectedFigureIds.empty() || !isValidLayer(currentLayer))
+void FigureEditService::nudge(double dx, double dy, bool keepLength) {
+    if (m_director.selection().selectedFigureIds.empty() ||
+        !m_director.isValidLayer(m_director.currentLayer))
         return;
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    for (const int k : selectedFrames) {
-        Frame* key = keyAt(layers, currentLayer, k);
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    for (const int k : m_director.selection().selectedFrames) {
+        Frame* key = keyAt(m_director.layers, m_director.currentLayer, k);
         if (!key)
             continue;
-        if (selectedSegment < 0) {
+        if (m_director.selection().selectedSegment < 0) {
             // A tree moves once, from its root, however many of it are selected.
             std::vector<int> moved;
-            for (const int id : selectedFigureIds) {
+            for (const int id : m_director.selection().selectedFigureIds) {
                 if (std::find(moved.begin(), moved.end(), id) != moved.end() ||
                     !key->findFigure(id))
                     continue;
@@ -32,12 +37,13 @@ void Director::nudge(double dx, double dy, bool keepLength) {
                 figure->setLocation(figure->location + QPointF(dx, dy));
                 shapes.moveAttachedFigures(*key, root);
                 moved.push_back(root);
-                buildFigure(*key, currentLayer, root, false);
+                m_director.buildFigure(*key, m_director.currentLayer, root, false);
             }
         } else {
-            const Figure* first = firstSelectedFigureIn(*key);
+            const Figure* first = m_director.firstSelectedFigureIn(*key);
             Figure* figure = first ? key->findFigure(first->id) : nullptr;
-            const int index = figure ? figure->segmentIndex(selectedSegment) : -1;
+            const int index =
+                figure ? figure->segmentIndex(m_director.selection().selectedSegment) : -1;
             if (index < 0 || figure->segments[std::size_t(index)].isStatic)
                 continue;
             Segment& segment = figure->segments[std::size_t(index)];
@@ -55,24 +61,25 @@ void Director::nudge(double dx, double dy, bool keepLength) {
                 segment.updateAngleAndLength();
                 shapes.moveAttachedFigures(*key, figure->id);
             }
-            buildFigure(*key, currentLayer, figure->id, false);
+            m_director.buildFigure(*key, m_director.currentLayer, figure->id, false);
         }
-        updateThumbnail(k);
+        m_director.updateThumbnail(k);
     }
-    if (selectedFrames.size() >= 2 && viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateProperties();
-    markModified();
+    if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.markModified();
 }
 
-void Director::snap(double dx, double dy) {
-    if (selectedFigureIds.empty() || !isValidLayer(currentLayer))
+void FigureEditService::snap(double dx, double dy) {
+    if (m_director.selection().selectedFigureIds.empty() ||
+        !m_director.isValidLayer(m_director.currentLayer))
         return;
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    editSelectedKeys(*this, [&](Frame& key) {
-        const Figure* first = firstSelectedFigureIn(key);
-        const int index = first ? first->segmentIndex(selectedSegment) : -1;
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    editSelectedKeys(m_director, [&](Frame& key) {
+        const Figure* first = m_director.firstSelectedFigureIn(key);
+        const int index = first ? first->segmentIndex(m_director.selection().selectedSegment) : -1;
         if (index < 0 || first->segments[std::size_t(index)].isStatic)
             return false;
         Figure* figure = key.findFigure(first->id);
@@ -83,34 +90,36 @@ void Director::snap(double dx, double dy) {
         segment.updateAngle();
         segment.updateVector();
         turnWithSegment(shapes, key, *figure, segment, segment.angle - from);
-        buildFigure(key, currentLayer, figure->id, false);
+        m_director.buildFigure(key, m_director.currentLayer, figure->id, false);
         return true;
     });
 }
 
-void Director::centerFigure(bool) {
-    if (isTweenFrame(playhead, currentLayer)) {
-        warnTweenActionBlocked();
+void FigureEditService::centerFigure(bool) {
+    if (m_director.frames().isTweenFrame(m_director.playback().playhead, m_director.currentLayer)) {
+        m_director.warnTweenActionBlocked();
         return;
     }
-    Frame* key = keyAt(layers, currentLayer, currentKey);
-    if (!key || selectedFigureIds.empty() || !key->findFigure(selectedFigureIds.front()))
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key || m_director.selection().selectedFigureIds.empty() ||
+        !key->findFigure(m_director.selection().selectedFigureIds.front()))
         return;
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     const Frame before = *key;
     bool centred = false;
-    for (const int id : selectedFigureIds) {
+    for (const int id : m_director.selection().selectedFigureIds) {
         Figure* figure = key->findFigure(id);
         if (!figure || figure->attachedFigure != -1)
             continue;
         figure->setLocation(QPointF(0.0, 0.0));
         shapes.moveAttachedFigures(*key, id);
-        buildFigure(*key, currentLayer, id, false);
+        m_director.buildFigure(*key, m_director.currentLayer, id, false);
         centred = true;
     }
-    updateThumbnail(currentKey);
-    updateViewer(false);
+    m_director.updateThumbnail(m_director.playback().currentKey);
+    m_director.updateViewer(false);
     if (centred)
-        Undo::instance()->addFrames({currentKey}, {before}, {*key});
-    markModified();
+        Undo::instance()->addFrames({m_director.playback().currentKey}, {before}, {*key});
+    m_director.markModified();
 }

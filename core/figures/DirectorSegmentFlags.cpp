@@ -1,8 +1,11 @@
 #include "core/Director.h"
 
 #include "core/UnavailableCommand.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <functional>
@@ -15,13 +18,14 @@ namespace {
 // segment, else (when `wholeFigures`) every segment of the selected figures.
 void editSelectedSegments(Director& director, const std::function<void(Segment&)>& write,
                           bool wholeFigures) {
-    if (director.selectedFigureIds.empty() && director.selectedSegmentPairs.empty())
+    if (director.selection().selectedFigureIds.empty() &&
+        director.selection().selectedSegmentPairs.empty())
         return;
     const int layer = director.currentLayer;
     editSelectedKeys(director, [&](Frame& key) {
         bool touched = false;
-        if (!director.selectedSegmentPairs.empty()) {
-            for (const auto& [figureId, segmentId] : director.selectedSegmentPairs) {
+        if (!director.selection().selectedSegmentPairs.empty()) {
+            for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs) {
                 Figure* figure = key.findFigure(figureId);
                 const int index = figure ? figure->segmentIndex(segmentId) : -1;
                 if (index < 0)
@@ -30,16 +34,17 @@ void editSelectedSegments(Director& director, const std::function<void(Segment&)
                 director.buildFigure(key, layer, figureId, false);
             }
             touched = true;
-        } else if (director.selectedSegment >= 0 || !wholeFigures) {
-            Figure* figure = key.findFigure(director.selectedFigureIds.front());
-            const int index = figure ? figure->segmentIndex(director.selectedSegment) : -1;
+        } else if (director.selection().selectedSegment >= 0 || !wholeFigures) {
+            Figure* figure = key.findFigure(director.selection().selectedFigureIds.front());
+            const int index =
+                figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
             if (index >= 0) {
                 write(figure->segments[std::size_t(index)]);
                 director.buildFigure(key, layer, figure->id, false);
                 touched = true;
             }
         } else {
-            for (const int id : director.selectedFigureIds) {
+            for (const int id : director.selection().selectedFigureIds) {
                 Figure* figure = key.findFigure(id);
                 if (!figure)
                     continue;
@@ -56,16 +61,17 @@ void editSelectedSegments(Director& director, const std::function<void(Segment&)
 // The first target of a toggle, looked up in the current key: the first
 // selected pair, else the first selected figure's selected segment.
 const Segment* firstTargetSegment(const Director& director) {
-    const Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     if (!key)
         return nullptr;
     const auto [figureId, segmentId] =
-        !director.selectedSegmentPairs.empty()
-            ? director.selectedSegmentPairs.front()
-            : std::pair<int, int>(director.selectedFigureIds.empty()
+        !director.selection().selectedSegmentPairs.empty()
+            ? director.selection().selectedSegmentPairs.front()
+            : std::pair<int, int>(director.selection().selectedFigureIds.empty()
                                       ? -1
-                                      : director.selectedFigureIds.front(),
-                                  director.selectedSegment);
+                                      : director.selection().selectedFigureIds.front(),
+                                  director.selection().selectedSegment);
     const Figure* figure = key->findFigure(figureId);
     const int index = figure ? figure->segmentIndex(segmentId) : -1;
     return index >= 0 ? &figure->segments[std::size_t(index)] : nullptr;
@@ -77,40 +83,44 @@ void toggleSegmentFlag(Director& director, bool Segment::*flag) {
     if (!first)
         return;
     const bool value = !(first->*flag);
-    editSelectedSegments(director, [flag, value](Segment& segment) { segment.*flag = value; },
-                         false);
+    editSelectedSegments(
+        director, [flag, value](Segment& segment) { segment.*flag = value; }, false);
     director.updateProperties();
 }
 
 } // namespace
 
-void Director::toggleStatic(bool) {
-    toggleSegmentFlag(*this, &Segment::isStatic);
+void FigureEditService::toggleStatic(bool) {
+    toggleSegmentFlag(m_director, &Segment::isStatic);
 }
 
-void Director::toggleAnchor(bool) {
-    toggleSegmentFlag(*this, &Segment::anchor);
+void FigureEditService::toggleAnchor(bool) {
+    toggleSegmentFlag(m_director, &Segment::anchor);
 }
 
-void Director::toggleFillCommand(bool) {
-    if (selectedFigureIds.empty() && selectedSegmentPairs.empty())
+void FigureEditService::toggleFillCommand(bool) {
+    if (m_director.selection().selectedFigureIds.empty() &&
+        m_director.selection().selectedSegmentPairs.empty())
         return;
-    if (!selectedSegmentPairs.empty() || selectedSegment >= 0) {
-        toggleSegmentFlag(*this, &Segment::filled);
+    if (!m_director.selection().selectedSegmentPairs.empty() ||
+        m_director.selection().selectedSegment >= 0) {
+        toggleSegmentFlag(m_director, &Segment::filled);
         return;
     }
-    const Frame* current = keyAt(layers, currentLayer, currentKey);
-    const Figure* first = current ? current->findFigure(selectedFigureIds.front()) : nullptr;
+    const Frame* current =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* first =
+        current ? current->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
     if (!first)
         return;
     const bool filled = !first->filled;
-    editSelectedKeys(*this, [&](Frame& key) {
+    editSelectedKeys(m_director, [&](Frame& key) {
         bool touched = false;
-        for (const int id : selectedFigureIds) {
+        for (const int id : m_director.selection().selectedFigureIds) {
             if (Figure* figure = key.findFigure(id)) {
                 figure->filled = filled;
                 figure->fillUnionPathStale = true;
-                buildFigure(key, currentLayer, id, false);
+                m_director.buildFigure(key, m_director.currentLayer, id, false);
                 touched = true;
             }
         }
@@ -118,19 +128,20 @@ void Director::toggleFillCommand(bool) {
     });
 }
 
-void Director::setCapStyle(int style) {
-    editSelectedSegments(*this, [style](Segment& segment) { segment.capStyle = style; }, true);
+void FigureEditService::setCapStyle(int style) {
+    editSelectedSegments(
+        m_director, [style](Segment& segment) { segment.capStyle = style; }, true);
 }
 
-void Director::setAllCapsRound() {
+void FigureEditService::setAllCapsRound() {
     setCapStyle(0);
 }
 
-void Director::setAllCapsBlock() {
+void FigureEditService::setAllCapsBlock() {
     setCapStyle(1);
 }
 
-void Director::setAllCapsSquare() {
+void FigureEditService::setAllCapsSquare() {
     setCapStyle(2);
 }
 
@@ -140,11 +151,12 @@ namespace {
 // that holds it, as one undo step.
 void changeSelectedSegmentInKeys(Director& director,
                                  const std::function<void(Frame&, Figure&, int index)>& change) {
-    if (director.selectedFigureIds.empty() || director.selectedSegment == -1)
+    if (director.selection().selectedFigureIds.empty() ||
+        director.selection().selectedSegment == -1)
         return;
     editSelectedKeys(director, [&](Frame& key) {
-        Figure* figure = key.findFigure(director.selectedFigureIds.front());
-        const int index = figure ? figure->segmentIndex(director.selectedSegment) : -1;
+        Figure* figure = key.findFigure(director.selection().selectedFigureIds.front());
+        const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
         if (index < 0)
             return false;
         change(key, *figure, index);
@@ -155,9 +167,9 @@ void changeSelectedSegmentInKeys(Director& director,
 } // namespace
 
 // A line segment becomes an ellipse and back.
-void Director::changeSegmentType(bool) {
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    changeSelectedSegmentInKeys(*this, [&shapes](Frame&, Figure& figure, int index) {
+void FigureEditService::changeSegmentType(bool) {
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    changeSelectedSegmentInKeys(m_director, [&shapes](Frame&, Figure& figure, int index) {
         Segment& segment = figure.segments[std::size_t(index)];
         segment.type = segment.type == Segment::Line ? Segment::Ellipse : Segment::Line;
         segment.shape = shapes.segmentPath(figure, segment);
@@ -165,19 +177,19 @@ void Director::changeSegmentType(bool) {
 }
 
 // A segment turns bendy, or plain again, with its bend reset.
-void Director::changeCurveType(bool) {
-    changeSelectedSegmentInKeys(*this, [this](Frame& key, Figure& figure, int index) {
+void FigureEditService::changeCurveType(bool) {
+    changeSelectedSegmentInKeys(m_director, [this](Frame& key, Figure& figure, int index) {
         Segment& segment = figure.segments[std::size_t(index)];
         segment.bendy = !segment.bendy;
         segment.curve = 0.0;
-        buildFigure(key, currentLayer, figure.id, false);
+        m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
     });
 }
 
 // The segment becomes two halves: a copy takes the first half from the old
 // start, the segment keeps the second half with its children.
-void Director::splitSegment(bool) {
-    changeSelectedSegmentInKeys(*this, [this](Frame& key, Figure& figure, int index) {
+void FigureEditService::splitSegment(bool) {
+    changeSelectedSegmentInKeys(m_director, [this](Frame& key, Figure& figure, int index) {
         Segment half = figure.segments[std::size_t(index)];
         half.id = Utilities::nextSegmentId(figure);
         half.length /= 2.0;
@@ -187,26 +199,31 @@ void Director::splitSegment(bool) {
         segment.updateVector();
         segment.parent = half.id;
         figure.segments.push_back(std::move(half));
-        buildFigure(key, currentLayer, figure.id, false);
+        m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
     });
 }
 
-void Director::makeRubberLimb(bool) {
-    if (selectedFigureIds.empty() || selectedSegment < 0 || selectedFrames.empty())
+void FigureEditService::makeRubberLimb(bool) {
+    if (m_director.selection().selectedFigureIds.empty() ||
+        m_director.selection().selectedSegment < 0 || m_director.selection().selectedFrames.empty())
         return;
-    const Frame* key = keyAt(layers, currentLayer, selectedFrames.front());
-    const Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
-    const int index = figure ? figure->segmentIndex(selectedSegment) : -1;
+    const Frame* key = keyAt(m_director.layers, m_director.currentLayer,
+                             m_director.selection().selectedFrames.front());
+    const Figure* figure =
+        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->segmentIndex(m_director.selection().selectedSegment) : -1;
     if (index < 0)
         return;
     const Segment& segment = figure->segments[std::size_t(index)];
     if (segment.type == Segment::Ellipse) {
-        showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."), 4000);
+        m_director.showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."),
+                                       4000);
         return;
     }
     if (segment.isStatic || segment.polyfillPlaceholder) {
-        showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."), 4000);
+        m_director.showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."),
+                                       4000);
         return;
     }
-    reportUnavailableCommand(*this, tr("Make Rubber Limb"));
+    reportUnavailableCommand(m_director, tr("Make Rubber Limb"));
 }

@@ -1,28 +1,33 @@
 #include "core/Director.h"
 
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 
 namespace {
 
 const Figure* selectedFigureAtCurrentKey(const Director& director) {
-    if (director.selectedFigureIds.size() != 1)
+    if (director.selection().selectedFigureIds.size() != 1)
         return nullptr;
-    const Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
-    return key ? key->findFigure(director.selectedFigureIds.front()) : nullptr;
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    return key ? key->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
 }
 
 } // namespace
 
-int Director::selectedSegmentId() const {
+int SelectionService::selectedSegmentId() const {
     if (selectedFigureIds.size() != 1)
         return -1;
     if (selectedSegment >= 0)
         return selectedSegment;
-    const Figure* figure = selectedFigureAtCurrentKey(*this);
+    const Figure* figure = selectedFigureAtCurrentKey(m_director);
     return figure && figure->segments.size() == 1 ? figure->segments.front().id : -1;
 }
 
-bool Director::selectionFitsKey(const Frame* key) const {
+bool SelectionService::selectionFitsKey(const Frame* key) const {
     if (!key)
         return false;
     for (std::size_t i = 0; i < selectedFigureIds.size(); ++i) {
@@ -34,8 +39,8 @@ bool Director::selectionFitsKey(const Frame* key) const {
     return true;
 }
 
-bool Director::canRipOffSelectedSegment() const {
-    const Figure* figure = selectedFigureAtCurrentKey(*this);
+bool SelectionService::canRipOffSelectedSegment() const {
+    const Figure* figure = selectedFigureAtCurrentKey(m_director);
     if (!figure || selectedSegment < 0 || figure->segments.size() < 2)
         return false;
     const int index = figure->segmentIndex(selectedSegment);
@@ -43,38 +48,40 @@ bool Director::canRipOffSelectedSegment() const {
         return false;
     // A segment can stand alone unless it is the figure's only root.
     return figure->segments[std::size_t(index)].parent != -1 ||
-           !segmentIsSoleRoot(*figure, selectedSegment);
+           !m_director.figures().segmentIsSoleRoot(*figure, selectedSegment);
 }
 
-void Director::deselectTimelineRow() {
+void SelectionService::deselectTimelineRow() {
     if (timelineSelection.kind >= TimelineRowSelection::ScenePropertyKey)
         timelineSelection.reset();
     timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    emit propTweenStateUpdated(false, 0);
+    emit m_director.propTweenStateUpdated(false, 0);
 }
 
-bool Director::unlinkSelectedSegment() {
+bool SelectionService::unlinkSelectedSegment() {
     if (selectedFigureIds.empty() || selectedSegment < 0)
         return false;
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
     std::vector<int>* group = figure ? figure->coMoveGroupOf(selectedSegment) : nullptr;
     if (!group)
         return false;
-    Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
+    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
     std::erase(*group, selectedSegment);
     figure->normalizeCoMoveGroups();
     Undo::instance()->commitFrameEdit(*key);
-    markModified();
+    m_director.markModified();
     return true;
 }
 
-void Director::topBarAttachFigureModeChanged(bool active) {
-    attachFigureModeActive = active;
-    updateTopBar();
+void SelectionService::topBarAttachFigureModeChanged(bool active) {
+    m_director.tools().attachFigureModeActive = active;
+    m_director.updateTopBar();
 }
 
-void Director::topBarJoinFiguresModeChanged(bool active) {
-    joinFiguresModeActive = active;
-    updateTopBar();
+void SelectionService::topBarJoinFiguresModeChanged(bool active) {
+    m_director.tools().joinFiguresModeActive = active;
+    m_director.updateTopBar();
 }

@@ -1,7 +1,11 @@
 #include "core/Director.h"
 
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 
 #include <algorithm>
 
@@ -11,8 +15,7 @@ enum class Stacking { Forward, Backward, Front, Back };
 
 // Moves one element of a stacking list (first drawn at the back); false when
 // it is already at that end.
-template <typename T>
-bool restack(std::vector<T>& list, std::size_t index, Stacking step) {
+template <typename T> bool restack(std::vector<T>& list, std::size_t index, Stacking step) {
     const bool towardsFront = step == Stacking::Forward || step == Stacking::Front;
     if (index >= list.size() || (towardsFront ? index + 1 == list.size() : index == 0))
         return false;
@@ -40,17 +43,20 @@ bool restack(std::vector<T>& list, std::size_t index, Stacking step) {
 // One kind of thing moves per call: the selected polyfill, else the selected
 // segment, else the selected figures, in every selected key.
 void restackSelection(Director& director, Stacking step) {
-    if (director.selectedFigureIds.empty() || !director.isValidLayer(director.currentLayer))
+    if (director.selection().selectedFigureIds.empty() ||
+        !director.isValidLayer(director.currentLayer))
         return;
-    const Frame* current = keyAt(director.layers, director.currentLayer, director.currentKey);
-    const int firstId = director.selectedFigureIds.front();
+    const Frame* current =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const int firstId = director.selection().selectedFigureIds.front();
     if (!current || !current->findFigure(firstId))
         return;
-    const bool figureBranch = director.selectedPolyfill == -1 && director.selectedSegment == -1;
+    const bool figureBranch =
+        director.selection().selectedPolyfill == -1 && director.selection().selectedSegment == -1;
     editSelectedKeys(director, [&](Frame& key) {
         if (figureBranch) {
             // Each figure moves from where the previous ones left it.
-            for (const int id : director.selectedFigureIds) {
+            for (const int id : director.selection().selectedFigureIds) {
                 const int index = key.figureIndex(id);
                 if (index >= 0)
                     restack(key.figures, std::size_t(index), step);
@@ -60,31 +66,32 @@ void restackSelection(Director& director, Stacking step) {
         Figure* figure = key.findFigure(firstId);
         if (!figure)
             return false;
-        const int index = director.selectedPolyfill != -1
-                              ? figure->polyfillPlaceholderIndex(director.selectedPolyfill)
-                              : figure->segmentIndex(director.selectedSegment);
+        const int index =
+            director.selection().selectedPolyfill != -1
+                ? figure->polyfillPlaceholderIndex(director.selection().selectedPolyfill)
+                : figure->segmentIndex(director.selection().selectedSegment);
         if (index < 0 || !restack(figure->segments, std::size_t(index), step))
             return false;
         figure->invalidateRenderCache();
         return true;
     });
-    director.recordMorphEdit();
+    director.canvasInput().recordMorphEdit();
 }
 
 } // namespace
 
-void Director::bringForward(bool) {
-    restackSelection(*this, Stacking::Forward);
+void FigureEditService::bringForward(bool) {
+    restackSelection(m_director, Stacking::Forward);
 }
 
-void Director::sendBackward(bool) {
-    restackSelection(*this, Stacking::Backward);
+void FigureEditService::sendBackward(bool) {
+    restackSelection(m_director, Stacking::Backward);
 }
 
-void Director::bringFront(bool) {
-    restackSelection(*this, Stacking::Front);
+void FigureEditService::bringFront(bool) {
+    restackSelection(m_director, Stacking::Front);
 }
 
-void Director::sendBack(bool) {
-    restackSelection(*this, Stacking::Back);
+void FigureEditService::sendBack(bool) {
+    restackSelection(m_director, Stacking::Back);
 }

@@ -3,6 +3,12 @@
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <QColorDialog>
@@ -18,10 +24,12 @@ namespace {
 // segment of the first selected figure.
 std::map<int, std::set<int>> selectedSegmentsByFigure(const Director& director) {
     std::map<int, std::set<int>> segments;
-    for (const auto& [figureId, segmentId] : director.selectedSegmentPairs)
+    for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs)
         segments[figureId].insert(segmentId);
-    if (!director.selectedFigureIds.empty() && director.selectedSegment >= 0)
-        segments[director.selectedFigureIds.front()].insert(director.selectedSegment);
+    if (!director.selection().selectedFigureIds.empty() &&
+        director.selection().selectedSegment >= 0)
+        segments[director.selection().selectedFigureIds.front()].insert(
+            director.selection().selectedSegment);
     return segments;
 }
 
@@ -37,14 +45,16 @@ int clampedAlpha(int alpha) {
 
 } // namespace
 
-bool Director::editSelectedFigures(const std::function<bool(Frame&, Figure&)>& edit) {
-    if (!isValidLayer(currentLayer) || selectedFigureIds.empty() || activeCharacterPartLocked())
+bool FigureEditService::editSelectedFigures(const std::function<bool(Frame&, Figure&)>& edit) {
+    if (!m_director.isValidLayer(m_director.currentLayer) ||
+        m_director.selection().selectedFigureIds.empty() ||
+        m_director.clips().activeCharacterPartLocked())
         return false;
-    auto& frames = layers[std::size_t(currentLayer)].frames;
-    std::vector<int> keys = draggedKeys();
-    if (keys.empty() && frames.contains(currentKey))
-        keys = {currentKey};
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+    std::vector<int> keys = m_director.keyDrags().draggedKeys();
+    if (keys.empty() && frames.contains(m_director.playback().currentKey))
+        keys = {m_director.playback().currentKey};
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     std::vector<int> changed;
     std::vector<Frame> before;
     std::vector<Frame> after;
@@ -52,15 +62,15 @@ bool Director::editSelectedFigures(const std::function<bool(Frame&, Figure&)>& e
         Frame& frame = frames.at(key);
         Frame original = frame;
         std::vector<int> edited;
-        for (const int id : selectedFigureIds) {
+        for (const int id : m_director.selection().selectedFigureIds) {
             if (Figure* figure = frame.findFigure(id); figure && edit(frame, *figure))
                 edited.push_back(id);
         }
         if (edited.empty())
             continue;
         for (const int id : edited)
-            buildFigure(frame, currentLayer, id);
-        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
+            m_director.buildFigure(frame, m_director.currentLayer, id);
+        shapes.updateAttachmentsInFrame(frame, m_director.currentLayer, true, false);
         changed.push_back(key);
         before.push_back(std::move(original));
         after.push_back(frame);
@@ -68,23 +78,27 @@ bool Director::editSelectedFigures(const std::function<bool(Frame&, Figure&)>& e
     if (changed.empty())
         return false;
     Undo::instance()->addFrames(changed, std::move(before), std::move(after));
-    invalidateCaches();
+    m_director.frames().invalidateCaches();
     for (const int key : changed)
-        updateThumbnail(key);
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    markModified();
-    updateViewer(false);
-    updateProperties();
+        m_director.updateThumbnail(key);
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.markModified();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
     return true;
 }
 
-bool Director::editSelectedSegment(const std::function<bool(Figure&, Segment&)>& edit) {
-    if (selectedFigureIds.empty() || selectedSegment < 0 || activeCharacterPartLocked())
+bool FigureEditService::editSelectedSegment(const std::function<bool(Figure&, Segment&)>& edit) {
+    if (m_director.selection().selectedFigureIds.empty() ||
+        m_director.selection().selectedSegment < 0 ||
+        m_director.clips().activeCharacterPartLocked())
         return false;
-    Frame* key = keyAt(layers, currentLayer, currentKey);
-    Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
-    const int index = figure ? figure->segmentIndex(selectedSegment) : -1;
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Figure* figure =
+        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->segmentIndex(m_director.selection().selectedSegment) : -1;
     if (index < 0)
         return false;
     const Frame original = *key;
@@ -93,11 +107,11 @@ bool Director::editSelectedSegment(const std::function<bool(Figure&, Segment&)>&
         return false;
     }
     const int figureId = figure->id;
-    buildFigure(*key, currentLayer, figureId);
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    shapes.updateAttachmentsInFrame(*key, currentLayer, true, false);
-    Undo::instance()->addFrames({currentKey}, {original}, {*key});
-    refreshAfterEdit(currentKey);
+    m_director.buildFigure(*key, m_director.currentLayer, figureId);
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    shapes.updateAttachmentsInFrame(*key, m_director.currentLayer, true, false);
+    Undo::instance()->addFrames({m_director.playback().currentKey}, {original}, {*key});
+    m_director.refreshAfterEdit(m_director.playback().currentKey);
     return true;
 }
 
@@ -160,49 +174,51 @@ FigureEdit fillAlphaEdit(int delta) {
 
 } // namespace
 
-void Director::resetScale(bool) {
-    editSelectedFigures(scaleEdit(*this, [](double) { return 1.0; }, [](double) { return 1.0; }));
+void FigureEditService::resetScale(bool) {
+    editSelectedFigures(scaleEdit(
+        m_director, [](double) { return 1.0; }, [](double) { return 1.0; }));
 }
 
-void Director::scaleUp(bool) {
-    editSelectedFigures(scaleEdit(*this, [](double scale) { return stepped(scale, 0.1); },
-                                  [](double thickness) { return stepped(thickness, 0.1); }));
+void FigureEditService::scaleUp(bool) {
+    editSelectedFigures(scaleEdit(
+        m_director, [](double scale) { return stepped(scale, 0.1); },
+        [](double thickness) { return stepped(thickness, 0.1); }));
 }
 
-void Director::scaleDown(bool) {
+void FigureEditService::scaleDown(bool) {
     // A figure scale of zero or below collapses or mirrors the figure and
     // breaks every division by the scale: it stops at a small minimum.
     editSelectedFigures(scaleEdit(
-        *this,
+        m_director,
         [](double scale) {
             return std::max(stepped(scale, -0.1), std::min(scale, minimumFigureScale));
         },
         [](double thickness) { return std::max(0.0, stepped(thickness, -0.1)); }));
 }
 
-void Director::raiseAlpha(bool) {
+void FigureEditService::raiseAlpha(bool) {
     editSelectedFigures(lineAlphaEdit(10));
 }
 
-void Director::lowerAlpha(bool) {
+void FigureEditService::lowerAlpha(bool) {
     editSelectedFigures(lineAlphaEdit(-10));
 }
 
-void Director::raiseFillAlpha(bool) {
+void FigureEditService::raiseFillAlpha(bool) {
     editSelectedFigures(fillAlphaEdit(10));
 }
 
-void Director::lowerFillAlpha(bool) {
+void FigureEditService::lowerFillAlpha(bool) {
     editSelectedFigures(fillAlphaEdit(-10));
 }
 
-void Director::setColorChoiceRunner(ColorChoiceRunner runner) {
+void FigureEditService::setColorChoiceRunner(ColorChoiceRunner runner) {
     m_colorChoiceRunner = std::move(runner);
 }
 
 namespace {
 
-std::optional<QColor> askColor(const Director::ColorChoiceRunner& runner, QWidget* parent,
+std::optional<QColor> askColor(const FigureEditService::ColorChoiceRunner& runner, QWidget* parent,
                                const QColor& initial, const QString& title) {
     if (runner)
         return runner(parent, initial, title);
@@ -215,16 +231,19 @@ std::optional<QColor> askColor(const Director::ColorChoiceRunner& runner, QWidge
 
 } // namespace
 
-void Director::pickColor(bool) {
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
-    const Figure* first = key ? firstSelectedFigureIn(*key) : nullptr;
+void FigureEditService::pickColor(bool) {
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* first = key ? m_director.firstSelectedFigureIn(*key) : nullptr;
     if (!first)
         return;
-    if (selectedSegment >= 0 && first->segmentIndex(selectedSegment) >= 0) {
-        const Segment segment = first->segmentById(selectedSegment);
+    if (m_director.selection().selectedSegment >= 0 &&
+        first->segmentIndex(m_director.selection().selectedSegment) >= 0) {
+        const Segment segment = first->segmentById(m_director.selection().selectedSegment);
         const QColor initial =
             segment.useSegmentColor ? segment.effectiveColor() : first->effectiveColor();
-        const auto chosen = askColor(m_colorChoiceRunner, mainWindow.data(), initial, tr("Segment Color"));
+        const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(), initial,
+                                     tr("Segment Color"));
         if (!chosen)
             return;
         editSelectedSegment([&](Figure&, Segment& target) {
@@ -234,8 +253,8 @@ void Director::pickColor(bool) {
         });
         return;
     }
-    const auto chosen =
-        askColor(m_colorChoiceRunner, mainWindow.data(), first->effectiveColor(), tr("Figure Color"));
+    const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(),
+                                 first->effectiveColor(), tr("Figure Color"));
     if (!chosen)
         return;
     editSelectedFigures([&](Frame&, Figure& figure) {
@@ -246,14 +265,16 @@ void Director::pickColor(bool) {
     });
 }
 
-void Director::pickGradientColor(bool) {
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
-    const Figure* first = key ? firstSelectedFigureIn(*key) : nullptr;
+void FigureEditService::pickGradientColor(bool) {
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* first = key ? m_director.firstSelectedFigureIn(*key) : nullptr;
     if (!first)
         return;
-    if (selectedSegment >= 0 && first->segmentIndex(selectedSegment) >= 0) {
-        const Segment segment = first->segmentById(selectedSegment);
-        const auto chosen = askColor(m_colorChoiceRunner, mainWindow.data(),
+    if (m_director.selection().selectedSegment >= 0 &&
+        first->segmentIndex(m_director.selection().selectedSegment) >= 0) {
+        const Segment segment = first->segmentById(m_director.selection().selectedSegment);
+        const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(),
                                      segment.effectiveGradientEndColor(), tr("Gradient Color"));
         if (!chosen)
             return;
@@ -265,7 +286,7 @@ void Director::pickGradientColor(bool) {
         });
         return;
     }
-    const auto chosen = askColor(m_colorChoiceRunner, mainWindow.data(),
+    const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(),
                                  first->effectiveGradient().lastColor(), tr("Gradient Color"));
     if (!chosen)
         return;
@@ -296,48 +317,51 @@ void reflectSegments(Figure& figure, bool horizontal) {
 
 } // namespace
 
-void Director::flipH(bool) {
+void FigureEditService::flipH(bool) {
     editSelectedFigures([](Frame&, Figure& figure) {
         reflectSegments(figure, true);
         return true;
     });
 }
 
-void Director::flipV(bool) {
+void FigureEditService::flipV(bool) {
     editSelectedFigures([](Frame&, Figure& figure) {
         reflectSegments(figure, false);
         return true;
     });
 }
 
-void Director::flipSegH(bool) {
+void FigureEditService::flipSegH(bool) {
     editSelectedSegment([](Figure&, Segment& segment) {
         segment.flippedH = !segment.flippedH;
         return true;
     });
 }
 
-void Director::flipSegV(bool) {
+void FigureEditService::flipSegV(bool) {
     editSelectedSegment([](Figure&, Segment& segment) {
         segment.flippedV = !segment.flippedV;
         return true;
     });
 }
 
-void Director::selectAll(bool) {
-    if (activeCharacterPartLocked())
+void FigureEditService::selectAll(bool) {
+    if (m_director.clips().activeCharacterPartLocked())
         return;
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
         return;
-    selectedFigureIds.clear();
+    m_director.selection().selectedFigureIds.clear();
     for (const Figure& figure : key->figures)
-        selectedFigureIds.push_back(figure.id);
-    primaryFigureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
-    selectedSegment = -1;
-    selectedSegmentPairs.clear();
-    if (!selectedFigureIds.empty())
-        setSelectionMode(2);
-    updateViewer(false);
-    updateProperties();
+        m_director.selection().selectedFigureIds.push_back(figure.id);
+    m_director.selection().primaryFigureId = m_director.selection().selectedFigureIds.empty()
+                                                 ? -1
+                                                 : m_director.selection().selectedFigureIds.front();
+    m_director.selection().selectedSegment = -1;
+    m_director.selection().selectedSegmentPairs.clear();
+    if (!m_director.selection().selectedFigureIds.empty())
+        m_director.playback().setSelectionMode(2);
+    m_director.updateViewer(false);
+    m_director.updateProperties();
 }

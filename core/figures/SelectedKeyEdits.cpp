@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 
 bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>& edit,
@@ -10,7 +11,7 @@ bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>&
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
-    for (const int k : director.selectedFrames) {
+    for (const int k : director.selection().selectedFrames) {
         Frame* key = keyAt(director.layers, director.currentLayer, k);
         if (!key)
             continue;
@@ -28,7 +29,7 @@ bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>&
     if (beforeRefresh)
         beforeRefresh();
     // The onion skins show the other selected keys.
-    if (director.selectedFrames.size() >= 2 && director.viewer)
+    if (director.selection().selectedFrames.size() >= 2 && director.viewer)
         director.viewer->invalidateOnionSkins();
     director.updateViewer(false);
     director.updateProperties();

@@ -1,19 +1,21 @@
 #include "core/Director.h"
 
+#include "core/frames/FrameService.h"
 #include "core/frames/IKChain.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/Wiggle.h"
+#include "core/motion/MotionService.h"
 #include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
 
-double Director::getTweenProgress(int span, int offset, int type, int stepAmount) {
+double FrameService::getTweenProgress(int span, int offset, int type, int stepAmount) {
     return tweenProgress(span, offset, type, stepAmount);
 }
 
-Frame Director::blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex,
-                            bool baking) {
+Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex,
+                                bool baking) {
     // The scratch frame keeps its capacity between blends; a blend started
     // inside another (a figure rebuild that resolves frames) uses its own.
     Frame nestedScratch;
@@ -36,27 +38,28 @@ Frame Director::blendFrames(const Frame& a, const Frame& b, double progress, int
         }
         const Figure& to = b.figures[std::size_t(twin)];
         Figure blended = interpolateFigure(from, to, progress, baking);
-        applyAnchorIK(blended, from, to, progress, isLiveDrivenFigure(blended.id));
+        applyAnchorIK(blended, from, to, progress,
+                      m_director.motion().isLiveDrivenFigure(blended.id));
         if (blended.attachedFigure != -1 && to.attachedFigure == -1)
             blended.attachedFigure = -1;
         scratch.figures.push_back(std::move(blended));
     }
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     shapes.updateAttachmentsInFrame(scratch, layerIndex, false, true);
     for (const int id : scratch.figureIds())
-        buildFigure(scratch, layerIndex, id, false);
+        m_director.buildFigure(scratch, layerIndex, id, false);
     if (!nested)
         m_blending = false;
     return scratch;
 }
 
-Frame Director::blendKeys(int keyA, int keyB, double progress, int layerIndex, bool baking) {
-    const Frame* a = keyAt(layers, layerIndex, keyA);
-    const Frame* b = keyAt(layers, layerIndex, keyB);
+Frame FrameService::blendKeys(int keyA, int keyB, double progress, int layerIndex, bool baking) {
+    const Frame* a = keyAt(m_director.layers, layerIndex, keyA);
+    const Frame* b = keyAt(m_director.layers, layerIndex, keyB);
     return a && b ? blendFrames(*a, *b, progress, layerIndex, baking) : Frame();
 }
 
-Frame Director::resolveLayerFrame(const Layer& layer, int frame) {
+Frame FrameService::resolveLayerFrame(const Layer& layer, int frame) {
     const KeyPosition position = findKeyInLayer(layer, frame, true);
     const auto owner = layer.frames.find(position.key);
     if (owner == layer.frames.end())
@@ -76,7 +79,9 @@ Frame Director::resolveLayerFrame(const Layer& layer, int frame) {
             if (key.tweenType == Wiggle) {
                 const int distance = next->first - position.key;
                 const double w = distance < 2 ? 0.5 : double(position.offset) / distance;
-                applyWiggleMotion(resolved, w, utilities ? *utilities : Utilities::instance());
+                applyWiggleMotion(resolved, w,
+                                  m_director.utilities ? *m_director.utilities
+                                                       : Utilities::instance());
             }
         }
     }

@@ -1,6 +1,11 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
@@ -13,10 +18,10 @@
 namespace {
 
 void clearCanvasSelection(Director& director) {
-    director.selectedFigureIds.clear();
-    director.selectedSegmentPairs.clear();
-    director.selectedSegment = -1;
-    director.selectedPolyfill = -1;
+    director.selection().selectedFigureIds.clear();
+    director.selection().selectedSegmentPairs.clear();
+    director.selection().selectedSegment = -1;
+    director.selection().selectedPolyfill = -1;
 }
 
 void finish(Director& director) {
@@ -33,59 +38,62 @@ void selectCell(TimelineRowSelection& cell, int kind, int row, int frame) {
 
 } // namespace
 
-void Director::goToTimelineFrame(int frame) {
-    if (playing)
+void TimelineCellService::goToTimelineFrame(int frame) {
+    if (m_director.playback().playing)
         return;
     frame = std::max(frame, 0);
-    playhead = frame;
-    displayedFrame = frame;
+    m_director.playback().playhead = frame;
+    m_director.playback().displayedFrame = frame;
     KeyPosition owner;
-    if (getTotalFrames() > 0 && frame < getTotalFrames())
-        owner = findKeyForFrame(frame, currentLayer, true);
+    if (m_director.frames().getTotalFrames() > 0 && frame < m_director.frames().getTotalFrames())
+        owner = m_director.frames().findKeyForFrame(frame, m_director.currentLayer, true);
     if (owner.key >= 0) {
-        currentKey = owner.key;
-        selectedFrames = {owner.key};
-        setLiveViewHold(false);
-        onTweenFrame = owner.offset > 0;
-        if (frameViewer)
-            frameViewer->scrollToFrame(keyIndexOf(currentLayer, owner.key));
+        m_director.playback().currentKey = owner.key;
+        m_director.selection().selectedFrames = {owner.key};
+        m_director.playback().setLiveViewHold(false);
+        m_director.playback().onTweenFrame = owner.offset > 0;
+        if (m_director.frameViewer)
+            m_director.frameViewer->scrollToFrame(
+                m_director.frames().keyIndexOf(m_director.currentLayer, owner.key));
     } else {
-        setLiveViewHold(false);
-        onTweenFrame = false;
+        m_director.playback().setLiveViewHold(false);
+        m_director.playback().onTweenFrame = false;
     }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    if (advancedTimeline) {
-        advancedTimeline->refresh();
-        advancedTimeline->ensureFrameVisible(playhead);
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    if (m_director.advancedTimeline) {
+        m_director.advancedTimeline->refresh();
+        m_director.advancedTimeline->ensureFrameVisible(m_director.playback().playhead);
     }
 }
 
-bool Director::selectClipChangeKey(int layerIndex, int frame) {
-    if (!isClipOnlyChangeKey(layerIndex, frame))
+bool TimelineCellService::selectClipChangeKey(int layerIndex, int frame) {
+    if (!m_director.frames().isClipOnlyChangeKey(layerIndex, frame))
         return false;
-    clearCanvasSelection(*this);
-    timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    selectCell(timelineSelection, TimelineRowSelection::ClipChangeKey, layerIndex, frame);
-    setSelectionMode(0);
+    clearCanvasSelection(m_director);
+    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
+    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ClipChangeKey,
+               layerIndex, frame);
+    m_director.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
-    finish(*this);
+    finish(m_director);
     return true;
 }
 
-void Director::selectPropKeyCell(int rowType, int frame) {
+void TimelineCellService::selectPropKeyCell(int rowType, int frame) {
     if (rowType != TimelineRowSelection::FxRow)
         setSelectedEmitter(-1);
-    clearCanvasSelection(*this);
-    timelineSelection.sceneRow = rowType;
-    selectCell(timelineSelection, TimelineRowSelection::ScenePropertyKey, rowType, frame);
+    clearCanvasSelection(m_director);
+    m_director.selection().timelineSelection.sceneRow = rowType;
+    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
+               rowType, frame);
     goToTimelineFrame(frame);
-    syncCurrentKeyFromPlayhead();
-    finish(*this);
+    m_director.playback().syncCurrentKeyFromPlayhead();
+    finish(m_director);
 }
 
-bool Director::findSceneRowSpan(int rowType, int frame, int& spanKey) const {
-    const PropKeyframes& tracks = propKeyframes;
+bool TimelineCellService::findSceneRowSpan(int rowType, int frame, int& spanKey) const {
+    const PropKeyframes& tracks = m_director.propKeyframes;
     switch (rowType) {
     case TimelineRowSelection::CameraRow:
         return spanAround(tracks.cameraKeys, frame, spanKey);
@@ -100,24 +108,25 @@ bool Director::findSceneRowSpan(int rowType, int frame, int& spanKey) const {
     }
 }
 
-bool Director::selectPropSpanCell(int rowType, int frame) {
+bool TimelineCellService::selectPropSpanCell(int rowType, int frame) {
     int spanKey = -1;
     if (!findSceneRowSpan(rowType, frame, spanKey))
         return false;
     if (rowType != TimelineRowSelection::FxRow)
         setSelectedEmitter(-1);
-    clearCanvasSelection(*this);
-    timelineSelection.sceneRow = rowType;
-    selectCell(timelineSelection, TimelineRowSelection::ScenePropertyKey, rowType, spanKey);
+    clearCanvasSelection(m_director);
+    m_director.selection().timelineSelection.sceneRow = rowType;
+    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
+               rowType, spanKey);
     goToTimelineFrame(frame);
-    finish(*this);
+    finish(m_director);
     return true;
 }
 
-std::vector<int> Director::emittersOwnedByFxKeyframe(int frame) const {
+std::vector<int> TimelineCellService::emittersOwnedByFxKeyframe(int frame) const {
     std::vector<int> ids;
-    const auto key = propKeyframes.sceneFxKeys.find(frame);
-    if (key == propKeyframes.sceneFxKeys.end())
+    const auto key = m_director.propKeyframes.sceneFxKeys.find(frame);
+    if (key == m_director.propKeyframes.sceneFxKeys.end())
         return ids;
     for (const SceneFx& fx : key->second) {
         if (fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light)
@@ -126,88 +135,94 @@ std::vector<int> Director::emittersOwnedByFxKeyframe(int frame) const {
     return ids;
 }
 
-void Director::setSelectedEmitter(int emitterId) {
-    if (selectedEmitterId == emitterId)
+void TimelineCellService::setSelectedEmitter(int emitterId) {
+    if (m_director.selection().selectedEmitterId == emitterId)
         return;
-    selectedEmitterId = emitterId;
-    emit selectedEmitterChanged(emitterId);
+    m_director.selection().selectedEmitterId = emitterId;
+    emit m_director.selectedEmitterChanged(emitterId);
 }
 
-void Director::selectFxRowKey(int frame) {
-    clearCanvasSelection(*this);
-    selectCell(timelineSelection, TimelineRowSelection::ScenePropertyKey,
+void TimelineCellService::selectFxRowKey(int frame) {
+    clearCanvasSelection(m_director);
+    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
                TimelineRowSelection::FxRow, frame);
-    timelineSelection.sceneRow = TimelineRowSelection::FxRow;
+    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::FxRow;
     // The selected emitter follows the key.
     const std::vector<int> owned = emittersOwnedByFxKeyframe(frame);
     if (owned.empty())
-        selectedEmitterId = -1;
-    else if (std::find(owned.begin(), owned.end(), selectedEmitterId) == owned.end())
-        selectedEmitterId = owned.front();
-    emit selectedEmitterChanged(selectedEmitterId);
+        m_director.selection().selectedEmitterId = -1;
+    else if (std::find(owned.begin(), owned.end(), m_director.selection().selectedEmitterId) ==
+             owned.end())
+        m_director.selection().selectedEmitterId = owned.front();
+    emit m_director.selectedEmitterChanged(m_director.selection().selectedEmitterId);
     goToTimelineFrame(frame);
-    syncCurrentKeyFromPlayhead();
-    finish(*this);
+    m_director.playback().syncCurrentKeyFromPlayhead();
+    finish(m_director);
 }
 
-void Director::selectWindKey(int frame) {
-    if (!propKeyframes.hasWindKey(frame))
+void TimelineCellService::selectWindKey(int frame) {
+    if (!m_director.propKeyframes.hasWindKey(frame))
         return;
     setSelectedEmitter(-1);
-    clearCanvasSelection(*this);
-    timelineSelection.reset();
-    timelineSelection.sceneRow = TimelineRowSelection::FxRow;
-    selectCell(timelineSelection, TimelineRowSelection::WindKey, TimelineRowSelection::FxRow,
-               frame);
-    setSelectionMode(0);
+    clearCanvasSelection(m_director);
+    m_director.selection().timelineSelection.reset();
+    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::FxRow;
+    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::WindKey,
+               TimelineRowSelection::FxRow, frame);
+    m_director.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
-    syncCurrentKeyFromPlayhead();
-    finish(*this);
+    m_director.playback().syncCurrentKeyFromPlayhead();
+    finish(m_director);
 }
 
-void Director::stepWindKey(int direction) {
-    const int from = std::max(playhead, 0);
+void TimelineCellService::stepWindKey(int direction) {
+    const int from = std::max(m_director.playback().playhead, 0);
     // Backwards a key at the playhead counts, so the button stays on it.
-    const int wind = direction < 0 ? windKeyAtOrBefore(from) : nextWindKeyAfter(from);
+    const int wind = direction < 0 ? m_director.frames().windKeyAtOrBefore(from)
+                                   : m_director.sceneKeys().nextWindKeyAfter(from);
     if (wind < 0)
         return;
-    setPlayheadFrame(wind, true, false);
+    m_director.setPlayheadFrame(wind, true, false);
     selectWindKey(wind);
 }
 
-void Director::selectLayerFxKey(int layerIndex, int frame) {
-    if (!isValidLayer(layerIndex) || !layers[std::size_t(layerIndex)].fxKeys.contains(frame))
+void TimelineCellService::selectLayerFxKey(int layerIndex, int frame) {
+    if (!m_director.isValidLayer(layerIndex) ||
+        !m_director.layers[std::size_t(layerIndex)].fxKeys.contains(frame))
         return;
     setSelectedEmitter(-1);
-    clearCanvasSelection(*this);
-    timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    selectCell(timelineSelection, TimelineRowSelection::LayerFxKey, layerIndex, frame);
-    setSelectionMode(0);
+    clearCanvasSelection(m_director);
+    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
+    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::LayerFxKey,
+               layerIndex, frame);
+    m_director.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
-    syncCurrentKeyFromPlayhead();
-    finish(*this);
+    m_director.playback().syncCurrentKeyFromPlayhead();
+    finish(m_director);
 }
 
-bool Director::findLayerFxSpan(int layerIndex, int frame, int& spanKey, int& tweenType) const {
-    if (!isValidLayer(layerIndex))
+bool TimelineCellService::findLayerFxSpan(int layerIndex, int frame, int& spanKey,
+                                          int& tweenType) const {
+    if (!m_director.isValidLayer(layerIndex))
         return false;
-    const auto& keys = layers[std::size_t(layerIndex)].fxKeys;
+    const auto& keys = m_director.layers[std::size_t(layerIndex)].fxKeys;
     if (!spanAround(keys, frame, spanKey))
         return false;
     tweenType = keys.at(spanKey).stackTweenType;
     return true;
 }
 
-bool Director::selectLayerFxSpan(int layerIndex, int frame) {
+bool TimelineCellService::selectLayerFxSpan(int layerIndex, int frame) {
     int spanKey = -1;
     int tweenType = 0;
     if (!findLayerFxSpan(layerIndex, frame, spanKey, tweenType))
         return false;
-    clearCanvasSelection(*this);
-    timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    selectCell(timelineSelection, TimelineRowSelection::LayerFxKey, layerIndex, spanKey);
-    setSelectionMode(0);
+    clearCanvasSelection(m_director);
+    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
+    selectCell(m_director.selection().timelineSelection, TimelineRowSelection::LayerFxKey,
+               layerIndex, spanKey);
+    m_director.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
-    finish(*this);
+    finish(m_director);
     return true;
 }

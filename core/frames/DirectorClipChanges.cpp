@@ -2,6 +2,15 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
+#include "morphs/MorphService.h"
+#include "sound/SoundService.h"
 #include "timeline/FrameViewer.h"
 
 #include <algorithm>
@@ -45,14 +54,14 @@ double sampleProgress(const Director& director, int layerIndex, int g, int n, in
     const auto& frames = director.layers[std::size_t(layerIndex)].frames;
     int governing = g;
     if (frames.at(g).clipOnlyChange)
-        governing = director.previousFullKeyAt(layerIndex, g);
+        governing = director.frames().previousFullKeyAt(layerIndex, g);
     int preset = 0;
     int step = 1;
     if (const auto key = frames.find(governing); key != frames.end()) {
         preset = key->second.tweenType;
         step = key->second.tweenStepAmount;
     }
-    return Director::getTweenProgress(n - g, a - g, preset, step);
+    return FrameService::getTweenProgress(n - g, a - g, preset, step);
 }
 
 // The last sample at or before a and the first after it, from those that count.
@@ -83,23 +92,25 @@ void refreshAfterNewClipKey(Director& director) {
         director.frameViewer->updateStripWidth();
     director.updateViewer(false);
     director.updateProperties();
-    director.invalidateSoundCache();
+    director.sound().invalidateSoundCache();
     director.markModified();
 }
 
 } // namespace
 
-// ---- Reading -------------------------------------------------------------------------------------
+// ---- Reading
+// -------------------------------------------------------------------------------------
 
-int Director::effectiveClipFrame(int layerIndex, int figureId, int segmentId,
-                                 bool imageIndex) const {
-    if (!isValidLayer(layerIndex))
+int ClipChangeService::effectiveClipFrame(int layerIndex, int figureId, int segmentId,
+                                          bool imageIndex) const {
+    if (!m_director.isValidLayer(layerIndex))
         return -1;
-    const KeyPosition owner = findKeyForFrame(std::max(playhead, 0), layerIndex, false);
+    const KeyPosition owner = m_director.frames().findKeyForFrame(
+        std::max(m_director.playback().playhead, 0), layerIndex, false);
     if (owner.key < 0)
         return -1;
     const int decider = seekClipChangeFrame(owner.key, layerIndex, figureId, segmentId, imageIndex);
-    const Frame* key = decider < 0 ? nullptr : keyAt(layers, layerIndex, decider);
+    const Frame* key = decider < 0 ? nullptr : keyAt(m_director.layers, layerIndex, decider);
     if (!key)
         return -1;
     if (key->clipOnlyChange) {
@@ -114,11 +125,13 @@ int Director::effectiveClipFrame(int layerIndex, int figureId, int segmentId,
     return imageIndex ? segment->imageIndex : segment->segGroupFrame;
 }
 
-QPointF Director::getLookOffsetAt(int frame, int layerIndex, int figureId, int segmentId) const {
-    if (!isValidLayer(layerIndex) || layers[std::size_t(layerIndex)].frames.empty())
+QPointF ClipChangeService::getLookOffsetAt(int frame, int layerIndex, int figureId,
+                                           int segmentId) const {
+    if (!m_director.isValidLayer(layerIndex) ||
+        m_director.layers[std::size_t(layerIndex)].frames.empty())
         return {};
     std::vector<Sample<QPointF>> samples;
-    for (const auto& [at, key] : layers[std::size_t(layerIndex)].frames) {
+    for (const auto& [at, key] : m_director.layers[std::size_t(layerIndex)].frames) {
         if (key.clipOnlyChange) {
             const ClipChange* change = key.clipChangeFor(figureId, segmentId);
             if (change && change->hasLook)
@@ -133,7 +146,7 @@ QPointF Director::getLookOffsetAt(int frame, int layerIndex, int figureId, int s
     if (prev && (!next || frame == prev->frame)) {
         result = prev->value;
     } else if (prev) {
-        const double t = sampleProgress(*this, layerIndex, prev->frame, next->frame, frame);
+        const double t = sampleProgress(m_director, layerIndex, prev->frame, next->frame, frame);
         result = prev->value + (next->value - prev->value) * t;
     }
     if (lookPreview.present && lookPreview.layerIndex == layerIndex &&
@@ -144,10 +157,11 @@ QPointF Director::getLookOffsetAt(int frame, int layerIndex, int figureId, int s
     return result;
 }
 
-QMap<QString, double> Director::getMorphWeightsAt(int frame, int layerIndex, int figureId,
-                                                  int segmentId) const {
+QMap<QString, double> ClipChangeService::getMorphWeightsAt(int frame, int layerIndex, int figureId,
+                                                           int segmentId) const {
     QMap<QString, double> result;
-    if (!isValidLayer(layerIndex) || layers[std::size_t(layerIndex)].frames.empty())
+    if (!m_director.isValidLayer(layerIndex) ||
+        m_director.layers[std::size_t(layerIndex)].frames.empty())
         return result;
     using Weights = QMap<QString, double>;
     std::vector<Sample<Weights>> samples;
@@ -158,7 +172,7 @@ QMap<QString, double> Director::getMorphWeightsAt(int frame, int layerIndex, int
                 names.push_back(name);
         }
     };
-    for (const auto& [at, key] : layers[std::size_t(layerIndex)].frames) {
+    for (const auto& [at, key] : m_director.layers[std::size_t(layerIndex)].frames) {
         if (key.clipOnlyChange) {
             const ClipChange* change = key.clipChangeFor(figureId, segmentId);
             if (change && !change->morphWeights.isEmpty()) {
@@ -184,7 +198,7 @@ QMap<QString, double> Director::getMorphWeightsAt(int frame, int layerIndex, int
             result[name] = from;
             continue;
         }
-        const double t = sampleProgress(*this, layerIndex, prev->frame, next->frame, frame);
+        const double t = sampleProgress(m_director, layerIndex, prev->frame, next->frame, frame);
         result[name] = from + (next->value.value(name, 0.0) - from) * t;
     }
     if (!samples.empty() && morphPreview.targets(layerIndex, figureId, segmentId)) {
@@ -199,11 +213,11 @@ QMap<QString, double> Director::getMorphWeightsAt(int frame, int layerIndex, int
     return result;
 }
 
-QMap<QString, double> Director::getSegmentMorphWeights(int frame, const Figure& figure,
-                                                       const Segment& segment) const {
+QMap<QString, double> ClipChangeService::getSegmentMorphWeights(int frame, const Figure& figure,
+                                                                const Segment& segment) const {
     if (!showsClip(segment))
         return {};
-    for (int i = 0; i < int(layers.size()); ++i) {
+    for (int i = 0; i < int(m_director.layers.size()); ++i) {
         QMap<QString, double> weights = getMorphWeightsAt(frame, i, figure.id, segment.id);
         if (!weights.isEmpty())
             return weights;
@@ -211,62 +225,66 @@ QMap<QString, double> Director::getSegmentMorphWeights(int frame, const Figure& 
     return segment.morphWeights;
 }
 
-// ---- Setting at the playhead -----------------------------------------------------------------------
+// ---- Setting at the playhead
+// -----------------------------------------------------------------------
 
-void Director::setClipValueAtPlayhead(int layerIndex, int figureId, int segmentId, bool clipLook,
-                                      const std::function<void(Frame&)>& writeEntry,
-                                      const std::function<void(Segment&)>& writeSegment) {
-    if (!isValidLayer(layerIndex) || layers[std::size_t(layerIndex)].frames.empty())
+void ClipChangeService::setClipValueAtPlayhead(int layerIndex, int figureId, int segmentId,
+                                               bool clipLook,
+                                               const std::function<void(Frame&)>& writeEntry,
+                                               const std::function<void(Segment&)>& writeSegment) {
+    if (!m_director.isValidLayer(layerIndex) ||
+        m_director.layers[std::size_t(layerIndex)].frames.empty())
         return;
-    const int p = std::max(playhead, 0);
-    const KeyPosition owner = findKeyForFrame(p, layerIndex, false);
+    const int p = std::max(m_director.playback().playhead, 0);
+    const KeyPosition owner = m_director.frames().findKeyForFrame(p, layerIndex, false);
     if (owner.key < 0)
         return;
-    invalidateCaches();
+    m_director.frames().invalidateCaches();
     if (clipLook)
-        clearGroupCache();
-    Layer& layer = layers[std::size_t(layerIndex)];
+        m_director.clearGroupCache();
+    Layer& layer = m_director.layers[std::size_t(layerIndex)];
     Frame& key = layer.frames.at(owner.key);
     if (owner.offset != 0) {
         // Between keys: a clip-only-change key keeps the figures' tween whole.
-        const int governing =
-            key.clipOnlyChange ? previousFullKeyAt(layerIndex, owner.key) : owner.key;
-        if (nextFullKeyAfter(layerIndex, governing) == governing)
+        const int governing = key.clipOnlyChange
+                                  ? m_director.frames().previousFullKeyAt(layerIndex, owner.key)
+                                  : owner.key;
+        if (m_director.frames().nextFullKeyAfter(layerIndex, governing) == governing)
             return;
         Frame made;
         made.clipOnlyChange = true;
         writeEntry(made);
         layer.frames[p] = made;
-        if (!noUndo)
+        if (!m_director.noUndo)
             Undo::instance()->addFrameInsert(made, p, layerIndex);
-        refreshAfterNewClipKey(*this);
+        refreshAfterNewClipKey(m_director);
         return;
     }
     if (!key.clipOnlyChange) {
         Segment* segment = segmentIn(key, figureId, segmentId);
         if (!segment)
             return;
-        if (!noUndo)
+        if (!m_director.noUndo)
             Undo::instance()->beginFrameEdit(key, owner.key, layerIndex);
         writeSegment(*segment);
-        if (!noUndo)
+        if (!m_director.noUndo)
             Undo::instance()->commitFrameEdit(key);
-        updateThumbnail(owner.key);
+        m_director.updateThumbnail(owner.key);
     } else {
-        if (!noUndo)
+        if (!m_director.noUndo)
             Undo::instance()->beginFrameEdit(key, owner.key, layerIndex);
         writeEntry(key);
-        if (!noUndo)
+        if (!m_director.noUndo)
             Undo::instance()->commitFrameEdit(key);
     }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateProperties();
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.markModified();
 }
 
-void Director::setLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset) {
+void ClipChangeService::setLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset) {
     lookPreview = LookPreview();
     setClipValueAtPlayhead(
         layerIndex, figureId, segmentId, true,
@@ -274,8 +292,8 @@ void Director::setLookOffset(int layerIndex, int figureId, int segmentId, QPoint
         [&](Segment& segment) { segment.lookOffset = offset; });
 }
 
-void Director::setMorphWeight(int layerIndex, int figureId, int segmentId, const QString& name,
-                              double weight) {
+void ClipChangeService::setMorphWeight(int layerIndex, int figureId, int segmentId,
+                                       const QString& name, double weight) {
     if (name.isEmpty())
         return;
     setClipValueAtPlayhead(
@@ -284,8 +302,8 @@ void Director::setMorphWeight(int layerIndex, int figureId, int segmentId, const
         [&](Segment& segment) { segment.morphWeights[name] = weight; });
 }
 
-void Director::setSegmentClipFrame(int layerIndex, int figureId, int segmentId, int value,
-                                   bool imageIndex) {
+void ClipChangeService::setSegmentClipFrame(int layerIndex, int figureId, int segmentId, int value,
+                                            bool imageIndex) {
     setClipValueAtPlayhead(
         layerIndex, figureId, segmentId, false,
         [&](Frame& frame) {
@@ -300,20 +318,24 @@ void Director::setSegmentClipFrame(int layerIndex, int figureId, int segmentId, 
         });
 }
 
-void Director::previewLookOffset(int layerIndex, int figureId, int segmentId, QPointF offset) {
+void ClipChangeService::previewLookOffset(int layerIndex, int figureId, int segmentId,
+                                          QPointF offset) {
     lookPreview = {true, layerIndex, figureId, segmentId, offset};
-    if (viewer)
-        viewer->update();
+    if (m_director.viewer)
+        m_director.viewer->update();
 }
 
-// ---- The clip index control and stepping ---------------------------------------------------------
+// ---- The clip index control and stepping
+// ---------------------------------------------------------
 
-void Director::setClipIndex(int value, bool dragging) {
-    const int figureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
-    const int segmentId = selectedSegment;
-    if (figureId < 0 || segmentId < 0 || !isValidLayer(currentLayer))
+void ClipChangeService::setClipIndex(int value, bool dragging) {
+    const int figureId = m_director.selection().selectedFigureIds.empty()
+                             ? -1
+                             : m_director.selection().selectedFigureIds.front();
+    const int segmentId = m_director.selection().selectedSegment;
+    if (figureId < 0 || segmentId < 0 || !m_director.isValidLayer(m_director.currentLayer))
         return;
-    if (Frame* session = morphSessionOpen ? morphSessionFrame() : nullptr) {
+    if (Frame* session = m_director.morphs().morphSessionOpen ? morphSessionFrame() : nullptr) {
         // Inside a morph session the value poses the drawing; no key, no undo step.
         if (Segment* segment = segmentIn(*session, figureId, segmentId)) {
             if (inImageMode(*segment))
@@ -321,32 +343,34 @@ void Director::setClipIndex(int value, bool dragging) {
             else if (showsClip(*segment))
                 segment->segGroupFrame = value;
         }
-        markModified();
+        m_director.markModified();
         if (dragging) {
-            updateViewer(true);
-            updateProperties();
+            m_director.updateViewer(true);
+            m_director.updateProperties();
         } else {
-            recordMorphEdit();
-            updateViewer(false);
+            m_director.canvasInput().recordMorphEdit();
+            m_director.updateViewer(false);
         }
         return;
     }
-    Layer& layer = layers[std::size_t(currentLayer)];
+    Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
     if (layer.frames.empty())
         return;
-    const int p = std::max(playhead, 0);
-    const KeyPosition owner = findKeyForFrame(p, currentLayer, false);
+    const int p = std::max(m_director.playback().playhead, 0);
+    const KeyPosition owner =
+        m_director.frames().findKeyForFrame(p, m_director.currentLayer, false);
     if (owner.key < 0)
         return;
-    const int governing = layer.frames.at(owner.key).clipOnlyChange
-                              ? previousFullKeyAt(currentLayer, owner.key)
-                              : owner.key;
-    const Frame* decider = keyAt(layers, currentLayer, governing);
+    const int governing =
+        layer.frames.at(owner.key).clipOnlyChange
+            ? m_director.frames().previousFullKeyAt(m_director.currentLayer, owner.key)
+            : owner.key;
+    const Frame* decider = keyAt(m_director.layers, m_director.currentLayer, governing);
     const Segment* shown = decider ? segmentIn(*decider, figureId, segmentId) : nullptr;
     if (!shown)
         return;
     const bool imageMode = inImageMode(*shown);
-    invalidateCaches();
+    m_director.frames().invalidateCaches();
     const auto apply = [&](Frame& frame) {
         if (frame.clipOnlyChange) {
             frame.setClipFrame(figureId, segmentId, imageMode ? ClipChange::NotRecorded : value,
@@ -357,12 +381,12 @@ void Director::setClipIndex(int value, bool dragging) {
     };
     // The key this drag made is recorded once, when the drag ends.
     const auto recordNewKey = [&] {
-        if (!noUndo)
-            Undo::instance()->addFrameInsert(layer.frames.at(p), p, currentLayer);
+        if (!m_director.noUndo)
+            Undo::instance()->addFrameInsert(layer.frames.at(p), p, m_director.currentLayer);
         clipIndexNewKey = -1;
     };
     if (owner.offset != 0) {
-        if (nextFullKeyAfter(currentLayer, governing) == governing)
+        if (m_director.frames().nextFullKeyAfter(m_director.currentLayer, governing) == governing)
             return;
         Frame made;
         made.clipOnlyChange = true;
@@ -370,59 +394,63 @@ void Director::setClipIndex(int value, bool dragging) {
         layer.frames[p] = made;
         clipIndexNewKey = p;
         if (dragging) {
-            updateViewer(true);
-            markModified();
+            m_director.updateViewer(true);
+            m_director.markModified();
             return;
         }
         recordNewKey();
-        refreshAfterNewClipKey(*this);
+        refreshAfterNewClipKey(m_director);
         return;
     }
     Frame& key = layer.frames.at(owner.key);
     if (owner.key == clipIndexNewKey) {
         apply(key);
         if (dragging) {
-            updateViewer(true);
-            markModified();
+            m_director.updateViewer(true);
+            m_director.markModified();
             return;
         }
         recordNewKey();
-        updateThumbnail(owner.key);
-        refreshAfterNewClipKey(*this);
+        m_director.updateThumbnail(owner.key);
+        refreshAfterNewClipKey(m_director);
         return;
     }
     if (!clipIndexUndoPending) {
         // The before-state is the key as it was when the drag began.
-        if (!noUndo)
-            Undo::instance()->beginFrameEdit(key, owner.key, currentLayer);
+        if (!m_director.noUndo)
+            Undo::instance()->beginFrameEdit(key, owner.key, m_director.currentLayer);
         clipIndexUndoPending = true;
     }
     apply(key);
     if (dragging) {
-        updateViewer(true);
+        m_director.updateViewer(true);
     } else {
-        if (!noUndo)
+        if (!m_director.noUndo)
             Undo::instance()->commitFrameEdit(key);
         clipIndexUndoPending = false;
-        updateThumbnail(owner.key);
-        if (viewer)
-            viewer->invalidateOnionSkins();
-        updateViewer(false);
-        updateProperties();
+        m_director.updateThumbnail(owner.key);
+        if (m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
+        m_director.updateViewer(false);
+        m_director.updateProperties();
     }
-    markModified();
+    m_director.markModified();
 }
 
-void Director::stepClipFrame(int figureId, int segmentId, int direction) {
-    if (!isValidLayer(currentLayer))
+void ClipChangeService::stepClipFrame(int figureId, int segmentId, int direction) {
+    if (!m_director.isValidLayer(m_director.currentLayer))
         return;
-    const KeyPosition owner = findKeyForFrame(std::max(playhead, 0), currentLayer, false);
+    const KeyPosition owner = m_director.frames().findKeyForFrame(
+        std::max(m_director.playback().playhead, 0), m_director.currentLayer, false);
     if (owner.key < 0)
         return;
-    const Frame& ownerKey = layers[std::size_t(currentLayer)].frames.at(owner.key);
+    const Frame& ownerKey =
+        m_director.layers[std::size_t(m_director.currentLayer)].frames.at(owner.key);
     const int governing =
-        ownerKey.clipOnlyChange ? previousFullKeyAt(currentLayer, owner.key) : owner.key;
-    const Frame* key = keyAt(layers, currentLayer, governing);
+        ownerKey.clipOnlyChange
+            ? m_director.frames().previousFullKeyAt(m_director.currentLayer, owner.key)
+            : owner.key;
+    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, governing);
     const Segment* segment = key ? segmentIn(*key, figureId, segmentId) : nullptr;
     if (!segment)
         return;
@@ -430,63 +458,66 @@ void Director::stepClipFrame(int figureId, int segmentId, int direction) {
     const bool imageMode = !showsClip(*segment);
     if (imageMode) {
         const auto group = std::find_if(
-            imageGroups.begin(), imageGroups.end(),
+            m_director.imageGroups.begin(), m_director.imageGroups.end(),
             [&](const ImageGroup& each) { return each.groupId == segment->imageGroupId; });
-        if (segment->imageGroupId == -1 || group == imageGroups.end())
+        if (segment->imageGroupId == -1 || group == m_director.imageGroups.end())
             return;
         count = int(group->imageIds.size());
     } else {
-        const int clip = getGroupIndex(segment->segGroupId);
+        const int clip = m_director.clips().getGroupIndex(segment->segGroupId);
         if (clip < 0)
             return;
-        count = groups[std::size_t(clip)].frameCount();
+        count = m_director.groups[std::size_t(clip)].frameCount();
     }
     if (count < 2)
         return;
     // The values cycle through -1 (none), 0, ..., count - 1.
-    const int value = effectiveClipFrame(currentLayer, figureId, segmentId, imageMode);
+    const int value = effectiveClipFrame(m_director.currentLayer, figureId, segmentId, imageMode);
     int stepped = direction >= 0 ? value + 1 : value - 1;
     if (stepped >= count)
         stepped = -1;
     else if (stepped < -1)
         stepped = count - 1;
-    setSegmentClipFrame(currentLayer, figureId, segmentId, stepped, imageMode);
+    setSegmentClipFrame(m_director.currentLayer, figureId, segmentId, stepped, imageMode);
 }
 
 // ---- Previews of the morphs panel and the live drive -------------------------------------------
 
-void Director::previewMorphWeight(int layerIndex, int figureId, int segmentId,
-                                  const QString& name, double weight) {
+void ClipChangeService::previewMorphWeight(int layerIndex, int figureId, int segmentId,
+                                           const QString& name, double weight) {
     if (name.isEmpty())
         return;
     if (!morphPreview.targets(layerIndex, figureId, segmentId))
         morphPreview = {layerIndex, figureId, segmentId, {}};
     morphPreview.weights[name] = weight;
-    invalidateCaches();
-    updateViewer(false);
+    m_director.frames().invalidateCaches();
+    m_director.updateViewer(false);
 }
 
-Frame* Director::morphSessionFrame() {
-    if ((!editingClip && !characterWorkspaceActive) || layers.empty())
+Frame* ClipChangeService::morphSessionFrame() {
+    if ((!m_director.clips().editingClip && !m_director.clips().characterWorkspaceActive) ||
+        m_director.layers.empty())
         return nullptr;
-    const int layer = std::clamp(currentLayer, 0, int(layers.size()) - 1);
-    return keyAt(layers, layer, currentKey);
+    const int layer = std::clamp(m_director.currentLayer, 0, int(m_director.layers.size()) - 1);
+    return keyAt(m_director.layers, layer, m_director.playback().currentKey);
 }
 
-const QPointF* Director::liveLookOffset(int layerIndex, int frame, int figureId,
-                                        int segmentId) const {
-    if (!liveMotionDriveActive || layerIndex != currentLayer || frame != playhead ||
-        !isLiveDrivenFigure(figureId))
+const QPointF* ClipChangeService::liveLookOffset(int layerIndex, int frame, int figureId,
+                                                 int segmentId) const {
+    if (!m_director.motion().liveMotionDriveActive || layerIndex != m_director.currentLayer ||
+        frame != m_director.playback().playhead ||
+        !m_director.motion().isLiveDrivenFigure(figureId))
         return nullptr;
-    const auto look = liveDriveLooks.find({figureId, segmentId});
-    return look == liveDriveLooks.end() ? nullptr : &look->second;
+    const auto look = m_director.motion().liveDriveLooks.find({figureId, segmentId});
+    return look == m_director.motion().liveDriveLooks.end() ? nullptr : &look->second;
 }
 
-const QMap<QString, double>* Director::liveMorphWeights(int layerIndex, int frame, int figureId,
-                                                        int segmentId) const {
-    if (!liveMotionDriveActive || layerIndex != currentLayer || frame != playhead ||
-        !isLiveDrivenFigure(figureId))
+const QMap<QString, double>*
+ClipChangeService::liveMorphWeights(int layerIndex, int frame, int figureId, int segmentId) const {
+    if (!m_director.motion().liveMotionDriveActive || layerIndex != m_director.currentLayer ||
+        frame != m_director.playback().playhead ||
+        !m_director.motion().isLiveDrivenFigure(figureId))
         return nullptr;
-    const auto weights = liveDriveMorphs.find({figureId, segmentId});
-    return weights == liveDriveMorphs.end() ? nullptr : &weights->second;
+    const auto weights = m_director.motion().liveDriveMorphs.find({figureId, segmentId});
+    return weights == m_director.motion().liveDriveMorphs.end() ? nullptr : &weights->second;
 }

@@ -1,14 +1,19 @@
 #include "core/Director.h"
 
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
+#include "physics/PhysicsService.h"
 
-std::vector<Figure> Director::keyFiguresWithClips(int layerIndex, int key, int totalFrame) const {
-    const Frame* frame = keyAt(layers, layerIndex, key);
+std::vector<Figure> FrameService::keyFiguresWithClips(int layerIndex, int key,
+                                                      int totalFrame) const {
+    const Frame* frame = keyAt(m_director.layers, layerIndex, key);
     if (!frame)
         return {};
     std::vector<Figure> figures = frame->figures;
-    const auto& clips = layers[std::size_t(layerIndex)].fxClips;
+    const auto& clips = m_director.layers[std::size_t(layerIndex)].fxClips;
     if (!clips.empty()) {
         for (Figure& figure : figures)
             resolveFigureFxClips(figure.fxStack, clips, double(totalFrame), figure.id);
@@ -16,37 +21,39 @@ std::vector<Figure> Director::keyFiguresWithClips(int layerIndex, int key, int t
     return figures;
 }
 
-bool Director::isLiveDynamicsFrame(int totalFrame) const {
-    return liveDynamicsOn && !playing && !scrubbing && totalFrame == playhead;
+bool FrameService::isLiveDynamicsFrame(int totalFrame) const {
+    return m_director.physics().liveDynamicsOn && !m_director.playback().playing &&
+           !m_director.playback().scrubbing && totalFrame == m_director.playback().playhead;
 }
 
-void Director::refreshDynamicFigures(Frame& frame, int layerIndex) {
-    if (utilities)
-        utilities->updateAttachmentsInFrame(frame, layerIndex, true, true);
+void FrameService::refreshDynamicFigures(Frame& frame, int layerIndex) {
+    if (m_director.utilities)
+        m_director.utilities->updateAttachmentsInFrame(frame, layerIndex, true, true);
     for (const int id : frame.figureIds()) {
         const Figure* figure = frame.findFigure(id);
         if (figure && (!figure->polyfills.empty() || figure->filled))
-            buildFigureUnionPath(frame, layerIndex, id);
+            m_director.buildFigureUnionPath(frame, layerIndex, id);
     }
 }
 
-std::vector<Figure> Director::getFiguresAt(int totalFrame, int layerIndex) {
-    if (!isValidLayer(layerIndex) || layers[std::size_t(layerIndex)].frames.empty())
+std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
+    if (!m_director.isValidLayer(layerIndex) ||
+        m_director.layers[std::size_t(layerIndex)].frames.empty())
         return {};
-    const Layer& layer = layers[std::size_t(layerIndex)];
+    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
 
-    if (isRecordingPastLayerEnd(layerIndex, totalFrame)) {
+    if (m_director.motion().isRecordingPastLayerEnd(layerIndex, totalFrame)) {
         // The last key stands in for the frames the recording adds.
         const int last = layer.length() - 1;
         const KeyPosition position = findKeyInLayer(layer, last, true);
         if (position.key < 0)
             return {};
         Frame shown;
-        if (position.offset != 0 || isInLivePhysicsWindow(last))
+        if (position.offset != 0 || m_director.physics().isInLivePhysicsWindow(last))
             shown.figures = getFrameAt(last, layerIndex, false).figures;
         else
             shown.figures = keyFiguresWithClips(layerIndex, position.key, last);
-        applyLivePerformance(shown, totalFrame, layerIndex);
+        m_director.motion().applyLivePerformance(shown, totalFrame, layerIndex);
         return shown.figures;
     }
 
@@ -59,37 +66,38 @@ std::vector<Figure> Director::getFiguresAt(int totalFrame, int layerIndex) {
         Frame shown = getFrameAt(totalFrame, layerIndex, true);
         if (isLiveDynamicsFrame(totalFrame) && !liveDynamicsStepRunning) {
             liveDynamicsStepRunning = true;
-            const bool changed = segmentDynamics.applyLiveDynamicsState(layerIndex, shown);
+            const bool changed =
+                m_director.physics().segmentDynamics.applyLiveDynamicsState(layerIndex, shown);
             liveDynamicsStepRunning = false;
             if (changed)
                 refreshDynamicFigures(shown, layerIndex);
         }
-        applyLivePerformance(shown, totalFrame, layerIndex);
+        m_director.motion().applyLivePerformance(shown, totalFrame, layerIndex);
         return shown.figures;
     }
-    if (position.offset != 0 || isInLivePhysicsWindow(totalFrame))
+    if (position.offset != 0 || m_director.physics().isInLivePhysicsWindow(totalFrame))
         return getFrameAt(totalFrame, layerIndex, false).figures;
     std::vector<Figure> figures = keyFiguresWithClips(layerIndex, position.key, totalFrame);
-    if (!isLivePerformanceActive())
+    if (!m_director.motion().isLivePerformanceActive())
         return figures;
     Frame shown;
     shown.figures = std::move(figures);
-    applyLivePerformance(shown, totalFrame, layerIndex);
+    m_director.motion().applyLivePerformance(shown, totalFrame, layerIndex);
     return shown.figures;
 }
 
-int Director::getFigureCountAt(int totalFrame, int layerIndex) const {
-    if (!isValidLayer(layerIndex))
+int FrameService::getFigureCountAt(int totalFrame, int layerIndex) const {
+    if (!m_director.isValidLayer(layerIndex))
         return 0;
-    const Layer& layer = layers[std::size_t(layerIndex)];
+    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
     int key = 0;
-    if (isRecordingPastLayerEnd(layerIndex, totalFrame)) {
+    if (m_director.motion().isRecordingPastLayerEnd(layerIndex, totalFrame)) {
         if (layer.frames.empty())
             return 0;
         key = findKeyInLayer(layer, layer.frames.rbegin()->first, true).key;
     } else {
         key = resolveKeyForFrame(totalFrame, layerIndex).key;
     }
-    const Frame* frame = keyAt(layers, layerIndex, key);
+    const Frame* frame = keyAt(m_director.layers, layerIndex, key);
     return frame ? int(frame->figures.size()) : 0;
 }

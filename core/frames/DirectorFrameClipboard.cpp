@@ -4,9 +4,15 @@
 #include "core/Clipboard.h"
 #include "core/ImageIds.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "fx/FxClipResolve.h"
-#include "timeline/AdvancedTimeline.h"
 #include "geometry/Utilities.h"
+#include "timeline/AdvancedTimeline.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,31 +30,32 @@ void clearSystemClipboard() {
 }
 
 bool figureMode(const Director& director) {
-    return (director.selectionFocus == 2 || director.selectionFocus == 3) &&
-           !director.selectedFigureIds.empty();
+    return (director.selection().selectionFocus == 2 || director.selection().selectionFocus == 3) &&
+           !director.selection().selectedFigureIds.empty();
 }
 
 } // namespace
 
-void Director::copy(bool) {
+void KeyEditService::copy(bool) {
     Clipboard* clipboard = Clipboard::instance();
     bool copied = false;
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
-    if (figureMode(*this)) {
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (figureMode(m_director)) {
         clipboard->clear();
-        for (const int id : selectedFigureIds) {
+        for (const int id : m_director.selection().selectedFigureIds) {
             if (const Figure* figure = key ? key->findFigure(id) : nullptr) {
                 clipboard->addFigure(*figure);
                 clipboard->contentKind = Clipboard::Figures;
                 copied = true;
             }
         }
-    } else if (selectionFocus == 1) {
+    } else if (m_director.selection().selectionFocus == 1) {
         clipboard->clear();
-        std::vector<int> keys = selectedFrames;
+        std::vector<int> keys = m_director.selection().selectedFrames;
         std::sort(keys.begin(), keys.end());
         for (const int k : keys) {
-            if (const Frame* frame = keyAt(layers, currentLayer, k)) {
+            if (const Frame* frame = keyAt(m_director.layers, m_director.currentLayer, k)) {
                 clipboard->addFrame(*frame);
                 clipboard->addFrameKey(k);
                 clipboard->contentKind = Clipboard::Frames;
@@ -60,10 +67,11 @@ void Director::copy(bool) {
         clearSystemClipboard();
 }
 
-void Director::copyLayer(bool) {
+void KeyEditService::copyLayer(bool) {
     Clipboard* clipboard = Clipboard::instance();
     clipboard->clear();
-    const Frame* key = keyAt(layers, currentLayer, currentKey);
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || key->figures.empty())
         return;
     for (const Figure& figure : key->figures) {
@@ -73,25 +81,27 @@ void Director::copyLayer(bool) {
     clearSystemClipboard();
 }
 
-void Director::cut(bool) {
-    if (activeCharacterPartLocked())
+void KeyEditService::cut(bool) {
+    if (m_director.clips().activeCharacterPartLocked())
         return;
     copy(false);
-    if (onTweenFrame) {
-        warnTweenActionBlocked();
+    if (m_director.playback().onTweenFrame) {
+        m_director.warnTweenActionBlocked();
         return;
     }
-    Frame* key = keyAt(layers, currentLayer, currentKey);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
         return;
-    if (figureMode(*this)) {
+    if (figureMode(m_director)) {
         if (Clipboard::instance()->figures.empty())
             return;
-        Undo::instance()->beginFrameEdit(*key, currentKey, currentLayer);
-        Utilities::removeFigures(*key, selectedFigureIds);
+        Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                         m_director.currentLayer);
+        Utilities::removeFigures(*key, m_director.selection().selectedFigureIds);
         // Effect clips of figures gone from every key of the layer go too,
         // undone with the figures in one step.
-        Layer& layer = layers[std::size_t(currentLayer)];
+        Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
         std::set<int> remaining;
         for (const auto& [k, frame] : layer.frames) {
             for (const Figure& figure : frame.figures)
@@ -105,33 +115,34 @@ void Director::cut(bool) {
         if (clipsPruned) {
             Undo::instance()->setTopEntryMode(LinkFirst);
             layer.fxClips = clipsAfter;
-            Undo::instance()->addLayerFxKeysWithClips(currentLayer, layer.fxKeys, layer.fxKeys,
-                                                      clipsBefore, layer.nextFxClipId,
+            Undo::instance()->addLayerFxKeysWithClips(m_director.currentLayer, layer.fxKeys,
+                                                      layer.fxKeys, clipsBefore, layer.nextFxClipId,
                                                       layer.fxClips, layer.nextFxClipId);
             Undo::instance()->setTopEntryMode(LinkLast);
         }
-        updateThumbnail(currentKey);
-        selectedFigureIds.clear();
-        selectedSegmentPairs.clear();
-        primaryFigureId = -1;
-        selectedSegment = -1;
-        selectedPolyfill = -1;
-        setSelectionMode(1);
-        updateProperties();
-        updateViewer(false);
-        markModified();
+        m_director.updateThumbnail(m_director.playback().currentKey);
+        m_director.selection().selectedFigureIds.clear();
+        m_director.selection().selectedSegmentPairs.clear();
+        m_director.selection().primaryFigureId = -1;
+        m_director.selection().selectedSegment = -1;
+        m_director.selection().selectedPolyfill = -1;
+        m_director.playback().setSelectionMode(1);
+        m_director.updateProperties();
+        m_director.updateViewer(false);
+        m_director.markModified();
         return;
     }
-    if (selectionFocus == 1 && !selectedFrames.empty()) {
-        if (advancedTimeline)
+    if (m_director.selection().selectionFocus == 1 &&
+        !m_director.selection().selectedFrames.empty()) {
+        if (m_director.advancedTimeline)
             deleteSelectedFrames(false);
         else
-            deleteSelection(false);
+            m_director.figures().deleteSelection(false);
     }
 }
 
-void Director::paste(bool) {
-    if (activeCharacterPartLocked())
+void KeyEditService::paste(bool) {
+    if (m_director.clips().activeCharacterPartLocked())
         return;
     const QClipboard* system = QGuiApplication::clipboard();
     const QMimeData* data = system ? system->mimeData(QClipboard::Clipboard) : nullptr;
@@ -146,29 +157,29 @@ void Director::paste(bool) {
         pasteFigures();
 }
 
-void Director::pasteAfter(bool) {
+void KeyEditService::pasteAfter(bool) {
     const Clipboard* clipboard = Clipboard::instance();
-    if (activeCharacterPartLocked() || clipboard->contentKind != Clipboard::Frames ||
-        clipboard->frames.empty())
+    if (m_director.clips().activeCharacterPartLocked() ||
+        clipboard->contentKind != Clipboard::Frames || clipboard->frames.empty())
         return;
     pasteFramesAtTotalFrame(clipboard->frames, clipboard->frameKeys, pasteTargetFrame(true));
 }
 
-void Director::pasteInsert(bool) {
+void KeyEditService::pasteInsert(bool) {
     const Clipboard* clipboard = Clipboard::instance();
-    if (activeCharacterPartLocked() || clipboard->contentKind != Clipboard::Frames ||
-        clipboard->frames.empty())
+    if (m_director.clips().activeCharacterPartLocked() ||
+        clipboard->contentKind != Clipboard::Frames || clipboard->frames.empty())
         return;
     const int t = pasteTargetFrame(false);
-    const int length = getTotalFramesInLayer(currentLayer);
+    const int length = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
     if (length <= 0 || t < length)
         pasteInsertFramesAtTotalFrame(clipboard->frames, clipboard->frameKeys, t);
     else
         pasteFramesAtTotalFrame(clipboard->frames, clipboard->frameKeys, t);
 }
 
-std::vector<std::pair<int, int>> Director::addFiguresToKey(const std::vector<Figure>& figures,
-                                                           int key) {
+std::vector<std::pair<int, int>> KeyEditService::addFiguresToKey(const std::vector<Figure>& figures,
+                                                                 int key) {
     std::vector<std::pair<int, int>> ids;
     std::vector<int> targets;
     const auto inSet = [&figures](int id) {
@@ -185,11 +196,11 @@ std::vector<std::pair<int, int>> Director::addFiguresToKey(const std::vector<Fig
                 Utilities::detachFigure(copy);
             }
         }
-        ids.emplace_back(figure.id, addFigure(std::move(copy), true, key, false, false, false,
-                                              false, -1));
+        ids.emplace_back(figure.id, m_director.clips().addFigure(std::move(copy), true, key, false,
+                                                                 false, false, false, -1));
     }
     // The copies hang from the copies of their parents, whatever ids those got.
-    Frame* frame = keyAt(layers, currentLayer, key);
+    Frame* frame = keyAt(m_director.layers, m_director.currentLayer, key);
     if (!frame)
         return ids;
     for (const int w : targets) {
@@ -197,8 +208,8 @@ std::vector<std::pair<int, int>> Director::addFiguresToKey(const std::vector<Fig
             if (from != w || to == w || to < 0)
                 continue;
             for (Figure& figure : frame->figures) {
-                const bool pasted = std::any_of(ids.begin(), ids.end(),
-                                                [&](const auto& e) { return e.second == figure.id; });
+                const bool pasted = std::any_of(
+                    ids.begin(), ids.end(), [&](const auto& e) { return e.second == figure.id; });
                 if (pasted && figure.attachedFigure == w)
                     figure.attachedFigure = to;
             }
@@ -207,56 +218,57 @@ std::vector<std::pair<int, int>> Director::addFiguresToKey(const std::vector<Fig
     return ids;
 }
 
-void Director::pasteFigures() {
-    if (!isValidLayer(currentLayer))
+void KeyEditService::pasteFigures() {
+    if (!m_director.isValidLayer(m_director.currentLayer))
         return;
-    if (selectedFrames.empty())
-        selectedFrames.push_back(currentKey);
+    if (m_director.selection().selectedFrames.empty())
+        m_director.selection().selectedFrames.push_back(m_director.playback().currentKey);
     const std::vector<Figure> figures = Clipboard::instance()->figures;
-    const std::vector<int> targets = selectedFrames;
-    Layer& layer = layers[std::size_t(currentLayer)];
+    const std::vector<int> targets = m_director.selection().selectedFrames;
+    Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
     const std::vector<FxClip> clipsBefore = layer.fxClips;
     const int nextClipBefore = layer.nextFxClipId;
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
     for (const int key : targets) {
-        const Frame* frame = keyAt(layers, currentLayer, key);
+        const Frame* frame = keyAt(m_director.layers, m_director.currentLayer, key);
         if (!frame)
             continue;
         before.push_back(*frame);
         for (const auto& [from, to] : addFiguresToKey(figures, key)) {
             if (to >= 0 && to != from) {
-                Layer& owner = layers[std::size_t(currentLayer)];
+                Layer& owner = m_director.layers[std::size_t(m_director.currentLayer)];
                 duplicateFxClipsForFigure(owner.fxClips, owner.nextFxClipId, from, to);
             }
         }
-        updateThumbnail(key);
-        after.push_back(*keyAt(layers, currentLayer, key));
+        m_director.updateThumbnail(key);
+        after.push_back(*keyAt(m_director.layers, m_director.currentLayer, key));
         keys.push_back(key);
     }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
     if (keys.empty())
         return;
     // The duplicated effect clips undo with the figures, as one step.
-    const Layer& changed = layers[std::size_t(currentLayer)];
+    const Layer& changed = m_director.layers[std::size_t(m_director.currentLayer)];
     const bool clipsAdded =
         changed.fxClips != clipsBefore || changed.nextFxClipId != nextClipBefore;
     Undo::instance()->addFrames(keys, before, after);
     if (clipsAdded) {
         Undo::instance()->setTopEntryMode(LinkFirst);
-        Undo::instance()->addLayerFxKeysWithClips(currentLayer, changed.fxKeys, changed.fxKeys,
-                                                  clipsBefore, nextClipBefore, changed.fxClips,
-                                                  changed.nextFxClipId);
+        Undo::instance()->addLayerFxKeysWithClips(m_director.currentLayer, changed.fxKeys,
+                                                  changed.fxKeys, clipsBefore, nextClipBefore,
+                                                  changed.fxClips, changed.nextFxClipId);
         Undo::instance()->setTopEntryMode(LinkLast);
     }
 }
 
-void Director::pasteImage(const QImage& image, QPointF position) {
-    if (image.isNull() || !keyAt(layers, currentLayer, currentKey))
+void KeyEditService::pasteImage(const QImage& image, QPointF position) {
+    if (image.isNull() ||
+        !keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey))
         return;
     if (image.width() > maxPastedImageSide || image.height() > maxPastedImageSide) {
         showFrameMessage(tr("The image on the clipboard is too large to paste.\nImages can be "
@@ -269,16 +281,16 @@ void Director::pasteImage(const QImage& image, QPointF position) {
         showFrameMessage(tr("An error occurred importing the image"));
         return;
     }
-    const std::vector<Image> imagesBefore = images;
-    const std::vector<ImageGroup> groupsBefore = imageGroups;
-    const int imageId = nextImageId(images);
+    const std::vector<Image> imagesBefore = m_director.images;
+    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
+    const int imageId = nextImageId(m_director.images);
     picture.id = imageId;
-    images.push_back(picture);
-    const int groupId = nextImageGroupId(imageGroups);
+    m_director.images.push_back(picture);
+    const int groupId = nextImageGroupId(m_director.imageGroups);
     ImageGroup group;
     group.groupId = groupId;
     group.addImageId(imageId, false);
-    imageGroups.push_back(group);
+    m_director.imageGroups.push_back(group);
 
     Segment segment;
     segment.id = 1;
@@ -290,6 +302,7 @@ void Director::pasteImage(const QImage& image, QPointF position) {
     Figure figure;
     figure.location = position;
     figure.segments.push_back(segment);
-    addFigure(std::move(figure), false, -1, true, false, false, false, -1);
-    Undo::instance()->attachImages(imagesBefore, images, groupsBefore, imageGroups);
+    m_director.clips().addFigure(std::move(figure), false, -1, true, false, false, false, -1);
+    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
+                                   m_director.imageGroups);
 }

@@ -1,19 +1,24 @@
 #include "core/Director.h"
 
-#include "core/DirectorWindow.h"
 #include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
 #include "core/Undo.h"
-#include "panels/FrameDialogRunners.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "panels/FrameDialogRunners.h"
 
 #include <algorithm>
 
-void Director::setFrameDialogRunners(FrameDialogRunners runners) {
+void KeyEditService::setFrameDialogRunners(FrameDialogRunners runners) {
     m_frameDialogs = std::move(runners);
 }
 
-FrameDialogRunners Director::frameDialogs() {
-    FrameDialogRunners runners = modalFrameDialogs(this, mainWindow);
+FrameDialogRunners KeyEditService::frameDialogs() {
+    FrameDialogRunners runners = modalFrameDialogs(&m_director, m_director.mainWindow);
     if (m_frameDialogs.insertTweenedFrames)
         runners.insertTweenedFrames = m_frameDialogs.insertTweenedFrames;
     if (m_frameDialogs.customTween)
@@ -27,16 +32,17 @@ FrameDialogRunners Director::frameDialogs() {
     return runners;
 }
 
-void Director::showFrameMessage(const QString& text) {
+void KeyEditService::showFrameMessage(const QString& text) {
     frameDialogs().message(text);
 }
 
-std::optional<std::pair<int, int>> Director::askFrameRange(const QString& title,
-                                                           const QString& note) {
-    if (selectedFigureIds.empty() || !isValidLayer(currentLayer) ||
-        layers[std::size_t(currentLayer)].frames.empty())
+std::optional<std::pair<int, int>> KeyEditService::askFrameRange(const QString& title,
+                                                                 const QString& note) {
+    if (m_director.selection().selectedFigureIds.empty() ||
+        !m_director.isValidLayer(m_director.currentLayer) ||
+        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
         return std::nullopt;
-    const auto& frames = layers[std::size_t(currentLayer)].frames;
+    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
     FrameRangeRequest request;
     request.title = title;
     request.note = note;
@@ -49,39 +55,42 @@ std::optional<std::pair<int, int>> Director::askFrameRange(const QString& title,
     if (!choice)
         return std::nullopt;
     if (choice->from > choice->to) {
-        showFrameMessage(tr("The from frame can't be higher than the to frame.\nPlease try again."));
+        showFrameMessage(
+            tr("The from frame can't be higher than the to frame.\nPlease try again."));
         return std::nullopt;
     }
     return std::make_pair(choice->from, choice->to);
 }
 
-std::vector<int> Director::keysInRange(int from, int to, bool skipCurrent) const {
+std::vector<int> KeyEditService::keysInRange(int from, int to, bool skipCurrent) const {
     std::vector<int> keys;
-    for (const auto& [key, frame] : layers[std::size_t(currentLayer)].frames) {
-        if (key >= from - 1 && key <= to - 1 && !(skipCurrent && key == currentKey))
+    for (const auto& [key, frame] :
+         m_director.layers[std::size_t(m_director.currentLayer)].frames) {
+        if (key >= from - 1 && key <= to - 1 &&
+            !(skipCurrent && key == m_director.playback().currentKey))
             keys.push_back(key);
     }
     return keys;
 }
 
-void Director::editRangeKeys(const std::vector<int>& keys,
-                             const std::function<void(int key, Frame& frame)>& edit) {
+void KeyEditService::editRangeKeys(const std::vector<int>& keys,
+                                   const std::function<void(int key, Frame& frame)>& edit) {
     std::vector<Frame> before;
     std::vector<Frame> after;
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
-    auto& frames = layers[std::size_t(currentLayer)].frames;
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
     for (const int key : keys) {
         before.push_back(frames.at(key));
         edit(key, frames.at(key));
         Frame& frame = frames.at(key);
-        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
-        updateThumbnail(key);
+        shapes.updateAttachmentsInFrame(frame, m_director.currentLayer, true, false);
+        m_director.updateThumbnail(key);
         after.push_back(frame);
     }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
     if (!keys.empty())
         Undo::instance()->addFrames(keys, std::move(before), std::move(after));
 }
@@ -92,7 +101,8 @@ namespace {
 // it lacks, which adding skips.
 std::vector<Figure> sourceFigures(const Director& director, const std::vector<int>& ids) {
     std::vector<Figure> figures;
-    const Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     for (const int id : ids)
         figures.push_back(key ? key->figureById(id) : Figure());
     return figures;
@@ -100,38 +110,43 @@ std::vector<Figure> sourceFigures(const Director& director, const std::vector<in
 
 } // namespace
 
-void Director::copyToFrames(bool) {
+void KeyEditService::copyToFrames(bool) {
     const auto range = askFrameRange(
         tr("Copy To Frames"),
         tr("Copies the selected figures from the current keyframe into every keyframe within "
            "the range."));
     if (!range)
         return;
-    const std::vector<Figure> sources = sourceFigures(*this, selectedFigureIds);
+    const std::vector<Figure> sources =
+        sourceFigures(m_director, m_director.selection().selectedFigureIds);
     editRangeKeys(keysInRange(range->first, range->second, true),
                   [&](int key, Frame&) { addFiguresToKey(sources, key); });
 }
 
-void Director::copyToAllFrames(bool) {
-    if (selectedFigureIds.empty() || !isValidLayer(currentLayer))
+void KeyEditService::copyToAllFrames(bool) {
+    if (m_director.selection().selectedFigureIds.empty() ||
+        !m_director.isValidLayer(m_director.currentLayer))
         return;
-    const std::vector<Figure> sources = sourceFigures(*this, selectedFigureIds);
+    const std::vector<Figure> sources =
+        sourceFigures(m_director, m_director.selection().selectedFigureIds);
     std::vector<int> keys;
-    for (const auto& [key, frame] : layers[std::size_t(currentLayer)].frames) {
-        if (key != currentKey)
+    for (const auto& [key, frame] :
+         m_director.layers[std::size_t(m_director.currentLayer)].frames) {
+        if (key != m_director.playback().currentKey)
             keys.push_back(key);
     }
     editRangeKeys(keys, [&](int key, Frame&) { addFiguresToKey(sources, key); });
 }
 
-void Director::copyPositionToFrames(bool) {
+void KeyEditService::copyPositionToFrames(bool) {
     const auto range = askFrameRange(
         tr("Copy Position To Frame Range"),
         tr("Moves the selected figures to this position in every keyframe within the range."));
     if (!range)
         return;
-    const std::vector<Figure> sources = sourceFigures(*this, selectedFigureIds);
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    const std::vector<Figure> sources =
+        sourceFigures(m_director, m_director.selection().selectedFigureIds);
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     editRangeKeys(keysInRange(range->first, range->second, true), [&](int, Frame& frame) {
         for (const Figure& source : sources) {
             Figure* target = frame.findFigure(source.id);
@@ -141,27 +156,27 @@ void Director::copyPositionToFrames(bool) {
             if (source.attachedFigure == -1 || root == source.id) {
                 target->setLocation(source.location);
                 shapes.moveAttachedFigures(frame, source.id);
-                buildFigure(frame, currentLayer, source.id);
+                m_director.buildFigure(frame, m_director.currentLayer, source.id);
             } else {
                 // A child moves through its root, so the rig stays whole.
                 Figure* parent = frame.findFigure(root);
                 parent->setLocation(parent->location + source.location -
                                     frame.findFigure(source.id)->location);
                 shapes.moveAttachedFigures(frame, root);
-                buildFigure(frame, currentLayer, root);
+                m_director.buildFigure(frame, m_director.currentLayer, root);
             }
         }
     });
 }
 
-void Director::deleteFromFrames(bool) {
-    const auto range = askFrameRange(
-        tr("Delete From Frames"),
-        tr("Deletes the selected figures from every keyframe within the range."));
+void KeyEditService::deleteFromFrames(bool) {
+    const auto range =
+        askFrameRange(tr("Delete From Frames"),
+                      tr("Deletes the selected figures from every keyframe within the range."));
     if (!range)
         return;
     editRangeKeys(keysInRange(range->first, range->second, false), [&](int, Frame& frame) {
-        for (const int id : selectedFigureIds) {
+        for (const int id : m_director.selection().selectedFigureIds) {
             const int index = frame.figureIndex(id);
             if (index >= 0)
                 frame.figures.erase(frame.figures.begin() + index);
@@ -173,23 +188,24 @@ void Director::deleteFromFrames(bool) {
     });
 }
 
-void Director::replaceInFrames(bool) {
+void KeyEditService::replaceInFrames(bool) {
     const auto range = askFrameRange(
         tr("Replace Figure"),
         tr("Replaces the selected figures in every keyframe within the range with the ones from "
            "the current keyframe."));
     if (!range)
         return;
-    const Frame current = layers[std::size_t(currentLayer)].frames.at(currentKey);
+    const Frame current = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(
+        m_director.playback().currentKey);
     std::vector<int> ids;
-    for (const int selected : selectedFigureIds) {
+    for (const int selected : m_director.selection().selectedFigureIds) {
         for (const int id : Utilities::attachmentGroupIds(current, selected)) {
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
         }
     }
-    const std::vector<Figure> sources = sourceFigures(*this, ids);
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    const std::vector<Figure> sources = sourceFigures(m_director, ids);
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     editRangeKeys(keysInRange(range->first, range->second, true), [&](int key, Frame& frame) {
         for (const Figure& source : sources) {
             if (Figure* target = frame.findFigure(source.id)) {
@@ -197,19 +213,20 @@ void Director::replaceInFrames(bool) {
                 copy.setLocation(target->location);
                 *target = copy;
                 shapes.moveAttachedFigures(frame, source.id);
-                buildFigure(frame, currentLayer, source.id);
+                m_director.buildFigure(frame, m_director.currentLayer, source.id);
             } else {
-                addFigure(source, true, key, false, false, false, false, -1);
+                m_director.clips().addFigure(source, true, key, false, false, false, false, -1);
             }
         }
     });
 }
 
-void Director::createCycle(bool) {
-    if (selectedFigureIds.empty() || !isValidLayer(currentLayer) ||
-        layers[std::size_t(currentLayer)].frames.empty())
+void KeyEditService::createCycle(bool) {
+    if (m_director.selection().selectedFigureIds.empty() ||
+        !m_director.isValidLayer(m_director.currentLayer) ||
+        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
         return;
-    const int maxKeys = getMaxKeyCount();
+    const int maxKeys = m_director.frames().getMaxKeyCount();
     FrameRangeRequest request;
     request.title = tr("Create Cycle");
     request.firstLabel = tr("Cycle Start:");
@@ -217,7 +234,9 @@ void Director::createCycle(bool) {
     request.firstValue = 1;
     request.secondLabel = tr("Cycle End:");
     request.secondHigh = maxKeys;
-    request.secondValue = keyIndexOf(currentLayer, currentKey) + 1;
+    request.secondValue =
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey) +
+        1;
     request.extraShown = true;
     request.extraLabel = tr("Repeat:");
     request.extraHigh = 500;
@@ -236,20 +255,23 @@ void Director::createCycle(bool) {
     const int n = e - s + 1;
     // Targets stop at the current layer's last key: past it every index
     // would address that one key again.
-    const int layerKeys = int(layers[std::size_t(currentLayer)].frames.size());
+    const int layerKeys =
+        int(m_director.layers[std::size_t(m_director.currentLayer)].frames.size());
     const int last = std::min({e + n * std::max(choice->extra, 0), maxKeys - 1, layerKeys - 1});
     std::vector<int> keys;
     std::vector<Frame> before;
     for (int k = e + 1; k <= last; ++k) {
-        keys.push_back(keyAtIndex(currentLayer, k));
-        before.push_back(layers[std::size_t(currentLayer)].frames.at(keys.back()));
+        keys.push_back(m_director.frames().keyAtIndex(m_director.currentLayer, k));
+        before.push_back(
+            m_director.layers[std::size_t(m_director.currentLayer)].frames.at(keys.back()));
     }
     bool changed = false;
     bool skippedFigure = false;
-    for (const int id : selectedFigureIds) {
+    for (const int id : m_director.selection().selectedFigureIds) {
         std::vector<Figure> states;
         for (int k = s; k <= e; ++k) {
-            const Frame& frame = layers[std::size_t(currentLayer)].frames.at(keyAtIndex(currentLayer, k));
+            const Frame& frame = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(
+                m_director.frames().keyAtIndex(m_director.currentLayer, k));
             if (const Figure* figure = frame.findFigure(id))
                 states.push_back(*figure);
         }
@@ -270,11 +292,12 @@ void Director::createCycle(bool) {
             if (state.text != QStringLiteral("_SKIP_")) {
                 Figure copy = state;
                 copy.setLocation(state.location + drift * repetition);
-                Frame& frame = layers[std::size_t(currentLayer)].frames.at(key);
+                Frame& frame =
+                    m_director.layers[std::size_t(m_director.currentLayer)].frames.at(key);
                 if (Figure* target = frame.findFigure(id))
                     *target = copy;
                 else
-                    addFigure(copy, true, key, false, false, false, false, -1);
+                    m_director.clips().addFigure(copy, true, key, false, false, false, false, -1);
                 changed = true;
             }
             if (++h == states.size()) {
@@ -284,20 +307,20 @@ void Director::createCycle(bool) {
         }
     }
     std::vector<Frame> after;
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     for (const int key : keys) {
-        Frame& frame = layers[std::size_t(currentLayer)].frames.at(key);
-        shapes.updateAttachmentsInFrame(frame, currentLayer, true, false);
-        updateThumbnail(key);
+        Frame& frame = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(key);
+        shapes.updateAttachmentsInFrame(frame, m_director.currentLayer, true, false);
+        m_director.updateThumbnail(key);
         after.push_back(frame);
     }
     if (skippedFigure)
         showFrameMessage(tr("One or more figures could not be cycled.\nFigures should appear on "
                             "every frame of the cycle range."));
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
     if (changed && !keys.empty())
         Undo::instance()->addFrames(keys, before, after);
 }

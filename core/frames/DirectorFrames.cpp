@@ -4,16 +4,22 @@
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TrackKeys.h"
+#include "core/frames/Wiggle.h"
+#include "core/motion/MotionService.h"
+#include "fx/FxClipResolve.h"
+#include "geometry/Utilities.h"
+#include "model/GlobalConstants.h"
+#include "physics/PhysicsService.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
-#include "core/frames/TrackKeys.h"
-#include "core/frames/Interpolation.h"
-#include "core/frames/Wiggle.h"
-#include "fx/FxClipResolve.h"
-#include "model/GlobalConstants.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
-#include "geometry/Utilities.h"
 
 #include <QAction>
 
@@ -48,52 +54,55 @@ std::int64_t frameCacheCost(const Frame& frame) {
 
 } // namespace
 
-void Director::setMainWindow(DirectorWindow* window) {
-    mainWindow = window;
-    if (!propKeyframes.backgroundKeys.empty())
+void FrameService::setMainWindow(DirectorWindow* window) {
+    m_director.mainWindow = window;
+    if (!m_director.propKeyframes.backgroundKeys.empty())
         return;
     // The first scene was built before the settings could be read.
     ensureInitialBackgroundKey();
-    const int preset = defaultInterpolation();
-    for (Layer& layer : layers) {
+    const int preset = m_director.defaultInterpolation();
+    for (Layer& layer : m_director.layers) {
         if (const auto key = layer.frames.find(0); key != layer.frames.end())
             key->second.tweenType = preset;
     }
 }
 
-SettingsStore* Director::settingsStore() const {
-    return mainWindow ? &mainWindow->settings() : nullptr;
+SettingsStore* FrameService::settingsStore() const {
+    return m_director.mainWindow ? &m_director.mainWindow->settings() : nullptr;
 }
 
-void Director::ensureInitialBackgroundKey() {
-    const std::set<int> keyed = propKeyframes.keyedFrames();
+void FrameService::ensureInitialBackgroundKey() {
+    const std::set<int> keyed = m_director.propKeyframes.keyedFrames();
     if (!keyed.empty()) {
         // Only what the earliest scene-level key leaves out is written.
         const int first = *keyed.begin();
-        if (!propKeyframes.hasBackgroundKey(first))
-            propKeyframes.backgroundKeyAt(0).paint = defaultCanvasBackground();
-        if (propKeyframes.hasCameraKey(first))
+        if (!m_director.propKeyframes.hasBackgroundKey(first))
+            m_director.propKeyframes.backgroundKeyAt(0).paint =
+                m_director.defaultCanvasBackground();
+        if (m_director.propKeyframes.hasCameraKey(first))
             return;
     } else {
-        propKeyframes.backgroundKeyAt(0).paint = defaultCanvasBackground();
+        m_director.propKeyframes.backgroundKeyAt(0).paint = m_director.defaultCanvasBackground();
     }
-    CameraKey& camera = propKeyframes.cameraKeyAt(0);
+    CameraKey& camera = m_director.propKeyframes.cameraKeyAt(0);
     camera.offsetX = 0.0;
     camera.offsetY = 0.0;
     camera.scale = 1.0;
     camera.rotation = 0.0;
 }
 
-KeyPosition Director::findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+KeyPosition FrameService::findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return {};
-    return findKeyInLayer(layers[std::size_t(layerIndex)], totalFrame, skipClipOnly);
+    return findKeyInLayer(m_director.layers[std::size_t(layerIndex)], totalFrame, skipClipOnly);
 }
 
-KeyPosition Director::resolveKeyForFrame(int totalFrame, int layerIndex) const {
-    if (layers.empty())
+KeyPosition FrameService::resolveKeyForFrame(int totalFrame, int layerIndex) const {
+    if (m_director.layers.empty())
         return {0, 0};
-    const Layer& layer = layers[std::size_t(std::clamp(layerIndex, 0, int(layers.size()) - 1))];
+    const Layer& layer =
+        m_director
+            .layers[std::size_t(std::clamp(layerIndex, 0, int(m_director.layers.size()) - 1))];
     if (layer.frames.empty())
         return {0, 0};
     if (totalFrame == 0)
@@ -102,45 +111,47 @@ KeyPosition Director::resolveKeyForFrame(int totalFrame, int layerIndex) const {
     return found.key == -1 ? KeyPosition{0, 0} : found;
 }
 
-KeyPosition Director::resolveKeyOnCurrentLayer(int totalFrame) const {
-    return resolveKeyForFrame(totalFrame, currentLayer);
+KeyPosition FrameService::resolveKeyOnCurrentLayer(int totalFrame) const {
+    return resolveKeyForFrame(totalFrame, m_director.currentLayer);
 }
 
-bool Director::isTweenFrame(int totalFrame, int layerIndex) const {
-    if (!isValidLayer(layerIndex) || layers[std::size_t(layerIndex)].frames.empty())
+bool FrameService::isTweenFrame(int totalFrame, int layerIndex) const {
+    if (!m_director.isValidLayer(layerIndex) ||
+        m_director.layers[std::size_t(layerIndex)].frames.empty())
         return false;
-    const KeyPosition found = findKeyInLayer(layers[std::size_t(layerIndex)], totalFrame, true);
+    const KeyPosition found =
+        findKeyInLayer(m_director.layers[std::size_t(layerIndex)], totalFrame, true);
     return found.key >= 0 && found.offset > 0;
 }
 
-bool Director::isClipOnlyChangeKey(int layerIndex, int frame) const {
-    const Frame* key = keyAt(layers, layerIndex, frame);
+bool FrameService::isClipOnlyChangeKey(int layerIndex, int frame) const {
+    const Frame* key = keyAt(m_director.layers, layerIndex, frame);
     return key && key->clipOnlyChange;
 }
 
-bool Director::hasClipOnlyChangeKeys() const {
-    return std::any_of(layers.begin(), layers.end(), [](const Layer& layer) {
+bool FrameService::hasClipOnlyChangeKeys() const {
+    return std::any_of(m_director.layers.begin(), m_director.layers.end(), [](const Layer& layer) {
         return std::any_of(layer.frames.begin(), layer.frames.end(),
                            [](const auto& key) { return key.second.clipOnlyChange; });
     });
 }
 
-int Director::cameraKeyAtOrBefore(int totalFrame) const {
-    return keyAtOrBefore(propKeyframes.cameraKeys, totalFrame);
+int FrameService::cameraKeyAtOrBefore(int totalFrame) const {
+    return keyAtOrBefore(m_director.propKeyframes.cameraKeys, totalFrame);
 }
 
-int Director::nextCameraKeyAfter(int totalFrame) const {
-    return keyAfter(propKeyframes.cameraKeys, totalFrame);
+int FrameService::nextCameraKeyAfter(int totalFrame) const {
+    return keyAfter(m_director.propKeyframes.cameraKeys, totalFrame);
 }
 
-int Director::windKeyAtOrBefore(int totalFrame) const {
-    return keyAtOrBefore(propKeyframes.windKeys, totalFrame);
+int FrameService::windKeyAtOrBefore(int totalFrame) const {
+    return keyAtOrBefore(m_director.propKeyframes.windKeys, totalFrame);
 }
 
-int Director::keyAtIndex(int layerIndex, int index) const {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+int FrameService::keyAtIndex(int layerIndex, int index) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return 0;
-    const auto& frames = layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
     if (frames.empty())
         return 0;
     if (index < 0)
@@ -150,18 +161,18 @@ int Director::keyAtIndex(int layerIndex, int index) const {
     return std::next(frames.begin(), index)->first;
 }
 
-int Director::keyIndexOf(int layerIndex, int key) const {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+int FrameService::keyIndexOf(int layerIndex, int key) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return 0;
-    const auto& frames = layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
     const auto it = frames.find(key);
     return it == frames.end() ? 0 : int(std::distance(frames.begin(), it));
 }
 
-int Director::getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+int FrameService::getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return 0;
-    const auto& frames = layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
     if (frames.empty())
         return 0;
     if (frames.contains(frameOrIndex))
@@ -171,48 +182,49 @@ int Director::getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const {
     return std::next(frames.begin(), frameOrIndex)->first;
 }
 
-int Director::getTweenFrameCount(int key, int layerIndex) const {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+int FrameService::getTweenFrameCount(int key, int layerIndex) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return 0;
-    return layers[std::size_t(layerIndex)].tweenFrameCount(key);
+    return m_director.layers[std::size_t(layerIndex)].tweenFrameCount(key);
 }
 
-int Director::getKeyTweenType(int key, int layerIndex) const {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+int FrameService::getKeyTweenType(int key, int layerIndex) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return 0;
-    const auto& frames = layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
     const auto it = frames.find(key);
     return it == frames.end() ? 0 : it->second.tweenType;
 }
 
-int Director::getTotalFramesInLayer(int layerIndex) const {
-    if (layers.empty())
+int FrameService::getTotalFramesInLayer(int layerIndex) const {
+    if (m_director.layers.empty())
         return 0;
     const auto& frames =
-        layers[std::size_t(std::clamp(layerIndex, 0, int(layers.size()) - 1))].frames;
+        m_director.layers[std::size_t(std::clamp(layerIndex, 0, int(m_director.layers.size()) - 1))]
+            .frames;
     return frames.empty() ? 0 : frames.rbegin()->first + 1;
 }
 
-int Director::getTotalFrames() const {
+int FrameService::getTotalFrames() const {
     int total = 0;
-    for (const Layer& layer : layers) {
+    for (const Layer& layer : m_director.layers) {
         if (!layer.frames.empty())
             total = std::max(total, layer.frames.rbegin()->first - layer.frames.begin()->first + 1);
     }
     return total;
 }
 
-int Director::getMaxFrameCount() const {
+int FrameService::getMaxFrameCount() const {
     int total = 0;
-    for (int i = 0; i < int(layers.size()); ++i)
+    for (int i = 0; i < int(m_director.layers.size()); ++i)
         total = std::max(total, getTotalFramesInLayer(i));
     return total;
 }
 
-int Director::previousFullKeyAt(int layerIndex, int totalFrame) const {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+int FrameService::previousFullKeyAt(int layerIndex, int totalFrame) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return totalFrame;
-    const auto& frames = layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
     for (auto it = std::make_reverse_iterator(frames.lower_bound(totalFrame)); it != frames.rend();
          ++it) {
         if (!it->second.clipOnlyChange)
@@ -221,10 +233,10 @@ int Director::previousFullKeyAt(int layerIndex, int totalFrame) const {
     return totalFrame;
 }
 
-int Director::nextFullKeyAfter(int layerIndex, int totalFrame) const {
-    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+int FrameService::nextFullKeyAfter(int layerIndex, int totalFrame) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return totalFrame;
-    const auto& frames = layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
     for (auto it = frames.upper_bound(totalFrame); it != frames.end(); ++it) {
         if (!it->second.clipOnlyChange)
             return it->first;
@@ -232,13 +244,15 @@ int Director::nextFullKeyAfter(int layerIndex, int totalFrame) const {
     return totalFrame;
 }
 
-Frame Director::getFrameAt(int frame, int layerIndex, bool baking) {
-    const bool dragging = canvasDragActive;
+Frame FrameService::getFrameAt(int frame, int layerIndex, bool baking) {
+    const bool dragging = m_director.canvasInput().canvasDragActive;
     bool live = false;
-    if (livePhysicsEnabled && !dragging && !livePhysicsBuilding && isInLivePhysicsWindow(frame)) {
+    if (m_director.physics().livePhysicsEnabled && !dragging &&
+        !m_director.physics().livePhysicsBuilding &&
+        m_director.physics().isInLivePhysicsWindow(frame)) {
         live = true;
         Frame simulated;
-        if (livePhysicsFrame(frame, layerIndex, simulated))
+        if (m_director.physics().livePhysicsFrame(frame, layerIndex, simulated))
             return finishFrame(std::move(simulated), frame, layerIndex, baking, dragging);
     }
     if (!dragging && !baking && !live) {
@@ -250,24 +264,25 @@ Frame Director::getFrameAt(int frame, int layerIndex, bool baking) {
     return built ? finishFrame(std::move(*built), frame, layerIndex, baking, dragging) : Frame();
 }
 
-std::optional<Frame> Director::buildInBetween(int frame, int layerIndex, bool baking, bool live) {
-    if (!isValidLayer(layerIndex))
+std::optional<Frame> FrameService::buildInBetween(int frame, int layerIndex, bool baking,
+                                                  bool live) {
+    if (!m_director.isValidLayer(layerIndex))
         return std::nullopt;
-    const Layer& layer = layers[std::size_t(layerIndex)];
+    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
     const KeyPosition position = findKeyInLayer(layer, frame, true);
     const auto owner = layer.frames.find(position.key);
     if (owner == layer.frames.end())
         return std::nullopt;
     const Frame& key = owner->second;
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
 
     Frame built;
     const bool wiggle = position.offset > 0 && key.tweenType == Wiggle;
     const int next = nextFullKeyAfter(layerIndex, position.key);
     const bool blends = position.offset > 0 && next != position.key && layer.hasFrame(next);
     if (wiggle) {
-        const int span = next == position.key ? layer.tweenFrameCount(position.key)
-                                              : next - position.key - 1;
+        const int span =
+            next == position.key ? layer.tweenFrameCount(position.key) : next - position.key - 1;
         const double w = wiggleProgress(span, position.offset, key.tweenStepAmount);
         built = blends ? blendKeys(position.key, next, w, layerIndex, baking) : key;
         applyWiggleMotion(built, w, shapes);
@@ -283,12 +298,12 @@ std::optional<Frame> Director::buildInBetween(int frame, int layerIndex, bool ba
     }
     if (live)
         applyLivePhysicsState(built, frame, layerIndex);
-    if (!canvasDragActive && !live && !wiggle)
+    if (!m_director.canvasInput().canvasDragActive && !live && !wiggle)
         storeInBetween(frame, layerIndex, built);
     return built;
 }
 
-const Frame* Director::ensureInBetween(int frame, int layerIndex) {
+const Frame* FrameService::ensureInBetween(int frame, int layerIndex) {
     auto cached = inBetweenCache.find({frame, layerIndex});
     if (cached == inBetweenCache.end()) {
         buildInBetween(frame, layerIndex, false, false);
@@ -297,10 +312,11 @@ const Frame* Director::ensureInBetween(int frame, int layerIndex) {
     return cached == inBetweenCache.end() ? nullptr : &cached->second;
 }
 
-void Director::applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex) {
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+void FrameService::applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex) {
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     for (Figure& figure : frame.figures) {
-        const LivePhysicsBodyState state = livePhysicsBodyState(totalFrame, layerIndex, figure);
+        const LivePhysicsBodyState state =
+            m_director.physics().livePhysicsBodyState(totalFrame, layerIndex, figure);
         if (!state.valid)
             continue;
         figure.setLocation(state.position);
@@ -317,10 +333,11 @@ void Director::applyLivePhysicsState(Frame& frame, int totalFrame, int layerInde
     shapes.updateAttachmentsInFrame(frame, layerIndex, true, false);
 }
 
-Frame Director::finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking,
-                            bool dragging) {
-    if (isValidLayer(layerIndex) && !layers[std::size_t(layerIndex)].fxClips.empty()) {
-        const auto& clips = layers[std::size_t(layerIndex)].fxClips;
+Frame FrameService::finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking,
+                                bool dragging) {
+    if (m_director.isValidLayer(layerIndex) &&
+        !m_director.layers[std::size_t(layerIndex)].fxClips.empty()) {
+        const auto& clips = m_director.layers[std::size_t(layerIndex)].fxClips;
         for (Figure& figure : frame.figures)
             resolveFigureFxClips(figure.fxStack, clips, double(totalFrame), figure.id);
     }
@@ -328,34 +345,36 @@ Frame Director::finishFrame(Frame frame, int totalFrame, int layerIndex, bool ba
         return frame;
     // Dynamics resolve earlier frames through getFrameAt; the guard keeps
     // those nested reads from stepping again.
-    if (!dynamicsStepRunning && !dragging && !livePhysicsBuilding && totalFrame >= 0 &&
-        layerIndex >= 0) {
+    if (!dynamicsStepRunning && !dragging && !m_director.physics().livePhysicsBuilding &&
+        totalFrame >= 0 && layerIndex >= 0) {
         dynamicsStepRunning = true;
-        const bool changed = applySegmentDynamics(frame, totalFrame, layerIndex, fps);
+        const bool changed = m_director.physics().applySegmentDynamics(frame, totalFrame,
+                                                                       layerIndex, m_director.fps);
         dynamicsStepRunning = false;
         if (changed)
             refreshDynamicFigures(frame, layerIndex);
     }
-    applyLivePerformance(frame, totalFrame, layerIndex);
+    m_director.motion().applyLivePerformance(frame, totalFrame, layerIndex);
     return frame;
 }
 
-void Director::prebuildInbetweens(int first, int last) {
+void FrameService::prebuildInbetweens(int first, int last) {
     // A canvas drag bypasses the cache, so there is nothing to build.
-    if (canvasDragActive || layers.empty() || layers.front().frames.empty())
+    if (m_director.canvasInput().canvasDragActive || m_director.layers.empty() ||
+        m_director.layers.front().frames.empty())
         return;
     const int total = getTotalFrames();
     if (total == 0)
         return;
     last = std::min(last, total - 1);
     first = std::max(first, 0);
-    for (int layer = 0; layer < int(layers.size()); ++layer) {
+    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
         for (int frame = first; frame <= last; ++frame)
             ensureInBetween(frame, layer);
     }
 }
 
-void Director::storeInBetween(int totalFrame, int layerIndex, const Frame& frame) {
+void FrameService::storeInBetween(int totalFrame, int layerIndex, const Frame& frame) {
     const std::int64_t cost = frameCacheCost(frame);
     if (inBetweenCacheBytes + cost > inBetweenCacheBudget)
         return;
@@ -367,7 +386,7 @@ void Director::storeInBetween(int totalFrame, int layerIndex, const Frame& frame
     inBetweenCacheBytes += cost;
 }
 
-void Director::dropFrameCacheEntry(int totalFrame, int layerIndex) {
+void FrameService::dropFrameCacheEntry(int totalFrame, int layerIndex) {
     const auto it = inBetweenCache.find({totalFrame, layerIndex});
     if (it != inBetweenCache.end()) {
         inBetweenCacheBytes =
@@ -392,31 +411,31 @@ void dropSpines(Utilities* utilities) {
 
 } // namespace
 
-void Director::invalidateCaches() {
+void FrameService::invalidateCaches() {
     inBetweenCache.clear();
     inBetweenCacheBytes = 0;
-    segmentDynamics.clearSegmentDynamics();
+    m_director.physics().segmentDynamics.clearSegmentDynamics();
     outlinePathCache.clear();
     figurePixmapCache.clear();
     figureMeshCache.clear();
     segmentMeshCache.clear();
     figureMeshIndex.clear();
     segmentMeshIndex.clear();
-    groupFrameCache.clear();
-    dropSpines(utilities);
+    m_director.groupFrameCache.clear();
+    dropSpines(m_director.utilities);
     ++renderGeneration;
-    if (viewer)
-        viewer->clearStampCache();
+    if (m_director.viewer)
+        m_director.viewer->clearStampCache();
 }
 
-void Director::invalidateFrameCaches(int totalFrame) {
+void FrameService::invalidateFrameCaches(int totalFrame) {
     // The frames that can show a changed frame run from the full key before
     // its governing full key (whose tween blends toward it) up to the next
     // full key: clip-only keys between them do not end a tween.
     int earliest = totalFrame;
-    std::vector<std::pair<int, int>> ranges(layers.size(), {0, -1});
-    for (int i = 0; i < int(layers.size()); ++i) {
-        const Layer& layer = layers[std::size_t(i)];
+    std::vector<std::pair<int, int>> ranges(m_director.layers.size(), {0, -1});
+    for (int i = 0; i < int(m_director.layers.size()); ++i) {
+        const Layer& layer = m_director.layers[std::size_t(i)];
         if (layer.frames.empty())
             continue;
         int key = totalFrame;
@@ -433,20 +452,20 @@ void Director::invalidateFrameCaches(int totalFrame) {
         const int next = nextFullKeyAfter(i, key);
         ranges[std::size_t(i)] = {first, next > key ? next - 1 : layer.frames.rbegin()->first};
     }
-    segmentDynamics.truncateSegmentDynamics(earliest);
-    if (layers.empty())
+    m_director.physics().segmentDynamics.truncateSegmentDynamics(earliest);
+    if (m_director.layers.empty())
         return;
-    groupFrameCache.clear();
-    dropSpines(utilities);
-    for (int i = 0; i < int(layers.size()); ++i) {
+    m_director.groupFrameCache.clear();
+    dropSpines(m_director.utilities);
+    for (int i = 0; i < int(m_director.layers.size()); ++i) {
         const auto [first, last] = ranges[std::size_t(i)];
         for (int frame = first; frame <= last; ++frame)
             dropFrameCacheEntry(frame, i);
     }
 }
 
-void Director::invalidateFramesCaches(const std::vector<int>& frames) {
-    groupFrameCache.clear();
+void FrameService::invalidateFramesCaches(const std::vector<int>& frames) {
+    m_director.groupFrameCache.clear();
     for (const int frame : frames)
         invalidateFrameCaches(frame);
 }
@@ -486,31 +505,31 @@ bool offsetMeshes(Map& cache, int layerIndex, int figureId, QPointF delta,
 
 } // namespace
 
-void Director::invalidateCachedShapes(int layerIndex, int figureId) {
+void FrameService::invalidateCachedShapes(int layerIndex, int figureId) {
     eraseLayerFigure(outlinePathCache, layerIndex, figureId);
-    if (viewer)
-        viewer->invalidateInkMeshes(figureId);
+    if (m_director.viewer)
+        m_director.viewer->invalidateInkMeshes(figureId);
 }
 
-void Director::invalidateCachedPixmaps(int layerIndex, int figureId) {
+void FrameService::invalidateCachedPixmaps(int layerIndex, int figureId) {
     eraseLayerFigure(figurePixmapCache, layerIndex, figureId);
 }
 
-void Director::eraseStrokeLookupEntries(int layerIndex, int figureId) {
+void FrameService::eraseStrokeLookupEntries(int layerIndex, int figureId) {
     eraseIndexOf(figureMeshIndex, layerIndex, figureId);
     eraseIndexOf(segmentMeshIndex, layerIndex, figureId);
 }
 
-void Director::invalidateMeshCache(int layerIndex, int figureId) {
+void FrameService::invalidateMeshCache(int layerIndex, int figureId) {
     eraseLayerFigure(figureMeshCache, layerIndex, figureId);
     eraseLayerFigure(segmentMeshCache, layerIndex, figureId);
     eraseStrokeLookupEntries(layerIndex, figureId);
-    if (viewer)
-        viewer->invalidateStampCache(figureId);
+    if (m_director.viewer)
+        m_director.viewer->invalidateStampCache(figureId);
 }
 
-void Director::invalidateCachedStrokes(int layerIndex, int figureId) {
-    Frame* key = keyAt(layers, layerIndex, currentKey);
+void FrameService::invalidateCachedStrokes(int layerIndex, int figureId) {
+    Frame* key = keyAt(m_director.layers, layerIndex, m_director.playback().currentKey);
     Figure* figure = key ? key->findFigure(figureId) : nullptr;
     if (!figure)
         return;
@@ -524,19 +543,20 @@ void Director::invalidateCachedStrokes(int layerIndex, int figureId) {
     invalidateMeshCache(layerIndex, figureId);
 }
 
-bool Director::offsetCachedMeshes(int layerIndex, int figureId, QPointF delta) {
+bool FrameService::offsetCachedMeshes(int layerIndex, int figureId, QPointF delta) {
     if (std::abs(delta.x()) < 0.0001 && std::abs(delta.y()) < 0.0001)
         return false;
-    const bool figures = offsetMeshes(figureMeshCache, layerIndex, figureId, delta, renderGeneration);
+    const bool figures =
+        offsetMeshes(figureMeshCache, layerIndex, figureId, delta, renderGeneration);
     const bool segments =
         offsetMeshes(segmentMeshCache, layerIndex, figureId, delta, renderGeneration);
     return figures || segments;
 }
 
-void Director::offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure) {
-    if (viewer)
+void FrameService::offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure) {
+    if (m_director.viewer)
         if (figure)
-            viewer->offsetInkMeshes(figureId, delta, *figure);
+            m_director.viewer->offsetInkMeshes(figureId, delta, *figure);
 }
 
 namespace {
@@ -557,42 +577,42 @@ std::map<int, Value> shiftedMap(const std::map<int, Value>& map, int fromFrame, 
 
 } // namespace
 
-void Director::shiftLayerKeys(int layerIndex, int fromFrame, int delta) {
-    if (delta == 0 || !isValidLayer(layerIndex))
+void FrameService::shiftLayerKeys(int layerIndex, int fromFrame, int delta) {
+    if (delta == 0 || !m_director.isValidLayer(layerIndex))
         return;
-    Layer& layer = layers[std::size_t(layerIndex)];
+    Layer& layer = m_director.layers[std::size_t(layerIndex)];
     layer.frames = shiftedMap(layer.frames, fromFrame, delta);
     for (FxClip& clip : layer.fxClips)
         clip.shiftFrames(fromFrame, delta);
 }
 
-void Director::shiftAllLayersKeys(int fromFrame, int delta) {
-    for (int i = 0; i < int(layers.size()); ++i)
+void FrameService::shiftAllLayersKeys(int fromFrame, int delta) {
+    for (int i = 0; i < int(m_director.layers.size()); ++i)
         shiftLayerKeys(i, fromFrame, delta);
 }
 
-void Director::shiftFrameThumbnails(int fromFrame, int delta) {
+void FrameService::shiftFrameThumbnails(int fromFrame, int delta) {
     if (delta != 0)
-        thumbnails = shiftedMap(thumbnails, fromFrame, delta);
+        m_director.thumbnails = shiftedMap(m_director.thumbnails, fromFrame, delta);
 }
 
-void Director::shiftMarkers(int fromFrame, int delta) {
+void FrameService::shiftMarkers(int fromFrame, int delta) {
     if (delta != 0)
-        markers = shiftedMap(markers, fromFrame, delta);
+        m_director.markers = shiftedMap(m_director.markers, fromFrame, delta);
 }
 
-void Director::shiftSceneKeys(int fromFrame, int delta) {
+void FrameService::shiftSceneKeys(int fromFrame, int delta) {
     if (delta == 0)
         return;
-    propKeyframes.shiftFrames(fromFrame, delta);
-    soundClips.shiftFrames(fromFrame, delta);
+    m_director.propKeyframes.shiftFrames(fromFrame, delta);
+    m_director.soundClips.shiftFrames(fromFrame, delta);
     shiftMarkers(fromFrame, delta);
 }
 
-void Director::moveSelectedKeysTo(int targetIndex, bool record) {
-    if (currentLayer < 0 || currentLayer >= int(layers.size()))
+void FrameService::moveSelectedKeysTo(int targetIndex, bool record) {
+    if (m_director.currentLayer < 0 || m_director.currentLayer >= int(m_director.layers.size()))
         return;
-    auto& frames = layers[std::size_t(currentLayer)].frames;
+    auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
 
     // The layer's keys stay where they are; their frames change places as in
     // the frame strip: the selected cells move as one block so that they start
@@ -601,8 +621,9 @@ void Director::moveSelectedKeysTo(int targetIndex, bool record) {
     std::vector<int> order;
     std::vector<int> block;
     for (const auto& [key, frame] : frames) {
-        const bool selected =
-            std::find(selectedFrames.begin(), selectedFrames.end(), key) != selectedFrames.end();
+        const bool selected = std::find(m_director.selection().selectedFrames.begin(),
+                                        m_director.selection().selectedFrames.end(),
+                                        key) != m_director.selection().selectedFrames.end();
         (selected ? block : order).push_back(int(keys.size()));
         keys.push_back(key);
     }
@@ -619,42 +640,42 @@ void Director::moveSelectedKeysTo(int targetIndex, bool record) {
     std::vector<std::optional<QPixmap>> movedThumbnails;
     for (const int index : order) {
         moved.push_back(frames.at(keys[std::size_t(index)]));
-        const auto thumbnail = thumbnails.find(keys[std::size_t(index)]);
-        movedThumbnails.push_back(thumbnail == thumbnails.end()
+        const auto thumbnail = m_director.thumbnails.find(keys[std::size_t(index)]);
+        movedThumbnails.push_back(thumbnail == m_director.thumbnails.end()
                                       ? std::nullopt
                                       : std::optional<QPixmap>(thumbnail->second));
     }
-    selectedFrames.clear();
+    m_director.selection().selectedFrames.clear();
     for (std::size_t i = 0; i < order.size(); ++i) {
         const int key = keys[i];
         frames[key] = std::move(moved[i]);
         if (movedThumbnails[i])
-            thumbnails[key] = *movedThumbnails[i];
+            m_director.thumbnails[key] = *movedThumbnails[i];
         else
-            thumbnails.erase(key);
+            m_director.thumbnails.erase(key);
         if (std::find(block.begin(), block.end(), order[i]) != block.end())
-            selectedFrames.push_back(key);
+            m_director.selection().selectedFrames.push_back(key);
     }
     invalidateCaches();
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
 
     if (record) {
-        Undo::instance()->addKeyMove(source, target, count, currentLayer);
-        markModified();
-        updateProperties();
+        Undo::instance()->addKeyMove(source, target, count, m_director.currentLayer);
+        m_director.markModified();
+        m_director.updateProperties();
     }
 }
 
-void Director::updateLayerButtons() {
+void FrameService::updateLayerButtons() {
     for (int i = 0; i < 3; ++i) {
         QAction* action = Commands::instance()->find(QStringLiteral("layer%1").arg(i));
         if (!action)
             continue;
-        const bool exists = i < int(layers.size());
+        const bool exists = i < int(m_director.layers.size());
         if (exists) {
-            const bool visible = layers[std::size_t(i)].visible;
+            const bool visible = m_director.layers[std::size_t(i)].visible;
             action->setIcon(
                 QIcon(visible ? QStringLiteral(":/Resources/layer%1.png").arg(i + 1)
                               : QStringLiteral(":/Resources/layer%1disabled.png").arg(i + 1)));
@@ -662,4 +683,8 @@ void Director::updateLayerButtons() {
         action->setEnabled(exists);
         action->setVisible(exists);
     }
+}
+
+int FrameService::getCurrentLayerLength() const {
+    return getTotalFramesInLayer(m_director.currentLayer);
 }

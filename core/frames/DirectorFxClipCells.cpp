@@ -2,10 +2,16 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/FxClipKeys.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
 #include "fx/FxClipResolve.h"
+#include "sound/SoundService.h"
 
 #include <iterator>
 #include <utility>
@@ -33,27 +39,27 @@ void finish(Director& director) {
 
 } // namespace
 
-const FxClip* Director::findSelectedFxClip(int clipId, int layer) const {
-    const std::vector<FxClip>* clips = clipListOf(*this, layer);
+const FxClip* TimelineCellService::findSelectedFxClip(int clipId, int layer) const {
+    const std::vector<FxClip>* clips = clipListOf(m_director, layer);
     if (!clips)
         return nullptr;
     if (clipId >= 0) {
         if (const FxClip* clip = findFxClip(*clips, clipId))
             return clip;
     }
-    if (timelineSelection.kind != TimelineRowSelection::FxClipKey)
+    if (m_director.selection().timelineSelection.kind != TimelineRowSelection::FxClipKey)
         return nullptr;
-    return findFxClipByKindAndIndex(*clips, timelineSelection.effectKind,
-                                    timelineSelection.effectIndex);
+    return findFxClipByKindAndIndex(*clips, m_director.selection().timelineSelection.effectKind,
+                                    m_director.selection().timelineSelection.effectIndex);
 }
 
-FxClip* Director::findSelectedFxClip(int clipId, int layer) {
+FxClip* TimelineCellService::findSelectedFxClip(int clipId, int layer) {
     return const_cast<FxClip*>(std::as_const(*this).findSelectedFxClip(clipId, layer));
 }
 
-bool Director::findFxTweenSpan(int clipId, int layer, const QString& name, int frame, int& key,
-                               int& tweenType, int kind, int index) const {
-    const std::vector<FxClip>* clips = clipListOf(*this, layer);
+bool TimelineCellService::findFxTweenSpan(int clipId, int layer, const QString& name, int frame,
+                                          int& key, int& tweenType, int kind, int index) const {
+    const std::vector<FxClip>* clips = clipListOf(m_director, layer);
     if (!clips)
         return false;
     const FxClip* clip = clipId >= 0 ? findFxClip(*clips, clipId) : nullptr;
@@ -65,12 +71,12 @@ bool Director::findFxTweenSpan(int clipId, int layer, const QString& name, int f
     if (name.isEmpty()) {
         // The stack keys that hold the clip's effect count as its keys too.
         if (layer < 0) {
-            for (const auto& [at, stack] : propKeyframes.sceneFxKeys) {
+            for (const auto& [at, stack] : m_director.propKeyframes.sceneFxKeys) {
                 if (nthFxOfKind(stack, kind, index))
                     frames.insert(at);
             }
         } else {
-            for (const auto& [at, stackKey] : layers[std::size_t(layer)].fxKeys) {
+            for (const auto& [at, stackKey] : m_director.layers[std::size_t(layer)].fxKeys) {
                 if (nthFxOfKind(stackKey.stack, kind, index))
                     frames.insert(at);
             }
@@ -84,11 +90,11 @@ bool Director::findFxTweenSpan(int clipId, int layer, const QString& name, int f
     int type = fxPropertyKeyTweenType(clip, name, first);
     if (type < 0 && name.isEmpty()) {
         if (layer < 0) {
-            const auto stack = propKeyframes.sceneFxKeys.find(first);
-            if (stack != propKeyframes.sceneFxKeys.end())
+            const auto stack = m_director.propKeyframes.sceneFxKeys.find(first);
+            if (stack != m_director.propKeyframes.sceneFxKeys.end())
                 type = sceneFxStackTweenType(stack->second);
         } else {
-            const auto& keys = layers[std::size_t(layer)].fxKeys;
+            const auto& keys = m_director.layers[std::size_t(layer)].fxKeys;
             if (const auto stackKey = keys.find(first); stackKey != keys.end())
                 type = stackKey->second.stackTweenType;
         }
@@ -100,15 +106,15 @@ bool Director::findFxTweenSpan(int clipId, int layer, const QString& name, int f
     return true;
 }
 
-void Director::selectFxClipFigure(int clipId, int layer) {
+void TimelineCellService::selectFxClipFigure(int clipId, int layer) {
     const FxClip* clip = findSelectedFxClip(clipId, layer);
     if (!clip || clip->scope != FigureScope || clip->figure < 0)
-        selectedFigureIds.clear();
-    else if (selectedFigureIds != std::vector<int>{clip->figure})
-        selectedFigureIds = {clip->figure};
-    selectedSegmentPairs.clear();
-    selectedSegment = -1;
-    selectedPolyfill = -1;
+        m_director.selection().selectedFigureIds.clear();
+    else if (m_director.selection().selectedFigureIds != std::vector<int>{clip->figure})
+        m_director.selection().selectedFigureIds = {clip->figure};
+    m_director.selection().selectedSegmentPairs.clear();
+    m_director.selection().selectedSegment = -1;
+    m_director.selection().selectedPolyfill = -1;
 }
 
 namespace {
@@ -117,8 +123,8 @@ namespace {
 // figure, the record and the particle emitter.
 void markFxClipCell(Director& director, int fxClipId, int layerIndex, int emitterId,
                     const QString& propertyName, int frame, int effectKind, int effectIndex) {
-    director.selectFxClipFigure(fxClipId, layerIndex);
-    TimelineRowSelection& cell = director.timelineSelection;
+    director.timelineCells().selectFxClipFigure(fxClipId, layerIndex);
+    TimelineRowSelection& cell = director.selection().timelineSelection;
     cell.sceneRow = TimelineRowSelection::NoSceneRow;
     cell.reset();
     cell.kind = TimelineRowSelection::FxClipKey;
@@ -129,86 +135,86 @@ void markFxClipCell(Director& director, int fxClipId, int layerIndex, int emitte
     cell.effectKind = effectKind;
     cell.effectIndex = effectIndex;
     cell.propertyName = propertyName;
-    director.setSelectionMode(0);
+    director.playback().setSelectionMode(0);
     if (emitterId >= 0) {
-        director.selectedEmitterId = emitterId;
+        director.selection().selectedEmitterId = emitterId;
         emit director.selectedEmitterChanged(emitterId);
     }
 }
 
 } // namespace
 
-void Director::selectFxClipCell(int fxClipId, int layerIndex, int emitterId,
-                                const QString& propertyName, int frame, int effectKind,
-                                int effectIndex) {
-    markFxClipCell(*this, fxClipId, layerIndex, emitterId, propertyName, frame, effectKind,
+void TimelineCellService::selectFxClipCell(int fxClipId, int layerIndex, int emitterId,
+                                           const QString& propertyName, int frame, int effectKind,
+                                           int effectIndex) {
+    markFxClipCell(m_director, fxClipId, layerIndex, emitterId, propertyName, frame, effectKind,
                    effectIndex);
     goToTimelineFrame(frame);
-    syncCurrentKeyFromPlayhead();
-    finish(*this);
+    m_director.playback().syncCurrentKeyFromPlayhead();
+    finish(m_director);
 }
 
-bool Director::selectFxClipSpan(int fxClipId, int layerIndex, int emitterId,
-                                const QString& propertyName, int frame, int effectKind,
-                                int effectIndex) {
+bool TimelineCellService::selectFxClipSpan(int fxClipId, int layerIndex, int emitterId,
+                                           const QString& propertyName, int frame, int effectKind,
+                                           int effectIndex) {
     int spanKey = -1;
     int tweenType = 0;
-    if (!findFxTweenSpan(fxClipId, layerIndex, propertyName, frame, spanKey, tweenType,
-                         effectKind, effectIndex))
+    if (!findFxTweenSpan(fxClipId, layerIndex, propertyName, frame, spanKey, tweenType, effectKind,
+                         effectIndex))
         return false;
-    markFxClipCell(*this, fxClipId, layerIndex, emitterId, propertyName, spanKey, effectKind,
+    markFxClipCell(m_director, fxClipId, layerIndex, emitterId, propertyName, spanKey, effectKind,
                    effectIndex);
     goToTimelineFrame(frame);
-    syncCurrentKeyFromPlayhead();
-    finish(*this);
+    m_director.playback().syncCurrentKeyFromPlayhead();
+    finish(m_director);
     return true;
 }
 
-void Director::emitFxPropertyTweenState() {
-    const TimelineRowSelection& cell = timelineSelection;
-    const int frame = timelineSelectionFrame();
+void TimelineCellService::emitFxPropertyTweenState() {
+    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
+    const int frame = m_director.sceneKeys().timelineSelectionFrame();
     const FxClip* clip = findSelectedFxClip(cell.fxClipId, cell.row);
     const int keyed = fxPropertyKeyTweenType(clip, cell.propertyName, frame);
     if (keyed >= 0) {
-        emit propTweenStateUpdated(true, keyed);
+        emit m_director.propTweenStateUpdated(true, keyed);
         return;
     }
     if (cell.propertyName.isEmpty()) {
         // The clip's own row also shows the stack key that holds its effect.
         if (cell.row < 0) {
-            const auto stack = propKeyframes.sceneFxKeys.find(frame);
-            if (stack != propKeyframes.sceneFxKeys.end() &&
+            const auto stack = m_director.propKeyframes.sceneFxKeys.find(frame);
+            if (stack != m_director.propKeyframes.sceneFxKeys.end() &&
                 nthFxOfKind(stack->second, cell.effectKind, cell.effectIndex)) {
-                emit propTweenStateUpdated(true, sceneFxStackTweenType(stack->second));
+                emit m_director.propTweenStateUpdated(true, sceneFxStackTweenType(stack->second));
                 return;
             }
-        } else if (isValidLayer(cell.row)) {
-            const auto& keys = layers[std::size_t(cell.row)].fxKeys;
+        } else if (m_director.isValidLayer(cell.row)) {
+            const auto& keys = m_director.layers[std::size_t(cell.row)].fxKeys;
             const auto stackKey = keys.find(frame);
             if (stackKey != keys.end() && stackKey->second.stackTweenType >= 0) {
-                emit propTweenStateUpdated(true, stackKey->second.stackTweenType);
+                emit m_director.propTweenStateUpdated(true, stackKey->second.stackTweenType);
                 return;
             }
         }
     }
-    emit propTweenStateUpdated(false, 0);
+    emit m_director.propTweenStateUpdated(false, 0);
 }
 
-void Director::setFxPropertyTweenType(int preset) {
-    const TimelineRowSelection& cell = timelineSelection;
+void TimelineCellService::setFxPropertyTweenType(int preset) {
+    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
     if (cell.kind != TimelineRowSelection::FxClipKey)
         return;
     preset = clampTweenType(preset);
-    const int frame = timelineSelectionFrame();
+    const int frame = m_director.sceneKeys().timelineSelectionFrame();
     const QString& name = cell.propertyName;
     if (cell.row < 0) {
-        const std::vector<FxClip> clipsBefore = propKeyframes.sceneFxClips;
-        const int nextIdBefore = propKeyframes.nextSceneFxClipId;
-        PropKeyframeFrameSnapshot before = propKeyframes.keysAt(frame);
-        bool changed = setFxPropertyKeyTweenType(findSelectedFxClip(cell.fxClipId, cell.row),
-                                                 name, frame, preset);
-        const auto stack = propKeyframes.sceneFxKeys.find(frame);
-        if (name.isEmpty() && stack != propKeyframes.sceneFxKeys.end()) {
+        const std::vector<FxClip> clipsBefore = m_director.propKeyframes.sceneFxClips;
+        const int nextIdBefore = m_director.propKeyframes.nextSceneFxClipId;
+        PropKeyframeFrameSnapshot before = m_director.propKeyframes.keysAt(frame);
+        bool changed = setFxPropertyKeyTweenType(findSelectedFxClip(cell.fxClipId, cell.row), name,
+                                                 frame, preset);
+        const auto stack = m_director.propKeyframes.sceneFxKeys.find(frame);
+        if (name.isEmpty() && stack != m_director.propKeyframes.sceneFxKeys.end()) {
             SceneFx* fx = nthFxOfKind(stack->second, cell.effectKind, cell.effectIndex);
             if (fx && !isUntweenedSceneFx(*fx) && fx->tweenType != preset) {
                 fx->tweenType = preset;
@@ -217,18 +223,19 @@ void Director::setFxPropertyTweenType(int preset) {
         }
         if (!changed)
             return;
-        if (!noUndo)
+        if (!m_director.noUndo)
             Undo::instance()->addPropKeyframesWithFx(
-                {frame}, {std::move(before)}, {propKeyframes.keysAt(frame)}, clipsBefore,
-                nextIdBefore, propKeyframes.sceneFxClips, propKeyframes.nextSceneFxClipId);
+                {frame}, {std::move(before)}, {m_director.propKeyframes.keysAt(frame)}, clipsBefore,
+                nextIdBefore, m_director.propKeyframes.sceneFxClips,
+                m_director.propKeyframes.nextSceneFxClipId);
     } else {
-        if (!isValidLayer(cell.row))
+        if (!m_director.isValidLayer(cell.row))
             return;
-        Layer& layer = layers[std::size_t(cell.row)];
+        Layer& layer = m_director.layers[std::size_t(cell.row)];
         const LayerFxKeys keysBefore = layer.fxKeys;
         const std::vector<FxClip> clipsBefore = layer.fxClips;
-        bool changed = setFxPropertyKeyTweenType(findSelectedFxClip(cell.fxClipId, cell.row),
-                                                 name, frame, preset);
+        bool changed = setFxPropertyKeyTweenType(findSelectedFxClip(cell.fxClipId, cell.row), name,
+                                                 frame, preset);
         const auto stackKey = layer.fxKeys.find(frame);
         if (name.isEmpty() && stackKey != layer.fxKeys.end() &&
             stackKey->second.stackTweenType != preset) {
@@ -237,67 +244,72 @@ void Director::setFxPropertyTweenType(int preset) {
         }
         if (!changed)
             return;
-        if (!noUndo)
+        if (!m_director.noUndo)
             Undo::instance()->addLayerFxKeysWithClips(cell.row, keysBefore, layer.fxKeys,
                                                       clipsBefore, layer.nextFxClipId,
                                                       layer.fxClips, layer.nextFxClipId);
     }
-    invalidateCaches();
-    markModified();
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateProperties();
+    m_director.frames().invalidateCaches();
+    m_director.markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
 }
 
-void Director::selectSoundClip(int clipId) {
-    const SoundClip* clip = soundClipById(clipId);
+void TimelineCellService::selectSoundClip(int clipId) {
+    const SoundClip* clip = m_director.sound().soundClipById(clipId);
     if (!clip)
         return;
-    timelineSelection.reset();
-    timelineSelection.sceneRow = TimelineRowSelection::SoundRow;
-    timelineSelection.kind = TimelineRowSelection::SoundClip;
-    timelineSelection.row = TimelineRowSelection::SoundRow;
-    timelineSelection.frame = clip->startFrame;
-    timelineSelection.soundClipId = clipId;
+    m_director.selection().timelineSelection.reset();
+    m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::SoundRow;
+    m_director.selection().timelineSelection.kind = TimelineRowSelection::SoundClip;
+    m_director.selection().timelineSelection.row = TimelineRowSelection::SoundRow;
+    m_director.selection().timelineSelection.frame = clip->startFrame;
+    m_director.selection().timelineSelection.soundClipId = clipId;
     goToTimelineFrame(clip->startFrame);
-    finish(*this);
+    finish(m_director);
 }
 
-void Director::finishScrub() {
+void TimelineCellService::finishScrub() {
     const auto endScrub = [this] {
-        scrubbing = false;
-        setLiveViewHold(false);
+        m_director.playback().scrubbing = false;
+        m_director.playback().setLiveViewHold(false);
     };
-    if (!scrubbing) {
-        updateProperties();
-    } else if (displayedFrame >= getCurrentLayerLength()) {
+    if (!m_director.playback().scrubbing) {
+        m_director.updateProperties();
+    } else if (m_director.playback().displayedFrame >=
+               m_director.frames().getCurrentLayerLength()) {
         endScrub();
-        onTweenFrame = false;
-        if (viewer)
-            viewer->invalidateOnionSkins();
-        updateViewer(false);
-        updateProperties();
-    } else if (const KeyPosition owner = findKeyForFrame(displayedFrame, currentLayer, true);
+        m_director.playback().onTweenFrame = false;
+        if (m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
+        m_director.updateViewer(false);
+        m_director.updateProperties();
+    } else if (const KeyPosition owner = m_director.frames().findKeyForFrame(
+                   m_director.playback().displayedFrame, m_director.currentLayer, true);
                owner.offset > 0) {
         endScrub();
-        onTweenFrame = true;
-        if (viewer)
-            viewer->invalidateOnionSkins();
-        updateViewer(false);
-        updateProperties();
-        emit propTweenStateUpdated(false, 0);
-        const Frame& key = layers[std::size_t(currentLayer)].frames.at(owner.key);
-        emit tweenStateUpdated(getTweenFrameCount(owner.key, currentLayer), key.tweenType,
-                               key.tweenStepAmount);
+        m_director.playback().onTweenFrame = true;
+        if (m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
+        m_director.updateViewer(false);
+        m_director.updateProperties();
+        emit m_director.propTweenStateUpdated(false, 0);
+        const Frame& key =
+            m_director.layers[std::size_t(m_director.currentLayer)].frames.at(owner.key);
+        emit m_director.tweenStateUpdated(
+            m_director.frames().getTweenFrameCount(owner.key, m_director.currentLayer),
+            key.tweenType, key.tweenStepAmount);
     } else {
-        onTweenFrame = false;
-        const int key = resolveKeyOnCurrentLayer(displayedFrame).key;
-        selectedFrames = {key};
-        setPlayheadFrame(key, true, false);
-        displayedFrame = key;
+        m_director.playback().onTweenFrame = false;
+        const int key =
+            m_director.frames().resolveKeyOnCurrentLayer(m_director.playback().displayedFrame).key;
+        m_director.selection().selectedFrames = {key};
+        m_director.setPlayheadFrame(key, true, false);
+        m_director.playback().displayedFrame = key;
         return;
     }
-    if (viewer)
-        viewer->update();
+    if (m_director.viewer)
+        m_director.viewer->update();
 }

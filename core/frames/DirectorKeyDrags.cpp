@@ -2,7 +2,14 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
 #include "model/GlobalConstants.h"
+#include "sound/SoundService.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
@@ -12,26 +19,27 @@
 // Dropping the current layer's keys on other frames: move, duplicate, ripple
 // retime and the nudges, and moving a clip-only-change key inside its tween.
 
-Director::KeyDragState Director::keyDragState() const {
-    return {snapshotLayerKeys(currentLayer), propKeyframes, markers, thumbnails, soundClips};
+KeyDragService::KeyDragState KeyDragService::keyDragState() const {
+    return {m_director.keys().snapshotLayerKeys(m_director.currentLayer), m_director.propKeyframes,
+            m_director.markers, m_director.thumbnails, m_director.soundClips};
 }
 
-void Director::pushKeyDrag(const KeyDragState& before, bool withSound) {
-    if (noUndo)
+void KeyDragService::pushKeyDrag(const KeyDragState& before, bool withSound) {
+    if (m_director.noUndo)
         return;
     KeyDragState after = keyDragState();
     Undo::instance()->addTimelineEdit(
         before.keys.keys, before.keys.frames, std::move(after.keys.keys),
-        std::move(after.keys.frames), currentLayer, before.tracks, std::move(after.tracks), true,
-        before.markers, std::move(after.markers), before.thumbnails, std::move(after.thumbnails),
-        before.sound, std::move(after.sound), withSound);
+        std::move(after.keys.frames), m_director.currentLayer, before.tracks,
+        std::move(after.tracks), true, before.markers, std::move(after.markers), before.thumbnails,
+        std::move(after.thumbnails), before.sound, std::move(after.sound), withSound);
 }
 
-std::vector<int> Director::draggedKeys() const {
+std::vector<int> KeyDragService::draggedKeys() const {
     std::set<int> keys;
-    if (isValidLayer(currentLayer)) {
-        const auto& frames = layers[std::size_t(currentLayer)].frames;
-        for (const int key : selectedFrames) {
+    if (m_director.isValidLayer(m_director.currentLayer)) {
+        const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+        for (const int key : m_director.selection().selectedFrames) {
             if (frames.contains(key))
                 keys.insert(key);
         }
@@ -39,15 +47,15 @@ std::vector<int> Director::draggedKeys() const {
     return {keys.begin(), keys.end()};
 }
 
-void Director::replaceCurrentLayerKeys(std::map<int, Frame> keys,
-                                       std::map<int, QPixmap> keyThumbnails) {
-    Layer& layer = layers[std::size_t(currentLayer)];
+void KeyDragService::replaceCurrentLayerKeys(std::map<int, Frame> keys,
+                                             std::map<int, QPixmap> keyThumbnails) {
+    Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
     for (const auto& [key, frame] : layer.frames)
-        thumbnails.erase(key);
+        m_director.thumbnails.erase(key);
     layer.frames = std::move(keys);
     for (auto& [key, thumbnail] : keyThumbnails)
-        thumbnails[key] = std::move(thumbnail);
-    ensureLayerStartKey(currentLayer);
+        m_director.thumbnails[key] = std::move(thumbnail);
+    m_director.keys().ensureLayerStartKey(m_director.currentLayer);
 }
 
 namespace {
@@ -74,24 +82,25 @@ struct KeyPlacement {
 };
 
 void selectMovedKeys(Director& director, const std::vector<int>& keys) {
-    director.selectedFrames = keys;
-    director.currentKey = keys.back();
+    director.selection().selectedFrames = keys;
+    director.playback().currentKey = keys.back();
 }
 
 } // namespace
 
-void Director::moveSelectedKeys(int targetFrame) {
+void KeyDragService::moveSelectedKeys(int targetFrame) {
     const std::vector<int> dragged = draggedKeys();
-    if (selectedFrames.empty() || dragged.empty())
+    if (m_director.selection().selectedFrames.empty() || dragged.empty())
         return;
-    const int playheadBefore = playhead;
+    const int playheadBefore = m_director.playback().playhead;
     // The last dragged key stays on the time axis.
-    const int target = std::clamp(targetFrame, 0, maxTotalFrame - (dragged.back() - dragged.front()));
+    const int target =
+        std::clamp(targetFrame, 0, maxTotalFrame - (dragged.back() - dragged.front()));
     const int delta = target - dragged.front();
     const KeyDragState before = keyDragState();
-    const Layer& layer = layers[std::size_t(currentLayer)];
+    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
 
-    KeyPlacement placement{layer.frames, thumbnails, {}, {}};
+    KeyPlacement placement{layer.frames, m_director.thumbnails, {}, {}};
     for (const int key : dragged)
         placement.place(key, key + delta);
     // A key in the way goes to the next free frame after it.
@@ -103,33 +112,35 @@ void Director::moveSelectedKeys(int targetFrame) {
     std::vector<int> moved;
     for (const int key : dragged)
         moved.push_back(key + delta);
-    selectMovedKeys(*this, moved);
+    selectMovedKeys(m_director, moved);
     pushKeyDrag(before, false);
 
-    invalidateCaches();
-    invalidateSoundCache();
-    if (frameViewer)
-        frameViewer->updateStripWidth();
-    setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
+    m_director.frames().invalidateCaches();
+    m_director.sound().invalidateSoundCache();
+    if (m_director.frameViewer)
+        m_director.frameViewer->updateStripWidth();
+    m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // Moving the playhead may have replaced the selection.
-    selectMovedKeys(*this, moved);
-    if (frameViewer)
-        frameViewer->scrollToFrame(keyIndexOf(currentLayer, currentKey));
-    if (advancedTimeline) {
-        advancedTimeline->refresh();
-        advancedTimeline->ensureFrameVisible(playhead);
+    selectMovedKeys(m_director, moved);
+    if (m_director.frameViewer)
+        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.playback().currentKey));
+    if (m_director.advancedTimeline) {
+        m_director.advancedTimeline->refresh();
+        m_director.advancedTimeline->ensureFrameVisible(m_director.playback().playhead);
     }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
 }
 
-void Director::duplicateSelectedKeys(int targetFrame) {
+void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     const std::vector<int> dragged = draggedKeys();
-    if (selectedFrames.empty() || dragged.empty())
+    if (m_director.selection().selectedFrames.empty() || dragged.empty())
         return;
-    const int target = std::clamp(targetFrame, 0, maxTotalFrame - (dragged.back() - dragged.front()));
+    const int target =
+        std::clamp(targetFrame, 0, maxTotalFrame - (dragged.back() - dragged.front()));
     if (target == dragged.front())
         return;
     const int delta = target - dragged.front();
@@ -137,9 +148,9 @@ void Director::duplicateSelectedKeys(int targetFrame) {
     for (const int key : dragged)
         copies.insert(key + delta);
     const KeyDragState before = keyDragState();
-    const Layer& layer = layers[std::size_t(currentLayer)];
+    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
 
-    KeyPlacement placement{layer.frames, thumbnails, {}, {}};
+    KeyPlacement placement{layer.frames, m_director.thumbnails, {}, {}};
     for (const auto& [key, frame] : layer.frames) {
         if (!copies.contains(key))
             placement.place(key, key);
@@ -152,36 +163,38 @@ void Director::duplicateSelectedKeys(int targetFrame) {
     for (const int key : dragged)
         placement.place(key, key + delta);
     replaceCurrentLayerKeys(std::move(placement.keys), std::move(placement.keyThumbnails));
-    selectMovedKeys(*this, {copies.begin(), copies.end()});
+    selectMovedKeys(m_director, {copies.begin(), copies.end()});
     pushKeyDrag(before, false);
 
-    invalidateCaches();
-    invalidateSoundCache();
-    if (frameViewer) {
-        frameViewer->updateStripWidth();
-        frameViewer->scrollToFrame(keyIndexOf(currentLayer, currentKey));
+    m_director.frames().invalidateCaches();
+    m_director.sound().invalidateSoundCache();
+    if (m_director.frameViewer) {
+        m_director.frameViewer->updateStripWidth();
+        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.playback().currentKey));
     }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
 }
 
-int Director::rippleRetimeMinimum(int frame) const {
-    if (!isValidLayer(currentLayer))
+int KeyDragService::rippleRetimeMinimum(int frame) const {
+    if (!m_director.isValidLayer(m_director.currentLayer))
         return 0;
-    const auto& frames = layers[std::size_t(currentLayer)].frames;
+    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
     const auto key = frames.find(frame);
     if (key == frames.end())
         return frame;
     return key == frames.begin() ? 0 : std::prev(key)->first + 1;
 }
 
-void Director::rippleRetimeKey(int targetFrame) {
-    if (playing || selectedFrames.size() != 1 || !isValidLayer(currentLayer))
+void KeyDragService::rippleRetimeKey(int targetFrame) {
+    if (m_director.playback().playing || m_director.selection().selectedFrames.size() != 1 ||
+        !m_director.isValidLayer(m_director.currentLayer))
         return;
-    const int key = selectedFrames.front();
-    const auto& frames = layers[std::size_t(currentLayer)].frames;
+    const int key = m_director.selection().selectedFrames.front();
+    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
     if (!frames.contains(key))
         return;
     // The layer's last key stays on the time axis.
@@ -190,132 +203,138 @@ void Director::rippleRetimeKey(int targetFrame) {
     const int delta = target - key;
     if (delta == 0)
         return;
-    const int playheadBefore = playhead;
+    const int playheadBefore = m_director.playback().playhead;
     const KeyDragState before = keyDragState();
-    shiftLayerKeys(currentLayer, key, delta);
-    shiftFrameThumbnails(key, delta);
-    shiftSceneKeys(key, delta);
-    ensureLayerStartKey(currentLayer);
-    selectMovedKeys(*this, {target});
+    m_director.frames().shiftLayerKeys(m_director.currentLayer, key, delta);
+    m_director.frames().shiftFrameThumbnails(key, delta);
+    m_director.frames().shiftSceneKeys(key, delta);
+    m_director.keys().ensureLayerStartKey(m_director.currentLayer);
+    selectMovedKeys(m_director, {target});
     // The sound clips moved with the time axis, so undo puts them back too.
     pushKeyDrag(before, true);
 
-    invalidateCaches();
-    invalidateSoundCache();
-    if (frameViewer) {
-        frameViewer->updateStripWidth();
-        frameViewer->scrollToFrame(keyIndexOf(currentLayer, target));
+    m_director.frames().invalidateCaches();
+    m_director.sound().invalidateSoundCache();
+    if (m_director.frameViewer) {
+        m_director.frameViewer->updateStripWidth();
+        m_director.frameViewer->scrollToFrame(
+            m_director.frames().keyIndexOf(m_director.currentLayer, target));
     }
-    setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
+    m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // The retimed key stays selected, so that the next nudge moves it again.
-    selectMovedKeys(*this, {target});
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    markModified();
+    selectMovedKeys(m_director, {target});
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
 }
 
-void Director::nudgeSelectedKeys(int step) {
-    if (onTweenFrame) {
-        warnTweenActionBlocked();
+void KeyDragService::nudgeSelectedKeys(int step) {
+    if (m_director.playback().onTweenFrame) {
+        m_director.warnTweenActionBlocked();
         return;
     }
     const std::vector<int> dragged = draggedKeys();
     if (step == 0 || dragged.empty() || dragged.front() + step < 0)
         return;
     moveSelectedKeys(dragged.front() + step);
-    setSelectionMode(1);
+    m_director.playback().setSelectionMode(1);
 }
 
-bool Director::keysTakeNudges() const {
-    if (playing)
+bool KeyDragService::keysTakeNudges() const {
+    if (m_director.playback().playing)
         return false;
-    return selectionFocus == 1 ||
-           (!selectedFrames.empty() && selectedFigureIds.empty() && selectedSegment < 0 &&
-            selectedSegmentPairs.empty());
+    return m_director.selection().selectionFocus == 1 ||
+           (!m_director.selection().selectedFrames.empty() &&
+            m_director.selection().selectedFigureIds.empty() &&
+            m_director.selection().selectedSegment < 0 &&
+            m_director.selection().selectedSegmentPairs.empty());
 }
 
-void Director::rippleNudgeKey(int step) {
-    if (onTweenFrame) {
-        warnTweenActionBlocked();
+void KeyDragService::rippleNudgeKey(int step) {
+    if (m_director.playback().onTweenFrame) {
+        m_director.warnTweenActionBlocked();
         return;
     }
-    if (step == 0 || selectedFrames.size() != 1 || draggedKeys().size() != 1)
+    if (step == 0 || m_director.selection().selectedFrames.size() != 1 || draggedKeys().size() != 1)
         return;
-    rippleRetimeKey(selectedFrames.front() + step);
-    setSelectionMode(1);
+    rippleRetimeKey(m_director.selection().selectedFrames.front() + step);
+    m_director.playback().setSelectionMode(1);
 }
 
-bool Director::moveClipChangeKey(int layerIndex, int fromFrame, int toFrame) {
-    if (fromFrame == toFrame || toFrame < 0 || !isClipOnlyChangeKey(layerIndex, fromFrame))
+bool KeyDragService::moveClipChangeKey(int layerIndex, int fromFrame, int toFrame) {
+    if (fromFrame == toFrame || toFrame < 0 ||
+        !m_director.frames().isClipOnlyChangeKey(layerIndex, fromFrame))
         return false;
-    Layer& layer = layers[std::size_t(layerIndex)];
+    Layer& layer = m_director.layers[std::size_t(layerIndex)];
     if (layer.frames.contains(toFrame))
         return false;
     // It stays inside the tween of the full key that owns it.
-    const int previous = previousFullKeyAt(layerIndex, fromFrame);
-    const int next = nextFullKeyAfter(layerIndex, fromFrame);
+    const int previous = m_director.frames().previousFullKeyAt(layerIndex, fromFrame);
+    const int next = m_director.frames().nextFullKeyAfter(layerIndex, fromFrame);
     if ((previous != fromFrame && toFrame <= previous) || (next != fromFrame && toFrame >= next))
         return false;
-    const LayerKeysSnapshot before = snapshotLayerKeys(layerIndex);
+    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layerIndex);
     Frame moved = layer.frames.at(fromFrame);
     layer.frames.erase(fromFrame);
     layer.frames[toFrame] = std::move(moved);
-    thumbnails.erase(fromFrame);
-    pushLayerKeysUndo(layerIndex, before);
+    m_director.thumbnails.erase(fromFrame);
+    m_director.keys().pushLayerKeysUndo(layerIndex, before);
 
-    invalidateCaches();
-    if (layerIndex == currentLayer)
-        syncCurrentKeyFromPlayhead();
-    markModified();
-    if (advancedTimeline)
-        advancedTimeline->refresh();
-    updateViewer(false);
+    m_director.frames().invalidateCaches();
+    if (layerIndex == m_director.currentLayer)
+        m_director.playback().syncCurrentKeyFromPlayhead();
+    m_director.markModified();
+    if (m_director.advancedTimeline)
+        m_director.advancedTimeline->refresh();
+    m_director.updateViewer(false);
     return true;
 }
 
-void Director::deleteClipChangeKey(int layerIndex, int frame) {
-    if (!isClipOnlyChangeKey(layerIndex, frame)) {
-        if (timelineSelection.kind == TimelineRowSelection::ClipChangeKey)
-            timelineSelection.reset();
+void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
+    if (!m_director.frames().isClipOnlyChangeKey(layerIndex, frame)) {
+        if (m_director.selection().timelineSelection.kind == TimelineRowSelection::ClipChangeKey)
+            m_director.selection().timelineSelection.reset();
         return;
     }
-    const LayerKeysSnapshot before = snapshotLayerKeys(layerIndex);
-    layers[std::size_t(layerIndex)].frames.erase(frame);
-    thumbnails.erase(frame);
-    pushLayerKeysUndo(layerIndex, before);
-    timelineSelection.reset();
-    invalidateFrameCaches(frame);
-    if (layerIndex == currentLayer) {
-        syncCurrentKeyFromPlayhead();
-        selectedFrames = {currentKey};
-        setSelectionMode(1);
+    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layerIndex);
+    m_director.layers[std::size_t(layerIndex)].frames.erase(frame);
+    m_director.thumbnails.erase(frame);
+    m_director.keys().pushLayerKeysUndo(layerIndex, before);
+    m_director.selection().timelineSelection.reset();
+    m_director.frames().invalidateFrameCaches(frame);
+    if (layerIndex == m_director.currentLayer) {
+        m_director.playback().syncCurrentKeyFromPlayhead();
+        m_director.selection().selectedFrames = {m_director.playback().currentKey};
+        m_director.playback().setSelectionMode(1);
     }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    if (advancedTimeline)
-        advancedTimeline->refresh();
-    updateProperties();
-    updateViewer(false);
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    if (m_director.advancedTimeline)
+        m_director.advancedTimeline->refresh();
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+    m_director.markModified();
 }
 
-// ---- Scene-property and layer-effect keys --------------------------------------------------------
+// ---- Scene-property and layer-effect keys
+// --------------------------------------------------------
 
-void Director::recordPropKeyMove(int fromFrame, int toFrame, const std::function<void()>& move) {
-    PropKeyframeFrameSnapshot fromBefore = propKeyframes.keysAt(fromFrame);
-    PropKeyframeFrameSnapshot toBefore = propKeyframes.keysAt(toFrame);
+void KeyDragService::recordPropKeyMove(int fromFrame, int toFrame,
+                                       const std::function<void()>& move) {
+    PropKeyframeFrameSnapshot fromBefore = m_director.propKeyframes.keysAt(fromFrame);
+    PropKeyframeFrameSnapshot toBefore = m_director.propKeyframes.keysAt(toFrame);
     move();
-    if (!noUndo)
-        Undo::instance()->addPropKeyMove(std::move(fromBefore), std::move(toBefore),
-                                         propKeyframes.keysAt(fromFrame),
-                                         propKeyframes.keysAt(toFrame), fromFrame, toFrame);
+    if (!m_director.noUndo)
+        Undo::instance()->addPropKeyMove(
+            std::move(fromBefore), std::move(toBefore), m_director.propKeyframes.keysAt(fromFrame),
+            m_director.propKeyframes.keysAt(toFrame), fromFrame, toFrame);
 }
 
-void Director::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
+void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     if (fromFrame == toFrame || fromFrame < 0 || toFrame < 0 || toFrame > maxTotalFrame)
         return;
-    PropKeyframes& tracks = propKeyframes;
+    PropKeyframes& tracks = m_director.propKeyframes;
     switch (rowType) {
     case TimelineRowSelection::FxRow:
         if (!tracks.hasFxKey(fromFrame) && !tracks.hasWindKey(fromFrame))
@@ -338,8 +357,8 @@ void Director::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
             tracks.copyCameraKey(fromFrame, toFrame);
             tracks.removeCameraKey(fromFrame);
         });
-        if (viewer && cameraShown)
-            viewer->invalidateOnionSkins();
+        if (m_director.viewer && m_director.layerCommands().cameraShown)
+            m_director.viewer->invalidateOnionSkins();
         break;
     case TimelineRowSelection::BackgroundRow:
         if (!tracks.hasBackgroundKey(fromFrame))
@@ -352,31 +371,31 @@ void Director::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
     default:
         return;
     }
-    invalidateCaches();
-    markModified();
-    updateViewer(false);
-    updateProperties();
+    m_director.frames().invalidateCaches();
+    m_director.markModified();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
 }
 
-void Director::moveWindKey(int fromFrame, int toFrame) {
+void KeyDragService::moveWindKey(int fromFrame, int toFrame) {
     if (fromFrame == toFrame || fromFrame < 0 || toFrame < 0 || toFrame > maxTotalFrame ||
-        !propKeyframes.hasWindKey(fromFrame))
+        !m_director.propKeyframes.hasWindKey(fromFrame))
         return;
     recordPropKeyMove(fromFrame, toFrame, [&] {
-        propKeyframes.copyWindKey(fromFrame, toFrame);
-        propKeyframes.removeWindKey(fromFrame);
+        m_director.propKeyframes.copyWindKey(fromFrame, toFrame);
+        m_director.propKeyframes.removeWindKey(fromFrame);
     });
-    invalidateCaches();
-    markModified();
-    updateViewer(false);
-    updateProperties();
+    m_director.frames().invalidateCaches();
+    m_director.markModified();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
 }
 
-void Director::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) {
+void KeyDragService::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) {
     if (fromFrame == toFrame || fromFrame < 0 || toFrame < 0 || toFrame > maxTotalFrame ||
-        !isValidLayer(layerIndex))
+        !m_director.isValidLayer(layerIndex))
         return;
-    auto& keys = layers[std::size_t(layerIndex)].fxKeys;
+    auto& keys = m_director.layers[std::size_t(layerIndex)].fxKeys;
     const auto found = keys.find(fromFrame);
     if (found == keys.end())
         return;
@@ -384,28 +403,28 @@ void Director::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) {
     LayerFxKey moved = std::move(found->second);
     keys.erase(found);
     keys[toFrame] = std::move(moved);
-    if (!noUndo)
+    if (!m_director.noUndo)
         Undo::instance()->addLayerFxKeys(layerIndex, before, keys);
-    invalidateCaches();
-    markModified();
-    updateThumbnail(toFrame);
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
+    m_director.frames().invalidateCaches();
+    m_director.markModified();
+    m_director.updateThumbnail(toFrame);
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
 }
 
-void Director::moveCameraKeyBetweenCells(int fromCell, int toCell) {
-    const int from = getKeyForFrameOrIndex(fromCell, currentLayer);
-    const int to = getKeyForFrameOrIndex(toCell, currentLayer);
-    if (from == to || !propKeyframes.hasCameraKey(from))
+void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
+    const int from = m_director.frames().getKeyForFrameOrIndex(fromCell, m_director.currentLayer);
+    const int to = m_director.frames().getKeyForFrameOrIndex(toCell, m_director.currentLayer);
+    if (from == to || !m_director.propKeyframes.hasCameraKey(from))
         return;
     recordPropKeyMove(from, to, [&] {
-        propKeyframes.copyCameraKey(from, to);
-        propKeyframes.removeCameraKey(from);
+        m_director.propKeyframes.copyCameraKey(from, to);
+        m_director.propKeyframes.removeCameraKey(from);
     });
-    invalidateCaches();
-    invalidateSoundCache();
-    if (viewer && cameraShown)
-        viewer->invalidateOnionSkins();
-    markModified();
+    m_director.frames().invalidateCaches();
+    m_director.sound().invalidateSoundCache();
+    if (m_director.viewer && m_director.layerCommands().cameraShown)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.markModified();
 }

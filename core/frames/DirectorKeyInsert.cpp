@@ -1,11 +1,19 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
-#include "geometry/Utilities.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,7 +22,7 @@ namespace {
 
 void writeKey(Director& director, int layerIndex, int key, Frame frame) {
     director.layers[std::size_t(layerIndex)].frames[key] = std::move(frame);
-    director.selectedFrames = {key};
+    director.selection().selectedFrames = {key};
     director.updateThumbnail(key);
 }
 
@@ -24,66 +32,66 @@ int lastKeyOf(const Layer& layer) {
 
 } // namespace
 
-void Director::finishFrameInsert() {
-    if (frameViewer)
-        frameViewer->updateStripWidth();
-    invalidateCaches();
-    invalidateSoundCache();
-    markModified();
-    setSelectionMode(1);
+void KeyEditService::finishFrameInsert() {
+    if (m_director.frameViewer)
+        m_director.frameViewer->updateStripWidth();
+    m_director.frames().invalidateCaches();
+    m_director.sound().invalidateSoundCache();
+    m_director.markModified();
+    m_director.playback().setSelectionMode(1);
 }
 
-int Director::tweenTypeForNewKey(int layerIndex, int frame, int sourceKey) const {
-    if (sourceKey >= 0 && isValidLayer(layerIndex)) {
-        const Layer& layer = layers[std::size_t(layerIndex)];
+int KeyEditService::tweenTypeForNewKey(int layerIndex, int frame, int sourceKey) const {
+    if (sourceKey >= 0 && m_director.isValidLayer(layerIndex)) {
+        const Layer& layer = m_director.layers[std::size_t(layerIndex)];
         if (!layer.frames.empty() && frame <= lastKeyOf(layer) && layer.hasFrame(sourceKey))
             return layer.frames.at(sourceKey).tweenType;
     }
-    return defaultInterpolation();
+    return m_director.defaultInterpolation();
 }
 
-int Director::countSelectedKeysInLayer(int layerIndex) const {
-    const int index = layerIndex < 0 ? currentLayer : layerIndex;
-    if (!isValidLayer(index))
+int KeyEditService::countSelectedKeysInLayer(int layerIndex) const {
+    const int index = layerIndex < 0 ? m_director.currentLayer : layerIndex;
+    if (!m_director.isValidLayer(index))
         return 0;
-    std::vector<int> keys = selectedFrames;
+    std::vector<int> keys = m_director.selection().selectedFrames;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    const Layer& layer = layers[std::size_t(index)];
+    const Layer& layer = m_director.layers[std::size_t(index)];
     return int(std::count_if(keys.begin(), keys.end(), [&](int k) { return layer.hasFrame(k); }));
 }
 
-void Director::ensureLayerStartKey(int layerIndex) {
-    const int index = layerIndex < 0 ? currentLayer : layerIndex;
-    if (!isValidLayer(index))
+void KeyEditService::ensureLayerStartKey(int layerIndex) {
+    const int index = layerIndex < 0 ? m_director.currentLayer : layerIndex;
+    if (!m_director.isValidLayer(index))
         return;
-    Layer& layer = layers[std::size_t(index)];
+    Layer& layer = m_director.layers[std::size_t(index)];
     if (layer.frames.empty() || layer.hasFrame(0))
         return;
     const int first = layer.frames.begin()->first;
     Frame start;
-    start.tweenType = defaultInterpolation();
+    start.tweenType = m_director.defaultInterpolation();
     layer.frames[0] = std::move(start);
     setTweenFrames(0, index, std::max(first - 1, 0), false, false);
-    updateThumbnail(0);
-    invalidateCaches();
+    m_director.updateThumbnail(0);
+    m_director.frames().invalidateCaches();
 }
 
-void Director::ensureAllLayersStartKey() {
-    for (int i = 0; i < int(layers.size()); ++i)
+void KeyEditService::ensureAllLayersStartKey() {
+    for (int i = 0; i < int(m_director.layers.size()); ++i)
         ensureLayerStartKey(i);
 }
 
-bool Director::pruneClipOnlyChangeKeys(int layerIndex) {
-    if (!isValidLayer(layerIndex))
+bool KeyEditService::pruneClipOnlyChangeKeys(int layerIndex) {
+    if (!m_director.isValidLayer(layerIndex))
         return false;
-    Layer& layer = layers[std::size_t(layerIndex)];
+    Layer& layer = m_director.layers[std::size_t(layerIndex)];
     bool changed = false;
     std::vector<int> emptied;
     for (auto& [key, frame] : layer.frames) {
         if (!frame.clipOnlyChange)
             continue;
-        const int full = previousFullKeyAt(layerIndex, key);
+        const int full = m_director.frames().previousFullKeyAt(layerIndex, key);
         const Frame* owner = full == key ? nullptr : &layer.frames.at(full);
         const auto gone = [owner](const ClipChange& change) {
             const Figure* figure = owner ? owner->findFigure(change.figureId) : nullptr;
@@ -95,68 +103,70 @@ bool Director::pruneClipOnlyChangeKeys(int layerIndex) {
     }
     for (const int key : emptied) {
         layer.frames.erase(key);
-        thumbnails.erase(key);
+        m_director.thumbnails.erase(key);
         changed = true;
     }
     if (changed)
-        invalidateCaches();
+        m_director.frames().invalidateCaches();
     return changed;
 }
 
-void Director::newFrame(bool duplicateKey, bool blank) {
-    if (activeCharacterPartLocked() || !advancedTimelineActive() || playing ||
-        !isValidLayer(currentLayer))
+void KeyEditService::newFrame(bool duplicateKey, bool blank) {
+    if (m_director.clips().activeCharacterPartLocked() ||
+        !m_director.playback().advancedTimelineActive() || m_director.playback().playing ||
+        !m_director.isValidLayer(m_director.currentLayer))
         return;
-    const int L = currentLayer;
-    if (layers[std::size_t(L)].frames.empty()) {
+    const int L = m_director.currentLayer;
+    if (m_director.layers[std::size_t(L)].frames.empty()) {
         appendFrame(false);
-        setPlayheadFrame(0, true, false);
+        m_director.setPlayheadFrame(0, true, false);
         return;
     }
     ensureLayerStartKey(L);
-    const int p = playhead;
-    const int clicked = advancedTimeline->clickedFrame();
-    const int length = getTotalFramesInLayer(L);
+    const int p = m_director.playback().playhead;
+    const int clicked = m_director.advancedTimeline->clickedFrame();
+    const int length = m_director.frames().getTotalFramesInLayer(L);
     int u = p < clicked && length > 0 && clicked >= length ? clicked : p;
-    const int last = lastKeyOf(layers[std::size_t(L)]);
+    const int last = lastKeyOf(m_director.layers[std::size_t(L)]);
     Undo* undo = Undo::instance();
 
     if (u > last) {
-        const Frame before = layers[std::size_t(L)].frames.at(last);
+        const Frame before = m_director.layers[std::size_t(L)].frames.at(last);
         setTweenFrames(last, L, u - last - 1, false, false);
         Frame fresh = before;
         if (blank)
             fresh.figures.clear();
-        fresh.tweenType = defaultInterpolation();
-        writeKey(*this, L, u, fresh);
+        fresh.tweenType = m_director.defaultInterpolation();
+        writeKey(m_director, L, u, fresh);
         if (u == last + 1) {
             undo->addFrameInsert(fresh, u, L);
         } else {
             // The extension and the new key undo as one step.
-            undo->addFramesWithState({last}, {before}, {layers[std::size_t(L)].frames.at(last)}, L,
-                                     -1, {}, {});
+            undo->addFramesWithState({last}, {before},
+                                     {m_director.layers[std::size_t(L)].frames.at(last)}, L, -1, {},
+                                     {});
             undo->setTopEntryMode(LinkFirst);
             undo->addFrameInsert(fresh, u, L);
             undo->setTopEntryMode(LinkLast);
         }
         finishFrameInsert();
-        setPlayheadFrame(u, true, false);
+        m_director.setPlayheadFrame(u, true, false);
         return;
     }
 
-    const KeyPosition position = findKeyForFrame(u, L, true);
+    const KeyPosition position = m_director.frames().findKeyForFrame(u, L, true);
     const int k = position.key;
-    const int span = getTweenFrameCount(k, L);
+    const int span = m_director.frames().getTweenFrameCount(k, L);
     if (k == last && position.offset == 0) {
-        Frame fresh = layers[std::size_t(L)].frames.at(last);
-        fresh.tweenType = defaultInterpolation();
+        Frame fresh = m_director.layers[std::size_t(L)].frames.at(last);
+        fresh.tweenType = m_director.defaultInterpolation();
         if (blank)
             fresh.figures.clear();
         const int t = last + 1;
-        writeKey(*this, L, t, fresh);
+        writeKey(m_director, L, t, fresh);
         undo->addFrameInsert(fresh, t, L);
         finishFrameInsert();
-        setPlayheadFrame(t, true, false);
+        m_director.setPlayheadFrame(t, true, false);
         return;
     }
     if (position.offset > 0 || span > 0) {
@@ -164,47 +174,54 @@ void Director::newFrame(bool duplicateKey, bool blank) {
         const LayerKeysSnapshot before = snapshotLayerKeys(L);
         if (position.offset == 0)
             ++u;
-        const Frame source = layers[std::size_t(L)].frames.at(k);
-        Frame fresh = duplicateKey ? source : getFrameAt(u, L, true);
+        const Frame source = m_director.layers[std::size_t(L)].frames.at(k);
+        Frame fresh = duplicateKey ? source : m_director.frames().getFrameAt(u, L, true);
         if (blank)
             fresh.figures.clear();
         fresh.tweenType = source.tweenType;
-        writeKey(*this, L, u, std::move(fresh));
-        updateThumbnail(k);
+        writeKey(m_director, L, u, std::move(fresh));
+        m_director.updateThumbnail(k);
         pushLayerKeysUndo(L, before);
         finishFrameInsert();
-        setPlayheadFrame(u, true, false);
+        m_director.setPlayheadFrame(u, true, false);
         return;
     }
     // A full key whose next key is adjacent: the later keys make room.
-    Frame fresh = layers[std::size_t(L)].frames.at(k);
+    Frame fresh = m_director.layers[std::size_t(L)].frames.at(k);
     if (blank)
         fresh.figures.clear();
     const int t = k + span + 1;
     fresh.tweenType = tweenTypeForNewKey(L, t, k);
-    shiftLayerKeys(L, t, 1);
-    shiftFrameThumbnails(t, 1);
-    shiftSceneKeys(t, 1);
-    writeKey(*this, L, t, fresh);
+    m_director.frames().shiftLayerKeys(L, t, 1);
+    m_director.frames().shiftFrameThumbnails(t, 1);
+    m_director.frames().shiftSceneKeys(t, 1);
+    writeKey(m_director, L, t, fresh);
     undo->addFrameInsert(fresh, t, L);
     finishFrameInsert();
-    setPlayheadFrame(t, true, false);
+    m_director.setPlayheadFrame(t, true, false);
 }
 
-void Director::appendFrame(bool noUndoStep) {
-    if (activeCharacterPartLocked() || !isValidLayer(currentLayer))
+void KeyEditService::appendFrame(bool noUndoStep) {
+    if (m_director.clips().activeCharacterPartLocked() ||
+        !m_director.isValidLayer(m_director.currentLayer))
         return;
-    if ((activeTool == 2 || activeTool == 3) && canvasGestureActive)
+    if ((m_director.tools().activeTool == 2 || m_director.tools().activeTool == 3) &&
+        m_director.canvasInput().canvasGestureActive)
         return;
     // A segment being dragged with the edit tool keeps its angle and length
     // in step with where it was dropped in the key it leaves behind.
-    if (activeTool == 1 && canvasDragActive && !selectedFigureIds.empty() && selectedSegment >= 0) {
-        if (Frame* key = keyAt(layers, currentLayer, currentKey))
-            Utilities::syncActiveSegmentGeometry(*key, selectedFigureIds.front(), selectedSegment);
+    if (m_director.tools().activeTool == 1 && m_director.canvasInput().canvasDragActive &&
+        !m_director.selection().selectedFigureIds.empty() &&
+        m_director.selection().selectedSegment >= 0) {
+        if (Frame* key =
+                keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey))
+            Utilities::syncActiveSegmentGeometry(*key,
+                                                 m_director.selection().selectedFigureIds.front(),
+                                                 m_director.selection().selectedSegment);
     }
-    setSelectionMode(0);
-    updateThumbnail(getMaxKeyCount() - 1);
-    Layer& layer = layers[std::size_t(currentLayer)];
+    m_director.playback().setSelectionMode(0);
+    m_director.updateThumbnail(m_director.frames().getMaxKeyCount() - 1);
+    Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
     Frame fresh;
     int t = 0;
     if (!layer.frames.empty()) {
@@ -212,14 +229,15 @@ void Director::appendFrame(bool noUndoStep) {
         t = last + layer.tweenFrameCount(last) + 1;
         fresh = layer.frames.at(last);
     }
-    fresh.tweenType = defaultInterpolation();
-    writeKey(*this, currentLayer, t, fresh);
-    if (frameViewer)
-        frameViewer->updateStripWidth();
-    setFrame(keyIndexOf(currentLayer, t), false);
+    fresh.tweenType = m_director.defaultInterpolation();
+    writeKey(m_director, m_director.currentLayer, t, fresh);
+    if (m_director.frameViewer)
+        m_director.frameViewer->updateStripWidth();
+    m_director.playback().setFrame(m_director.frames().keyIndexOf(m_director.currentLayer, t),
+                                   false);
     if (!noUndoStep)
-        Undo::instance()->addFrameInsert(fresh, t, currentLayer);
-    markModified();
+        Undo::instance()->addFrameInsert(fresh, t, m_director.currentLayer);
+    m_director.markModified();
 }
 
 namespace {
@@ -227,49 +245,49 @@ namespace {
 // The classic strip's Blank and Duplicate: a key after the current key's
 // tween, every layer making room.
 void insertAfterCurrentKey(Director& director, bool blank) {
-    if (director.activeCharacterPartLocked())
+    if (director.clips().activeCharacterPartLocked())
         return;
-    if (director.advancedTimelineActive()) {
-        director.newFrame(!blank, blank);
+    if (director.playback().advancedTimelineActive()) {
+        director.keys().newFrame(!blank, blank);
         return;
     }
     const int L = director.currentLayer;
-    const int k = director.currentKey;
+    const int k = director.playback().currentKey;
     const Frame* source = keyAt(director.layers, L, k);
     if (!source)
         return;
     Frame fresh = blank ? Frame() : *source;
-    const int a = k + director.getTweenFrameCount(k, L) + 1;
-    fresh.tweenType = director.tweenTypeForNewKey(L, a, k);
-    director.shiftAllLayersKeys(a, 1);
-    director.shiftFrameThumbnails(a, 1);
-    director.shiftSceneKeys(a, 1);
+    const int a = k + director.frames().getTweenFrameCount(k, L) + 1;
+    fresh.tweenType = director.keys().tweenTypeForNewKey(L, a, k);
+    director.frames().shiftAllLayersKeys(a, 1);
+    director.frames().shiftFrameThumbnails(a, 1);
+    director.frames().shiftSceneKeys(a, 1);
     director.layers[std::size_t(L)].frames[a] = fresh;
-    director.selectedFrames = {a};
+    director.selection().selectedFrames = {a};
     if (director.frameViewer)
         director.frameViewer->updateStripWidth();
     director.updateThumbnail(a);
     // The strip addresses keys by index: the playhead goes to the new key.
-    director.setFrame(director.keyIndexOf(L, a), false);
+    director.playback().setFrame(director.frames().keyIndexOf(L, a), false);
     Undo::instance()->addFrameInsert(fresh, a, L);
-    director.invalidateSoundCache();
+    director.sound().invalidateSoundCache();
     director.markModified();
 }
 
 } // namespace
 
-void Director::blankFrame(bool) {
-    insertAfterCurrentKey(*this, true);
+void KeyEditService::blankFrame(bool) {
+    insertAfterCurrentKey(m_director, true);
 }
 
-void Director::duplicate() {
-    insertAfterCurrentKey(*this, false);
+void KeyEditService::duplicate() {
+    insertAfterCurrentKey(m_director, false);
 }
 
-int Director::lastFilledFrameOfLayer(int layerIndex) const {
-    if (!isValidLayer(layerIndex))
+int KeyEditService::lastFilledFrameOfLayer(int layerIndex) const {
+    if (!m_director.isValidLayer(layerIndex))
         return -1;
-    const auto& frames = layers[std::size_t(layerIndex)].frames;
+    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
         if (!it->second.figures.empty())
             return it->first;
@@ -277,15 +295,15 @@ int Director::lastFilledFrameOfLayer(int layerIndex) const {
     return -1;
 }
 
-void Director::pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted, bool shifted,
-                                        int removedBefore, bool pushUndo) {
+void KeyEditService::pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted,
+                                              bool shifted, int removedBefore, bool pushUndo) {
     StopMotionSession* session = StopMotionSession::instance();
-    if (!session->isWorkspaceActive() || !isValidLayer(currentLayer) ||
-        layers[std::size_t(currentLayer)].role != 1)
+    if (!session->isWorkspaceActive() || !m_director.isValidLayer(m_director.currentLayer) ||
+        m_director.layers[std::size_t(m_director.currentLayer)].role != 1)
         return;
     int target = -1;
     if (lastFilledDeleted >= 0 && lastFilledDeleted < cameraAtBefore)
-        target = getTotalFramesInLayer(currentLayer);
+        target = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
     else if (shifted && removedBefore > 0)
         target = std::max(cameraAtBefore - removedBefore, 0);
     if (target < 0 || target == cameraAtBefore)
@@ -296,52 +314,53 @@ void Director::pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDelete
         Undo::instance()->patchTopEntry(cameraAtBefore, target);
 }
 
-void Director::deleteSelectedFrames(bool) {
-    if (!advancedTimeline || playing || selectionFocus != 1 || selectedFrames.empty())
+void KeyEditService::deleteSelectedFrames(bool) {
+    if (!m_director.advancedTimeline || m_director.playback().playing ||
+        m_director.selection().selectionFocus != 1 || m_director.selection().selectedFrames.empty())
         return;
     deleteSelectedKeys();
 }
 
-void Director::deleteSelectedKeys() {
-    const int L = currentLayer;
-    if (!isValidLayer(L) || layers[std::size_t(L)].frames.empty())
+void KeyEditService::deleteSelectedKeys() {
+    const int L = m_director.currentLayer;
+    if (!m_director.isValidLayer(L) || m_director.layers[std::size_t(L)].frames.empty())
         return;
-    const int keyCount = int(layers[std::size_t(L)].frames.size());
-    const int maxKeys = getMaxKeyCount();
+    const int keyCount = int(m_director.layers[std::size_t(L)].frames.size());
+    const int maxKeys = m_director.frames().getMaxKeyCount();
     const int cameraAt = StopMotionSession::instance()->cameraAt();
     const int lastFilled = lastFilledFrameOfLayer(L);
-    const bool hasZero = layers[std::size_t(L)].hasFrame(0);
+    const bool hasZero = m_director.layers[std::size_t(L)].hasFrame(0);
 
-    if (maxKeys == 1 && hasZero && selectedFrames == std::vector<int>{0}) {
+    if (maxKeys == 1 && hasZero && m_director.selection().selectedFrames == std::vector<int>{0}) {
         const LayerKeysSnapshot before = snapshotLayerKeys(L);
-        clearLayer(L);
+        m_director.clearLayer(L);
         pushLayerKeysUndo(L, before);
         pullBackStopMotionCamera(cameraAt, 0, false, 0, true);
-        currentKey = 0;
-        selectedFrames = {0};
+        m_director.playback().currentKey = 0;
+        m_director.selection().selectedFrames = {0};
     } else if (maxKeys > 1 && countSelectedKeysInLayer(L) < keyCount) {
         const LayerKeysSnapshot before = snapshotLayerKeys(L);
-        std::vector<int> keys = selectedFrames;
+        std::vector<int> keys = m_director.selection().selectedFrames;
         std::sort(keys.begin(), keys.end(), std::greater<>());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         bool lastFilledHit = false;
         bool shifted = false;
         int removedBefore = 0;
         for (const int u : keys) {
-            Layer& layer = layers[std::size_t(L)];
+            Layer& layer = m_director.layers[std::size_t(L)];
             if (!layer.hasFrame(u))
                 continue;
             lastFilledHit |= u == lastFilled;
             if (u == 0) {
-                clearLayer(L);
+                m_director.clearLayer(L);
             } else if (u == layer.frames.begin()->first) {
                 const int span = layer.tweenFrameCount(u);
                 layer.frames.erase(u);
                 for (int f = u; f <= u + span; ++f)
-                    propKeyframes.removeKeysAt(f);
-                shiftLayerKeys(L, u + span + 1, -(span + 1));
-                shiftFrameThumbnails(u + span + 1, -(span + 1));
-                shiftSceneKeys(u + span + 1, -(span + 1));
+                    m_director.propKeyframes.removeKeysAt(f);
+                m_director.frames().shiftLayerKeys(L, u + span + 1, -(span + 1));
+                m_director.frames().shiftFrameThumbnails(u + span + 1, -(span + 1));
+                m_director.frames().shiftSceneKeys(u + span + 1, -(span + 1));
                 shifted = true;
                 if (u + span < cameraAt)
                     removedBefore += span + 1;
@@ -352,43 +371,44 @@ void Director::deleteSelectedKeys() {
         }
         pruneClipOnlyChangeKeys(L);
         pushLayerKeysUndo(L, before);
-        pullBackStopMotionCamera(cameraAt, lastFilledHit ? lastFilled : -1, shifted,
-                                 removedBefore, true);
-        const auto& frames = layers[std::size_t(L)].frames;
-        if (!frames.empty() && !frames.contains(currentKey)) {
-            currentKey = frames.rbegin()->first;
-            setPlayheadFrame(currentKey, true, false);
+        pullBackStopMotionCamera(cameraAt, lastFilledHit ? lastFilled : -1, shifted, removedBefore,
+                                 true);
+        const auto& frames = m_director.layers[std::size_t(L)].frames;
+        if (!frames.empty() && !frames.contains(m_director.playback().currentKey)) {
+            m_director.playback().currentKey = frames.rbegin()->first;
+            m_director.setPlayheadFrame(m_director.playback().currentKey, true, false);
         }
-        selectedFrames = {currentKey};
+        m_director.selection().selectedFrames = {m_director.playback().currentKey};
     } else if (maxKeys > 1) {
         const LayerKeysSnapshot before = snapshotLayerKeys(L);
         ensureLayerStartKey(L);
-        Layer& layer = layers[std::size_t(L)];
+        Layer& layer = m_director.layers[std::size_t(L)];
         for (auto it = layer.frames.begin(); it != layer.frames.end();) {
             if (it->first == 0) {
                 ++it;
                 continue;
             }
-            thumbnails.erase(it->first);
+            m_director.thumbnails.erase(it->first);
             it = layer.frames.erase(it);
         }
-        clearLayer(L);
+        m_director.clearLayer(L);
         pushLayerKeysUndo(L, before);
         pullBackStopMotionCamera(cameraAt, std::max(lastFilled, 0), false, 0, true);
-        currentKey = 0;
-        selectedFrames = {0};
-        setPlayheadFrame(0, true, false);
+        m_director.playback().currentKey = 0;
+        m_director.selection().selectedFrames = {0};
+        m_director.setPlayheadFrame(0, true, false);
     } else {
         return;
     }
-    invalidateCaches();
-    if (frameViewer) {
-        frameViewer->updateStripWidth();
-        frameViewer->scrollToFrame(keyIndexOf(L, currentKey));
+    m_director.frames().invalidateCaches();
+    if (m_director.frameViewer) {
+        m_director.frameViewer->updateStripWidth();
+        m_director.frameViewer->scrollToFrame(
+            m_director.frames().keyIndexOf(L, m_director.playback().currentKey));
     }
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    invalidateSoundCache();
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.sound().invalidateSoundCache();
+    m_director.markModified();
 }

@@ -2,8 +2,15 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/frames/Interpolation.h"
+#include "core/DisplayService.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/Interpolation.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "timeline/AdvancedTimeline.h"
 
@@ -19,21 +26,20 @@
 namespace {
 
 // The colours of new layers, by the number of layers before the new one.
-const std::array<QColor, 8> layerPalette{QColor(53, 208, 239),  QColor(253, 115, 164),
-                                         QColor(250, 168, 101), QColor(180, 131, 221),
-                                         QColor(180, 224, 88),  QColor(253, 226, 87),
-                                         QColor(126, 141, 253), QColor(253, 118, 118)};
+const std::array<QColor, 8> layerPalette{
+    QColor(53, 208, 239), QColor(253, 115, 164), QColor(250, 168, 101), QColor(180, 131, 221),
+    QColor(180, 224, 88), QColor(253, 226, 87),  QColor(126, 141, 253), QColor(253, 118, 118)};
 
 void clearCanvasSelection(Director& director) {
-    director.selectedFigureIds.clear();
-    director.selectedSegmentPairs.clear();
-    director.selectedSegment = -1;
-    director.selectedPolyfill = -1;
-    director.primaryFigureId = -1;
+    director.selection().selectedFigureIds.clear();
+    director.selection().selectedSegmentPairs.clear();
+    director.selection().selectedSegment = -1;
+    director.selection().selectedPolyfill = -1;
+    director.selection().primaryFigureId = -1;
 }
 
 void refreshLayerList(Director& director) {
-    director.updateLayerButtons();
+    director.frames().updateLayerButtons();
     director.markModified();
     if (director.viewer)
         director.viewer->invalidateOnionSkins();
@@ -44,16 +50,17 @@ void refreshLayerList(Director& director) {
 
 } // namespace
 
-void Director::addContentLayer() {
-    const int count = int(layers.size());
+void LayerService::addContentLayer() {
+    const int count = int(m_director.layers.size());
     Layer layer;
     Frame start;
-    start.tweenType = settingsStore() ? defaultInterpolation() : Linear;
+    start.tweenType =
+        m_director.frames().settingsStore() ? m_director.defaultInterpolation() : Linear;
     layer.frames[0] = std::move(start);
     layer.visible = true;
     layer.name = QStringLiteral("Layer %1").arg(count + 1);
     layer.color = layerPalette[std::size_t(count) % layerPalette.size()];
-    layers.push_back(layer);
+    m_director.layers.push_back(layer);
     Undo::instance()->addLayerInsert(std::move(layer), count);
     if (count < 3) {
         if (QAction* action = Commands::instance()->find(QStringLiteral("layer%1").arg(count))) {
@@ -63,167 +70,181 @@ void Director::addContentLayer() {
             action->setVisible(true);
         }
     }
-    markModified();
-    currentLayer = count;
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    if (advancedTimeline)
-        advancedTimeline->refresh();
-    updateViewer(false);
+    m_director.markModified();
+    m_director.currentLayer = count;
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    if (m_director.advancedTimeline)
+        m_director.advancedTimeline->refresh();
+    m_director.updateViewer(false);
 }
 
-void Director::deleteContentLayer(int layerIndex) {
-    if (!isValidLayer(layerIndex) || layers.size() < 2)
+void LayerService::deleteContentLayer(int layerIndex) {
+    if (!m_director.isValidLayer(layerIndex) || m_director.layers.size() < 2)
         return;
-    Undo::instance()->addLayerDelete(layers[std::size_t(layerIndex)], layerIndex, currentLayer);
-    layers.erase(layers.begin() + layerIndex);
+    Undo::instance()->addLayerDelete(m_director.layers[std::size_t(layerIndex)], layerIndex,
+                                     m_director.currentLayer);
+    m_director.layers.erase(m_director.layers.begin() + layerIndex);
     // A layer deleted below the current one leaves the same layer current.
-    if (layerIndex < currentLayer)
-        --currentLayer;
-    currentLayer = std::clamp(currentLayer, 0, int(layers.size()) - 1);
-    clearCanvasSelection(*this);
-    refreshLayerList(*this);
+    if (layerIndex < m_director.currentLayer)
+        --m_director.currentLayer;
+    m_director.currentLayer =
+        std::clamp(m_director.currentLayer, 0, int(m_director.layers.size()) - 1);
+    clearCanvasSelection(m_director);
+    refreshLayerList(m_director);
 }
 
-void Director::duplicateContentLayer(int layerIndex) {
-    if (!isValidLayer(layerIndex))
+void LayerService::duplicateContentLayer(int layerIndex) {
+    if (!m_director.isValidLayer(layerIndex))
         return;
-    Layer copy = layers[std::size_t(layerIndex)];
+    Layer copy = m_director.layers[std::size_t(layerIndex)];
     copy.name += tr(" copy");
-    layers.insert(layers.begin() + layerIndex + 1, copy);
+    m_director.layers.insert(m_director.layers.begin() + layerIndex + 1, copy);
     Undo::instance()->addLayerInsert(std::move(copy), layerIndex + 1);
-    currentLayer = layerIndex + 1;
-    clearCanvasSelection(*this);
-    refreshLayerList(*this);
+    m_director.currentLayer = layerIndex + 1;
+    clearCanvasSelection(m_director);
+    refreshLayerList(m_director);
 }
 
-bool Director::switchToLayer(int layerIndex) {
-    if (layerIndex == currentLayer)
+bool LayerService::switchToLayer(int layerIndex) {
+    if (layerIndex == m_director.currentLayer)
         return true;
-    if (!isValidLayer(layerIndex))
+    if (!m_director.isValidLayer(layerIndex))
         return false;
-    if (!layers[std::size_t(layerIndex)].visible) {
-        showFrameMessage(tr("This layer is hidden. \nPress and hold to show the layer."));
+    if (!m_director.layers[std::size_t(layerIndex)].visible) {
+        m_director.keys().showFrameMessage(
+            tr("This layer is hidden. \nPress and hold to show the layer."));
         return false;
     }
-    selectedFigureIds.clear();
-    selectedPolyfill = -1;
-    selectedSegment = -1;
-    currentLayer = layerIndex;
-    selectedSegmentPairs.clear();
-    syncCurrentKeyFromPlayhead();
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
+    m_director.selection().selectedFigureIds.clear();
+    m_director.selection().selectedPolyfill = -1;
+    m_director.selection().selectedSegment = -1;
+    m_director.currentLayer = layerIndex;
+    m_director.selection().selectedSegmentPairs.clear();
+    m_director.playback().syncCurrentKeyFromPlayhead();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
     return true;
 }
 
-void Director::toggleLayerVisibility(int layerIndex) {
-    if (!isValidLayer(layerIndex))
+void LayerService::toggleLayerVisibility(int layerIndex) {
+    if (!m_director.isValidLayer(layerIndex))
         return;
-    const bool visible = layers[std::size_t(layerIndex)].visible;
-    int current = currentLayer;
+    const bool visible = m_director.layers[std::size_t(layerIndex)].visible;
+    int current = m_director.currentLayer;
     if (visible) {
-        const int visibleCount = int(std::count_if(
-            layers.begin(), layers.end(), [](const Layer& each) { return each.visible; }));
+        const int visibleCount =
+            int(std::count_if(m_director.layers.begin(), m_director.layers.end(),
+                              [](const Layer& each) { return each.visible; }));
         if (visibleCount < 2) {
-            showFrameMessage(tr("At least one layer needs to be visible."));
+            m_director.keys().showFrameMessage(tr("At least one layer needs to be visible."));
             return;
         }
         // A hidden current layer hands over to the lowest visible one.
-        if (layerIndex == currentLayer) {
-            for (int i = 0; i < int(layers.size()); ++i) {
-                if (i != layerIndex && layers[std::size_t(i)].visible) {
+        if (layerIndex == m_director.currentLayer) {
+            for (int i = 0; i < int(m_director.layers.size()); ++i) {
+                if (i != layerIndex && m_director.layers[std::size_t(i)].visible) {
                     current = i;
                     break;
                 }
             }
         }
     }
-    if (!noUndo)
-        Undo::instance()->addLayerVisibility(layerIndex, !visible, currentLayer, current);
+    if (!m_director.noUndo)
+        Undo::instance()->addLayerVisibility(layerIndex, !visible, m_director.currentLayer,
+                                             current);
     restoreLayerVisibility(layerIndex, !visible, current);
 }
 
-void Director::restoreLayerVisibility(int layerIndex, bool visible, int current) {
-    if (!isValidLayer(layerIndex))
+void LayerService::restoreLayerVisibility(int layerIndex, bool visible, int current) {
+    if (!m_director.isValidLayer(layerIndex))
         return;
-    layers[std::size_t(layerIndex)].visible = visible;
-    if (isValidLayer(current) && current != currentLayer) {
-        clearCanvasSelection(*this);
-        currentLayer = current;
-        syncCurrentKeyFromPlayhead();
+    m_director.layers[std::size_t(layerIndex)].visible = visible;
+    if (m_director.isValidLayer(current) && current != m_director.currentLayer) {
+        clearCanvasSelection(m_director);
+        m_director.currentLayer = current;
+        m_director.playback().syncCurrentKeyFromPlayhead();
     }
     // Visibility is saved with the project.
-    refreshLayerList(*this);
+    refreshLayerList(m_director);
 }
 
-void Director::showCamera(bool on) {
+void LayerService::showCamera(bool on) {
     if (cameraShown == on)
         return;
     cameraShown = on;
-    updateViewer(false);
+    m_director.updateViewer(false);
 }
 
-void Director::showBackground(bool on) {
+void LayerService::showBackground(bool on) {
     if (backgroundShown == on)
         return;
     backgroundShown = on;
-    updateViewer(false);
+    m_director.updateViewer(false);
 }
 
-void Director::showFx(bool on) {
-    if (showSceneFx == on)
+void LayerService::showFx(bool on) {
+    if (m_director.display().showSceneFx == on)
         return;
-    showSceneFx = on;
-    updateViewer(false);
+    m_director.display().showSceneFx = on;
+    m_director.updateViewer(false);
 }
 
-void Director::moveLayer(int fromIndex, int toIndex) {
-    if (!isValidLayer(fromIndex) || !isValidLayer(toIndex) || fromIndex == toIndex)
+void LayerService::moveLayer(int fromIndex, int toIndex) {
+    if (!m_director.isValidLayer(fromIndex) || !m_director.isValidLayer(toIndex) ||
+        fromIndex == toIndex)
         return;
-    Undo::instance()->addLayerMove(fromIndex, toIndex, currentLayer);
+    Undo::instance()->addLayerMove(fromIndex, toIndex, m_director.currentLayer);
     Undo::instance()->moveLayer(fromIndex, toIndex);
-    if (currentLayer == fromIndex)
-        currentLayer = toIndex;
-    else if (fromIndex < toIndex && fromIndex < currentLayer && currentLayer <= toIndex)
-        --currentLayer;
-    else if (fromIndex > toIndex && toIndex <= currentLayer && currentLayer < fromIndex)
-        ++currentLayer;
-    clearCanvasSelection(*this);
-    updateLayerButtons();
-    markModified();
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    if (advancedTimeline)
-        advancedTimeline->refresh();
-    updateViewer(false);
+    if (m_director.currentLayer == fromIndex)
+        m_director.currentLayer = toIndex;
+    else if (fromIndex < toIndex && fromIndex < m_director.currentLayer &&
+             m_director.currentLayer <= toIndex)
+        --m_director.currentLayer;
+    else if (fromIndex > toIndex && toIndex <= m_director.currentLayer &&
+             m_director.currentLayer < fromIndex)
+        ++m_director.currentLayer;
+    clearCanvasSelection(m_director);
+    m_director.frames().updateLayerButtons();
+    m_director.markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    if (m_director.advancedTimeline)
+        m_director.advancedTimeline->refresh();
+    m_director.updateViewer(false);
 }
 
-void Director::moveToLayer1(bool) { moveSelectedFigures(0); }
-void Director::moveToLayer2(bool) { moveSelectedFigures(1); }
-void Director::moveToLayer3(bool) { moveSelectedFigures(2); }
+void LayerService::moveToLayer1(bool) {
+    moveSelectedFigures(0);
+}
+void LayerService::moveToLayer2(bool) {
+    moveSelectedFigures(1);
+}
+void LayerService::moveToLayer3(bool) {
+    moveSelectedFigures(2);
+}
 
-void Director::moveSelectedFigures(int targetLayer) {
-    const std::vector<int> ids = selectedFigureIds;
+void LayerService::moveSelectedFigures(int targetLayer) {
+    const std::vector<int> ids = m_director.selection().selectedFigureIds;
     if (ids.empty())
         return;
     // Only keys the target layer also has take part, so that no figure is
     // taken out without a place to go.
-    if (!isValidLayer(targetLayer) || !isValidLayer(currentLayer))
+    if (!m_director.isValidLayer(targetLayer) || !m_director.isValidLayer(m_director.currentLayer))
         return;
-    const int sourceLayer = currentLayer;
+    const int sourceLayer = m_director.currentLayer;
     const bool sameLayer = targetLayer == sourceLayer;
     std::vector<int> keys;
     std::vector<Frame> sourceBefore;
     std::vector<Frame> sourceAfter;
     std::vector<Frame> targetBefore;
     std::vector<Frame> targetAfter;
-    for (const int key : selectedFrames) {
+    for (const int key : m_director.selection().selectedFrames) {
         if (std::find(keys.begin(), keys.end(), key) != keys.end())
             continue;
-        Frame* source = keyAt(layers, sourceLayer, key);
-        const Frame* target = keyAt(layers, targetLayer, key);
+        Frame* source = keyAt(m_director.layers, sourceLayer, key);
+        const Frame* target = keyAt(m_director.layers, targetLayer, key);
         if (!source || !target)
             continue;
         std::vector<int> moving;
@@ -242,16 +263,17 @@ void Director::moveSelectedFigures(int targetLayer) {
         sourceBefore.push_back(*source);
         targetBefore.push_back(*target);
         for (const int id : moving) {
-            Frame* from = keyAt(layers, sourceLayer, key);
+            Frame* from = keyAt(m_director.layers, sourceLayer, key);
             Figure figure = *from->findFigure(id);
             from->figures.erase(from->figures.begin() + from->figureIndex(id));
-            currentLayer = targetLayer;
-            addFigure(std::move(figure), true, key, false, false, false, true, -1);
-            currentLayer = sourceLayer;
+            m_director.currentLayer = targetLayer;
+            m_director.clips().addFigure(std::move(figure), true, key, false, false, false, true,
+                                         -1);
+            m_director.currentLayer = sourceLayer;
         }
-        updateThumbnail(key);
-        sourceAfter.push_back(*keyAt(layers, sourceLayer, key));
-        targetAfter.push_back(*keyAt(layers, targetLayer, key));
+        m_director.updateThumbnail(key);
+        sourceAfter.push_back(*keyAt(m_director.layers, sourceLayer, key));
+        targetAfter.push_back(*keyAt(m_director.layers, targetLayer, key));
     }
     if (!keys.empty()) {
         // One step over both layers.
@@ -261,14 +283,14 @@ void Director::moveSelectedFigures(int targetLayer) {
                                      targetLayer, -1, QPointF(), QPointF());
             undo->setTopEntryMode(LinkFirst);
         }
-        undo->addFramesWithState(keys, std::move(sourceBefore), std::move(sourceAfter),
-                                 sourceLayer, -1, QPointF(), QPointF());
+        undo->addFramesWithState(keys, std::move(sourceBefore), std::move(sourceAfter), sourceLayer,
+                                 -1, QPointF(), QPointF());
         if (!sameLayer)
             undo->setTopEntryMode(LinkLast);
     }
-    selectedFigureIds.clear();
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    markModified();
+    m_director.selection().selectedFigureIds.clear();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
 }

@@ -2,6 +2,10 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/PlaybackService.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
@@ -13,9 +17,9 @@
 namespace {
 
 // The colours in the order of their commands; the cycle follows it.
-const std::array<QColor, 9> markerCycle{
-    QColor(Qt::green), QColor(Qt::red),     QColor(Qt::blue), QColor(Qt::yellow), QColor(Qt::cyan),
-    QColor(Qt::magenta), QColor(Qt::gray), QColor(Qt::black), QColor(Qt::white)};
+const std::array<QColor, 9> markerCycle{QColor(Qt::green),  QColor(Qt::red),   QColor(Qt::blue),
+                                        QColor(Qt::yellow), QColor(Qt::cyan),  QColor(Qt::magenta),
+                                        QColor(Qt::gray),   QColor(Qt::black), QColor(Qt::white)};
 
 QColor nextInCycle(const QColor& color) {
     const auto found = std::find(markerCycle.begin(), markerCycle.end(), color);
@@ -31,154 +35,179 @@ std::optional<QColor> markerAt(const std::map<int, QColor>& markers, int frame) 
 
 } // namespace
 
-QColor Director::markerColorAt(int frame) const {
-    return markerAt(markers, frame).value_or(QColor(Qt::black));
+QColor MarkerService::markerColorAt(int frame) const {
+    return markerAt(m_director.markers, frame).value_or(QColor(Qt::black));
 }
 
-QColor Director::markerColorAtIndex(int index) const {
-    if (index < 0 || index >= getMaxKeyCount())
+QColor MarkerService::markerColorAtIndex(int index) const {
+    if (index < 0 || index >= m_director.frames().getMaxKeyCount())
         return QColor(Qt::black);
-    return markerColorAt(keyAtIndex(currentLayer, index));
+    return markerColorAt(m_director.frames().keyAtIndex(m_director.currentLayer, index));
 }
 
-bool Director::hasMarkerAtIndex(int index) const {
-    if (index < 0 || index >= getMaxKeyCount())
+bool MarkerService::hasMarkerAtIndex(int index) const {
+    if (index < 0 || index >= m_director.frames().getMaxKeyCount())
         return false;
-    return markers.contains(keyAtIndex(currentLayer, index));
+    return m_director.markers.contains(
+        m_director.frames().keyAtIndex(m_director.currentLayer, index));
 }
 
-std::vector<int> Director::markerTargetFrames() const {
-    if (selectedFrames.size() >= 2) {
+std::vector<int> MarkerService::markerTargetFrames() const {
+    if (m_director.selection().selectedFrames.size() >= 2) {
         std::vector<int> frames;
-        for (const int key : selectedFrames)
-            frames.push_back(getKeyForFrameOrIndex(key, currentLayer));
+        for (const int key : m_director.selection().selectedFrames)
+            frames.push_back(
+                m_director.frames().getKeyForFrameOrIndex(key, m_director.currentLayer));
         return frames;
     }
     // The frame on screen, which may be an in-between.
-    const bool showingOther = playing || liveViewHeld || onTweenFrame;
-    return {showingOther ? displayedFrame : playhead};
+    const bool showingOther = m_director.playback().playing || m_director.playback().liveViewHeld ||
+                              m_director.playback().onTweenFrame;
+    return {showingOther ? m_director.playback().displayedFrame : m_director.playback().playhead};
 }
 
-void Director::setMarkerColor(QColor color) {
+void MarkerService::setMarkerColor(QColor color) {
     const std::vector<int> frames = markerTargetFrames();
     if (frames.empty())
         return;
     std::vector<std::optional<QColor>> before;
     std::vector<std::optional<QColor>> after;
     for (const int frame : frames) {
-        before.push_back(markerAt(markers, frame));
-        markers[frame] = color;
+        before.push_back(markerAt(m_director.markers, frame));
+        m_director.markers[frame] = color;
         after.push_back(color);
     }
     Undo::instance()->addMarkers(frames, std::move(before), std::move(after));
-    markModified();
-    hasMarkers = true;
-    updateViewer(false);
+    m_director.markModified();
+    m_director.hasMarkers = true;
+    m_director.updateViewer(false);
 }
 
-void Director::greenMarker(bool) { setMarkerColor(Qt::green); }
-void Director::redMarker(bool) { setMarkerColor(Qt::red); }
-void Director::blueMarker(bool) { setMarkerColor(Qt::blue); }
-void Director::yellowMarker(bool) { setMarkerColor(Qt::yellow); }
-void Director::cyanMarker(bool) { setMarkerColor(Qt::cyan); }
-void Director::magentaMarker(bool) { setMarkerColor(Qt::magenta); }
-void Director::grayMarker(bool) { setMarkerColor(Qt::gray); }
-void Director::blackMarker(bool) { setMarkerColor(Qt::black); }
-void Director::whiteMarker(bool) { setMarkerColor(Qt::white); }
+void MarkerService::greenMarker(bool) {
+    setMarkerColor(Qt::green);
+}
+void MarkerService::redMarker(bool) {
+    setMarkerColor(Qt::red);
+}
+void MarkerService::blueMarker(bool) {
+    setMarkerColor(Qt::blue);
+}
+void MarkerService::yellowMarker(bool) {
+    setMarkerColor(Qt::yellow);
+}
+void MarkerService::cyanMarker(bool) {
+    setMarkerColor(Qt::cyan);
+}
+void MarkerService::magentaMarker(bool) {
+    setMarkerColor(Qt::magenta);
+}
+void MarkerService::grayMarker(bool) {
+    setMarkerColor(Qt::gray);
+}
+void MarkerService::blackMarker(bool) {
+    setMarkerColor(Qt::black);
+}
+void MarkerService::whiteMarker(bool) {
+    setMarkerColor(Qt::white);
+}
 
-void Director::toggleMarker(bool) {
+void MarkerService::toggleMarker(bool) {
     const std::vector<int> frames = markerTargetFrames();
     if (frames.empty())
         return;
     // The first target decides for all of them.
-    const bool removing = markers.contains(frames.front());
+    const bool removing = m_director.markers.contains(frames.front());
     std::vector<std::optional<QColor>> before;
     std::vector<std::optional<QColor>> after;
     for (const int frame : frames) {
-        before.push_back(markerAt(markers, frame));
+        before.push_back(markerAt(m_director.markers, frame));
         if (removing) {
-            markers.erase(frame);
+            m_director.markers.erase(frame);
             after.push_back(std::nullopt);
         } else {
-            markers[frame] = Qt::green;
+            m_director.markers[frame] = Qt::green;
             after.push_back(QColor(Qt::green));
         }
     }
     Undo::instance()->addMarkers(frames, std::move(before), std::move(after));
-    markModified();
-    hasMarkers = !markers.empty();
-    updateViewer(false);
+    m_director.markModified();
+    m_director.hasMarkers = !m_director.markers.empty();
+    m_director.updateViewer(false);
 }
 
-void Director::nextMarkerColor(bool) {
+void MarkerService::nextMarkerColor(bool) {
     const std::vector<int> frames = markerTargetFrames();
     if (!frames.empty())
         setMarkerColor(nextInCycle(markerColorAt(frames.front())));
 }
 
-void Director::clearAllMarkers(bool) {
-    if (!markers.empty()) {
+void MarkerService::clearAllMarkers(bool) {
+    if (!m_director.markers.empty()) {
         std::vector<int> frames;
         std::vector<std::optional<QColor>> before;
-        for (const auto& [frame, color] : markers) {
+        for (const auto& [frame, color] : m_director.markers) {
             frames.push_back(frame);
             before.push_back(color);
         }
         std::vector<std::optional<QColor>> after(frames.size());
-        markers.clear();
+        m_director.markers.clear();
         Undo::instance()->addMarkers(std::move(frames), std::move(before), std::move(after));
-        markModified();
+        m_director.markModified();
     }
-    hasMarkers = false;
-    updateViewer(false);
+    m_director.hasMarkers = false;
+    m_director.updateViewer(false);
 }
 
 namespace {
 
 // The frame the marker navigation starts from: the one on screen.
 int markerReferenceFrame(const Director& director) {
-    return director.liveViewHeld || director.onTweenFrame ? director.displayedFrame
-                                                          : director.playhead;
+    return director.playback().liveViewHeld || director.playback().onTweenFrame
+               ? director.playback().displayedFrame
+               : director.playback().playhead;
 }
 
 } // namespace
 
-void Director::nextMarker(bool) {
-    if (playing || markers.empty())
+void MarkerService::nextMarker(bool) {
+    if (m_director.playback().playing || m_director.markers.empty())
         return;
-    const auto next = markers.upper_bound(markerReferenceFrame(*this));
-    if (next != markers.end())
+    const auto next = m_director.markers.upper_bound(markerReferenceFrame(m_director));
+    if (next != m_director.markers.end())
         focusFrame(next->first, true);
 }
 
-void Director::previousMarker(bool) {
-    if (playing || markers.empty())
+void MarkerService::previousMarker(bool) {
+    if (m_director.playback().playing || m_director.markers.empty())
         return;
-    const auto at = markers.lower_bound(markerReferenceFrame(*this));
-    if (at != markers.begin())
+    const auto at = m_director.markers.lower_bound(markerReferenceFrame(m_director));
+    if (at != m_director.markers.begin())
         focusFrame(std::prev(at)->first, true);
 }
 
-void Director::focusFrame(int frame, bool selectKey) {
-    const bool anyKey = std::any_of(layers.begin(), layers.end(),
+void MarkerService::focusFrame(int frame, bool selectKey) {
+    const bool anyKey = std::any_of(m_director.layers.begin(), m_director.layers.end(),
                                     [](const Layer& layer) { return !layer.frames.empty(); });
-    if (playing || !anyKey)
+    if (m_director.playback().playing || !anyKey)
         return;
     // A marker past the current layer brings the playhead to its last frame.
-    const int target = std::clamp(frame, 0, std::max(getCurrentLayerLength() - 1, 0));
-    playhead = target;
-    displayedFrame = target;
-    if (getTotalFrames() > 0 && target < getTotalFrames()) {
-        const KeyPosition owner = findKeyForFrame(target, currentLayer, true);
+    const int target =
+        std::clamp(frame, 0, std::max(m_director.frames().getCurrentLayerLength() - 1, 0));
+    m_director.playback().playhead = target;
+    m_director.playback().displayedFrame = target;
+    if (m_director.frames().getTotalFrames() > 0 && target < m_director.frames().getTotalFrames()) {
+        const KeyPosition owner =
+            m_director.frames().findKeyForFrame(target, m_director.currentLayer, true);
         if (owner.key >= 0)
-            currentKey = owner.key;
+            m_director.playback().currentKey = owner.key;
     }
     if (selectKey)
-        selectedFrames = {currentKey};
-    if (frameViewer)
-        frameViewer->scrollToFrame(keyIndexOf(currentLayer, currentKey));
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    if (advancedTimeline)
-        advancedTimeline->followPlayhead();
+        m_director.selection().selectedFrames = {m_director.playback().currentKey};
+    if (m_director.frameViewer)
+        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.playback().currentKey));
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    if (m_director.advancedTimeline)
+        m_director.advancedTimeline->followPlayhead();
 }

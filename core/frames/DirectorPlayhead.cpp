@@ -2,7 +2,13 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
@@ -11,16 +17,18 @@
 #include <algorithm>
 #include <iterator>
 
-void Director::syncCurrentKeyFromPlayhead() {
+void PlaybackService::syncCurrentKeyFromPlayhead() {
     if (playing)
         return;
-    const int total = getTotalFrames();
-    int key =
-        total > 0 && playhead < total ? findKeyForFrame(playhead, currentLayer, true).key : -1;
+    const int total = m_director.frames().getTotalFrames();
+    int key = total > 0 && playhead < total
+                  ? m_director.frames().findKeyForFrame(playhead, m_director.currentLayer, true).key
+                  : -1;
     if (key == -1) {
         key = 0;
-        if (currentLayer >= 0 && currentLayer < int(layers.size())) {
-            const auto& frames = layers[std::size_t(currentLayer)].frames;
+        if (m_director.currentLayer >= 0 &&
+            m_director.currentLayer < int(m_director.layers.size())) {
+            const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
             if (!frames.empty()) {
                 const auto after = frames.upper_bound(playhead);
                 key = after == frames.begin() ? frames.begin()->first : std::prev(after)->first;
@@ -30,27 +38,27 @@ void Director::syncCurrentKeyFromPlayhead() {
     currentKey = key;
 }
 
-
-bool Director::advancedTimelineActive() const {
+bool PlaybackService::advancedTimelineActive() const {
     const QAction* action = Commands::instance()->find(QStringLiteral("advanced_timeline"));
-    return action && action->isChecked() && advancedTimeline;
+    return action && action->isChecked() && m_director.advancedTimeline;
 }
 
-bool Director::prepareFrameContextMenu(int frame, int layerIndex, bool* onKey) {
+bool PlaybackService::prepareFrameContextMenu(int frame, int layerIndex, bool* onKey) {
     if (playing)
         return false;
-    if (isValidLayer(layerIndex) && layerIndex != currentLayer)
-        switchToLayer(layerIndex);
-    const int layer = currentLayer;
-    const std::vector<int> kept = selectedFrames;
-    setPlayheadFrame(frame, true, false);
-    const bool pressedOnKey = isValidLayer(layer) && getMaxKeyCount() > 0 &&
-                              frame < getTotalFramesInLayer(layer) &&
-                              findKeyForFrame(frame, layer, true).offset == 0 &&
-                              layers[std::size_t(layer)].hasFrame(frame);
+    if (m_director.isValidLayer(layerIndex) && layerIndex != m_director.currentLayer)
+        m_director.layerCommands().switchToLayer(layerIndex);
+    const int layer = m_director.currentLayer;
+    const std::vector<int> kept = m_director.selection().selectedFrames;
+    m_director.setPlayheadFrame(frame, true, false);
+    const bool pressedOnKey = m_director.isValidLayer(layer) &&
+                              m_director.frames().getMaxKeyCount() > 0 &&
+                              frame < m_director.frames().getTotalFramesInLayer(layer) &&
+                              m_director.frames().findKeyForFrame(frame, layer, true).offset == 0 &&
+                              m_director.layers[std::size_t(layer)].hasFrame(frame);
     if (pressedOnKey) {
         if (kept.size() < 2 || std::find(kept.begin(), kept.end(), frame) == kept.end()) {
-            selectFrameAtIndex(keyIndexOf(layer, frame), false);
+            selectFrameAtIndex(m_director.frames().keyIndexOf(layer, frame), false);
         } else {
             // The selection stays; the pressed key becomes its current one.
             std::vector<int> keys;
@@ -66,52 +74,56 @@ bool Director::prepareFrameContextMenu(int frame, int layerIndex, bool* onKey) {
     return true;
 }
 
-void Director::setFrame(int index, bool deferOnionSkins) {
-    const int count = getMaxKeyCount();
-    if (playing || layers.empty() || count == 0)
+void PlaybackService::setFrame(int index, bool deferOnionSkins) {
+    const int count = m_director.frames().getMaxKeyCount();
+    if (playing || m_director.layers.empty() || count == 0)
         return;
     index = std::clamp(index, 0, count - 1);
-    const std::vector<int> kept = selectedFrames;
-    setPlayheadFrame(keyForIndex(index, currentLayer), true, deferOnionSkins);
+    const std::vector<int> kept = m_director.selection().selectedFrames;
+    m_director.setPlayheadFrame(m_director.frames().keyForIndex(index, m_director.currentLayer),
+                                true, deferOnionSkins);
     if (kept.size() >= 2)
-        selectedFrames = kept;
-    if (frameViewer) {
-        frameViewer->scrollToFrame(index);
-        frameViewer->update();
+        m_director.selection().selectedFrames = kept;
+    if (m_director.frameViewer) {
+        m_director.frameViewer->scrollToFrame(index);
+        m_director.frameViewer->update();
     }
-    if (kept.size() >= 2 && advancedTimeline)
-        advancedTimeline->refresh();
+    if (kept.size() >= 2 && m_director.advancedTimeline)
+        m_director.advancedTimeline->refresh();
 }
 
-void Director::setFrameSelection(const std::vector<int>& keys, bool refresh) {
+void PlaybackService::setFrameSelection(const std::vector<int>& keys, bool refresh) {
     if (playing)
         return;
-    selectedFrames = keys;
+    m_director.selection().selectedFrames = keys;
     if (!keys.empty())
         currentKey = keys.back();
-    selectionFocus = 1;
+    m_director.selection().selectionFocus = 1;
     if (!refresh)
         return;
-    if (keys.size() >= 2 && viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    if (advancedTimeline)
-        advancedTimeline->refresh();
+    if (keys.size() >= 2 && m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    if (m_director.advancedTimeline)
+        m_director.advancedTimeline->refresh();
 }
 
-void Director::selectIndexRange(int from, int to) {
-    selectedFrames.clear();
+void PlaybackService::selectIndexRange(int from, int to) {
+    m_director.selection().selectedFrames.clear();
     for (int i = std::min(from, to); i <= std::max(from, to); ++i)
-        selectedFrames.push_back(keyAtIndex(currentLayer, i));
+        m_director.selection().selectedFrames.push_back(
+            m_director.frames().keyAtIndex(m_director.currentLayer, i));
 }
 
-void Director::selectFrameAtIndex(int index, bool extend) {
-    if (playing || index >= getMaxKeyCount())
+void PlaybackService::selectFrameAtIndex(int index, bool extend) {
+    if (playing || index >= m_director.frames().getMaxKeyCount())
         return;
-    if (extend && !selectedFrames.empty()) {
-        const int first = keyIndexOf(currentLayer, selectedFrames.front());
-        const int last = keyIndexOf(currentLayer, selectedFrames.back());
-        const int current = keyIndexOf(currentLayer, currentKey);
+    if (extend && !m_director.selection().selectedFrames.empty()) {
+        const int first = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.front());
+        const int last = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.back());
+        const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
         const int lo = std::min(first, last);
         const int hi = std::max(first, last);
         if (index >= lo && index <= hi) {
@@ -129,30 +141,31 @@ void Director::selectFrameAtIndex(int index, bool extend) {
         setFrame(index, false);
         return;
     }
-    selectedFrames = {keyAtIndex(currentLayer, index)};
+    m_director.selection().selectedFrames = {
+        m_director.frames().keyAtIndex(m_director.currentLayer, index)};
     setFrame(index, false);
 }
 
-void Director::dragSelectIndexRange(int anchorIndex, int index) {
-    const int count = getMaxKeyCount();
-    if (layers.empty() || count < 1 || selectedFrames.empty())
+void PlaybackService::dragSelectIndexRange(int anchorIndex, int index) {
+    const int count = m_director.frames().getMaxKeyCount();
+    if (m_director.layers.empty() || count < 1 || m_director.selection().selectedFrames.empty())
         return;
     selectIndexRange(std::clamp(std::min(anchorIndex, index), 0, count - 1),
                      std::clamp(std::max(anchorIndex, index), 0, count - 1));
-    if (frameViewer)
-        frameViewer->update();
+    if (m_director.frameViewer)
+        m_director.frameViewer->update();
 }
 
-void Director::placePlayheadAt(int totalFrame) {
+void PlaybackService::placePlayheadAt(int totalFrame) {
     playhead = totalFrame;
     syncCurrentKeyFromPlayhead();
-    updateProperties();
-    updateViewer(false);
+    m_director.updateProperties();
+    m_director.updateViewer(false);
 }
 
-void Director::setPlayRange(int start, int end) {
-    const int count = getMaxKeyCount();
-    if (layers.empty() || count <= 0)
+void PlaybackService::setPlayRange(int start, int end) {
+    const int count = m_director.frames().getMaxKeyCount();
+    if (m_director.layers.empty() || count <= 0)
         return;
     start = std::clamp(start, 0, count - 1);
     end = std::clamp(end, 0, count - 1);
@@ -160,139 +173,153 @@ void Director::setPlayRange(int start, int end) {
     playRangeEnd = std::max(start, end);
 }
 
-void Director::setSelectionMode(int mode) {
-    selectionFocus = mode;
+void PlaybackService::setSelectionMode(int mode) {
+    m_director.selection().selectionFocus = mode;
     if (mode >= 0 && mode <= 3)
         StopMotionHost::instance()->deleteFocus = StopMotionHost::NoDeleteFocus;
 }
 
-void Director::firstFrame() {
+void PlaybackService::firstFrame() {
     if (playing)
         return;
     if (advancedTimelineActive()) {
-        setPlayheadFrame(0, true, false);
+        m_director.setPlayheadFrame(0, true, false);
         return;
     }
-    selectedFrames = {keyAtIndex(currentLayer, 0)};
+    m_director.selection().selectedFrames = {
+        m_director.frames().keyAtIndex(m_director.currentLayer, 0)};
     setFrame(0, false);
 }
 
-void Director::lastFrame() {
+void PlaybackService::lastFrame() {
     if (playing)
         return;
     if (advancedTimelineActive()) {
-        setPlayheadFrame(std::max(getCurrentLayerLength() - 1, 0), true, false);
+        m_director.setPlayheadFrame(std::max(m_director.frames().getCurrentLayerLength() - 1, 0),
+                                    true, false);
         return;
     }
-    const int last = getMaxKeyCount() - 1;
-    selectedFrames = {keyAtIndex(currentLayer, last)};
+    const int last = m_director.frames().getMaxKeyCount() - 1;
+    m_director.selection().selectedFrames = {
+        m_director.frames().keyAtIndex(m_director.currentLayer, last)};
     setFrame(last, false);
 }
 
-void Director::nextFrame() {
-    if (playing || stopMotionStepForward())
+void PlaybackService::nextFrame() {
+    if (playing || m_director.stopMotion().stopMotionStepForward())
         return;
     if (advancedTimelineActive()) {
-        setPlayheadFrame(playhead + 1, true, true);
+        m_director.setPlayheadFrame(playhead + 1, true, true);
         return;
     }
-    const int current = keyIndexOf(currentLayer, currentKey);
-    if (current >= getMaxKeyCount() - 1)
+    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
+    if (current >= m_director.frames().getMaxKeyCount() - 1)
         return;
-    selectedFrames = {keyAtIndex(currentLayer, current + 1)};
+    m_director.selection().selectedFrames = {
+        m_director.frames().keyAtIndex(m_director.currentLayer, current + 1)};
     setFrame(current + 1, true);
 }
 
-void Director::prevFrame() {
-    if (playing || stopMotionStepBack())
+void PlaybackService::prevFrame() {
+    if (playing || m_director.stopMotion().stopMotionStepBack())
         return;
     if (advancedTimelineActive()) {
-        setPlayheadFrame(std::max(playhead - 1, 0), true, true);
+        m_director.setPlayheadFrame(std::max(playhead - 1, 0), true, true);
         return;
     }
-    const int current = keyIndexOf(currentLayer, currentKey);
+    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
     if (current <= 0)
         return;
-    selectedFrames = {keyAtIndex(currentLayer, current - 1)};
+    m_director.selection().selectedFrames = {
+        m_director.frames().keyAtIndex(m_director.currentLayer, current - 1)};
     setFrame(current - 1, true);
 }
 
-void Director::nextKeyframe() {
-    if (playing || !isValidLayer(currentLayer) || layers[std::size_t(currentLayer)].frames.empty())
+void PlaybackService::nextKeyframe() {
+    if (playing || !m_director.isValidLayer(m_director.currentLayer) ||
+        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
         return;
-    const int key = nextFullKeyAfter(currentLayer, playhead);
+    const int key = m_director.frames().nextFullKeyAfter(m_director.currentLayer, playhead);
     if (key != playhead)
-        setPlayheadFrame(key, true, true);
+        m_director.setPlayheadFrame(key, true, true);
 }
 
-void Director::prevKeyframe() {
-    if (playing || !isValidLayer(currentLayer) || layers[std::size_t(currentLayer)].frames.empty())
+void PlaybackService::prevKeyframe() {
+    if (playing || !m_director.isValidLayer(m_director.currentLayer) ||
+        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
         return;
-    const int key = previousFullKeyAt(currentLayer, playhead);
+    const int key = m_director.frames().previousFullKeyAt(m_director.currentLayer, playhead);
     if (key != playhead)
-        setPlayheadFrame(key, true, true);
+        m_director.setPlayheadFrame(key, true, true);
 }
 
-void Director::selectAllFrames() {
+void PlaybackService::selectAllFrames() {
     if (playing)
         return;
-    selectedFigureIds.clear();
-    selectedSegmentPairs.clear();
-    primaryFigureId = -1;
-    selectedSegment = -1;
-    selectIndexRange(0, getMaxKeyCount() - 1);
-    if (!selectedFrames.empty())
-        currentKey = selectedFrames.back();
-    selectionFocus = 1;
-    if (frameViewer)
-        frameViewer->scrollToFrame(keyIndexOf(currentLayer, currentKey));
-    updateViewer(false);
-    updateProperties();
+    m_director.selection().selectedFigureIds.clear();
+    m_director.selection().selectedSegmentPairs.clear();
+    m_director.selection().primaryFigureId = -1;
+    m_director.selection().selectedSegment = -1;
+    selectIndexRange(0, m_director.frames().getMaxKeyCount() - 1);
+    if (!m_director.selection().selectedFrames.empty())
+        currentKey = m_director.selection().selectedFrames.back();
+    m_director.selection().selectionFocus = 1;
+    if (m_director.frameViewer)
+        m_director.frameViewer->scrollToFrame(
+            m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
+    m_director.updateViewer(false);
+    m_director.updateProperties();
 }
 
-void Director::selectFramesToBeginning() {
+void PlaybackService::selectFramesToBeginning() {
     if (playing)
         return;
-    const int current = keyIndexOf(currentLayer, currentKey);
+    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
     if (current == 0)
         return;
-    if (selectedFrames.size() < 2) {
+    if (m_director.selection().selectedFrames.size() < 2) {
         selectIndexRange(0, current);
     } else {
-        const int first = keyIndexOf(currentLayer, selectedFrames.front());
-        const int last = keyIndexOf(currentLayer, selectedFrames.back());
+        const int first = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.front());
+        const int last = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.back());
         selectIndexRange(0, std::max(first, last));
     }
     setFrame(0, false);
 }
 
-void Director::selectFramesToEnd() {
+void PlaybackService::selectFramesToEnd() {
     if (playing)
         return;
-    const int end = getMaxKeyCount() - 1;
-    const int current = keyIndexOf(currentLayer, currentKey);
+    const int end = m_director.frames().getMaxKeyCount() - 1;
+    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
     if (current >= end)
         return;
-    if (selectedFrames.size() < 2) {
+    if (m_director.selection().selectedFrames.size() < 2) {
         selectIndexRange(current, end);
     } else {
-        const int first = keyIndexOf(currentLayer, selectedFrames.front());
-        const int last = keyIndexOf(currentLayer, selectedFrames.back());
+        const int first = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.front());
+        const int last = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.back());
         selectIndexRange(std::min(first, last), end);
     }
     setFrame(end, false);
 }
 
-void Director::addSelectionForward() {
+void PlaybackService::addSelectionForward() {
     if (playing)
         return;
-    const int current = keyIndexOf(currentLayer, currentKey);
-    if (current >= getMaxKeyCount() - 1)
+    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
+    if (current >= m_director.frames().getMaxKeyCount() - 1)
         return;
     const int next = current + 1;
-    if (selectedFrames.size() >= 2) {
-        const int first = keyIndexOf(currentLayer, selectedFrames.front());
-        const int last = keyIndexOf(currentLayer, selectedFrames.back());
+    if (m_director.selection().selectedFrames.size() >= 2) {
+        const int first = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.front());
+        const int last = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.back());
         const int lo = std::min(first, last);
         const int hi = std::max(first, last);
         if (current < hi) {
@@ -306,20 +333,23 @@ void Director::addSelectionForward() {
             return;
         }
     }
-    selectedFrames = {currentKey, keyAtIndex(currentLayer, next)};
+    m_director.selection().selectedFrames = {
+        currentKey, m_director.frames().keyAtIndex(m_director.currentLayer, next)};
     setFrame(next, false);
 }
 
-void Director::addSelectionBackward() {
+void PlaybackService::addSelectionBackward() {
     if (playing)
         return;
-    const int current = keyIndexOf(currentLayer, currentKey);
+    const int current = m_director.frames().keyIndexOf(m_director.currentLayer, currentKey);
     if (current == 0)
         return;
     const int previous = current - 1;
-    if (!selectedFrames.empty()) {
-        const int first = keyIndexOf(currentLayer, selectedFrames.front());
-        const int last = keyIndexOf(currentLayer, selectedFrames.back());
+    if (!m_director.selection().selectedFrames.empty()) {
+        const int first = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.front());
+        const int last = m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.selection().selectedFrames.back());
         const int lo = std::min(first, last);
         const int hi = std::max(first, last);
         if (current > lo)
@@ -327,23 +357,27 @@ void Director::addSelectionBackward() {
         else if (current < hi)
             selectIndexRange(previous, hi);
         else
-            selectedFrames = {keyAtIndex(currentLayer, previous), currentKey};
+            m_director.selection().selectedFrames = {
+                m_director.frames().keyAtIndex(m_director.currentLayer, previous), currentKey};
     }
     setFrame(previous, false);
 }
 
-QPixmap Director::thumbnailAtIndex(int index) const {
-    if (index < 0 || index >= getMaxKeyCount())
+QPixmap PlaybackService::thumbnailAtIndex(int index) const {
+    if (index < 0 || index >= m_director.frames().getMaxKeyCount())
         return QPixmap();
-    const auto thumbnail = thumbnails.find(keyAtIndex(currentLayer, index));
-    return thumbnail == thumbnails.end() ? QPixmap() : thumbnail->second;
+    const auto thumbnail =
+        m_director.thumbnails.find(m_director.frames().keyAtIndex(m_director.currentLayer, index));
+    return thumbnail == m_director.thumbnails.end() ? QPixmap() : thumbnail->second;
 }
 
-QString Director::soundLabelAtIndex(int index) const {
-    return index < getMaxKeyCount() ? soundPathAt(index) : QString();
+QString PlaybackService::soundLabelAtIndex(int index) const {
+    return index < m_director.frames().getMaxKeyCount() ? m_director.sound().soundPathAt(index)
+                                                        : QString();
 }
 
-bool Director::hasCameraTweenAt(int frameOrIndex) const {
-    const auto key = propKeyframes.cameraKeys.find(getKeyForFrameOrIndex(frameOrIndex, currentLayer));
-    return key != propKeyframes.cameraKeys.end() && key->second.tweenType != 0;
+bool PlaybackService::hasCameraTweenAt(int frameOrIndex) const {
+    const auto key = m_director.propKeyframes.cameraKeys.find(
+        m_director.frames().getKeyForFrameOrIndex(frameOrIndex, m_director.currentLayer));
+    return key != m_director.propKeyframes.cameraKeys.end() && key->second.tweenType != 0;
 }

@@ -2,7 +2,13 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
 #include "timeline/FrameViewer.h"
 
@@ -27,10 +33,10 @@ CameraKey cameraAt(const PropKeyframes& tracks, int frame) {
     const CameraKey& to = keys.at(next);
     // The distance between the keys is the span, so the tween reaches the
     // next key's value only at that key.
-    const double p = Director::getTweenProgress(next - first, frame - first, from.tweenType, 1);
+    const double p = FrameService::getTweenProgress(next - first, frame - first, from.tweenType, 1);
     CameraKey result = from;
-    const QPointF offset = lerpPoint(QPointF(from.offsetX, from.offsetY),
-                                     QPointF(to.offsetX, to.offsetY), p);
+    const QPointF offset =
+        lerpPoint(QPointF(from.offsetX, from.offsetY), QPointF(to.offsetX, to.offsetY), p);
     result.offsetX = offset.x();
     result.offsetY = offset.y();
     result.rotation = lerp(from.rotation, to.rotation, p);
@@ -47,115 +53,126 @@ bool isIdentityCamera(const CameraKey& key) {
 
 // ---- Camera -----------------------------------------------------------------------------------
 
-QPointF Director::getCameraOffsetAt(int frame, bool isAbsolute) const {
+QPointF SceneKeyService::getCameraOffsetAt(int frame, bool isAbsolute) const {
     const CameraKey camera = cameraAt(
-        propKeyframes, isAbsolute ? frame : getKeyForFrameOrIndex(frame, currentLayer));
+        m_director.propKeyframes,
+        isAbsolute ? frame
+                   : m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer));
     return QPointF(camera.offsetX, camera.offsetY);
 }
 
-double Director::getCameraRotationAt(int frame, bool isAbsolute) const {
-    return cameraAt(propKeyframes, isAbsolute ? frame : getKeyForFrameOrIndex(frame, currentLayer))
+double SceneKeyService::getCameraRotationAt(int frame, bool isAbsolute) const {
+    return cameraAt(m_director.propKeyframes,
+                    isAbsolute
+                        ? frame
+                        : m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer))
         .rotation;
 }
 
-double Director::getCameraScaleAt(int frame, bool isAbsolute) const {
-    return cameraAt(propKeyframes, isAbsolute ? frame : getKeyForFrameOrIndex(frame, currentLayer))
+double SceneKeyService::getCameraScaleAt(int frame, bool isAbsolute) const {
+    return cameraAt(m_director.propKeyframes,
+                    isAbsolute
+                        ? frame
+                        : m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer))
         .scale;
 }
 
-bool Director::hasCameraKeyAt(int frameOrIndex) const {
-    return propKeyframes.hasCameraKey(getKeyForFrameOrIndex(frameOrIndex, currentLayer));
+bool SceneKeyService::hasCameraKeyAt(int frameOrIndex) const {
+    return m_director.propKeyframes.hasCameraKey(
+        m_director.frames().getKeyForFrameOrIndex(frameOrIndex, m_director.currentLayer));
 }
 
-CameraKey& Director::ensureCameraKey(int frame) {
-    if (!propKeyframes.hasCameraKey(frame)) {
-        CameraKey key = cameraAt(propKeyframes, frame);
-        const int before = cameraKeyAtOrBefore(frame);
-        key.tweenType = before < 0 ? 0 : propKeyframes.cameraKeys.at(before).tweenType;
-        propKeyframes.cameraKeys[frame] = key;
+CameraKey& SceneKeyService::ensureCameraKey(int frame) {
+    if (!m_director.propKeyframes.hasCameraKey(frame)) {
+        CameraKey key = cameraAt(m_director.propKeyframes, frame);
+        const int before = m_director.frames().cameraKeyAtOrBefore(frame);
+        key.tweenType = before < 0 ? 0 : m_director.propKeyframes.cameraKeys.at(before).tweenType;
+        m_director.propKeyframes.cameraKeys[frame] = key;
     }
-    return propKeyframes.cameraKeys[frame];
+    return m_director.propKeyframes.cameraKeys[frame];
 }
 
-bool Director::recordPropKeysAt(int frame, const std::function<void()>& change) {
-    const PropKeyframeFrameSnapshot before = propKeyframes.keysAt(frame);
+bool SceneKeyService::recordPropKeysAt(int frame, const std::function<void()>& change) {
+    const PropKeyframeFrameSnapshot before = m_director.propKeyframes.keysAt(frame);
     change();
-    PropKeyframeFrameSnapshot after = propKeyframes.keysAt(frame);
+    PropKeyframeFrameSnapshot after = m_director.propKeyframes.keysAt(frame);
     if (after == before)
         return false;
-    if (!noUndo)
+    if (!m_director.noUndo)
         Undo::instance()->addPropKeyframes({frame}, {before}, {std::move(after)});
     return true;
 }
 
-void Director::editCameraAt(int frame, bool selectKeyFrame, const std::function<bool()>& change) {
+void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
+                                   const std::function<bool()>& change) {
     bool applied = false;
     const bool changed = recordPropKeysAt(frame, [&] { applied = change(); });
     if (!applied)
         return;
-    TimelineRowSelection& cell = timelineSelection;
+    TimelineRowSelection& cell = m_director.selection().timelineSelection;
     if (selectKeyFrame && cell.kind == TimelineRowSelection::ScenePropertyKey &&
         cell.row == TimelineRowSelection::CameraRow && cell.frame != frame &&
-        propKeyframes.hasCameraKey(frame))
+        m_director.propKeyframes.hasCameraKey(frame))
         cell.frame = frame;
     if (!changed)
         return;
-    invalidateCaches();
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateProperties();
-    if (frameViewer)
-        frameViewer->update();
-    markModified();
+    m_director.frames().invalidateCaches();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    if (m_director.frameViewer)
+        m_director.frameViewer->update();
+    m_director.markModified();
 }
 
-void Director::setCameraOffset(QPointF offset) {
-    editCameraAt(playhead, true, [&] {
-        CameraKey& key = ensureCameraKey(playhead);
+void SceneKeyService::setCameraOffset(QPointF offset) {
+    editCameraAt(m_director.playback().playhead, true, [&] {
+        CameraKey& key = ensureCameraKey(m_director.playback().playhead);
         key.offsetX = offset.x();
         key.offsetY = offset.y();
         return true;
     });
 }
 
-void Director::setCameraRotation(double rotation) {
-    editCameraAt(playhead, true, [&] {
-        ensureCameraKey(playhead).rotation = std::clamp(rotation, -180.0, 180.0);
+void SceneKeyService::setCameraRotation(double rotation) {
+    editCameraAt(m_director.playback().playhead, true, [&] {
+        ensureCameraKey(m_director.playback().playhead).rotation =
+            std::clamp(rotation, -180.0, 180.0);
         return true;
     });
 }
 
-void Director::setCameraScale(double scale) {
-    editCameraAt(playhead, true, [&] {
-        ensureCameraKey(playhead).scale = std::clamp(scale, 1.0, 360.0);
+void SceneKeyService::setCameraScale(double scale) {
+    editCameraAt(m_director.playback().playhead, true, [&] {
+        ensureCameraKey(m_director.playback().playhead).scale = std::clamp(scale, 1.0, 360.0);
         return true;
     });
 }
 
-void Director::setCameraFrame(bool) {
-    editCameraAt(playhead, true, [&] {
-        if (propKeyframes.hasCameraKey(playhead))
+void SceneKeyService::setCameraFrame(bool) {
+    editCameraAt(m_director.playback().playhead, true, [&] {
+        if (m_director.propKeyframes.hasCameraKey(m_director.playback().playhead))
             return false;
-        ensureCameraKey(playhead);
+        ensureCameraKey(m_director.playback().playhead);
         return true;
     });
 }
 
-void Director::clearCameraFrame(bool) {
-    editCameraAt(playhead, false, [&] {
-        if (!propKeyframes.hasCameraKey(playhead))
+void SceneKeyService::clearCameraFrame(bool) {
+    editCameraAt(m_director.playback().playhead, false, [&] {
+        if (!m_director.propKeyframes.hasCameraKey(m_director.playback().playhead))
             return false;
-        propKeyframes.removeCameraKey(playhead);
+        m_director.propKeyframes.removeCameraKey(m_director.playback().playhead);
         return true;
     });
 }
 
-void Director::resetCameraKey() {
-    editCameraAt(playhead, false, [&] {
-        if (!propKeyframes.hasCameraKey(playhead))
+void SceneKeyService::resetCameraKey() {
+    editCameraAt(m_director.playback().playhead, false, [&] {
+        if (!m_director.propKeyframes.hasCameraKey(m_director.playback().playhead))
             return false;
-        CameraKey& key = propKeyframes.cameraKeys.at(playhead);
+        CameraKey& key = m_director.propKeyframes.cameraKeys.at(m_director.playback().playhead);
         if (isIdentityCamera(key))
             return false;
         key.offsetX = 0.0;
@@ -166,10 +183,10 @@ void Director::resetCameraKey() {
     });
 }
 
-void Director::setCameraTweenType(int preset) {
+void SceneKeyService::setCameraTweenType(int preset) {
     const int frame = timelineSelectionFrame();
     editCameraAt(frame, false, [&] {
-        propKeyframes.cameraKeyAt(frame).tweenType = preset;
+        m_director.propKeyframes.cameraKeyAt(frame).tweenType = preset;
         return true;
     });
 }
@@ -177,7 +194,8 @@ void Director::setCameraTweenType(int preset) {
 namespace {
 
 void setCameraTweenOfCurrentKey(Director& director, int preset) {
-    const int frame = director.getKeyForFrameOrIndex(director.currentKey, director.currentLayer);
+    const int frame = director.frames().getKeyForFrameOrIndex(director.playback().currentKey,
+                                                              director.currentLayer);
     if (!director.propKeyframes.hasCameraKey(frame))
         return;
     CameraKey& key = director.propKeyframes.cameraKeys.at(frame);
@@ -187,24 +205,35 @@ void setCameraTweenOfCurrentKey(Director& director, int preset) {
     const PropKeyframeFrameSnapshot before = director.propKeyframes.keysAt(frame);
     key.tweenType = preset;
     if (!director.noUndo)
-        Undo::instance()->addPropKeyframes({frame}, {before}, {director.propKeyframes.keysAt(frame)});
-    director.invalidateCaches();
+        Undo::instance()->addPropKeyframes({frame}, {before},
+                                           {director.propKeyframes.keysAt(frame)});
+    director.frames().invalidateCaches();
     director.updateViewer(false);
     director.markModified();
 }
 
 } // namespace
 
-void Director::setCameraTweenNone(bool) { setCameraTweenOfCurrentKey(*this, Hold); }
-void Director::setCameraTweenLinear(bool) { setCameraTweenOfCurrentKey(*this, Linear); }
-void Director::setCameraTweenEaseIn(bool) { setCameraTweenOfCurrentKey(*this, EaseIn); }
-void Director::setCameraTweenEaseOut(bool) { setCameraTweenOfCurrentKey(*this, EaseOut); }
-void Director::setCameraTweenEaseInOut(bool) { setCameraTweenOfCurrentKey(*this, EaseInOut); }
+void SceneKeyService::setCameraTweenNone(bool) {
+    setCameraTweenOfCurrentKey(m_director, Hold);
+}
+void SceneKeyService::setCameraTweenLinear(bool) {
+    setCameraTweenOfCurrentKey(m_director, Linear);
+}
+void SceneKeyService::setCameraTweenEaseIn(bool) {
+    setCameraTweenOfCurrentKey(m_director, EaseIn);
+}
+void SceneKeyService::setCameraTweenEaseOut(bool) {
+    setCameraTweenOfCurrentKey(m_director, EaseOut);
+}
+void SceneKeyService::setCameraTweenEaseInOut(bool) {
+    setCameraTweenOfCurrentKey(m_director, EaseInOut);
+}
 
 // ---- Background -------------------------------------------------------------------------------
 
-BackgroundKey& Director::ensureBackgroundKey(int frame) {
-    if (!propKeyframes.hasBackgroundKey(frame)) {
+BackgroundKey& SceneKeyService::ensureBackgroundKey(int frame) {
+    if (!m_director.propKeyframes.hasBackgroundKey(frame)) {
         // Freezes the look in force there; the paint is the resolved one, so
         // the new key is unlinked, and it holds until its preset changes.
         const ResolvedSceneState state = getResolvedSceneState(frame);
@@ -213,22 +242,25 @@ BackgroundKey& Director::ensureBackgroundKey(int frame) {
         key.backgroundId = state.backgroundId;
         key.flag = state.backgroundFlag;
         key.tweenType = 0;
-        propKeyframes.backgroundKeys[frame] = key;
+        m_director.propKeyframes.backgroundKeys[frame] = key;
     }
-    return propKeyframes.backgroundKeys[frame];
+    return m_director.propKeyframes.backgroundKeys[frame];
 }
 
-std::vector<int> Director::backgroundTargetFrames() const {
-    if (timelineSelection.kind == TimelineRowSelection::ScenePropertyKey &&
-        timelineSelection.row == TimelineRowSelection::BackgroundRow)
-        return {playhead};
+std::vector<int> SceneKeyService::backgroundTargetFrames() const {
+    if (m_director.selection().timelineSelection.kind == TimelineRowSelection::ScenePropertyKey &&
+        m_director.selection().timelineSelection.row == TimelineRowSelection::BackgroundRow)
+        return {m_director.playback().playhead};
     std::vector<int> frames;
-    for (const int key : selectedFrames)
-        frames.push_back(onTweenFrame ? playhead : getKeyForFrameOrIndex(key, currentLayer));
+    for (const int key : m_director.selection().selectedFrames)
+        frames.push_back(
+            m_director.playback().onTweenFrame
+                ? m_director.playback().playhead
+                : m_director.frames().getKeyForFrameOrIndex(key, m_director.currentLayer));
     return frames;
 }
 
-void Director::clearBackground() {
+void SceneKeyService::clearBackground() {
     const std::vector<int> frames = backgroundTargetFrames();
     std::vector<int> touched;
     std::vector<PropKeyframeFrameSnapshot> before;
@@ -236,7 +268,7 @@ void Director::clearBackground() {
         if (std::find(touched.begin(), touched.end(), frame) != touched.end())
             continue;
         touched.push_back(frame);
-        before.push_back(propKeyframes.keysAt(frame));
+        before.push_back(m_director.propKeyframes.keysAt(frame));
     }
     for (const int frame : frames) {
         ensureBackgroundKey(frame).backgroundId = -1;
@@ -244,112 +276,119 @@ void Director::clearBackground() {
     }
     std::vector<PropKeyframeFrameSnapshot> after;
     for (const int frame : touched)
-        after.push_back(propKeyframes.keysAt(frame));
+        after.push_back(m_director.propKeyframes.keysAt(frame));
     // Undoable and marked modified like every other background edit.
     if (after != before) {
-        if (!noUndo)
+        if (!m_director.noUndo)
             Undo::instance()->addPropKeyframes(touched, std::move(before), std::move(after));
-        invalidateCaches();
-        markModified();
+        m_director.frames().invalidateCaches();
+        m_director.markModified();
     }
-    updateProperties();
-    updateViewer(false);
+    m_director.updateProperties();
+    m_director.updateViewer(false);
 }
 
-void Director::updateBackgroundThumbnails(int frame) {
-    const bool anyKey = std::any_of(layers.begin(), layers.end(),
+void SceneKeyService::updateBackgroundThumbnails(int frame) {
+    const bool anyKey = std::any_of(m_director.layers.begin(), m_director.layers.end(),
                                     [](const Layer& layer) { return !layer.frames.empty(); });
     if (!anyKey)
         return;
-    const int next = keyAfter(propKeyframes.backgroundKeys, frame);
-    const int end = next >= 0 ? next : getCurrentLayerLength();
-    const int count = getMaxKeyCount();
+    const int next = keyAfter(m_director.propKeyframes.backgroundKeys, frame);
+    const int end = next >= 0 ? next : m_director.frames().getCurrentLayerLength();
+    const int count = m_director.frames().getMaxKeyCount();
     for (int i = 0; i < count; ++i) {
-        const int key = getKeyForFrameOrIndex(i, currentLayer);
+        const int key = m_director.frames().getKeyForFrameOrIndex(i, m_director.currentLayer);
         if (key < frame)
             continue;
         if (key >= end)
             break;
-        updateThumbnail(key);
+        m_director.updateThumbnail(key);
     }
 }
 
-void Director::setBackgroundTweenType(int preset) {
+void SceneKeyService::setBackgroundTweenType(int preset) {
     const int frame = timelineSelectionFrame();
-    recordPropKeysAt(frame, [&] { propKeyframes.backgroundKeyAt(frame).tweenType = preset; });
-    invalidateCaches();
+    recordPropKeysAt(frame,
+                     [&] { m_director.propKeyframes.backgroundKeyAt(frame).tweenType = preset; });
+    m_director.frames().invalidateCaches();
     updateBackgroundThumbnails(frame);
-    updateViewer(false);
-    updateProperties();
-    markModified();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.markModified();
 }
 
 // ---- Scene effects, wind and layer effects ------------------------------------------------------
 
-void Director::setSceneFxTweenType(int preset) {
+void SceneKeyService::setSceneFxTweenType(int preset) {
     const int frame = timelineSelectionFrame();
     recordPropKeysAt(frame, [&] {
-        for (SceneFx& fx : propKeyframes.fxStackAt(frame)) {
+        for (SceneFx& fx : m_director.propKeyframes.fxStackAt(frame)) {
             if (!isUntweenedSceneFx(fx))
                 fx.tweenType = preset;
         }
     });
-    invalidateCaches();
-    updateViewer(false);
-    updateProperties();
-    markModified();
+    m_director.frames().invalidateCaches();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.markModified();
 }
 
-void Director::setWindTweenType(int preset) {
+void SceneKeyService::setWindTweenType(int preset) {
     const int frame = timelineSelectionFrame();
-    if (!propKeyframes.hasWindKey(frame))
+    if (!m_director.propKeyframes.hasWindKey(frame))
         return;
-    recordPropKeysAt(frame, [&] { propKeyframes.windKeys.at(frame).tweenType = preset; });
-    invalidateCaches();
-    updateViewer(false);
-    updateProperties();
-    markModified();
+    recordPropKeysAt(frame,
+                     [&] { m_director.propKeyframes.windKeys.at(frame).tweenType = preset; });
+    m_director.frames().invalidateCaches();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.markModified();
 }
 
-void Director::setLayerFxKeyTweenType(int preset) {
-    if (timelineSelection.kind != TimelineRowSelection::LayerFxKey)
+void SceneKeyService::setLayerFxKeyTweenType(int preset) {
+    if (m_director.selection().timelineSelection.kind != TimelineRowSelection::LayerFxKey)
         return;
-    const int layerIndex = timelineSelection.row;
-    const int frame = timelineSelection.frame >= 0 ? timelineSelection.frame : playhead;
-    if (!isValidLayer(layerIndex))
+    const int layerIndex = m_director.selection().timelineSelection.row;
+    const int frame = m_director.selection().timelineSelection.frame >= 0
+                          ? m_director.selection().timelineSelection.frame
+                          : m_director.playback().playhead;
+    if (!m_director.isValidLayer(layerIndex))
         return;
-    Layer& layer = layers[std::size_t(layerIndex)];
+    Layer& layer = m_director.layers[std::size_t(layerIndex)];
     const auto key = layer.fxKeys.find(frame);
     if (key == layer.fxKeys.end())
         return;
     const LayerFxKeys before = layer.fxKeys;
     key->second.stackTweenType = preset;
-    if (!noUndo)
+    if (!m_director.noUndo)
         Undo::instance()->addLayerFxKeys(layerIndex, before, layer.fxKeys);
-    invalidateCaches();
-    markModified();
-    updateThumbnail(frame);
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateProperties();
+    m_director.frames().invalidateCaches();
+    m_director.markModified();
+    m_director.updateThumbnail(frame);
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
 }
 
-// ---- The tween control of the scene-level and effect cells ---------------------------------------
+// ---- The tween control of the scene-level and effect cells
+// ---------------------------------------
 
-int Director::timelineSelectionFrame() const {
-    const int kind = timelineSelection.kind;
+int SceneKeyService::timelineSelectionFrame() const {
+    const int kind = m_director.selection().timelineSelection.kind;
     const bool framed = kind == TimelineRowSelection::ScenePropertyKey ||
                         kind == TimelineRowSelection::LayerFxKey ||
                         kind == TimelineRowSelection::FxClipKey ||
                         kind == TimelineRowSelection::WindKey;
-    return framed && timelineSelection.frame >= 0 ? timelineSelection.frame : playhead;
+    return framed && m_director.selection().timelineSelection.frame >= 0
+               ? m_director.selection().timelineSelection.frame
+               : m_director.playback().playhead;
 }
 
-void Director::setPropTweenType(int type) {
-    const TimelineRowSelection& cell = timelineSelection;
+void SceneKeyService::setPropTweenType(int type) {
+    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
     if (cell.kind == TimelineRowSelection::FxClipKey) {
-        setFxPropertyTweenType(type);
+        m_director.timelineCells().setFxPropertyTweenType(type);
         return;
     }
     if (cell.kind == TimelineRowSelection::LayerFxKey) {
@@ -369,39 +408,40 @@ void Director::setPropTweenType(int type) {
         return;
     case TimelineRowSelection::FxRow: {
         const int frame = timelineSelectionFrame();
-        if (propKeyframes.hasFxKey(frame) || !propKeyframes.hasWindKey(frame))
+        if (m_director.propKeyframes.hasFxKey(frame) || !m_director.propKeyframes.hasWindKey(frame))
             setSceneFxTweenType(type);
         else
             setWindTweenType(type);
         return;
     }
     default:
-        setTweenType(type);
+        m_director.keys().setTweenType(type);
     }
 }
 
-void Director::emitPropTweenState() {
-    const TimelineRowSelection& cell = timelineSelection;
-    const PropKeyframes& tracks = propKeyframes;
+void SceneKeyService::emitPropTweenState() {
+    const TimelineRowSelection& cell = m_director.selection().timelineSelection;
+    const PropKeyframes& tracks = m_director.propKeyframes;
     if (cell.kind == TimelineRowSelection::FxClipKey) {
-        emitFxPropertyTweenState();
+        m_director.timelineCells().emitFxPropertyTweenState();
         return;
     }
     if (cell.kind == TimelineRowSelection::LayerFxKey) {
-        const int frame = cell.frame >= 0 ? cell.frame : playhead;
+        const int frame = cell.frame >= 0 ? cell.frame : m_director.playback().playhead;
         const LayerFxKey* key = nullptr;
-        if (isValidLayer(cell.row)) {
-            const auto& keys = layers[std::size_t(cell.row)].fxKeys;
+        if (m_director.isValidLayer(cell.row)) {
+            const auto& keys = m_director.layers[std::size_t(cell.row)].fxKeys;
             if (const auto found = keys.find(frame); found != keys.end())
                 key = &found->second;
         }
-        emit propTweenStateUpdated(key != nullptr, key ? key->stackTweenType : 0);
+        emit m_director.propTweenStateUpdated(key != nullptr, key ? key->stackTweenType : 0);
         return;
     }
     if (cell.kind == TimelineRowSelection::WindKey) {
-        const int frame = cell.frame >= 0 ? cell.frame : playhead;
+        const int frame = cell.frame >= 0 ? cell.frame : m_director.playback().playhead;
         const bool keyed = tracks.hasWindKey(frame);
-        emit propTweenStateUpdated(keyed, keyed ? tracks.windKeys.at(frame).tweenType : 0);
+        emit m_director.propTweenStateUpdated(keyed,
+                                              keyed ? tracks.windKeys.at(frame).tweenType : 0);
         return;
     }
     const int row = cell.sceneRow;
@@ -409,30 +449,31 @@ void Director::emitPropTweenState() {
         row != TimelineRowSelection::FxRow)
         return;
     const bool cellFrame = cell.kind == TimelineRowSelection::ScenePropertyKey && cell.frame >= 0;
-    const int frame = cellFrame ? cell.frame : playhead;
+    const int frame = cellFrame ? cell.frame : m_director.playback().playhead;
     if (row == TimelineRowSelection::CameraRow) {
-        emit propTweenStateUpdated(
+        emit m_director.propTweenStateUpdated(
             true, tracks.hasCameraKey(frame) ? tracks.cameraKeys.at(frame).tweenType : 0);
         return;
     }
     if (row == TimelineRowSelection::BackgroundRow) {
-        emit propTweenStateUpdated(
+        emit m_director.propTweenStateUpdated(
             true, tracks.hasBackgroundKey(frame) ? tracks.backgroundKeys.at(frame).tweenType : 0);
         return;
     }
-    if (frame == playhead && !tracks.hasWindKey(frame)) {
-        emit propTweenStateUpdated(false, 0);
+    if (frame == m_director.playback().playhead && !tracks.hasWindKey(frame)) {
+        emit m_director.propTweenStateUpdated(false, 0);
         return;
     }
     if (tracks.hasFxKey(frame))
-        emit propTweenStateUpdated(true, sceneFxStackTweenType(tracks.sceneFxKeys.at(frame)));
+        emit m_director.propTweenStateUpdated(true,
+                                              sceneFxStackTweenType(tracks.sceneFxKeys.at(frame)));
     else if (tracks.hasWindKey(frame))
-        emit propTweenStateUpdated(true, tracks.windKeys.at(frame).tweenType);
+        emit m_director.propTweenStateUpdated(true, tracks.windKeys.at(frame).tweenType);
     else
-        emit propTweenStateUpdated(true, 0);
+        emit m_director.propTweenStateUpdated(true, 0);
 }
 
-int Director::figureCountAt(int frame, int layerIndex) const {
-    const Frame* key = keyAt(layers, layerIndex, frame);
+int SceneKeyService::figureCountAt(int frame, int layerIndex) const {
+    const Frame* key = keyAt(m_director.layers, layerIndex, frame);
     return key ? int(key->figures.size()) : 0;
 }

@@ -2,105 +2,120 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
-#include "timeline/FrameViewer.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "sound/SoundService.h"
+#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 
-std::optional<std::pair<KeyPosition, int>> Director::playheadTween() const {
-    if (playing || !isValidLayer(currentLayer) || layers[std::size_t(currentLayer)].frames.empty())
+std::optional<std::pair<KeyPosition, int>> KeyEditService::playheadTween() const {
+    if (m_director.playback().playing || !m_director.isValidLayer(m_director.currentLayer) ||
+        m_director.layers[std::size_t(m_director.currentLayer)].frames.empty())
         return std::nullopt;
-    const KeyPosition position = findKeyForFrame(playhead, currentLayer, true);
+    const KeyPosition position = m_director.frames().findKeyForFrame(m_director.playback().playhead,
+                                                                     m_director.currentLayer, true);
     if (position.key < 0 || position.offset <= 0)
         return std::nullopt;
-    const int end = nextFullKeyAfter(currentLayer, position.key);
+    const int end = m_director.frames().nextFullKeyAfter(m_director.currentLayer, position.key);
     if (end == position.key)
         return std::nullopt;
     return std::make_pair(position, end);
 }
 
-int Director::currentKeyTweenEnd() const {
-    return nextFullKeyAfter(currentLayer, currentKey);
+int KeyEditService::currentKeyTweenEnd() const {
+    return m_director.frames().nextFullKeyAfter(m_director.currentLayer,
+                                                m_director.playback().currentKey);
 }
 
-void Director::insertTweenedFrames(bool) {
+void KeyEditService::insertTweenedFrames(bool) {
     if (const auto tween = playheadTween()) {
         const std::optional<InsertTweenedFramesChoice> choice =
             frameDialogs().insertTweenedFrames();
         if (!choice || choice->count < 1)
             return;
         // The shown frames up to the next key only: never a key replaced.
-        const auto& frames = layers[std::size_t(currentLayer)].frames;
-        const int next = frames.upper_bound(playhead)->first;
-        const int count = std::min(choice->count, next - playhead);
+        const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+        const int next = frames.upper_bound(m_director.playback().playhead)->first;
+        const int count = std::min(choice->count, next - m_director.playback().playhead);
         std::vector<Frame> shown;
         for (int i = 0; i < count; ++i)
-            shown.push_back(getFrameAt(playhead + i, currentLayer, true));
-        writeTweenFrames(std::move(shown), playhead);
+            shown.push_back(m_director.frames().getFrameAt(m_director.playback().playhead + i,
+                                                           m_director.currentLayer, true));
+        writeTweenFrames(std::move(shown), m_director.playback().playhead);
         return;
     }
-    const int b = currentKey;
+    const int b = m_director.playback().currentKey;
     const int c = currentKeyTweenEnd();
-    if (c == b || !keyAt(layers, currentLayer, b))
+    if (c == b || !keyAt(m_director.layers, m_director.currentLayer, b))
         return;
     const std::optional<InsertTweenedFramesChoice> choice = frameDialogs().insertTweenedFrames();
     if (!choice || choice->count < 1)
         return;
     const int m = choice->count;
-    const int step = layers[std::size_t(currentLayer)].frames.at(b).tweenStepAmount;
+    const int step =
+        m_director.layers[std::size_t(m_director.currentLayer)].frames.at(b).tweenStepAmount;
     std::vector<Frame> blends;
     for (int j = 1; j <= m; ++j) {
-        const double x = getTweenProgress(m + 1, j, choice->tweenType, step);
-        blends.push_back(blendKeys(b, c, x, currentLayer, false));
+        const double x = m_director.frames().getTweenProgress(m + 1, j, choice->tweenType, step);
+        blends.push_back(m_director.frames().blendKeys(b, c, x, m_director.currentLayer, false));
     }
     writeTweenFrames(std::move(blends), b + 1);
 }
 
-void Director::addTweenedFrame50(bool) {
+void KeyEditService::addTweenedFrame50(bool) {
     addTweenedFrameAt(0.5);
 }
 
-void Director::addTweenedFrameAt(double progress) {
+void KeyEditService::addTweenedFrameAt(double progress) {
     if (playheadTween()) {
-        writeTweenFrames({getFrameAt(playhead, currentLayer, true)}, playhead);
+        writeTweenFrames({m_director.frames().getFrameAt(m_director.playback().playhead,
+                                                         m_director.currentLayer, true)},
+                         m_director.playback().playhead);
         return;
     }
-    const int b = currentKey;
+    const int b = m_director.playback().currentKey;
     const int c = currentKeyTweenEnd();
-    if (c == b || !keyAt(layers, currentLayer, b))
+    if (c == b || !keyAt(m_director.layers, m_director.currentLayer, b))
         return;
-    writeTweenFrames({blendKeys(b, c, progress, currentLayer, true)}, b + 1);
+    writeTweenFrames({m_director.frames().blendKeys(b, c, progress, m_director.currentLayer, true)},
+                     b + 1);
 }
 
-void Director::addCustomTweenedFrame(bool) {
+void KeyEditService::addCustomTweenedFrame(bool) {
     if (const auto tween = playheadTween()) {
         const std::optional<double> value = frameDialogs().customTween();
         if (!value)
             return;
-        const int at = playhead;
-        writeTweenFrames({blendKeys(tween->first.key, tween->second, *value, currentLayer, true)},
+        const int at = m_director.playback().playhead;
+        writeTweenFrames({m_director.frames().blendKeys(tween->first.key, tween->second, *value,
+                                                        m_director.currentLayer, true)},
                          at);
         return;
     }
-    if (currentKeyTweenEnd() == currentKey)
+    if (currentKeyTweenEnd() == m_director.playback().currentKey)
         return;
     if (const std::optional<double> value = frameDialogs().customTween())
         addTweenedFrameAt(*value);
 }
 
-void Director::explodeSelectedTweens(bool) {
-    if (selectedFrames.empty() ||
-        (selectedFrames.size() == 1 && currentKeyTweenEnd() == currentKey))
+void KeyEditService::explodeSelectedTweens(bool) {
+    if (m_director.selection().selectedFrames.empty() ||
+        (m_director.selection().selectedFrames.size() == 1 &&
+         currentKeyTweenEnd() == m_director.playback().currentKey))
         return;
-    explodeKeys(selectedFrames, currentLayer);
+    explodeKeys(m_director.selection().selectedFrames, m_director.currentLayer);
 }
 
-void Director::explodeTweens(bool) {
-    explodeKeys({currentKey}, currentLayer);
+void KeyEditService::explodeTweens(bool) {
+    explodeKeys({m_director.playback().currentKey}, m_director.currentLayer);
 }
 
-bool Director::explodeKeys(const std::vector<int>& keys, int layerIndex) {
-    if (playing || keys.empty() || !isValidLayer(layerIndex))
+bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
+    if (m_director.playback().playing || keys.empty() || !m_director.isValidLayer(layerIndex))
         return false;
     std::vector<int> sorted = keys;
     std::sort(sorted.begin(), sorted.end());
@@ -108,13 +123,13 @@ bool Director::explodeKeys(const std::vector<int>& keys, int layerIndex) {
     // Every frame is resolved before any is stored, from the layer as it was.
     std::vector<std::pair<int, Frame>> collected;
     for (const int k : sorted) {
-        const Frame* key = keyAt(layers, layerIndex, k);
-        if (!key || key->clipOnlyChange || nextFullKeyAfter(layerIndex, k) == k)
+        const Frame* key = keyAt(m_director.layers, layerIndex, k);
+        if (!key || key->clipOnlyChange || m_director.frames().nextFullKeyAfter(layerIndex, k) == k)
             continue;
-        const int span = getTweenFrameCount(k, layerIndex);
+        const int span = m_director.frames().getTweenFrameCount(k, layerIndex);
         const int type = key->tweenType;
         for (int f = k + 1; f <= k + span; ++f) {
-            Frame frame = getFrameAt(f, layerIndex, true);
+            Frame frame = m_director.frames().getFrameAt(f, layerIndex, true);
             frame.tweenType = type;
             collected.emplace_back(f, std::move(frame));
         }
@@ -123,24 +138,24 @@ bool Director::explodeKeys(const std::vector<int>& keys, int layerIndex) {
         return false;
     const LayerKeysSnapshot before = snapshotLayerKeys(layerIndex);
     for (auto& [f, frame] : collected) {
-        layers[std::size_t(layerIndex)].frames[f] = std::move(frame);
-        updateThumbnail(f);
+        m_director.layers[std::size_t(layerIndex)].frames[f] = std::move(frame);
+        m_director.updateThumbnail(f);
     }
     pushLayerKeysUndo(layerIndex, before);
-    invalidateCaches();
-    invalidateSoundCache();
-    if (frameViewer)
-        frameViewer->updateStripWidth();
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateFrameText();
-    markModified();
+    m_director.frames().invalidateCaches();
+    m_director.sound().invalidateSoundCache();
+    if (m_director.frameViewer)
+        m_director.frameViewer->updateStripWidth();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateFrameText();
+    m_director.markModified();
     return true;
 }
 
-void Director::applyClipChangesToFrame(int layerIndex, int frame, Frame& target) const {
-    const Frame* key = keyAt(layers, layerIndex, frame);
+void KeyEditService::applyClipChangesToFrame(int layerIndex, int frame, Frame& target) const {
+    const Frame* key = keyAt(m_director.layers, layerIndex, frame);
     if (!key || !key->clipOnlyChange)
         return;
     for (const ClipChange& change : key->clipChanges) {
@@ -158,92 +173,94 @@ void Director::applyClipChangesToFrame(int layerIndex, int frame, Frame& target)
     target.clipChanges.clear();
 }
 
-void Director::insertKeyFromTween(int frame) {
-    if (frame < 0 || layers.empty() || !isValidLayer(currentLayer))
+void KeyEditService::insertKeyFromTween(int frame) {
+    if (frame < 0 || m_director.layers.empty() || !m_director.isValidLayer(m_director.currentLayer))
         return;
-    const int L = currentLayer;
-    if (!layers[std::size_t(L)].frames.empty())
+    const int L = m_director.currentLayer;
+    if (!m_director.layers[std::size_t(L)].frames.empty())
         ensureLayerStartKey(L);
-    if (frame >= getTotalFramesInLayer(L))
+    if (frame >= m_director.frames().getTotalFramesInLayer(L))
         return;
-    const KeyPosition position = findKeyForFrame(frame, L, true);
-    if (position.key < 0 || position.offset == 0 || nextFullKeyAfter(L, position.key) == position.key)
+    const KeyPosition position = m_director.frames().findKeyForFrame(frame, L, true);
+    if (position.key < 0 || position.offset == 0 ||
+        m_director.frames().nextFullKeyAfter(L, position.key) == position.key)
         return;
-    invalidateCaches();
-    Frame made = getFrameAt(frame, L, true);
-    made.tweenType = layers[std::size_t(L)].frames.at(position.key).tweenType;
+    m_director.frames().invalidateCaches();
+    Frame made = m_director.frames().getFrameAt(frame, L, true);
+    made.tweenType = m_director.layers[std::size_t(L)].frames.at(position.key).tweenType;
     made.tweenStepAmount = 1;
     applyClipChangesToFrame(L, frame, made);
-    layers[std::size_t(L)].frames[frame] = made;
-    currentKey = frame;
-    selectedFrames = {frame};
+    m_director.layers[std::size_t(L)].frames[frame] = made;
+    m_director.playback().currentKey = frame;
+    m_director.selection().selectedFrames = {frame};
     // One undo step: removing the key gives its frames back to the tween.
-    if (!noUndo)
+    if (!m_director.noUndo)
         Undo::instance()->addFrameInsert(made, frame, L);
-    updateThumbnail(frame);
-    if (frameViewer)
-        frameViewer->updateStripWidth();
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    updateProperties();
-    if (frameViewer)
-        frameViewer->scrollToFrame(keyIndexOf(L, frame));
-    invalidateSoundCache();
-    markModified();
+    m_director.updateThumbnail(frame);
+    if (m_director.frameViewer)
+        m_director.frameViewer->updateStripWidth();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    if (m_director.frameViewer)
+        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(L, frame));
+    m_director.sound().invalidateSoundCache();
+    m_director.markModified();
 }
 
-bool Director::isFigureAtPoint(QPointF scenePoint) {
-    if (layers.empty() || !isValidLayer(currentLayer))
+bool KeyEditService::isFigureAtPoint(QPointF scenePoint) {
+    if (m_director.layers.empty() || !m_director.isValidLayer(m_director.currentLayer))
         return false;
-    const Frame shown = getFrameAt(playhead, currentLayer, false);
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    const Frame shown = m_director.frames().getFrameAt(m_director.playback().playhead,
+                                                       m_director.currentLayer, false);
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     return std::any_of(shown.figures.begin(), shown.figures.end(), [&](const Figure& figure) {
         return shapes.pickInFigure(scenePoint, figure).distance < 20000.0 ||
                Utilities::pickSegmentAt(scenePoint, figure) >= 0;
     });
 }
 
-void Director::selectFigureSegment(int figureId, int segmentId) {
-    selectedFigureIds = {figureId};
-    primaryFigureId = figureId;
-    selectedSegment = segmentId;
-    selectedSegmentPairs = {{figureId, segmentId}};
-    selectedPolyfill = -1;
-    setSelectionMode(2);
-    updateProperties();
-    updateTopBar();
-    updateViewer(false);
+void KeyEditService::selectFigureSegment(int figureId, int segmentId) {
+    m_director.selection().selectedFigureIds = {figureId};
+    m_director.selection().primaryFigureId = figureId;
+    m_director.selection().selectedSegment = segmentId;
+    m_director.selection().selectedSegmentPairs = {{figureId, segmentId}};
+    m_director.selection().selectedPolyfill = -1;
+    m_director.playback().setSelectionMode(2);
+    m_director.updateProperties();
+    m_director.updateTopBar();
+    m_director.updateViewer(false);
 }
 
-QImage Director::renderTweenPreview(double t) {
-    const int k = currentKey;
-    const int n = nextFullKeyAfter(currentLayer, k);
-    if (n == k || !viewer || !isValidLayer(currentLayer))
+QImage KeyEditService::renderTweenPreview(double t) {
+    const int k = m_director.playback().currentKey;
+    const int n = m_director.frames().nextFullKeyAfter(m_director.currentLayer, k);
+    if (n == k || !m_director.viewer || !m_director.isValidLayer(m_director.currentLayer))
         return QImage();
-    const Frame blend = blendKeys(k, n, t, currentLayer, false);
-    const std::vector<Layer> savedLayers = layers;
-    const PropKeyframes savedTracks = propKeyframes;
-    const SoundClips savedSound = soundClips;
-    const std::map<int, QPixmap> savedThumbnails = thumbnails;
-    const std::map<int, QColor> savedMarkers = markers;
+    const Frame blend = m_director.frames().blendKeys(k, n, t, m_director.currentLayer, false);
+    const std::vector<Layer> savedLayers = m_director.layers;
+    const PropKeyframes savedTracks = m_director.propKeyframes;
+    const SoundClips savedSound = m_director.soundClips;
+    const std::map<int, QPixmap> savedThumbnails = m_director.thumbnails;
+    const std::map<int, QColor> savedMarkers = m_director.markers;
     const int s = k + 1;
-    shiftAllLayersKeys(s, 1);
-    shiftFrameThumbnails(s, 1);
-    propKeyframes.shiftFrames(s, 1);
-    soundClips.shiftFrames(s, 1);
-    shiftMarkers(s, 1);
-    layers[std::size_t(currentLayer)].frames[s] = blend;
+    m_director.frames().shiftAllLayersKeys(s, 1);
+    m_director.frames().shiftFrameThumbnails(s, 1);
+    m_director.propKeyframes.shiftFrames(s, 1);
+    m_director.soundClips.shiftFrames(s, 1);
+    m_director.frames().shiftMarkers(s, 1);
+    m_director.layers[std::size_t(m_director.currentLayer)].frames[s] = blend;
     // In-betweens cached for the real layout would show in the shifted one.
-    invalidateCaches();
-    viewer->renderExportFrame(s, true, false, true);
-    const QImage image = viewer->exportImage.copy();
-    layers = savedLayers;
-    propKeyframes = savedTracks;
-    soundClips = savedSound;
-    thumbnails = savedThumbnails;
-    markers = savedMarkers;
+    m_director.frames().invalidateCaches();
+    m_director.viewer->renderExportFrame(s, true, false, true);
+    const QImage image = m_director.viewer->exportImage.copy();
+    m_director.layers = savedLayers;
+    m_director.propKeyframes = savedTracks;
+    m_director.soundClips = savedSound;
+    m_director.thumbnails = savedThumbnails;
+    m_director.markers = savedMarkers;
     // The render cached in-betweens of the shifted layout; none may stay.
-    invalidateCaches();
+    m_director.frames().invalidateCaches();
     return image;
 }

@@ -2,28 +2,34 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/IKChain.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
 
-void Director::tweenFromFrame(bool) {
+void KeyEditService::tweenFromFrame(bool) {
     tweenFiguresFromFrame(false);
 }
 
-void Director::tweenPositionFromFrame(bool) {
+void KeyEditService::tweenPositionFromFrame(bool) {
     tweenFiguresFromFrame(true);
 }
 
-void Director::tweenFiguresFromFrame(bool positionOnly) {
-    if (selectedFigureIds.empty() || !isValidLayer(currentLayer))
+void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
+    if (m_director.selection().selectedFigureIds.empty() ||
+        !m_director.isValidLayer(m_director.currentLayer))
         return;
-    const int L = currentLayer;
-    const int d = currentKey;
-    const Frame* current = keyAt(layers, L, d);
+    const int L = m_director.currentLayer;
+    const int d = m_director.playback().currentKey;
+    const Frame* current = keyAt(m_director.layers, L, d);
     if (!current)
         return;
-    const int m = keyIndexOf(L, d);
+    const int m = m_director.frames().keyIndexOf(L, d);
     const std::optional<TweenFromFrameChoice> choice =
         frameDialogs().tweenFromFrame(std::max(m, 1));
     // Source numbers count from 1; anything below names no key.
@@ -32,17 +38,18 @@ void Director::tweenFiguresFromFrame(bool positionOnly) {
     const int i = choice->fromKey;
     if (i - 1 >= m)
         return;
-    const int a = keyAtIndex(L, i - 1);
-    const Frame source = layers[std::size_t(L)].frames.at(a);
+    const int a = m_director.frames().keyAtIndex(L, i - 1);
+    const Frame source = m_director.layers[std::size_t(L)].frames.at(a);
     const int type = choice->interpolation;
     const int step = source.tweenStepAmount;
     const int distance = choice->includeTweened ? d - a - 1 : m - i;
-    if (choice->includeTweened ? (i == m && getTweenFrameCount(a, L) == 0) : distance == 0)
+    if (choice->includeTweened ? (i == m && m_director.frames().getTweenFrameCount(a, L) == 0)
+                               : distance == 0)
         return;
 
     std::vector<int> keys;
     std::vector<Frame> before;
-    for (const auto& [key, frame] : layers[std::size_t(L)].frames) {
+    for (const auto& [key, frame] : m_director.layers[std::size_t(L)].frames) {
         if (key > a && key < d) {
             keys.push_back(key);
             before.push_back(frame);
@@ -51,11 +58,11 @@ void Director::tweenFiguresFromFrame(bool positionOnly) {
     std::vector<double> progress;
     for (std::size_t j = 1; j <= keys.size(); ++j) {
         const int offset = choice->includeTweened ? keys[j - 1] - a : int(j);
-        progress.push_back(getTweenProgress(distance, offset, type, step));
+        progress.push_back(m_director.frames().getTweenProgress(distance, offset, type, step));
     }
 
     std::vector<int> ids;
-    for (const int selected : selectedFigureIds) {
+    for (const int selected : m_director.selection().selectedFigureIds) {
         for (const int id : Utilities::attachmentGroupIds(source, selected)) {
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
@@ -68,15 +75,15 @@ void Director::tweenFiguresFromFrame(bool positionOnly) {
         if (!from || !to)
             continue;
         for (std::size_t j = 0; j < keys.size(); ++j) {
-            Frame& frame = layers[std::size_t(L)].frames.at(keys[j]);
+            Frame& frame = m_director.layers[std::size_t(L)].frames.at(keys[j]);
             const double x = progress[j];
             Figure* existing = frame.findFigure(id);
             if (positionOnly) {
                 if (existing)
                     existing->setLocation(from->location + (to->location - from->location) * x);
             } else {
-                Figure result = interpolateFigure(*from, *to, x, true);
-                applyAnchorIK(result, *from, *to, x, isLiveDrivenFigure(id));
+                Figure result = m_director.frames().interpolateFigure(*from, *to, x, true);
+                applyAnchorIK(result, *from, *to, x, m_director.motion().isLiveDrivenFigure(id));
                 if (existing) {
                     // Image and clip choices stay the key's own.
                     for (Segment& segment : result.segments) {
@@ -96,21 +103,21 @@ void Director::tweenFiguresFromFrame(bool positionOnly) {
                     frame.figures.push_back(std::move(result));
                 }
             }
-            buildFigure(frame, L, id);
+            m_director.buildFigure(frame, L, id);
         }
     }
-    Utilities& shapes = utilities ? *utilities : Utilities::instance();
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     std::vector<Frame> after;
     for (const int key : keys) {
-        Frame& frame = layers[std::size_t(L)].frames.at(key);
+        Frame& frame = m_director.layers[std::size_t(L)].frames.at(key);
         shapes.updateAttachmentsInFrame(frame, L, true, false);
-        updateThumbnail(key);
+        m_director.updateThumbnail(key);
         after.push_back(frame);
     }
     if (!keys.empty())
         Undo::instance()->addFramesWithState(keys, before, after, L, -1, {}, {});
-    if (viewer)
-        viewer->invalidateOnionSkins();
-    updateViewer(false);
-    markModified();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
 }

@@ -5,7 +5,11 @@
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 
 #include <algorithm>
 
@@ -30,7 +34,9 @@ SelectedFigureFx selectedEffect;
 } // namespace
 
 int emitterEditFrame(const Director& director) {
-    return director.playing || director.inPlayLoop ? director.displayedFrame : director.playhead;
+    return director.playback().playing || director.playback().inPlayLoop
+               ? director.playback().displayedFrame
+               : director.playback().playhead;
 }
 
 int findFxKeyframeOwningParticle(const Director& director, int emitterId, int frame) {
@@ -49,9 +55,9 @@ namespace {
 // The key that holds the emitter at the playhead; -1 while a clip or a
 // character is edited, or when no key holds it.
 int editedEmitterOwner(const Director& director, int emitterId) {
-    if (director.editingClip || director.characterWorkspaceActive)
+    if (director.clips().editingClip || director.clips().characterWorkspaceActive)
         return -1;
-    return findFxKeyframeOwningParticle(director, emitterId, director.playhead);
+    return findFxKeyframeOwningParticle(director, emitterId, director.playback().playhead);
 }
 
 } // namespace
@@ -65,18 +71,18 @@ void previewParticleEmitterEdit(Director& director, const SceneFx& updated) {
     if (!entry)
         return;
     *entry = updated;
-    director.invalidateCaches();
+    director.frames().invalidateCaches();
     director.updateViewer(true);
 }
 
 void applyParticleEmitterEdit(Director& director, const SceneFx& updated) {
-    if (director.editingClip || director.characterWorkspaceActive)
+    if (director.clips().editingClip || director.clips().characterWorkspaceActive)
         return;
     // A selection of several frames edits the key owning the emitter at each
     // of them; otherwise the key at the playhead.
-    const std::vector<int> frames = director.selectedFrames.size() > 1
-                                        ? director.selectedFrames
-                                        : std::vector<int>{director.playhead};
+    const std::vector<int> frames = director.selection().selectedFrames.size() > 1
+                                        ? director.selection().selectedFrames
+                                        : std::vector<int>{director.playback().playhead};
     std::vector<int> owners;
     for (const int frame : frames) {
         const int owner = findFxKeyframeOwningParticle(director, updated.particleEmitterId, frame);
@@ -88,8 +94,8 @@ void applyParticleEmitterEdit(Director& director, const SceneFx& updated) {
     std::vector<PropKeyframeFrameSnapshot> after;
     for (const int owner : owners) {
         PropKeyframeFrameSnapshot old = director.propKeyframes.keysAt(owner);
-        if (SceneFx* entry = emitterEntry(director.propKeyframes.sceneFxKeys[owner],
-                                          updated.particleEmitterId))
+        if (SceneFx* entry =
+                emitterEntry(director.propKeyframes.sceneFxKeys[owner], updated.particleEmitterId))
             *entry = updated;
         PropKeyframeFrameSnapshot now = director.propKeyframes.keysAt(owner);
         if (now == old)
@@ -101,7 +107,7 @@ void applyParticleEmitterEdit(Director& director, const SceneFx& updated) {
     if (!changed.empty()) {
         if (!director.noUndo)
             Undo::instance()->addPropKeyframes(changed, std::move(before), std::move(after));
-        director.invalidateCaches();
+        director.frames().invalidateCaches();
         director.markModified();
         if (director.viewer)
             director.viewer->invalidateOnionSkins();
@@ -116,8 +122,9 @@ SelectedFigureFx selectedFigureFx(const Director&) {
 
 void setSelectedFigureFx(Director& director, int stackIndex) {
     const int index = std::max(stackIndex, -1);
-    const int figureId =
-        director.selectedFigureIds.empty() ? -1 : director.selectedFigureIds.front();
+    const int figureId = director.selection().selectedFigureIds.empty()
+                             ? -1
+                             : director.selection().selectedFigureIds.front();
     if (index == selectedEffect.stackIndex && figureId == selectedEffect.figureId)
         return;
     selectedEffect = {index, figureId};
@@ -127,10 +134,11 @@ void setSelectedFigureFx(Director& director, int stackIndex) {
 
 void applySegmentAuraCanvasEdit(Director& director, int stackIndex, const FigureFx& updated,
                                 bool dragging) {
-    if (updated.kind != FigureFx::Energy || director.selectedFigureIds.empty())
+    if (updated.kind != FigureFx::Energy || director.selection().selectedFigureIds.empty())
         return;
-    Frame* key = keyAt(director.layers, director.currentLayer, director.currentKey);
-    Figure* figure = key ? key->findFigure(director.selectedFigureIds.front()) : nullptr;
+    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Figure* figure =
+        key ? key->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
     if (!figure || stackIndex < 0 || stackIndex >= int(figure->fxStack.size()))
         return;
     FigureFx& target = figure->fxStack[std::size_t(stackIndex)];
@@ -141,8 +149,8 @@ void applySegmentAuraCanvasEdit(Director& director, int stackIndex, const Figure
         director.refreshWhileDragging();
         return;
     }
-    Undo::instance()->beginFrameEdit(*key, director.currentKey, director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, director.playback().currentKey, director.currentLayer);
     target = updated;
     Undo::instance()->commitFrameEdit(*key);
-    director.refreshAfterEdit(director.currentKey);
+    director.refreshAfterEdit(director.playback().currentKey);
 }

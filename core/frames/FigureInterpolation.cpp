@@ -1,14 +1,16 @@
 #include "core/frames/FigureInterpolation.h"
 
+#include "core/frames/FrameService.h"
 #include "core/frames/FxStackBlend.h"
+#include "rig/RigService.h"
 
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SegmentInterpolation.h"
 #include "core/frames/StrokePairing.h"
 #include "geometry/DrawingSegments.h"
-#include "rig/SkinBones.h"
 #include "geometry/Utilities.h"
+#include "rig/SkinBones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,9 +96,8 @@ std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure)
                                   poses))
             continue;
         for (const SkinBone& pose : poses) {
-            const Segment* bone = pose.host || pose.segmentId < 0
-                                      ? nullptr
-                                      : twinOf(figure, pose.segmentId);
+            const Segment* bone =
+                pose.host || pose.segmentId < 0 ? nullptr : twinOf(figure, pose.segmentId);
             if (!bone)
                 continue;
             const QPointF vector(bone->dx, bone->dy);
@@ -110,17 +111,17 @@ std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure)
     return handles;
 }
 
-Figure Director::blendFigures(const Figure& a, const Figure& b, double t) {
+Figure FrameService::blendFigures(const Figure& a, const Figure& b, double t) {
     return interpolateFigure(a, b, std::clamp(t, 0.0, 1.0), false);
 }
 
-Figure Director::interpolateFigure(const Figure& a, const Figure& b, double t, bool baking) {
+Figure FrameService::interpolateFigure(const Figure& a, const Figure& b, double t, bool baking) {
     // Bones are reconciled once: the reconciled pair has the same bone lists.
     if (skinBonesDiffer(a, b)) {
         Figure reconciledA = a;
         Figure reconciledB = b;
-        const bool addedToA = reconcileSkinBones(reconciledA, b);
-        const bool addedToB = reconcileSkinBones(reconciledB, reconciledA);
+        const bool addedToA = m_director.rig().reconcileSkinBones(reconciledA, b);
+        const bool addedToB = m_director.rig().reconcileSkinBones(reconciledB, reconciledA);
         // The reconciled pair is interpolated without reconciling again, so
         // bone lists that never agree cannot recurse without end.
         if (addedToA || addedToB)
@@ -129,10 +130,11 @@ Figure Director::interpolateFigure(const Figure& a, const Figure& b, double t, b
     return interpolateReconciled(a, b, t, baking);
 }
 
-Figure Director::interpolateReconciled(const Figure& a, const Figure& b, double t, bool baking) {
+Figure FrameService::interpolateReconciled(const Figure& a, const Figure& b, double t,
+                                           bool baking) {
     Figure c = a;
-    c.setLocation(QPointF(lerp(a.location.x(), b.location.x(), t),
-                          lerp(a.location.y(), b.location.y(), t)));
+    c.setLocation(
+        QPointF(lerp(a.location.x(), b.location.x(), t), lerp(a.location.y(), b.location.y(), t)));
     c.scale = lerp(a.scale, b.scale, t);
     c.rotation = lerpIfDiffer(a.rotation, b.rotation, t);
 
@@ -171,9 +173,8 @@ Figure Director::interpolateReconciled(const Figure& a, const Figure& b, double 
         if (!drawingsEqual(a, b)) {
             c.cachedOutline = QPainterPath();
             c.cachedOutlineValid = false;
-            c.drawingStrokeSmoothing =
-                std::min(100.0, std::max(0.0, lerp(a.drawingStrokeSmoothing,
-                                                   b.drawingStrokeSmoothing, t)));
+            c.drawingStrokeSmoothing = std::min(
+                100.0, std::max(0.0, lerp(a.drawingStrokeSmoothing, b.drawingStrokeSmoothing, t)));
             for (const int id : unionDrawingSegmentIds(a, b))
                 interpolateDrawingSegment(c, a, b, id, t, baking);
         }

@@ -1,10 +1,14 @@
 #include "core/frames/SceneState.h"
 
-#include "settings/SceneDefaults.h"
-#include "core/ProjectPalette.h"
 #include "core/Director.h"
+#include "core/ProjectPalette.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/SceneKeyService.h"
 #include "fx/FxClipResolve.h"
+#include "physics/PhysicsService.h"
+#include "settings/SceneDefaults.h"
+#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <iterator>
@@ -52,22 +56,22 @@ void interpolateSceneFx(SceneFx& e, const SceneFx& m, double p) {
         e.enabled = e.pixelSize > 1.001 || e.pixelateHardAlpha;
         break;
     case SceneFx::Crt:
-        for (auto field : {&SceneFx::crtScanlines, &SceneFx::crtLineSpacing,
-                           &SceneFx::crtCurvature, &SceneFx::crtRgbFringe, &SceneFx::crtPhase})
+        for (auto field : {&SceneFx::crtScanlines, &SceneFx::crtLineSpacing, &SceneFx::crtCurvature,
+                           &SceneFx::crtRgbFringe, &SceneFx::crtPhase})
             mix(field);
-        e.crtLineColor = QColor::fromRgbF(float(lerp(from.crtLineColor.redF(), m.crtLineColor.redF(), p)),
-                                          float(lerp(from.crtLineColor.greenF(), m.crtLineColor.greenF(), p)),
-                                          float(lerp(from.crtLineColor.blueF(), m.crtLineColor.blueF(), p)),
-                                          1.0f);
+        e.crtLineColor = QColor::fromRgbF(
+            float(lerp(from.crtLineColor.redF(), m.crtLineColor.redF(), p)),
+            float(lerp(from.crtLineColor.greenF(), m.crtLineColor.greenF(), p)),
+            float(lerp(from.crtLineColor.blueF(), m.crtLineColor.blueF(), p)), 1.0f);
         strength(&SceneFx::crtStrength);
         break;
     case SceneFx::ChromaticAberration:
         strength(&SceneFx::chromaAmount);
         break;
     case SceneFx::Vhs:
-        for (auto field : {&SceneFx::vhsTracking, &SceneFx::vhsBand, &SceneFx::vhsStagger,
-                           &SceneFx::vhsChroma, &SceneFx::vhsNoise, &SceneFx::vhsDropouts,
-                           &SceneFx::vhsFade, &SceneFx::vhsSpeed})
+        for (auto field :
+             {&SceneFx::vhsTracking, &SceneFx::vhsBand, &SceneFx::vhsStagger, &SceneFx::vhsChroma,
+              &SceneFx::vhsNoise, &SceneFx::vhsDropouts, &SceneFx::vhsFade, &SceneFx::vhsSpeed})
             mix(field);
         strength(&SceneFx::vhsStrength);
         break;
@@ -122,22 +126,22 @@ std::vector<SceneFx> collectEmitterEffects(const std::map<int, std::vector<Scene
     return emitters;
 }
 
-ResolvedSceneState Director::getResolvedSceneState(int frame) const {
+ResolvedSceneState SceneKeyService::getResolvedSceneState(int frame) const {
     ResolvedSceneState state;
-    const PropKeyframes& keys = propKeyframes;
+    const PropKeyframes& keys = m_director.propKeyframes;
     const auto stepAt = [this](int key) {
-        const Frame* layerKey = keyAt(layers, currentLayer, key);
+        const Frame* layerKey = keyAt(m_director.layers, m_director.currentLayer, key);
         return layerKey ? layerKey->tweenStepAmount : 1;
     };
     const auto wind = [&] {
-        const WindState blowing = windAt(frame);
+        const WindState blowing = m_director.physics().windAt(frame);
         state.windAngle = blowing.angle;
         state.windStrength = blowing.strength;
         state.windTurbulence = blowing.turbulence;
         state.windKeyHere = keys.hasWindKey(frame);
     };
     if (keys.isEmpty()) {
-        state.background = defaultCanvasBackground();
+        state.background = m_director.defaultCanvasBackground();
         wind();
         return state;
     }
@@ -150,8 +154,9 @@ ResolvedSceneState Director::getResolvedSceneState(int frame) const {
         if (from.tweenType != 0 && background != keys.backgroundKeys.end()) {
             const BackgroundKey& to = background->second;
             const GradientData paintB = resolveLinkedPaint(to.link, to.paint, &projectPalette());
-            const double p = getTweenProgress(background->first - key->first, frame - key->first,
-                                              from.tweenType, stepAt(key->first));
+            const double p = m_director.frames().getTweenProgress(
+                background->first - key->first, frame - key->first, from.tweenType,
+                stepAt(key->first));
             state.background = lerpGradient(paintA, paintB, p);
             state.background.setColor(lerpColor(paintA.firstColor(), paintB.firstColor(), p));
         } else {
@@ -171,22 +176,22 @@ ResolvedSceneState Director::getResolvedSceneState(int frame) const {
         state.cameraTweenType = key.tweenType;
     }
 
-    const std::vector<int> sounding = soundClipsAtFrame(frame);
+    const std::vector<int> sounding = m_director.sound().soundClipsAtFrame(frame);
     if (!sounding.empty()) {
-        if (const SoundClip* clip = soundClipById(sounding.front())) {
+        if (const SoundClip* clip = m_director.sound().soundClipById(sounding.front())) {
             state.soundFile = clip->soundFile;
             state.soundVolume = clip->volume;
         }
     }
 
-    const bool sceneClips = std::any_of(
-        keys.sceneFxClips.begin(), keys.sceneFxClips.end(), [](const FxClip& clip) {
+    const bool sceneClips =
+        std::any_of(keys.sceneFxClips.begin(), keys.sceneFxClips.end(), [](const FxClip& clip) {
             return clip.scope == SceneScope && clip.type != SceneFx::Particles &&
                    clip.type != SceneFx::Light;
         });
     if (sceneClips) {
-        state.fxStack = resolveSceneFxClips(keys.sceneFxClips,
-                                            collectEmitterEffects(keys.sceneFxKeys), frame);
+        state.fxStack =
+            resolveSceneFxClips(keys.sceneFxClips, collectEmitterEffects(keys.sceneFxKeys), frame);
         state.hasFx = !state.fxStack.empty();
         wind();
         return state;
@@ -195,11 +200,11 @@ ResolvedSceneState Director::getResolvedSceneState(int frame) const {
     const auto fxNext = keys.sceneFxKeys.upper_bound(frame);
     if (fxNext != keys.sceneFxKeys.begin()) {
         const auto key = std::prev(fxNext);
-        state.fxStack = fxNext == keys.sceneFxKeys.end()
-                            ? key->second
-                            : interpolateSceneFxStack(key->second, fxNext->second,
-                                                      fxNext->first - key->first,
-                                                      frame - key->first, stepAt(key->first));
+        state.fxStack =
+            fxNext == keys.sceneFxKeys.end()
+                ? key->second
+                : interpolateSceneFxStack(key->second, fxNext->second, fxNext->first - key->first,
+                                          frame - key->first, stepAt(key->first));
         state.hasFx = true;
     }
     // Emitters keyed anywhere run in the stack, each at its own frames.

@@ -1,24 +1,28 @@
 #include "core/Director.h"
 
 #include "core/UnavailableCommand.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 
-void Director::stopLiveMotionDrive() {
+void MotionService::stopLiveMotionDrive() {
     // The drive's camera and controller polling join here with motion
     // performance; what it leaves behind is its running and recording state.
     liveMotionDriveActive = false;
     motionRecording = false;
 }
 
-bool Director::isRecordingPastLayerEnd(int layerIndex, int frame) const {
-    return motionRecording && !playing && frame == playhead && isValidLayer(layerIndex) &&
-           frame >= layers[std::size_t(layerIndex)].length();
+bool MotionService::isRecordingPastLayerEnd(int layerIndex, int frame) const {
+    return motionRecording && !m_director.playback().playing &&
+           frame == m_director.playback().playhead && m_director.isValidLayer(layerIndex) &&
+           frame >= m_director.layers[std::size_t(layerIndex)].length();
 }
 
-bool Director::isLivePerformanceActive() const {
-    return !playing && !motionBindings.empty() && liveMotionDriveActive;
+bool MotionService::isLivePerformanceActive() const {
+    return !m_director.playback().playing && !motionBindings.empty() && liveMotionDriveActive;
 }
 
-void Director::applyLivePerformance(Frame& frame, int frameNumber, int layerIndex) {
+void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int layerIndex) {
     // The performed pose arrives with the camera and controller drive; until a
     // source feeds it there is nothing to apply.
     Q_UNUSED(frame);
@@ -26,17 +30,18 @@ void Director::applyLivePerformance(Frame& frame, int frameNumber, int layerInde
     Q_UNUSED(layerIndex);
 }
 
-bool Director::isLiveDrivenFigure(int figureId) const {
+bool MotionService::isLiveDrivenFigure(int figureId) const {
     if (!liveMotionDriveActive && !motionRecording)
         return false;
-    return !selectedFigureIds.empty() && selectedFigureIds.front() == figureId;
+    return !m_director.selection().selectedFigureIds.empty() &&
+           m_director.selection().selectedFigureIds.front() == figureId;
 }
 
-void Director::saveTimelineAction() {
-    reportUnavailableCommand(*this, tr("Save Action from Frames"));
+void MotionService::saveTimelineAction() {
+    reportUnavailableCommand(m_director, tr("Save Action from Frames"));
 }
 
-void Director::setMotionCameraOn(bool on) {
+void MotionService::setMotionCameraOn(bool on) {
     // The camera itself joins with motion capture; switching off stops what it drives.
     if (on)
         return;

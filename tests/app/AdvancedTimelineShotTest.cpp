@@ -1,6 +1,8 @@
 #include "ShellTest.h"
-#include "TestEnvironment.h"
 
+#include "TestEnvironment.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
 #include "timeline/ATTrackContent.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/Timeline.h"
@@ -13,9 +15,9 @@ TEST_F(ShellTest, AdvancedTimelineShowsTheScenesKeys) {
     ASSERT_TRUE(window->setAdvancedTimeline(true, true));
     Director* director = Director::instance();
     // Three keys through the program's own commands, a tween and a camera key.
-    director->appendFrame(false);
-    director->appendFrame(false);
-    director->setTweenFrames(director->keyAtIndex(0, 1), 0, 3, false, true);
+    director->keys().appendFrame(false);
+    director->keys().appendFrame(false);
+    director->keys().setTweenFrames(director->frames().keyAtIndex(0, 1), 0, 3, false, true);
     director->propKeyframes.cameraKeyAt(0).tweenType = 1;
     director->propKeyframes.cameraKeyAt(6);
     director->setPlayheadFrame(2, true, false);

@@ -1,8 +1,13 @@
 #include "ShellTest.h"
-#include "TestEnvironment.h"
 
+#include "TestEnvironment.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/PlaybackService.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/ATTrackContent.h"
@@ -65,14 +70,14 @@ protected:
 
 TEST_F(AdvancedTimelineTest, TrackExtentReachesPastTheLayerAndThePlayhead) {
     setKeys(director->layers[0], {0, 9});
-    director->playhead = 100;
+    director->playback().playhead = 100;
     AdvancedTimeline timeline;
     showWithViewport(timeline, 400);
     EXPECT_EQ(timeline.trackContent()->width(), 16 * (10 + 106));
     EXPECT_EQ(timeline.trackContent()->height(), 28 * timelineRowCount(&timeline));
 
     // A short layer still fills the viewport.
-    director->playhead = 0;
+    director->playback().playhead = 0;
     setKeys(director->layers[0], {0});
     timeline.resize(2400, 300);
     QApplication::processEvents();
@@ -80,7 +85,7 @@ TEST_F(AdvancedTimelineTest, TrackExtentReachesPastTheLayerAndThePlayhead) {
 }
 
 TEST_F(AdvancedTimelineTest, EnsureFrameVisibleKeepsThreeCellsOfMargin) {
-    director->playhead = 300;
+    director->playback().playhead = 300;
     AdvancedTimeline timeline;
     showWithViewport(timeline, 400);
     struct Case {
@@ -99,7 +104,7 @@ TEST_F(AdvancedTimelineTest, EnsureFrameVisibleKeepsThreeCellsOfMargin) {
 }
 
 TEST_F(AdvancedTimelineTest, FrameWidthSliderKeepsTheLeftFrame) {
-    director->playhead = 300;
+    director->playback().playhead = 300;
     AdvancedTimeline timeline;
     showWithViewport(timeline, 400);
     timeline.frameWidthSlider()->setValue(8);
@@ -113,8 +118,8 @@ TEST_F(AdvancedTimelineTest, FrameWidthSliderKeepsTheLeftFrame) {
 }
 
 TEST_F(AdvancedTimelineTest, ExpansionFollowsTheLayers) {
-    director->addContentLayer();
-    director->addContentLayer();
+    director->layerCommands().addContentLayer();
+    director->layerCommands().addContentLayer();
     AdvancedTimeline timeline;
     timeline.syncExpandedLayers();
     timeline.setLayerExpanded(0, true);
@@ -133,7 +138,7 @@ TEST_F(AdvancedTimelineTest, ExpansionFollowsTheLayers) {
 
 TEST_F(AdvancedTimelineTest, FewerRowsLowerTheMaximumHeightAndPullTheScrollBack) {
     for (int i = 0; i < 11; ++i)
-        director->addContentLayer();
+        director->layerCommands().addContentLayer();
     Timeline* panel = window->findChild<Timeline*>();
     AdvancedTimeline* timeline = panel->advancedTimeline();
     ASSERT_TRUE(panel->isAdvanced());
@@ -151,7 +156,7 @@ TEST_F(AdvancedTimelineTest, FewerRowsLowerTheMaximumHeightAndPullTheScrollBack)
     EXPECT_EQ(timeline->layerPanel()->scrollY, vertical->value());
 
     for (int i = 0; i < 10; ++i)
-        director->deleteContentLayer(director->currentLayer);
+        director->layerCommands().deleteContentLayer(director->currentLayer);
     EXPECT_EQ(timelineLayerCount(), 2);
     EXPECT_EQ(panel->maximumHeight(), 28 * (2 + 4) + bar + 22);
     EXPECT_LE(vertical->value(), vertical->maximum());
@@ -223,17 +228,17 @@ protected:
 
 TEST_F(ScrubBarTest, DraggingScrubsThePlayheadAndTheEndSettlesIt) {
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(xOf(3), 10));
-    EXPECT_EQ(director->playhead, 3);
-    EXPECT_TRUE(director->scrubbing);
+    EXPECT_EQ(director->playback().playhead, 3);
+    EXPECT_TRUE(director->playback().scrubbing);
     for (const int frame : {6, 10, 20}) {
         move(xOf(frame), Qt::LeftButton);
-        EXPECT_EQ(director->playhead, frame);
+        EXPECT_EQ(director->playback().playhead, frame);
     }
     move(-40, Qt::LeftButton);
-    EXPECT_EQ(director->playhead, 0) << "never before the first frame";
+    EXPECT_EQ(director->playback().playhead, 0) << "never before the first frame";
     move(xOf(6), Qt::LeftButton);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(xOf(6), 10));
-    EXPECT_FALSE(director->scrubbing);
+    EXPECT_FALSE(director->playback().scrubbing);
     EXPECT_EQ(bar->mode(), ATScrubBar::Idle);
     EXPECT_EQ(director->advancedTimeline->clickedFrame(), 6);
 }
@@ -244,7 +249,7 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(5), 10));
     move(xOf(5) + 3, Qt::RightButton);
     QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(5) + 3, 10));
-    EXPECT_EQ(director->playRangeStart, -1);
+    EXPECT_EQ(director->playback().playRangeStart, -1);
     EXPECT_FALSE(offered.empty());
 
     // Further, it selects a range of keys from the pressed one, and no menu.
@@ -257,8 +262,10 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     QTest::qWait(30);
     EXPECT_TRUE(offered.empty());
     menuCloser.stop();
-    const int startKey = director->getKeyForFrameOrIndex(director->playRangeStart, 0);
-    const int endKey = director->getKeyForFrameOrIndex(director->playRangeEnd, 0);
+    const int startKey =
+        director->frames().getKeyForFrameOrIndex(director->playback().playRangeStart, 0);
+    const int endKey =
+        director->frames().getKeyForFrameOrIndex(director->playback().playRangeEnd, 0);
     EXPECT_EQ(startKey, 4);
     EXPECT_EQ(endKey, 8);
 
@@ -270,32 +277,32 @@ TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
     EXPECT_TRUE(bar->isNearRangeEnd(QPoint(endEdge - 7, 10)));
 
     // Dragging the start past the end swaps the ends.
-    const int playhead = director->playhead;
+    const int playhead = director->playback().playhead;
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(startEdge + 2, 10));
     EXPECT_EQ(bar->mode(), ATScrubBar::DraggingStart);
     move(xOf(13), Qt::LeftButton);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(xOf(13), 10));
-    EXPECT_EQ(director->getKeyForFrameOrIndex(director->playRangeStart, 0), 8);
-    EXPECT_EQ(director->getKeyForFrameOrIndex(director->playRangeEnd, 0), 12);
-    EXPECT_LE(director->playRangeStart, director->playRangeEnd);
-    EXPECT_EQ(director->playhead, playhead) << "a handle drag does not scrub";
+    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(director->playback().playRangeStart, 0), 8);
+    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(director->playback().playRangeEnd, 0), 12);
+    EXPECT_LE(director->playback().playRangeStart, director->playback().playRangeEnd);
+    EXPECT_EQ(director->playback().playhead, playhead) << "a handle drag does not scrub";
 
     // Sent directly: QTest's double click leaves its button state pressed.
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(xOf(2), 10),
                             bar->mapToGlobal(QPointF(xOf(2), 10)), Qt::LeftButton, Qt::LeftButton,
                             Qt::NoModifier);
     QApplication::sendEvent(bar, &doubleClick);
-    EXPECT_EQ(director->playRangeStart, -1);
-    EXPECT_EQ(director->playRangeEnd, -1);
+    EXPECT_EQ(director->playback().playRangeStart, -1);
+    EXPECT_EQ(director->playback().playRangeEnd, -1);
 }
 
 TEST_F(AdvancedTimelineTest, PictureOfTheMainWindowsTimeline) {
-    director->addContentLayer();
-    director->addContentLayer();
+    director->layerCommands().addContentLayer();
+    director->layerCommands().addContentLayer();
     for (Layer& layer : director->layers)
         setKeys(layer, {0, 6, 12});
     director->markers[6] = QColor(Qt::green);
-    director->setPlayRange(0, 1);
+    director->playback().setPlayRange(0, 1);
     director->setPlayheadFrame(9, true, false);
     director->advancedTimeline->refresh();
     Timeline* panel = window->findChild<Timeline*>();
@@ -309,7 +316,8 @@ TEST_F(AdvancedTimelineTest, PictureOfTheMainWindowsTimeline) {
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("advanced-timeline.png"))));
     EXPECT_GE(shot.height(), 28 * (3 + 4));
     // The playhead's yellow line crosses the ruler at frame 9.
-    const QPoint ruler = director->advancedTimeline->scrubBar()->mapTo(panel, QPoint(9 * 16 + 8, 15));
+    const QPoint ruler =
+        director->advancedTimeline->scrubBar()->mapTo(panel, QPoint(9 * 16 + 8, 15));
     EXPECT_EQ(shot.pixelColor(ruler * shot.devicePixelRatio()), QColor(Qt::yellow));
 }
 
@@ -333,40 +341,60 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
     ASSERT_NE(cut, nullptr);
     cut->setEnabled(true);
     setKeys(director->layers[0], {});
-    director->selectedFrames.clear();
-    EXPECT_EQ(menuFor(), join({"cut(off)", "copy(off)", "|", "new_frame", "duplicate",
-                               "blank_frame", "|"},
-                              markers))
+    director->selection().selectedFrames.clear();
+    EXPECT_EQ(
+        menuFor(),
+        join({"cut(off)", "copy(off)", "|", "new_frame", "duplicate", "blank_frame", "|"}, markers))
         << "no keys";
     EXPECT_TRUE(cut->isEnabled())
         << "the shared action is given back its state when the menu hides";
 
     setKeys(director->layers[0], {0});
-    director->selectedFrames = {0};
-    director->currentKey = 0;
-    EXPECT_EQ(menuFor(),
-              join({"cut", "copy", "|", "new_frame", "duplicate", "blank_frame", "|",
-                    "select_all_frames", "select_frames_to_beginning(off)",
-                    "select_frames_to_end(off)", "|", "frame_move_left", "frame_move_right",
-                    "frame_ripple_retime_left", "frame_ripple_retime_right", "|", "delete",
-                    "ripple_delete", "|"},
-                   markers))
+    director->selection().selectedFrames = {0};
+    director->playback().currentKey = 0;
+    EXPECT_EQ(menuFor(), join({"cut", "copy", "|", "new_frame", "duplicate", "blank_frame", "|",
+                               "select_all_frames", "select_frames_to_beginning(off)",
+                               "select_frames_to_end(off)", "|", "frame_move_left",
+                               "frame_move_right", "frame_ripple_retime_left",
+                               "frame_ripple_retime_right", "|", "delete", "ripple_delete", "|"},
+                              markers))
         << "one key";
 
     setKeys(director->layers[0], {0, 4, 8});
-    director->selectedFrames = {0, 4};
-    director->currentKey = 4;
+    director->selection().selectedFrames = {0, 4};
+    director->playback().currentKey = 4;
     director->markers[2] = QColor(Qt::red);
-    director->updateHasMarkers();
+    director->markerCommands().updateHasMarkers();
     Clipboard::instance()->contentKind = Clipboard::Frames;
     Clipboard::instance()->frames = {Frame()};
     EXPECT_EQ(menuFor(),
-              join({"cut", "copy", "paste", "paste_insert", "paste_after", "|", "new_frame",
-                    "duplicate", "blank_frame", "|", "tween_frame", "custom_tween_frame",
-                    "insert_tweened_frames", "explode_tweens", "|", "select_all_frames",
-                    "select_frames_to_beginning", "select_frames_to_end", "|",
-                    "frame_move_left", "frame_move_right", "frame_ripple_retime_left(off)",
-                    "frame_ripple_retime_right(off)", "|", "delete", "ripple_delete", "|"},
+              join({"cut",
+                    "copy",
+                    "paste",
+                    "paste_insert",
+                    "paste_after",
+                    "|",
+                    "new_frame",
+                    "duplicate",
+                    "blank_frame",
+                    "|",
+                    "tween_frame",
+                    "custom_tween_frame",
+                    "insert_tweened_frames",
+                    "explode_tweens",
+                    "|",
+                    "select_all_frames",
+                    "select_frames_to_beginning",
+                    "select_frames_to_end",
+                    "|",
+                    "frame_move_left",
+                    "frame_move_right",
+                    "frame_ripple_retime_left(off)",
+                    "frame_ripple_retime_right(off)",
+                    "|",
+                    "delete",
+                    "ripple_delete",
+                    "|"},
                    join(markers, {"previous_marker", "next_marker", "clear_all_markers"})))
         << "two of three keys selected, frames copied, a marker";
     Clipboard::instance()->contentKind = Clipboard::Nothing;
@@ -377,11 +405,11 @@ TEST_F(ScrubBarTest, ARightClickOpensTheFrameMenuAtItsKey) {
     closeMenuSoon();
     QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
     QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
-    EXPECT_EQ(director->playhead, 8);
-    EXPECT_EQ(director->selectedFrames, (std::vector<int>{8}));
+    EXPECT_EQ(director->playback().playhead, 8);
+    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{8}));
     ASSERT_FALSE(offered.empty());
     EXPECT_EQ(offered.front(), "cut");
-    EXPECT_EQ(director->playRangeStart, -1) << "a click selects no range";
+    EXPECT_EQ(director->playback().playRangeStart, -1) << "a click selects no range";
 }
 
 } // namespace

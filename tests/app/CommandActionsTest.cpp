@@ -3,7 +3,10 @@
 #include "app/TitleBar.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "panels/SegmentedToggle.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/ToolSettingsService.h"
+#include "widgets/SegmentedToggle.h"
 #include "panels/TopBar.h"
 
 #include <QAction>
@@ -32,12 +35,12 @@ void twoKeys(Director& director, int current) {
         layer.frames[key] = frame;
     }
     director.currentLayer = 0;
-    director.currentKey = current;
-    director.playhead = current;
-    director.selectedFrames = {current};
-    director.selectedSegment = -1;
-    director.selectedSegmentPairs.clear();
-    director.selectionFocus = 0;
+    director.playback().currentKey = current;
+    director.playback().playhead = current;
+    director.selection().selectedFrames = {current};
+    director.selection().selectedSegment = -1;
+    director.selection().selectedSegmentPairs.clear();
+    director.selection().selectionFocus = 0;
 }
 
 TEST_F(MainWindowTest, ArrowCommandsMoveTheSelection) {
@@ -60,13 +63,14 @@ TEST_F(MainWindowTest, ArrowCommandsMoveTheSelection) {
     window->takeFocus(); // the canvas, not a text field, has the keyboard
     for (const Case& c : cases) {
         twoKeys(*director, c.current);
-        director->selectedFigureIds = c.figureSelected ? std::vector<int>{1} : std::vector<int>{};
+        director->selection().selectedFigureIds =
+            c.figureSelected ? std::vector<int>{1} : std::vector<int>{};
         command(c.id)->trigger();
         std::vector<int> keys;
         for (const auto& [key, frame] : director->layers.front().frames)
             keys.push_back(key);
         EXPECT_EQ(keys, c.keys) << c.id;
-        EXPECT_EQ(director->currentKey, c.currentAfter) << c.id;
+        EXPECT_EQ(director->playback().currentKey, c.currentAfter) << c.id;
         const Frame& first = director->layers.front().frames.begin()->second;
         EXPECT_EQ(first.findFigure(1)->location, c.moved) << c.id;
     }
@@ -79,8 +83,8 @@ TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
         int to;
     };
     const Case cases[] = {
-        {9, "increase_brush_size", 10}, {10, "increase_brush_size", 15},
-        {10, "decrease_brush_size", 5}, {95, "increase_brush_size", 100},
+        {9, "increase_brush_size", 10},    {10, "increase_brush_size", 15},
+        {10, "decrease_brush_size", 5},    {95, "increase_brush_size", 100},
         {100, "increase_brush_size", 100}, {0, "decrease_brush_size", 0},
     };
     Director* director = Director::instance();
@@ -91,19 +95,20 @@ TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
         size->setValue(c.from);
         command(c.id)->trigger();
         EXPECT_EQ(size->value(), c.to) << c.from << " " << c.id;
-        EXPECT_EQ(director->getToolThickness(), c.to) << "the Director holds the size";
+        EXPECT_EQ(director->toolSettings().getToolThickness(), c.to)
+            << "the Director holds the size";
     }
 
     // The sculpt page reaches further, and its size is the sculpt tool's own.
     window->sculptToolPressed();
     size->setValue(450);
     command("increase_brush_size")->trigger();
-    EXPECT_EQ(director->sculptThickness, 500.0);
+    EXPECT_EQ(director->toolSettings().sculptThickness, 500.0);
 
     // Without a size on the page the keys change nothing.
     window->moveToolPressed();
     command("increase_brush_size")->trigger();
-    EXPECT_EQ(director->sculptThickness, 500.0);
+    EXPECT_EQ(director->toolSettings().sculptThickness, 500.0);
 }
 
 TEST_F(MainWindowTest, DimFadesTheOtherLayers) {
@@ -118,8 +123,7 @@ TEST_F(MainWindowTest, WorkspaceSwitchLeadsTheTitleBarCluster) {
     QLayout* cluster = window->titleBarCluster()->layout();
     ASSERT_GE(cluster->count(), 2);
     EXPECT_EQ(cluster->itemAt(0)->widget(), window->workspaceSwitch());
-    EXPECT_EQ(cluster->itemAt(1)->widget()->objectName(),
-              QStringLiteral("TitleBarExportButton"));
+    EXPECT_EQ(cluster->itemAt(1)->widget()->objectName(), QStringLiteral("TitleBarExportButton"));
 }
 
 TEST_F(MainWindowTest, CharacterCommandsSwitchWorkspaceFirst) {

@@ -2,15 +2,22 @@
 // keys and a tween, playback, saving, closing and reopening, all through the
 // real main window.
 #include "ShellTest.h"
-#include "canvas/CanvasTestSupport.h"
 
 #include "app/StartupLabel.h"
 #include "app/StartupPopup.h"
+#include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/Controls.h"
-#include "panels/SegmentedToggle.h"
+#include "project/ProjectFileService.h"
+#include "widgets/SegmentedToggle.h"
 #include "settings/SceneDefaults.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
@@ -78,7 +85,7 @@ void drag(QWidget* widget, Qt::MouseButton button, QPointF from, QPointF to) {
 std::vector<QPointF> posesOf(Director& director, int frames) {
     std::vector<QPointF> points;
     for (int frame = 0; frame < frames; ++frame) {
-        for (const Figure& figure : director.getFiguresAt(frame, 0)) {
+        for (const Figure& figure : director.frames().getFiguresAt(frame, 0)) {
             points.push_back(figure.location);
             for (const Segment& segment : figure.segments)
                 points.emplace_back(segment.dx, segment.dy);
@@ -104,9 +111,9 @@ protected:
             return;
         window->resize(1400, 900);
         director = Director::instance();
-        director->showPrevOnions = false;
-        director->showNextOnions = false;
-        director->loopPlayback = false;
+        director->display().showPrevOnions = false;
+        director->display().showNextOnions = false;
+        director->playback().loopPlayback = false;
         // The defaults "New" takes from the settings.
         window->updateSettingString(defaultCanvasGradientKey(),
                                     backgroundGradientToXml(GradientData::fromColor(paperColour)));
@@ -114,7 +121,7 @@ protected:
     }
     void TearDown() override {
         ShellTest::TearDown();
-        Director::instance()->showPrevOnions = true;
+        Director::instance()->display().showPrevOnions = true;
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                            QStringLiteral("Vexlora"));
         for (const QString& key :
@@ -135,8 +142,8 @@ protected:
         return readCanvas(*viewer);
     }
     QRgb pixelAt(const QImage& picture, QPointF scenePoint) {
-        const QPointF widget =
-            window->viewer()->screenToScenePoint(scenePoint) * window->viewer()->devicePixelRatioF();
+        const QPointF widget = window->viewer()->screenToScenePoint(scenePoint) *
+                               window->viewer()->devicePixelRatioF();
         return picture.pixel(int(widget.x()), int(widget.y()));
     }
     void showFrame(int frame) {
@@ -144,7 +151,9 @@ protected:
         QCoreApplication::processEvents();
     }
     // The figure of the key at the frame, as stored.
-    Figure keyFigure(int frame) { return director->layers.front().frames.at(frame).figures.front(); }
+    Figure keyFigure(int frame) {
+        return director->layers.front().frames.at(frame).figures.front();
+    }
 
     QString title() const { return window->windowTitle(); }
     // Shortcuts reach only the active window.
@@ -176,13 +185,14 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     EXPECT_EQ(director->layers.front().frames.at(0).tweenType, Hold) << "the default preset";
 
     const QPointF start(-600, 0);
-    ASSERT_GE(director->addFigure(puppet(start), true, 0, true, false, false, false, -1), 0);
+    ASSERT_GE(director->clips().addFigure(puppet(start), true, 0, true, false, false, false, -1),
+              0);
     EXPECT_EQ(title(), QStringLiteral("Vexlora - Untitled*"));
     {
         const QImage picture = canvasPicture();
         EXPECT_TRUE(near(pixelAt(picture, QPointF(600, -400)), paperColour))
-            << "the default background, got " << describe(pixelAt(picture, QPointF(600, -400)))
-                                                    .toStdString();
+            << "the default background, got "
+            << describe(pixelAt(picture, QPointF(600, -400))).toStdString();
         EXPECT_TRUE(near(pixelAt(picture, start), bodyColour))
             << describe(pixelAt(picture, start)).toStdString();
     }
@@ -214,12 +224,12 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     activate();
     for (int i = 0; i < 8; ++i)
         trigger("next_frame");
-    ASSERT_EQ(director->playhead, 8);
+    ASSERT_EQ(director->playback().playhead, 8);
     QTest::keyClick(viewer, Qt::Key_A);
     ASSERT_EQ(director->layers.front().frames.count(8), 1u) << "\"A\" adds a key at the playhead";
-    EXPECT_EQ(director->getTweenFrameCount(0, 0), 7);
+    EXPECT_EQ(director->frames().getTweenFrameCount(0, 0), 7);
 
-    ASSERT_EQ(director->activeTool, 0) << "the move tool";
+    ASSERT_EQ(director->tools().activeTool, 0) << "the move tool";
     const QPointF grab = viewer->screenToScenePoint(start);
     drag(viewer, Qt::LeftButton, grab, grab + QPointF(600, 0));
     const QPointF end = keyFigure(8).location + QPointF(0, bodyRadius);
@@ -229,7 +239,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     const QPointF joint = end + QPointF(0, bodyRadius);
     drag(viewer, Qt::LeftButton, viewer->screenToScenePoint(joint + QPointF(0, 2 * armRadius)),
          viewer->screenToScenePoint(joint + QPointF(2 * armRadius, 0)));
-    EXPECT_EQ(director->selectedSegment, 2) << "the end dot picks the arm";
+    EXPECT_EQ(director->selection().selectedSegment, 2) << "the end dot picks the arm";
     const Segment arm = keyFigure(8).segments[1];
     EXPECT_NEAR(arm.dx, 2 * armRadius, 0.5) << "the arm turned about its joint, keeping its length";
     EXPECT_NEAR(arm.dy, 0, 0.5);
@@ -237,7 +247,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
 
     // The easing preset of the tween, from the playback bar.
     trigger("first_frame");
-    ASSERT_EQ(director->playhead, 0);
+    ASSERT_EQ(director->playback().playhead, 0);
     window->playbackControls()->tweenTypeBox->setCurrentIndex(EaseIn);
     EXPECT_EQ(director->layers.front().frames.at(0).tweenType, EaseIn);
 
@@ -259,19 +269,20 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
             << "the arm turned aside, got " << describe(pixelAt(last, armAtEnd)).toStdString();
         EXPECT_TRUE(near(pixelAt(last, start), paperColour));
         // With the onion skins of keys on, the key before shows faintly where it was.
-        director->showPrevOnions = true;
-        director->setOnionSkinSourceMode(0);
+        director->display().showPrevOnions = true;
+        director->display().setOnionSkinSourceMode(0);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !near(pixelAt(canvasPicture(), start), paperColour, 3); }, 10000));
-        director->showPrevOnions = false;
-        director->setOnionSkinSourceMode(1);
+        director->display().showPrevOnions = false;
+        director->display().setOnionSkinSourceMode(1);
 
         showFrame(4);
         const QImage middle = canvasPicture();
         const double progress = tweenProgress(7, 4, EaseIn, 1);
         const QPointF eased = start + (end - start) * progress;
         const QPointF linear = start + (end - start) * 0.5;
-        ASSERT_GT(std::abs(linear.x() - eased.x()), 2 * bodyRadius) << "the fixture tells them apart";
+        ASSERT_GT(std::abs(linear.x() - eased.x()), 2 * bodyRadius)
+            << "the fixture tells them apart";
         EXPECT_TRUE(near(pixelAt(middle, eased), bodyColour))
             << "the figure where the eased tween puts it, got "
             << describe(pixelAt(middle, eased)).toStdString();
@@ -282,8 +293,8 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     // key's thumbnail with the figure where the key has it.
     trigger("first_frame");
     trigger("play");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !director->playing && !director->inPlayLoop; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !director->playback().playing && !director->playback().inPlayLoop; }, 20000));
     trigger("advanced_timeline");
     {
         ASSERT_FALSE(window->timeline()->isAdvanced());
@@ -345,7 +356,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
         return popup.result();
     };
     window->runDeferredStartup();
-    EXPECT_EQ(director->getProjectPath(), path);
+    EXPECT_EQ(director->projectFiles().getProjectPath(), path);
     EXPECT_EQ(title(), QStringLiteral("Vexlora - walk"));
     expectSamePoses(posesOf(*director, 9), poses);
     {

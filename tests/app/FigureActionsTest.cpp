@@ -1,6 +1,7 @@
 #include "ShellTest.h"
 
 #include "core/Commands.h"
+#include "core/figures/SelectionService.h"
 #include "library/Library.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
@@ -39,10 +40,10 @@ protected:
             }
             key.figures.push_back(figure);
         }
-        director->selectedFrames = {0};
-        director->selectedFigureIds = {1};
-        director->selectedSegment = -1;
-        director->selectedSegmentPairs.clear();
+        director->selection().selectedFrames = {0};
+        director->selection().selectedFigureIds = {1};
+        director->selection().selectedSegment = -1;
+        director->selection().selectedSegmentPairs.clear();
     }
 
     Figure& figure(int id = 1) {
@@ -65,13 +66,13 @@ TEST_F(FigureActionsTest, CommandsReachTheSelection) {
     action("flip_h")->trigger();
     EXPECT_NEAR(figure().segments[0].dx, -10.0, 1e-9);
 
-    director->selectedSegment = 1;
+    director->selection().selectedSegment = 1;
     action("duplicate_branch")->trigger();
     EXPECT_EQ(figure().segments.size(), 4u);
     action("mirror_branch")->trigger();
     EXPECT_NEAR(figure().segments[2].dx, 10.0, 1e-9) << "the copy mirrored back";
 
-    director->selectedSegmentPairs = {{1, 1}, {1, 2}};
+    director->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
     action("link_tips")->trigger();
     EXPECT_EQ(figure().coMoveGroups.size(), 1u);
     EXPECT_TRUE(statusMessage().startsWith(QStringLiteral("Segments linked")));
@@ -79,7 +80,7 @@ TEST_F(FigureActionsTest, CommandsReachTheSelection) {
     EXPECT_EQ(statusMessage(), QStringLiteral("Segments unlinked."));
 
     action("select_all")->trigger();
-    EXPECT_EQ(director->selectedFigureIds, (std::vector<int>{1, 2}));
+    EXPECT_EQ(director->selection().selectedFigureIds, (std::vector<int>{1, 2}));
     action("split_audio")->trigger();
     EXPECT_EQ(statusMessage(), QStringLiteral("There is no sound clip at the playhead to split."));
     action("create_mouth")->trigger();
@@ -169,8 +170,8 @@ TEST_F(ReferencePlayersTest, VideosAndUnreadableFilesAreRefusedWithANotice) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not media");
     }
-    for (const QStringList& selection : {QStringList{video}, QStringList{video, files[0]},
-                                         QStringList{broken}}) {
+    for (const QStringList& selection :
+         {QStringList{video}, QStringList{video, files[0]}, QStringList{broken}}) {
         chosen = selection;
         action("load_reference")->trigger();
     }

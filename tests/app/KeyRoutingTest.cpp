@@ -4,13 +4,16 @@
 #include "app/TabletThrottleFilter.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/ToolService.h"
+#include "core/frames/PlaybackService.h"
 #include "core/motion/MotionKeys.h"
 #include "devices/DslrCamera.h"
+#include "project/ProjectFileService.h"
 #include "stopmotion/StopMotionSession.h"
 
-#include <QDir>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,7 +41,7 @@ protected:
 
     void TearDown() override {
         window->setWorkspaceMode(0);
-        Director::instance()->projectPath = QStringLiteral("Untitled");
+        Director::instance()->projectFiles().projectPath = QStringLiteral("Untitled");
         MotionKeys::instance().setBoundKeys({});
         MainWindowTest::TearDown();
     }
@@ -46,14 +49,14 @@ protected:
 public:
     // Stop Motion opens on saved projects only.
     void enterStopMotion() {
-        Director::instance()->projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
+        Director::instance()->projectFiles().projectPath =
+            QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
         window->setWorkspaceMode(1);
         ASSERT_EQ(window->workspaceMode(), 1);
     }
 
     // A widget of the test's on top of the central area, with the focus.
-    template <typename W>
-    W* focusedWidget() {
+    template <typename W> W* focusedWidget() {
         auto* widget = new W(window->centralWidget());
         widget->setGeometry(10, 10, 200, 30);
         widget->show();
@@ -83,7 +86,7 @@ TEST_F(KeyRoutingTest, HeldPanKeyFollowsTheClock) {
         QTest::keyPress(window.get(), Qt::Key_Z);
         now += c.heldMs;
         QTest::keyRelease(window.get(), Qt::Key_Z);
-        EXPECT_EQ(director->activeTool, c.toolAfterRelease) << c.name;
+        EXPECT_EQ(director->tools().activeTool, c.toolAfterRelease) << c.name;
         EXPECT_FALSE(window->temporaryPanActive()) << c.name;
     }
 }
@@ -97,9 +100,9 @@ TEST_F(KeyRoutingTest, AutoRepeatNeitherRestartsTheHoldNorForgetsTheTool) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"), true);
         QApplication::sendEvent(window.get(), &repeat);
     }
-    EXPECT_EQ(director->activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, 8);
     QTest::keyRelease(window.get(), Qt::Key_Z);
-    EXPECT_EQ(director->activeTool, 1); // 300 ms since the first press
+    EXPECT_EQ(director->tools().activeTool, 1); // 300 ms since the first press
 }
 
 TEST_F(KeyRoutingTest, SwitchingApplicationsAfterALongHoldRestoresTheTool) {
@@ -110,7 +113,7 @@ TEST_F(KeyRoutingTest, SwitchingApplicationsAfterALongHoldRestoresTheTool) {
     QApplicationStateChangeEvent away(Qt::ApplicationInactive);
     QApplication::sendEvent(qApp, &away);
     EXPECT_FALSE(window->temporaryPanActive());
-    EXPECT_EQ(director->activeTool, 4);
+    EXPECT_EQ(director->tools().activeTool, 4);
 }
 
 TEST_F(KeyRoutingTest, ReleasingThePanKeyDuringACanvasPanWaitsForItsEnd) {
@@ -120,10 +123,10 @@ TEST_F(KeyRoutingTest, ReleasingThePanKeyDuringACanvasPanWaitsForItsEnd) {
     window->viewer()->penPanActive = true;
     QTest::keyRelease(window.get(), Qt::Key_Z);
     EXPECT_TRUE(window->temporaryPanReleasePending());
-    EXPECT_EQ(director->activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, 8);
     window->viewer()->penPanActive = false;
     window->finishTemporaryTool();
-    EXPECT_EQ(director->activeTool, 4);
+    EXPECT_EQ(director->tools().activeTool, 4);
 }
 
 // ---- Keys that focused widgets keep
@@ -245,7 +248,7 @@ TEST_F(KeyRoutingTest, StopMotionKeypad) {
         EXPECT_EQ(window->tryHandleStopMotionKey(&press), c.taken) << c.name;
         EXPECT_EQ(spy.count(), c.triggered ? 1 : 0) << c.name;
         if (c.triggered && QString::fromLatin1(c.triggered) == QLatin1String("play"))
-            Director::instance()->stopPlaying();
+            Director::instance()->playback().stopPlaying();
     }
 
     const double before = session->lineUpOpacity();
@@ -332,7 +335,8 @@ TEST(TabletThrottle, OneMovePer12MsExceptForTheCanvas) {
     QWidget canvas;
     QWidget panel;
     qint64 now = 0;
-    TabletThrottleFilter filter(&canvas, [&now] { return now; }, nullptr);
+    TabletThrottleFilter filter(
+        &canvas, [&now] { return now; }, nullptr);
     const auto move = [](QObject* target, TabletThrottleFilter& throttle) {
         QTabletEvent event(QEvent::TabletMove, QPointingDevice::primaryPointingDevice(),
                            QPointF(5, 5), QPointF(5, 5), 0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
@@ -340,8 +344,8 @@ TEST(TabletThrottle, OneMovePer12MsExceptForTheCanvas) {
         return !throttle.eventFilter(target, &event);
     };
     // Moves at 0, 5, 11, 12, 20 and 24 ms: the panel gets the first of every 12 ms.
-    const std::pair<qint64, bool> panelMoves[] = {{0, true},   {5, false},  {11, false},
-                                                  {12, true},  {20, false}, {24, true}};
+    const std::pair<qint64, bool> panelMoves[] = {{0, true},  {5, false},  {11, false},
+                                                  {12, true}, {20, false}, {24, true}};
     for (const auto& [at, passes] : panelMoves) {
         now = at;
         EXPECT_EQ(move(&panel, filter), passes) << at;

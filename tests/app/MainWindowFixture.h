@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 
 #include <QApplication>
@@ -17,12 +19,13 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director* director = Director::instance();
-        director->setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
-            prompts.append(prompt.text);
-            ProjectPromptAnswer answer;
-            answer.choice = promptChoice;
-            return answer;
-        });
+        director->projectFiles().setProjectPromptRunner(
+            [this](QWidget*, const ProjectPrompt& prompt) {
+                prompts.append(prompt.text);
+                ProjectPromptAnswer answer;
+                answer.choice = promptChoice;
+                return answer;
+            });
         director->setWarningRunner([this](QWidget*, const QString& title, const QString&) {
             warnings.append(title);
             return false;
@@ -41,10 +44,10 @@ protected:
     void TearDown() override {
         Director* director = Director::instance();
         director->modified = false;
-        director->characterWorkspaceActive = false;
+        director->clips().characterWorkspaceActive = false;
         director->activeCharacterPartIndex = -1;
         window.reset();
-        director->setProjectPromptRunner(nullptr);
+        director->projectFiles().setProjectPromptRunner(nullptr);
         director->setWarningRunner(nullptr);
     }
 

@@ -7,12 +7,20 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ToolIds.h"
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "panels/Controls.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
+#include "project/ProjectFileService.h"
 #include "settings/ShortcutStore.h"
+#include "sound/SoundService.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
 
@@ -69,8 +77,7 @@ TEST_F(MainWindowTest, RegistersEveryCommandInCatalogueOrder) {
     // The whole catalogue: 271 commands, the last being the settings.
     EXPECT_EQ(registered.size(), 271);
     EXPECT_EQ(registered.last()->objectName(), QStringLiteral("settings"));
-    EXPECT_EQ(registered.last()->shortcuts(),
-              QKeySequence::keyBindings(QKeySequence::Preferences));
+    EXPECT_EQ(registered.last()->shortcuts(), QKeySequence::keyBindings(QKeySequence::Preferences));
     EXPECT_EQ(registered.last()->menuRole(), QAction::PreferencesRole);
     EXPECT_EQ(action("about")->menuRole(), QAction::AboutRole);
 }
@@ -215,13 +222,13 @@ TEST_F(MainWindowTest, ShortcutsAndMenusRunTheSameCommands) {
     EXPECT_EQ(keyCount(), before + 1);
 
     QTest::keyClick(window.get(), Qt::Key_Home);
-    EXPECT_EQ(Director::instance()->currentKey, 0);
+    EXPECT_EQ(Director::instance()->playback().currentKey, 0);
 
     // Tools answer their single keys while the tools bar is shown.
     QTest::keyClick(window.get(), Qt::Key_B);
-    EXPECT_EQ(Director::instance()->activeTool, 4);
+    EXPECT_EQ(Director::instance()->tools().activeTool, 4);
     QTest::keyClick(window.get(), Qt::Key_V);
-    EXPECT_EQ(Director::instance()->activeTool, 0);
+    EXPECT_EQ(Director::instance()->tools().activeTool, 0);
 }
 
 TEST_F(MainWindowTest, FileMenuListsTheProjectCommands) {
@@ -239,7 +246,7 @@ TEST_F(MainWindowTest, FileMenuListsTheProjectCommands) {
     EXPECT_EQ(entries.mid(0, 10), (QStringList{"new", "-", "open", "Open Recent", "save", "save_as",
                                                "-", "recover", "open_backups", "-"}));
 
-    Director::instance()->recentFiles.clear();
+    Director::instance()->projectFiles().recentFiles.clear();
     window->topBar()->populateRecentScenesMenu();
     const QList<QAction*> recent = window->topBar()->recentScenesMenu()->actions();
     ASSERT_EQ(recent.size(), 1);
@@ -273,7 +280,7 @@ TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
     for (const ToolCase& tool : tools) {
         const int relayouts = bar->relayoutCount();
         action(tool.id)->trigger();
-        EXPECT_EQ(Director::instance()->activeTool, tool.toolId) << tool.id;
+        EXPECT_EQ(Director::instance()->tools().activeTool, tool.toolId) << tool.id;
         EXPECT_EQ(checkedToolCount(), 1) << tool.id;
         EXPECT_TRUE(action(tool.id)->isChecked()) << tool.id;
         EXPECT_EQ(bar->shownPage(), tool.page) << tool.id;
@@ -294,32 +301,33 @@ TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
 
 TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
     // Stop Motion opens on saved projects only.
-    Director::instance()->projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
+    Director::instance()->projectFiles().projectPath =
+        QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
     window->setWorkspaceMode(1);
     ASSERT_EQ(window->workspaceMode(), 1);
     action("draw_tool")->trigger();
-    EXPECT_EQ(Director::instance()->activeTool, 4);
+    EXPECT_EQ(Director::instance()->tools().activeTool, 4);
     EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::None);
     window->setWorkspaceMode(0);
     window->switchTopBarToActiveTool();
     EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::Draw);
-    Director::instance()->projectPath = QStringLiteral("Untitled");
+    Director::instance()->projectFiles().projectPath = QStringLiteral("Untitled");
 }
 
 TEST_F(MainWindowTest, ShapeVariantPicksTheShapeAndTheTool) {
     action("shape_star")->trigger();
-    EXPECT_EQ(Director::instance()->shapeKind, 3);
-    EXPECT_EQ(Director::instance()->activeTool, 15);
+    EXPECT_EQ(Director::instance()->tools().shapeKind, 3);
+    EXPECT_EQ(Director::instance()->tools().activeTool, 15);
     EXPECT_TRUE(action("shape_star")->isChecked());
     EXPECT_FALSE(action("shape_ellipse")->isChecked());
     action("shape_ellipse")->trigger();
-    EXPECT_EQ(Director::instance()->shapeKind, 0);
+    EXPECT_EQ(Director::instance()->tools().shapeKind, 0);
 }
 
 TEST_F(MainWindowTest, BoneToolWithoutTargetKeepsTheOldTool) {
     action("draw_tool")->trigger();
     action("bind_tool")->trigger();
-    EXPECT_EQ(Director::instance()->activeTool, 4);
+    EXPECT_EQ(Director::instance()->tools().activeTool, 4);
     EXPECT_FALSE(action("bind_tool")->isChecked());
     EXPECT_TRUE(action("draw_tool")->isChecked());
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Bone Tool")});
@@ -328,42 +336,42 @@ TEST_F(MainWindowTest, BoneToolWithoutTargetKeepsTheOldTool) {
 TEST_F(MainWindowTest, HandlesAndCameraFollowTheWorkspace) {
     action("draw_tool")->trigger();
     window->handlesToolPressed();
-    EXPECT_EQ(Director::instance()->activeTool, 0);
+    EXPECT_EQ(Director::instance()->tools().activeTool, 0);
     EXPECT_TRUE(action("move_tool")->isChecked());
 
     window->setWorkspaceMode(2);
-    const int toolInCharacter = Director::instance()->activeTool;
+    const int toolInCharacter = Director::instance()->tools().activeTool;
     window->cameraToolPressed();
-    EXPECT_EQ(Director::instance()->activeTool, toolInCharacter);
-    EXPECT_NE(Director::instance()->activeTool, 7);
+    EXPECT_EQ(Director::instance()->tools().activeTool, toolInCharacter);
+    EXPECT_NE(Director::instance()->tools().activeTool, 7);
     window->setWorkspaceMode(0);
 }
 
 TEST_F(MainWindowTest, CharacterWithoutPartDisablesDrawingToolsAndFallsBackToMove) {
     Director* director = Director::instance();
     action("draw_tool")->trigger();
-    director->characterWorkspaceActive = true;
+    director->clips().characterWorkspaceActive = true;
     director->activeCharacterPartIndex = -1;
     window->syncDrawingToolAvailability();
     int disabled = 0;
     for (int toolId = 0; toolId <= 20; ++toolId)
         disabled += action(toolActionId(toolId))->isEnabled() ? 0 : 1;
     EXPECT_EQ(disabled, 13 + 1); // the drawing tools and the hidden clip handles
-    EXPECT_EQ(director->activeTool, 0);
+    EXPECT_EQ(director->tools().activeTool, 0);
     EXPECT_EQ(checkedToolCount(), 1);
     EXPECT_TRUE(action("move_tool")->isEnabled());
 
     director->activeCharacterPartIndex = 0;
     window->syncDrawingToolAvailability();
     EXPECT_TRUE(action("draw_tool")->isEnabled());
-    EXPECT_EQ(director->activeTool, 0);
+    EXPECT_EQ(director->tools().activeTool, 0);
 }
 
 TEST_F(MainWindowTest, EraserShortcutSelectsTheEraser) {
     action("toggle_draw_eraser")->trigger();
-    EXPECT_EQ(Director::instance()->activeTool, 12);
+    EXPECT_EQ(Director::instance()->tools().activeTool, 12);
     action("toggle_draw_eraser")->trigger();
-    EXPECT_EQ(Director::instance()->activeTool, 12);
+    EXPECT_EQ(Director::instance()->tools().activeTool, 12);
 }
 
 // ---- Temporary pan
@@ -373,11 +381,11 @@ TEST_F(MainWindowTest, HeldPanKeyPansAndComesBackWhenUsed) {
     Director* director = Director::instance();
     action("draw_tool")->trigger();
     QTest::keyPress(window.get(), Qt::Key_Z);
-    EXPECT_EQ(director->activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, 8);
     EXPECT_TRUE(window->temporaryPanActive());
     window->noteTemporaryToolUsed();
     QTest::keyRelease(window.get(), Qt::Key_Z);
-    EXPECT_EQ(director->activeTool, 4);
+    EXPECT_EQ(director->tools().activeTool, 4);
     EXPECT_EQ(checkedToolCount(), 1);
     EXPECT_FALSE(window->temporaryPanActive());
 }
@@ -386,7 +394,7 @@ TEST_F(MainWindowTest, TappedPanKeyKeepsThePanTool) {
     action("draw_tool")->trigger();
     QTest::keyPress(window.get(), Qt::Key_Z);
     QTest::keyRelease(window.get(), Qt::Key_Z);
-    EXPECT_EQ(Director::instance()->activeTool, 8);
+    EXPECT_EQ(Director::instance()->tools().activeTool, 8);
     EXPECT_TRUE(action("pan_tool")->isChecked());
 }
 
@@ -397,13 +405,13 @@ TEST_F(MainWindowTest, ChoosingAToolDuringAHeldPanCancelsIt) {
     action("pan_tool")->trigger(); // the pan tool chosen on purpose
     EXPECT_FALSE(window->temporaryPanActive());
     window->endTemporaryPan();
-    EXPECT_EQ(director->activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, 8);
 
     window->beginTemporaryPan(Qt::Key_Z);
     action("edit_tool")->trigger();
     EXPECT_FALSE(window->temporaryPanActive());
     window->endTemporaryPan();
-    EXPECT_EQ(director->activeTool, 1);
+    EXPECT_EQ(director->tools().activeTool, 1);
 }
 
 TEST_F(MainWindowTest, PanKeyReleasedDuringADragEndsWithTheDrag) {
@@ -413,9 +421,9 @@ TEST_F(MainWindowTest, PanKeyReleasedDuringADragEndsWithTheDrag) {
     QTest::mousePress(window->viewer(), Qt::LeftButton);
     QTest::keyRelease(window.get(), Qt::Key_Z);
     EXPECT_TRUE(window->temporaryPanReleasePending());
-    EXPECT_EQ(director->activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, 8);
     QTest::mouseRelease(window->viewer(), Qt::LeftButton);
-    EXPECT_EQ(director->activeTool, 4);
+    EXPECT_EQ(director->tools().activeTool, 4);
 }
 
 // ---- Title, command line, close
@@ -460,10 +468,10 @@ TEST_F(MainWindowTest, ClosingAsksForUnsavedWorkAndWaitsForASave) {
     EXPECT_EQ(prompts.size(), 1);
     EXPECT_TRUE(window->isVisible());
 
-    director->userSaveGeneration = 7;
+    director->projectFiles().userSaveGeneration = 7;
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompts.size(), 1); // refused before any question
-    director->userSaveGeneration = 0;
+    director->projectFiles().userSaveGeneration = 0;
 
     promptChoice = ProjectPromptAnswer::Discard;
     qApp->setQuitOnLastWindowClosed(false);
@@ -529,13 +537,13 @@ TEST_F(MainWindowTest, LoopPickAndSoundFlipOnlyThroughTheirSlots) {
     Director* director = Director::instance();
     EXPECT_FALSE(action("loop")->isChecked());
     action("loop")->trigger();
-    EXPECT_TRUE(director->loopPlayback);
+    EXPECT_TRUE(director->playback().loopPlayback);
     EXPECT_TRUE(action("loop")->isChecked());
     action("loop")->trigger();
-    EXPECT_FALSE(director->loopPlayback);
+    EXPECT_FALSE(director->playback().loopPlayback);
     action("pick_across_layers")->trigger();
-    EXPECT_TRUE(director->pickAcrossLayers);
-    director->pickAcrossLayers = false;
+    EXPECT_TRUE(director->selection().pickAcrossLayers);
+    director->selection().pickAcrossLayers = false;
     EXPECT_TRUE(window->isSoundOn());
     QTest::keyClick(window.get(), Qt::Key_M);
     EXPECT_FALSE(window->isSoundOn());
@@ -554,13 +562,13 @@ TEST_F(MainWindowTest, DeleteRemovesASelectedSoundClipOnly) {
     Director* director = Director::instance();
     SoundKey key;
     const int clip = director->soundClips.addClip(3, key);
-    director->timelineSelection.kind = TimelineRowSelection::SoundClip;
-    director->timelineSelection.soundClipId = clip;
+    director->selection().timelineSelection.kind = TimelineRowSelection::SoundClip;
+    director->selection().timelineSelection.soundClipId = clip;
     QTest::keyClick(window.get(), Qt::Key_Delete);
-    EXPECT_EQ(director->soundClipById(clip), nullptr);
+    EXPECT_EQ(director->sound().soundClipById(clip), nullptr);
     EXPECT_TRUE(director->modified);
     Undo::instance()->undoIt();
-    EXPECT_NE(director->soundClipById(clip), nullptr);
+    EXPECT_NE(director->sound().soundClipById(clip), nullptr);
     director->soundClips.clear();
 }
 
@@ -607,12 +615,12 @@ TEST_F(MainWindowTest, AddFrameDuringASegmentDragSettlesTheDraggedSegment) {
     ASSERT_GE(figure.segments.size(), 2u);
     Segment& segment = figure.segments[1];
     segment.setVector(QPointF(30, 40)); // moved, angle and length not yet in step
-    director->selectedFigureIds = {figure.id};
-    director->selectedSegment = segment.id;
-    director->activeTool = 1;
-    director->canvasDragActive = true;
-    director->appendFrame(false);
-    director->canvasDragActive = false;
+    director->selection().selectedFigureIds = {figure.id};
+    director->selection().selectedSegment = segment.id;
+    director->tools().activeTool = 1;
+    director->canvasInput().canvasDragActive = true;
+    director->keys().appendFrame(false);
+    director->canvasInput().canvasDragActive = false;
     const Figure* settled =
         director->layers.at(std::size_t(director->currentLayer)).frames.at(0).findFigure(figure.id);
     ASSERT_NE(settled, nullptr);

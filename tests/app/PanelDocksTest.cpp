@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/clips/CharacterDesignColumn.h"
+#include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
@@ -93,13 +94,14 @@ TEST_F(PanelDocksTest, ToggleActionsAndCloseButtonsKeepTheirChecks) {
     EXPECT_FALSE(window->getSettingBool(QStringLiteral("caddy/visible")));
 
     // The motion panel turns the camera drive off and keeps its place.
-    Director::instance()->liveMotionDriveActive = true;
+    Director::instance()->motion().liveMotionDriveActive = true;
     action("motion_capture")->trigger();
     EXPECT_TRUE(window->motionPanel()->isVisible());
     emit window->motionPanel()->closeRequested();
     EXPECT_FALSE(action("motion_capture")->isChecked());
-    EXPECT_FALSE(Director::instance()->liveMotionDriveActive);
-    EXPECT_FALSE(window->getSettingValue(QStringLiteral("motion/floatgeometry")).toByteArray().isEmpty());
+    EXPECT_FALSE(Director::instance()->motion().liveMotionDriveActive);
+    EXPECT_FALSE(
+        window->getSettingValue(QStringLiteral("motion/floatgeometry")).toByteArray().isEmpty());
 
     // Motion paths show only in Animation; the action follows.
     window->setWorkspaceMode(2);

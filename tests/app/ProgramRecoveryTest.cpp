@@ -1,12 +1,13 @@
 // The built program as a child process: a project on its command line, a
 // damaged one, and a kill in the middle of an autosave.
 #include "ProgramWindows.h"
+
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 #include "canvas/CanvasTestSupport.h"
-
 #include "core/Commands.h"
 #include "project/Backups.h"
+#include "project/ProjectFileService.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -53,7 +54,7 @@ protected:
         keys[6] = {discFigure(1, QPointF(300, 100), 80, figureColour)};
         setUpLayers(*director, {keys});
         promptPath = folder.filePath(QStringLiteral("walk.vxproj"));
-        EXPECT_TRUE(director->saveAs());
+        EXPECT_TRUE(director->projectFiles().saveAs());
         return promptPath;
     }
 
@@ -102,8 +103,8 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
     // An earlier backup of the project.
     const QString backups = backupFolderPath();
     QDir(backups).removeRecursively();
-    director->autosave();
-    ASSERT_TRUE(QTest::qWaitFor([director] { return !director->saving; }, 20000));
+    director->projectFiles().autosave();
+    ASSERT_TRUE(QTest::qWaitFor([director] { return !director->projectFiles().saving; }, 20000));
     const QString backup = newestBackup(backups);
     ASSERT_FALSE(backup.isEmpty());
     const QByteArray backedUp = fileBytes(backup);
@@ -111,9 +112,8 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
     // The program opens the project from its command line and autosaves at
     // once through a writer that stops halfway; it is killed there.
     program.setProcessChannelMode(QProcess::SeparateChannels);
-    startProgram(program,
-                 {path, QStringLiteral("--test-autosave-interval=200"),
-                  QStringLiteral("--test-save-pause=60000")});
+    startProgram(program, {path, QStringLiteral("--test-autosave-interval=200"),
+                           QStringLiteral("--test-save-pause=60000")});
     ASSERT_TRUE(program.waitForStarted(10000));
     const QByteArray marker("vexlora: save paused halfway: ");
     QByteArray errors;
@@ -171,7 +171,8 @@ TEST_F(ProgramRecovery, AKillDuringAnAutosaveLosesNothingAndTheBackupIsOffered) 
     const std::vector<Figure> keyFigures = director->layers.front().frames.at(6).figures;
     director->resetScene(1920, 1080);
     Commands::instance()->find(QStringLiteral("recover"))->trigger();
-    EXPECT_EQ(QFileInfo(director->getProjectPath()).fileName(), QStringLiteral("walk.vxproj"));
+    EXPECT_EQ(QFileInfo(director->projectFiles().getProjectPath()).fileName(),
+              QStringLiteral("walk.vxproj"));
     EXPECT_TRUE(director->modified) << "a recovered backup is not saved yet";
     ASSERT_EQ(director->layers.size(), 1u);
     ASSERT_EQ(director->layers.front().frames.count(6), 1u);

@@ -63,4 +63,62 @@ INSTANTIATE_TEST_SUITE_P(Start, ProgramStart,
                                            StartCase{"WithEmptyMediaRegistry", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct NoOpenGLCase {
+    const char* name;
+    const char* platform;
+    bool withDisplay;
+    // Makes Mesa report an older version.
+    const char* mesaVersion;
+    const char* reason;
+};
+
+class ProgramWithoutOpenGL : public ::testing::TestWithParam<NoOpenGLCase> {};
+
+// Without usable OpenGL the program says what it needs, on the error stream and
+// in a box where windows show, and exits with an error instead of failing in
+// the canvas.
+TEST_P(ProgramWithoutOpenGL, SaysOpenGLIsRequiredAndExitsWithAnError) {
+    const NoOpenGLCase& c = GetParam();
+    ProgramWindows windows;
+    const bool showsBox = QLatin1String(c.platform) == QLatin1String("xcb");
+    if (showsBox) {
+        ASSERT_TRUE(windows.isOpen()) << "needs an X display (run under xvfb-run)";
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!c.withDisplay) {
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    if (c.mesaVersion)
+        env.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QLatin1String(c.mesaVersion));
+    startProgram(program, {}, env, QLatin1String(c.platform));
+    ASSERT_TRUE(program.waitForStarted(10000));
+    if (showsBox) {
+        const unsigned long box = windows.waitFor(program, "OpenGL Required", 30000);
+        ASSERT_NE(box, 0u) << "no \"OpenGL Required\" box appeared";
+        windows.requestClose(box);
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("OpenGL Required: ") + QLatin1String(c.reason)))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QLatin1String("Vexlora requires OpenGL 3.2 or newer")))
+        << errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, ProgramWithoutOpenGL,
+    ::testing::Values(
+        NoOpenGLCase{"OffscreenWithoutDisplay", "offscreen", false, nullptr,
+                     "The display platform \"offscreen\" cannot show OpenGL drawing."},
+        // Here the platform makes contexts yet no GL widget.
+        NoOpenGLCase{"OffscreenBesideADisplay", "offscreen", true, nullptr,
+                     "The display platform \"offscreen\" cannot show OpenGL drawing."},
+        NoOpenGLCase{"OldOpenGL", "xcb", true, "3.0",
+                     "OpenGL 3.2 or newer is required (detected 3.0)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

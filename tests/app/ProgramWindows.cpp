@@ -95,9 +95,9 @@ bool ProgramWindows::closeUntilFinished(QProcess& program, unsigned long window,
     return program.state() == QProcess::NotRunning;
 }
 
-void startProgram(QProcess& program, const QStringList& arguments,
-                  QProcessEnvironment environment) {
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+void startProgram(QProcess& program, const QStringList& arguments, QProcessEnvironment environment,
+                  const QString& platform) {
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("HOME"), testHomeFolder());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), testHomeFolder() + QStringLiteral("/config"));
     program.setProcessEnvironment(environment);

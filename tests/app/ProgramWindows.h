@@ -36,7 +36,8 @@ private:
     _XDisplay* m_display = nullptr;
 };
 
-// Starts the built program with the arguments on the X platform, in the
-// tests' home folder.
+// Starts the built program with the arguments on the Qt platform (X unless
+// told), in the tests' home folder.
 void startProgram(QProcess& program, const QStringList& arguments,
-                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+                  const QString& platform = QStringLiteral("xcb"));

@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/frames/KeyEditService.h"
 
 #include <QAction>
 
@@ -39,9 +40,9 @@ TEST_F(MainWindowTest, LayerSwitchesSkipHiddenLayers) {
     QStringList messages;
     FrameDialogRunners runners;
     runners.message = [&messages](const QString& text) { messages.append(text); };
-    director->setFrameDialogRunners(runners);
+    director->keys().setFrameDialogRunners(runners);
     command("layer0")->trigger();
-    director->setFrameDialogRunners({});
+    director->keys().setFrameDialogRunners({});
     EXPECT_EQ(director->currentLayer, 2);
     EXPECT_EQ(messages.size(), 1) << "hidden: the user is told instead";
     director->layers[0].visible = true;

@@ -5,6 +5,7 @@
 #include "core/Director.h"
 #include "geometry/Utilities.h"
 #include "model/FigureFx.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 #include "timeline/AdvancedTimeline.h"
 
@@ -25,19 +26,20 @@ protected:
             // Panel places and modes stored by earlier tests would move the panels.
             QSettings settings(QSettings::IniFormat, QSettings::UserScope,
                                QStringLiteral("Vexlora"), QStringLiteral("Vexlora"));
-            for (const char* key : {"caddy", "morphs", "motion", "motionpaths", "character", "ui",
-                                    "workspace", "timeline/advancedheight",
-                                    "timeline/characterheight"})
+            for (const char* key :
+                 {"caddy", "morphs", "motion", "motionpaths", "character", "ui", "workspace",
+                  "timeline/advancedheight", "timeline/characterheight"})
                 settings.remove(QString::fromLatin1(key));
         }
         Director* director = Director::instance();
-        director->setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
-            prompts.append(prompt);
-            ProjectPromptAnswer answer;
-            answer.choice = promptChoice;
-            answer.path = promptPath;
-            return answer;
-        });
+        director->projectFiles().setProjectPromptRunner(
+            [this](QWidget*, const ProjectPrompt& prompt) {
+                prompts.append(prompt);
+                ProjectPromptAnswer answer;
+                answer.choice = promptChoice;
+                answer.path = promptPath;
+                return answer;
+            });
         setModalDialogAnswerer([this](QDialog& dialog) {
             dialogs.append(dialog.metaObject()->className());
             return answer ? answer(dialog) : 0;
@@ -55,7 +57,7 @@ protected:
         setApplicationQuitting(false);
         window.reset();
         setModalDialogAnswerer(nullptr);
-        director->setProjectPromptRunner(nullptr);
+        director->projectFiles().setProjectPromptRunner(nullptr);
     }
 
     // The advanced timeline is as tall as its rows: gives the one layer that

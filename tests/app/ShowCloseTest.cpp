@@ -2,8 +2,10 @@
 
 #include "app/UpdateChecker.h"
 #include "core/Commands.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "panels/KeyframeCaddyPanel.h"
+#include "project/ProjectFileService.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,10 +23,10 @@ protected:
     }
     void TearDown() override {
         Director* director = Director::instance();
-        director->playing = false;
-        director->inPlayLoop = false;
-        director->pendingSave = false;
-        director->pendingCloseAfterSave = false;
+        director->playback().playing = false;
+        director->playback().inPlayLoop = false;
+        director->projectFiles().pendingSave = false;
+        director->projectFiles().pendingCloseAfterSave = false;
         qApp->setQuitOnLastWindowClosed(true);
         MainWindowTest::TearDown();
     }
@@ -32,9 +34,9 @@ protected:
     // A project path the save writes to without asking.
     QString givePath() {
         Director* director = Director::instance();
-        director->projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
-        director->savePathUnconfirmed = false;
-        return director->projectPath;
+        director->projectFiles().projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
+        director->projectFiles().savePathUnconfirmed = false;
+        return director->projectFiles().projectPath;
     }
 
     QTemporaryDir folder;
@@ -90,9 +92,9 @@ TEST_F(ShowCloseTest, SaveDuringThePlayLoopClosesAfterTheDeferredSave) {
     bool firstClose = true;
     // The close arrives while the play loop turns the event loop.
     QTimer::singleShot(50, window.get(), [&] { firstClose = window->close(); });
-    director->loopPlayback = true;
-    director->togglePlay(); // returns once the close stopped the loop
-    director->loopPlayback = false;
+    director->playback().loopPlayback = true;
+    director->playback().togglePlay(); // returns once the close stopped the loop
+    director->playback().loopPlayback = false;
     EXPECT_FALSE(firstClose);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
     EXPECT_TRUE(QFileInfo::exists(path));
@@ -121,7 +123,7 @@ TEST_F(ShowCloseTest, UpdatePromptAnswers) {
     EXPECT_EQ(prompts.last(), QStringLiteral("Save before installing the update?\n"));
     // Save for an untitled project whose file dialog is cancelled: no.
     promptChoice = ProjectPromptAnswer::Save;
-    director->projectPath = QStringLiteral("Untitled");
+    director->projectFiles().projectPath = QStringLiteral("Untitled");
     EXPECT_FALSE(window->promptSaveBeforeUpdate());
 }
 

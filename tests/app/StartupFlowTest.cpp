@@ -7,8 +7,12 @@
 #include "app/StartupPopup.h"
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "panels/SegmentedToggle.h"
+#include "project/ProjectFileService.h"
+#include "widgets/SegmentedToggle.h"
 #include "timeline/Timeline.h"
 
 #include <QAction>
@@ -100,11 +104,11 @@ TEST_F(StartupFlowTest, SavedProjectReopensFromItsRecentTile) {
     };
     window->runStartupPopup();
     Director* director = Director::instance();
-    director->newFrame(false, true);
-    const int keys = director->getMaxKeyCount();
+    director->keys().newFrame(false, true);
+    const int keys = director->frames().getMaxKeyCount();
     promptPath = folder.filePath(QStringLiteral("walk.vxproj"));
-    ASSERT_TRUE(director->saveAs());
-    ASSERT_EQ(director->recentFiles.value(0), promptPath);
+    ASSERT_TRUE(director->projectFiles().saveAs());
+    ASSERT_EQ(director->projectFiles().recentFiles.value(0), promptPath);
 
     // Next start: the first tile opens the project.
     window.reset();
@@ -120,8 +124,8 @@ TEST_F(StartupFlowTest, SavedProjectReopensFromItsRecentTile) {
         return popup.result();
     };
     window->runStartupPopup();
-    EXPECT_EQ(director->getProjectPath(), promptPath);
-    EXPECT_EQ(director->getMaxKeyCount(), keys);
+    EXPECT_EQ(director->projectFiles().getProjectPath(), promptPath);
+    EXPECT_EQ(director->frames().getMaxKeyCount(), keys);
 }
 
 // ---- Timeline mode
@@ -155,8 +159,7 @@ TEST_F(TimelineModeTest, ClassicStripRefusesWhatItCannotShow) {
              director->layers.front().frames[3] = key;
          },
          true},
-        {"camera key off the keys",
-         [director] { director->propKeyframes.cameraKeyAt(4); }, true},
+        {"camera key off the keys", [director] { director->propKeyframes.cameraKeyAt(4); }, true},
         {"coloured background off the keys",
          [director] {
              director->propKeyframes.backgroundKeyAt(4).paint = GradientData::fromColor(Qt::red);
@@ -164,8 +167,7 @@ TEST_F(TimelineModeTest, ClassicStripRefusesWhatItCannotShow) {
          true},
         {"white background off the keys",
          [director] {
-             director->propKeyframes.backgroundKeyAt(4).paint =
-                 GradientData::fromColor(Qt::white);
+             director->propKeyframes.backgroundKeyAt(4).paint = GradientData::fromColor(Qt::white);
          },
          false},
         {"camera key on a key", [director] { director->propKeyframes.cameraKeyAt(0); }, false},
@@ -199,9 +201,11 @@ TEST_F(TimelineModeTest, ClassicStripSnapsThePlayheadToAKey) {
         director->resetScene(1920, 1080);
         threeKeys();
         window->setAdvancedTimeline(true, true);
-        director->playhead = playhead;
+        director->playback().playhead = playhead;
         ASSERT_TRUE(window->setAdvancedTimeline(false, true));
-        EXPECT_EQ(director->keyIndexOf(director->currentLayer, director->playhead), index)
+        EXPECT_EQ(
+            director->frames().keyIndexOf(director->currentLayer, director->playback().playhead),
+            index)
             << "playhead " << playhead;
     }
 }

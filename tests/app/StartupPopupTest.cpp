@@ -1,10 +1,12 @@
-#include "app/ModalDialogs.h"
+#include "app/StartupPopup.h"
 #include "TestEnvironment.h"
+#include "app/ModalDialogs.h"
 #include "app/ScenePresets.h"
 #include "app/StartupLabel.h"
-#include "app/StartupPopup.h"
 #include "core/Director.h"
-#include "panels/SegmentedToggle.h"
+#include "core/ToolSettingsService.h"
+#include "project/ProjectFileService.h"
+#include "widgets/SegmentedToggle.h"
 #include "project/ProjectPrompt.h"
 
 #include <QApplication>
@@ -49,21 +51,22 @@ protected:
     void SetUp() override {
         removeKeys({QStringLiteral("timeline/advancedmode"), QStringLiteral("startup")});
         Director* director = Director::instance();
-        savedRecent = director->recentFiles;
-        savedFolder = director->lastSaveFolder;
-        director->recentFiles.clear();
-        director->setProjectPromptRunner([this](QWidget*, const ProjectPrompt& prompt) {
-            prompts.append(prompt);
-            ProjectPromptAnswer answer;
-            answer.path = chosenFile;
-            return answer;
-        });
+        savedRecent = director->projectFiles().recentFiles;
+        savedFolder = director->toolSettings().lastSaveFolder;
+        director->projectFiles().recentFiles.clear();
+        director->projectFiles().setProjectPromptRunner(
+            [this](QWidget*, const ProjectPrompt& prompt) {
+                prompts.append(prompt);
+                ProjectPromptAnswer answer;
+                answer.path = chosenFile;
+                return answer;
+            });
     }
     void TearDown() override {
         Director* director = Director::instance();
-        director->setProjectPromptRunner(nullptr);
-        director->recentFiles = savedRecent;
-        director->lastSaveFolder = savedFolder;
+        director->projectFiles().setProjectPromptRunner(nullptr);
+        director->projectFiles().recentFiles = savedRecent;
+        director->toolSettings().lastSaveFolder = savedFolder;
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
@@ -104,7 +107,7 @@ TEST_F(StartupPopupTest, EndsWithTheChosenResult) {
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_EQ(prompts[0].kind, ProjectPrompt::OpenPath);
         EXPECT_EQ(prompts[0].filter, QStringLiteral("Project Files (*.vxproj)"));
-        EXPECT_EQ(Director::instance()->lastSaveFolder, folder.path());
+        EXPECT_EQ(Director::instance()->toolSettings().lastSaveFolder, folder.path());
     }
     {
         StartupPopup popup;
@@ -115,7 +118,7 @@ TEST_F(StartupPopupTest, EndsWithTheChosenResult) {
 }
 
 TEST_F(StartupPopupTest, OpenRefusesWhatIsNoProject) {
-    Director::instance()->lastSaveFolder = folder.filePath(QStringLiteral("gone"));
+    Director::instance()->toolSettings().lastSaveFolder = folder.filePath(QStringLiteral("gone"));
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     QDir(folder.path()).mkdir(QStringLiteral("other"));
     const QString invalid = writeFile(QStringLiteral("other/notes.vxproj"), "plain text");
@@ -144,10 +147,11 @@ TEST_F(StartupPopupTest, OpenRefusesWhatIsNoProject) {
     }
     // The first pick started on the desktop (the remembered folder is gone);
     // the invalid file's folder is remembered all the same.
-    EXPECT_EQ(Director::instance()->lastSaveFolder, QFileInfo(invalid).absolutePath());
+    EXPECT_EQ(Director::instance()->toolSettings().lastSaveFolder,
+              QFileInfo(invalid).absolutePath());
     chosenFile.clear();
     prompts.clear();
-    Director::instance()->lastSaveFolder.clear();
+    Director::instance()->toolSettings().lastSaveFolder.clear();
     StartupPopup popup;
     popup.openProjectButton()->click();
     ASSERT_FALSE(prompts.isEmpty());
@@ -176,7 +180,7 @@ TEST_F(StartupPopupTest, TimelineModeIsStoredAtOnce) {
 TEST_F(StartupPopupTest, RecentGridShowsTheFilesThatExist) {
     Director* director = Director::instance();
     {
-        director->recentFiles = {folder.filePath(QStringLiteral("deleted.vxproj"))};
+        director->projectFiles().recentFiles = {folder.filePath(QStringLiteral("deleted.vxproj"))};
         StartupPopup popup;
         EXPECT_TRUE(popup.tiles.isEmpty());
         auto* empty = qobject_cast<QLabel*>(popup.recentGrid()->itemAtPosition(0, 0)->widget());
@@ -190,7 +194,8 @@ TEST_F(StartupPopupTest, RecentGridShowsTheFilesThatExist) {
     {
         const QString first = writeProject(QStringLiteral("first.vxproj"));
         const QString third = writeProject(QStringLiteral("my.scene.vxproj"));
-        director->recentFiles = {first, folder.filePath(QStringLiteral("gone.vxproj")), third};
+        director->projectFiles().recentFiles = {
+            first, folder.filePath(QStringLiteral("gone.vxproj")), third};
         StartupPopup popup;
         ASSERT_EQ(popup.tiles.size(), 2);
         EXPECT_EQ(popup.tiles[0]->index, 0);
@@ -208,9 +213,10 @@ TEST_F(StartupPopupTest, RecentGridShowsTheFilesThatExist) {
         EXPECT_EQ(popup.projectPath, third);
     }
     {
-        director->recentFiles.clear();
+        director->projectFiles().recentFiles.clear();
         for (int i = 0; i < 10; ++i)
-            director->recentFiles.append(writeProject(QStringLiteral("s%1.vxproj").arg(i)));
+            director->projectFiles().recentFiles.append(
+                writeProject(QStringLiteral("s%1.vxproj").arg(i)));
         StartupPopup popup;
         ASSERT_EQ(popup.tiles.size(), 9);
         EXPECT_EQ(popup.recentGrid()->itemAtPosition(2, 2)->widget(), popup.tiles[8]);
@@ -224,10 +230,7 @@ TEST(ScenePresets, RememberedSizeIsMatchedAgainstThePresets) {
         int expectedIndex;
     };
     const std::vector<Case> cases = {
-        {QVariant(), QVariant(), 0},
-        {1080, 1920, 1},
-        {1440, 1080, 3},
-        {1280, 720, 0},
+        {QVariant(), QVariant(), 0},      {1080, 1920, 1}, {1440, 1080, 3}, {1280, 720, 0},
         {QStringLiteral("abc"), 1080, 0},
     };
     for (const Case& c : cases) {
@@ -278,8 +281,9 @@ TEST_F(StartupPopupTest, DialogsWearTheApplicationStyle) {
     inter.setPixelSize(12);
     QApplication::setFont(inter);
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    Director::instance()->recentFiles = {writeProject(QStringLiteral("walk cycle.vxproj")),
-                                         writeProject(QStringLiteral("a rather long scene name.vxproj"))};
+    Director::instance()->projectFiles().recentFiles = {
+        writeProject(QStringLiteral("walk cycle.vxproj")),
+        writeProject(QStringLiteral("a rather long scene name.vxproj"))};
     const QString folderPath = pictureFolder();
     {
         StartupPopup popup;
@@ -297,7 +301,8 @@ TEST_F(StartupPopupTest, DialogsWearTheApplicationStyle) {
         NewScenePresetDialog dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        EXPECT_TRUE(dialog.grab().save(QDir(folderPath).filePath(QStringLiteral("new-scene-dialog.png"))));
+        EXPECT_TRUE(
+            dialog.grab().save(QDir(folderPath).filePath(QStringLiteral("new-scene-dialog.png"))));
     }
     qApp->setStyleSheet(previousSheet);
     QApplication::setFont(previousFont);
@@ -440,7 +445,7 @@ TEST_F(StartupTileTest, ReenteringDuringALoadShowsTheFramesOnArrival) {
 TEST_F(StartupTileTest, ClosingTheDialogDuringALoadDropsTheDelivery) {
     std::atomic<bool> release{false};
     std::atomic<bool> started{false};
-    Director::instance()->recentFiles.clear();
+    Director::instance()->projectFiles().recentFiles.clear();
     auto popup = std::make_unique<StartupPopup>();
     auto* slow = new StartupLabel(QStringLiteral("slow"), popup.get(), 0);
     slow->projectPath = QStringLiteral("/projects/slow.vxproj");

@@ -1,6 +1,6 @@
 #include "ShellTest.h"
 
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 
 #include <QSplitter>
 

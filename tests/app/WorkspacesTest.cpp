@@ -1,9 +1,11 @@
 #include "ShellTest.h"
 
 #include "core/Commands.h"
+#include "core/ToolService.h"
 #include "core/clips/CharacterDesignColumn.h"
+#include "core/clips/ClipService.h"
 #include "panels/KeyframeCaddyPanel.h"
-#include "panels/SegmentedToggle.h"
+#include "widgets/SegmentedToggle.h"
 #include "panels/Toolbar.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -26,17 +28,17 @@ TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
     window->workspaceSwitch()->setCurrentIndex(1);
     EXPECT_EQ(window->workspaceMode(), 2);
     EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 2);
-    EXPECT_TRUE(director->characterWorkspaceActive);
+    EXPECT_TRUE(director->clips().characterWorkspaceActive);
     EXPECT_EQ(window->dockSplitter()->indexOf(window->characterColumn()), 1);
     EXPECT_FALSE(action("camera_tool")->isVisible());
     EXPECT_TRUE(action("handles_tool")->isVisible());
     EXPECT_FALSE(action("layer1")->isEnabled());
-    EXPECT_EQ(director->activeTool, 0) << "the camera gives way to the move tool";
+    EXPECT_EQ(director->tools().activeTool, 0) << "the camera gives way to the move tool";
     EXPECT_FALSE(action("motion_path_panel_toggle")->isEnabled());
 
     window->workspaceSwitch()->setCurrentIndex(0);
     EXPECT_EQ(window->workspaceMode(), 0);
-    EXPECT_FALSE(director->characterWorkspaceActive);
+    EXPECT_FALSE(director->clips().characterWorkspaceActive);
     EXPECT_EQ(window->dockSplitter()->indexOf(window->characterColumn()), -1);
     EXPECT_TRUE(action("camera_tool")->isVisible());
     EXPECT_TRUE(action("layer1")->isEnabled());

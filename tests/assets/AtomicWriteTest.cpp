@@ -2,6 +2,8 @@
 #include "assets/PackArchive.h"
 #include "io/AtomicFile.h"
 #include "io/JsonFiles.h"
+#include "library/Library.h"
+#include "settings/ShortcutStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
                        root.insert(QStringLiteral("text"), QString(size, QLatin1Char('y')));
                        return writeJsonFileAtomically(path, root, problem);
                    }},
+        WriterCase{"shortcuts",
+                   [](const QString& path, int size, QString*) {
+                       return ShortcutStore::saveShortcuts(
+                           {{QStringLiteral("edit.undo"), QString(size, QLatin1Char('U'))}}, path);
+                   }},
         WriterCase{"pack",
                    [](const QString& path, int size, QString* problem) {
                        PackArchiveWriter writer;
@@ -85,5 +92,31 @@ INSTANTIATE_TEST_SUITE_P(
                        return writer.write(path, problem);
                    }}),
     [](const testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
+
+// The library stores a copy of the dropped file under the file's base name.
+TEST(AtomicWrite, ALibraryItemCutShortKeepsTheStoredOne) {
+    QTemporaryDir sources;
+    QTemporaryDir storage;
+    const auto source = [&](const QString& folder, int size) {
+        QDir(sources.path()).mkpath(folder);
+        const QString path = sources.filePath(folder + QStringLiteral("/walk.vxlib"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'l'));
+        return path;
+    };
+    const QString older = source(QStringLiteral("older"), 1000);
+    const QString newer = source(QStringLiteral("newer"), 4000);
+    Library library;
+    library.setStorageFolder(storage.path());
+    ASSERT_TRUE(library.addLibraryFile(older));
+    const QString stored = library.itemPath(QStringLiteral("walk.vxlib"));
+    ASSERT_EQ(bytesOf(stored).size(), 1000);
+
+    EXPECT_FALSE(writeUnderSizeLimit(1500, [&] { return library.addLibraryFile(newer); }));
+    EXPECT_EQ(bytesOf(stored), QByteArray(1000, 'l'));
+    EXPECT_EQ(QDir(storage.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("walk.vxlib")});
+}
 
 } // namespace

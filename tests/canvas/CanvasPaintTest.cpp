@@ -1,7 +1,14 @@
 #include "CanvasTestSupport.h"
-#include "TestEnvironment.h"
 
 #include "TestEnvironment.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "tools/PenTool.h"
 #include "tools/TweenTool.h"
 
@@ -23,8 +30,8 @@ const QColor blue(30, 30, 220);
         std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
         std::abs(qBlue(pixel) - colour.blue()) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << qRed(pixel) << ", " << qGreen(pixel)
-                                         << ", " << qBlue(pixel) << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << qRed(pixel) << ", " << qGreen(pixel) << ", " << qBlue(pixel) << ")";
 }
 
 // A key at every frame from 0 to 9: no in-between to compute.
@@ -38,7 +45,8 @@ std::map<int, std::vector<Figure>> heldDisc(int id, QPointF centre, QColor colou
 // Three layers of discs: red on the left (frames 0 to 9), green in the middle
 // on the current layer (frame 0 only) and blue on the right (frames 0 to 9).
 std::vector<std::map<int, std::vector<Figure>>> threeLayers() {
-    return {heldDisc(1, {-500, 0}, red), {{0, {discFigure(2, {0, 0}, 160, green)}}},
+    return {heldDisc(1, {-500, 0}, red),
+            {{0, {discFigure(2, {0, 0}, 160, green)}}},
             heldDisc(3, {500, 0}, blue)};
 }
 
@@ -48,16 +56,16 @@ protected:
         director = Director::instance();
         setUpLayers(*director, threeLayers());
         director->currentLayer = 1;
-        director->showOverlays = false;
-        director->showPrevOnions = false;
-        director->showNextOnions = false;
+        director->display().showOverlays = false;
+        director->display().showPrevOnions = false;
+        director->display().showNextOnions = false;
         ready = showCanvas(viewer, QSize(640, 400));
     }
     void TearDown() override {
-        director->playing = false;
-        director->editingClip = false;
-        director->clipEditStack.clear();
-        director->characterWorkspaceActive = false;
+        director->playback().playing = false;
+        director->clips().editingClip = false;
+        director->clips().clipEditStack.clear();
+        director->clips().characterWorkspaceActive = false;
     }
 
     // Paints until the onion composite is complete, then reads the picture.
@@ -103,16 +111,16 @@ TEST_F(CanvasPaint, LayersShowThroughTheCompositeAndTheCurrentLayerLive) {
 
 TEST_F(CanvasPaint, ALayerPastItsEndIsSkipped) {
     ASSERT_TRUE(ready);
-    director->playhead = 5;
-    director->displayedFrame = 5;
+    director->playback().playhead = 5;
+    director->playback().displayedFrame = 5;
     const QImage image = paintSettled();
     EXPECT_TRUE(near(at(image, {-500, 0}), red));
     EXPECT_FALSE(near(at(image, {0, 0}), green, 40));
     EXPECT_TRUE(near(at(image, {500, 0}), blue));
     // A brush tool draws on an empty frame, but not past the layer's end.
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     EXPECT_FALSE(near(at(paintSettled(), {0, 0}), green, 40));
-    director->activeTool = 0;
+    director->tools().activeTool = 0;
 }
 
 TEST_F(CanvasPaint, OutsideTheCameraIsDimmedFullyWhilePlaying) {
@@ -122,11 +130,11 @@ TEST_F(CanvasPaint, OutsideTheCameraIsDimmedFullyWhilePlaying) {
     const QRgb idle = readCanvas(viewer).pixel(outside.toPoint());
     EXPECT_TRUE(near(idle, QColor(35, 35, 35), 2));
 
-    director->showOverlays = true;
+    director->display().showOverlays = true;
     paintCanvas(viewer);
     EXPECT_TRUE(near(readCanvas(viewer).pixel(outside.toPoint()), QColor(26, 26, 26), 3));
 
-    director->playing = true;
+    director->playback().playing = true;
     paintCanvas(viewer);
     const QImage playing = readCanvas(viewer);
     EXPECT_TRUE(near(playing.pixel(outside.toPoint()), QColor(20, 20, 20), 2));
@@ -137,10 +145,10 @@ TEST_F(CanvasPaint, OutsideTheCameraIsDimmedFullyWhilePlaying) {
 
 TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     ASSERT_TRUE(ready);
-    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
     ASSERT_TRUE(pen);
-    director->activeTool = 17;
-    ToolColorSlot& slot = director->toolColorSlot(PenSlot);
+    director->tools().activeTool = 17;
+    ToolColorSlot& slot = director->toolSettings().toolColorSlot(PenSlot);
     slot.thickness = 24;
     slot.color = blue;
     slot.filled = true;
@@ -157,7 +165,7 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     pen->closing = true;
     EXPECT_TRUE(near(at(paintSettled(), {0, -200}), red));
     pen->clearPath();
-    director->activeTool = 0;
+    director->tools().activeTool = 0;
 }
 
 // The tween tool's guide: a pull from the handle towards the end that a
@@ -165,9 +173,9 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
 // (blue), none at zero; the handle's dot grows with the strength.
 TEST_F(CanvasPaint, TheTweenDragShowsItsGuide) {
     ASSERT_TRUE(ready);
-    auto* tween = dynamic_cast<TweenTool*>(director->toolObject(10));
+    auto* tween = dynamic_cast<TweenTool*>(director->tools().toolObject(10));
     ASSERT_TRUE(tween);
-    director->activeTool = 10;
+    director->tools().activeTool = 10;
     tween->dragActive = true;
     tween->start = QPointF(-700, -400);
     tween->end = QPointF(700, -400);
@@ -199,43 +207,43 @@ TEST_F(CanvasPaint, TheTweenDragShowsItsGuide) {
     tween->dragActive = false;
     image = paintSettled();
     EXPECT_FALSE(near(at(image, {0, 400}), green, 40));
-    director->activeTool = 0;
+    director->tools().activeTool = 0;
 }
 
 TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease) {
     ASSERT_TRUE(ready);
-    ToolColorSlot& slot = director->toolColorSlot(SegmentSlot);
+    ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
     slot.thickness = 30;
     slot.color = blue;
     slot.filled = true;
     slot.fill.paint = GradientData::fromColor(QColor(240, 200, 0));
-    director->activeTool = 15;
-    director->shapeKind = 1;
-    director->gestureStartPoint = QPointF(-400, -300);
-    director->gestureEndPoint = QPointF(400, 300);
+    director->tools().activeTool = 15;
+    director->tools().shapeKind = 1;
+    director->canvasInput().gestureStartPoint = QPointF(-400, -300);
+    director->canvasInput().gestureEndPoint = QPointF(400, 300);
     const QImage shape = paintSettled();
     EXPECT_TRUE(near(at(shape, {0, -300}), blue)) << "the outline";
     EXPECT_TRUE(near(at(shape, {200, 150}), QColor(240, 200, 0))) << "the fill";
     EXPECT_EQ(viewer.handleLists.toolEndPoints, std::vector<QPointF>{QPointF(400, 300)});
 
     // A shape less than a unit wide draws nothing and records nothing.
-    for (const auto& [end, drawn] : {std::pair{QPointF(-399.5, -260), false},
-                                     std::pair{QPointF(-399, -299), true}}) {
-        director->gestureEndPoint = end;
+    for (const auto& [end, drawn] :
+         {std::pair{QPointF(-399.5, -260), false}, std::pair{QPointF(-399, -299), true}}) {
+        director->canvasInput().gestureEndPoint = end;
         paintCanvas(viewer);
         EXPECT_EQ(viewer.handleLists.toolEndPoints.size(), drawn ? 1u : 0u) << end.x();
     }
 
     // With nothing selected, a selection drag shows its band.
-    director->activeTool = 0;
-    director->selectedFigureIds.clear();
-    director->gestureEndPoint = QPointF(400, 300);
+    director->tools().activeTool = 0;
+    director->selection().selectedFigureIds.clear();
+    director->canvasInput().gestureEndPoint = QPointF(400, 300);
     const QImage band = paintSettled();
     EXPECT_TRUE(darkAround(band, {0, -300})) << "the band's edge";
     EXPECT_TRUE(near(at(band, {0, 0}), green)) << "its inside stays clear";
-    director->selectedFigureIds = {2};
+    director->selection().selectedFigureIds = {2};
     EXPECT_FALSE(darkAround(paintSettled(), {0, -300})) << "not over a selection";
-    director->selectedFigureIds.clear();
+    director->selection().selectedFigureIds.clear();
 
     // One picture of both for a person to look at.
     QImage both(shape.width() * 2, shape.height(), QImage::Format_RGB32);
@@ -244,17 +252,18 @@ TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease)
     montage.drawImage(shape.width(), 0, band);
     montage.end();
     EXPECT_TRUE(both.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-shape-band.png"))));
-    director->gestureStartPoint = director->gestureEndPoint = QPointF(-1, -1);
+    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint =
+        QPointF(-1, -1);
 }
 
 TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     ASSERT_TRUE(ready);
-    ToolColorSlot& slot = director->toolColorSlot(SegmentSlot);
+    ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
     slot.thickness = 3;
     slot.color = blue;
-    director->activeTool = 2;
-    director->gestureStartPoint = QPointF(-60, -300);
-    director->gestureEndPoint = QPointF(60, -300);
+    director->tools().activeTool = 2;
+    director->canvasInput().gestureStartPoint = QPointF(-60, -300);
+    director->canvasInput().gestureEndPoint = QPointF(60, -300);
     paintCanvas(viewer);
     viewer.setZoom(8);
     viewer.updateViewCenter();
@@ -262,7 +271,7 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     viewer.updateViewCenter();
     // The figure's width, whole units: 1.5 x 3 draws 4 wide.
     director->layers[1].frames[0].figures[0].scale = 1.5;
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     const auto coveredIn = [this](QColor colour) {
         paintCanvas(viewer);
         const QImage image = readCanvas(viewer);
@@ -273,7 +282,8 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
         return covered;
     };
     for (const auto& [selected, width] : {std::pair{false, 3.0}, std::pair{true, 4.0}}) {
-        director->selectedFigureIds = selected ? std::vector<int>{2} : std::vector<int>{};
+        director->selection().selectedFigureIds =
+            selected ? std::vector<int>{2} : std::vector<int>{};
         EXPECT_NEAR(coveredIn(blue), width * viewer.effectiveZoom, 2.5) << selected;
     }
     // Inheriting, a plain segment lends its own colour and its thickness times
@@ -284,35 +294,36 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     segment.thickness = 0.4;
     segment.useSegmentColor = true;
     segment.setColor(amber);
-    director->invalidateCaches();
-    director->topBarSegmentInheritChanged(true);
+    director->frames().invalidateCaches();
+    director->canvasInput().topBarSegmentInheritChanged(true);
     EXPECT_NEAR(coveredIn(amber), 6 * viewer.effectiveZoom, 2.5);
     segment.drawingStrokes.emplace_back();
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     EXPECT_NEAR(coveredIn(blue), 4 * viewer.effectiveZoom, 2.5);
     segment.drawingStrokes.clear();
-    director->invalidateCaches();
-    director->topBarSegmentInheritChanged(false);
-    director->selectedFigureIds.clear();
-    director->gestureStartPoint = director->gestureEndPoint = QPointF(-1, -1);
-    director->activeTool = 0;
+    director->frames().invalidateCaches();
+    director->canvasInput().topBarSegmentInheritChanged(false);
+    director->selection().selectedFigureIds.clear();
+    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint =
+        QPointF(-1, -1);
+    director->tools().activeTool = 0;
 }
 
 TEST_F(CanvasPaint, SelectedSegmentsLeaveTheirJointsUnlessOnlySegmentsAreEdited) {
     ASSERT_TRUE(ready);
-    director->selectedSegmentPairs = {{2, 1}};
-    director->activeTool = 1;
+    director->selection().selectedSegmentPairs = {{2, 1}};
+    director->tools().activeTool = 1;
     for (const auto& [mode, joints] : {std::pair{0, 1u}, std::pair{2, 0u}}) {
-        director->topBarEditSelectionModeChanged(mode);
+        director->canvasInput().topBarEditSelectionModeChanged(mode);
         paintCanvas(viewer);
         ASSERT_EQ(viewer.handleLists.selectedFigureJointHandles.size(), joints) << mode;
         if (joints) {
             EXPECT_EQ(viewer.handleLists.selectedFigureJointHandles.front(), QPointF(0, 160));
         }
     }
-    director->topBarEditSelectionModeChanged(0);
-    director->selectedSegmentPairs.clear();
-    director->activeTool = 0;
+    director->canvasInput().topBarEditSelectionModeChanged(0);
+    director->selection().selectedSegmentPairs.clear();
+    director->tools().activeTool = 0;
 }
 
 TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
@@ -323,8 +334,8 @@ TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
     setUpLayers(*director, layers);
     director->currentLayer = 1;
     director->setPlayheadFrame(2, true, false);
-    ASSERT_TRUE(director->onTweenFrame);
-    director->activeTool = 1;
+    ASSERT_TRUE(director->playback().onTweenFrame);
+    director->tools().activeTool = 1;
     paintSettled();
     ASSERT_EQ(viewer.handleLists.tweenHandleMarks.size(), 1u);
     const TweenHandleMark& mark = viewer.handleLists.tweenHandleMarks.front();
@@ -332,22 +343,22 @@ TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
     EXPECT_EQ(mark.id, 1);
     EXPECT_FALSE(mark.diamond);
     // At the joint of the pose the in-between shows: the disc's bottom.
-    const Figure shown = director->getFrameAt(2, 1, false).figures.front();
+    const Figure shown = director->frames().getFrameAt(2, 1, false).figures.front();
     EXPECT_NEAR(mark.position.x(), shown.location.x(), 1);
     EXPECT_NEAR(mark.position.y(), shown.location.y() + 200, 1);
-    director->activeTool = 0;
+    director->tools().activeTool = 0;
 }
 
 TEST_F(CanvasPaint, TheDebugOverlayShowsTheLivePhysicsFacts) {
     ASSERT_TRUE(ready);
     const QImage plain = paintSettled();
-    director->showLivePhysicsDebugOverlay(true);
+    director->display().showLivePhysicsDebugOverlay(true);
     const QImage image = paintSettled();
-    director->showLivePhysicsDebugOverlay(false);
+    director->display().showLivePhysicsDebugOverlay(false);
     // The box darkens everything behind it to 70 / 255.
     for (const QPoint p : {QPoint(6, 390), viewer.screenToScenePoint({0, 0}).toPoint()})
         EXPECT_NEAR(qGreen(image.pixel(p)), qGreen(plain.pixel(p)) * 70 / 255, 4) << p.x();
-    const QStringList lines = director->livePhysicsDebugText(0).split(QLatin1Char('\n'));
+    const QStringList lines = director->display().livePhysicsDebugText(0).split(QLatin1Char('\n'));
     EXPECT_EQ(lines.front(), QStringLiteral("viewer abs=0"));
     EXPECT_TRUE(lines.contains(QStringLiteral("activeLayer=1 keyframeBase=0 tweenOffset=0")));
 }
@@ -363,15 +374,15 @@ TEST_F(CanvasPaint, TheBackdropHidesTheEditedClip) {
     ClipEditContext context;
     context.layers = timeline;
     context.currentLayer = 1;
-    director->clipEditStack = {context};
-    director->editingClip = true;
-    director->editingClipId = 7;
-    director->clipEditSceneContextShown = true;
-    director->clipEditSceneContextOpacity = 100;
+    director->clips().clipEditStack = {context};
+    director->clips().editingClip = true;
+    director->clips().editingClipId = 7;
+    director->display().clipEditSceneContextShown = true;
+    director->display().clipEditSceneContextOpacity = 100;
     setUpLayers(*director, {{{0, {discFigure(9, {0, 300}, 60, QColor(240, 200, 0))}}}});
-    director->editingClip = true;
-    director->editingClipId = 7;
-    director->clipEditStack = {context};
+    director->clips().editingClip = true;
+    director->clips().editingClipId = 7;
+    director->clips().clipEditStack = {context};
     viewer.invalidateClipBackdrop();
 
     const QImage image = paintSettled();
@@ -398,16 +409,16 @@ protected:
         layers.push_back(layers[2]);
         setUpLayers(*director, layers);
         director->currentLayer = 1;
-        director->playhead = 2;
-        director->onionSourceMode = 1;
-        director->onionColorMode = 0;
-        director->prevOnionCount = 2;
-        director->nextOnionCount = 2;
-        director->showPrevOnions = true;
-        director->showNextOnions = true;
-        director->prevOnionOpacity = {0.5f, 0.35f, 0.22f, 0.14f, 0.08f};
-        director->prevOnionSlotOn = {true, true, true, true, true};
-        director->nextOnionSlotOn = {true, true, true, true, true};
+        director->playback().playhead = 2;
+        director->display().onionSourceMode = 1;
+        director->display().onionColorMode = 0;
+        director->display().prevOnionCount = 2;
+        director->display().nextOnionCount = 2;
+        director->display().showPrevOnions = true;
+        director->display().showNextOnions = true;
+        director->display().prevOnionOpacity = {0.5f, 0.35f, 0.22f, 0.14f, 0.08f};
+        director->display().prevOnionSlotOn = {true, true, true, true, true};
+        director->display().nextOnionSlotOn = {true, true, true, true, true};
         paintCanvas(viewer); // fits the view
         viewer.invalidateOnionSkins();
     }
@@ -416,7 +427,7 @@ protected:
         QPainter painter(&unused);
         viewer.makeCurrent();
         const bool complete =
-            viewer.renderOnionSkins(painter, director->playhead, 1, false, budget);
+            viewer.renderOnionSkins(painter, director->playback().playhead, 1, false, budget);
         viewer.doneCurrent();
         return complete;
     }
@@ -447,13 +458,13 @@ TEST_F(OnionSkins, RenderOneLayerFrameAPaintUntilComplete) {
 
 TEST_F(OnionSkins, TheLayerOpacityScalesTheSkinsOutsideClipEdits) {
     ASSERT_TRUE(ready);
-    director->nextOnionCount = 0;
-    director->prevOnionCount = 1;
+    director->display().nextOnionCount = 0;
+    director->display().prevOnionCount = 1;
     director->layers[1].fxKeys[0].stackOpacity = 0.4;
     while (!renderStep(5)) {
     }
     EXPECT_NEAR(onionAlphaAt({-100, -250}), 51, 5); // 0.5 x 0.4
-    director->editingClip = true;
+    director->clips().editingClip = true;
     viewer.invalidateOnionSkins();
     while (!renderStep(5)) {
     }
@@ -462,8 +473,8 @@ TEST_F(OnionSkins, TheLayerOpacityScalesTheSkinsOutsideClipEdits) {
 
 TEST_F(OnionSkins, APictureOfThePaintedCanvas) {
     ASSERT_TRUE(ready);
-    director->playhead = 3;
-    director->displayedFrame = 3;
+    director->playback().playhead = 3;
+    director->playback().displayedFrame = 3;
     const QImage image = paintSettled();
     image.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-onion-skins.png")));
     // Previous frames in the previous tint, the next one in the next tint.

@@ -1,10 +1,12 @@
 #include "CanvasTestSupport.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
-#include <QPaintEvent>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <QPaintEvent>
 #include <QTest>
 
 #include "geometry/Utilities.h"
@@ -46,7 +48,7 @@ Group discClip(int id, const std::vector<QColor>& frames) {
 
 void setUpLayers(Director& director,
                  const std::vector<std::map<int, std::vector<Figure>>>& layers) {
-    director.playing = false;
+    director.playback().playing = false;
     director.resetScene(1920, 1080);
     director.layers.clear();
     for (const auto& keys : layers) {
@@ -58,21 +60,20 @@ void setUpLayers(Director& director,
         }
         director.layers.push_back(layer);
     }
-    director.invalidateCaches();
+    director.frames().invalidateCaches();
     director.currentLayer = 0;
-    director.playhead = 0;
-    director.displayedFrame = 0;
-    director.currentKey = 0;
-    director.liveViewHeld = false;
-    director.onTweenFrame = false;
+    director.playback().playhead = 0;
+    director.playback().displayedFrame = 0;
+    director.playback().currentKey = 0;
+    director.playback().liveViewHeld = false;
+    director.playback().onTweenFrame = false;
 }
 
 bool showCanvas(Viewer& viewer, QSize size) {
     viewer.setMinimumSize(0, 0);
     viewer.resize(size);
     viewer.show();
-    return QTest::qWaitForWindowExposed(&viewer) && viewer.context() &&
-           viewer.context()->isValid();
+    return QTest::qWaitForWindowExposed(&viewer) && viewer.context() && viewer.context()->isValid();
 }
 
 void paintCanvas(Viewer& viewer) {

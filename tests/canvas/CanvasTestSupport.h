@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "model/Figure.h"
 #include "model/Group.h"
 #include "model/Image.h"
@@ -39,9 +40,9 @@ class QuietCanvasTest : public ::testing::Test {
 protected:
     void showQuietCanvas(QSize size) {
         director = Director::instance();
-        director->showOverlays = false;
-        director->showPrevOnions = false;
-        director->showNextOnions = false;
+        director->display().showOverlays = false;
+        director->display().showPrevOnions = false;
+        director->display().showNextOnions = false;
         ready = showCanvas(viewer, size);
     }
     QRgb at(const QImage& image, QPointF scenePoint) {

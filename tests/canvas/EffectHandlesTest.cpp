@@ -1,8 +1,13 @@
 #include "CanvasTestSupport.h"
 
 #include "canvas/handles/EffectHandles.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/EffectEdits.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/TimelineCellService.h"
 #include "model/EmitterKeys.h"
 
 #include <QKeyEvent>
@@ -67,10 +72,10 @@ protected:
         director = Director::instance();
         setUpLayers(*director, {{{0, {}}}});
         director->propKeyframes.sceneFxKeys[0] = emitters();
-        director->invalidateCaches();
-        director->showSceneFx = true;
-        director->activeTool = 0;
-        director->selectedEmitterId = -1;
+        director->frames().invalidateCaches();
+        director->display().showSceneFx = true;
+        director->tools().activeTool = 0;
+        director->selection().selectedEmitterId = -1;
         Undo::instance()->clear();
         viewer.fxPreviewShown = true;
         viewer.setMinimumSize(0, 0);
@@ -78,16 +83,15 @@ protected:
         viewer.fitToViewport();
     }
     void TearDown() override {
-        director->activeTool = 0;
-        director->selectedFigureIds.clear();
-        director->selectedEmitterId = -1;
+        director->tools().activeTool = 0;
+        director->selection().selectedFigureIds.clear();
+        director->selection().selectedEmitterId = -1;
         setSelectedFigureFx(*director, -1);
         director->propKeyframes.sceneFxKeys.clear();
     }
 
     QPointF at(QPointF scene) const { return viewer.screenToScenePoint(scene); }
-    void mouse(QEvent::Type type, QPointF scene, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
+    void mouse(QEvent::Type type, QPointF scene, Qt::MouseButton button, Qt::MouseButtons buttons) {
         const QPointF local = at(scene);
         QMouseEvent event(type, local, local, viewer.mapToGlobal(local), button, buttons,
                           Qt::NoModifier);
@@ -123,7 +127,7 @@ protected:
 };
 
 TEST_F(EmitterHandleInput, AHandleDragIsOneUndoStepThatRestoresThePrePressState) {
-    director->setSelectedEmitter(particlesId);
+    director->timelineCells().setSelectedEmitter(particlesId);
     ASSERT_TRUE(handle(ParticlePosition));
     drag({{480, 0}, {500, 20}, {560, 80}, {600, 100}});
     EXPECT_FALSE(handles().emitterDrag.active);
@@ -146,7 +150,7 @@ TEST_F(EmitterHandleInput, AnEditOverSeveralSelectedFramesWritesTheKeyOwningEach
         return director->propKeyframes.sceneFxKeys.at(key).front().particlePosX;
     };
     // Frames 3 and 12 lie in the spans of the keys at 0 and 10.
-    director->selectedFrames = {3, 12};
+    director->selection().selectedFrames = {3, 12};
     applyParticleEmitterEdit(*director, edited);
     EXPECT_DOUBLE_EQ(posAt(0), 0.1);
     EXPECT_DOUBLE_EQ(posAt(10), 0.1);
@@ -155,11 +159,11 @@ TEST_F(EmitterHandleInput, AnEditOverSeveralSelectedFramesWritesTheKeyOwningEach
     EXPECT_DOUBLE_EQ(posAt(0), 0.5);
     EXPECT_DOUBLE_EQ(posAt(10), 0.5);
     // A single selected frame leaves it to the playhead's key.
-    director->selectedFrames = {12};
+    director->selection().selectedFrames = {12};
     applyParticleEmitterEdit(*director, edited);
     EXPECT_DOUBLE_EQ(posAt(0), 0.1);
     EXPECT_DOUBLE_EQ(posAt(10), 0.5);
-    director->selectedFrames = {0};
+    director->selection().selectedFrames = {0};
 }
 
 TEST_F(EmitterHandleInput, HandleDragsClampTheirValues) {
@@ -172,22 +176,42 @@ TEST_F(EmitterHandleInput, HandleDragsClampTheirValues) {
         double expected;
     };
     const std::vector<Case> cases = {
-        {"location", particlesId, ParticlePosition, {9000, -9000},
-         [](const SceneFx& fx) { return fx.particlePosX; }, 2.0},
-        {"area", particlesId, ParticleArea, {480 + 5000, 0},
-         [](const SceneFx& fx) { return fx.particleAreaWidth; }, 3.0},
-        {"ground", particlesId, GroundLine, {700, -5000},
-         [](const SceneFx& fx) { return fx.particleGroundY; }, -1.5},
-        {"pulse radius", lightId, PulseRadius, {-480 + 5000, 0},
-         [](const SceneFx& fx) { return fx.lightPulseRadius; }, 3.0},
-        {"pulse radius minimum", lightId, PulseRadius, {-480, 0},
-         [](const SceneFx& fx) { return fx.lightPulseRadius; }, 0.01},
+        {"location",
+         particlesId,
+         ParticlePosition,
+         {9000, -9000},
+         [](const SceneFx& fx) { return fx.particlePosX; },
+         2.0},
+        {"area",
+         particlesId,
+         ParticleArea,
+         {480 + 5000, 0},
+         [](const SceneFx& fx) { return fx.particleAreaWidth; },
+         3.0},
+        {"ground",
+         particlesId,
+         GroundLine,
+         {700, -5000},
+         [](const SceneFx& fx) { return fx.particleGroundY; },
+         -1.5},
+        {"pulse radius",
+         lightId,
+         PulseRadius,
+         {-480 + 5000, 0},
+         [](const SceneFx& fx) { return fx.lightPulseRadius; },
+         3.0},
+        {"pulse radius minimum",
+         lightId,
+         PulseRadius,
+         {-480, 0},
+         [](const SceneFx& fx) { return fx.lightPulseRadius; },
+         0.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         director->propKeyframes.sceneFxKeys[0] = emitters();
-        director->invalidateCaches();
-        director->setSelectedEmitter(c.emitter);
+        director->frames().invalidateCaches();
+        director->timelineCells().setSelectedEmitter(c.emitter);
         const EmitterHandle* h = handle(c.kind);
         ASSERT_TRUE(h);
         const QPointF from = h->position;
@@ -200,19 +224,19 @@ TEST_F(EmitterHandleInput, LocationHandlesYieldToFiguresButShapeHandlesDoNot) {
     // Figures under the location handle and under the area corner.
     Figure onLocation = discFigure(1, {480, 0}, 30, Qt::red);
     onLocation.location = QPointF(480, 0);
-    director->setSelectedEmitter(particlesId);
+    director->timelineCells().setSelectedEmitter(particlesId);
     const QPointF corner = handle(ParticleArea)->position;
     Figure onCorner = discFigure(2, corner, 30, Qt::blue);
     onCorner.location = corner;
     director->layers[0].frames[0].figures = {onLocation, onCorner};
-    director->invalidateCaches();
-    director->activeTool = 1;
+    director->frames().invalidateCaches();
+    director->tools().activeTool = 1;
 
     mouse(QEvent::MouseButtonPress, {480, 0}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(handles().emitterDrag.active) << "the press goes to the figure";
     mouse(QEvent::MouseButtonRelease, {480, 0}, Qt::LeftButton, Qt::NoButton);
 
-    director->setSelectedEmitter(particlesId);
+    director->timelineCells().setSelectedEmitter(particlesId);
     mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(handles().emitterDrag.active);
     EXPECT_EQ(handles().emitterDrag.handle, ParticleArea);
@@ -221,31 +245,32 @@ TEST_F(EmitterHandleInput, LocationHandlesYieldToFiguresButShapeHandlesDoNot) {
 
 TEST_F(EmitterHandleInput, BodyClicksSelectAndEmptyClicksClearByTool) {
     click({-480 + 0.3 * 540 * 0.5, 0}); // inside the pulse ring
-    EXPECT_EQ(director->selectedEmitterId, lightId);
+    EXPECT_EQ(director->selection().selectedEmitterId, lightId);
     EXPECT_FALSE(handles().emitterDrag.active) << "a body click selects, it does not drag";
-    for (const auto& [tool, keeps] : {std::pair{4, true}, {16, true}, {17, true}, {1, false},
-                                      {0, false}}) {
+    for (const auto& [tool, keeps] :
+         {std::pair{4, true}, {16, true}, {17, true}, {1, false}, {0, false}}) {
         SCOPED_TRACE(tool);
-        director->setSelectedEmitter(lightId);
-        director->activeTool = tool;
+        director->timelineCells().setSelectedEmitter(lightId);
+        director->tools().activeTool = tool;
         const QPointF empty = at({0, -400});
         QMouseEvent press(QEvent::MouseButtonPress, empty, empty, empty, Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         EXPECT_FALSE(handles().emitterPress(&press));
-        EXPECT_EQ(director->selectedEmitterId, keeps ? lightId : -1);
+        EXPECT_EQ(director->selection().selectedEmitterId, keeps ? lightId : -1);
     }
 }
 
 TEST_F(EmitterHandleInput, EscapeDeselectsTheEmitterUnlessAPickIsArmed) {
     QSignalSpy finished(&viewer, &Viewer::auraSegmentPickFinished);
-    director->setSelectedEmitter(particlesId);
+    director->timelineCells().setSelectedEmitter(particlesId);
     handles().beginAuraPick(0);
     escape();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(handles().auraPickActive);
-    EXPECT_EQ(director->selectedEmitterId, particlesId) << "the first Escape ends the pick";
+    EXPECT_EQ(director->selection().selectedEmitterId, particlesId)
+        << "the first Escape ends the pick";
     escape();
-    EXPECT_EQ(director->selectedEmitterId, -1);
+    EXPECT_EQ(director->selection().selectedEmitterId, -1);
     EXPECT_EQ(finished.count(), 1);
 }
 
@@ -255,8 +280,8 @@ protected:
         EmitterHandleInput::SetUp();
         director->propKeyframes.sceneFxKeys.clear();
         director->layers[0].frames[0].figures = {limbFigure()};
-        director->invalidateCaches();
-        director->selectedFigureIds = {40};
+        director->frames().invalidateCaches();
+        director->selection().selectedFigureIds = {40};
         setSelectedFigureFx(*director, 0);
     }
     const FigureFx& energy() const {
@@ -313,7 +338,7 @@ TEST_F(EnergyHandles, PicksEndOnTheNextPressAndSignalOnce) {
     FigureFx changed = energy();
     changed.auraSegmentId = -1;
     director->layers[0].frames[0].figures.front().fxStack = {changed};
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     handles().beginAuraPick(0);
     click({-100, 195});
     EXPECT_EQ(auraFinished.count(), 2);

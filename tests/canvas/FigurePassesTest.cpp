@@ -1,8 +1,9 @@
 // The renderer's figure and layer passes on a painted canvas: translucent
 // figures and layers fade as one picture, figure effects show.
 #include "CanvasTestSupport.h"
-#include "TestEnvironment.h"
 
+#include "TestEnvironment.h"
+#include "core/DisplayService.h"
 #include "geometry/Utilities.h"
 #include "model/Layer.h"
 
@@ -42,11 +43,11 @@ class FigurePasses : public QuietCanvasTest {
 protected:
     void SetUp() override {
         showQuietCanvas(QSize(480, 300));
-        director->highQuality = true;
-        director->showSceneFx = true;
+        director->display().highQuality = true;
+        director->display().showSceneFx = true;
         viewer.fxPreviewShown = true;
     }
-    void TearDown() override { director->highQuality = true; }
+    void TearDown() override { director->display().highQuality = true; }
 
     void show(const std::vector<Figure>& figures) {
         std::map<int, std::vector<Figure>> keys;
@@ -72,14 +73,14 @@ TEST_F(FigurePasses, ATranslucentFigureFadesAsOnePicture) {
 
 TEST_F(FigurePasses, WithHighQualityOffATranslucentFigureIsDrawnDirectly) {
     ASSERT_TRUE(ready);
-    director->highQuality = false;
+    director->display().highQuality = false;
     viewer.rebuildRenderTargets();
     show({overlappingDiscs(1, QPointF(0, 0), QColor(200, 20, 20, 128))});
     const QImage image = paint();
     // No group opacity: each part fades on its own and the overlap shows.
     EXPECT_GT(channelGap(at(image, QPointF(0, -radius * 0.5)), at(image, QPointF(0, radius * 0.5))),
               10);
-    director->highQuality = true;
+    director->display().highQuality = true;
     viewer.rebuildRenderTargets();
 }
 
@@ -145,10 +146,10 @@ TEST_F(FigurePasses, AFigureEffectShowsOnTheCanvasOnlyWithTheEffectsShown) {
     EXPECT_GT(channelGap(at(shown, besideRight), background), 60) << "the shadow";
     EXPECT_GT(qRed(at(shown, QPointF(-radius - 8, 0))), qRed(background) - 1) << "the glow";
 
-    director->showSceneFx = false;
+    director->display().showSceneFx = false;
     const QImage hidden = paint();
     EXPECT_LE(channelGap(at(hidden, besideRight), at(hidden, farLeft)), 3);
-    director->showSceneFx = true;
+    director->display().showSceneFx = true;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "CanvasTestSupport.h"
 
 #include "canvas/draw/GenerativeSceneFx.h"
+#include "core/DisplayService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/SceneState.h"
 #include "particles/ParticleBatch.h"
 
@@ -46,8 +48,8 @@ const QColor magenta(255, 0, 255);
         std::abs(qGreen(pixel) - colour.green()) <= 14 &&
         std::abs(qBlue(pixel) - colour.blue()) <= 14)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << qRed(pixel) << ", " << qGreen(pixel)
-                                         << ", " << qBlue(pixel) << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << qRed(pixel) << ", " << qGreen(pixel) << ", " << qBlue(pixel) << ")";
 }
 
 std::map<int, std::vector<Figure>> heldDisc(int id, QPointF centre, QColor colour) {
@@ -64,10 +66,10 @@ protected:
         setUpLayers(*director, {heldDisc(1, {-500, 0}, red), heldDisc(2, {0, 0}, green),
                                 heldDisc(3, {500, 0}, blue)});
         director->currentLayer = 1;
-        director->showOverlays = false;
-        director->showPrevOnions = false;
-        director->showNextOnions = false;
-        director->showSceneFx = true;
+        director->display().showOverlays = false;
+        director->display().showPrevOnions = false;
+        director->display().showNextOnions = false;
+        director->display().showSceneFx = true;
         viewer.fxPreviewShown = true;
         sceneFxEvaluator() = feedParticle;
     }
@@ -159,7 +161,7 @@ TEST_F(GenerativeSceneFx, BetweenLayersEffectsCoverTheLayersBelowOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         director->propKeyframes.sceneFxKeys[0] = {particles(1, c.placement, c.layer)};
-        director->invalidateCaches();
+        director->frames().invalidateCaches();
         viewer.invalidateOnionSkins();
         for (int i = 0; i < 20 && !viewer.onionCacheValid; ++i) {
             paintCanvas(viewer);

@@ -3,6 +3,9 @@
 #include "CanvasTestSupport.h"
 
 #include "canvas/draw/HandleOverlays.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
 #include "geometry/Utilities.h"
 #include "model/Group.h"
 #include "model/Layer.h"
@@ -33,17 +36,17 @@ protected:
     void SetUp() override {
         director = Director::instance();
         setUpLayers(*director, {{{0, {}}}});
-        director->activeTool = 0;
-        director->handlesShown = true;
-        director->handleSize = 0;
-        director->transformBox = TransformBox();
+        director->tools().activeTool = 0;
+        director->tools().handlesShown = true;
+        director->tools().handleSize = 0;
+        director->canvasInput().transformBox = TransformBox();
     }
     void TearDown() override {
-        director->activeTool = 0;
-        director->handlesShown = true;
-        director->handleSize = 0;
-        director->transformBox = TransformBox();
-        director->characterWorkspaceActive = false;
+        director->tools().activeTool = 0;
+        director->tools().handlesShown = true;
+        director->tools().handleSize = 0;
+        director->canvasInput().transformBox = TransformBox();
+        director->clips().characterWorkspaceActive = false;
         director->characters.clear();
         director->activeCharacterId = -1;
         director->activeCharacterPartIndex = -1;
@@ -82,9 +85,9 @@ TEST(HandleOverlayGeometry, handleRadiusLookPadAndPartArrows) {
         QPointF dot;
     };
     // Inside the ranges the dot scales; beyond them it stays on the rim.
-    for (const DotCase& c : {DotCase{{60, 0}, {114, 50}}, DotCase{{0, -60}, {100, 43}},
-                             DotCase{{240, 0}, {128, 50}},
-                             DotCase{{120, 120}, {100 + 28 / std::sqrt(2.0), 50 + 14 / std::sqrt(2.0)}}}) {
+    for (const DotCase& c :
+         {DotCase{{60, 0}, {114, 50}}, DotCase{{0, -60}, {100, 43}}, DotCase{{240, 0}, {128, 50}},
+          DotCase{{120, 120}, {100 + 28 / std::sqrt(2.0), 50 + 14 / std::sqrt(2.0)}}}) {
         const QPointF dot = lookPadDot(pad, c.offset);
         EXPECT_NEAR(dot.x(), c.dot.x(), 1e-9);
         EXPECT_NEAR(dot.y(), c.dot.y(), 1e-9);
@@ -116,21 +119,21 @@ TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
     EXPECT_TRUE(colourNear(image.pixel(50, 150), QColor(255, 127, 0)));
 
     // Quarter size: radius 1.75.
-    director->handleSize = 2;
+    director->tools().handleSize = 2;
     image = drawHandles();
     EXPECT_FALSE(colourNear(image.pixel(50, 50), Qt::white));
     EXPECT_TRUE(colourNear(image.pixel(54, 50), Qt::white));
 
     // Handles off: nothing but the transform box.
-    director->handlesShown = false;
-    director->activeTool = 1;
-    director->transformBox = {true, QPointF(100, 100), 0.0, 40, 20};
+    director->tools().handlesShown = false;
+    director->tools().activeTool = 1;
+    director->canvasInput().transformBox = {true, QPointF(100, 100), 0.0, 40, 20};
     image = drawHandles();
     EXPECT_TRUE(colourNear(image.pixel(50, 50), Qt::white));
     EXPECT_TRUE(colourNear(image.pixel(50, 150), Qt::white));
-    EXPECT_TRUE(boxBlueAround(image, QPoint(80, 80)));   // the top edge
-    EXPECT_TRUE(boxBlueAround(image, QPoint(60, 92)));   // the left edge
-    EXPECT_TRUE(boxBlueAround(image, QPoint(100, 66)));  // the line to the rotation knob
+    EXPECT_TRUE(boxBlueAround(image, QPoint(80, 80)));         // the top edge
+    EXPECT_TRUE(boxBlueAround(image, QPoint(60, 92)));         // the left edge
+    EXPECT_TRUE(boxBlueAround(image, QPoint(100, 66)));        // the line to the rotation knob
     EXPECT_TRUE(colourNear(image.pixel(100, 100), Qt::white)); // the inside stays clear
 }
 
@@ -159,7 +162,7 @@ TEST_F(HandleOverlaysTest, temporaryRootsGetMarkersForPosingTools) {
     for (const Case& c : cases) {
         figure.tempRootSegmentId = c.tempRoot;
         setUpLayers(*director, {{{0, {figure}}}});
-        director->activeTool = c.tool;
+        director->tools().activeTool = c.tool;
         const QImage image = drawHandles();
         EXPECT_EQ(colourNear(image.pixel(marker.toPoint()), blue), c.shown) << c.name;
         // Half-diagonal 3 + 7: inside the diamond, outside a joint dot's reach.
@@ -169,15 +172,15 @@ TEST_F(HandleOverlaysTest, temporaryRootsGetMarkersForPosingTools) {
 }
 
 TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
-    EXPECT_TRUE(director->transformBoxCorners().empty());
-    EXPECT_TRUE(director->transformBoxHandles().empty());
-    director->transformBox = {true, QPointF(10, 20), M_PI / 2, 4, 2};
-    const std::vector<QPointF> corners = director->transformBoxCorners();
+    EXPECT_TRUE(director->canvasInput().transformBoxCorners().empty());
+    EXPECT_TRUE(director->canvasInput().transformBoxHandles().empty());
+    director->canvasInput().transformBox = {true, QPointF(10, 20), M_PI / 2, 4, 2};
+    const std::vector<QPointF> corners = director->canvasInput().transformBoxCorners();
     ASSERT_EQ(corners.size(), 4u);
     // A quarter turn: (-w, -h) goes to (h, -w).
     EXPECT_NEAR(corners[0].x(), 12, 1e-9);
     EXPECT_NEAR(corners[0].y(), 16, 1e-9);
-    const std::vector<QPointF> handles = director->transformBoxHandles();
+    const std::vector<QPointF> handles = director->canvasInput().transformBoxHandles();
     ASSERT_EQ(handles.size(), 9u);
     EXPECT_NEAR(handles[4].x(), 12, 1e-9); // the top middle
     EXPECT_NEAR(handles[4].y(), 20, 1e-9);
@@ -185,13 +188,13 @@ TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
     EXPECT_NEAR(handles[8].y(), 20, 1e-9);
 
     // Not the edit tool, or the edit tool's second mode: no box.
-    director->transformBox = {true, QPointF(100, 100), 0.0, 40, 20};
+    director->canvasInput().transformBox = {true, QPointF(100, 100), 0.0, 40, 20};
     for (const auto& [tool, mode] : {std::pair{0, 0}, std::pair{1, 1}}) {
-        director->activeTool = tool;
-        director->editToolMode = mode;
+        director->tools().activeTool = tool;
+        director->tools().editToolMode = mode;
         EXPECT_FALSE(boxBlueAround(drawHandles(), QPoint(80, 80)));
     }
-    director->editToolMode = 0;
+    director->tools().editToolMode = 0;
 }
 
 TEST_F(HandleOverlaysTest, lookPadSizesFollowTheClipAndTheZoom) {
@@ -246,7 +249,7 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     }
     director->characters = {character};
     director->activeCharacterId = 1;
-    director->characterWorkspaceActive = true;
+    director->clips().characterWorkspaceActive = true;
     // The view maps scene units onto image pixels.
     viewer.viewCenter = QPointF(0, 0);
     viewer.targetOrigin = QPointF(0, 0);

@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 
 #include "TestEnvironment.h"
+#include "core/figures/SelectionService.h"
 #include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
@@ -119,8 +120,8 @@ TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
         setUpLayers(*director, {{{0, {figure}}}});
         director->images = images;
         director->imageGroups = imageGroups;
-        director->selectedFigureIds = {figure.id};
-        director->selectedSegment = 1;
+        director->selection().selectedFigureIds = {figure.id};
+        director->selection().selectedSegment = 1;
         paintSettled(viewer);
         const std::vector<FrameCounterLabel>& labels = viewer.handleLists.frameCounterLabels;
         if (!c.label) {
@@ -131,8 +132,8 @@ TEST_F(ImageSegmentTest, theSelectedSegmentCountsItsImages) {
         EXPECT_EQ(labels.front().text, QString::fromLatin1(c.label)) << c.name;
         EXPECT_EQ(labels.front().point, QPointF(0, 100)) << c.name;
     }
-    director->selectedFigureIds.clear();
-    director->selectedSegment = -1;
+    director->selection().selectedFigureIds.clear();
+    director->selection().selectedSegment = -1;
 }
 
 TEST_F(ImageSegmentTest, insideAClipAnAdvancingImageCountsOnFromItsLastSetIndex) {
@@ -221,7 +222,8 @@ TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) 
     EXPECT_TRUE(image.save(pictureFolder() + "/segment-images-canvas.png"));
     // The bowed limb's picture follows its spine: the quarters' seam lies
     // on the spine's middle, 80 units off the chord.
-    const QPointF middle = segmentLimbPath(figures[2], figures[2].segments.front()).pointAtPercent(0.5);
+    const QPointF middle =
+        segmentLimbPath(figures[2], figures[2].segments.front()).pointAtPercent(0.5);
     ASSERT_GT(std::abs(middle.x() - 150), 60);
     EXPECT_TRUE(colourNear(at(image, middle + QPointF(-40, -40)), Qt::red));
     EXPECT_TRUE(colourNear(at(image, middle + QPointF(40, 40)), Qt::yellow));

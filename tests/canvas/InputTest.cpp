@@ -3,7 +3,13 @@
 #include "brushes/DrawBrushOverlay.h"
 #include "canvas/NativePenSample.h"
 #include "canvas/TemporaryToolHost.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "tools/PenTool.h"
@@ -31,11 +37,11 @@ protected:
         director = Director::instance();
         setUpLayers(*director, {{{0, {}}}});
         Undo::instance()->clear();
-        director->snapEnabled = false;
-        director->stringStabilization = false;
-        director->toolColorSlot(DrawSlot).stabilization = 0;
-        director->toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
-        director->setCanvasMenuRunner([this](QMenu& menu, QPoint at) {
+        director->toolSettings().snapEnabled = false;
+        director->toolSettings().stringStabilization = false;
+        director->toolSettings().toolColorSlot(DrawSlot).stabilization = 0;
+        director->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
+        director->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint at) {
             ++menusShown;
             menuAt = at;
             menuEntries = menu.actions().size();
@@ -45,9 +51,9 @@ protected:
         viewer.fitToViewport();
     }
     void TearDown() override {
-        director->setCanvasMenuRunner({});
-        director->setActiveTool(0);
-        director->selectedFigureIds.clear();
+        director->canvasInput().setCanvasMenuRunner({});
+        director->tools().setActiveTool(0);
+        director->selection().selectedFigureIds.clear();
     }
 
     // Widget position of a scene point.
@@ -92,7 +98,7 @@ std::vector<QPointF> arc(QPointF centre, double radius, double fromDeg, double t
 }
 
 TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     drag(arc({0, 0}, 100, 0, 180, 40));
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(undoCount(), 1u);
@@ -110,8 +116,8 @@ TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
 }
 
 TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
-    director->activeTool = 4;
-    director->snapEnabled = true;
+    director->tools().activeTool = 4;
+    director->toolSettings().snapEnabled = true;
     struct Case {
         const char* name;
         std::vector<QPointF> points;
@@ -140,7 +146,7 @@ TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
 }
 
 TEST_F(CanvasInput, ShiftDrawsAStraightLineAndCtrlSnapsItsAngle) {
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     const std::vector<QPointF> wiggle = {{0, 0}, {40, 30}, {80, -20}, {120, 40}, {200, 37}};
     struct Case {
         Qt::KeyboardModifiers modifiers;
@@ -173,10 +179,10 @@ TEST_F(CanvasInput, LineAngleSnapsToFifteenDegreeSteps) {
         QPointF expected;
     };
     const double s = std::sqrt(2.0) * 10;
-    for (const Case& c : {Case{{10, 0.5}, true, {std::hypot(10, 0.5), 0}},
-                          Case{{10, 10.5}, true, {std::hypot(10, 10.5) / s * 10, std::hypot(10, 10.5) / s * 10}},
-                          Case{{10, 0.5}, false, {10, 0.5}},
-                          Case{{0, 0}, true, {0, 0}}}) {
+    for (const Case& c :
+         {Case{{10, 0.5}, true, {std::hypot(10, 0.5), 0}},
+          Case{{10, 10.5}, true, {std::hypot(10, 10.5) / s * 10, std::hypot(10, 10.5) / s * 10}},
+          Case{{10, 0.5}, false, {10, 0.5}}, Case{{0, 0}, true, {0, 0}}}) {
         const QPointF r = Viewer::snapLineAngle({0, 0}, c.point, c.snap);
         EXPECT_NEAR(r.x(), c.expected.x(), 1e-9);
         EXPECT_NEAR(r.y(), c.expected.y(), 1e-9);
@@ -184,23 +190,23 @@ TEST_F(CanvasInput, LineAngleSnapsToFifteenDegreeSteps) {
 }
 
 TEST_F(CanvasInput, BrushToolsStayOffLockedLayersAndInBetweenFrames) {
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     director->layers[0].locked = true;
     drag(arc({0, 0}, 100, 0, 90, 10));
     EXPECT_TRUE(key().figures.empty());
     director->layers[0].locked = false;
-    director->onTweenFrame = true;
+    director->playback().onTweenFrame = true;
     drag(arc({0, 0}, 100, 0, 90, 10));
     EXPECT_TRUE(key().figures.empty());
-    EXPECT_EQ(director->timelineSelection.sceneRow, TimelineRowSelection::BackgroundRow)
+    EXPECT_EQ(director->selection().timelineSelection.sceneRow, TimelineRowSelection::BackgroundRow)
         << "a press beside the figures selects the in-between's background cell";
-    director->onTweenFrame = false;
+    director->playback().onTweenFrame = false;
 }
 
 TEST_F(CanvasInput, BackspaceTakesBackThePenToolsLastAnchor) {
-    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
     ASSERT_TRUE(pen);
-    director->activeTool = 17;
+    director->tools().activeTool = 17;
     pen->nodes = {PenNode{{0, 0}, {0, 0}, {0, 0}}, PenNode{{50, 0}, {50, 0}, {50, 0}}};
     // With nothing left to take back the key goes on to the window.
     for (const auto& [left, accepted] : {std::pair{1, true}, {0, true}, {0, false}}) {
@@ -209,7 +215,7 @@ TEST_F(CanvasInput, BackspaceTakesBackThePenToolsLastAnchor) {
         EXPECT_EQ(pen->nodes.size(), left);
         EXPECT_EQ(press.isAccepted(), accepted);
     }
-    director->activeTool = 0;
+    director->tools().activeTool = 0;
 }
 
 TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
@@ -223,7 +229,7 @@ TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
     EXPECT_GE(menuEntries, 2);
 
     // Beyond it with nothing selected: the view pans, no menu.
-    director->selectedFigureIds.clear();
+    director->selection().selectedFigureIds.clear();
     const QPointF offset = viewer.viewOffset;
     drag({{0, 0}, {20 * scenePerPixel, 0}, {40 * scenePerPixel, 0}}, Qt::NoModifier,
          Qt::RightButton);
@@ -232,7 +238,7 @@ TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
 
     // With a selected figure: the figure moves as one undo step.
     viewer.fitToViewport();
-    director->selectedFigureIds = {5};
+    director->selection().selectedFigureIds = {5};
     const QPointF before = key().figures.front().location;
     const std::size_t undos = undoCount();
     drag({{0, 0}, {10 * scenePerPixel, 0}, {30 * scenePerPixel, 0}}, Qt::NoModifier,
@@ -245,7 +251,7 @@ TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
 TEST_F(CanvasInput, MiddleButtonPansEvenOnALockedLayerAndThePanToolWithTheLeft) {
     director->layers[0].locked = true;
     for (auto [tool, button] : {std::pair{4, Qt::MiddleButton}, std::pair{8, Qt::LeftButton}}) {
-        director->activeTool = tool;
+        director->tools().activeTool = tool;
         const QPointF offset = viewer.viewOffset;
         drag({{0, 0}, {10, 0}, {30, 0}}, Qt::NoModifier, button);
         EXPECT_NE(viewer.viewOffset, offset) << tool;
@@ -263,17 +269,17 @@ TEST_F(CanvasInput, CtrlOrShiftPressesOnEmptyCanvasDrawALasso) {
                           Case{Qt::ControlModifier | Qt::ShiftModifier, false}}) {
         SCOPED_TRACE(int(c.modifiers));
         setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 10, Qt::red)}}}});
-        director->selectedFigureIds.clear();
-        director->activeTool = 0;
+        director->selection().selectedFigureIds.clear();
+        director->tools().activeTool = 0;
         std::vector<QPointF> loop = arc({0, 0}, 150, 0, 360, 40);
         drag(loop, c.modifiers);
-        EXPECT_EQ(director->selectedFigureIds == std::vector<int>{5}, c.selects);
+        EXPECT_EQ(director->selection().selectedFigureIds == std::vector<int>{5}, c.selects);
         EXPECT_FALSE(viewer.lassoCtrl || viewer.lassoShift);
     }
 }
 
 TEST_F(CanvasInput, CameraKnobsSnapAndClamp) {
-    director->activeTool = 7;
+    director->tools().activeTool = 7;
     viewer.viewportWidth = 640;
     viewer.cameraPanelRect = QRectF(100, 300, 440, 90);
     viewer.cameraRotationKnobRect = QRectF(315, 350, 10, 10);
@@ -285,8 +291,8 @@ TEST_F(CanvasInput, CameraKnobsSnapAndClamp) {
         QMouseEvent move(QEvent::MouseMove, to, to, to, Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(&viewer, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, to, to, to, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, to, to, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(&viewer, &release);
     };
     struct Case {
@@ -310,13 +316,13 @@ TEST_F(CanvasInput, CameraKnobsSnapAndClamp) {
 }
 
 TEST_F(CanvasInput, EraserAcrossAStrokeIsOneUndoStep) {
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     drag({{-100, 0}, {-50, 0}, {0, 0}, {50, 0}, {100, 0}});
     ASSERT_EQ(key().figures.size(), 1u);
     const std::size_t pieces = onlyStroke().cubics.size();
     const std::size_t undos = undoCount();
-    director->activeTool = 12;
-    director->eraserThickness = 20;
+    director->tools().activeTool = 12;
+    director->toolSettings().eraserThickness = 20;
     drag({{0, -60}, {0, -20}, {0, 0}, {0, 20}, {0, 60}});
     EXPECT_EQ(undoCount(), undos + 1);
     const auto& strokes = key().figures.front().segments.front().drawingStrokes;
@@ -328,11 +334,11 @@ TEST_F(CanvasInput, EraserAcrossAStrokeIsOneUndoStep) {
 }
 
 TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
-    director->activeTool = 4;
-    director->toolColorSlot(DrawSlot).pressure = true;
+    director->tools().activeTool = 4;
+    director->toolSettings().toolColorSlot(DrawSlot).pressure = true;
     const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
-    const auto pen = [&](QEvent::Type type, QPointF scene, double pressure,
-                         Qt::MouseButton button, Qt::MouseButtons buttons) {
+    const auto pen = [&](QEvent::Type type, QPointF scene, double pressure, Qt::MouseButton button,
+                         Qt::MouseButtons buttons) {
         return viewer.handlePenEvent(type, at(scene), viewer.mapToGlobal(at(scene)), pressure,
                                      button, buttons, Qt::NoModifier, device, 1000);
     };
@@ -343,8 +349,8 @@ TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
     EXPECT_TRUE(viewer.penStrokeActive);
     // Mouse events are refused while the pen draws.
     const QPointF local = at({10, 10});
-    QMouseEvent mouse(QEvent::MouseButtonPress, local, local, local, Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent mouse(QEvent::MouseButtonPress, local, local, local, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(&viewer, &mouse);
     EXPECT_FALSE(mouse.isAccepted());
     for (int i = 1; i <= 20; ++i)
@@ -361,7 +367,7 @@ TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
 }
 
 TEST_F(CanvasInput, PenOnAFloatingButtonClicksItAndSwallowsTheSyntheticPress) {
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     int clicks = 0;
     QObject::connect(viewer.finishButton, &QPushButton::clicked, [&] { ++clicks; });
     viewer.finishButton->setGeometry(10, 10, 80, 30);
@@ -380,7 +386,7 @@ TEST_F(CanvasInput, PenOnAFloatingButtonClicksItAndSwallowsTheSyntheticPress) {
 
 TEST_F(CanvasInput, NativePenBarrelIsTheRightButton) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
-    director->activeTool = 0;
+    director->tools().activeTool = 0;
     NativePenSample sample;
     sample.screenPos = viewer.mapToGlobal(at({0, 0}));
     sample.phase = 1;
@@ -403,13 +409,13 @@ public:
 TEST_F(CanvasInput, PenPansWithThePanToolAndTellsTheTemporaryTool) {
     RecordingTemporaryTools tools;
     viewer.temporaryTools = &tools;
-    director->activeTool = 8;
+    director->tools().activeTool = 8;
     const QPointF offset = viewer.viewOffset;
     viewer.handlePenEvent(QEvent::TabletPress, {100, 100}, {100, 100}, 1, Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier, nullptr, 0);
     viewer.penRepaintThrottle.invalidate();
-    viewer.handlePenEvent(QEvent::TabletMove, {130, 90}, {130, 90}, 1, Qt::NoButton,
-                          Qt::LeftButton, Qt::NoModifier, nullptr, 0);
+    viewer.handlePenEvent(QEvent::TabletMove, {130, 90}, {130, 90}, 1, Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier, nullptr, 0);
     EXPECT_EQ(viewer.viewOffset, offset + QPointF(30, -10));
     viewer.handlePenEvent(QEvent::TabletRelease, {130, 90}, {130, 90}, 1, Qt::LeftButton,
                           Qt::NoButton, Qt::NoModifier, nullptr, 0);
@@ -436,19 +442,19 @@ TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
 }
 
 TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {
-    director->activeTool = 4;
-    director->multiStrokeSession.active = true;
+    director->tools().activeTool = 4;
+    director->canvasInput().multiStrokeSession.active = true;
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&viewer, &escape);
-    EXPECT_FALSE(director->multiStrokeSession.isActive());
+    EXPECT_FALSE(director->canvasInput().multiStrokeSession.isActive());
 }
 
 TEST_F(CanvasInput, ShiftDuringAnEraserDragErasesAStraightLine) {
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     drag({{-100, 0}, {0, 0}, {100, 0}});
     const std::size_t undos = undoCount();
-    director->activeTool = 12;
-    director->eraserThickness = 10;
+    director->tools().activeTool = 12;
+    director->toolSettings().eraserThickness = 10;
     mouse(QEvent::MouseButtonPress, {0, -80}, Qt::LeftButton, Qt::LeftButton);
     QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     QCoreApplication::sendEvent(&viewer, &shift);
@@ -466,13 +472,13 @@ TEST_F(CanvasInput, ShiftDuringAnEraserDragErasesAStraightLine) {
 }
 
 TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
-    director->activeTool = 4;
-    director->toolColorSlot(DrawSlot).thickness = 0;
+    director->tools().activeTool = 4;
+    director->toolSettings().toolColorSlot(DrawSlot).thickness = 0;
     viewer.setZoom(4);
     mouse(QEvent::MouseMove, {0, 0}, Qt::NoButton, Qt::NoButton);
     ASSERT_TRUE(viewer.brushOverlay->isOverlayVisible());
     EXPECT_NEAR(viewer.brushOverlay->radius(), 1 * viewer.zoomProduct(), 1e-9);
-    director->toolColorSlot(DrawSlot).thickness = 40;
+    director->toolSettings().toolColorSlot(DrawSlot).thickness = 40;
     viewer.pointerDown = true;
     viewer.pointerPressure = 0.5;
     viewer.updateBrushCursor();
@@ -485,21 +491,21 @@ TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
     viewer.updateBrushCursor();
     EXPECT_FALSE(viewer.brushOverlay->isVisible());
     viewer.playingSnapshot = false;
-    director->activeTool = 0;
+    director->tools().activeTool = 0;
     viewer.updateBrushCursor();
     EXPECT_FALSE(viewer.brushOverlay->isVisible());
-    director->toolColorSlot(DrawSlot).thickness = 10;
+    director->toolSettings().toolColorSlot(DrawSlot).thickness = 10;
 }
 
 TEST_F(CanvasInput, EyedropperModifiersBelongToTheColourTools) {
     const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
     for (int tool : {4, 5, 11, 13, 15, 17}) {
-        director->activeTool = tool;
+        director->tools().activeTool = tool;
         EXPECT_TRUE(viewer.eyedropperModifiersActive(ctrlAlt)) << tool;
         EXPECT_FALSE(viewer.eyedropperModifiersActive(ctrlAlt | Qt::ShiftModifier)) << tool;
     }
     for (int tool : {12, 14, 16, 19, 0}) {
-        director->activeTool = tool;
+        director->tools().activeTool = tool;
         EXPECT_FALSE(viewer.eyedropperModifiersActive(ctrlAlt)) << tool;
     }
 }
@@ -507,7 +513,7 @@ TEST_F(CanvasInput, EyedropperModifiersBelongToTheColourTools) {
 TEST_F(CanvasInput, LocationPickTakesTheNextLeftPress) {
     QPointF picked(-1, -1);
     QObject::connect(&viewer, &Viewer::locationPicked, [&](QPointF p) { picked = p; });
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     viewer.beginLocationPick();
     mouse(QEvent::MouseButtonPress, {25, -40}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_NEAR(picked.x(), 25, 1e-6);
@@ -525,9 +531,9 @@ namespace {
 TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
     ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
     viewer.fitToViewport();
-    director->activeTool = 4;
-    director->toolColorSlot(DrawSlot).thickness = 24;
-    director->toolColorSlot(DrawSlot).color = QColor(20, 60, 200);
+    director->tools().activeTool = 4;
+    director->toolSettings().toolColorSlot(DrawSlot).thickness = 24;
+    director->toolSettings().toolColorSlot(DrawSlot).color = QColor(20, 60, 200);
     std::vector<QPointF> wave;
     for (int i = 0; i <= 60; ++i)
         wave.push_back({-500 + i * 15.0, 180 * std::sin(i / 9.0)});
@@ -542,14 +548,14 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
         return false;
     };
     // A stamp brush previews the dabs it will lay.
-    director->toolColorSlot(DrawSlot).brush.brushIndex = 100;
+    director->toolSettings().toolColorSlot(DrawSlot).brush.brushIndex = 100;
     mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
     for (std::size_t i = 1; i < wave.size(); ++i)
         mouse(QEvent::MouseMove, wave[i], Qt::NoButton, Qt::LeftButton);
     paintCanvas(viewer);
     EXPECT_TRUE(strokeShown(readCanvas(viewer)));
     viewer.cancelPointerInteraction();
-    director->toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
+    director->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
 
     // While the button is down the live preview shows what will be committed.
     mouse(QEvent::MouseButtonPress, wave.front(), Qt::LeftButton, Qt::LeftButton);
@@ -573,7 +579,8 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
     painter.setRenderHint(QPainter::Antialiasing);
     viewer.brushOverlay->paintOverlay(painter);
     painter.end();
-    picture.save(QCoreApplication::applicationDirPath() + QStringLiteral("/canvas-brush-stroke.png"));
+    picture.save(QCoreApplication::applicationDirPath() +
+                 QStringLiteral("/canvas-brush-stroke.png"));
 }
 
 } // namespace
@@ -581,30 +588,32 @@ TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
 namespace {
 
 TEST_F(CanvasInput, APlainDragOnEmptyCanvasSelectsWithARubberBand) {
-    setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 10, Qt::red),
-                                  discFigure(6, {400, 0}, 10, Qt::blue)}}}});
-    director->selectedFigureIds = {6};
-    director->activeTool = 0;
+    setUpLayers(
+        *director,
+        {{{0, {discFigure(5, {0, 0}, 10, Qt::red), discFigure(6, {400, 0}, 10, Qt::blue)}}}});
+    director->selection().selectedFigureIds = {6};
+    director->tools().activeTool = 0;
     mouse(QEvent::MouseButtonPress, {-200, -200}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(director->selectedFigureIds.empty()) << "the press deselects";
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty()) << "the press deselects";
     mouse(QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_NEAR(director->gestureStartPoint.x(), -200, 1e-6);
-    EXPECT_NEAR(director->gestureEndPoint.y(), 200, 1e-6);
+    EXPECT_NEAR(director->canvasInput().gestureStartPoint.x(), -200, 1e-6);
+    EXPECT_NEAR(director->canvasInput().gestureEndPoint.y(), 200, 1e-6);
     mouse(QEvent::MouseButtonRelease, {200, 200}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(director->selectedFigureIds, std::vector<int>{5});
-    EXPECT_EQ(director->gestureStartPoint, QPointF(-1, -1));
-    EXPECT_EQ(director->gestureEndPoint, QPointF(-1, -1));
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
+    EXPECT_EQ(director->canvasInput().gestureStartPoint, QPointF(-1, -1));
+    EXPECT_EQ(director->canvasInput().gestureEndPoint, QPointF(-1, -1));
 }
 
 TEST_F(CanvasInput, ADoubleClickOnASelectedFigureSelectsTheSegmentUnderIt) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
-    director->activeTool = 0;
+    director->tools().activeTool = 0;
     drag({{0, 0}});
-    EXPECT_EQ(director->selectedFigureIds, std::vector<int>{5});
-    EXPECT_TRUE(director->selectedSegmentPairs.empty());
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
+    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
     mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(director->selectedSegmentPairs, (std::vector<std::pair<int, int>>{{5, 1}}));
-    EXPECT_EQ(director->selectedSegment, 1);
+    EXPECT_EQ(director->selection().selectedSegmentPairs,
+              (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(director->selection().selectedSegment, 1);
     // The release of the double-click is swallowed.
     EXPECT_TRUE(viewer.suppressNextRelease);
     mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
@@ -612,7 +621,7 @@ TEST_F(CanvasInput, ADoubleClickOnASelectedFigureSelectsTheSegmentUnderIt) {
     // A double-click on empty canvas selects nothing.
     mouse(QEvent::MouseButtonDblClick, {300, 300}, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, {300, 300}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_TRUE(director->selectedSegmentPairs.empty());
+    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
 }
 
 TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFirst) {
@@ -621,8 +630,8 @@ TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFir
     Figure upright = turned;
     upright.rotation = 0;
     setUpLayers(*director, {{{0, {turned}}, {4, {upright}}, {8, {turned}}}});
-    director->selectedFrames = {0, 4, 8};
-    director->activeTool = 0;
+    director->selection().selectedFrames = {0, 4, 8};
+    director->tools().activeTool = 0;
     drag({{0, 0}});
     const std::size_t undos = undoCount();
     mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
@@ -630,11 +639,12 @@ TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFir
     for (const int frame : {0, 4, 8})
         EXPECT_EQ(director->layers[0].frames[frame].figures[0].rotation, 0.0) << frame;
     EXPECT_EQ(undoCount(), undos + 1) << "the two turned keys, one step";
-    EXPECT_TRUE(director->selectedSegmentPairs.empty()) << "the reset was the action";
+    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty()) << "the reset was the action";
     // Upright everywhere, the next double-click selects the segment.
     mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(director->selectedSegmentPairs, (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(director->selection().selectedSegmentPairs,
+              (std::vector<std::pair<int, int>>{{5, 1}}));
     EXPECT_EQ(undoCount(), undos + 1);
     Undo::instance()->undoIt();
     EXPECT_EQ(director->layers[0].frames[8].figures[0].rotation, 30.0);
@@ -642,11 +652,11 @@ TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFir
 
 TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     setUpLayers(*director, {{{0, {}}}});
-    ToolColorSlot& slot = director->toolColorSlot(SegmentSlot);
+    ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
     slot.thickness = 4;
     slot.color = Qt::blue;
     slot.filled = false;
-    director->setActiveTool(2);
+    director->tools().setActiveTool(2);
     const auto vectorOf = [this](std::size_t index) {
         const Segment& s = key().figures.front().segments.at(index);
         return QPointF(s.dx, s.dy);
@@ -662,7 +672,7 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     ASSERT_EQ(figure.segments.size(), 1u);
     EXPECT_EQ(figure.segments[0].id, 1);
     EXPECT_TRUE(same(vectorOf(0), {100, 0}));
-    EXPECT_EQ(director->selectedSegment, 1);
+    EXPECT_EQ(director->selection().selectedSegment, 1);
     EXPECT_EQ(undoCount(), 1u);
 
     // The next one grows from the selected segment's end, in the figure's
@@ -674,7 +684,7 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     EXPECT_TRUE(same(vectorOf(1), {0, 50}));
     EXPECT_EQ(figure.segments[1].thickness, 1) << "the slot's width over the figure's";
     EXPECT_FALSE(figure.segments[1].useSegmentColor) << "the figure's own colour";
-    EXPECT_EQ(director->selectedSegment, 2);
+    EXPECT_EQ(director->selection().selectedSegment, 2);
     EXPECT_EQ(undoCount(), 2u);
 
     // Less than half a unit is a click: nothing is made.
@@ -682,9 +692,9 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     EXPECT_EQ(figure.segments.size(), 2u);
 
     // A circle with nothing but the figure selected is a filled root ellipse.
-    director->setActiveTool(3);
-    director->selectedFigureIds = {figure.id};
-    director->selectedSegment = -1;
+    director->tools().setActiveTool(3);
+    director->selection().selectedFigureIds = {figure.id};
+    director->selection().selectedSegment = -1;
     slot.filled = true;
     slot.fill.paint = GradientData::fromColor(Qt::yellow);
     drag({{0, 0}, {0, -80}});
@@ -701,17 +711,17 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     plain.thickness = 0.25;
     plain.useSegmentColor = true;
     plain.setColor(Qt::red);
-    director->setActiveTool(2);
-    director->selectedFigureIds = {figure.id};
-    director->selectedSegment = 3;
-    director->topBarSegmentInheritChanged(true);
+    director->tools().setActiveTool(2);
+    director->selection().selectedFigureIds = {figure.id};
+    director->selection().selectedSegment = 3;
+    director->canvasInput().topBarSegmentInheritChanged(true);
     drag({{0, 0}, {30, -80}});
-    director->topBarSegmentInheritChanged(false);
+    director->canvasInput().topBarSegmentInheritChanged(false);
     ASSERT_EQ(figure.segments.size(), 4u);
     EXPECT_EQ(figure.segments[3].thickness, 0.25);
     EXPECT_EQ(figure.segments[3].effectiveColor(), QColor(Qt::red));
     EXPECT_EQ(figure.segments[3].type, int(Segment::Line));
-    director->toolColorSlots.fill(ToolColorSlot());
+    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 // A body disc with an arm hanging from its bottom and a hand below the arm.
@@ -757,7 +767,7 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         figure.segments[1].isStatic = c.armStatic;
         setUpLayers(*director, {{{0, {figure}}}});
         Undo::instance()->clear();
-        director->activeTool = 0;
+        director->tools().activeTool = 0;
         drag(c.drag, c.modifiers);
         const Figure& moved = key().figures.front();
         EXPECT_NEAR(moved.location.x(), c.location.x(), 0.5) << c.name;
@@ -767,7 +777,7 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         EXPECT_NEAR(moved.segments[1].length, 60, 1e-6) << c.name;
         EXPECT_NEAR(moved.segments[2].dx, c.hand.x(), 0.5) << c.name;
         EXPECT_NEAR(moved.segments[2].dy, c.hand.y(), 0.5) << c.name;
-        EXPECT_FALSE(director->canvasDragActive) << c.name;
+        EXPECT_FALSE(director->canvasInput().canvasDragActive) << c.name;
         // A drag that changed the figure is one undo step.
         ASSERT_EQ(undoCount(), c.armStatic ? 0u : 1u) << c.name;
         if (c.armStatic)
@@ -780,9 +790,9 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
 }
 
 TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
-    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
     ASSERT_TRUE(pen);
-    director->setActiveTool(17);
+    director->tools().setActiveTool(17);
     const auto returnKey = [this] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(&viewer, &press);
@@ -818,33 +828,33 @@ TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
 
 TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
-    director->onTweenFrame = true;
-    director->activeTool = 1;
+    director->playback().onTweenFrame = true;
+    director->tools().activeTool = 1;
     const double pixel = 1 / viewer.zoomProduct();
     viewer.handleLists.tweenHandleMarks = {{{0, 0}, 1, 5, false}, {{0, 0}, 2, 5, true}};
     // Beyond reach: the in-between's cell is selected instead.
     mouse(QEvent::MouseButtonPress, {13 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(director->selectedSegment, -1);
+    EXPECT_EQ(director->selection().selectedSegment, -1);
     // Within reach the later of two equally near handles wins.
-    director->onTweenFrame = true;
+    director->playback().onTweenFrame = true;
     mouse(QEvent::MouseButtonPress, {11 * pixel, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(director->selectedSegment, 2);
-    EXPECT_EQ(director->selectedFigureIds, std::vector<int>{5});
+    EXPECT_EQ(director->selection().selectedSegment, 2);
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
     // The tween tool does not pick handles.
-    director->selectedSegment = -1;
-    director->activeTool = 10;
-    director->onTweenFrame = true;
+    director->selection().selectedSegment = -1;
+    director->tools().activeTool = 10;
+    director->playback().onTweenFrame = true;
     mouse(QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(director->selectedSegment, -1);
-    director->onTweenFrame = false;
+    EXPECT_EQ(director->selection().selectedSegment, -1);
+    director->playback().onTweenFrame = false;
 }
 
 TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     drag({{-100, 0}, {0, 0}, {100, 0}});
-    director->activeTool = 12;
-    director->eraserThickness = 10;
-    director->eraserStabilization = 100; // a 40-unit string
+    director->tools().activeTool = 12;
+    director->toolSettings().eraserThickness = 10;
+    director->toolSettings().eraserStabilization = 100; // a 40-unit string
     const std::size_t pieces = onlyStroke().cubics.size();
     mouse(QEvent::MouseButtonPress, {50, -60}, Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseMove, {50, -20}, Qt::NoButton, Qt::LeftButton);
@@ -853,8 +863,8 @@ TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
     // shows where the eraser is.
     EXPECT_EQ(key().figures.front().segments.front().drawingStrokes.size(), 1u);
     EXPECT_EQ(onlyStroke().cubics.size(), pieces);
-    EXPECT_TRUE(director->eraserStabilizer.active);
-    EXPECT_NEAR(director->eraserStabilizer.position.y(), -30, 1e-6);
+    EXPECT_TRUE(director->canvasInput().eraserStabilizer.active);
+    EXPECT_NEAR(director->canvasInput().eraserStabilizer.position.y(), -30, 1e-6);
     QImage overlay(viewer.size(), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     QPainter painter(&overlay);
@@ -864,14 +874,14 @@ TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
     EXPECT_GT(qAlpha(overlay.pixel(lag.toPoint())), 0) << "the lag marker";
     // The release draws the eraser in to the pointer.
     mouse(QEvent::MouseButtonRelease, {50, 10}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(director->eraserStabilizer.active);
+    EXPECT_FALSE(director->canvasInput().eraserStabilizer.active);
     EXPECT_GT(key().figures.front().segments.front().drawingStrokes.size(), 1u);
-    director->eraserStabilization = 0;
+    director->toolSettings().eraserStabilization = 0;
 }
 
 TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
-    director->activeTool = 1;
+    director->tools().activeTool = 1;
     LookPad& pad = viewer.handleLists.lookPad;
     pad = LookPad{true, {100, 0}, 30, 15, 120, 120, 5, 1};
     // A press outside the pad's ellipse is not the pad's.
@@ -881,15 +891,15 @@ TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
 
     mouse(QEvent::MouseButtonPress, {100, 0}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(viewer.lookTargetDragging);
-    EXPECT_TRUE(director->lookPreview.present);
+    EXPECT_TRUE(director->clipChanges().lookPreview.present);
     // Half way to the rim is half the range; beyond the rim is the rim.
     for (const auto& [x, offset] : {std::pair{115.0, 60.0}, std::pair{190.0, 120.0}}) {
         mouse(QEvent::MouseMove, {x, 0}, Qt::NoButton, Qt::LeftButton);
-        EXPECT_NEAR(director->lookPreview.offset.x(), offset, 1e-6) << x;
+        EXPECT_NEAR(director->clipChanges().lookPreview.offset.x(), offset, 1e-6) << x;
     }
     mouse(QEvent::MouseButtonRelease, {100, -15}, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(viewer.lookTargetDragging);
-    EXPECT_FALSE(director->lookPreview.present);
+    EXPECT_FALSE(director->clipChanges().lookPreview.present);
     const QPointF set = key().figures.front().segments.front().lookOffset;
     EXPECT_NEAR(set.x(), 0, 1e-6);
     EXPECT_NEAR(set.y(), -120, 1e-6);
@@ -897,7 +907,7 @@ TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
 }
 
 TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
-    director->activeTool = 4;
+    director->tools().activeTool = 4;
     drag({{-200, 0}, {0, 0}, {200, 0}});
     std::vector<QPointF> section;
     QPointF nearest;
@@ -910,7 +920,8 @@ TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
     for (const Case& c : {Case{{0, 10}, 40, true, -40, 40}, Case{{190, 5}, 40, true, 150, 200},
                           Case{{0, 60}, 40, false, 0, 0}}) {
         SCOPED_TRACE(c.point.x());
-        ASSERT_EQ(director->widthToolSection(c.point, c.radius, section, nearest), c.found);
+        ASSERT_EQ(director->canvasInput().widthToolSection(c.point, c.radius, section, nearest),
+                  c.found);
         if (!c.found)
             continue;
         EXPECT_NEAR(nearest.y(), 0, 1.5);

@@ -4,7 +4,11 @@
 
 #include "TestEnvironment.h"
 #include "canvas/draw/GenerativeSceneFx.h"
+#include "core/DisplayService.h"
 #include "core/ExportServices.h"
+#include "core/ImportExportService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/SceneKeyService.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
@@ -23,8 +27,8 @@ class OffscreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
         director = Director::instance();
-        director->highQuality = true;
-        director->showSceneFx = true;
+        director->display().highQuality = true;
+        director->display().showSceneFx = true;
         // The second figure is translucent: its colour carries the alpha.
         Figure translucent = discFigure(2, QPointF(400, 0), 150, QColor(30, 30, 200));
         translucent.setColor(QColor(30, 30, 200, 128));
@@ -45,6 +49,64 @@ protected:
     Viewer viewer;
     bool ready = false;
 };
+
+// A figure whose drawing segment holds 60 wavy strokes in changing colours.
+Figure manyStrokes(int id, QPointF origin) {
+    Figure figure;
+    figure.id = id;
+    figure.location = origin;
+    figure.setColor(QColor(30, 30, 30));
+    Segment segment;
+    segment.id = 1;
+    segment.dx = 10.0;
+    segment.updateAngleAndLength();
+    for (int i = 0; i < 60; ++i) {
+        DrawingStroke stroke;
+        stroke.strokeId = QStringLiteral("s%1").arg(i);
+        const QPointF at(40.0 * (i % 6), 24.0 * (i / 6));
+        ThickCubic cubic;
+        cubic.p0 = at;
+        cubic.cp1 = at + QPointF(12, 10);
+        cubic.cp2 = at + QPointF(24, -10);
+        cubic.p3 = at + QPointF(36, 0);
+        cubic.pressure0 = 0.5;
+        stroke.cubics = {cubic};
+        stroke.setThickness(6);
+        stroke.setColor(QColor(40 + 3 * i, 200 - 3 * i, 90));
+        segment.drawingStrokes.push_back(stroke);
+    }
+    figure.segments = {segment};
+    return figure;
+}
+
+TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) {
+    ASSERT_TRUE(ready);
+    std::map<int, std::vector<Figure>> keys;
+    keys[0] = {manyStrokes(1, QPointF(-400, -150)), manyStrokes(2, QPointF(150, 40))};
+    keys[4] = {discFigure(3, QPointF(0, 0), 200, QColor(20, 160, 60))};
+    setUpLayers(*director, {keys});
+    viewer.setExportScale(0.5);
+    const int start = viewer.inkCounters.uploads;
+    viewer.renderExportFrame(0, true, false, false);
+    const QImage first = viewer.exportImage.copy();
+    ASSERT_FALSE(first.isNull()) << viewer.lastExportError.toStdString();
+    EXPECT_GE(viewer.inkCounters.uploads - start, 120) << "one mesh per stroke";
+    EXPECT_TRUE(first.save(pictureFolder() + "/export-many-strokes.png"));
+
+    // Another frame in between, then the first again: every stroke's buffers
+    // are still on the GPU, and the picture is the same to the bit.
+    viewer.renderExportFrame(4, true, false, false);
+    const int between = viewer.inkCounters.uploads;
+    viewer.renderExportFrame(0, true, false, false);
+    EXPECT_EQ(viewer.inkCounters.uploads, between);
+    EXPECT_EQ(viewer.exportImage, first);
+
+    // Dropped buffers are sent again and draw the same picture.
+    viewer.invalidateInkMeshes(1);
+    viewer.renderExportFrame(0, true, false, false);
+    EXPECT_GE(viewer.inkCounters.uploads - between, 60);
+    EXPECT_EQ(viewer.exportImage, first);
+}
 
 TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {
     ASSERT_TRUE(ready);
@@ -123,7 +185,8 @@ TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {
     const bool rendering = viewer.exportRendering;
     viewer.renderExportFrame(0, true, false, false);
     ASSERT_FALSE(viewer.exportImage.isNull());
-    const QColor background = director->getResolvedSceneState(0).background.firstColor();
+    const QColor background =
+        director->sceneKeys().getResolvedSceneState(0).background.firstColor();
     const QRgb corner = viewer.exportImage.pixel(2, 2);
     EXPECT_NEAR(qRed(corner), background.red(), 2);
     EXPECT_NEAR(qGreen(corner), background.green(), 2);
@@ -139,11 +202,11 @@ TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
     ASSERT_TRUE(ready);
     Viewer* previous = director->viewer;
     director->viewer = &viewer;
-    const QPixmap thumbnail = director->renderFrameThumbnail(0);
+    const QPixmap thumbnail = director->exports().renderFrameThumbnail(0);
     director->viewer = previous;
     ASSERT_FALSE(thumbnail.isNull());
     EXPECT_EQ(thumbnail.height(), 72);
-    EXPECT_TRUE(director->highQuality);
+    EXPECT_TRUE(director->display().highQuality);
     EXPECT_FALSE(viewer.thumbnailMode);
 }
 
@@ -172,9 +235,9 @@ TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayer
 // middle of the scene, yellow on the right of the frame.
 void feedParticles(const SceneFx&, int, int, std::vector<ParticleBatch>& batches) {
     ParticleBatch batch;
-    for (const auto& [centre, colour] :
-         {std::pair{QPointF(-400, 0), QColor(255, 0, 255)}, {QPointF(0, 0), QColor(255, 0, 255)},
-          {QPointF(700, 300), QColor(255, 255, 0)}}) {
+    for (const auto& [centre, colour] : {std::pair{QPointF(-400, 0), QColor(255, 0, 255)},
+                                         {QPointF(0, 0), QColor(255, 0, 255)},
+                                         {QPointF(700, 300), QColor(255, 255, 0)}}) {
         ParticleInstance particle;
         particle.x = float(centre.x());
         particle.y = float(centre.y());
@@ -210,7 +273,7 @@ protected:
     void TearDown() override {
         sceneFxEvaluator() = nullptr;
         director->propKeyframes.sceneFxKeys.clear();
-        director->invalidateCaches();
+        director->frames().invalidateCaches();
         viewer.thumbnailMode = false;
     }
 };
@@ -218,7 +281,8 @@ protected:
 TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
     ASSERT_TRUE(ready);
     const QColor magenta(255, 0, 255), red(200, 30, 30), green(0, 255, 0);
-    const QColor background = director->getResolvedSceneState(0).background.firstColor();
+    const QColor background =
+        director->sceneKeys().getResolvedSceneState(0).background.firstColor();
     struct Case {
         const char* name;
         std::vector<SceneFx> stack;
@@ -237,12 +301,12 @@ TEST_F(ExportSceneFx, ParticleEffectsShowInTheirPlacesInExportedFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         director->propKeyframes.sceneFxKeys[0] = c.stack;
-        director->invalidateCaches();
-        director->showSceneFx = !c.hiddenThumbnail;
+        director->frames().invalidateCaches();
+        director->display().showSceneFx = !c.hiddenThumbnail;
         viewer.thumbnailMode = c.hiddenThumbnail;
         viewer.renderExportFrame(0, true, false, false);
         viewer.thumbnailMode = false;
-        director->showSceneFx = true;
+        director->display().showSceneFx = true;
         ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
         for (const auto& [point, colour] :
              {std::pair{QPointF(0, 0), c.middle}, {QPointF(-400, 0), c.disc}}) {
@@ -258,7 +322,7 @@ TEST_F(ExportSceneFx, AnExportedFrameWithParticlesIsSavedForALook) {
     ASSERT_TRUE(ready);
     viewer.setExportScale(0.5);
     director->propKeyframes.sceneFxKeys[0] = {particleFx(1), particleFx(2)};
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     viewer.renderExportFrame(0, true, false, true);
     ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
     EXPECT_TRUE(viewer.exportImage.save(pictureFolder() + "/export-scene-particles.png"));
@@ -295,7 +359,7 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     ASSERT_TRUE(ready);
     Frame frame;
     frame.figures = {discFigure(5, QPointF(0, 0), 40, QColor(200, 30, 30))};
-    director->highQuality = false;
+    director->display().highQuality = false;
     const QImage gl = figureImage(viewer, frame, 1, false, {}, 1.0);
     Viewer unshown;
     unshown.director = director;
@@ -305,11 +369,11 @@ TEST_F(OffscreenRender, FigureImagesKeepTheirGroundAndMatchTheRasterFallback) {
     // Nothing is laid under the figures: a figures-to-image conversion stays cut out.
     EXPECT_EQ(gl.pixel(170, 20), 0u);
     EXPECT_LT(alphaMismatches(gl, raster), 200) << "of 40,000 pixels";
-    EXPECT_FALSE(director->highQuality);
+    EXPECT_FALSE(director->display().highQuality);
     EXPECT_FALSE(viewer.exportRendering || viewer.figureImageRendering);
     EXPECT_EQ(viewer.previewScale, 1.0);
     EXPECT_EQ(viewer.offscreenClips, nullptr);
-    director->highQuality = true;
+    director->display().highQuality = true;
 }
 
 TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
@@ -331,7 +395,13 @@ TEST_F(OffscreenRender, FigureImagesScaleAboutTheMiddleAndCarryBadges) {
         QColor expected; // invalid: transparent
     };
     const std::vector<Case> cases = {
-        {"whole size reaches 30 from the middle", frame, 1, false, 1.0, {130, 100}, QColor(200, 30, 30)},
+        {"whole size reaches 30 from the middle",
+         frame,
+         1,
+         false,
+         1.0,
+         {130, 100},
+         QColor(200, 30, 30)},
         {"half size does not", frame, 1, false, 0.5, {130, 100}, QColor()},
         {"a figure count", frame, 3, false, 1.0, {2, 112}, QColor(Qt::green)},
         {"no badge for one figure", frame, 1, false, 1.0, {2, 112}, QColor()},
@@ -387,7 +457,8 @@ TEST_F(OffscreenRender, FigureImagesShowPicturesFromTheirOwnLists) {
         }
         // The 60 x 60 picture centred on the device.
         const QRgb pixel = pixmap.toImage().pixel(100, 100);
-        EXPECT_TRUE(colourNear(pixel, QColor(200, 30, 30), 8) && qAlpha(pixel) == 255) << std::hex << pixel;
+        EXPECT_TRUE(colourNear(pixel, QColor(200, 30, 30), 8) && qAlpha(pixel) == 255)
+            << std::hex << pixel;
         EXPECT_EQ(target->offscreenImages, nullptr);
         EXPECT_EQ(target->offscreenImageGroups, nullptr);
     }
@@ -457,8 +528,8 @@ TEST_F(OffscreenRender, ExportMessagesCarryTheLastErrorAsDetails) {
 TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     Viewer v;
     Director* director = Director::instance();
-    const bool quality = director->highQuality;
-    director->highQuality = true;
+    const bool quality = director->display().highQuality;
+    director->display().highQuality = true;
     v.exportRendering = false;
     v.figureImageRendering = false;
     v.thumbnailMode = false;
@@ -499,7 +570,7 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
         v.clipTransform = {};
         v.parentClipTransforms.clear();
         v.selectionSnapshot.clear();
-        director->highQuality = false;
+        director->display().highQuality = false;
     }
     EXPECT_FALSE(v.exportRendering || v.figureImageRendering || v.thumbnailMode);
     EXPECT_TRUE(v.translucentFigures && v.playingSnapshot && v.previewFrameShown &&
@@ -516,8 +587,8 @@ TEST(OffscreenRenderContext, EveryChangedMemberComesBack) {
     EXPECT_EQ(v.clipTransform, (std::array<double, 7>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(v.parentClipTransforms.size(), 1u);
     EXPECT_EQ(v.selectionSnapshot, std::vector<int>{9});
-    EXPECT_TRUE(director->highQuality);
-    director->highQuality = quality;
+    EXPECT_TRUE(director->display().highQuality);
+    director->display().highQuality = quality;
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 // clip segment, across tools, selection, Static, bendy and rigged segments.
 #include "CanvasTestSupport.h"
 
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "rig/RigService.h"
 
 #include <QLineF>
 
@@ -46,9 +50,9 @@ Figure handleFigure() {
 // The lists as letters: L, I, C for the ends, l, i, c for the midpoints.
 std::string describe(const CanvasHandleLists& lists) {
     const auto letter = [](QPointF p) {
-        const std::pair<QPointF, char> names[] = {
-            {{100, 0}, 'L'}, {{0, 100}, 'I'}, {{-100, 0}, 'C'},
-            {{50, 0}, 'l'},  {{0, 50}, 'i'},  {{-50, 0}, 'c'}};
+        const std::pair<QPointF, char> names[] = {{{100, 0}, 'L'},  {{0, 100}, 'I'},
+                                                  {{-100, 0}, 'C'}, {{50, 0}, 'l'},
+                                                  {{0, 50}, 'i'},   {{-50, 0}, 'c'}};
         for (const auto& [point, name] : names)
             if (QLineF(point, p).length() < 0.5)
                 return name;
@@ -106,13 +110,13 @@ protected:
         director->groups.clear();
         director->images.clear();
         director->imageGroups.clear();
-        director->selectedFigureIds.clear();
-        director->selectedSegment = -1;
-        director->activeTool = 0;
-        director->editToolMode = 0;
-        director->canvasDragActive = false;
-        director->rigTargetFigureId = -1;
-        director->rigTargetSegmentId = -1;
+        director->selection().selectedFigureIds.clear();
+        director->selection().selectedSegment = -1;
+        director->tools().activeTool = 0;
+        director->tools().editToolMode = 0;
+        director->canvasInput().canvasDragActive = false;
+        director->rig().rigTargetFigureId = -1;
+        director->rig().rigTargetSegmentId = -1;
     }
 };
 
@@ -182,11 +186,12 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
         Figure figure = handleFigure();
         c.change(figure);
         setScene(figure);
-        director->activeTool = c.tool;
-        director->editToolMode = c.editMode;
-        director->canvasDragActive = c.dragging;
-        director->selectedFigureIds = c.selected ? std::vector<int>{figure.id} : std::vector<int>{};
-        director->selectedSegment = c.selectedSegment;
+        director->tools().activeTool = c.tool;
+        director->tools().editToolMode = c.editMode;
+        director->canvasInput().canvasDragActive = c.dragging;
+        director->selection().selectedFigureIds =
+            c.selected ? std::vector<int>{figure.id} : std::vector<int>{};
+        director->selection().selectedSegment = c.selectedSegment;
         paintSettled(viewer, 1);
         EXPECT_EQ(describe(viewer.handleLists), c.expected);
     }
@@ -196,12 +201,12 @@ TEST_F(SegmentHandlesTest, theFigureTheBoneToolRigsKeepsOnlyItsPicturesAndClips)
     ASSERT_TRUE(ready);
     const Figure figure = handleFigure();
     setScene(figure);
-    director->activeTool = 20;
-    director->rigTargetFigureId = figure.id;
-    director->rigTargetSegmentId = 2;
+    director->tools().activeTool = 20;
+    director->rig().rigTargetFigureId = figure.id;
+    director->rig().rigTargetSegmentId = 2;
     paintSettled(viewer, 1);
     EXPECT_EQ(describe(viewer.handleLists), "joints=I clipJoints=C");
-    director->rigTargetFigureId = -1;
+    director->rig().rigTargetFigureId = -1;
     paintSettled(viewer, 1);
     EXPECT_EQ(describe(viewer.handleLists), "joints=LI clipJoints=C");
 }

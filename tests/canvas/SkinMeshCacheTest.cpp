@@ -5,6 +5,7 @@
 #include "canvas/draw/ClipContentMesh.h"
 #include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SkinDeformations.h"
+#include "core/DisplayService.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Group.h"
@@ -401,7 +402,7 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
     Viewer viewer;
     ASSERT_TRUE(showCanvas(viewer, QSize(320, 240)));
     Director* director = Director::instance();
-    director->showOverlays = false;
+    director->display().showOverlays = false;
 
     // Segment 1 shows a picture or a clip of that picture and is bent by
     // the bone of segment 2.

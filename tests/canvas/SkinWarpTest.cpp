@@ -4,10 +4,12 @@
 #include "CanvasTestSupport.h"
 
 #include "canvas/GroupWarp.h"
+#include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "rig/RigService.h"
 #include "rig/SkinMeshMapping.h"
 
 #include <QCoreApplication>
@@ -151,9 +153,9 @@ protected:
     }
     void TearDown() override {
         PictureCanvasTest::TearDown();
-        director->activeTool = 0;
-        director->rigTargetFigureId = -1;
-        director->rigTargetSegmentId = -1;
+        director->tools().activeTool = 0;
+        director->rig().rigTargetFigureId = -1;
+        director->rig().rigTargetSegmentId = -1;
     }
 };
 
@@ -189,9 +191,9 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     EXPECT_FALSE(viewer.setupSkinWarp(skinnedClipFigure(false),
                                       skinnedClipFigure(false).segments.front(), clip));
     EXPECT_FALSE(viewer.groupWarp.active);
-    director->activeTool = 20;
-    director->rigTargetFigureId = 31;
-    director->rigTargetSegmentId = 1;
+    director->tools().activeTool = 20;
+    director->rig().rigTargetFigureId = 31;
+    director->rig().rigTargetSegmentId = 1;
     EXPECT_FALSE(viewer.setupSkinWarp(figure, shown, clip));
     EXPECT_FALSE(viewer.groupWarp.active);
 }
@@ -218,9 +220,9 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     EXPECT_FALSE(viewer.clipSegmentContainsPoint(skinned, shown, QPointF(150, 0)));
 
     // The clip the bone tool rigs lies rigidly on its segment again.
-    director->activeTool = 20;
-    director->rigTargetFigureId = 31;
-    director->rigTargetSegmentId = 1;
+    director->tools().activeTool = 20;
+    director->rig().rigTargetFigureId = 31;
+    director->rig().rigTargetSegmentId = 1;
     image = paint({skinned});
     EXPECT_TRUE(colourNear(at(image, QPointF(150, 0)), Qt::red));
 }

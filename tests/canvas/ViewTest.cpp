@@ -1,8 +1,12 @@
 #include "CanvasTestSupport.h"
 
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "geometry/Utilities.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
-#include "geometry/Utilities.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
@@ -29,8 +33,7 @@ protected:
 
     void wheel(int angle) {
         QWheelEvent event(QPointF(320, 200), viewer.mapToGlobal(QPointF(320, 200)), QPoint(),
-                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&viewer, &event);
     }
 
@@ -42,8 +45,8 @@ TEST_F(CanvasView, RotationsAreKeptInTheHalfOpenCircle) {
         double request;
         double stored;
     };
-    for (const Case& c : {Case{190, -170}, Case{-180, 180}, Case{0.04, 0}, Case{540, 180},
-                          Case{-190, 170}}) {
+    for (const Case& c :
+         {Case{190, -170}, Case{-180, 180}, Case{0.04, 0}, Case{540, 180}, Case{-190, 170}}) {
         SCOPED_TRACE(c.request);
         viewer.setViewRotation(c.request, viewer.viewCenter, true);
         EXPECT_DOUBLE_EQ(viewer.viewRotation, c.stored);
@@ -143,7 +146,8 @@ TEST_F(CanvasView, MappingsAreInversesInEveryMode) {
         SCOPED_TRACE(mode.name);
         mode.set(viewer);
         for (const QPointF s : {QPointF(0, 0), QPointF(-700, 300), QPointF(911.5, -512.25)}) {
-            const QPointF back = viewer.mapToCanvas(viewer.screenToScenePoint(s) - viewer.viewOffset);
+            const QPointF back =
+                viewer.mapToCanvas(viewer.screenToScenePoint(s) - viewer.viewOffset);
             EXPECT_NEAR(back.x(), s.x(), 1e-6);
             EXPECT_NEAR(back.y(), s.y(), 1e-6);
         }
@@ -224,11 +228,11 @@ TEST_F(CanvasView, FloatingButtonsLayOutInOneCentredRow) {
     Figure figure = discFigure(3, QPointF(), 50, Qt::red);
     figure.segments.front().type = Segment::Line;
     setUpLayers(*director, {{{0, {figure}}}});
-    director->activeTool = 4;
-    director->selectedFigureIds = {3};
-    director->selectedSegment = 1;
-    director->multiStrokeSession.figureId = 8;
-    director->liveDynamicsOn = true;
+    director->tools().activeTool = 4;
+    director->selection().selectedFigureIds = {3};
+    director->selection().selectedSegment = 1;
+    director->canvasInput().multiStrokeSession.figureId = 8;
+    director->physics().liveDynamicsOn = true;
     for (int width : {600, 200}) {
         SCOPED_TRACE(width);
         viewer.resize(width, 400);
@@ -246,10 +250,10 @@ TEST_F(CanvasView, FloatingButtonsLayOutInOneCentredRow) {
         const int row = x - 8 - left;
         EXPECT_EQ(left, std::max(0, (width - row) / 2 < 1 ? 0 : (width - row) / 2));
     }
-    director->multiStrokeSession = MultiStrokeBuildSession();
-    director->liveDynamicsOn = false;
-    director->activeTool = 0;
-    director->selectedFigureIds.clear();
+    director->canvasInput().multiStrokeSession = MultiStrokeBuildSession();
+    director->physics().liveDynamicsOn = false;
+    director->tools().activeTool = 0;
+    director->selection().selectedFigureIds.clear();
 }
 
 } // namespace

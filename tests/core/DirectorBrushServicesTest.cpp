@@ -5,6 +5,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushPanelTestSupport.h"
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "core/ToolSettingsService.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ TEST_F(DirectorBrushServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNext
         8,
         true};
     director->userTileTextures.textures = {texture};
-    ASSERT_TRUE(director->saveUserTileTextures());
+    ASSERT_TRUE(director->toolSettings().saveUserTileTextures());
 
     // The next start: nothing registered, nothing listed, until the window binds.
     removeUserStamp(stamp.brushIndex);
@@ -130,7 +131,7 @@ TEST_F(DirectorBrushServicesTest, FillTexturePresetsSavedByTheDirectorAreLoadedA
     settings.textureId = 3;
     settings.rotation = 15.0;
     const QString id = director->fillTextureLibrary.createPreset(settings, QStringLiteral("Linen"));
-    ASSERT_TRUE(director->saveFillTextureLibrary());
+    ASSERT_TRUE(director->toolSettings().saveFillTextureLibrary());
 
     director->fillTextureLibrary.presets.clear();
     MainWindow window;

@@ -4,20 +4,28 @@
 #include "core/CacheFolder.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
+#include "core/DisplayService.h"
 #include "core/ProjectPalette.h"
-#include "model/ColorPalette.h"
-#include "project/Backups.h"
-#include "sound/MediaPlayerBackend.h"
-#include "tools/IKTool.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "model/ColorPalette.h"
+#include "physics/PhysicsService.h"
+#include "project/Backups.h"
+#include "project/ProjectFileService.h"
+#include "sound/MediaPlayerBackend.h"
+#include "sound/SoundService.h"
+#include "tools/IKTool.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QFileInfo>
+#include <QMediaPlayer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,41 +80,57 @@ void writeFile(const QString& path, const QDateTime& modified) {
           "one key at frame 0");
     check(d->layers.front().frames.at(0).figures.empty(), "key 0 without figures");
     check(d->layers.front().frames.at(0).tweenType == 1, "key 0 tween type 1");
-    check(d->currentLayer == 0 && d->playhead == 0 && d->currentKey == 0, "at frame 0");
-    check(d->selectedFrames == std::vector<int>{0}, "frame 0 selected");
-    check(d->selectedFigureIds.empty() && d->selectedSegment == -1, "nothing else selected");
-    check(d->activeTool == 0 && d->activeToolObject == nullptr, "move tool without object");
+    check(d->currentLayer == 0 && d->playback().playhead == 0 && d->playback().currentKey == 0,
+          "at frame 0");
+    check(d->selection().selectedFrames == std::vector<int>{0}, "frame 0 selected");
+    check(d->selection().selectedFigureIds.empty() && d->selection().selectedSegment == -1,
+          "nothing else selected");
+    check(d->tools().activeTool == 0 && d->tools().activeToolObject == nullptr,
+          "move tool without object");
     check(d->sceneWidth == 1920 && d->sceneHeight == 1080, "1920 by 1080");
-    check(d->fps == 12 && d->projectFps == 12 && d->lastFps == 12, "12 fps");
-    check(d->projectPath == QStringLiteral("Untitled") && !d->modified, "untitled, unmodified");
-    check(d->playRangeStart == -1 && d->playRangeEnd == -1 && !d->playing, "no play range");
-    check(d->prevOnionCount == 1 && d->nextOnionCount == 1 && d->showPrevOnions &&
-              !d->showNextOnions && d->onionSourceMode == 1 && d->linkOnionCounts,
+    check(d->fps == 12 && d->projectFps == 12 && d->playback().lastFps == 12, "12 fps");
+    check(d->projectFiles().projectPath == QStringLiteral("Untitled") && !d->modified,
+          "untitled, unmodified");
+    check(d->playback().playRangeStart == -1 && d->playback().playRangeEnd == -1 &&
+              !d->playback().playing,
+          "no play range");
+    check(d->display().prevOnionCount == 1 && d->display().nextOnionCount == 1 &&
+              d->display().showPrevOnions && !d->display().showNextOnions &&
+              d->display().onionSourceMode == 1 && d->display().linkOnionCounts,
           "onion defaults");
-    check(d->prevOnionColor == QColor(214, 69, 65) && d->nextOnionColor == QColor(80, 196, 73),
+    check(d->display().prevOnionColor == QColor(214, 69, 65) &&
+              d->display().nextOnionColor == QColor(80, 196, 73),
           "onion colours");
-    check(d->highQuality && d->drawMiddleDots && d->showDots && !d->ruleOfThirds,
+    check(d->display().highQuality && d->display().drawMiddleDots && d->display().showDots &&
+              !d->display().ruleOfThirds,
           "display defaults");
-    check(d->polyfillColor == QColor(0, 100, 200), "polyfill colour");
-    check(d->toolColorSlots[0].thickness == 10.0 && d->toolColorSlots[6].stabilization == 20,
+    check(d->toolSettings().polyfillColor == QColor(0, 100, 200), "polyfill colour");
+    check(d->toolSettings().toolColorSlots[0].thickness == 10.0 &&
+              d->toolSettings().toolColorSlots[6].stabilization == 20,
           "tool slots");
-    check(d->timelineSelection.kind == 0 && d->timelineSelection.sceneRow == -1, "no timeline cell");
+    check(d->selection().timelineSelection.kind == 0 &&
+              d->selection().timelineSelection.sceneRow == -1,
+          "no timeline cell");
     check(d->nextExplosionId == 1 && d->simulateEntireScene && d->physicsRangeStart == 1,
           "physics defaults");
-    check(d->gravityAngle == 90.0 && d->gravityStrength == 1.0, "gravity defaults");
+    check(d->physics().gravityAngle == 90.0 && d->physics().gravityStrength == 1.0,
+          "gravity defaults");
     check(d->soundClips.isEmpty() && d->soundClips.nextId == 1, "no sound clips");
     check(d->propKeyframes.isEmpty(), "empty tracks without a window");
     check(projectPalette().id == QStringLiteral("project") && projectPalette().swatches.isEmpty(),
           "project palette");
-    check(d->ikTool != nullptr && d->toolRegistry.size() == 10, "tools built");
+    check(d->tools().ikTool != nullptr && d->tools().toolRegistry.size() == 10, "tools built");
 
-    check(d->autosaveTimer->isActive() && d->autosaveTimer->interval() == 300000 &&
-              !d->autosaveTimer->isSingleShot(),
+    check(d->projectFiles().autosaveTimer->isActive() &&
+              d->projectFiles().autosaveTimer->interval() == 300000 &&
+              !d->projectFiles().autosaveTimer->isSingleShot(),
           "autosave every five minutes");
-    check(!d->liveDynamicsRedrawTimer->isActive() && !d->liveDynamicsTimer->isActive() &&
-              !d->soundPreviewTimer->isActive(),
+    check(!d->physics().liveDynamicsRedrawTimer->isActive() &&
+              !d->physics().liveDynamicsTimer->isActive() &&
+              !d->sound().soundPreviewTimer->isActive(),
           "other timers stopped");
-    check(d->mediaPlayer && d->mediaPlayer->audioOutput() == d->audioOutput, "player output");
+    check(d->sound().mediaPlayer && d->sound().mediaPlayer->audioOutput() == d->sound().audioOutput,
+          "player output");
 
     check(!QFile::exists(cache + QStringLiteral("/stale.png")), "cache emptied");
     const QStringList left = QDir(backups).entryList({QStringLiteral("*.vxproj")}, QDir::Files);
@@ -127,15 +151,15 @@ void writeFile(const QString& path, const QDateTime& modified) {
 [[noreturn]] void checkDirectorWithoutMediaBackendAndExit() {
     check(!mediaPlayerAvailable(), "backend reported missing");
     Director* d = Director::instance();
-    check(d->mediaPlayer == nullptr && d->audioOutput == nullptr, "no player");
+    check(d->sound().mediaPlayer == nullptr && d->sound().audioOutput == nullptr, "no player");
     d->soundClips.addClip(0, SoundKey());
-    d->scrubFrameSound(0);
-    d->soundPreviewTimer->start(10);
-    d->soundPreviewTick();
-    check(!d->soundPreviewTimer->isActive(), "preview timer stops without a player");
-    d->stopAllSounds();
-    d->togglePlay();
-    check(!d->playing, "playback runs on the clock to its end");
+    d->sound().scrubFrameSound(0);
+    d->sound().soundPreviewTimer->start(10);
+    d->sound().soundPreviewTick();
+    check(!d->sound().soundPreviewTimer->isActive(), "preview timer stops without a player");
+    d->sound().stopAllSounds();
+    d->playback().togglePlay();
+    check(!d->playback().playing, "playback runs on the clock to its end");
     std::exit(freshOk ? 0 : 1);
 }
 
@@ -149,7 +173,7 @@ QString saveMarker(qint64 mainProcess) {
 [[noreturn]] void exitDuringSave() {
     const QString marker = saveMarker(getppid());
     Director* director = Director::instance();
-    director->saveThread = std::thread([marker] {
+    director->projectFiles().saveThread = std::thread([marker] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         QFile file(marker);
         if (file.open(QIODevice::WriteOnly))
@@ -207,9 +231,9 @@ TEST_F(DirectorTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
     director->layers.push_back(Layer());
     setKeys(director->layers.back(), {0, 4});
     director->layers.front().frames[0].figures.push_back(makeFigure(3, {{1, -1}}));
-    director->playhead = 7;
+    director->playback().playhead = 7;
     director->currentLayer = 1;
-    director->selectedFigureIds = {3};
+    director->selection().selectedFigureIds = {3};
     director->markers[2] = Qt::red;
     director->hasMarkers = true;
     director->groups.resize(1);
@@ -223,9 +247,9 @@ TEST_F(DirectorTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
 
     EXPECT_EQ(director->layers.size(), 1u);
     EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
-    EXPECT_EQ(director->playhead, 0);
+    EXPECT_EQ(director->playback().playhead, 0);
     EXPECT_EQ(director->currentLayer, 0);
-    EXPECT_TRUE(director->selectedFigureIds.empty());
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
     EXPECT_TRUE(director->markers.empty());
     EXPECT_FALSE(director->hasMarkers);
     EXPECT_TRUE(director->groups.empty());
@@ -265,13 +289,13 @@ TEST_F(DirectorTest, RemovedFiguresLeaveNoCachedSpines) {
 }
 
 TEST_F(DirectorTest, ResetSceneClampsARememberedFrameRate) {
-    director->rememberFps = true;
+    director->playback().rememberFps = true;
     for (const auto& [remembered, expected] : {std::pair{24, 24}, {1, 1}, {0, 12}, {-5, 12}}) {
-        director->lastFps = remembered;
+        director->playback().lastFps = remembered;
         director->resetScene(1920, 1080);
         EXPECT_EQ(director->fps, expected) << remembered;
     }
-    director->rememberFps = false;
+    director->playback().rememberFps = false;
     director->resetScene(1920, 1080);
     EXPECT_EQ(director->fps, 12);
 }

@@ -1,6 +1,11 @@
 #include "DirectorTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "project/ProjectFileService.h"
+#include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 #include "stopmotion/StopMotionSession.h"
@@ -22,7 +27,7 @@ class FrameRecorder : public AdvancedTimeline {
 public:
     void refresh() override {}
     void ensureFrameVisible(int) override {}
-    void followPlayhead() override { frames.push_back(Director::instance()->playhead); }
+    void followPlayhead() override { frames.push_back(Director::instance()->playback().playhead); }
 
     std::vector<int> frames;
 };
@@ -91,8 +96,8 @@ protected:
     }
 
     void placePlayhead(int frame) {
-        director->playhead = frame;
-        director->currentKey = frame;
+        director->playback().playhead = frame;
+        director->playback().currentKey = frame;
     }
 
     // Runs a call on the next turns of the playback loop.
@@ -107,13 +112,13 @@ TEST_F(PlaybackTest, PlayheadOnTheLastFrameStartsFromFrameZero) {
     keys(5);
     placePlayhead(4);
     QSignalSpy reports(director, &Director::playbackFpsUpdated);
-    director->togglePlay();
+    director->playback().togglePlay();
 
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_FALSE(director->playing);
-    EXPECT_FALSE(director->inPlayLoop);
+    EXPECT_FALSE(director->playback().playing);
+    EXPECT_FALSE(director->playback().inPlayLoop);
     EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 0);
-    EXPECT_EQ(director->playhead, 4) << "back on the key it started from";
+    EXPECT_EQ(director->playback().playhead, 4) << "back on the key it started from";
     ASSERT_GE(reports.count(), 2);
     EXPECT_TRUE(reports.first().at(2).toBool());
     EXPECT_FALSE(reports.last().at(2).toBool());
@@ -123,54 +128,54 @@ TEST_F(PlaybackTest, PlayheadOnTheLastFrameStartsFromFrameZero) {
 TEST_F(PlaybackTest, PlaysFromThePlayheadToTheEnd) {
     keys(6);
     placePlayhead(2);
-    director->togglePlay();
+    director->playback().togglePlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{2, 3, 4, 5}));
-    EXPECT_EQ(director->playhead, 2);
+    EXPECT_EQ(director->playback().playhead, 2);
 }
 
 TEST_F(PlaybackTest, PlayLastTenEndsAtThePlayhead) {
     keys(20);
     placePlayhead(4);
-    director->shortPlay();
+    director->playback().shortPlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(director->playLimit, 0);
+    EXPECT_EQ(director->playback().playLimit, 0);
 
     recorder.frames.clear();
     placePlayhead(15);
-    director->shortPlay();
+    director->playback().shortPlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 }
 
 TEST_F(PlaybackTest, TimerModeStopsAtTheEndOfAPlayRange) {
     keys(10);
-    director->loopPlayback = true;
-    director->setPlayRange(2, 5);
+    director->playback().loopPlayback = true;
+    director->playback().setPlayRange(2, 5);
     placePlayhead(7);
-    director->togglePlay();
+    director->playback().togglePlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{2, 3, 4, 5}));
 }
 
 TEST_F(PlaybackTest, PlayRangeIsClampedToTheKeys) {
     Layer& layer = director->layers.front();
     setKeys(layer, {0, 3, 6});
-    director->setPlayRange(1, 40);
-    director->togglePlay();
+    director->playback().setPlayRange(1, 40);
+    director->playback().togglePlay();
     EXPECT_EQ(recorder.frames, (std::vector<int>{3, 4, 5, 6}));
 }
 
 TEST_F(PlaybackTest, ToggleInsideTheLoopEndsItWithOneCleanUp) {
     keys(3);
-    director->loopPlayback = true;
+    director->playback().loopPlayback = true;
     QSignalSpy reports(director, &Director::playbackFpsUpdated);
-    during(200, [this] { director->togglePlay(); });
-    director->togglePlay();
+    during(200, [this] { director->playback().togglePlay(); });
+    director->playback().togglePlay();
 
     ASSERT_GT(recorder.frames.size(), 4u);
     EXPECT_EQ(std::vector<int>(recorder.frames.begin(), recorder.frames.begin() + 5),
               (std::vector<int>{0, 1, 2, 0, 1}))
         << "loops over the whole scene";
-    EXPECT_FALSE(director->playing);
-    EXPECT_FALSE(director->inPlayLoop);
+    EXPECT_FALSE(director->playback().playing);
+    EXPECT_FALSE(director->playback().inPlayLoop);
     EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 0);
     int stops = 0;
     for (const QList<QVariant>& report : reports)
@@ -180,35 +185,35 @@ TEST_F(PlaybackTest, ToggleInsideTheLoopEndsItWithOneCleanUp) {
     // Stopped by the user: the selection moves to the key after the one shown last.
     const int last = recorder.frames.back();
     const int expected = last + 1 < 3 ? last + 1 : last - 1;
-    EXPECT_EQ(director->selectedFrames, (std::vector<int>{expected}));
-    EXPECT_EQ(director->playhead, expected);
+    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{expected}));
+    EXPECT_EQ(director->playback().playhead, expected);
 }
 
 TEST_F(PlaybackTest, SaveDuringPlaybackStopsItAndSavesOnceAfterTheLoop) {
     keys(3);
-    director->loopPlayback = true;
+    director->playback().loopPlayback = true;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("scene.vxproj"));
-    director->projectPath = path;
+    director->projectFiles().projectPath = path;
     bool existedDuring = true;
     during(20, [&] {
-        EXPECT_FALSE(director->save()) << "only remembered";
+        EXPECT_FALSE(director->projectFiles().save()) << "only remembered";
         existedDuring = QFileInfo::exists(path);
     });
-    director->togglePlay();
+    director->playback().togglePlay();
     EXPECT_FALSE(existedDuring);
     EXPECT_TRUE(QFileInfo(path).isFile()) << "saved after playback";
-    EXPECT_FALSE(director->playing);
-    EXPECT_FALSE(director->pendingSave);
+    EXPECT_FALSE(director->playback().playing);
+    EXPECT_FALSE(director->projectFiles().pendingSave);
 }
 
 TEST_F(PlaybackTest, StopSlotEndsTheLoop) {
     keys(50);
-    during(30, [this] { director->stopPlaying(); });
-    director->togglePlay();
+    during(30, [this] { director->playback().stopPlaying(); });
+    director->playback().togglePlay();
     EXPECT_LT(recorder.frames.size(), 50u);
-    EXPECT_FALSE(director->playing);
-    EXPECT_FALSE(director->inPlayLoop);
+    EXPECT_FALSE(director->playback().playing);
+    EXPECT_FALSE(director->playback().inPlayLoop);
 }
 
 TEST_F(PlaybackTest, CanvasFlagsAreRestoredAfterPlayback) {
@@ -223,7 +228,7 @@ TEST_F(PlaybackTest, CanvasFlagsAreRestoredAfterPlayback) {
         dimmedDuring = viewer.translucentFigures;
         previewDuring = viewer.cameraPreviewShown;
     });
-    director->togglePlay();
+    director->playback().togglePlay();
     EXPECT_FALSE(dimmedDuring);
     EXPECT_TRUE(previewDuring);
     EXPECT_TRUE(viewer.translucentFigures);
@@ -235,23 +240,23 @@ TEST_F(PlaybackTest, SceneWithoutFramesDoesNotStayPlaying) {
     director->layers.front().frames.clear();
     QSignalSpy reports(director, &Director::playbackFpsUpdated);
     QTemporaryDir folder;
-    director->projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
-    director->togglePlay();
-    EXPECT_FALSE(director->playing);
+    director->projectFiles().projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
+    director->playback().togglePlay();
+    EXPECT_FALSE(director->playback().playing);
     ASSERT_EQ(reports.count(), 2);
     EXPECT_TRUE(reports.at(0).at(2).toBool());
     EXPECT_FALSE(reports.at(1).at(2).toBool());
-    EXPECT_TRUE(director->save()) << "saving is not held back afterwards";
+    EXPECT_TRUE(director->projectFiles().save()) << "saving is not held back afterwards";
 }
 
 TEST_F(PlaybackTest, CanvasDragKeepsPlaybackFromStarting) {
     keys(4);
-    director->canvasDragActive = true;
-    director->playLimit = 10;
+    director->canvasInput().canvasDragActive = true;
+    director->playback().playLimit = 10;
     QSignalSpy reports(director, &Director::playbackFpsUpdated);
-    director->togglePlay();
-    EXPECT_FALSE(director->playing);
-    EXPECT_EQ(director->playLimit, 0);
+    director->playback().togglePlay();
+    EXPECT_FALSE(director->playback().playing);
+    EXPECT_EQ(director->playback().playLimit, 0);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_TRUE(recorder.frames.empty());
 }
@@ -266,15 +271,15 @@ protected:
         director->fps = 50;
         auto output = std::make_unique<FakeSoundOutput>();
         sound = output.get();
-        director->setSoundOutput(std::move(output));
-        director->sceneSoundtrack =
+        director->sound().setSoundOutput(std::move(output));
+        director->sound().sceneSoundtrack =
             std::make_shared<TSoundTrack>(1000, 1, std::vector<qint16>(10000, 0));
-        director->soundtrackStale = false;
+        director->sound().soundtrackStale = false;
     }
 
     void TearDown() override {
-        director->sceneSoundtrack.reset();
-        director->soundtrackStale = true;
+        director->sound().sceneSoundtrack.reset();
+        director->sound().soundtrackStale = true;
         window.reset();
         PlaybackTest::TearDown();
     }
@@ -285,10 +290,10 @@ protected:
 
 TEST_F(SoundPlaybackTest, LoopsWithinThePlayRange) {
     keys(10);
-    director->loopPlayback = true;
-    director->setPlayRange(2, 4);
-    during(260, [this] { director->togglePlay(); });
-    director->togglePlay();
+    director->playback().loopPlayback = true;
+    director->playback().setPlayRange(2, 4);
+    during(260, [this] { director->playback().togglePlay(); });
+    director->playback().togglePlay();
 
     EXPECT_TRUE(sound->loop);
     EXPECT_EQ(sound->firstSample, 40) << "frame 2 at 50 frames per second";
@@ -303,14 +308,14 @@ TEST_F(SoundPlaybackTest, LoopsWithinThePlayRange) {
             wrapped = true;
     }
     EXPECT_TRUE(wrapped) << "sound-synchronised playback loops inside the range";
-    EXPECT_FALSE(director->playing);
+    EXPECT_FALSE(director->playback().playing);
 }
 
 TEST_F(SoundPlaybackTest, PlayLastDoesNotLoop) {
     keys(10);
-    director->loopPlayback = true;
+    director->playback().loopPlayback = true;
     placePlayhead(4);
-    director->shortPlay();
+    director->playback().shortPlay();
 
     EXPECT_FALSE(sound->loop);
     ASSERT_FALSE(recorder.frames.empty());
@@ -318,31 +323,31 @@ TEST_F(SoundPlaybackTest, PlayLastDoesNotLoop) {
     EXPECT_EQ(recorder.frames.back(), 4) << "ends on the last frame of the range";
     for (const int frame : recorder.frames)
         EXPECT_LE(frame, 4);
-    EXPECT_EQ(director->playhead, 4);
+    EXPECT_EQ(director->playback().playhead, 4);
 }
 
 TEST_F(SoundPlaybackTest, WithoutAnAudioDeviceTheClockTimesPlayback) {
     keys(5);
     sound->available = false;
-    director->togglePlay();
+    director->playback().togglePlay();
     EXPECT_EQ(sound->plays, 1);
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_FALSE(director->playing);
+    EXPECT_FALSE(director->playback().playing);
 }
 
 TEST_F(SoundPlaybackTest, TheRealOutputPlaysOrFallsBack) {
     keys(5);
-    director->setSoundOutput(nullptr);
-    director->togglePlay();
+    director->sound().setSoundOutput(nullptr);
+    director->playback().togglePlay();
     ASSERT_FALSE(recorder.frames.empty());
     EXPECT_EQ(recorder.frames.back(), 4);
-    EXPECT_FALSE(director->playing);
+    EXPECT_FALSE(director->playback().playing);
 }
 
 TEST_F(SoundPlaybackTest, MutedPlaybackUsesTheClock) {
     keys(4);
     window->setSoundOn(false);
-    director->togglePlay();
+    director->playback().togglePlay();
     EXPECT_EQ(sound->plays, 0);
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3}));
 }
@@ -365,24 +370,24 @@ TEST_F(SoundPlaybackTest, CloseAfterASaveDuringPlaybackNeedsTheSaveToSucceed) {
         CloseWatcher watcher;
         window->installEventFilter(&watcher);
         // A folder that cannot exist: its parent is a file.
-        director->projectPath =
+        director->projectFiles().projectPath =
             saved ? folder.filePath(QStringLiteral("scene.vxproj"))
                   : QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project/bad_tag.vxproj/x.vxproj");
         director->modified = true;
         int failures = 0;
-        director->setProjectPromptRunner([&](QWidget*, const ProjectPrompt& prompt) {
+        director->projectFiles().setProjectPromptRunner([&](QWidget*, const ProjectPrompt& prompt) {
             failures += prompt.title == QLatin1String("Save Failed") ? 1 : 0;
             return ProjectPromptAnswer();
         });
         during(10, [this] {
-            director->pendingCloseAfterSave = true;
-            director->save();
+            director->projectFiles().pendingCloseAfterSave = true;
+            director->projectFiles().save();
         });
-        director->togglePlay();
+        director->playback().togglePlay();
         QCoreApplication::processEvents();
         EXPECT_EQ(watcher.closes, saved ? 1 : 0) << "saved " << saved;
         EXPECT_EQ(failures, saved ? 0 : 1);
-        EXPECT_FALSE(director->pendingCloseAfterSave);
+        EXPECT_FALSE(director->projectFiles().pendingCloseAfterSave);
         window->removeEventFilter(&watcher);
     }
 }

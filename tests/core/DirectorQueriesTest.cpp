@@ -1,6 +1,21 @@
 #include "DirectorTestSupport.h"
 
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/SceneKeyService.h"
 #include "geometry/Utilities.h"
+#include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -25,15 +40,15 @@ protected:
 };
 
 TEST_F(QueryTest, SegmentLookupsAnswerOnlyOnKeys) {
-    EXPECT_EQ(director->getSegmentEndPoint(0, 1, 3), QPointF(130, 50));
-    EXPECT_EQ(director->getSegmentEndPoint(3, 1, 3), QPointF(-1, -1)) << "an in-between";
-    EXPECT_EQ(director->getSegmentEndPoint(0, 2, 3), QPointF(-1, -1));
-    EXPECT_EQ(director->getSegmentEndPoint(0, 1, 9), QPointF(-1, -1));
-    EXPECT_EQ(director->getSegmentIndex(6, 1, 2), 1);
-    EXPECT_EQ(director->getSegmentIndex(5, 1, 2), -1);
+    EXPECT_EQ(director->frames().getSegmentEndPoint(0, 1, 3), QPointF(130, 50));
+    EXPECT_EQ(director->frames().getSegmentEndPoint(3, 1, 3), QPointF(-1, -1)) << "an in-between";
+    EXPECT_EQ(director->frames().getSegmentEndPoint(0, 2, 3), QPointF(-1, -1));
+    EXPECT_EQ(director->frames().getSegmentEndPoint(0, 1, 9), QPointF(-1, -1));
+    EXPECT_EQ(director->frames().getSegmentIndex(6, 1, 2), 1);
+    EXPECT_EQ(director->frames().getSegmentIndex(5, 1, 2), -1);
 
     director->currentLayer = 3;
-    EXPECT_EQ(director->getSegmentIndex(0, 1, 2), -1) << "no such layer";
+    EXPECT_EQ(director->frames().getSegmentIndex(0, 1, 2), -1) << "no such layer";
     director->currentLayer = 0;
 }
 
@@ -41,69 +56,69 @@ TEST_F(QueryTest, SegmentTypes) {
     Figure& figure = figureAt(0);
     figure.segments[1].bendy = true;
     figure.segments[2].imageGroupId = 4;
-    EXPECT_EQ(director->getSegmentType(0, 1, 1), 0);
-    EXPECT_EQ(director->getSegmentType(0, 1, 2), 2);
-    EXPECT_EQ(director->getSegmentType(0, 1, 3), 3);
+    EXPECT_EQ(director->frames().getSegmentType(0, 1, 1), 0);
+    EXPECT_EQ(director->frames().getSegmentType(0, 1, 2), 2);
+    EXPECT_EQ(director->frames().getSegmentType(0, 1, 3), 3);
     figure.segments[0].type = Segment::Ellipse;
-    EXPECT_EQ(director->getSegmentType(0, 1, 1), 1);
-    EXPECT_EQ(director->getSegmentType(0, 1, 8), -1);
-    EXPECT_EQ(director->getSegmentType(2, 1, 1), -1);
+    EXPECT_EQ(director->frames().getSegmentType(0, 1, 1), 1);
+    EXPECT_EQ(director->frames().getSegmentType(0, 1, 8), -1);
+    EXPECT_EQ(director->frames().getSegmentType(2, 1, 1), -1);
 
     // A figure whose root shows a clip is a clip figure throughout.
     figure.segments[0].segGroupId = 5;
     for (const int id : {1, 2, 3})
-        EXPECT_EQ(director->getSegmentType(0, 1, id), -1) << id;
+        EXPECT_EQ(director->frames().getSegmentType(0, 1, id), -1) << id;
 }
 
 TEST_F(QueryTest, SceneAndListQueries) {
     EXPECT_EQ(director->getSceneRect(), QRectF(-960, -540, 1920, 1080));
-    EXPECT_EQ(director->getProjectPath(), QStringLiteral("Untitled"));
+    EXPECT_EQ(director->projectFiles().getProjectPath(), QStringLiteral("Untitled"));
 
     director->layers.push_back(Layer());
     setKeys(director->layers.back(), {0, 1, 2});
     director->layers.back().visible = false;
-    EXPECT_EQ(director->getMaxKeyCount(), 3);
-    EXPECT_TRUE(director->getLayerVisible(0));
-    EXPECT_FALSE(director->getLayerVisible(1));
-    EXPECT_FALSE(director->getLayerVisible(2));
-    EXPECT_FALSE(director->getLayerVisible(-1));
+    EXPECT_EQ(director->frames().getMaxKeyCount(), 3);
+    EXPECT_TRUE(director->layerCommands().getLayerVisible(0));
+    EXPECT_FALSE(director->layerCommands().getLayerVisible(1));
+    EXPECT_FALSE(director->layerCommands().getLayerVisible(2));
+    EXPECT_FALSE(director->layerCommands().getLayerVisible(-1));
     for (Layer& layer : director->layers)
         layer.frames.clear();
-    EXPECT_EQ(director->getMaxKeyCount(), 0);
+    EXPECT_EQ(director->frames().getMaxKeyCount(), 0);
 
     director->groups.resize(2);
     director->groups[0].id = 7;
     director->groups[1].id = 9;
-    EXPECT_EQ(director->getGroupIndex(9), 1);
-    EXPECT_EQ(director->getGroupIndex(8), -1);
+    EXPECT_EQ(director->clips().getGroupIndex(9), 1);
+    EXPECT_EQ(director->clips().getGroupIndex(8), -1);
 
     director->propKeyframes.windKeys[4];
     director->propKeyframes.windKeys[10];
-    EXPECT_EQ(director->nextWindKeyAfter(0), 4);
-    EXPECT_EQ(director->nextWindKeyAfter(4), 10);
-    EXPECT_EQ(director->nextWindKeyAfter(10), -1);
+    EXPECT_EQ(director->sceneKeys().nextWindKeyAfter(0), 4);
+    EXPECT_EQ(director->sceneKeys().nextWindKeyAfter(4), 10);
+    EXPECT_EQ(director->sceneKeys().nextWindKeyAfter(10), -1);
 
     director->markers[3] = Qt::red;
-    director->updateHasMarkers();
+    director->markerCommands().updateHasMarkers();
     EXPECT_TRUE(director->hasMarkers);
     director->markers.clear();
-    director->updateHasMarkers();
+    director->markerCommands().updateHasMarkers();
     EXPECT_FALSE(director->hasMarkers);
 }
 
 TEST_F(QueryTest, CoMoveGroupsAndSoleRoots) {
     Figure& figure = figureAt(0);
     figure.coMoveGroups = {{2, 3}};
-    EXPECT_EQ(director->resolveCoMoveGroup(figure, 3, false), (std::vector<int>{2, 3}));
-    EXPECT_TRUE(director->resolveCoMoveGroup(figure, 3, true).empty());
-    EXPECT_TRUE(director->resolveCoMoveGroup(figure, -1, false).empty());
-    EXPECT_TRUE(director->resolveCoMoveGroup(figure, 1, false).empty());
+    EXPECT_EQ(director->figures().resolveCoMoveGroup(figure, 3, false), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, 3, true).empty());
+    EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, -1, false).empty());
+    EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, 1, false).empty());
 
-    EXPECT_TRUE(director->segmentIsSoleRoot(figure, 1));
-    EXPECT_FALSE(director->segmentIsSoleRoot(figure, 2));
+    EXPECT_TRUE(director->figures().segmentIsSoleRoot(figure, 1));
+    EXPECT_FALSE(director->figures().segmentIsSoleRoot(figure, 2));
     figure.segments[2].parent = -1;
-    EXPECT_FALSE(director->segmentIsSoleRoot(figure, 1)) << "two roots";
-    EXPECT_FALSE(director->segmentIsSoleRoot(figure, 9));
+    EXPECT_FALSE(director->figures().segmentIsSoleRoot(figure, 1)) << "two roots";
+    EXPECT_FALSE(director->figures().segmentIsSoleRoot(figure, 9));
 }
 
 TEST_F(DirectorTest, ClipChangeKeyOfAClipState) {
@@ -122,18 +137,23 @@ TEST_F(DirectorTest, ClipChangeKeyOfAClipState) {
     clipOnly(15, ClipChange::NotRecorded, 4);
     clipOnly(20, ClipChange::NotRecorded, ClipChange::NotRecorded);
 
-    EXPECT_EQ(director->seekClipChangeFrame(15, 0, 1, 2, false), 10);
-    EXPECT_EQ(director->seekClipChangeFrame(15, 0, 1, 2, true), 15) << "the second value is set";
-    EXPECT_EQ(director->seekClipChangeFrame(20, 0, 1, 2, true), 15);
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 0, 1, 2, false), 10);
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 0, 1, 2, true), 15)
+        << "the second value is set";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 2, true), 15);
     // A key that changes another segment's clip does not decide this one's.
-    EXPECT_EQ(director->seekClipChangeFrame(20, 0, 1, 3, false), 10) << "no entry for the pair";
-    EXPECT_EQ(director->seekClipChangeFrame(10, 0, 1, 2, false), 10) << "a full key";
-    EXPECT_EQ(director->seekClipChangeFrame(12, 0, 1, 2, false), 12) << "no key there";
-    EXPECT_EQ(director->seekClipChangeFrame(15, 4, 1, 2, false), 15) << "no such layer";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 3, false), 10)
+        << "no entry for the pair";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(10, 0, 1, 2, false), 10) << "a full key";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(12, 0, 1, 2, false), 12)
+        << "no key there";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(15, 4, 1, 2, false), 15)
+        << "no such layer";
 
     layer.frames.erase(0);
     layer.frames.erase(10);
-    EXPECT_EQ(director->seekClipChangeFrame(20, 0, 1, 2, false), -1) << "ran out of keys";
+    EXPECT_EQ(director->clipChanges().seekClipChangeFrame(20, 0, 1, 2, false), -1)
+        << "ran out of keys";
 }
 
 struct SimWindowCase {
@@ -159,7 +179,7 @@ TEST_P(SimWindow, ResolvesTheMarkedRange) {
     director->physicsRangeEnd = c.endMarker;
     int start = -7;
     int end = -7;
-    EXPECT_EQ(director->resolveSimWindow(start, end), c.valid);
+    EXPECT_EQ(director->physics().resolveSimWindow(start, end), c.valid);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(end, c.end);
 }
@@ -173,17 +193,18 @@ INSTANTIATE_TEST_SUITE_P(Table, SimWindow,
 
 TEST(MapOffsetToSegmentFrame, TurnsAndScalesTheOffset) {
     const QPointF a(10, 10);
-    EXPECT_EQ(Director::mapOffsetToSegmentFrame(a, a, QPointF(5, 0), QPointF(1, 2)),
+    EXPECT_EQ(FigureEditService::mapOffsetToSegmentFrame(a, a, QPointF(5, 0), QPointF(1, 2)),
               QPointF(11, 12));
-    EXPECT_EQ(Director::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(0, 0), QPointF(1, 2)),
+    EXPECT_EQ(FigureEditService::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(0, 0),
+                                                         QPointF(1, 2)),
               QPointF(11, 12));
     // Segment straight down, twice as long as the reference along x.
-    const QPointF along =
-        Director::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(5, 0), QPointF(1, 0));
+    const QPointF along = FigureEditService::mapOffsetToSegmentFrame(a, QPointF(10, 20),
+                                                                     QPointF(5, 0), QPointF(1, 0));
     EXPECT_NEAR(along.x(), 10.0, 1e-12);
     EXPECT_NEAR(along.y(), 12.0, 1e-12);
-    const QPointF across =
-        Director::mapOffsetToSegmentFrame(a, QPointF(10, 20), QPointF(5, 0), QPointF(0, 1));
+    const QPointF across = FigureEditService::mapOffsetToSegmentFrame(a, QPointF(10, 20),
+                                                                      QPointF(5, 0), QPointF(0, 1));
     EXPECT_NEAR(across.x(), 8.0, 1e-12);
     EXPECT_NEAR(across.y(), 10.0, 1e-12);
 }
@@ -199,7 +220,7 @@ class FiguresPixmap : public DirectorTest, public ::testing::WithParamInterface<
 
 TEST_P(FiguresPixmap, SizeFollowsTheScale) {
     const PixmapCase c = GetParam();
-    const QPixmap pixmap = director->renderFiguresToPixmap(Frame(), c.rect, c.scale);
+    const QPixmap pixmap = director->exports().renderFiguresToPixmap(Frame(), c.rect, c.scale);
     EXPECT_EQ(pixmap.size(), c.size);
     EXPECT_EQ(pixmap.devicePixelRatio(), c.ratio);
 }
@@ -224,7 +245,8 @@ TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
     Viewer canvas;
     canvas.director = director;
     director->viewer = &canvas;
-    const QPixmap pixmap = director->renderFiguresToPixmap(frame, QRectF(450, 250, 100, 100), 2.0);
+    const QPixmap pixmap =
+        director->exports().renderFiguresToPixmap(frame, QRectF(450, 250, 100, 100), 2.0);
     director->viewer = nullptr;
     const QImage image = pixmap.toImage();
     ASSERT_EQ(image.size(), QSize(200, 200));
@@ -234,19 +256,19 @@ TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
 }
 
 TEST_F(DirectorTest, FrameThumbnailIs72PixelsHighWithoutHighQuality) {
-    EXPECT_TRUE(director->renderFrameThumbnail(0).isNull()) << "no canvas";
+    EXPECT_TRUE(director->exports().renderFrameThumbnail(0).isNull()) << "no canvas";
     CallLog log;
     FakeViewer viewer(log);
     director->viewer = &viewer;
     viewer.renderSize = QSize(400, 200);
-    const QPixmap thumbnail = director->renderFrameThumbnail(0);
+    const QPixmap thumbnail = director->exports().renderFrameThumbnail(0);
     EXPECT_EQ(thumbnail.size(), QSize(144, 72));
     EXPECT_EQ(log.calls, (QStringList{"canvas.render 0 absolute=1 hq=0 thumbnail=1"}));
-    EXPECT_TRUE(director->highQuality);
+    EXPECT_TRUE(director->display().highQuality);
     EXPECT_FALSE(viewer.thumbnailMode);
 
     viewer.renderSize = QSize();
-    EXPECT_TRUE(director->renderFrameThumbnail(0).isNull()) << "a failed render";
+    EXPECT_TRUE(director->exports().renderFrameThumbnail(0).isNull()) << "a failed render";
     director->viewer = nullptr;
 }
 
@@ -255,85 +277,87 @@ TEST_F(DirectorTest, ThumbnailRequestsRenderOnceOnTheNextTurn) {
     FakeViewer viewer(log);
     director->viewer = &viewer;
     setKeys(director->layers.front(), {0, 4});
-    director->requestThumbnail(0);
-    director->requestThumbnail(4);
+    director->exports().requestThumbnail(0);
+    director->exports().requestThumbnail(4);
     EXPECT_TRUE(log.calls.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(log.calls, (QStringList{"canvas.render 4 absolute=1 hq=0 thumbnail=1"}));
     EXPECT_TRUE(director->thumbnails.contains(4));
-    EXPECT_EQ(director->pendingThumbnailFrame, -1);
+    EXPECT_EQ(director->exports().pendingThumbnailFrame, -1);
     director->viewer = nullptr;
 }
 
 TEST_F(DirectorTest, InkCaptureLookups) {
-    EXPECT_EQ(director->capturedInkOrigin(1, 2), nullptr);
-    director->inkPlacementCapture.origins[1][2] = QPointF(3, 4);
-    director->inkPlacementCapture.placements[1][2] = 77;
-    director->inkPlacementCapture.anchors[1][5] = {QPointF(1, 1), QPointF(2, 2)};
-    director->inkPlacementCapture.strokes[1][2].resize(2);
-    ASSERT_NE(director->capturedInkOrigin(1, 2), nullptr);
-    EXPECT_EQ(*director->capturedInkOrigin(1, 2), QPointF(3, 4));
-    EXPECT_EQ(*director->capturedInkPlacement(1, 2), 77u);
-    EXPECT_EQ(director->capturedInkStrokes(1, 2)->size(), 2u);
-    EXPECT_EQ(director->capturedInkAnchors(1, 2), nullptr);
-    EXPECT_NE(director->capturedInkAnchors(1, 5), nullptr);
-    EXPECT_EQ(director->capturedInkOrigin(2, 2), nullptr);
-    director->clearInkPlacementSources();
-    EXPECT_EQ(director->capturedInkPlacement(1, 2), nullptr);
+    EXPECT_EQ(director->canvasInput().capturedInkOrigin(1, 2), nullptr);
+    director->canvasInput().inkPlacementCapture.origins[1][2] = QPointF(3, 4);
+    director->canvasInput().inkPlacementCapture.placements[1][2] = 77;
+    director->canvasInput().inkPlacementCapture.anchors[1][5] = {QPointF(1, 1), QPointF(2, 2)};
+    director->canvasInput().inkPlacementCapture.strokes[1][2].resize(2);
+    ASSERT_NE(director->canvasInput().capturedInkOrigin(1, 2), nullptr);
+    EXPECT_EQ(*director->canvasInput().capturedInkOrigin(1, 2), QPointF(3, 4));
+    EXPECT_EQ(*director->canvasInput().capturedInkPlacement(1, 2), 77u);
+    EXPECT_EQ(director->canvasInput().capturedInkStrokes(1, 2)->size(), 2u);
+    EXPECT_EQ(director->canvasInput().capturedInkAnchors(1, 2), nullptr);
+    EXPECT_NE(director->canvasInput().capturedInkAnchors(1, 5), nullptr);
+    EXPECT_EQ(director->canvasInput().capturedInkOrigin(2, 2), nullptr);
+    director->canvasInput().clearInkPlacementSources();
+    EXPECT_EQ(director->canvasInput().capturedInkPlacement(1, 2), nullptr);
 }
 
 TEST_F(DirectorTest, OnionKeysCountDrawingsFromTheOwningKey) {
     setKeys(director->layers.front(), {0, 4, 8, 12});
-    EXPECT_EQ(director->getOnionKeyFrame(6, 1, true, 0), 4) << "an in-between's own key";
-    EXPECT_EQ(director->getOnionKeyFrame(6, 2, true, 0), 0);
-    EXPECT_EQ(director->getOnionKeyFrame(4, 1, true, 0), 0);
-    EXPECT_EQ(director->getOnionKeyFrame(6, 1, false, 0), 8);
-    EXPECT_EQ(director->getOnionKeyFrame(6, 3, false, 0), -1);
-    EXPECT_EQ(director->getOnionKeyFrame(30, 1, true, 0), 8) << "past the end: on the last key";
-    EXPECT_EQ(director->getOnionKeyFrame(4, 2, true, 0), -1);
-    EXPECT_EQ(director->getOnionKeyFrame(4, 1, true, 3), -1);
+    EXPECT_EQ(director->display().getOnionKeyFrame(6, 1, true, 0), 4) << "an in-between's own key";
+    EXPECT_EQ(director->display().getOnionKeyFrame(6, 2, true, 0), 0);
+    EXPECT_EQ(director->display().getOnionKeyFrame(4, 1, true, 0), 0);
+    EXPECT_EQ(director->display().getOnionKeyFrame(6, 1, false, 0), 8);
+    EXPECT_EQ(director->display().getOnionKeyFrame(6, 3, false, 0), -1);
+    EXPECT_EQ(director->display().getOnionKeyFrame(30, 1, true, 0), 8)
+        << "past the end: on the last key";
+    EXPECT_EQ(director->display().getOnionKeyFrame(4, 2, true, 0), -1);
+    EXPECT_EQ(director->display().getOnionKeyFrame(4, 1, true, 3), -1);
     director->layers.front().frames.clear();
-    EXPECT_EQ(director->getOnionKeyFrame(0, 1, false, 0), -1);
+    EXPECT_EQ(director->display().getOnionKeyFrame(0, 1, false, 0), -1);
 }
 
 TEST_F(DirectorTest, ToolQueriesReadTheSlotOfTheTool) {
-    director->toolColorSlot(DrawSlot).precision = 30;
-    director->toolColorSlot(DrawSlot).stabilization = 12;
-    director->toolColorSlot(BlobSlot).precision = 70;
-    director->toolColorSlot(BlobSlot).pressure = false;
-    director->toolColorSlot(PencilSlot).precision = 9;
-    director->toolColorSlot(SegmentSlot).thickness = 3;
-    director->eraserPressure = false;
+    director->toolSettings().toolColorSlot(DrawSlot).precision = 30;
+    director->toolSettings().toolColorSlot(DrawSlot).stabilization = 12;
+    director->toolSettings().toolColorSlot(BlobSlot).precision = 70;
+    director->toolSettings().toolColorSlot(BlobSlot).pressure = false;
+    director->toolSettings().toolColorSlot(PencilSlot).precision = 9;
+    director->toolSettings().toolColorSlot(SegmentSlot).thickness = 3;
+    director->toolSettings().eraserPressure = false;
     const auto with = [this](int tool) {
-        director->activeTool = tool;
+        director->tools().activeTool = tool;
         return director;
     };
-    EXPECT_EQ(with(4)->getToolPrecision(), 30);
-    EXPECT_EQ(with(13)->getToolPrecision(), 70);
-    EXPECT_EQ(with(16)->getToolPrecision(), 9);
-    EXPECT_EQ(with(16)->getToolStabilization(), 0);
-    EXPECT_EQ(with(9)->getToolStabilization(), 12);
-    EXPECT_FALSE(with(12)->getToolPressureEnabled());
-    EXPECT_FALSE(with(13)->getToolPressureEnabled());
-    EXPECT_FALSE(with(16)->getToolPressureEnabled());
-    EXPECT_TRUE(with(17)->getToolPressureEnabled());
-    EXPECT_EQ(with(15)->getToolThickness(), 3);
-    EXPECT_EQ(&director->toolColorSlot(9), &director->toolColorSlot(DrawSlot));
-    EXPECT_EQ(Director::toolColorSlotIndex(3), SegmentSlot);
-    EXPECT_EQ(Director::toolColorSlotIndex(12), DrawSlot);
+    EXPECT_EQ(with(4)->toolSettings().getToolPrecision(), 30);
+    EXPECT_EQ(with(13)->toolSettings().getToolPrecision(), 70);
+    EXPECT_EQ(with(16)->toolSettings().getToolPrecision(), 9);
+    EXPECT_EQ(with(16)->toolSettings().getToolStabilization(), 0);
+    EXPECT_EQ(with(9)->toolSettings().getToolStabilization(), 12);
+    EXPECT_FALSE(with(12)->toolSettings().getToolPressureEnabled());
+    EXPECT_FALSE(with(13)->toolSettings().getToolPressureEnabled());
+    EXPECT_FALSE(with(16)->toolSettings().getToolPressureEnabled());
+    EXPECT_TRUE(with(17)->toolSettings().getToolPressureEnabled());
+    EXPECT_EQ(with(15)->toolSettings().getToolThickness(), 3);
+    EXPECT_EQ(&director->toolSettings().toolColorSlot(9),
+              &director->toolSettings().toolColorSlot(DrawSlot));
+    EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(3), SegmentSlot);
+    EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(12), DrawSlot);
     EXPECT_EQ(toolSettingsPrefix(4), QStringLiteral("tools/polyfill/"));
     EXPECT_EQ(toolSettingsPrefix(7), QStringLiteral("tools/draw/"));
     for (int id = 0; id <= 20; ++id)
         EXPECT_EQ(isDrawingToolId(id), (id >= 2 && id <= 6) || (id >= 11 && id <= 17) || id == 19)
             << id;
 
-    director->toolColorSlot(BucketSlot).fill.paintMode = FillPaintData::Auto;
-    EXPECT_EQ(with(11)->getToolFillPaint().paintMode, FillPaintData::FirstColor);
-    director->toolColorSlots.fill(ToolColorSlot());
+    director->toolSettings().toolColorSlot(BucketSlot).fill.paintMode = FillPaintData::Auto;
+    EXPECT_EQ(with(11)->toolSettings().getToolFillPaint().paintMode, FillPaintData::FirstColor);
+    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 TEST_F(DirectorTest, ShapeOutlinesGrowWithTheShapeOnlyWhenAsked) {
-    director->toolColorSlot(SegmentSlot).thickness = 6;
+    director->toolSettings().toolColorSlot(SegmentSlot).thickness = 6;
     // rectangle, relative thickness -> outline width
     const struct {
         QRectF rect;
@@ -345,12 +369,12 @@ TEST_F(DirectorTest, ShapeOutlinesGrowWithTheShapeOnlyWhenAsked) {
         {{0, 0, 0.5, 0.5}, true, 0.06},
     };
     for (const auto& c : cases) {
-        director->topBarShapeRelativeThicknessChanged(c.relative);
-        EXPECT_NEAR(director->shapeStrokeWidth(c.rect), c.width, 1e-9)
+        director->canvasInput().topBarShapeRelativeThicknessChanged(c.relative);
+        EXPECT_NEAR(director->tools().shapeStrokeWidth(c.rect), c.width, 1e-9)
             << c.rect.width() << " x " << c.rect.height() << " " << c.relative;
     }
-    director->topBarShapeRelativeThicknessChanged(false);
-    director->toolColorSlots.fill(ToolColorSlot());
+    director->canvasInput().topBarShapeRelativeThicknessChanged(false);
+    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
@@ -358,17 +382,18 @@ TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
     QSignalSpy fill(director, &Director::drawFillPaintChanged);
     QSignalSpy polyfill(director, &Director::polyfillGradientChanged);
 
-    director->activeTool = 4;
-    director->toolColorSlot(DrawSlot).color = QColor(0, 0, 0, 100);
-    director->applyPickedColor(QColor());
+    director->tools().activeTool = 4;
+    director->toolSettings().toolColorSlot(DrawSlot).color = QColor(0, 0, 0, 100);
+    director->toolSettings().applyPickedColor(QColor());
     EXPECT_TRUE(draw.isEmpty()) << "an invalid colour changes nothing";
-    director->applyPickedColor(QColor(255, 0, 0));
+    director->toolSettings().applyPickedColor(QColor(255, 0, 0));
     ASSERT_EQ(draw.count(), 1);
     EXPECT_EQ(draw.at(0).at(0).value<QColor>(), QColor(255, 0, 0, 100));
 
-    director->activeTool = 13;
-    director->toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(QColor(0, 0, 255, 128));
-    director->applyPickedColor(QColor(255, 0, 0));
+    director->tools().activeTool = 13;
+    director->toolSettings().toolColorSlot(BlobSlot).fill.paint =
+        GradientData::fromColor(QColor(0, 0, 255, 128));
+    director->toolSettings().applyPickedColor(QColor(255, 0, 0));
     ASSERT_EQ(fill.count(), 1);
     EXPECT_EQ(fill.at(0).at(0).value<FillPaintData>().paint.firstColor(), QColor(255, 0, 0, 128));
 
@@ -377,17 +402,17 @@ TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
     shape.setGradient(GradientData::fromColor(QColor(0, 200, 0, 60)));
     figure.polyfills.push_back(shape);
     director->layers.front().frames[0].figures.push_back(figure);
-    director->selectedFigureIds = {1};
-    director->selectedPolyfill = 0;
-    director->activeTool = 5;
-    director->applyPickedColor(QColor(10, 20, 30));
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedPolyfill = 0;
+    director->tools().activeTool = 5;
+    director->toolSettings().applyPickedColor(QColor(10, 20, 30));
     ASSERT_EQ(polyfill.count(), 1);
     EXPECT_EQ(polyfill.at(0).at(0).value<GradientData>().firstColor(), QColor(10, 20, 30, 60));
 
-    director->activeTool = 1;
-    director->applyPickedColor(QColor(10, 20, 30));
+    director->tools().activeTool = 1;
+    director->toolSettings().applyPickedColor(QColor(10, 20, 30));
     EXPECT_EQ(draw.count() + fill.count() + polyfill.count(), 3);
-    director->toolColorSlots.fill(ToolColorSlot());
+    director->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
 TEST_F(DirectorTest, ProjectBrushPresetsWinOverTheCatalogue) {
@@ -428,15 +453,15 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
     Figure host = makeFigure(8, {{1, -1}});
     host.segments[0].segGroupId = 5;
     scene.frames[0].figures.push_back(host);
-    director->sceneLayersAside = {scene};
-    director->editingClip = true;
-    director->editingClipId = 5;
+    director->clips().sceneLayersAside = {scene};
+    director->clips().editingClip = true;
+    director->clips().editingClipId = 5;
     Figure inside = makeFigure(2, {{1, -1}});
     inside.location = QPointF(40, 0);
     director->layers.front().frames[0].figures = {inside};
     director->buildFigure(director->layers.front().frames[0], 0, 2);
 
-    director->syncEditedClipToGroup(false);
+    director->clips().syncEditedClipToGroup(false);
     const Group& stored = director->groups.front();
     ASSERT_EQ(stored.clipLayers.size(), 1u);
     EXPECT_EQ(stored.clipLayers.front().frames.at(0).figures.front().location, QPointF(40, 0));
@@ -447,7 +472,7 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
             .figureBoundingRect(stored.clipLayers.front().frames.at(0).figures.front(), false)
             .rectangle;
     ASSERT_GT(before.right(), 6.0) << "the content sticks out of the clip";
-    director->syncEditedClipToGroup(true);
+    director->clips().syncEditedClipToGroup(true);
     const Figure& moved = stored.clipLayers.front().frames.at(0).figures.front();
     const QRectF after = Utilities::instance().figureBoundingRect(moved, false).rectangle;
     EXPECT_NEAR(after.center().x(), 0.0, 1e-9) << "content centred on the clip origin";
@@ -458,7 +483,7 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
     // Where the scene shows the clip follows, so the content stays put.
     const double size = std::max(before.width(), before.height());
     const Segment& shown =
-        director->sceneLayersAside.front().frames.at(0).figures.front().segments[0];
+        director->clips().sceneLayersAside.front().frames.at(0).figures.front().segments[0];
     EXPECT_NEAR(shown.imageStart.x(), (0.0 * 10.0 - before.center().x()) / size + 0.5, 1e-9);
     EXPECT_NEAR(shown.imageEnd.y(), (0.5 * 10.0 - before.center().y()) / size + 0.5, 1e-9);
 
@@ -467,32 +492,33 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
     EXPECT_EQ(director->layers.front().frames.at(0).figures.front().location, moved.location);
     const QPointF origin = stored.origin;
     const QPointF centred = moved.location;
-    director->syncEditedClipToGroup(true);
-    director->syncEditedClipToGroup(false);
+    director->clips().syncEditedClipToGroup(true);
+    director->clips().syncEditedClipToGroup(false);
     EXPECT_EQ(director->groups.front().origin, origin);
     EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.front().location,
               centred);
-    director->editingClip = false;
-    director->editingClipId = -1;
+    director->clips().editingClip = false;
+    director->clips().editingClipId = -1;
 }
 
 } // namespace
 
 TEST_F(DirectorTest, StrokeLookupEntriesOfOneFigureAreErased) {
-    director->figureMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7};
-    director->figureMeshIndex[{0, 7, 43u, 1u}] = {4, 0, 7};
-    director->figureMeshIndex[{0, 8, 42u, 0u}] = {3, 0, 8};
-    director->figureMeshIndex[{1, 7, 42u, 0u}] = {3, 1, 7};
-    director->segmentMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7, 1, 0};
-    director->segmentMeshIndex[{1, 7, 42u, 0u}] = {3, 1, 7, 1, 0};
+    director->frames().figureMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7};
+    director->frames().figureMeshIndex[{0, 7, 43u, 1u}] = {4, 0, 7};
+    director->frames().figureMeshIndex[{0, 8, 42u, 0u}] = {3, 0, 8};
+    director->frames().figureMeshIndex[{1, 7, 42u, 0u}] = {3, 1, 7};
+    director->frames().segmentMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7, 1, 0};
+    director->frames().segmentMeshIndex[{1, 7, 42u, 0u}] = {3, 1, 7, 1, 0};
 
-    director->eraseStrokeLookupEntries(0, 7);
+    director->frames().eraseStrokeLookupEntries(0, 7);
     using Key = MeshContentKey;
-    EXPECT_EQ(director->figureMeshIndex.size(), 2u);
-    EXPECT_TRUE(director->figureMeshIndex.contains(Key{0, 8, 42u, 0u})) << "another figure";
-    EXPECT_TRUE(director->figureMeshIndex.contains(Key{1, 7, 42u, 0u})) << "another layer";
-    EXPECT_EQ(director->segmentMeshIndex.size(), 1u);
-    EXPECT_TRUE(director->segmentMeshIndex.contains(Key{1, 7, 42u, 0u}));
-    director->figureMeshIndex.clear();
-    director->segmentMeshIndex.clear();
+    EXPECT_EQ(director->frames().figureMeshIndex.size(), 2u);
+    EXPECT_TRUE(director->frames().figureMeshIndex.contains(Key{0, 8, 42u, 0u}))
+        << "another figure";
+    EXPECT_TRUE(director->frames().figureMeshIndex.contains(Key{1, 7, 42u, 0u})) << "another layer";
+    EXPECT_EQ(director->frames().segmentMeshIndex.size(), 1u);
+    EXPECT_TRUE(director->frames().segmentMeshIndex.contains(Key{1, 7, 42u, 0u}));
+    director->frames().figureMeshIndex.clear();
+    director->frames().segmentMeshIndex.clear();
 }

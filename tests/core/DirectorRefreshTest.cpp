@@ -1,8 +1,15 @@
 #include "DirectorTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QComboBox>
@@ -61,12 +68,12 @@ TEST_F(RefreshTest, EditEpilogueRunsInItsFixedOrder) {
                            "properties.tweenState"}))
         << log.calls.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(director->modified);
-    EXPECT_TRUE(director->highQuality);
+    EXPECT_TRUE(director->display().highQuality);
     EXPECT_FALSE(viewer->thumbnailMode);
     ASSERT_TRUE(director->thumbnails.contains(0));
     EXPECT_EQ(director->thumbnails.at(0).size(), QSize(128, 72));
     // The idle pre-build has the playhead's frame ready.
-    EXPECT_TRUE(director->inBetweenCache.contains({0, 0}));
+    EXPECT_TRUE(director->frames().inBetweenCache.contains({0, 0}));
 }
 
 TEST_F(RefreshTest, DraggingOnlyMarksAndRedrawsFast) {
@@ -77,7 +84,7 @@ TEST_F(RefreshTest, DraggingOnlyMarksAndRedrawsFast) {
                                       "strip.scrollTo 0", "canvas.clearPathCache",
                                       "canvas.floatingButtons", "strip.scrollTo 0"}))
         << log.calls.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(director->inBetweenCache.empty());
+    EXPECT_TRUE(director->frames().inBetweenCache.empty());
 }
 
 TEST_F(RefreshTest, TitleChangesOncePerModificationStreak) {
@@ -91,22 +98,22 @@ TEST_F(RefreshTest, TitleChangesOncePerModificationStreak) {
 }
 
 TEST_F(RefreshTest, LivePhysicsInvalidationWaitsForTheDragToEnd) {
-    director->livePhysicsEnabled = true;
-    director->livePhysicsPreview.valid = true;
-    director->canvasDragActive = true;
-    director->livePhysicsPendingReset = true;
+    director->physics().livePhysicsEnabled = true;
+    director->physics().livePhysicsPreview.valid = true;
+    director->canvasInput().canvasDragActive = true;
+    director->physics().livePhysicsPendingReset = true;
     director->markModified();
-    EXPECT_TRUE(director->livePhysicsPendingInvalidate);
-    EXPECT_FALSE(director->livePhysicsSession.dirty());
-    EXPECT_TRUE(director->livePhysicsPreview.valid);
+    EXPECT_TRUE(director->physics().livePhysicsPendingInvalidate);
+    EXPECT_FALSE(director->physics().livePhysicsSession.dirty());
+    EXPECT_TRUE(director->physics().livePhysicsPreview.valid);
 
-    director->canvasDragActive = false;
+    director->canvasInput().canvasDragActive = false;
     director->markModified();
-    EXPECT_FALSE(director->livePhysicsPendingInvalidate);
-    EXPECT_FALSE(director->livePhysicsPendingReset);
-    EXPECT_TRUE(director->livePhysicsSession.dirty());
-    EXPECT_TRUE(director->livePhysicsSession.resetRequested());
-    EXPECT_FALSE(director->livePhysicsPreview.valid);
+    EXPECT_FALSE(director->physics().livePhysicsPendingInvalidate);
+    EXPECT_FALSE(director->physics().livePhysicsPendingReset);
+    EXPECT_TRUE(director->physics().livePhysicsSession.dirty());
+    EXPECT_TRUE(director->physics().livePhysicsSession.resetRequested());
+    EXPECT_FALSE(director->physics().livePhysicsPreview.valid);
 }
 
 struct PrebuildCase {
@@ -124,11 +131,11 @@ TEST_P(PrebuildRange, CoversHalfASecondAfterThePlayhead) {
     director->layers.push_back(Layer());
     setKeys(director->layers.back(), {0, 39});
     director->fps = c.fps;
-    director->playhead = c.playhead;
-    director->invalidateCaches();
+    director->playback().playhead = c.playhead;
+    director->frames().invalidateCaches();
     director->updateViewer(false);
     std::vector<int> built;
-    for (const auto& [key, frame] : director->inBetweenCache) {
+    for (const auto& [key, frame] : director->frames().inBetweenCache) {
         if (key.second == 1)
             built.push_back(key.first);
     }
@@ -164,30 +171,30 @@ TEST_F(RefreshTest, FailedThumbnailRenderStoresAnEmptyPixmap) {
 
 TEST_F(RefreshTest, UpdateViewerResolvesTheCurrentKey) {
     setKeys(director->layers.front(), {0, 10, 20});
-    director->currentKey = 15;
-    director->playhead = 13;
+    director->playback().currentKey = 15;
+    director->playback().playhead = 13;
     director->updateViewer(false);
-    EXPECT_EQ(director->currentKey, 10);
+    EXPECT_EQ(director->playback().currentKey, 10);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("strip.scrollTo 1")));
 
-    director->playhead = 99;
-    director->currentKey = 7;
+    director->playback().playhead = 99;
+    director->playback().currentKey = 7;
     director->updateViewer(false);
-    EXPECT_EQ(director->currentKey, 20);
+    EXPECT_EQ(director->playback().currentKey, 20);
 
     director->currentLayer = 5;
     director->updateViewer(false);
-    EXPECT_EQ(director->currentKey, 0);
+    EXPECT_EQ(director->playback().currentKey, 0);
 }
 
 TEST_F(RefreshTest, PlayheadMovesClampAndAreIgnoredWhilePlaying) {
     director->setPlayheadFrame(-5, true, false);
-    EXPECT_EQ(director->playhead, 0);
+    EXPECT_EQ(director->playback().playhead, 0);
 
-    director->playing = true;
+    director->playback().playing = true;
     director->setPlayheadFrame(4, true, false);
-    director->playing = false;
-    EXPECT_EQ(director->playhead, 0);
+    director->playback().playing = false;
+    EXPECT_EQ(director->playback().playhead, 0);
 }
 
 TEST_F(RefreshTest, PlayheadPastTheCurrentLayerClearsTheSelection) {
@@ -195,20 +202,20 @@ TEST_F(RefreshTest, PlayheadPastTheCurrentLayerClearsTheSelection) {
     director->layers.push_back(Layer());
     setKeys(director->layers.back(), {0, 19});
     director->layers.front().frames[9].figures.push_back(makeFigure(4, {{1, -1}}));
-    director->selectedFigureIds = {4};
-    director->selectedSegmentPairs = {{4, 1}};
-    director->selectedFrames = {9};
+    director->selection().selectedFigureIds = {4};
+    director->selection().selectedSegmentPairs = {{4, 1}};
+    director->selection().selectedFrames = {9};
 
     QSignalSpy tweenState(director, &Director::tweenStateUpdated);
     director->setPlayheadFrame(15, true, false);
 
-    EXPECT_EQ(director->playhead, 15);
-    EXPECT_EQ(director->currentKey, 9);
-    EXPECT_TRUE(director->selectedFigureIds.empty());
-    EXPECT_TRUE(director->selectedSegmentPairs.empty());
-    EXPECT_TRUE(director->selectedFrames.empty());
-    EXPECT_EQ(director->displayedFrame, 15);
-    EXPECT_EQ(director->selectionFocus, 1);
+    EXPECT_EQ(director->playback().playhead, 15);
+    EXPECT_EQ(director->playback().currentKey, 9);
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
+    EXPECT_TRUE(director->selection().selectedFrames.empty());
+    EXPECT_EQ(director->playback().displayedFrame, 15);
+    EXPECT_EQ(director->selection().selectionFocus, 1);
     EXPECT_FALSE(tweenState.isEmpty()) << "properties refreshed";
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.renderOnionsNow")));
 }
@@ -216,20 +223,20 @@ TEST_F(RefreshTest, PlayheadPastTheCurrentLayerClearsTheSelection) {
 TEST_F(RefreshTest, PlayheadOnAKeyMakesItCurrentAndSelectsIt) {
     setKeys(director->layers.front(), {0, 6, 12, 20});
     director->setPlayheadFrame(8, true, true);
-    EXPECT_EQ(director->currentKey, 6);
-    EXPECT_TRUE(director->onTweenFrame);
-    EXPECT_EQ(director->selectedFrames, std::vector<int>{6});
-    EXPECT_EQ(director->timelineSelection.kind, TimelineRowSelection::KeyFrame);
+    EXPECT_EQ(director->playback().currentKey, 6);
+    EXPECT_TRUE(director->playback().onTweenFrame);
+    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{6});
+    EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::KeyFrame);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.scheduleOnions")));
 
     // Scrubbing holds the live view and leaves the tween flag off.
     director->setPlayheadFrame(13, false, false);
-    EXPECT_EQ(director->currentKey, 12);
-    EXPECT_FALSE(director->onTweenFrame);
-    EXPECT_TRUE(director->liveViewHeld);
+    EXPECT_EQ(director->playback().currentKey, 12);
+    EXPECT_FALSE(director->playback().onTweenFrame);
+    EXPECT_TRUE(director->playback().liveViewHeld);
     EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 1);
     director->setPlayheadFrame(12, true, false);
-    EXPECT_FALSE(director->liveViewHeld);
+    EXPECT_FALSE(director->playback().liveViewHeld);
     EXPECT_EQ(StopMotionSession::instance()->liveViewPauseDepth(), 0);
 }
 
@@ -242,11 +249,12 @@ class PlayheadTimelineCell : public RefreshTest, public ::testing::WithParamInte
 
 TEST_P(PlayheadTimelineCell, ClearsOnlyEffectWindAndSoundCells) {
     // Past the last key, so that no key cell replaces the selection.
-    director->timelineSelection.kind = GetParam().kind;
-    director->timelineSelection.fxClipId = 3;
+    director->selection().timelineSelection.kind = GetParam().kind;
+    director->selection().timelineSelection.fxClipId = 3;
     director->setPlayheadFrame(5, true, false);
-    EXPECT_EQ(director->timelineSelection.kind, GetParam().cleared ? 0 : GetParam().kind);
-    EXPECT_EQ(director->timelineSelection.fxClipId, GetParam().cleared ? -1 : 3);
+    EXPECT_EQ(director->selection().timelineSelection.kind,
+              GetParam().cleared ? 0 : GetParam().kind);
+    EXPECT_EQ(director->selection().timelineSelection.fxClipId, GetParam().cleared ? -1 : 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayheadTimelineCell,
@@ -258,52 +266,52 @@ TEST_F(RefreshTest, PrevOnionCountIsClampedStoredAndLinked) {
     MainWindow window;
     director->viewer = viewer.get();
     QSignalSpy changed(director, &Director::onionSkinSettingsChanged);
-    director->setPrevOnionCount(9);
-    EXPECT_EQ(director->prevOnionCount, 5);
-    EXPECT_EQ(director->nextOnionCount, 5);
+    director->display().setPrevOnionCount(9);
+    EXPECT_EQ(director->display().prevOnionCount, 5);
+    EXPECT_EQ(director->display().nextOnionCount, 5);
     EXPECT_EQ(window.getSettingInt(QStringLiteral("viewer/prevonions")), 5);
     EXPECT_EQ(window.getSettingInt(QStringLiteral("viewer/nextonions")), 5);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.invalidateOnions")));
 
-    director->linkOnionCounts = false;
-    director->setPrevOnionCount(-3);
-    EXPECT_EQ(director->prevOnionCount, 0);
-    EXPECT_EQ(director->nextOnionCount, 5);
-    director->linkOnionCounts = true;
-    director->setPrevOnionCount(1);
+    director->display().linkOnionCounts = false;
+    director->display().setPrevOnionCount(-3);
+    EXPECT_EQ(director->display().prevOnionCount, 0);
+    EXPECT_EQ(director->display().nextOnionCount, 5);
+    director->display().linkOnionCounts = true;
+    director->display().setPrevOnionCount(1);
 }
 
 TEST_F(RefreshTest, PlaybackFrameRepaintsWithoutRefreshingPanels) {
     setKeys(director->layers.front(), {0, 4, 10});
     QSignalSpy tweenState(director, &Director::tweenStateUpdated);
     director->showPlaybackFrame(6);
-    EXPECT_EQ(director->playhead, 6);
-    EXPECT_EQ(director->displayedFrame, 6);
-    EXPECT_EQ(director->currentKey, 4);
+    EXPECT_EQ(director->playback().playhead, 6);
+    EXPECT_EQ(director->playback().displayedFrame, 6);
+    EXPECT_EQ(director->playback().currentKey, 4);
     EXPECT_EQ(log.calls, (QStringList{"strip.scrollTo 1", "timeline.follow"}));
     EXPECT_TRUE(tweenState.isEmpty());
 
-    director->selectedFigureIds = {2};
+    director->selection().selectedFigureIds = {2};
     director->showPlaybackFrame(30);
-    EXPECT_TRUE(director->selectedFigureIds.empty());
-    EXPECT_EQ(director->currentKey, 4);
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_EQ(director->playback().currentKey, 4);
 }
 
 TEST_F(DirectorTest, ValidateSelectionNeverCreatesAFrame) {
     setKeys(director->layers.front(), {0, 10});
     director->layers.front().frames[0].figures.push_back(makeFigure(1, {{1, -1}, {2, 1}}));
-    director->currentKey = 10;
-    director->selectedFigureIds = {1};
-    director->selectedSegment = 2;
+    director->playback().currentKey = 10;
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = 2;
     director->validateSelection();
-    EXPECT_TRUE(director->selectedFigureIds.empty());
-    EXPECT_EQ(director->selectedSegment, -1);
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_EQ(director->selection().selectedSegment, -1);
 
-    director->currentKey = 5;
-    director->selectedFigureIds = {1};
+    director->playback().currentKey = 5;
+    director->selection().selectedFigureIds = {1};
     director->validateSelection();
-    EXPECT_TRUE(director->selectedFigureIds.empty());
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
     EXPECT_EQ(director->layers.front().frames.size(), 2u) << "no key appeared at 5";
 }
 
@@ -319,15 +327,15 @@ class ValidateSelection : public DirectorTest,
 TEST_P(ValidateSelection, KeepsOnlyWhatTheKeyHolds) {
     Frame& frame = director->layers.front().frames[0];
     frame.figures = {makeFigure(1, {{1, -1}, {2, 1}}), makeFigure(2, {{7, -1}})};
-    director->selectedFigureIds = GetParam().figures;
-    director->selectedSegment = GetParam().segment;
+    director->selection().selectedFigureIds = GetParam().figures;
+    director->selection().selectedSegment = GetParam().segment;
     director->validateSelection();
     if (GetParam().kept) {
-        EXPECT_EQ(director->selectedFigureIds, GetParam().figures);
-        EXPECT_EQ(director->selectedSegment, GetParam().segment);
+        EXPECT_EQ(director->selection().selectedFigureIds, GetParam().figures);
+        EXPECT_EQ(director->selection().selectedSegment, GetParam().segment);
     } else {
-        EXPECT_TRUE(director->selectedFigureIds.empty());
-        EXPECT_EQ(director->selectedSegment, -1);
+        EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+        EXPECT_EQ(director->selection().selectedSegment, -1);
     }
 }
 
@@ -370,9 +378,9 @@ TEST_P(FrameText, ShowsSelectionLayerFrameAndTimeCode) {
         director->layers.front().frames.clear();
     else
         setKeys(director->layers.front(), {0, c.lastKey});
-    director->playhead = c.playhead;
+    director->playback().playhead = c.playhead;
     director->fps = c.fps;
-    director->selectedFigureIds = c.selected;
+    director->selection().selectedFigureIds = c.selected;
     QSignalSpy text(director, &Director::frameTextUpdated);
     director->updateFrameText();
     ASSERT_EQ(text.count(), 1);
@@ -475,10 +483,10 @@ bool shown(const QWidget* widget) {
 } // namespace
 
 TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
-    director->selectedFigureIds = {1};
-    director->selectedSegment = 2;
-    director->attachFigureModeActive = false;
-    director->moveDragMode = {true, true, false};
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = 2;
+    director->tools().attachFigureModeActive = false;
+    director->tools().moveDragMode = {true, true, false};
     director->updateTopBar();
 
     EXPECT_EQ(bar.batchDepth(), 0);
@@ -497,10 +505,10 @@ TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
 }
 
 TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
-    director->selectedFigureIds = {1};
-    director->attachFigureModeActive = true;
+    director->selection().selectedFigureIds = {1};
+    director->tools().attachFigureModeActive = true;
     director->layers.front().frames[0].figures[0].tempRootSegmentId = 3;
-    director->activeTool = 1;
+    director->tools().activeTool = 1;
     director->updateTopBar();
 
     EXPECT_FALSE(shown(bar.moveDragModeToggle()));
@@ -511,13 +519,13 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     EXPECT_DOUBLE_EQ(panel.figureXField()->value(), 40.0);
     EXPECT_DOUBLE_EQ(panel.figureYField()->value(), -25.0);
 
-    director->activeTool = 9;
+    director->tools().activeTool = 9;
     director->updateTopBar();
     EXPECT_TRUE(shown(bar.attachFigureButton()));
     EXPECT_EQ(bar.attachFigureButton()->text(), QStringLiteral("Cancel"));
 
-    director->activeTool = 20;
-    director->selectedFrames = {0, 4, 8};
+    director->tools().activeTool = 20;
+    director->selection().selectedFrames = {0, 4, 8};
     director->updateTopBar();
     EXPECT_EQ(bar.rigFrameLabel()->text(), QStringLiteral("Rig: 3 frames"));
     EXPECT_FALSE(shown(bar.splitFigureButton()));
@@ -525,28 +533,28 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
 
 TEST_F(TopBarTest, MoveBoxShowsTheFirstSelectedFigureInTheKey) {
     // Figure 7 is selected first but lives in another key.
-    director->selectedFigureIds = {7, 2, 1};
+    director->selection().selectedFigureIds = {7, 2, 1};
     director->layers.front().frames[0].figures[1].location = QPointF(-3, 8);
     director->updateTopBar();
     ASSERT_TRUE(shown(panel.moveBox()));
     EXPECT_DOUBLE_EQ(panel.figureXField()->value(), -3.0);
     EXPECT_DOUBLE_EQ(panel.figureYField()->value(), -8.0);
 
-    director->selectedFigureIds = {7};
+    director->selection().selectedFigureIds = {7};
     director->updateTopBar();
     EXPECT_FALSE(shown(panel.moveBox()));
 }
 
 TEST_F(TopBarTest, RootButtonsRefuseTheOnlyRootAndAttachedFigures) {
     // Segment 1 is a root, but segment 3 is another one: both may become roots.
-    director->selectedFigureIds = {1};
-    director->selectedSegment = 1;
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = 1;
     director->updateTopBar();
     EXPECT_TRUE(bar.changeRootButton()->isEnabled());
 
     // The child's single segment is its only root, and the child is attached.
-    director->selectedFigureIds = {2};
-    director->selectedSegment = 1;
+    director->selection().selectedFigureIds = {2};
+    director->selection().selectedSegment = 1;
     director->updateTopBar();
     EXPECT_FALSE(bar.tempRootButton()->isEnabled());
     EXPECT_FALSE(bar.changeRootButton()->isEnabled());
@@ -554,7 +562,7 @@ TEST_F(TopBarTest, RootButtonsRefuseTheOnlyRootAndAttachedFigures) {
 }
 
 TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
-    director->selectedFigureIds = {1};
+    director->selection().selectedFigureIds = {1};
     director->updateTopBar();
     ASSERT_TRUE(shown(panel.moveBox()));
 
@@ -565,8 +573,8 @@ TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
 
     StopMotionSession::instance()->setWorkspaceActive(false);
     setKeys(director->layers.front(), {0, 10});
-    director->playhead = 30;
-    director->currentKey = 30;
+    director->playback().playhead = 30;
+    director->playback().currentKey = 30;
     director->layers.front().frames.erase(10);
     director->layers.front().frames.erase(0);
     director->updateTopBar();

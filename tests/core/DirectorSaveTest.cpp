@@ -1,8 +1,14 @@
 #include "DirectorTestSupport.h"
 
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/ToolSettingsService.h"
+#include "FuzzCorpus.h"
 #include "particles/ParticleSprites.h"
 #include "project/Backups.h"
 #include "project/ProjectContainer.h"
+#include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"
@@ -34,7 +40,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QStringList entriesOf(const QString& folder) {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -62,7 +69,7 @@ struct SceneState {
     explicit SceneState(const Director& d)
         : layers(d.layers.size())
         , firstKeys(d.layers.empty() ? 0 : d.layers.front().frames.size())
-        , path(d.projectPath)
+        , path(d.projectFiles().projectPath)
         , modified(d.modified)
         , undoEntries(Undo::instance()->undoEntries().size())
         , images(d.images.size())
@@ -79,8 +86,8 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        director->setProjectPromptRunner(prompts.runner());
-        director->recentFiles.clear();
+        director->projectFiles().setProjectPromptRunner(prompts.runner());
+        director->projectFiles().recentFiles.clear();
     }
     void TearDown() override {
         director->markers.clear();
@@ -104,7 +111,7 @@ protected:
     }
     bool saveAs(const QString& path) {
         prompts.path = path;
-        return director->saveAs();
+        return director->projectFiles().saveAs();
     }
 
     QTemporaryDir folder;
@@ -115,15 +122,15 @@ TEST_F(DirectorSaveTest, SaveAsksForAPathWritesAndReports) {
     buildScene(3);
     QSignalSpy status(director, &Director::transientStatusMessage);
     prompts.path = pathOf(QStringLiteral("walk"));
-    ASSERT_TRUE(director->save());
+    ASSERT_TRUE(director->projectFiles().save());
 
     const QString path = pathOf(QStringLiteral("walk.vxproj"));
-    EXPECT_EQ(director->projectPath, path);
+    EXPECT_EQ(director->projectFiles().projectPath, path);
     EXPECT_TRUE(isValidProjectFile(path));
     EXPECT_FALSE(director->modified);
-    EXPECT_FALSE(director->saving);
-    EXPECT_EQ(director->recentFiles.value(0), path);
-    EXPECT_EQ(director->lastSaveFolder, folder.path());
+    EXPECT_FALSE(director->projectFiles().saving);
+    EXPECT_EQ(director->projectFiles().recentFiles.value(0), path);
+    EXPECT_EQ(director->toolSettings().lastSaveFolder, folder.path());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Saved walk.vxproj"));
     EXPECT_EQ(status.at(0).at(1).toInt(), 4000);
@@ -131,22 +138,22 @@ TEST_F(DirectorSaveTest, SaveAsksForAPathWritesAndReports) {
 
     // The next Save goes to the same file without asking.
     director->markModified();
-    EXPECT_TRUE(director->save());
+    EXPECT_TRUE(director->projectFiles().save());
     EXPECT_EQ(prompts.asked.size(), 1);
 }
 
 TEST_F(DirectorSaveTest, CancelledDialogsSaveNothing) {
     buildScene(2);
     EXPECT_FALSE(saveAs(QString()));
-    EXPECT_FALSE(director->save()) << "untitled: asks, cancelled";
-    EXPECT_EQ(director->projectPath, QStringLiteral("Untitled"));
+    EXPECT_FALSE(director->projectFiles().save()) << "untitled: asks, cancelled";
+    EXPECT_EQ(director->projectFiles().projectPath, QStringLiteral("Untitled"));
 
     const QString path = pathOf(QStringLiteral("kept.vxproj"));
     ASSERT_TRUE(saveAs(path));
     const QByteArray saved = fileBytes(path);
     director->markModified();
     EXPECT_FALSE(saveAs(QString())) << "a cancelled Save As does not save to the old path";
-    EXPECT_EQ(director->projectPath, path);
+    EXPECT_EQ(director->projectFiles().projectPath, path);
     EXPECT_EQ(fileBytes(path), saved);
     EXPECT_TRUE(director->modified);
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("kept.vxproj")});
@@ -172,7 +179,7 @@ TEST_F(DirectorSaveTest, FailedSavesKeepTheOldFileAndTheModifiedMark) {
     EXPECT_TRUE(director->modified);
 
     // The disk fills up in the middle of the write.
-    director->projectPath = path;
+    director->projectFiles().projectPath = path;
     prompts.asked.clear();
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -180,7 +187,7 @@ TEST_F(DirectorSaveTest, FailedSavesKeepTheOldFileAndTheModifiedMark) {
     rlimit small = saved;
     small.rlim_cur = rlim_t(old.size() / 2);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = director->save();
+    const bool written = director->projectFiles().save();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(written);
@@ -201,39 +208,40 @@ TEST_F(DirectorSaveTest, TheWaitKeepsLaterEditsAndRefusesAnotherSave) {
     // Delivered while the save waits for its result.
     QTimer::singleShot(0, director, [&] {
         director->markModified();
-        nestedSave = director->save();
-        nestedOpen = director->openProject(path);
+        nestedSave = director->projectFiles().save();
+        nestedOpen = director->projectFiles().openProject(path);
     });
     ASSERT_TRUE(saveAs(path));
     EXPECT_FALSE(nestedSave);
     EXPECT_FALSE(nestedOpen);
     EXPECT_TRUE(director->modified) << "the edit came after the snapshot";
-    EXPECT_FALSE(director->saveInProgress());
+    EXPECT_FALSE(director->projectFiles().saveInProgress());
 }
 
 TEST_F(DirectorSaveTest, OnlyTheNewestSaveClearsTheSavingMark) {
-    director->lastSaveOk = false;
-    director->saving = true;
-    director->saveGeneration = 7;
+    director->projectFiles().lastSaveOk = false;
+    director->projectFiles().saving = true;
+    director->projectFiles().saveGeneration = 7;
     SaveResult stale;
     stale.generation = 6;
     stale.written = true;
-    director->onSaveFinished(stale);
-    EXPECT_TRUE(director->saving) << "an older autosave's result";
+    director->projectFiles().onSaveFinished(stale);
+    EXPECT_TRUE(director->projectFiles().saving) << "an older autosave's result";
     SaveResult newest;
     newest.generation = 7;
-    director->onSaveFinished(newest);
-    EXPECT_FALSE(director->saving);
+    director->projectFiles().onSaveFinished(newest);
+    EXPECT_FALSE(director->projectFiles().saving);
     EXPECT_TRUE(prompts.asked.isEmpty()) << "autosaves report nothing";
-    EXPECT_FALSE(director->waitForSave()) << "returns at once with no user save awaited";
+    EXPECT_FALSE(director->projectFiles().waitForSave())
+        << "returns at once with no user save awaited";
 }
 
 TEST_F(DirectorSaveTest, PreviewReelSpreadsTenFramesEvenly) {
-    EXPECT_EQ(Director::previewReelFrames(25),
+    EXPECT_EQ(ProjectFileService::previewReelFrames(25),
               (std::vector<int>{0, 2, 5, 8, 10, 13, 16, 18, 21, 24}));
-    EXPECT_EQ(Director::previewReelFrames(1), std::vector<int>{0});
-    EXPECT_EQ(Director::previewReelFrames(3), (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(Director::previewReelFrames(0).empty());
+    EXPECT_EQ(ProjectFileService::previewReelFrames(1), std::vector<int>{0});
+    EXPECT_EQ(ProjectFileService::previewReelFrames(3), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(ProjectFileService::previewReelFrames(0).empty());
 
     buildScene(25);
     std::map<int, QImage> stored;
@@ -241,7 +249,7 @@ TEST_F(DirectorSaveTest, PreviewReelSpreadsTenFramesEvenly) {
         stored[frame] = QImage(4, 2, QImage::Format_RGB32);
         stored[frame].fill(QColor(frame, 0, 0));
     }
-    const QList<QImage> reel = director->buildPreviewReel(stored);
+    const QList<QImage> reel = director->projectFiles().buildPreviewReel(stored);
     ASSERT_EQ(reel.size(), 10);
     EXPECT_EQ(reel[1].pixel(0, 0), QColor(2, 0, 0).rgb());
     EXPECT_EQ(reel[9].pixel(0, 0), QColor(24, 0, 0).rgb());
@@ -254,17 +262,18 @@ TEST_F(DirectorSaveTest, SnapshotCoverIsTheCurrentKeysThumbnailAndAutosavesCarry
         thumbnail.fill(QColor(frame, 0, 0));
         director->thumbnails[frame] = thumbnail;
     }
-    director->currentKey = 4;
+    director->playback().currentKey = 4;
     SaveSnapshot user;
-    director->prepareSaveSnapshot(user, director->layers, true, QString(), true);
+    director->projectFiles().prepareSaveSnapshot(user, director->layers, true, QString(), true);
     EXPECT_EQ(user.cover.pixel(0, 0), QColor(4, 0, 0).rgb());
-    director->currentKey = 5;
+    director->playback().currentKey = 5;
     SaveSnapshot other;
-    director->prepareSaveSnapshot(other, director->layers, true, QString(), true);
+    director->projectFiles().prepareSaveSnapshot(other, director->layers, true, QString(), true);
     EXPECT_EQ(other.cover.pixel(0, 0), QColor(2, 0, 0).rgb()) << "the lowest frame's";
 
     SaveSnapshot backup;
-    director->prepareSaveSnapshot(backup, director->layers, false, pathOf("b.vxproj"), true);
+    director->projectFiles().prepareSaveSnapshot(backup, director->layers, false,
+                                                 pathOf("b.vxproj"), true);
     EXPECT_TRUE(backup.previewReel.isEmpty());
     ProjectLoadState state;
     writeBytes(pathOf("b.vxproj"), buildProjectContainer(backup));
@@ -282,42 +291,44 @@ TEST_F(DirectorSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
     director->layers.front().frames[0] = makeFrame({makeFigure(1, {{1, 0}})});
     director->layers.front().frames[0].figures[0].segments[0].segGroupId = 5;
     // Editing the clip: the scene's layers are kept aside.
-    director->sceneLayersAside = director->layers;
+    director->clips().sceneLayersAside = director->layers;
     director->layers.front().frames[0] = makeFrame({makeFigure(9, {{1, 0}})});
-    director->editingClip = true;
-    director->editingClipId = 5;
+    director->clips().editingClip = true;
+    director->clips().editingClipId = 5;
 
     SaveSnapshot snapshot;
-    director->prepareSaveSnapshot(snapshot, director->topLevelLayers(), true, QString(), true);
-    EXPECT_TRUE(director->editingClip) << "the edit stays open";
+    director->projectFiles().prepareSaveSnapshot(
+        snapshot, director->projectFiles().topLevelLayers(), true, QString(), true);
+    EXPECT_TRUE(director->clips().editingClip) << "the edit stays open";
     ASSERT_EQ(snapshot.clips.size(), 1u);
     EXPECT_EQ(snapshot.clips[0].clipLayers[0].frames.at(0).figures[0].id, 9);
     EXPECT_EQ(snapshot.layers[0].frames.at(0).figures[0].id, 1);
     EXPECT_TRUE(director->groups[0].clipLayers[0].frames.at(0).figures.empty())
         << "the live clip is not written back";
-    director->editingClip = false;
-    director->sceneLayersAside.clear();
+    director->clips().editingClip = false;
+    director->clips().sceneLayersAside.clear();
 }
 
 TEST_F(DirectorSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNothing) {
     buildScene(2);
-    director->projectPath = pathOf(QStringLiteral("scene.vxproj"));
+    director->projectFiles().projectPath = pathOf(QStringLiteral("scene.vxproj"));
     struct Case {
         const char* name;
         bool container;
     };
-    for (const Case& c : {Case{"arm.vxlib", true}, Case{"arm.vxproj", true},
-                          Case{"arm.xml", false}, Case{"arm.VXLIB", false}}) {
+    for (const Case& c : {Case{"arm.vxlib", true}, Case{"arm.vxproj", true}, Case{"arm.xml", false},
+                          Case{"arm.VXLIB", false}}) {
         const QString path = pathOf(QString::fromUtf8(c.name));
-        ASSERT_TRUE(director->saveToFile(director->layers, true, path, false)) << c.name;
+        ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, true, path, false))
+            << c.name;
         EXPECT_EQ(fileBytes(path).startsWith("ZELK"), c.container) << c.name;
         EXPECT_EQ(fileBytes(path).startsWith("<?xml"), !c.container) << c.name;
     }
-    EXPECT_FALSE(director->saveToFile(director->layers, true,
-                                      pathOf(QStringLiteral("none/arm.vxlib")), false));
-    EXPECT_EQ(director->projectPath, pathOf(QStringLiteral("scene.vxproj")));
+    EXPECT_FALSE(director->projectFiles().saveToFile(
+        director->layers, true, pathOf(QStringLiteral("none/arm.vxlib")), false));
+    EXPECT_EQ(director->projectFiles().projectPath, pathOf(QStringLiteral("scene.vxproj")));
     EXPECT_TRUE(director->modified);
-    EXPECT_TRUE(director->recentFiles.isEmpty());
+    EXPECT_TRUE(director->projectFiles().recentFiles.isEmpty());
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
@@ -339,8 +350,8 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     director->resetScene(1920, 1080);
     director->markModified();
     prompts.choice = ProjectPromptAnswer::Discard;
-    ASSERT_TRUE(director->openProject(path));
-    EXPECT_EQ(director->projectPath, path);
+    ASSERT_TRUE(director->projectFiles().openProject(path));
+    EXPECT_EQ(director->projectFiles().projectPath, path);
     EXPECT_FALSE(director->modified) << "a project opens unmodified";
     ASSERT_EQ(director->layers.size(), 3u);
     EXPECT_EQ(director->layers[0].name, QStringLiteral("Layer 1"));
@@ -349,14 +360,15 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     EXPECT_FALSE(director->layers[2].visible);
     EXPECT_TRUE(director->layers[2].locked);
     EXPECT_EQ(director->currentLayer, 1) << "the second layer, being visible";
-    EXPECT_EQ(director->selectedFrames, std::vector<int>{6}) << "the longest layer's last key";
-    EXPECT_EQ(director->soundAssetBytes(key), wav);
+    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{6})
+        << "the longest layer's last key";
+    EXPECT_EQ(director->projectFiles().soundAssetBytes(key), wav);
     ASSERT_EQ(director->soundClips.clips.size(), 1u);
     EXPECT_EQ(director->soundClips.clips[0].startFrame, 3);
     EXPECT_TRUE(Undo::instance()->undoEntries().empty());
-    EXPECT_EQ(director->recentFiles.value(0), path);
+    EXPECT_EQ(director->projectFiles().recentFiles.value(0), path);
 
-    EXPECT_FALSE(director->openProject(path)) << "already open";
+    EXPECT_FALSE(director->projectFiles().openProject(path)) << "already open";
 }
 
 TEST_F(DirectorSaveTest, CancelOrAFailedSaveKeepsTheOpenProject) {
@@ -367,13 +379,13 @@ TEST_F(DirectorSaveTest, CancelOrAFailedSaveKeepsTheOpenProject) {
     buildScene(5);
     const SceneState before(*director);
     prompts.choice = ProjectPromptAnswer::Cancel;
-    EXPECT_FALSE(director->openProject(other));
+    EXPECT_FALSE(director->projectFiles().openProject(other));
     EXPECT_TRUE(SceneState(*director) == before);
 
     // Save chosen on an untitled project, then the path dialog cancelled.
     prompts.choice = ProjectPromptAnswer::Save;
     prompts.path.clear();
-    EXPECT_FALSE(director->openProject(other));
+    EXPECT_FALSE(director->projectFiles().openProject(other));
     EXPECT_TRUE(SceneState(*director) == before);
 }
 
@@ -402,16 +414,16 @@ TEST_F(DirectorSaveTest, FailedOpensChangeNothing) {
     const SceneState before(*director);
     for (const QString& file : hostile) {
         prompts.asked.clear();
-        EXPECT_FALSE(director->openProject(file)) << file.toStdString();
+        EXPECT_FALSE(director->projectFiles().openProject(file)) << file.toStdString();
         EXPECT_TRUE(SceneState(*director) == before) << file.toStdString();
         ASSERT_FALSE(prompts.asked.isEmpty());
         EXPECT_TRUE(prompts.asked.back().contains(file)) << "names the file";
         EXPECT_TRUE(prompts.asked.back().startsWith(QStringLiteral("Open Failed")));
     }
-    EXPECT_EQ(director->lastSaveFolder, QFileInfo(hostile.last()).absolutePath());
+    EXPECT_EQ(director->toolSettings().lastSaveFolder, QFileInfo(hostile.last()).absolutePath());
 
     prompts.asked.clear();
-    EXPECT_FALSE(director->openProject(pathOf(QStringLiteral("missing.vxproj"))));
+    EXPECT_FALSE(director->projectFiles().openProject(pathOf(QStringLiteral("missing.vxproj"))));
     EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("Vexlora: Please choose a project file.")});
 }
 
@@ -423,7 +435,7 @@ TEST_F(DirectorSaveTest, FixturesSaveBackByteForByte) {
     for (const QString& name : names) {
         const QString original = fixtures.filePath(name);
         prompts.choice = ProjectPromptAnswer::Discard;
-        ASSERT_TRUE(director->openProject(original)) << name.toStdString();
+        ASSERT_TRUE(director->projectFiles().openProject(original)) << name.toStdString();
         const QString copy = pathOf(name);
         ASSERT_TRUE(saveAs(copy)) << name.toStdString();
         EXPECT_EQ(fileBytes(copy), fileBytes(original)) << name.toStdString();
@@ -432,7 +444,8 @@ TEST_F(DirectorSaveTest, FixturesSaveBackByteForByte) {
 
 TEST_F(DirectorSaveTest, OpenedProjectsBringTheirSpritesAndAFailedOpenKeepsThem) {
     prompts.choice = ProjectPromptAnswer::Discard;
-    ASSERT_TRUE(director->openProject(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
+    ASSERT_TRUE(director->projectFiles().openProject(
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
     QString sprite;
     for (const auto& [frame, stack] : director->propKeyframes.sceneFxKeys)
         for (const SceneFx& fx : stack)
@@ -443,11 +456,13 @@ TEST_F(DirectorSaveTest, OpenedProjectsBringTheirSpritesAndAFailedOpenKeepsThem)
     EXPECT_FALSE(director->layers.front().fxKeys.empty());
 
     const QString cut = pathOf(QStringLiteral("cut.vxproj"));
-    writeBytes(cut, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")).left(100));
-    EXPECT_FALSE(director->openProject(cut));
+    writeBytes(
+        cut, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")).left(100));
+    EXPECT_FALSE(director->projectFiles().openProject(cut));
     EXPECT_NE(findParticleSprite(sprite), nullptr);
 
-    ASSERT_TRUE(director->openProject(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/empty.vxproj")));
+    ASSERT_TRUE(director->projectFiles().openProject(
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/empty.vxproj")));
     EXPECT_EQ(findParticleSprite(sprite), nullptr);
 }
 
@@ -456,39 +471,94 @@ TEST_F(DirectorSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
     QDir(backups).removeRecursively();
     buildScene(3);
     director->thumbnails[0] = QPixmap(4, 2);
-    director->projectPath = pathOf(QStringLiteral("my.scene.vxproj"));
-    director->autosave();
-    if (director->saveThread.joinable())
-        director->saveThread.join();
+    director->projectFiles().projectPath = pathOf(QStringLiteral("my.scene.vxproj"));
+    director->projectFiles().autosave();
+    if (director->projectFiles().saveThread.joinable())
+        director->projectFiles().saveThread.join();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(director->saving);
+    EXPECT_FALSE(director->projectFiles().saving);
     const QStringList written = entriesOf(backups);
     ASSERT_EQ(written.size(), 1);
     EXPECT_TRUE(written[0].startsWith(QStringLiteral("my_")));
     EXPECT_TRUE(isBackupFileName(written[0]));
     EXPECT_TRUE(director->modified) << "an autosave changes no mark";
-    EXPECT_EQ(director->projectPath, pathOf(QStringLiteral("my.scene.vxproj")));
+    EXPECT_EQ(director->projectFiles().projectPath, pathOf(QStringLiteral("my.scene.vxproj")));
     ProjectLoadState state;
     ASSERT_TRUE(loadProjectFile(QDir(backups).filePath(written[0]), state));
     EXPECT_TRUE(state.thumbnails.empty());
 
     director->resetScene(1920, 1080);
-    director->recover();
-    EXPECT_EQ(director->projectPath, QDir(desktopFolder()).filePath(QStringLiteral("my.vxproj")));
+    director->projectFiles().recover();
+    EXPECT_EQ(director->projectFiles().projectPath,
+              QDir(desktopFolder()).filePath(QStringLiteral("my.vxproj")));
     EXPECT_TRUE(director->modified) << "a recovered backup is not saved yet";
-    EXPECT_TRUE(director->recentFiles.isEmpty());
+    EXPECT_TRUE(director->projectFiles().recentFiles.isEmpty());
     EXPECT_EQ(director->layers.front().frames.size(), 3u);
 
     // Its next Save asks where, suggesting the project's own name.
     prompts.asked.clear();
     prompts.path.clear();
-    EXPECT_FALSE(director->save());
+    EXPECT_FALSE(director->projectFiles().save());
     EXPECT_EQ(prompts.asked.size(), 1);
     QDir(backups).removeRecursively();
     director->resetScene(1920, 1080);
     prompts.asked.clear();
-    director->recover();
+    director->projectFiles().recover();
     EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("Vexlora: No backup files found.")});
+}
+
+TEST_F(DirectorSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt) {
+    const QString path = pathOf(QStringLiteral("scene.vxproj"));
+    const QByteArray damaged = fileBytes(
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project/damaged_index_drops_media.vxproj"));
+    writeBytes(path, damaged);
+    director->modified = false;
+    prompts.asked.clear();
+    ASSERT_TRUE(director->projectFiles().openProject(path));
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Project Damaged: ")));
+    EXPECT_TRUE(prompts.asked[0].contains(QStringLiteral("2 images, 1 sound, 1 particle sprite")))
+        << prompts.asked[0].toStdString();
+
+    director->markModified();
+    ASSERT_TRUE(director->projectFiles().save());
+    const QString kept = pathOf(QStringLiteral("scene.damaged.vxproj"));
+    EXPECT_EQ(fileBytes(kept), damaged) << "the damaged file, byte for byte";
+    EXPECT_NE(fileBytes(path), damaged);
+    // Only the first save keeps a copy.
+    ASSERT_TRUE(director->projectFiles().save());
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("scene.damaged.vxproj"),
+                                                     QStringLiteral("scene.vxproj")}));
+
+    // A whole file opens without a word and its saves keep nothing aside.
+    const QString whole = pathOf(QStringLiteral("whole.vxproj"));
+    writeBytes(whole, fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
+    prompts.asked.clear();
+    ASSERT_TRUE(director->projectFiles().openProject(whole));
+    EXPECT_TRUE(prompts.asked.isEmpty()) << prompts.asked.join('\n').toStdString();
+    ASSERT_TRUE(director->projectFiles().save());
+    EXPECT_EQ(entriesOf(folder.path()).size(), 3);
+}
+
+// Whatever opens is never written by the opening, and saves into a file
+// that opens again.
+TEST_F(DirectorSaveTest, RoundTripFuzzCorpusOpensSavesAndReopens) {
+    const auto corpus = fuzzCorpus("project_roundtrip");
+    ASSERT_FALSE(corpus.isEmpty());
+    prompts.choice = ProjectPromptAnswer::Discard;
+    const QString opened = pathOf(QStringLiteral("opened.vxproj"));
+    const QString saved = pathOf(QStringLiteral("saved.vxproj"));
+    for (const auto& [name, bytes] : corpus) {
+        writeBytes(opened, bytes);
+        QFile::remove(saved);
+        director->projectFiles().projectPath = QStringLiteral("Untitled");
+        if (!director->projectFiles().openProject(opened))
+            continue;
+        EXPECT_EQ(fileBytes(opened), bytes) << name.toStdString();
+        ASSERT_TRUE(saveAs(saved)) << name.toStdString();
+        director->projectFiles().projectPath = QStringLiteral("Untitled");
+        EXPECT_TRUE(director->projectFiles().openProject(saved)) << name.toStdString();
+    }
 }
 
 } // namespace

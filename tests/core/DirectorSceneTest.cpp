@@ -4,7 +4,16 @@
 #include "brushes/BrushCatalogue.h"
 #include "core/Commands.h"
 #include "core/DefaultMouthLook.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
+#include "morphs/MorphService.h"
+#include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
+#include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -49,36 +58,36 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.characters.push_back(Character{4, QStringLiteral("Hero"), -1, {CharacterPart{}}});
     d.activeCharacterId = 4;
     d.activeCharacterPartIndex = 0;
-    d.motionBindings[3] = MotionBinding();
+    d.motion().motionBindings[3] = MotionBinding();
     d.strokeBrushPresets.insert(5, StrokeBrushSettings(5));
     d.embeddedStamps.assets.append(EmbeddedAsset{});
     d.embeddedTextures.assets.append(EmbeddedAsset{});
-    d.livePhysicsPreview.valid = true;
-    d.livePhysicsPreview.counter = 3;
-    d.inkPlacementCapture.active = true;
-    d.inkPlacementCapture.origins[1][2] = QPointF(3, 4);
+    d.physics().livePhysicsPreview.valid = true;
+    d.physics().livePhysicsPreview.counter = 3;
+    d.canvasInput().inkPlacementCapture.active = true;
+    d.canvasInput().inkPlacementCapture.origins[1][2] = QPointF(3, 4);
     d.explosions.resize(1);
     d.staticWindStrength = 5.0;
     d.staticWindTurbulence = 0.0;
     d.simulateEntireScene = false;
-    d.playRangeStart = 1;
-    d.playRangeEnd = 3;
-    d.drawingStrokeEditTarget.segmentId = 2;
-    d.drawingStrokeEditAnchor.active = true;
-    d.multiStrokeSession.segmentId = 4;
-    d.activeDrawingStrokeSegment = 2;
-    d.activeDrawingStrokeIndex = 0;
-    d.drawingPolyfill = true;
-    d.pendingPolyfillPoints = {1, 2};
-    d.selectedPolyfill = 1;
-    d.timelineSelection.sceneRow = 3;
-    d.editingClip = true;
-    d.editingClipId = 7;
-    d.sceneLayersAside.resize(1);
-    d.pendingBlankClipPlacement = true;
-    d.morphRenames.emplace_back(QStringLiteral("a"), QStringLiteral("b"));
-    d.sceneSoundtrack = std::make_shared<TSoundTrack>(1000, 1, std::vector<qint16>(10));
-    d.soundtrackStale = false;
+    d.playback().playRangeStart = 1;
+    d.playback().playRangeEnd = 3;
+    d.canvasInput().drawingStrokeEditTarget.segmentId = 2;
+    d.canvasInput().drawingStrokeEditAnchor.active = true;
+    d.canvasInput().multiStrokeSession.segmentId = 4;
+    d.canvasInput().activeDrawingStrokeSegment = 2;
+    d.canvasInput().activeDrawingStrokeIndex = 0;
+    d.canvasInput().drawingPolyfill = true;
+    d.canvasInput().pendingPolyfillPoints = {1, 2};
+    d.selection().selectedPolyfill = 1;
+    d.selection().timelineSelection.sceneRow = 3;
+    d.clips().editingClip = true;
+    d.clips().editingClipId = 7;
+    d.clips().sceneLayersAside.resize(1);
+    d.clips().pendingBlankClipPlacement = true;
+    d.morphs().morphRenames.emplace_back(QStringLiteral("a"), QStringLiteral("b"));
+    d.sound().sceneSoundtrack = std::make_shared<TSoundTrack>(1000, 1, std::vector<qint16>(10));
+    d.sound().soundtrackStale = false;
     d.thumbnails[0] = QPixmap(4, 4);
     const int stamp = registerProjectStamp({QPixmap(8, 8)}, 300, QStringLiteral("project stamp"));
     ASSERT_GE(stamp, 0);
@@ -94,36 +103,36 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_TRUE(d.characters.empty());
     EXPECT_EQ(d.activeCharacterId, -1);
     EXPECT_EQ(d.activeCharacterPartIndex, -1);
-    EXPECT_TRUE(d.motionBindings.empty());
+    EXPECT_TRUE(d.motion().motionBindings.empty());
     EXPECT_TRUE(d.strokeBrushPresets.isEmpty());
     EXPECT_TRUE(d.embeddedStamps.assets.isEmpty());
     EXPECT_TRUE(d.embeddedTextures.assets.isEmpty());
     EXPECT_TRUE(projectStampIds().isEmpty());
-    EXPECT_FALSE(d.livePhysicsPreview.valid);
-    EXPECT_EQ(d.livePhysicsPreview.counter, 0);
-    EXPECT_FALSE(d.inkPlacementCapture.active);
-    EXPECT_EQ(d.inkPlacementCapture.reference, -1.0);
-    EXPECT_TRUE(d.inkPlacementCapture.origins.empty());
+    EXPECT_FALSE(d.physics().livePhysicsPreview.valid);
+    EXPECT_EQ(d.physics().livePhysicsPreview.counter, 0);
+    EXPECT_FALSE(d.canvasInput().inkPlacementCapture.active);
+    EXPECT_EQ(d.canvasInput().inkPlacementCapture.reference, -1.0);
+    EXPECT_TRUE(d.canvasInput().inkPlacementCapture.origins.empty());
     EXPECT_TRUE(d.explosions.empty());
     EXPECT_EQ(d.staticWindStrength, 0.0);
     EXPECT_EQ(d.staticWindTurbulence, 3.0);
     EXPECT_TRUE(d.simulateEntireScene);
-    EXPECT_EQ(d.playRangeStart, -1);
-    EXPECT_EQ(d.drawingStrokeEditTarget, DrawingStrokeEditTarget());
-    EXPECT_FALSE(d.drawingStrokeEditAnchor.active);
-    EXPECT_FALSE(d.multiStrokeSession.isActive());
-    EXPECT_EQ(d.activeDrawingStrokeSegment, -1);
-    EXPECT_FALSE(d.drawingPolyfill);
-    EXPECT_TRUE(d.pendingPolyfillPoints.empty());
-    EXPECT_EQ(d.selectedPolyfill, -1);
-    EXPECT_EQ(d.timelineSelection.sceneRow, -1);
-    EXPECT_FALSE(d.editingClip);
-    EXPECT_EQ(d.editingClipId, -1);
-    EXPECT_TRUE(d.sceneLayersAside.empty());
-    EXPECT_FALSE(d.pendingBlankClipPlacement);
-    EXPECT_TRUE(d.morphRenames.empty());
-    EXPECT_EQ(d.sceneSoundtrack, nullptr);
-    EXPECT_TRUE(d.soundtrackStale);
+    EXPECT_EQ(d.playback().playRangeStart, -1);
+    EXPECT_EQ(d.canvasInput().drawingStrokeEditTarget, DrawingStrokeEditTarget());
+    EXPECT_FALSE(d.canvasInput().drawingStrokeEditAnchor.active);
+    EXPECT_FALSE(d.canvasInput().multiStrokeSession.isActive());
+    EXPECT_EQ(d.canvasInput().activeDrawingStrokeSegment, -1);
+    EXPECT_FALSE(d.canvasInput().drawingPolyfill);
+    EXPECT_TRUE(d.canvasInput().pendingPolyfillPoints.empty());
+    EXPECT_EQ(d.selection().selectedPolyfill, -1);
+    EXPECT_EQ(d.selection().timelineSelection.sceneRow, -1);
+    EXPECT_FALSE(d.clips().editingClip);
+    EXPECT_EQ(d.clips().editingClipId, -1);
+    EXPECT_TRUE(d.clips().sceneLayersAside.empty());
+    EXPECT_FALSE(d.clips().pendingBlankClipPlacement);
+    EXPECT_TRUE(d.morphs().morphRenames.empty());
+    EXPECT_EQ(d.sound().sceneSoundtrack, nullptr);
+    EXPECT_TRUE(d.sound().soundtrackStale);
 
     ASSERT_EQ(d.layers.size(), 1u);
     const Layer& layer = d.layers.front();
@@ -131,10 +140,10 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_TRUE(layer.visible);
     ASSERT_EQ(layer.frames.size(), 1u);
     EXPECT_EQ(layer.frames.at(0).tweenType, 1);
-    EXPECT_EQ(d.selectedFrames, std::vector<int>{0});
-    EXPECT_EQ(d.timelineSelection.kind, TimelineRowSelection::KeyFrame);
-    EXPECT_EQ(d.timelineSelection.key, 0);
-    EXPECT_EQ(d.projectPath, QStringLiteral("Untitled"));
+    EXPECT_EQ(d.selection().selectedFrames, std::vector<int>{0});
+    EXPECT_EQ(d.selection().timelineSelection.kind, TimelineRowSelection::KeyFrame);
+    EXPECT_EQ(d.selection().timelineSelection.key, 0);
+    EXPECT_EQ(d.projectFiles().projectPath, QStringLiteral("Untitled"));
     EXPECT_TRUE(d.propKeyframes.hasBackgroundKey(0));
     ASSERT_EQ(fps.count(), 1);
     EXPECT_EQ(fps.at(0).at(0).toInt(), 12);
@@ -143,15 +152,15 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
 
 TEST_F(DirectorTest, ResetIsIgnoredDuringPlaybackButStopsLiveDynamics) {
     setKeys(director->layers.front(), {0, 5});
-    director->liveDynamicsOn = true;
-    director->liveMotionDriveActive = true;
-    director->playing = true;
+    director->physics().liveDynamicsOn = true;
+    director->motion().liveMotionDriveActive = true;
+    director->playback().playing = true;
     director->resetScene(640, 480);
-    director->playing = false;
+    director->playback().playing = false;
     EXPECT_EQ(director->layers.front().frames.size(), 2u);
     EXPECT_EQ(director->sceneWidth, 1920);
-    EXPECT_FALSE(director->liveDynamicsOn);
-    EXPECT_FALSE(director->liveMotionDriveActive);
+    EXPECT_FALSE(director->physics().liveDynamicsOn);
+    EXPECT_FALSE(director->motion().liveMotionDriveActive);
 }
 
 TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
@@ -163,7 +172,7 @@ TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
     director->resetScene(1920, 1080);
 
     EXPECT_EQ(director->layers.front().frames.at(0).tweenType, 4);
-    EXPECT_TRUE(director->characterWorkspaceActive);
+    EXPECT_TRUE(director->clips().characterWorkspaceActive);
     ASSERT_EQ(director->characters.size(), 1u);
     EXPECT_EQ(director->characters.front().name, QStringLiteral("Character 1"));
     EXPECT_EQ(director->activeCharacterId, director->characters.front().id);
@@ -172,17 +181,17 @@ TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
               QStringLiteral("Layer 1; hold for visibility"));
 
     // Stop Motion opens on a saved project only.
-    director->projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
+    director->projectFiles().projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
     window->setWorkspaceMode(1);
     ASSERT_EQ(window->workspaceMode(), 1);
     director->resetScene(1920, 1080);
     EXPECT_EQ(window->workspaceMode(), 0) << "no stop-motion layer in a new scene";
     EXPECT_FALSE(StopMotionSession::instance()->isWorkspaceActive());
-    director->characterWorkspaceActive = false;
+    director->clips().characterWorkspaceActive = false;
 }
 
 TEST_F(SceneWindowTest, NewStickFigureIsOneUndoableStepOnAKey) {
-    director->onTweenFrame = false;
+    director->playback().onTweenFrame = false;
     director->newZelk();
     const Frame& key = director->layers.front().frames.at(0);
     ASSERT_EQ(key.figures.size(), 1u);
@@ -203,23 +212,23 @@ TEST_F(SceneWindowTest, NewStickFigureOnATweenFrameOnlyWarns) {
         warnings.append(title);
         return false;
     });
-    director->onTweenFrame = true;
+    director->playback().onTweenFrame = true;
     director->newZelk();
-    director->onTweenFrame = false;
+    director->playback().onTweenFrame = false;
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Can't Edit on a Tween Frame")});
     EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
 TEST_F(DirectorTest, NewStickFigureOnALockedPartIsRefused) {
-    director->characters.push_back(Character{
-        1, QStringLiteral("C"), -1, {CharacterPart{3, QString(), true, true, {}, {}}}});
+    director->characters.push_back(
+        Character{1, QStringLiteral("C"), -1, {CharacterPart{3, QString(), true, true, {}, {}}}});
     director->activeCharacterId = 1;
     director->activeCharacterPartIndex = 0;
-    director->characterWorkspaceActive = true;
+    director->clips().characterWorkspaceActive = true;
     QSignalSpy status(director, &Director::transientStatusMessage);
     director->newZelk();
-    director->characterWorkspaceActive = false;
+    director->clips().characterWorkspaceActive = false;
     EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("This clip is locked."));

@@ -2,7 +2,12 @@
 
 #include "app/MainWindow.h"
 #include "core/Commands.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/frames/PlaybackService.h"
 #include "panels/TopBar.h"
+#include "physics/PhysicsService.h"
 
 #include <QAction>
 #include <QIcon>
@@ -29,22 +34,22 @@ QSettings userSettings() {
 // The values the Director starts with, for the settings that a load keeps
 // when their key is missing.
 void restoreStartValues(Director& d) {
-    d.prevOnionColor = QColor(214, 69, 65);
-    d.nextOnionColor = QColor(80, 196, 73);
-    d.onionSourceMode = 1;
-    d.onionColorMode = 0;
-    d.linkOnionCounts = true;
-    d.linkOnionOpacities = true;
-    d.prevOnionOpacity = {0.5f, 0.35f, 0.22f, 0.14f, 0.08f};
-    d.nextOnionOpacity = {0.5f, 0.35f, 0.22f, 0.14f, 0.08f};
-    d.prevOnionSlotOn.fill(true);
-    d.nextOnionSlotOn.fill(true);
-    d.toolColorSlots.fill(ToolColorSlot());
-    d.polyfillColor = QColor(0, 100, 200);
-    d.bucketGapSize = 0.0;
-    d.shapePointRounding = 100.0;
-    d.starPoints = 5;
-    d.starIndent = 62.0;
+    d.display().prevOnionColor = QColor(214, 69, 65);
+    d.display().nextOnionColor = QColor(80, 196, 73);
+    d.display().onionSourceMode = 1;
+    d.display().onionColorMode = 0;
+    d.display().linkOnionCounts = true;
+    d.display().linkOnionOpacities = true;
+    d.display().prevOnionOpacity = {0.5f, 0.35f, 0.22f, 0.14f, 0.08f};
+    d.display().nextOnionOpacity = {0.5f, 0.35f, 0.22f, 0.14f, 0.08f};
+    d.display().prevOnionSlotOn.fill(true);
+    d.display().nextOnionSlotOn.fill(true);
+    d.toolSettings().toolColorSlots.fill(ToolColorSlot());
+    d.toolSettings().polyfillColor = QColor(0, 100, 200);
+    d.toolSettings().bucketGapSize = 0.0;
+    d.toolSettings().shapePointRounding = 100.0;
+    d.toolSettings().starPoints = 5;
+    d.toolSettings().starIndent = 62.0;
     d.fps = 12;
 }
 
@@ -103,42 +108,42 @@ const LoadCase loadCases[] = {
     {"PreviousOnionWithoutEnabledKeyTurnsOnionsOn",
      {{"viewer/prevonion", true}, {"viewer/nextonion", false}},
      [](const Director& d, const MainWindow&) {
-         EXPECT_TRUE(d.onionEnabled);
-         EXPECT_TRUE(d.showPrevOnions);
-         EXPECT_TRUE(d.showNextOnions);
+         EXPECT_TRUE(d.display().onionEnabled);
+         EXPECT_TRUE(d.display().showPrevOnions);
+         EXPECT_TRUE(d.display().showNextOnions);
      }},
     {"EnabledKeyWinsOverTheSides",
      {{"viewer/prevonion", true}, {"viewer/onionenabled", false}},
      [](const Director& d, const MainWindow&) {
-         EXPECT_FALSE(d.onionEnabled);
-         EXPECT_FALSE(d.showPrevOnions);
-         EXPECT_FALSE(d.showNextOnions);
+         EXPECT_FALSE(d.display().onionEnabled);
+         EXPECT_FALSE(d.display().showPrevOnions);
+         EXPECT_FALSE(d.display().showNextOnions);
      }},
     {"LinkedCountsFollowTheClampedPreviousCount",
      {{"viewer/nextonions", 9}, {"viewer/prevonions", 2}},
      [](const Director& d, const MainWindow& w) {
-         EXPECT_EQ(d.prevOnionCount, 2);
-         EXPECT_EQ(d.nextOnionCount, 2);
+         EXPECT_EQ(d.display().prevOnionCount, 2);
+         EXPECT_EQ(d.display().nextOnionCount, 2);
          EXPECT_EQ(w.getSettingInt(QStringLiteral("viewer/nextonions")), 2);
      }},
     {"UnlinkedCountsAreClamped",
      {{"viewer/nextonions", 9}, {"viewer/prevonions", -4}, {"viewer/onioncountslinked", false}},
      [](const Director& d, const MainWindow& w) {
-         EXPECT_EQ(d.prevOnionCount, 0);
-         EXPECT_EQ(d.nextOnionCount, 5);
+         EXPECT_EQ(d.display().prevOnionCount, 0);
+         EXPECT_EQ(d.display().nextOnionCount, 5);
          EXPECT_EQ(w.getSettingInt(QStringLiteral("viewer/nextonions")), 9) << "not rewritten";
      }},
     {"DotModeIsClamped",
      {{"viewer/dotdisplaymode", 7}, {"viewer/showdots", false}},
      [](const Director& d, const MainWindow&) {
-         EXPECT_EQ(d.dotDisplayMode, 2);
-         EXPECT_FALSE(d.showDots);
+         EXPECT_EQ(d.display().dotDisplayMode, 2);
+         EXPECT_FALSE(d.display().showDots);
      }},
     {"TintsParseOnlyValidColours",
      {{"viewer/onionprevtint", "no colour"}, {"viewer/onionnexttint", "#80112233"}},
      [](const Director& d, const MainWindow&) {
-         EXPECT_EQ(d.prevOnionColor, QColor(214, 69, 65));
-         EXPECT_EQ(d.nextOnionColor, QColor(0x11, 0x22, 0x33, 0x80));
+         EXPECT_EQ(d.display().prevOnionColor, QColor(214, 69, 65));
+         EXPECT_EQ(d.display().nextOnionColor, QColor(0x11, 0x22, 0x33, 0x80));
      }},
     {"OnionModesSlotsAndOpacities",
      {{"viewer/onionsourcemode", 0},
@@ -147,19 +152,19 @@ const LoadCase loadCases[] = {
       {"viewer/onionnextopacity1", 7.5},
       {"viewer/onionnextslot5", false}},
      [](const Director& d, const MainWindow&) {
-         EXPECT_EQ(d.onionSourceMode, 0);
-         EXPECT_EQ(d.onionColorMode, 1);
-         EXPECT_FLOAT_EQ(d.getOnionOpacity(true, 3), 0.9f);
-         EXPECT_FLOAT_EQ(d.getOnionOpacity(false, 1), 1.0f);
-         EXPECT_FLOAT_EQ(d.getOnionOpacity(true, 1), 0.5f);
-         EXPECT_FALSE(d.isOnionSlotEnabled(false, 5));
-         EXPECT_TRUE(d.isOnionSlotEnabled(true, 5));
+         EXPECT_EQ(d.display().onionSourceMode, 0);
+         EXPECT_EQ(d.display().onionColorMode, 1);
+         EXPECT_FLOAT_EQ(d.display().getOnionOpacity(true, 3), 0.9f);
+         EXPECT_FLOAT_EQ(d.display().getOnionOpacity(false, 1), 1.0f);
+         EXPECT_FLOAT_EQ(d.display().getOnionOpacity(true, 1), 0.5f);
+         EXPECT_FALSE(d.display().isOnionSlotEnabled(false, 5));
+         EXPECT_TRUE(d.display().isOnionSlotEnabled(true, 5));
      }},
     {"RememberedFrameRateIsUsed",
      {{"settings/lastfps", 24}, {"settings/rememberlastframerate", true}},
      [](const Director& d, const MainWindow&) {
          EXPECT_EQ(d.fps, 24);
-         EXPECT_TRUE(d.rememberFps);
+         EXPECT_TRUE(d.playback().rememberFps);
          EXPECT_TRUE(
              Commands::instance()->find(QStringLiteral("remember_frame_rate"))->isChecked());
      }},
@@ -167,7 +172,7 @@ const LoadCase loadCases[] = {
      {{"settings/lastfps", 0}, {"settings/rememberlastframerate", true}},
      [](const Director& d, const MainWindow&) {
          EXPECT_EQ(d.fps, 12);
-         EXPECT_EQ(d.lastFps, 12);
+         EXPECT_EQ(d.playback().lastFps, 12);
      }},
     {"FrameRateNotRememberedKeepsTheScenes",
      {{"settings/lastfps", 30}},
@@ -179,25 +184,25 @@ const LoadCase loadCases[] = {
     {"OldZeroEraserModeMigratesToFive",
      {{"draw/erasermode", 0}},
      [](const Director& d, const MainWindow& w) {
-         EXPECT_EQ(d.eraserMode, 5);
+         EXPECT_EQ(d.toolSettings().eraserMode, 5);
          EXPECT_EQ(w.getSettingInt(QStringLiteral("draw/erasermodeschema")), 1);
          EXPECT_EQ(w.getSettingInt(QStringLiteral("draw/erasermode")), 5);
      }},
     {"MigratedEraserModeZeroStays",
      {{"draw/erasermode", 0}, {"draw/erasermodeschema", 1}},
-     [](const Director& d, const MainWindow&) { EXPECT_EQ(d.eraserMode, 0); }},
+     [](const Director& d, const MainWindow&) { EXPECT_EQ(d.toolSettings().eraserMode, 0); }},
     {"MigratedEraserModeOutOfRangeBecomesFive",
      {{"draw/erasermode", 9}, {"draw/erasermodeschema", 1}},
      [](const Director& d, const MainWindow& w) {
-         EXPECT_EQ(d.eraserMode, 5);
+         EXPECT_EQ(d.toolSettings().eraserMode, 5);
          EXPECT_EQ(w.getSettingInt(QStringLiteral("draw/erasermode")), 9) << "not rewritten";
      }},
     {"SnapRadiusFromTheOlderSensitivity",
      {{"draw/snapsensitivity", 2}},
-     [](const Director& d, const MainWindow&) { EXPECT_EQ(d.snapRadius, 28); }},
+     [](const Director& d, const MainWindow&) { EXPECT_EQ(d.toolSettings().snapRadius, 28); }},
     {"SnapRadiusIsCapped",
      {{"draw/snapradius", 50}, {"draw/snapsensitivity", 0}},
-     [](const Director& d, const MainWindow&) { EXPECT_EQ(d.snapRadius, 36); }},
+     [](const Director& d, const MainWindow&) { EXPECT_EQ(d.toolSettings().snapRadius, 36); }},
     {"SlotCapsAndFixedValues",
      {{"tools/pencil/precision", 35},
       {"tools/blob/thickness", 500},
@@ -206,28 +211,30 @@ const LoadCase loadCases[] = {
       {"tools/pen/autocurvestrength", 150},
       {"tools/segment/stabilization", 300}},
      [](const Director& d, const MainWindow&) {
-         EXPECT_EQ(d.toolColorSlot(PencilSlot).precision, 20.0);
-         EXPECT_FALSE(d.toolColorSlot(PencilSlot).pressure);
-         EXPECT_EQ(d.toolColorSlot(BlobSlot).thickness, 300.0);
-         EXPECT_TRUE(d.toolColorSlot(BlobSlot).filled);
-         EXPECT_EQ(d.toolColorSlot(DrawSlot).strokeSmoothing, 0.0);
-         EXPECT_EQ(d.toolColorSlot(PenSlot).autocurveStrength, 100.0);
-         EXPECT_EQ(d.toolColorSlot(SegmentSlot).stabilization, 20);
+         EXPECT_EQ(d.toolSettings().toolColorSlot(PencilSlot).precision, 20.0);
+         EXPECT_FALSE(d.toolSettings().toolColorSlot(PencilSlot).pressure);
+         EXPECT_EQ(d.toolSettings().toolColorSlot(BlobSlot).thickness, 300.0);
+         EXPECT_TRUE(d.toolSettings().toolColorSlot(BlobSlot).filled);
+         EXPECT_EQ(d.toolSettings().toolColorSlot(DrawSlot).strokeSmoothing, 0.0);
+         EXPECT_EQ(d.toolSettings().toolColorSlot(PenSlot).autocurveStrength, 100.0);
+         EXPECT_EQ(d.toolSettings().toolColorSlot(SegmentSlot).stabilization, 20);
      }},
     {"BaseValuesFeedTheSlots",
      {{"draw/thickness", -5}, {"draw/precision", 12}, {"draw/stabilization", 500}},
      [](const Director& d, const MainWindow&) {
-         EXPECT_EQ(d.toolColorSlot(DrawSlot).thickness, 10.0);
-         EXPECT_EQ(d.toolColorSlot(DrawSlot).precision, 12.0);
-         EXPECT_EQ(d.toolColorSlot(BlobSlot).precision, 12.0) << "blob falls back to draw";
-         EXPECT_EQ(d.toolColorSlot(DrawSlot).stabilization, 20);
-         EXPECT_EQ(d.toolColorSlot(PencilSlot).precision, 8.0);
+         EXPECT_EQ(d.toolSettings().toolColorSlot(DrawSlot).thickness, 10.0);
+         EXPECT_EQ(d.toolSettings().toolColorSlot(DrawSlot).precision, 12.0);
+         EXPECT_EQ(d.toolSettings().toolColorSlot(BlobSlot).precision, 12.0)
+             << "blob falls back to draw";
+         EXPECT_EQ(d.toolSettings().toolColorSlot(DrawSlot).stabilization, 20);
+         EXPECT_EQ(d.toolSettings().toolColorSlot(PencilSlot).precision, 8.0);
      }},
     {"PolyfillSlotFillsFromThePolyfillColour",
      {},
      [](const Director& d, const MainWindow&) {
-         EXPECT_EQ(d.toolColorSlot(PolyfillSlot).fill.paint.firstColor(), QColor(0, 100, 200));
-         EXPECT_EQ(d.polyfillColor, QColor(0, 100, 200));
+         EXPECT_EQ(d.toolSettings().toolColorSlot(PolyfillSlot).fill.paint.firstColor(),
+                   QColor(0, 100, 200));
+         EXPECT_EQ(d.toolSettings().polyfillColor, QColor(0, 100, 200));
      }},
     {"ToolOptionRanges",
      {{"draw/sculptthickness", 2000},
@@ -243,19 +250,19 @@ const LoadCase loadCases[] = {
       {"draw/sculptmode", 4},
       {"draw/stabilizationtype", 2}},
      [](const Director& d, const MainWindow&) {
-         EXPECT_EQ(d.sculptThickness, 1500.0);
-         EXPECT_EQ(d.widthThickness, 1500.0) << "follows the sculpt thickness";
-         EXPECT_EQ(d.eraserThickness, 24.0);
-         EXPECT_EQ(d.sculptStrength, 8.0);
-         EXPECT_EQ(d.eraserStabilization, 20);
-         EXPECT_EQ(d.ikChainLength, 2);
-         EXPECT_EQ(d.placeholderReach, 100);
-         EXPECT_EQ(d.bucketGapSize, 0.0);
-         EXPECT_EQ(d.starPoints, 5);
-         EXPECT_EQ(d.starIndent, 62.0);
-         EXPECT_EQ(d.shapePointRounding, 100.0);
-         EXPECT_EQ(d.sculptMode, 0);
-         EXPECT_FALSE(d.stringStabilization);
+         EXPECT_EQ(d.toolSettings().sculptThickness, 1500.0);
+         EXPECT_EQ(d.toolSettings().widthThickness, 1500.0) << "follows the sculpt thickness";
+         EXPECT_EQ(d.toolSettings().eraserThickness, 24.0);
+         EXPECT_EQ(d.toolSettings().sculptStrength, 8.0);
+         EXPECT_EQ(d.toolSettings().eraserStabilization, 20);
+         EXPECT_EQ(d.toolSettings().ikChainLength, 2);
+         EXPECT_EQ(d.toolSettings().placeholderReach, 100);
+         EXPECT_EQ(d.toolSettings().bucketGapSize, 0.0);
+         EXPECT_EQ(d.toolSettings().starPoints, 5);
+         EXPECT_EQ(d.toolSettings().starIndent, 62.0);
+         EXPECT_EQ(d.toolSettings().shapePointRounding, 100.0);
+         EXPECT_EQ(d.toolSettings().sculptMode, 0);
+         EXPECT_FALSE(d.toolSettings().stringStabilization);
      }},
     {"ToolOptionsInRange",
      {{"draw/widththickness", 30},
@@ -266,13 +273,13 @@ const LoadCase loadCases[] = {
       {"draw/stabilizationtype", 1},
       {"draw/eraserpressure", false}},
      [](const Director& d, const MainWindow&) {
-         EXPECT_EQ(d.widthThickness, 30.0);
-         EXPECT_EQ(d.widthStrength, 8.0);
-         EXPECT_EQ(d.ikChainLength, 10);
-         EXPECT_EQ(d.bucketGapSize, 20.0);
-         EXPECT_EQ(d.starPoints, 12);
-         EXPECT_TRUE(d.stringStabilization);
-         EXPECT_FALSE(d.eraserPressure);
+         EXPECT_EQ(d.toolSettings().widthThickness, 30.0);
+         EXPECT_EQ(d.toolSettings().widthStrength, 8.0);
+         EXPECT_EQ(d.toolSettings().ikChainLength, 10);
+         EXPECT_EQ(d.toolSettings().bucketGapSize, 20.0);
+         EXPECT_EQ(d.toolSettings().starPoints, 12);
+         EXPECT_TRUE(d.toolSettings().stringStabilization);
+         EXPECT_FALSE(d.toolSettings().eraserPressure);
      }},
 };
 
@@ -292,10 +299,10 @@ TEST_F(SettingsTest, LoadAnnouncesOnionCountsAndReadsToolOptions) {
     EXPECT_EQ(next.at(0).at(0).toInt(), 4);
     ASSERT_EQ(prev.count(), 1);
     EXPECT_EQ(prev.at(0).at(0).toInt(), 4);
-    EXPECT_TRUE(director->snapEnabled);
-    EXPECT_EQ(director->ikChainLength, 6);
-    EXPECT_EQ(director->starIndent, 40.0);
-    EXPECT_EQ(director->toolColorSlot(DrawSlot).precision, 40.0);
+    EXPECT_TRUE(director->toolSettings().snapEnabled);
+    EXPECT_EQ(director->toolSettings().ikChainLength, 6);
+    EXPECT_EQ(director->toolSettings().starIndent, 40.0);
+    EXPECT_EQ(director->toolSettings().toolColorSlot(DrawSlot).precision, 40.0);
 }
 
 // Each setter changes the Director and writes its key at once.
@@ -321,63 +328,71 @@ TEST_P(SettingsWrite, SetterWritesItsKeyAtOnce) {
 }
 
 const WriteCase writeCases[] = {
-    {"NextOnionCount", [](Director& d) { d.setNextOnionCount(9); }, "viewer/nextonions", 5},
-    {"LinkedPreviousCount", [](Director& d) { d.setNextOnionCount(4); }, "viewer/prevonions", 4},
-    {"CountsLinked", [](Director& d) { d.setOnionCountsLinked(false); }, "viewer/onioncountslinked",
-     false},
-    {"NextTint", [](Director& d) { d.setOnionNextTint(QColor(1, 2, 3, 4)); },
+    {"NextOnionCount", [](Director& d) { d.display().setNextOnionCount(9); }, "viewer/nextonions",
+     5},
+    {"LinkedPreviousCount", [](Director& d) { d.display().setNextOnionCount(4); },
+     "viewer/prevonions", 4},
+    {"CountsLinked", [](Director& d) { d.display().setOnionCountsLinked(false); },
+     "viewer/onioncountslinked", false},
+    {"NextTint", [](Director& d) { d.display().setOnionNextTint(QColor(1, 2, 3, 4)); },
      "viewer/onionnexttint", QStringLiteral("#04010203")},
-    {"PrevTint", [](Director& d) { d.setOnionPrevTint(QColor(255, 0, 0)); }, "viewer/onionprevtint",
-     QStringLiteral("#ffff0000")},
-    {"Opacity", [](Director& d) { d.setOnionOpacity(true, 2, 1.5f); }, "viewer/onionprevopacity2",
-     1.0},
-    {"OpacityLinked", [](Director& d) { d.setOnionOpacityLinked(false); },
+    {"PrevTint", [](Director& d) { d.display().setOnionPrevTint(QColor(255, 0, 0)); },
+     "viewer/onionprevtint", QStringLiteral("#ffff0000")},
+    {"Opacity", [](Director& d) { d.display().setOnionOpacity(true, 2, 1.5f); },
+     "viewer/onionprevopacity2", 1.0},
+    {"OpacityLinked", [](Director& d) { d.display().setOnionOpacityLinked(false); },
      "viewer/onionopacitylinked", false},
-    {"ColorMode", [](Director& d) { d.setOnionSkinColorMode(1); }, "viewer/onioncolormode", 1},
-    {"SourceMode", [](Director& d) { d.setOnionSkinSourceMode(0); }, "viewer/onionsourcemode", 0},
-    {"OnionEnabled", [](Director& d) { d.setOnionSkinEnabled(false); }, "viewer/onionenabled",
+    {"ColorMode", [](Director& d) { d.display().setOnionSkinColorMode(1); },
+     "viewer/onioncolormode", 1},
+    {"SourceMode", [](Director& d) { d.display().setOnionSkinSourceMode(0); },
+     "viewer/onionsourcemode", 0},
+    {"OnionEnabled", [](Director& d) { d.display().setOnionSkinEnabled(false); },
+     "viewer/onionenabled", false},
+    {"Slot", [](Director& d) { d.display().setOnionSlotEnabled(false, 3, false); },
+     "viewer/onionnextslot3", false},
+    {"RuleOfThirds", [](Director& d) { d.display().toggleRuleOfThirds(true); },
+     "viewer/ruleofthirds", true},
+    {"HighQuality", [](Director& d) { d.display().toggleHighQuality(false); }, "viewer/highquality",
      false},
-    {"Slot", [](Director& d) { d.setOnionSlotEnabled(false, 3, false); }, "viewer/onionnextslot3",
-     false},
-    {"RuleOfThirds", [](Director& d) { d.toggleRuleOfThirds(true); }, "viewer/ruleofthirds", true},
-    {"HighQuality", [](Director& d) { d.toggleHighQuality(false); }, "viewer/highquality", false},
-    {"MiddleDots", [](Director& d) { d.toggleMiddleDots(false); }, "viewer/drawmiddledots", false},
-    {"ShowDots", [](Director& d) { d.toggleShowDots(false); }, "viewer/showdots", false},
-    {"PreviousOnion", [](Director& d) { d.togglePreviousOnionSkin(false); }, "viewer/prevonion",
-     false},
-    {"NextOnion", [](Director& d) { d.toggleNextOnionSkin(true); }, "viewer/nextonion", true},
-    {"DotMode", [](Director& d) { d.setDotDisplayMode(-3); }, "viewer/dotdisplaymode", 0},
-    {"RememberFlag", [](Director& d) { d.rememberFrameRate(true); },
+    {"MiddleDots", [](Director& d) { d.display().toggleMiddleDots(false); },
+     "viewer/drawmiddledots", false},
+    {"ShowDots", [](Director& d) { d.display().toggleShowDots(false); }, "viewer/showdots", false},
+    {"PreviousOnion", [](Director& d) { d.display().togglePreviousOnionSkin(false); },
+     "viewer/prevonion", false},
+    {"NextOnion", [](Director& d) { d.display().toggleNextOnionSkin(true); }, "viewer/nextonion",
+     true},
+    {"DotMode", [](Director& d) { d.display().setDotDisplayMode(-3); }, "viewer/dotdisplaymode", 0},
+    {"RememberFlag", [](Director& d) { d.playback().rememberFrameRate(true); },
      "settings/rememberlastframerate", true},
     {"RememberWritesTheRate",
      [](Director& d) {
          d.fps = 18;
-         d.rememberFrameRate(true);
+         d.playback().rememberFrameRate(true);
      },
      "settings/lastfps", 18},
     {"RememberedRate",
      [](Director& d) {
-         d.rememberFrameRate(true);
-         d.onFpsChanged(30);
+         d.playback().rememberFrameRate(true);
+         d.playback().onFpsChanged(30);
      },
      "settings/lastfps", 30},
     {"RateBelowOne",
      [](Director& d) {
-         d.rememberFrameRate(true);
-         d.onFpsChanged(0);
+         d.playback().rememberFrameRate(true);
+         d.playback().onFpsChanged(0);
      },
      "settings/lastfps", 12},
-    {"StabilizationType", [](Director& d) { d.setStabilizationType(1); }, "draw/stabilizationtype",
-     1},
-    {"OtherStabilizationType", [](Director& d) { d.setStabilizationType(7); },
+    {"StabilizationType", [](Director& d) { d.toolSettings().setStabilizationType(1); },
+     "draw/stabilizationtype", 1},
+    {"OtherStabilizationType", [](Director& d) { d.toolSettings().setStabilizationType(7); },
      "draw/stabilizationtype", 0},
-    {"BrowseFolder", [](Director& d) { d.updateBrowseFolder(QStringLiteral("/b")); },
+    {"BrowseFolder", [](Director& d) { d.toolSettings().updateBrowseFolder(QStringLiteral("/b")); },
      "director/lastbrowsefolder", QStringLiteral("/b")},
-    {"ExportFolder", [](Director& d) { d.updateExportFolder(QStringLiteral("/e")); },
+    {"ExportFolder", [](Director& d) { d.toolSettings().updateExportFolder(QStringLiteral("/e")); },
      "director/lastexportfolder", QStringLiteral("/e")},
-    {"SaveFolder", [](Director& d) { d.updateSaveFolder(QStringLiteral("/s")); },
+    {"SaveFolder", [](Director& d) { d.toolSettings().updateSaveFolder(QStringLiteral("/s")); },
      "director/lastsavefolder", QStringLiteral("/s")},
-    {"PenSlot", [](Director& d) { d.persistToolSettings(PenSlot, true); },
+    {"PenSlot", [](Director& d) { d.toolSettings().persistToolSettings(PenSlot, true); },
      "tools/pen/autocurvestrength", 50.0},
 };
 
@@ -388,30 +403,31 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsWrite, ::testing::ValuesIn(writeCases),
 
 TEST_F(SettingsTest, RejectedValuesWriteNothing) {
     open({});
-    director->setOnionOpacity(true, 6, 0.3f);
-    director->setOnionOpacity(false, 0, 0.3f);
-    director->setOnionSlotEnabled(true, 6, false);
+    director->display().setOnionOpacity(true, 6, 0.3f);
+    director->display().setOnionOpacity(false, 0, 0.3f);
+    director->display().setOnionSlotEnabled(true, 6, false);
     QSettings file = userSettings();
     for (const QString& key : file.allKeys())
         EXPECT_FALSE(key.startsWith(QLatin1String("viewer/onionprev")) ||
                      key.startsWith(QLatin1String("viewer/onionnext")))
             << key.toStdString();
-    EXPECT_EQ(director->prevOnionOpacity, (std::array<float, 5>{0.5f, 0.35f, 0.22f, 0.14f, 0.08f}));
+    EXPECT_EQ(director->display().prevOnionOpacity,
+              (std::array<float, 5>{0.5f, 0.35f, 0.22f, 0.14f, 0.08f}));
 }
 
 TEST_F(SettingsTest, OnionSwitchWritesOnlyItsOwnKey) {
     open({{"viewer/prevonion", true}, {"viewer/nextonion", true}});
-    director->setOnionSkinEnabled(false);
-    EXPECT_FALSE(director->showPrevOnions);
-    EXPECT_FALSE(director->showNextOnions);
+    director->display().setOnionSkinEnabled(false);
+    EXPECT_FALSE(director->display().showPrevOnions);
+    EXPECT_FALSE(director->display().showNextOnions);
     EXPECT_FALSE(Commands::instance()->find(QStringLiteral("onion_skin"))->isChecked());
     QSettings file = userSettings();
     EXPECT_TRUE(file.value(QStringLiteral("viewer/prevonion")).toBool()) << "sides untouched";
 
-    director->togglePreviousOnionSkin(true);
+    director->display().togglePreviousOnionSkin(true);
     file.sync();
-    EXPECT_TRUE(director->showPrevOnions);
-    EXPECT_FALSE(director->showNextOnions);
+    EXPECT_TRUE(director->display().showPrevOnions);
+    EXPECT_FALSE(director->display().showNextOnions);
     EXPECT_FALSE(file.value(QStringLiteral("viewer/onionenabled")).toBool());
     EXPECT_TRUE(Commands::instance()->find(QStringLiteral("prev_onion"))->isChecked());
 }
@@ -426,33 +442,33 @@ TEST_F(SettingsTest, TogglesKeepTheirActionsInStepAndRepaint) {
 
     // From the action: the slot runs once and the state follows.
     thirds->trigger();
-    EXPECT_TRUE(director->ruleOfThirds);
+    EXPECT_TRUE(director->display().ruleOfThirds);
     // From code: the action follows.
-    director->toggleRuleOfThirds(false);
+    director->display().toggleRuleOfThirds(false);
     EXPECT_FALSE(thirds->isChecked());
 
     log.calls.clear();
-    director->toggleHighQuality(false);
+    director->display().toggleHighQuality(false);
     EXPECT_EQ(log.calls.value(0), QStringLiteral("canvas.rebuildRenderTargets"));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.floatingButtons")));
 
-    director->setDotDisplayMode(1);
+    director->display().setDotDisplayMode(1);
     const char* const ids[] = {"dot_handles_normal", "dot_handles_half", "dot_handles_tiny"};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Commands::instance()->find(QString::fromLatin1(ids[i]))->isChecked(), i == 1);
     Commands::instance()->find(QStringLiteral("dot_handles_tiny"))->trigger();
-    EXPECT_EQ(director->dotDisplayMode, 2);
+    EXPECT_EQ(director->display().dotDisplayMode, 2);
     director->viewer = nullptr;
 }
 
 TEST_F(SettingsTest, LinkingCountsCopiesThePreviousCount) {
     open({{"viewer/onioncountslinked", false}, {"viewer/prevonions", 2}, {"viewer/nextonions", 4}});
-    ASSERT_EQ(director->nextOnionCount, 4);
+    ASSERT_EQ(director->display().nextOnionCount, 4);
     QSignalSpy changed(director, &Director::onionSkinSettingsChanged);
-    director->setOnionCountsLinked(true);
-    EXPECT_EQ(director->nextOnionCount, 2);
+    director->display().setOnionCountsLinked(true);
+    EXPECT_EQ(director->display().nextOnionCount, 2);
     EXPECT_EQ(window->getSettingInt(QStringLiteral("viewer/nextonions")), 2);
-    director->setOnionCountsLinked(true);
+    director->display().setOnionCountsLinked(true);
     EXPECT_EQ(changed.count(), 2) << "announced in every case";
 }
 
@@ -460,20 +476,21 @@ TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
     open({});
     TopBar bar;
     director->topBar = &bar;
-    director->activeTool = 5;
-    director->toolColorSlot(PolyfillSlot).fill.paint =
+    director->tools().activeTool = 5;
+    director->toolSettings().toolColorSlot(PolyfillSlot).fill.paint =
         GradientData::fromColor(QColor(0, 0, 255, 128));
     {
         QSettings file = userSettings();
         file.remove(QStringLiteral("tools"));
     }
-    director->applyPickedColor(QColor(255, 0, 0));
+    director->toolSettings().applyPickedColor(QColor(255, 0, 0));
 
     QSettings file = userSettings();
     file.beginGroup(QStringLiteral("tools/polyfill"));
     EXPECT_EQ(file.childKeys(), (QStringList{"filled", "thickness"}));
     file.endGroup();
-    EXPECT_EQ(director->polyfillColor, QColor(255, 0, 0, 128)) << "the slot keeps its alpha";
+    EXPECT_EQ(director->toolSettings().polyfillColor, QColor(255, 0, 0, 128))
+        << "the slot keeps its alpha";
     // The colour button shows the new fill as a filled swatch.
     const QImage swatch = bar.colorButton()->icon().pixmap(16, 16).toImage();
     EXPECT_EQ(swatch.pixelColor(1, 1), QColor(255, 0, 0, 128));
@@ -482,25 +499,25 @@ TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
 
 TEST_F(SettingsTest, LiveDynamicsTimersFollowTheFrameRate) {
     open({});
-    director->liveDynamicsOn = true;
+    director->physics().liveDynamicsOn = true;
     director->fps = 24;
-    director->syncLiveDynamicsTimer();
-    EXPECT_TRUE(director->liveDynamicsTimer->isActive());
-    EXPECT_EQ(director->liveDynamicsTimer->interval(), 41);
-    director->liveDynamicsRedrawTimer->start(5);
+    director->playback().syncLiveDynamicsTimer();
+    EXPECT_TRUE(director->physics().liveDynamicsTimer->isActive());
+    EXPECT_EQ(director->physics().liveDynamicsTimer->interval(), 41);
+    director->physics().liveDynamicsRedrawTimer->start(5);
 
-    director->onFpsChanged(1);
-    EXPECT_EQ(director->liveDynamicsTimer->interval(), 1000);
-    EXPECT_EQ(director->liveDynamicsRedrawTimer->interval(), 1000);
+    director->playback().onFpsChanged(1);
+    EXPECT_EQ(director->physics().liveDynamicsTimer->interval(), 1000);
+    EXPECT_EQ(director->physics().liveDynamicsRedrawTimer->interval(), 1000);
     EXPECT_TRUE(director->modified);
 
-    director->playing = true;
-    director->syncLiveDynamicsTimer();
-    EXPECT_FALSE(director->liveDynamicsTimer->isActive()) << "playback drives the canvas";
-    director->playing = false;
-    director->liveDynamicsRedrawTimer->stop();
-    director->stopLiveDynamics();
-    EXPECT_FALSE(director->liveDynamicsTimer->isActive());
+    director->playback().playing = true;
+    director->playback().syncLiveDynamicsTimer();
+    EXPECT_FALSE(director->physics().liveDynamicsTimer->isActive()) << "playback drives the canvas";
+    director->playback().playing = false;
+    director->physics().liveDynamicsRedrawTimer->stop();
+    director->physics().stopLiveDynamics();
+    EXPECT_FALSE(director->physics().liveDynamicsTimer->isActive());
 }
 
 } // namespace

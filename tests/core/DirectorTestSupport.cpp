@@ -1,9 +1,16 @@
 #include "DirectorTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/PlaybackService.h"
 #include "library/Library.h"
+#include "morphs/MorphService.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
+#include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
+#include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -93,22 +100,22 @@ void DirectorTest::SetUp() {
     director->properties = nullptr;
     director->library = nullptr;
     director->mainWindow = nullptr;
-    director->activeTool = 0;
-    director->switchToolObject(0);
-    director->livePhysicsEnabled = false;
-    director->canvasDragActive = false;
-    director->canvasGestureActive = false;
-    director->morphSessionOpen = false;
+    director->tools().activeTool = 0;
+    director->tools().switchToolObject(0);
+    director->physics().livePhysicsEnabled = false;
+    director->canvasInput().canvasDragActive = false;
+    director->canvasInput().canvasGestureActive = false;
+    director->morphs().morphSessionOpen = false;
     director->fps = 12;
-    director->rememberFps = false;
-    director->loopPlayback = false;
-    director->playLimit = 0;
-    director->pendingSave = false;
-    director->pendingSaveAs = false;
-    director->pendingAutosave = false;
-    director->pendingCloseAfterSave = false;
-    director->setSoundOutput(nullptr);
-    director->setProjectPromptRunner([](QWidget*, const ProjectPrompt& prompt) {
+    director->playback().rememberFps = false;
+    director->playback().loopPlayback = false;
+    director->playback().playLimit = 0;
+    director->projectFiles().pendingSave = false;
+    director->projectFiles().pendingSaveAs = false;
+    director->projectFiles().pendingAutosave = false;
+    director->projectFiles().pendingCloseAfterSave = false;
+    director->sound().setSoundOutput(nullptr);
+    director->projectFiles().setProjectPromptRunner([](QWidget*, const ProjectPrompt& prompt) {
         ADD_FAILURE() << "unexpected project prompt " << prompt.title.toStdString() << ": "
                       << prompt.text.toStdString();
         return ProjectPromptAnswer();
@@ -124,8 +131,8 @@ void DirectorTest::SetUp() {
 
 void DirectorTest::TearDown() {
     director->setWarningRunner(nullptr);
-    director->setSoundOutput(nullptr);
-    director->setProjectPromptRunner(nullptr);
+    director->sound().setSoundOutput(nullptr);
+    director->projectFiles().setProjectPromptRunner(nullptr);
     director->setSceneSizeRunner(nullptr);
     director->viewer = nullptr;
     director->frameViewer = nullptr;

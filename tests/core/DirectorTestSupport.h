@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "core/Undo.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
@@ -48,7 +49,7 @@ public:
         log.add(QStringLiteral("canvas.render %1 absolute=%2 hq=%3 thumbnail=%4")
                     .arg(frame)
                     .arg(absolute)
-                    .arg(Director::instance()->highQuality)
+                    .arg(Director::instance()->display().highQuality)
                     .arg(thumbnailMode));
         exportImage = renderSize.isEmpty() ? QImage() : QImage(renderSize, QImage::Format_ARGB32);
         if (!exportImage.isNull())

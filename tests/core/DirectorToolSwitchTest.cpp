@@ -1,6 +1,12 @@
 #include "DirectorTestSupport.h"
 
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
 #include "library/Library.h"
+#include "library/LibraryService.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/PenTool.h"
 
@@ -19,24 +25,24 @@ class ToolSwitch : public DirectorTest, public ::testing::WithParamInterface<Swi
 
 TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
     const SwitchCase c = GetParam();
-    director->activeTool = c.from;
-    director->multiStrokeSession = MultiStrokeBuildSession{3, 1, true};
-    director->toolTargetId = 4;
-    director->toolTargetName = QStringLiteral("target");
-    director->drawingStrokeEditTarget.segmentId = 3;
-    director->drawingStrokeEditAnchor.active = true;
+    director->tools().activeTool = c.from;
+    director->canvasInput().multiStrokeSession = MultiStrokeBuildSession{3, 1, true};
+    director->tools().toolTargetId = 4;
+    director->tools().toolTargetName = QStringLiteral("target");
+    director->canvasInput().drawingStrokeEditTarget.segmentId = 3;
+    director->canvasInput().drawingStrokeEditAnchor.active = true;
     QSignalSpy session(director, &Director::multiStrokeBuildSessionChanged);
 
-    director->setActiveTool(c.to);
+    director->tools().setActiveTool(c.to);
 
-    EXPECT_EQ(director->activeTool, c.to);
-    EXPECT_EQ(director->activeToolObject, director->toolObject(c.to));
-    EXPECT_EQ(director->multiStrokeSession.isActive(), c.sessionKept);
+    EXPECT_EQ(director->tools().activeTool, c.to);
+    EXPECT_EQ(director->tools().activeToolObject, director->tools().toolObject(c.to));
+    EXPECT_EQ(director->canvasInput().multiStrokeSession.isActive(), c.sessionKept);
     EXPECT_EQ(session.count(), c.sessionKept ? 0 : 1);
-    EXPECT_EQ(director->toolTargetId, -1);
-    EXPECT_TRUE(director->toolTargetName.isEmpty());
-    EXPECT_EQ(director->drawingStrokeEditTarget, DrawingStrokeEditTarget());
-    EXPECT_FALSE(director->drawingStrokeEditAnchor.active);
+    EXPECT_EQ(director->tools().toolTargetId, -1);
+    EXPECT_TRUE(director->tools().toolTargetName.isEmpty());
+    EXPECT_EQ(director->canvasInput().drawingStrokeEditTarget, DrawingStrokeEditTarget());
+    EXPECT_FALSE(director->canvasInput().drawingStrokeEditAnchor.active);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToolSwitch,
@@ -58,72 +64,72 @@ protected:
             figure.segments[1].drawingStrokes.push_back(stroke);
         }
         director->layers.front().frames[0].figures.push_back(figure);
-        director->selectedFigureIds = {1};
+        director->selection().selectedFigureIds = {1};
     }
 
     Figure& figure() { return director->layers.front().frames.at(0).figures.front(); }
 };
 
 TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
-    director->activeTool = 5;
-    director->drawingPolyfill = true;
-    director->pendingPolyfillPoints = {2};
-    director->setActiveTool(4);
+    director->tools().activeTool = 5;
+    director->canvasInput().drawingPolyfill = true;
+    director->canvasInput().pendingPolyfillPoints = {2};
+    director->tools().setActiveTool(4);
     ASSERT_EQ(figure().polyfills.size(), 1u);
     EXPECT_EQ(figure().polyfills.front().segmentIds, std::vector<int>{2});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_FALSE(director->drawingPolyfill);
-    EXPECT_TRUE(director->pendingPolyfillPoints.empty());
-    EXPECT_EQ(director->selectedPolyfill, -1);
+    EXPECT_FALSE(director->canvasInput().drawingPolyfill);
+    EXPECT_TRUE(director->canvasInput().pendingPolyfillPoints.empty());
+    EXPECT_EQ(director->selection().selectedPolyfill, -1);
 }
 
 TEST_F(ToolTest, CharacterWorkspaceWithoutAPartRefusesDrawingTools) {
-    director->characterWorkspaceActive = true;
+    director->clips().characterWorkspaceActive = true;
     director->activeCharacterPartIndex = -1;
     QSignalSpy status(director, &Director::transientStatusMessage);
     QSignalSpy workspace(director, &Director::characterWorkspaceChanged);
-    director->setActiveTool(13);
-    EXPECT_EQ(director->activeTool, 0);
+    director->tools().setActiveTool(13);
+    EXPECT_EQ(director->tools().activeTool, 0);
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(),
               QStringLiteral("Add a clip before drawing or creating segments."));
     EXPECT_EQ(status.at(0).at(1).toInt(), 4000);
     EXPECT_EQ(workspace.count(), 1);
 
-    director->setActiveTool(8);
-    EXPECT_EQ(director->activeTool, 8) << "panning needs no part";
-    director->characterWorkspaceActive = false;
+    director->tools().setActiveTool(8);
+    EXPECT_EQ(director->tools().activeTool, 8) << "panning needs no part";
+    director->clips().characterWorkspaceActive = false;
 }
 
 TEST_F(ToolTest, SwitchingToolsDropsADrawnCameraPathTool) {
     StopMotionHost* host = StopMotionHost::instance();
     host->pathToolActive = true;
     host->pathTool = 3;
-    director->setActiveTool(1);
+    director->tools().setActiveTool(1);
     EXPECT_EQ(host->pathTool, 1);
     host->pathToolActive = false;
     host->pathTool = 0;
 }
 
 TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
-    director->activeTool = 4;
-    director->toolTargetId = 2;
-    director->multiStrokeSession.segmentId = 2;
-    director->attachFigureModeActive = true;
-    director->joinFiguresModeActive = true;
-    director->liveDynamicsOn = true;
+    director->tools().activeTool = 4;
+    director->tools().toolTargetId = 2;
+    director->canvasInput().multiStrokeSession.segmentId = 2;
+    director->tools().attachFigureModeActive = true;
+    director->tools().joinFiguresModeActive = true;
+    director->physics().liveDynamicsOn = true;
     Library library;
     library.searchField()->setText(QStringLiteral("tree"));
-    director->setLibrary(&library);
+    director->libraries().setLibrary(&library);
     QSignalSpy status(director, &Director::transientStatusMessage);
 
-    director->cancel();
+    director->tools().cancel();
 
-    EXPECT_EQ(director->toolTargetId, -1);
-    EXPECT_FALSE(director->multiStrokeSession.isActive());
-    EXPECT_FALSE(director->attachFigureModeActive);
-    EXPECT_FALSE(director->joinFiguresModeActive);
-    EXPECT_FALSE(director->liveDynamicsOn);
+    EXPECT_EQ(director->tools().toolTargetId, -1);
+    EXPECT_FALSE(director->canvasInput().multiStrokeSession.isActive());
+    EXPECT_FALSE(director->tools().attachFigureModeActive);
+    EXPECT_FALSE(director->tools().joinFiguresModeActive);
+    EXPECT_FALSE(director->physics().liveDynamicsOn);
     EXPECT_TRUE(library.searchField()->text().isEmpty());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Live dynamics preview off."));
@@ -132,65 +138,65 @@ TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
 
 TEST_F(ToolTest, EscapeUnlinksTheSelectedSegment) {
     figure().coMoveGroups = {{1, 2}};
-    director->selectedSegment = 2;
+    director->selection().selectedSegment = 2;
     QSignalSpy status(director, &Director::transientStatusMessage);
-    director->cancel();
+    director->tools().cancel();
     EXPECT_TRUE(figure().coMoveGroups.empty());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Segments unlinked."));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
-    director->cancel();
+    director->tools().cancel();
     EXPECT_EQ(status.count(), 1) << "nothing left to unlink";
 }
 
 TEST_F(ToolTest, EscapeWithThePenToolDropsThePathFirst) {
-    director->setActiveTool(17);
-    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
+    director->tools().setActiveTool(17);
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
     pen->nodes.append(PenNode{});
-    director->multiStrokeSession.segmentId = 2;
-    director->cancel();
+    director->canvasInput().multiStrokeSession.segmentId = 2;
+    director->tools().cancel();
     EXPECT_TRUE(pen->nodes.isEmpty());
-    EXPECT_TRUE(director->multiStrokeSession.isActive()) << "one step per press";
-    director->cancel();
-    EXPECT_FALSE(director->multiStrokeSession.isActive());
+    EXPECT_TRUE(director->canvasInput().multiStrokeSession.isActive()) << "one step per press";
+    director->tools().cancel();
+    EXPECT_FALSE(director->canvasInput().multiStrokeSession.isActive());
 }
 
 TEST_F(ToolTest, EscapeWithTheFillToolDropsTheCorners) {
-    director->setActiveTool(5);
-    director->drawingPolyfill = true;
-    director->pendingPolyfillPoints = {1, 2};
-    director->cancel();
-    EXPECT_FALSE(director->drawingPolyfill);
-    EXPECT_TRUE(director->pendingPolyfillPoints.empty());
+    director->tools().setActiveTool(5);
+    director->canvasInput().drawingPolyfill = true;
+    director->canvasInput().pendingPolyfillPoints = {1, 2};
+    director->tools().cancel();
+    EXPECT_FALSE(director->canvasInput().drawingPolyfill);
+    EXPECT_TRUE(director->canvasInput().pendingPolyfillPoints.empty());
     EXPECT_TRUE(figure().polyfills.empty());
 }
 
 TEST_F(ToolTest, ActiveStrokePrefersTheEditTargetThenTheAnchor) {
     int segment = 7;
-    EXPECT_TRUE(director->activeDrawingStrokeId(&segment).isEmpty());
+    EXPECT_TRUE(director->tools().activeDrawingStrokeId(&segment).isEmpty());
     EXPECT_EQ(segment, -1);
 
-    director->activeDrawingStrokeSegment = 2;
-    director->activeDrawingStrokeIndex = 0;
-    EXPECT_EQ(director->activeDrawingStrokeId(&segment), QStringLiteral("a"));
+    director->canvasInput().activeDrawingStrokeSegment = 2;
+    director->canvasInput().activeDrawingStrokeIndex = 0;
+    EXPECT_EQ(director->tools().activeDrawingStrokeId(&segment), QStringLiteral("a"));
     EXPECT_EQ(segment, 2);
 
-    director->drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 1, {}};
-    EXPECT_EQ(director->activeDrawingStrokeId(), QStringLiteral("b"));
+    director->canvasInput().drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 1, {}};
+    EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
 
-    director->drawingStrokeEditTarget.segmentId = 2;
-    director->drawingStrokeEditTarget.strokeIndex = 2;
-    director->drawingStrokeEditTarget.anchorIndex = 0;
-    director->drawingStrokeEditTarget.part = Piece;
-    EXPECT_EQ(director->activeDrawingStrokeId(), QStringLiteral("c"));
+    director->canvasInput().drawingStrokeEditTarget.segmentId = 2;
+    director->canvasInput().drawingStrokeEditTarget.strokeIndex = 2;
+    director->canvasInput().drawingStrokeEditTarget.anchorIndex = 0;
+    director->canvasInput().drawingStrokeEditTarget.part = Piece;
+    EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("c"));
 
-    director->drawingStrokeEditTarget.strokeIndex = 9;
-    EXPECT_TRUE(director->activeDrawingStrokeId(&segment).isEmpty()) << "no such stroke";
+    director->canvasInput().drawingStrokeEditTarget.strokeIndex = 9;
+    EXPECT_TRUE(director->tools().activeDrawingStrokeId(&segment).isEmpty()) << "no such stroke";
     EXPECT_EQ(segment, 2);
 
-    director->selectedFigureIds.clear();
-    EXPECT_TRUE(director->activeDrawingStrokeId().isEmpty());
+    director->selection().selectedFigureIds.clear();
+    EXPECT_TRUE(director->tools().activeDrawingStrokeId().isEmpty());
 }
 
 TEST_F(ToolTest, UndoSelectsTheSameStrokeAgainByItsId) {
@@ -203,20 +209,20 @@ TEST_F(ToolTest, UndoSelectsTheSameStrokeAgainByItsId) {
     added.strokeId = QStringLiteral("new");
     auto& strokes = figure().segments[1].drawingStrokes;
     strokes.insert(strokes.begin(), added);
-    director->activeDrawingStrokeSegment = 2;
-    director->activeDrawingStrokeIndex = 2;
-    director->drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 2, {}};
+    director->canvasInput().activeDrawingStrokeSegment = 2;
+    director->canvasInput().activeDrawingStrokeIndex = 2;
+    director->canvasInput().drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 2, {}};
     undo->addFrames({0}, {before}, {director->layers.front().frames.at(0)});
 
     undo->undoIt();
-    EXPECT_EQ(director->activeDrawingStrokeIndex, 1);
-    EXPECT_EQ(director->drawingStrokeEditAnchor.strokeIndex, 1);
-    EXPECT_EQ(director->activeDrawingStrokeId(), QStringLiteral("b"));
+    EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 1);
+    EXPECT_EQ(director->canvasInput().drawingStrokeEditAnchor.strokeIndex, 1);
+    EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.invalidateInkMeshes 1")));
 
     undo->redo();
-    EXPECT_EQ(director->activeDrawingStrokeIndex, 2);
-    EXPECT_EQ(director->activeDrawingStrokeId(), QStringLiteral("b"));
+    EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 2);
+    EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
     director->viewer = nullptr;
 }
 
@@ -226,37 +232,37 @@ TEST_F(ToolTest, UndoLeavesTheSelectionWhenTheStrokeIsGone) {
     DrawingStroke added;
     added.strokeId = QStringLiteral("new");
     strokes.push_back(added);
-    director->activeDrawingStrokeSegment = 2;
-    director->activeDrawingStrokeIndex = 3;
+    director->canvasInput().activeDrawingStrokeSegment = 2;
+    director->canvasInput().activeDrawingStrokeIndex = 3;
     undo->addFrames({0}, {before}, {director->layers.front().frames.at(0)});
 
     undo->undoIt();
-    EXPECT_EQ(director->activeDrawingStrokeSegment, 2);
-    EXPECT_EQ(director->activeDrawingStrokeIndex, 3) << "as the memento left it";
-    EXPECT_TRUE(director->activeDrawingStrokeId().isEmpty());
+    EXPECT_EQ(director->canvasInput().activeDrawingStrokeSegment, 2);
+    EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 3) << "as the memento left it";
+    EXPECT_TRUE(director->tools().activeDrawingStrokeId().isEmpty());
 }
 
 TEST_F(ToolTest, NewStrokesGoToTheSessionSegment) {
-    director->selectedSegment = 3;
-    EXPECT_EQ(director->multiStrokeTargetSegment(), 3);
-    director->multiStrokeSession.segmentId = 2;
-    EXPECT_EQ(director->multiStrokeTargetSegment(), 2);
+    director->selection().selectedSegment = 3;
+    EXPECT_EQ(director->tools().multiStrokeTargetSegment(), 3);
+    director->canvasInput().multiStrokeSession.segmentId = 2;
+    EXPECT_EQ(director->tools().multiStrokeTargetSegment(), 2);
 }
 
 TEST_F(ToolTest, DeleteGoesToTheCameraPathToolFirst) {
     StopMotionHost* host = StopMotionHost::instance();
     host->selectedPath = 4;
     host->selectedPathPoint = 1;
-    EXPECT_FALSE(director->tryDeleteMotionPathSelection()) << "path tool not active";
+    EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection()) << "path tool not active";
 
     host->pathToolActive = true;
     host->pathTool = 1;
-    EXPECT_TRUE(director->tryDeleteMotionPathSelection());
-    EXPECT_FALSE(director->tryDeleteMotionPathSelection()) << "no point selected any more";
+    EXPECT_TRUE(director->tools().tryDeleteMotionPathSelection());
+    EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection()) << "no point selected any more";
     host->pathTool = 2;
-    EXPECT_TRUE(director->tryDeleteMotionPathSelection());
+    EXPECT_TRUE(director->tools().tryDeleteMotionPathSelection());
     EXPECT_EQ(host->selectedPath, -1);
-    EXPECT_FALSE(director->tryDeleteMotionPathSelection());
+    EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection());
     host->pathToolActive = false;
     host->pathTool = 0;
 }

@@ -1,6 +1,7 @@
 #include "DirectorTestSupport.h"
 
 #include "core/Commands.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 
 #include <QAction>
@@ -47,81 +48,83 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DirectorTest, KeyIndexesAndLengths) {
     setKeys(director->layers.front(), {0, 1, 5});
-    EXPECT_EQ(director->keyAtIndex(0, -1), 0);
-    EXPECT_EQ(director->keyAtIndex(0, 2), 5);
-    EXPECT_EQ(director->keyAtIndex(0, 3), 5);
-    EXPECT_EQ(director->keyAtIndex(4, 0), 0);
-    EXPECT_EQ(director->keyIndexOf(0, 5), 2);
-    EXPECT_EQ(director->keyIndexOf(0, 4), 0);
-    EXPECT_EQ(director->getKeyForFrameOrIndex(1, 0), 1);
-    EXPECT_EQ(director->getKeyForFrameOrIndex(2, 0), 5);
-    EXPECT_EQ(director->getKeyForFrameOrIndex(3, 0), 0);
-    EXPECT_EQ(director->getTweenFrameCount(1, 0), 3);
-    EXPECT_EQ(director->getTweenFrameCount(5, 0), 0);
+    EXPECT_EQ(director->frames().keyAtIndex(0, -1), 0);
+    EXPECT_EQ(director->frames().keyAtIndex(0, 2), 5);
+    EXPECT_EQ(director->frames().keyAtIndex(0, 3), 5);
+    EXPECT_EQ(director->frames().keyAtIndex(4, 0), 0);
+    EXPECT_EQ(director->frames().keyIndexOf(0, 5), 2);
+    EXPECT_EQ(director->frames().keyIndexOf(0, 4), 0);
+    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(1, 0), 1);
+    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(2, 0), 5);
+    EXPECT_EQ(director->frames().getKeyForFrameOrIndex(3, 0), 0);
+    EXPECT_EQ(director->frames().getTweenFrameCount(1, 0), 3);
+    EXPECT_EQ(director->frames().getTweenFrameCount(5, 0), 0);
 
     director->layers.push_back(Layer());
     setKeys(director->layers.back(), {3, 8});
-    EXPECT_EQ(director->getTotalFramesInLayer(1), 9);
-    EXPECT_EQ(director->getTotalFrames(), 6) << "the first key of the second layer is not 0";
-    EXPECT_EQ(director->getMaxFrameCount(), 9);
+    EXPECT_EQ(director->frames().getTotalFramesInLayer(1), 9);
+    EXPECT_EQ(director->frames().getTotalFrames(), 6)
+        << "the first key of the second layer is not 0";
+    EXPECT_EQ(director->frames().getMaxFrameCount(), 9);
     director->layers.clear();
-    EXPECT_EQ(director->getTotalFrames(), 0);
-    EXPECT_EQ(director->findKeyForFrame(0, 0, true), KeyPosition());
+    EXPECT_EQ(director->frames().getTotalFrames(), 0);
+    EXPECT_EQ(director->frames().findKeyForFrame(0, 0, true), KeyPosition());
 }
 
 TEST_F(DirectorTest, ForgivingLookupsAndFullKeys) {
     Layer& layer = director->layers.front();
     setKeys(layer, {0, 5, 8});
     layer.frames[5].clipOnlyChange = true;
-    EXPECT_EQ(director->resolveKeyForFrame(-3, 0), KeyPosition({0, 0}));
-    EXPECT_EQ(director->resolveKeyForFrame(6, 7), KeyPosition({0, 6})) << "layer index clamped";
-    EXPECT_EQ(director->resolveKeyForFrame(20, 0), KeyPosition({0, 0}));
-    EXPECT_TRUE(director->isTweenFrame(5, 0)) << "a clip-only key is a tween frame";
-    EXPECT_FALSE(director->isTweenFrame(8, 0));
-    EXPECT_FALSE(director->isTweenFrame(3, 4));
-    EXPECT_EQ(director->previousFullKeyAt(0, 8), 0);
-    EXPECT_EQ(director->previousFullKeyAt(0, 0), 0);
-    EXPECT_EQ(director->nextFullKeyAfter(0, 0), 8);
-    EXPECT_EQ(director->nextFullKeyAfter(0, 8), 8);
-    EXPECT_TRUE(director->isClipOnlyChangeKey(0, 5));
-    EXPECT_FALSE(director->isClipOnlyChangeKey(0, 6));
-    EXPECT_TRUE(director->hasClipOnlyChangeKeys());
+    EXPECT_EQ(director->frames().resolveKeyForFrame(-3, 0), KeyPosition({0, 0}));
+    EXPECT_EQ(director->frames().resolveKeyForFrame(6, 7), KeyPosition({0, 6}))
+        << "layer index clamped";
+    EXPECT_EQ(director->frames().resolveKeyForFrame(20, 0), KeyPosition({0, 0}));
+    EXPECT_TRUE(director->frames().isTweenFrame(5, 0)) << "a clip-only key is a tween frame";
+    EXPECT_FALSE(director->frames().isTweenFrame(8, 0));
+    EXPECT_FALSE(director->frames().isTweenFrame(3, 4));
+    EXPECT_EQ(director->frames().previousFullKeyAt(0, 8), 0);
+    EXPECT_EQ(director->frames().previousFullKeyAt(0, 0), 0);
+    EXPECT_EQ(director->frames().nextFullKeyAfter(0, 0), 8);
+    EXPECT_EQ(director->frames().nextFullKeyAfter(0, 8), 8);
+    EXPECT_TRUE(director->frames().isClipOnlyChangeKey(0, 5));
+    EXPECT_FALSE(director->frames().isClipOnlyChangeKey(0, 6));
+    EXPECT_TRUE(director->frames().hasClipOnlyChangeKeys());
     EXPECT_EQ(layer.length(), 9);
     EXPECT_EQ(layer.tweenFrameCount(0), 4);
 
     setKeys(layer, {3, 8});
-    EXPECT_EQ(director->resolveKeyForFrame(5, 0), KeyPosition({0, 0})) << "no key at 0";
-    EXPECT_FALSE(director->isTweenFrame(5, 0));
+    EXPECT_EQ(director->frames().resolveKeyForFrame(5, 0), KeyPosition({0, 0})) << "no key at 0";
+    EXPECT_FALSE(director->frames().isTweenFrame(5, 0));
 
     director->propKeyframes.cameraKeys.clear();
     director->propKeyframes.cameraKeyAt(4);
     director->propKeyframes.cameraKeyAt(9);
-    EXPECT_EQ(director->cameraKeyAtOrBefore(8), 4);
-    EXPECT_EQ(director->cameraKeyAtOrBefore(3), -1);
-    EXPECT_EQ(director->nextCameraKeyAfter(4), 9);
-    EXPECT_EQ(director->nextCameraKeyAfter(9), -1);
+    EXPECT_EQ(director->frames().cameraKeyAtOrBefore(8), 4);
+    EXPECT_EQ(director->frames().cameraKeyAtOrBefore(3), -1);
+    EXPECT_EQ(director->frames().nextCameraKeyAfter(4), 9);
+    EXPECT_EQ(director->frames().nextCameraKeyAfter(9), -1);
     director->propKeyframes.windKeys[2] = WindKeyframe();
-    EXPECT_EQ(director->windKeyAtOrBefore(30), 2);
+    EXPECT_EQ(director->frames().windKeyAtOrBefore(30), 2);
 }
 
 TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
     setKeys(director->layers.front(), {0, 10});
-    director->prebuildInbetweens(-5, 1000);
-    EXPECT_EQ(director->inBetweenCache.size(), 11u);
-    EXPECT_GT(director->inBetweenCacheBytes, 0);
+    director->frames().prebuildInbetweens(-5, 1000);
+    EXPECT_EQ(director->frames().inBetweenCache.size(), 11u);
+    EXPECT_GT(director->frames().inBetweenCacheBytes, 0);
 
     // A changed key drops itself and the tween that blends toward it.
-    director->invalidateFrameCaches(10);
-    EXPECT_FALSE(director->inBetweenCache.contains({10, 0}));
-    EXPECT_FALSE(director->inBetweenCache.contains({9, 0}));
-    EXPECT_TRUE(director->inBetweenCache.empty());
+    director->frames().invalidateFrameCaches(10);
+    EXPECT_FALSE(director->frames().inBetweenCache.contains({10, 0}));
+    EXPECT_FALSE(director->frames().inBetweenCache.contains({9, 0}));
+    EXPECT_TRUE(director->frames().inBetweenCache.empty());
 
-    director->inBetweenCacheBytes = Director::inBetweenCacheBudget - 1;
-    director->storeInBetween(20, 0, Frame());
-    EXPECT_FALSE(director->inBetweenCache.contains({20, 0}));
-    director->invalidateCaches();
-    EXPECT_TRUE(director->inBetweenCache.empty());
-    EXPECT_EQ(director->inBetweenCacheBytes, 0);
+    director->frames().inBetweenCacheBytes = FrameService::inBetweenCacheBudget - 1;
+    director->frames().storeInBetween(20, 0, Frame());
+    EXPECT_FALSE(director->frames().inBetweenCache.contains({20, 0}));
+    director->frames().invalidateCaches();
+    EXPECT_TRUE(director->frames().inBetweenCache.empty());
+    EXPECT_EQ(director->frames().inBetweenCacheBytes, 0);
 }
 
 namespace {
@@ -149,12 +152,12 @@ TEST_P(FrameCacheDrop, DropsTheFramesOfTheGoverningKey) {
     for (const int key : c.clipOnlyKeys)
         layer.frames[key].clipOnlyChange = true;
     const int last = layer.frames.rbegin()->first;
-    director->prebuildInbetweens(0, last);
+    director->frames().prebuildInbetweens(0, last);
 
-    director->invalidateFrameCaches(c.changedFrame);
+    director->frames().invalidateFrameCaches(c.changedFrame);
     std::vector<int> dropped;
     for (int frame = 0; frame <= last; ++frame) {
-        if (!director->inBetweenCache.contains({frame, 0}))
+        if (!director->frames().inBetweenCache.contains({frame, 0}))
             dropped.push_back(frame);
     }
     EXPECT_EQ(dropped, c.dropped);
@@ -178,7 +181,7 @@ TEST_F(DirectorTest, LayerButtonsFollowTheLayerList) {
         Commands::instance()->registerAction(new QAction(&owner), id, ViewCategory);
     director->layers.push_back(Layer());
     director->layers.back().visible = false;
-    director->updateLayerButtons();
+    director->frames().updateLayerButtons();
     QAction* second = Commands::instance()->find(QStringLiteral("layer1"));
     QAction* third = Commands::instance()->find(QStringLiteral("layer2"));
     EXPECT_TRUE(second->isEnabled());

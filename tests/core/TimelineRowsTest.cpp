@@ -1,5 +1,8 @@
 #include "DirectorTestSupport.h"
 
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
 #include "timeline/AdvancedTimeline.h"
@@ -94,7 +97,7 @@ protected:
         director->currentLayer = 0;
     }
     void TearDown() override {
-        director->editingClip = false;
+        director->clips().editingClip = false;
         DirectorTest::TearDown();
     }
 
@@ -153,7 +156,7 @@ TEST_F(TimelineRows, LayersTopDownThenSceneRowsWithTheirExpandedGroups) {
     EXPECT_EQ(std::count(collapsed.begin(), collapsed.end(), "Wind"), 0);
 
     // A clip edit shows the layers and their effects only.
-    director->editingClip = true;
+    director->clips().editingClip = true;
     EXPECT_EQ(rows(), (std::vector<std::string>{"Layer 2", "Layer 1", "Fx 1 k0#0 clip-1 0..-1",
                                                 "Fx 1 k1#0 clip-1 0..9", "Layer 0"}));
 }
@@ -199,7 +202,7 @@ TEST_F(TimelineRows, SlotSpansCoverTheKeysThatHoldThem) {
             for (const int kind : kinds)
                 layer.fxKeys[frame].stack.push_back(figureFx(kind));
         }
-        director->playhead = c.playhead;
+        director->playback().playhead = c.playhead;
         EXPECT_EQ(describe(layerStackFxRows(0)), c.rows) << c.name;
     }
 }
@@ -210,7 +213,7 @@ TEST_F(TimelineRows, EffectRowsOfALayerFollowTheirPrecedence) {
     director->layers[0].frames[0].figures = {figure};
     director->layers[0].fxKeys[0].stack = {figureFx(FigureFx::Blur)};
     director->layers[1].fxKeys[0].stack = {figureFx(FigureFx::Outline)};
-    director->selectedFigureIds = {5};
+    director->selection().selectedFigureIds = {5};
 
     // The selected figure's effects replace its own layer's rows only.
     EXPECT_EQ(describe(layerFxRows(0)),
@@ -222,7 +225,7 @@ TEST_F(TimelineRows, EffectRowsOfALayerFollowTheirPrecedence) {
     EXPECT_EQ(selectedFigureOnLayer(0), -1) << "not the current layer";
     EXPECT_EQ(describe(layerFxRows(0)), (std::vector<std::string>{"k0#0 clip-1 0..-1"}));
     director->currentLayer = 0;
-    director->selectedFigureIds = {6};
+    director->selection().selectedFigureIds = {6};
     EXPECT_EQ(selectedFigureOnLayer(0), -1) << "not in the frame at the playhead";
 
     // A layer-scope clip for every layer hides each layer's keyed stack.
@@ -265,10 +268,10 @@ TEST_F(TimelineRows, ClipRowsReplaceTheStackEntriesTheyDrive) {
     FxRow unmatched = grain;
     unmatched.fxKind = SceneFx::Noise;
 
-    const std::vector<FxRow> clips =
-        clipFxRows({fxClip(8, SceneScope, SceneFx::Crt, -1), fxClip(7, SceneScope, SceneFx::Grain, -1),
-                    fxClip(4, SceneScope, SceneFx::Particles, -1)},
-                   FxRowOwner::Scene, -1, -1);
+    const std::vector<FxRow> clips = clipFxRows({fxClip(8, SceneScope, SceneFx::Crt, -1),
+                                                 fxClip(7, SceneScope, SceneFx::Grain, -1),
+                                                 fxClip(4, SceneScope, SceneFx::Particles, -1)},
+                                                FxRowOwner::Scene, -1, -1);
     const std::vector<FxRow> merged = mergeFxRows({particles, unmatched, grain}, clips);
     ASSERT_EQ(merged.size(), 4u);
     EXPECT_EQ(merged[0].clipId, 4);

@@ -1,5 +1,6 @@
 #include "DirectorTestSupport.h"
 
+#include "core/ToolService.h"
 #include "tools/BucketTool.h"
 #include "tools/IKTool.h"
 #include "tools/LineCircleTool.h"
@@ -10,17 +11,17 @@ TEST_F(DirectorTest, RegistryHoldsOneObjectPerToolWithState) {
     for (int id = 0; id <= 20; ++id) {
         const bool expected =
             std::find(withObject.begin(), withObject.end(), id) != withObject.end();
-        EXPECT_EQ(director->toolObject(id) != nullptr, expected) << "tool " << id;
+        EXPECT_EQ(director->tools().toolObject(id) != nullptr, expected) << "tool " << id;
     }
-    EXPECT_EQ(director->toolObject(9), nullptr) << "the IK tool lives apart";
-    EXPECT_NE(director->ikTool, nullptr);
-    EXPECT_NE(dynamic_cast<BucketTool*>(director->toolObject(11)), nullptr);
-    EXPECT_NE(dynamic_cast<PenTool*>(director->toolObject(17)), nullptr);
+    EXPECT_EQ(director->tools().toolObject(9), nullptr) << "the IK tool lives apart";
+    EXPECT_NE(director->tools().ikTool, nullptr);
+    EXPECT_NE(dynamic_cast<BucketTool*>(director->tools().toolObject(11)), nullptr);
+    EXPECT_NE(dynamic_cast<PenTool*>(director->tools().toolObject(17)), nullptr);
 }
 
 TEST_F(DirectorTest, LineAndCircleAreSeparateObjects) {
-    auto* line = dynamic_cast<LineCircleTool*>(director->toolObject(2));
-    auto* circle = dynamic_cast<LineCircleTool*>(director->toolObject(3));
+    auto* line = dynamic_cast<LineCircleTool*>(director->tools().toolObject(2));
+    auto* circle = dynamic_cast<LineCircleTool*>(director->tools().toolObject(3));
     ASSERT_NE(line, nullptr);
     ASSERT_NE(circle, nullptr);
     EXPECT_NE(line, circle);
@@ -30,21 +31,21 @@ TEST_F(DirectorTest, SwitchingAwayDeactivatesAndDiscardsThePenPath) {
     CallLog log;
     FakeViewer viewer(log);
     director->viewer = &viewer;
-    director->switchToolObject(17);
-    auto* pen = dynamic_cast<PenTool*>(director->toolObject(17));
-    ASSERT_EQ(director->activeToolObject, pen);
+    director->tools().switchToolObject(17);
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
+    ASSERT_EQ(director->tools().activeToolObject, pen);
     pen->nodes.append(PenNode{QPointF(1, 2), {}, {}, false, false});
     pen->nodePositions.append(QPointF(1, 2));
     pen->mode = 1;
 
-    director->switchToolObject(0);
-    EXPECT_EQ(director->activeToolObject, nullptr);
+    director->tools().switchToolObject(0);
+    EXPECT_EQ(director->tools().activeToolObject, nullptr);
     EXPECT_TRUE(pen->nodes.isEmpty());
     EXPECT_TRUE(pen->nodePositions.isEmpty());
     EXPECT_EQ(pen->mode, 0);
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.floatingButtons")))
         << "the discarded path disappears from the canvas";
 
-    director->switchToolObject(3);
-    EXPECT_EQ(director->activeToolObject, director->toolObject(3));
+    director->tools().switchToolObject(3);
+    EXPECT_EQ(director->tools().activeToolObject, director->tools().toolObject(3));
 }

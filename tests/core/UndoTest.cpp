@@ -1,5 +1,13 @@
 #include "DirectorTestSupport.h"
 
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "morphs/MorphService.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <functional>
@@ -82,13 +90,13 @@ std::vector<KindCase> kindCases() {
          }},
         {"KeyMoveForward", KeyMoveUndo, prepareScene,
          [](Director& d, Undo&) {
-             d.selectedFrames = {0};
-             d.moveSelectedKeysTo(2, true);
+             d.selection().selectedFrames = {0};
+             d.frames().moveSelectedKeysTo(2, true);
          }},
         {"KeyMoveBackward", KeyMoveUndo, prepareScene,
          [](Director& d, Undo&) {
-             d.selectedFrames = {5, 10};
-             d.moveSelectedKeysTo(0, true);
+             d.selection().selectedFrames = {5, 10};
+             d.frames().moveSelectedKeysTo(0, true);
          }},
         {"FrameRange", FrameRangeUndo, prepareScene,
          [](Director& d, Undo& u) {
@@ -241,13 +249,13 @@ std::vector<KindCase> kindCases() {
          }},
         {"MorphRename", MorphRenameUndo, prepareScene,
          [](Director& d, Undo& u) {
-             d.applyMorphRename(QStringLiteral("smile"), QStringLiteral("grin"));
+             d.morphs().applyMorphRename(QStringLiteral("smile"), QStringLiteral("grin"));
              u.addMorphRename(QStringLiteral("smile"), QStringLiteral("grin"));
          }},
         {"ClipHandles", ClipHandlesUndo, prepareScene,
          [](Director& d, Undo& u) {
              const Group before = d.groups.front();
-             d.setGroupHandles(4, QPointF(0.2, 0.1), QPointF(0.8, 0.9));
+             d.clips().setGroupHandles(4, QPointF(0.2, 0.1), QPointF(0.8, 0.9));
              u.addClipHandles(4, before.handleStart, before.handleEnd, QPointF(0.2, 0.1),
                               QPointF(0.8, 0.9));
          }},
@@ -350,28 +358,28 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     recordMarker(undo, 1);
     recordMarker(undo, 2);
     undo->undoIt();
-    director->activeTool = 5;
-    director->pendingPolyfillPoints = {3, 4};
+    director->tools().activeTool = 5;
+    director->canvasInput().pendingPolyfillPoints = {3, 4};
 
     undo->undoIt();
-    EXPECT_EQ(director->pendingPolyfillPoints, std::vector<int>{3});
+    EXPECT_EQ(director->canvasInput().pendingPolyfillPoints, std::vector<int>{3});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_TRUE(undo->redoEntries().empty());
 
     // With a polyfill selected the points are not being collected.
-    director->selectedPolyfill = 0;
+    director->selection().selectedPolyfill = 0;
     undo->undoIt();
     EXPECT_TRUE(undo->undoEntries().empty());
-    director->selectedPolyfill = -1;
-    director->pendingPolyfillPoints.clear();
+    director->selection().selectedPolyfill = -1;
+    director->canvasInput().pendingPolyfillPoints.clear();
 }
 
 TEST_F(DirectorTest, UndoCommitsAMorphSessionOpenedAfterTheNewestEntry) {
     recordMarker(undo, 1);
-    director->morphSessionOpen = true;
-    director->morphSessionUndoMark = 1;
+    director->morphs().morphSessionOpen = true;
+    director->morphs().morphSessionUndoMark = 1;
     undo->undoIt();
-    EXPECT_FALSE(director->morphSessionOpen);
+    EXPECT_FALSE(director->morphs().morphSessionOpen);
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
@@ -457,19 +465,19 @@ TEST_F(DirectorTest, AmendmentsChangeOnlyTheNewestEntryOfTheirKind) {
 TEST_F(DirectorTest, UndoOfAFrameInsertPicksTheKeyBefore) {
     setKeys(director->layers.front(), {0, 4});
     director->layers.front().frames[8] = Frame();
-    director->playhead = 8;
+    director->playback().playhead = 8;
     undo->addFrameInsert(Frame(), 8, 0);
     undo->undoIt();
-    EXPECT_EQ(director->currentKey, 4);
-    EXPECT_EQ(director->selectedFrames, std::vector<int>{4});
+    EXPECT_EQ(director->playback().currentKey, 4);
+    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{4});
 
     // With no key left at all the current key falls back to 0.
     director->layers.front().frames = {{6, Frame()}};
     undo->addFrameInsert(Frame(), 6, 0);
-    director->currentKey = 6;
+    director->playback().currentKey = 6;
     undo->undoIt();
     EXPECT_TRUE(director->layers.front().frames.empty());
-    EXPECT_EQ(director->currentKey, 0);
+    EXPECT_EQ(director->playback().currentKey, 0);
 }
 
 TEST_F(DirectorTest, FrameEditUndoDropsASelectionTheFrameNoLongerHolds) {
@@ -477,11 +485,11 @@ TEST_F(DirectorTest, FrameEditUndoDropsASelectionTheFrameNoLongerHolds) {
     undo->beginFrameEdit(frame, 0, 0);
     frame.figures.push_back(makeFigure(5, {{1, -1}}));
     undo->commitFrameEdit(frame);
-    director->selectedFigureIds = {5};
-    director->selectedSegment = 1;
+    director->selection().selectedFigureIds = {5};
+    director->selection().selectedSegment = 1;
     undo->undoIt();
-    EXPECT_TRUE(director->selectedFigureIds.empty());
-    EXPECT_EQ(director->selectedSegment, -1);
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_EQ(director->selection().selectedSegment, -1);
 }
 
 TEST_F(DirectorTest, StopMotionCaptureEntriesMoveTheCamera) {
@@ -491,7 +499,7 @@ TEST_F(DirectorTest, StopMotionCaptureEntriesMoveTheCamera) {
     undo->patchTopEntry(2, 3);
     undo->undoIt();
     EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 2);
-    EXPECT_EQ(director->playhead, 2);
+    EXPECT_EQ(director->playback().playhead, 2);
     undo->redo();
     EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 3);
     EXPECT_TRUE(director->layers.front().frames.contains(2));
@@ -505,13 +513,13 @@ TEST_F(DirectorTest, KeyMoveUndoFromAHigherSourceIndex) {
         layer.frames[key].figures.push_back(makeFigure(key + 1));
     const std::string before = describeScene(*director);
     // Keys at indexes 2 and 3 move to index 0.
-    director->selectedFrames = {2, 3};
-    director->moveSelectedKeysTo(0, true);
+    director->selection().selectedFrames = {2, 3};
+    director->frames().moveSelectedKeysTo(0, true);
     ASSERT_EQ(undo->undoEntries().back().posA, 2);
     ASSERT_EQ(undo->undoEntries().back().posB, 0);
     EXPECT_EQ(layer.frames.at(0).figures.front().id, 3);
     EXPECT_EQ(layer.frames.at(2).figures.front().id, 1);
-    EXPECT_EQ(director->selectedFrames, (std::vector<int>{0, 1}));
+    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{0, 1}));
     undo->undoIt();
     EXPECT_EQ(describeScene(*director), before);
 }
@@ -590,20 +598,20 @@ TEST_F(DirectorTest, RecordedFramesRedoOnlyWhereFramesWereKept) {
     EXPECT_TRUE(layer.frames.contains(1));
     EXPECT_FALSE(layer.frames.contains(2));
     EXPECT_FALSE(layer.frames.contains(3));
-    EXPECT_EQ(director->playhead, 4);
-    EXPECT_EQ(director->displayedFrame, 4);
+    EXPECT_EQ(director->playback().playhead, 4);
+    EXPECT_EQ(director->playback().displayedFrame, 4);
 }
 
 TEST_F(DirectorTest, UndoingAPastedImageTakesItsImageGroupWithIt) {
     setKeys(director->layers.front(), {0});
     director->currentLayer = 0;
-    director->currentKey = 0;
+    director->playback().currentKey = 0;
     director->images.clear();
     director->imageGroups.clear();
     QImage picture(8, 6, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::red);
-    director->pasteImage(picture, QPointF(0, 0));
-    director->pasteImage(picture, QPointF(20, 0));
+    director->keys().pasteImage(picture, QPointF(0, 0));
+    director->keys().pasteImage(picture, QPointF(20, 0));
     ASSERT_EQ(director->images.size(), 2u);
     ASSERT_EQ(director->imageGroups.size(), 2u);
 

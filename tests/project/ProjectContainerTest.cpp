@@ -1,6 +1,9 @@
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
+#include "project/SceneBodyDevice.h"
 #include "project/SceneBodyXml.h"
+
+#include "MemoryCap.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 namespace {
 
@@ -84,6 +89,131 @@ TEST(ProjectContainer, InflateHoldsTheStatedSizeToTheData) {
     EXPECT_TRUE(inflateSceneBody(overstated).isEmpty());
     EXPECT_TRUE(inflateSceneBody(packed.left(packed.size() - 3)).isEmpty());
     EXPECT_TRUE(inflateSceneBody("abc").isEmpty());
+}
+
+namespace {
+
+QString fixture(const char* name) {
+    return QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project/") + QLatin1String(name);
+}
+
+// The stated size as the container stores it, then a zlib stream of `text`
+// followed by `zeros` zero bytes, deflated piece by piece.
+QByteArray compressedBody(const QByteArray& text, qint64 zeros, quint32 stated) {
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = char(stated >> (24 - 8 * i));
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    const QByteArray block(1 << 20, '\0');
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    const auto pump = [&](const QByteArray& in, qint64 length, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        stream.avail_in = uInt(length);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+            stream.avail_out = uInt(chunk.size());
+            deflate(&stream, flush);
+            out.append(chunk.constData(), chunk.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    pump(text, text.size(), Z_NO_FLUSH);
+    for (qint64 left = zeros; left > 0; left -= block.size())
+        pump(block, std::min<qint64>(left, block.size()), Z_NO_FLUSH);
+    pump(QByteArray(), 0, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace
+
+TEST(ProjectContainer, AStatedSizeTheBytesCannotGiveIsRefusedBeforeAnythingIsAllocated) {
+    // 5 bytes that claim 1 GiB: a single compressed byte gives at most 1032.
+    QFile file(fixture("inflate_1gib_from_5_bytes.vxproj"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray fiveBytes = file.readAll();
+    EXPECT_TRUE(runsWithinMemory(64 << 20, [&] {
+        ProjectLoadState state;
+        QBuffer device;
+        device.setData(fiveBytes);
+        device.open(QIODevice::ReadOnly);
+        return !loadProjectData(device, QStringLiteral("/tmp/five.vxproj"), state) &&
+               inflateSceneBody(fiveBytes).isEmpty();
+    }));
+
+    const QByteArray body = kBody + QByteArray(3000, ' ');
+    const QByteArray packed = compressSceneBody(body);
+    // One byte more than deflate could give from these bytes.
+    const qint64 claim = (packed.size() - 10) * 1032 + 1;
+    QByteArray claimsTooMuch = packed;
+    for (int i = 0; i < 4; ++i)
+        claimsTooMuch[i] = char(claim >> (24 - 8 * i));
+    EXPECT_TRUE(SceneBodyDevice(claimsTooMuch, ProjectContainerLimits::maxSceneBytes).failed());
+    EXPECT_TRUE(inflateSceneBody(claimsTooMuch).isEmpty());
+    EXPECT_EQ(inflateSceneBody(packed), body);
+}
+
+TEST(ProjectContainer, TheBodyIsReadAsItInflatesSoMemoryFollowsTheScene) {
+    // A 256 MiB body whose XML breaks after its first bytes: the reader
+    // stops there, and neither the stated size nor the rest is ever held.
+    const qint64 zeros = qint64(256) << 20;
+    const QByteArray broken =
+        compressedBody("<?xml version=\"1.0\"?><body>", zeros, quint32(zeros + 27));
+    ASSERT_LT(broken.size(), 1 << 20);
+    ASSERT_FALSE(SceneBodyDevice(broken, ProjectContainerLimits::maxSceneBytes).failed())
+        << "the stated size is one the bytes can give";
+    EXPECT_TRUE(runsWithinMemory(96 << 20, [&] {
+        SceneBodyDevice body(broken, ProjectContainerLimits::maxSceneBytes);
+        ProjectLoadState state;
+        return !readSceneBodyXml(body, state) &&
+               state.error.contains(QLatin1String("could not be read"));
+    }));
+
+    // A whole scene read through the device, and the same stream cut short
+    // or running past its size, which ends in whole XML all the same.
+    const QByteArray packed = compressSceneBody(kBody);
+    const QList<std::pair<QByteArray, bool>> cases{
+        {packed, true},
+        {packed.left(packed.size() - 4), false}, // the checksum cut off
+        {[&] {
+             QByteArray understated = packed;
+             understated[3] = char(packed[3] - 1);
+             return understated;
+         }(),
+         false}};
+    for (const auto& [bytes, whole] : cases) {
+        const QString path = QStringLiteral("/tmp/plain.vxproj");
+        QBuffer device;
+        device.setData(bytes);
+        device.open(QIODevice::ReadOnly);
+        ProjectLoadState state;
+        EXPECT_EQ(loadProjectData(device, path, state), whole) << state.error.toStdString();
+        EXPECT_EQ(state.error.isEmpty(), whole);
+    }
+}
+
+TEST(ProjectContainer, ThumbnailsNamingOneHugePictureStayWithinOneBudget) {
+    // Twelve thumbnails name one tiny GIF that declares 8192 × 8000 pixels.
+    EXPECT_TRUE(runsWithinMemory(256 << 20, [] {
+        ProjectLoadState state;
+        return loadProjectFile(fixture("thumbs_gif_12.vxproj"), state) && state.thumbnails.empty();
+    }));
+}
+
+TEST(ProjectContainer, MediaTheBodyNamesButTheFileLacksAreNamed) {
+    ProjectLoadState whole;
+    ASSERT_TRUE(
+        loadProjectFile(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj"), whole));
+    EXPECT_FALSE(whole.missing.any());
+
+    // The same file with one bit of its index count flipped (12 to 4).
+    ProjectLoadState damaged;
+    ASSERT_TRUE(loadProjectFile(fixture("damaged_index_drops_media.vxproj"), damaged));
+    EXPECT_EQ(damaged.missing.images.size(), 2u);
+    EXPECT_EQ(damaged.missing.sounds.size(), 1u);
+    EXPECT_EQ(damaged.missing.sprites.size(), 1u);
+    EXPECT_EQ(describeMissingAssets(damaged.missing),
+              QStringLiteral("2 images, 1 sound, 1 particle sprite"));
 }
 
 TEST(ProjectContainer, AssetsAreStoredOnceUnderTheirKeyInKeyOrder) {
@@ -171,7 +301,10 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileContainer,
                                          HostileCase{"name_dotdot.vxproj", true, true},
                                          HostileCase{"media_hostile_body.xml", false, false},
                                          HostileCase{"effects_hostile_body.xml", false, true},
-                                         HostileCase{"effects_oversized.vxproj", true, true}));
+                                         HostileCase{"effects_oversized.vxproj", true, true},
+                                         HostileCase{"inflate_1gib_from_5_bytes.vxproj", false,
+                                                     false},
+                                         HostileCase{"thumbs_gif_12.vxproj", true, true}));
 
 // Every file of the fuzzer's corpus, hostile files and writer seeds alike,
 // goes through the reader without crashing.

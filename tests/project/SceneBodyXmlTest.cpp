@@ -1,3 +1,4 @@
+#include "FuzzCorpus.h"
 #include "ProjectFixture.h"
 
 #include "project/LayersXml.h"
@@ -356,4 +357,21 @@ TEST(SceneBodyXml, OlderFrameMajorBodiesBecomeLayers) {
     EXPECT_EQ(state.scene.frameRate, 25);
     EXPECT_FALSE(state.staging[1].visible);
     EXPECT_EQ(state.markers.at(7), QColor(255, 0, 0));
+}
+
+// The scene body harness's inputs: bodies the writer made, each of which
+// reads into a scene, and whatever the fuzzer found, which reads or fails
+// with a reason.
+TEST(SceneBodyXml, FuzzCorpusReadsOrGivesAReason) {
+    const auto corpus = fuzzCorpus("scene_body");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        ProjectLoadState state(QStringLiteral("/tmp/corpus.vxproj"));
+        const bool read = readSceneBodyXml(bytes, state);
+        EXPECT_EQ(read, state.error.isEmpty()) << name.toStdString();
+        if (name.startsWith(QLatin1String("seed-"))) {
+            EXPECT_TRUE(read) << name.toStdString() << ": " << state.error.toStdString();
+        }
+        EXPECT_TRUE(state.assets.empty()) << name.toStdString();
+    }
 }

@@ -81,6 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
             "<Speed>fast</Speed><PhysicsCanvasBounds>True</PhysicsCanvasBounds>",
             [](const SceneSettings& s) { return s.frameRate == 0 && !s.physicsCanvasBounds; },
             "bad int, flag only for exactly true"},
+        SceneInfoCase{"<Width>2147483647</Width><Height>-5</Height>",
+                      [](const SceneSettings& s) { return s.width == 8192 && s.height == 1; },
+                      "sides held to the scene-size dialog's range"},
+        SceneInfoCase{"<Width>0</Width><Height>8193</Height>",
+                      [](const SceneSettings& s) { return s.width == 1 && s.height == 8192; },
+                      "one past either end"},
         SceneInfoCase{"<PhysicsExplosions><Explosion id=\"2\" timelineFrame=\"1\"/>"
                       "<Explosion id=\"x\" frameOffset=\"5\"/><Explosion/><Other/>"
                       "</PhysicsExplosions>",

@@ -1,6 +1,9 @@
 #include "XmlTestSupport.h"
 
+#include "project/ThumbnailDecoder.h"
 #include "project/ThumbnailsXml.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,8 @@ std::map<int, QColor> readMarkers(const QString& xml) {
 std::map<int, QImage> readThumbnails(const QString& xml, const AssetMap& assets = {}) {
     XmlAt at(xml);
     std::map<int, QImage> thumbnails;
-    readThumbnailsXml(at.reader, assets, thumbnails);
+    ThumbnailDecoder decoder;
+    readThumbnailsXml(at.reader, assets, thumbnails, decoder);
     return thumbnails;
 }
 
@@ -98,4 +102,27 @@ TEST(ThumbnailsXml, TheLaterPictureOfAFrameWinsAndBadOnesAreDropped) {
             .arg(keyOfNothing),
         assets);
     EXPECT_TRUE(bad.empty());
+}
+
+TEST(ThumbnailsXml, PicturesComeAtThumbnailHeightWithinOneBudgetPerFile) {
+    QImage tall(1024, 2048, QImage::Format_RGB32);
+    tall.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && tall.save(&buffer, "PNG"));
+    AssetMap assets;
+    const QString key = storeProjectAsset(assets, png);
+    // Every frame names the same picture: each one counts.
+    const qint64 fitting = ThumbnailDecoder::pixelBudget / (1024 * 2048);
+    QString xml = QStringLiteral("<Thumbnails>");
+    for (int frame = 0; frame < fitting + 3; ++frame)
+        xml += QStringLiteral("<Thumb_%1><ThumbnailHash>%2</ThumbnailHash></Thumb_%1>")
+                   .arg(frame)
+                   .arg(key);
+    xml += QStringLiteral("</Thumbnails>");
+
+    const std::map<int, QImage> read = readThumbnails(xml, assets);
+    ASSERT_EQ(qint64(read.size()), fitting);
+    EXPECT_EQ(read.at(0).size(), QSize(36, ThumbnailDecoder::height));
+    EXPECT_EQ(read.at(0).pixelColor(10, 10), QColor(Qt::darkCyan));
 }

@@ -3,6 +3,8 @@
 #include "GLCanvasFixture.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
@@ -96,10 +98,9 @@ int differenceAwayFromOutlines(const QImage& gpu, const QImage& reference) {
             if (!flat)
                 continue;
             const QRgb g = gpu.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(g) - qRed(centre)),
-                              std::abs(qGreen(g) - qGreen(centre)),
-                              std::abs(qBlue(g) - qBlue(centre)),
-                              std::abs(qAlpha(g) - qAlpha(centre))});
+            worst = std::max(
+                {worst, std::abs(qRed(g) - qRed(centre)), std::abs(qGreen(g) - qGreen(centre)),
+                 std::abs(qBlue(g) - qBlue(centre)), std::abs(qAlpha(g) - qAlpha(centre))});
         }
     }
     return worst;
@@ -116,10 +117,10 @@ int countColour(const QImage& image, QColor colour) {
 class ClipMasks : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance()->highQuality = false;
-        Director::instance()->activeTool = 0;
+        Director::instance()->display().highQuality = false;
+        Director::instance()->tools().activeTool = 0;
     }
-    void TearDown() override { Director::instance()->highQuality = true; }
+    void TearDown() override { Director::instance()->display().highQuality = true; }
     GLCanvas canvas{QSize(160, 120)};
 };
 
@@ -215,12 +216,11 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
             // Soft isolation refuses pixmap painters outside exports.
             QPixmap pixmap(canvasSize);
             QPainter pixmapPainter(&pixmap);
-            QPainter& p = std::string(c.reason) == "softIsolateFailed_notInk" ? pixmapPainter
-                                                                              : gpuPainter;
+            QPainter& p =
+                std::string(c.reason) == "softIsolateFailed_notInk" ? pixmapPainter : gpuPainter;
             v.figureImageRendering = true;
             v.applyViewTransform(p, false);
-            const ClipMaskState before =
-                c.outerMask ? ClipMaskState{true, 77, 3} : ClipMaskState{};
+            const ClipMaskState before = c.outerMask ? ClipMaskState{true, 77, 3} : ClipMaskState{};
             v.maskActive = before.maskActive;
             v.maskTexture = before.maskTexture;
             v.maskSerial = before.maskSerial;
@@ -242,7 +242,8 @@ TEST_F(ClipMasks, ScopesThatDoNotOpenSayWhyAndKeepTheMask) {
     Figure figure = base;
     Segment plain = figure.segments[0];
     v.lastClipFailure = "untouched";
-    canvas.render(canvasSize, [&](QPainter& p) { EXPECT_FALSE(v.beginClip(p, figure, plain, false)); });
+    canvas.render(canvasSize,
+                  [&](QPainter& p) { EXPECT_FALSE(v.beginClip(p, figure, plain, false)); });
     EXPECT_STREQ(v.lastClipFailure, "untouched");
 }
 
@@ -251,7 +252,8 @@ TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
     Viewer& v = canvas.viewer();
     const Figure figure = hostAndClipped();
     const SegmentShape& shape = figure.segments[0].shape;
-    const QPainterPath hostPath = shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
+    const QPainterPath hostPath =
+        shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
     const QImage reference = renderWithPainter(canvasSize, [&](QPainter& p) {
         p.translate(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
         p.fillPath(hostPath, clippedRed);
@@ -259,7 +261,7 @@ TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
     // High quality multisamples the mask passes: the stencil then follows the
     // per-sample coverage where the driver offers it, else the threshold.
     for (bool highQuality : {false, true}) {
-        Director::instance()->highQuality = highQuality;
+        Director::instance()->display().highQuality = highQuality;
         Figure drawn = figure;
         const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
             QImage solid(4, 4, QImage::Format_RGBA8888);

@@ -3,6 +3,8 @@
 #include "GLCanvasFixture.h"
 
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "render/GroupFboDepthGuard.h"
@@ -40,8 +42,8 @@ Figure drawOverDisc(int id, QPointF centre) {
 class GroupFramebuffers : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::instance()->highQuality = false;
-        Director::instance()->activeTool = 0;
+        Director::instance()->display().highQuality = false;
+        Director::instance()->tools().activeTool = 0;
         canvas = std::make_unique<GLCanvas>(canvasSize);
         ready = canvas->ready() && canvas->viewer().groupFbo && canvas->viewer().groupPainter;
         // Scene pixels one to one, the origin in the middle.
@@ -51,7 +53,7 @@ protected:
         v.targetOrigin = QPointF();
         v.viewCenter = QPointF(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
     }
-    void TearDown() override { Director::instance()->highQuality = true; }
+    void TearDown() override { Director::instance()->display().highQuality = true; }
 
     void defer(const Figure& figure, int key, double opacity) {
         Viewer& v = canvas->viewer();
@@ -150,9 +152,8 @@ TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
     plain.id = 7;
     plain.segments.front().drawOver = false;
     v.clipRegionGroupPass = true;
-    canvas->render(canvasSize, [&](QPainter& p) {
-        v.drawGroupChildren(p, plain, false, false, false);
-    });
+    canvas->render(canvasSize,
+                   [&](QPainter& p) { v.drawGroupChildren(p, plain, false, false, false); });
     v.clipRegionGroupPass = false;
     EXPECT_EQ(v.deferredGroupFigures.size(), 3u);
 

@@ -2,8 +2,11 @@
 #include "brushes/BrushCatalogue.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "render/InkBufferCache.h"
 #include "render/RenderCacheKeys.h"
 #include "strokes/FillMesh.h"
+
+#include <QOpenGLVertexArrayObject>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,18 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
     draw(owner, 6);
     EXPECT_EQ(v.inkCounters.uploads, first + 2);
 
+    // Every mesh keeps its own buffers: drawing others in between sends
+    // nothing again, and dropping one figure's meshes leaves the others'.
+    const std::uint64_t other = RenderCacheKey::segment(9, 1);
+    draw(other, 6);
+    draw(owner, 6);
+    draw(other, 6);
+    EXPECT_EQ(v.inkCounters.uploads, first + 3);
+    v.invalidateInkMesh(9, 1);
+    draw(owner, 6);
+    draw(other, 6);
+    EXPECT_EQ(v.inkCounters.uploads, first + 4);
+
     // An empty mesh draws nothing and says so.
     canvas.render(canvasSize, [&](QPainter& p) {
         EXPECT_FALSE(v.drawInkMesh(p, InkMesh(), Qt::black, owner, 0, 1, 0, nullptr, nullptr,
@@ -159,6 +174,49 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
     EXPECT_FALSE(v.drawInkMesh(onImage, mesh, Qt::black, owner, 0, 1, 0, nullptr, nullptr, nullptr,
                                0, nullptr, false, nullptr, nullptr, nullptr, nullptr, nullptr,
                                false));
+}
+
+TEST(InkBufferCache, KeepsTheMostRecentlyDrawnWithinItsLimits) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    v.makeCurrent();
+    QOpenGLVertexArrayObject vertexArray;
+    ASSERT_TRUE(vertexArray.create());
+    const InkMesh mesh = meshFromPainterPath(ringPath());
+    const std::size_t meshBytes =
+        mesh.vertices.size() * sizeof(float) + mesh.indices.size() * sizeof(std::uint32_t);
+    struct Limits {
+        std::size_t entries;
+        std::size_t bytes;
+    };
+    // Over the count, then over the bytes: the cache falls to three quarters
+    // of the limit, oldest first, and never drops the buffers being drawn.
+    for (const Limits limits : {Limits{4, meshBytes * 100}, Limits{100, meshBytes * 4 + 1}}) {
+        InkBufferCache cache(limits.entries, limits.bytes);
+        bool uploaded = false;
+        for (int figure = 1; figure <= 5; ++figure) {
+            ASSERT_NE(cache.acquire(RenderCacheKey::segment(figure, 1), 0, 7, 0, mesh, vertexArray,
+                                    uploaded),
+                      nullptr);
+            EXPECT_TRUE(uploaded);
+        }
+        EXPECT_EQ(cache.size(), 3u);
+        EXPECT_LE(cache.bytes(), meshBytes * 3);
+        EXPECT_FALSE(cache.holds(RenderCacheKey::segment(1, 1), 0, 7, 0));
+        EXPECT_FALSE(cache.holds(RenderCacheKey::segment(2, 1), 0, 7, 0));
+        EXPECT_TRUE(cache.holds(RenderCacheKey::segment(5, 1), 0, 7, 0));
+        cache.acquire(RenderCacheKey::segment(4, 1), 0, 7, 0, mesh, vertexArray, uploaded);
+        EXPECT_FALSE(uploaded) << "still held";
+        cache.acquire(RenderCacheKey::segment(4, 1), 0, 8, 0, mesh, vertexArray, uploaded);
+        EXPECT_TRUE(uploaded) << "new content";
+        cache.forgetFigure(5);
+        EXPECT_FALSE(cache.holds(RenderCacheKey::segment(5, 1), 0, 7, 0));
+        EXPECT_TRUE(cache.holds(RenderCacheKey::segment(4, 1), 0, 8, 0));
+        cache.clear();
+    }
+    vertexArray.destroy();
+    v.doneCurrent();
 }
 
 TEST(InkMeshCache, InvalidatingAFigureKeepsEveryOtherFigure) {
@@ -174,9 +232,7 @@ TEST(InkMeshCache, InvalidatingAFigureKeepsEveryOtherFigure) {
     }
     for (int gone : {0, 7}) {
         SCOPED_TRACE(gone);
-        viewer.inkUploadSlot.ownerKey = RenderCacheKey::segment(gone, 3);
         viewer.invalidateInkMeshes(gone);
-        EXPECT_EQ(viewer.inkUploadSlot.ownerKey, RenderCacheKey::none);
         for (int figure : figures) {
             const bool kept = figure != 0 && (gone == 0 || figure != 7);
             EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::figure(figure)), kept ? 1u : 0u)

@@ -1,5 +1,6 @@
 #include "GLCanvasFixture.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "render/RenderShaders.h"
 #include "render/RenderTargets.h"
 #include "render/TextureCrop.h"
@@ -64,11 +65,11 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
     ASSERT_TRUE(canvas.ready());
     Viewer& viewer = canvas.viewer();
     Director* director = Director::instance();
-    const bool before = director->highQuality;
+    const bool before = director->display().highQuality;
     viewer.director = director;
     for (bool hq : {false, true}) {
         SCOPED_TRACE(hq ? "high quality" : "low quality");
-        director->highQuality = hq;
+        director->display().highQuality = hq;
         viewer.makeCurrent();
         viewer.initGL();
         const QSize core = coreTargetSize(viewer.size(), viewer.renderDevicePixelRatio());
@@ -108,7 +109,7 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
         EXPECT_EQ(renderTargetSamples(viewer.offscreenFbo.get()) > 0, hq);
         viewer.doneCurrent();
     }
-    director->highQuality = before;
+    director->display().highQuality = before;
     viewer.director = nullptr;
 }
 

@@ -1,8 +1,10 @@
 #include "GLCanvasFixture.h"
-#include "canvas/draw/SegmentStrokes.h"
-#include "geometry/FigureFixtures.h"
 
+#include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "geometry/FigureFixtures.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "render/RenderCacheKeys.h"
@@ -85,8 +87,8 @@ TEST(SegmentStrokeDrawing, PainterAndGpuRoutesCoverTheSamePixels) {
     };
     // Stamps scatter their dabs the same way on both routes; their soft tips
     // leave a little more room at the edges.
-    for (const Case& c : {Case{"solid", 0, 0.9}, Case{"texture", 3, 0.85},
-                          Case{"stamp", 100, 0.7}}) {
+    for (const Case& c :
+         {Case{"solid", 0, 0.9}, Case{"texture", 3, 0.85}, Case{"stamp", 100, 0.7}}) {
         SCOPED_TRACE(c.name);
         const Figure figure = strokeFigure({wave("a"), wave("b", 30)}, c.brush);
         const QImage cpu = drawOnImage(canvas.viewer(), figure);
@@ -187,17 +189,17 @@ TEST_F(SegmentInkCache, EachChangeCostsWhatItMust) {
         {"another opaque colour", [](SegmentInkCache& t) { t.strokes()[0].setColor(Qt::red); }, 0},
         {"a translucent colour",
          [](SegmentInkCache& t) { t.strokes()[0].setColor(QColor(255, 0, 0, 128)); }, 2},
-        {"a stroke appended", [](SegmentInkCache& t) { t.strokes().push_back(wave("c", -30)); },
-         1},
-        {"a stroke inserted", [](SegmentInkCache& t) {
-             t.strokes().insert(t.strokes().begin(), wave("d", 15));
-         }, 1},
-        {"a stroke edited", [](SegmentInkCache& t) { t.strokes()[1].cubics[0].p0 += QPointF(5, 5); },
-         4},
-        {"an insert together with an edit", [](SegmentInkCache& t) {
+        {"a stroke appended", [](SegmentInkCache& t) { t.strokes().push_back(wave("c", -30)); }, 1},
+        {"a stroke inserted",
+         [](SegmentInkCache& t) { t.strokes().insert(t.strokes().begin(), wave("d", 15)); }, 1},
+        {"a stroke edited",
+         [](SegmentInkCache& t) { t.strokes()[1].cubics[0].p0 += QPointF(5, 5); }, 4},
+        {"an insert together with an edit",
+         [](SegmentInkCache& t) {
              t.strokes()[0].cubics[0].p0 += QPointF(3, 0);
              t.strokes().push_back(wave("e", 40));
-         }, 5},
+         },
+         5},
     };
     ASSERT_EQ(lookup()->strokeBuilds, 2);
     for (const Case& c : cases) {
@@ -241,16 +243,16 @@ TEST_F(SegmentInkCache, AWarpedPlainBuildFollowsThePositionNotTheRotation) {
 TEST_F(SegmentInkCache, EditTargetAndEmptySegments) {
     Director* director = Director::instance();
     lookup();
-    director->canvasDragActive = true;
-    director->activeTool = 1;
-    director->drawingStrokeEditTarget = {1, 0, -1, 0, 1};
+    director->canvasInput().canvasDragActive = true;
+    director->tools().activeTool = 1;
+    director->canvasInput().drawingStrokeEditTarget = {1, 0, -1, 0, 1};
     const int builds = lookup()->strokeBuilds;
     EXPECT_EQ(builds, 4); // the edit target changes the light key: rebuilt
     strokes().push_back(wave("f", -20));
     EXPECT_EQ(lookup()->strokeBuilds, builds + 3); // no insert while editing
-    director->canvasDragActive = false;
-    director->activeTool = 0;
-    director->drawingStrokeEditTarget = {};
+    director->canvasInput().canvasDragActive = false;
+    director->tools().activeTool = 0;
+    director->canvasInput().drawingStrokeEditTarget = {};
 
     strokes().clear();
     const InkMeshCacheEntry* entry = lookup();

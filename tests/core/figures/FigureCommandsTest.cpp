@@ -1,6 +1,17 @@
 #include "../DirectorTestSupport.h"
 
+#include "core/ImportExportService.h"
+#include "core/canvasedit/ImageCommandService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
+#include "lipsync/LipSyncService.h"
+#include "physics/PhysicsService.h"
+#include "rig/RigService.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <QSignalSpy>
 
@@ -26,12 +37,12 @@ protected:
             layer.frames[key] = makeFrame({limb, other});
         }
         director->currentLayer = 0;
-        director->currentKey = 0;
-        director->playhead = 0;
-        director->selectedFrames = {0};
-        director->selectedFigureIds = {1};
-        director->selectedSegment = -1;
-        director->selectedSegmentPairs.clear();
+        director->playback().currentKey = 0;
+        director->playback().playhead = 0;
+        director->selection().selectedFrames = {0};
+        director->selection().selectedFigureIds = {1};
+        director->selection().selectedSegment = -1;
+        director->selection().selectedSegmentPairs.clear();
         undo->clear();
     }
 
@@ -55,9 +66,9 @@ TEST_F(FigureCommandsTest, NudgeMovesWholeTreesOnceAndRecordsNoUndo) {
         figure(3, k).attachedFigure = 1;
         figure(3, k).attachedSegment = -1;
     }
-    director->selectedFigureIds = {3, 1};
-    director->selectedFrames = {0, 5};
-    director->nudge(-0.2, 10.0, true);
+    director->selection().selectedFigureIds = {3, 1};
+    director->selection().selectedFrames = {0, 5};
+    director->figures().nudge(-0.2, 10.0, true);
     for (const int k : {0, 5}) {
         EXPECT_EQ(figure(1, k).location, QPointF(-0.2, 10.0)) << k;
         EXPECT_EQ(figure(3, k).location, figure(1, k).location) << "the child follows " << k;
@@ -85,8 +96,8 @@ TEST_F(FigureCommandsTest, SegmentNudgesTurnOrStretchTheSelectedSegment) {
     };
     for (const Case& c : cases) {
         SetUp();
-        director->selectedSegment = 1;
-        director->nudge(c.dx, c.dy, c.keepLength);
+        director->selection().selectedSegment = 1;
+        director->figures().nudge(c.dx, c.dy, c.keepLength);
         const Segment& moved = segment(1, 1);
         EXPECT_NEAR(moved.length, c.length, 1e-9) << c.name;
         EXPECT_NEAR(moved.angle, c.angle, 1e-9) << c.name;
@@ -99,18 +110,18 @@ TEST_F(FigureCommandsTest, SegmentNudgesTurnOrStretchTheSelectedSegment) {
 
 TEST_F(FigureCommandsTest, StaticSegmentsIgnoreNudgesAndSnaps) {
     segment(1, 1).isStatic = true;
-    director->selectedSegment = 1;
-    director->nudge(1.0, 0.0, true);
-    director->snap(0.0, 1.0);
+    director->selection().selectedSegment = 1;
+    director->figures().nudge(1.0, 0.0, true);
+    director->figures().snap(0.0, 1.0);
     EXPECT_EQ(segment(1, 1).dx, 10.0);
     EXPECT_EQ(segment(1, 1).dy, 0.0);
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
 TEST_F(FigureCommandsTest, SnapPointsTheSegmentKeepingItsLengthAsOneUndoStep) {
-    director->selectedSegment = 1;
-    director->selectedFrames = {0, 5};
-    director->snap(0.0, -1.0);
+    director->selection().selectedSegment = 1;
+    director->selection().selectedFrames = {0, 5};
+    director->figures().snap(0.0, -1.0);
     for (const int k : {0, 5}) {
         EXPECT_NEAR(segment(1, 1, k).dx, 0.0, 1e-9) << k;
         EXPECT_NEAR(segment(1, 1, k).dy, -10.0, 1e-9) << k;
@@ -124,7 +135,7 @@ TEST_F(FigureCommandsTest, SnapPointsTheSegmentKeepingItsLengthAsOneUndoStep) {
 }
 
 TEST_F(FigureCommandsTest, StackingMovesOneKindOfThing) {
-    using Slot = void (Director::*)(bool);
+    using Slot = void (FigureEditService::*)(bool);
     struct Case {
         const char* name;
         std::vector<int> selected;
@@ -133,28 +144,31 @@ TEST_F(FigureCommandsTest, StackingMovesOneKindOfThing) {
     };
     // Keys start with figures 1, 3, 4, 6 (back to front).
     const Case cases[] = {
-        {"send back", {4}, &Director::sendBack, {4, 1, 3, 6}},
-        {"already at the back", {1}, &Director::sendBackward, {1, 3, 4, 6}},
-        {"two to the back, one after the other", {4, 6}, &Director::sendBack, {6, 4, 1, 3}},
-        {"two forward swap back", {1, 3}, &Director::bringForward, {1, 3, 4, 6}},
-        {"to the front", {3}, &Director::bringFront, {1, 4, 6, 3}},
+        {"send back", {4}, &FigureEditService::sendBack, {4, 1, 3, 6}},
+        {"already at the back", {1}, &FigureEditService::sendBackward, {1, 3, 4, 6}},
+        {"two to the back, one after the other",
+         {4, 6},
+         &FigureEditService::sendBack,
+         {6, 4, 1, 3}},
+        {"two forward swap back", {1, 3}, &FigureEditService::bringForward, {1, 3, 4, 6}},
+        {"to the front", {3}, &FigureEditService::bringFront, {1, 4, 6, 3}},
     };
     for (const Case& c : cases) {
         SetUp();
         key().figures.push_back(makeFigure(4, {{1, -1}}));
         key().figures.push_back(makeFigure(6, {{1, -1}}));
-        director->selectedFigureIds = c.selected;
-        (director->*c.slot)(false);
+        director->selection().selectedFigureIds = c.selected;
+        (director->figures().*c.slot)(false);
         EXPECT_EQ(figureOrder(), c.order) << c.name;
         EXPECT_EQ(undo->undoEntries().size(), 1u) << "every call of the figure branch " << c.name;
     }
 }
 
 TEST_F(FigureCommandsTest, StackingASegmentAlreadyInFrontRecordsNothing) {
-    director->selectedSegment = 2;
-    director->bringFront();
+    director->selection().selectedSegment = 2;
+    director->figures().bringFront();
     EXPECT_TRUE(undo->undoEntries().empty());
-    director->sendBack();
+    director->figures().sendBack();
     ASSERT_EQ(figure(1).segments.front().id, 2);
     undo->undoIt();
     EXPECT_EQ(figure(1).segments.front().id, 1);
@@ -163,8 +177,8 @@ TEST_F(FigureCommandsTest, StackingASegmentAlreadyInFrontRecordsNothing) {
 TEST_F(FigureCommandsTest, CenterMovesFreeFiguresToTheOrigin) {
     figure(1).location = QPointF(30.0, 40.0);
     figure(3).attachedFigure = 1;
-    director->selectedFigureIds = {1, 3};
-    director->centerFigure();
+    director->selection().selectedFigureIds = {1, 3};
+    director->figures().centerFigure();
     EXPECT_EQ(figure(1).location, QPointF(0.0, 0.0));
     EXPECT_EQ(figure(3).location, QPointF(0.0, 0.0)) << "the attached figure follows its parent";
     undo->undoIt();
@@ -173,44 +187,44 @@ TEST_F(FigureCommandsTest, CenterMovesFreeFiguresToTheOrigin) {
 
 TEST_F(FigureCommandsTest, TogglesFollowTheFirstTarget) {
     segment(3, 1).isStatic = true;
-    director->selectedSegmentPairs = {{1, 1}, {3, 1}};
-    director->selectedFrames = {0, 5};
-    director->toggleStatic();
+    director->selection().selectedSegmentPairs = {{1, 1}, {3, 1}};
+    director->selection().selectedFrames = {0, 5};
+    director->figures().toggleStatic();
     EXPECT_TRUE(segment(1, 1).isStatic);
     EXPECT_TRUE(segment(3, 1, 5).isStatic) << "a mixed selection becomes uniform";
-    director->toggleAnchor();
+    director->figures().toggleAnchor();
     EXPECT_TRUE(segment(3, 1).anchor);
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 
-    director->selectedSegmentPairs.clear();
-    director->toggleFillCommand();
+    director->selection().selectedSegmentPairs.clear();
+    director->figures().toggleFillCommand();
     EXPECT_TRUE(figure(1).filled);
     EXPECT_TRUE(figure(1, 5).filled);
-    director->toggleFillCommand();
+    director->figures().toggleFillCommand();
     EXPECT_FALSE(figure(1).filled);
 }
 
 TEST_F(FigureCommandsTest, CapStylesReachEverySegmentOfTheSelectedFigures) {
-    director->setAllCapsSquare();
+    director->figures().setAllCapsSquare();
     EXPECT_EQ(segment(1, 1).capStyle, 2);
     EXPECT_EQ(segment(1, 2).capStyle, 2);
     EXPECT_EQ(segment(3, 1).capStyle, 0) << "unselected figures keep theirs";
-    director->selectedSegment = 2;
-    director->setAllCapsBlock();
+    director->selection().selectedSegment = 2;
+    director->figures().setAllCapsBlock();
     EXPECT_EQ(segment(1, 1).capStyle, 2);
     EXPECT_EQ(segment(1, 2).capStyle, 1);
 }
 
 TEST_F(FigureCommandsTest, SegmentTypeCurveAndSplit) {
-    director->selectedSegment = 1;
+    director->selection().selectedSegment = 1;
     segment(1, 1).curve = 30.0;
-    director->changeSegmentType();
-    director->changeCurveType();
+    director->figures().changeSegmentType();
+    director->figures().changeCurveType();
     EXPECT_EQ(segment(1, 1).type, int(Segment::Ellipse));
     EXPECT_TRUE(segment(1, 1).bendy);
     EXPECT_EQ(segment(1, 1).curve, 0.0);
 
-    director->splitSegment();
+    director->figures().splitSegment();
     const Segment& first = figure(1).segments.back();
     EXPECT_EQ(first.id, 3);
     EXPECT_EQ(first.parent, -1);
@@ -223,12 +237,12 @@ TEST_F(FigureCommandsTest, SegmentTypeCurveAndSplit) {
 }
 
 TEST_F(FigureCommandsTest, PhysicsMarkersToggleAtThePlayheadWithUndo) {
-    director->playhead = 5;
-    director->setPhysicsStartMarker();
-    director->setPhysicsEndMarker();
+    director->playback().playhead = 5;
+    director->physics().setPhysicsStartMarker();
+    director->physics().setPhysicsEndMarker();
     EXPECT_EQ(director->propKeyframes.physicsStartMarkers, std::set<int>{5});
     EXPECT_EQ(director->propKeyframes.physicsEndMarkers, std::set<int>{5});
-    director->setPhysicsStartMarker();
+    director->physics().setPhysicsStartMarker();
     EXPECT_TRUE(director->propKeyframes.physicsStartMarkers.empty());
     undo->undoIt();
     EXPECT_EQ(director->propKeyframes.physicsStartMarkers, std::set<int>{5});
@@ -240,18 +254,18 @@ TEST_F(FigureCommandsTest, ImageStepsCycleThroughNone) {
     group.imageIds = {11, 12};
     director->imageGroups = {group};
     segment(3, 1).imageGroupId = 7;
-    director->selectedFigureIds = {3};
-    director->selectedSegment = 1;
+    director->selection().selectedFigureIds = {3};
+    director->selection().selectedSegment = 1;
     std::vector<int> seen;
     for (int step = 0; step < 3; ++step) {
-        director->nextImage();
+        director->imageCommands().nextImage();
         seen.push_back(segment(3, 1).imageIndex);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, -1, 0}));
-    director->previousImage();
+    director->imageCommands().previousImage();
     EXPECT_EQ(segment(3, 1).imageIndex, -1);
 
-    director->clearSegmentImages();
+    director->imageCommands().clearSegmentImages();
     EXPECT_EQ(segment(3, 1).imageGroupId, -1);
     undo->undoIt();
     EXPECT_EQ(segment(3, 1).imageGroupId, 7);
@@ -259,15 +273,15 @@ TEST_F(FigureCommandsTest, ImageStepsCycleThroughNone) {
 
 TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
     const std::vector<std::function<void()>> commands = {
-        [this] { director->editSelectedClip(); },
-        [this] { director->convertToClip(); },
-        [this] { director->exportAnimation(); },
-        [this] { director->importVideo(); },
-        [this] { director->generatePhysicsFrames(); },
-        [this] { director->applyLipSync(); },
-        [this] { director->applyRigToFrames(1); },
-        [this] { director->rebuildStopMotionFromFolder(); },
-        [this] { director->saveTimelineAction(); },
+        [this] { director->clips().editSelectedClip(); },
+        [this] { director->clips().convertToClip(); },
+        [this] { director->exports().exportAnimation(); },
+        [this] { director->exports().importVideo(); },
+        [this] { director->physics().generatePhysicsFrames(); },
+        [this] { director->lipSync().applyLipSync(); },
+        [this] { director->rig().applyRigToFrames(1); },
+        [this] { director->stopMotion().rebuildStopMotionFromFolder(); },
+        [this] { director->motion().saveTimelineAction(); },
     };
     QSignalSpy status(director, &Director::transientStatusMessage);
     for (const auto& command : commands)
@@ -278,7 +292,7 @@ TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
             << message.at(0).toString().toStdString();
 
     status.clear();
-    director->endEditGroup(false);
+    director->clips().endEditGroup(false);
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("No clip is being edited."));
 }

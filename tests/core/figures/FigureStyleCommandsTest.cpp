@@ -1,7 +1,16 @@
 #include "../DirectorTestSupport.h"
 
+#include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "library/Library.h"
+#include "library/LibraryService.h"
+#include "panels/FrameDialogRunners.h"
+#include "sound/SoundService.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,16 +34,16 @@ protected:
             figure.segments[1].dy = 5.0;
             figure.segments[1].updateAngleAndLength();
             figure.setColor(QColor(10, 20, 30, 250));
-            figure.setFillGradient(GradientData::fromColors(QColor(0, 0, 0, 200),
-                                                            QColor(255, 255, 255, 100), 0));
+            figure.setFillGradient(
+                GradientData::fromColors(QColor(0, 0, 0, 200), QColor(255, 255, 255, 100), 0));
             layer.frames[key] = makeFrame({figure, makeFigure(2, {{1, -1}})});
         }
         director->currentLayer = 0;
-        director->currentKey = 0;
-        director->selectedFrames = {0, 4};
-        director->selectedFigureIds = {1};
-        director->selectedSegment = -1;
-        director->selectedSegmentPairs.clear();
+        director->playback().currentKey = 0;
+        director->selection().selectedFrames = {0, 4};
+        director->selection().selectedFigureIds = {1};
+        director->selection().selectedSegment = -1;
+        director->selection().selectedSegmentPairs.clear();
         undo->clear();
         messages.clear();
         QObject::disconnect(director, nullptr, &receiver, nullptr);
@@ -57,22 +66,22 @@ protected:
 TEST_F(FigureStyleCommandsTest, ScaleCommandsChangeFigureScaleOrSegmentThickness) {
     struct Case {
         const char* name;
-        void (Director::*command)(bool);
+        void (FigureEditService::*command)(bool);
         bool segment;
         double start;
         double expected;
     };
-    const double minimum = Director::minimumFigureScale;
+    const double minimum = FigureEditService::minimumFigureScale;
     const Case cases[] = {
-        {"up", &Director::scaleUp, false, 1.0, 1.1},
-        {"down", &Director::scaleDown, false, 1.0, 0.9},
-        {"reset", &Director::resetScale, false, 2.3, 1.0},
-        {"down stops at the minimum", &Director::scaleDown, false, 0.15, minimum},
-        {"down at the minimum", &Director::scaleDown, false, minimum, minimum},
-        {"down keeps a smaller stored scale", &Director::scaleDown, false, 0.05, 0.05},
-        {"segment up", &Director::scaleUp, true, 1.0, 1.1},
-        {"segment down stops at 0", &Director::scaleDown, true, 0.05, 0.0},
-        {"segment reset", &Director::resetScale, true, 3.0, 1.0},
+        {"up", &FigureEditService::scaleUp, false, 1.0, 1.1},
+        {"down", &FigureEditService::scaleDown, false, 1.0, 0.9},
+        {"reset", &FigureEditService::resetScale, false, 2.3, 1.0},
+        {"down stops at the minimum", &FigureEditService::scaleDown, false, 0.15, minimum},
+        {"down at the minimum", &FigureEditService::scaleDown, false, minimum, minimum},
+        {"down keeps a smaller stored scale", &FigureEditService::scaleDown, false, 0.05, 0.05},
+        {"segment up", &FigureEditService::scaleUp, true, 1.0, 1.1},
+        {"segment down stops at 0", &FigureEditService::scaleDown, true, 0.05, 0.0},
+        {"segment reset", &FigureEditService::resetScale, true, 3.0, 1.0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -80,8 +89,8 @@ TEST_F(FigureStyleCommandsTest, ScaleCommandsChangeFigureScaleOrSegmentThickness
             figureAt(key).scale = c.segment ? 1.0 : c.start;
             segmentAt(key, 3).thickness = c.segment ? c.start : 1.0;
         }
-        director->selectedSegment = c.segment ? 3 : -1;
-        (director->*c.command)(false);
+        director->selection().selectedSegment = c.segment ? 3 : -1;
+        (director->figures().*c.command)(false);
         for (const int key : {0, 4}) {
             const double value = c.segment ? segmentAt(key, 3).thickness : figureAt(key).scale;
             EXPECT_NEAR(value, c.expected, 1e-9) << c.name << " key " << key;
@@ -98,38 +107,38 @@ TEST_F(FigureStyleCommandsTest, ScaleCommandsChangeFigureScaleOrSegmentThickness
 
 TEST_F(FigureStyleCommandsTest, RepeatedScaleDownNeverReachesZeroAndOneUndoRestoresBothKeys) {
     for (int i = 0; i < 30; ++i)
-        director->scaleDown();
-    EXPECT_NEAR(figureAt(0).scale, Director::minimumFigureScale, 1e-9);
+        director->figures().scaleDown();
+    EXPECT_NEAR(figureAt(0).scale, FigureEditService::minimumFigureScale, 1e-9);
     EXPECT_GT(figureAt(4).scale, 0.0);
     // The figure is still drawable: its segments keep their places apart.
     Utilities& shapes = Utilities::instance();
     const Figure& small = figureAt(0);
     EXPECT_NE(shapes.segmentPosition(small, small.segments[0]), small.location);
 
-    director->scaleUp();
+    director->figures().scaleUp();
     const std::size_t steps = undo->undoEntries().size();
     undo->undoIt();
     EXPECT_EQ(undo->undoEntries().size(), steps - 1);
-    EXPECT_NEAR(figureAt(0).scale, Director::minimumFigureScale, 1e-9);
-    EXPECT_NEAR(figureAt(4).scale, Director::minimumFigureScale, 1e-9);
+    EXPECT_NEAR(figureAt(0).scale, FigureEditService::minimumFigureScale, 1e-9);
+    EXPECT_NEAR(figureAt(4).scale, FigureEditService::minimumFigureScale, 1e-9);
 }
 
 TEST_F(FigureStyleCommandsTest, OpacityCommandsStepByTenWithinTheByte) {
-    director->raiseAlpha();
+    director->figures().raiseAlpha();
     EXPECT_EQ(figureAt(0).effectiveColor().alpha(), 255);
     EXPECT_EQ(figureAt(0).effectiveColor().red(), 10) << "only the alpha changes";
-    director->raiseAlpha();
+    director->figures().raiseAlpha();
     EXPECT_EQ(undo->undoEntries().size(), 1u) << "nothing left to raise: no step";
     for (int i = 0; i < 30; ++i)
-        director->lowerAlpha();
+        director->figures().lowerAlpha();
     EXPECT_EQ(figureAt(4).effectiveColor().alpha(), 0);
 
     // The fill reads its first stop's alpha and gives it to every stop.
-    director->lowerFillAlpha();
+    director->figures().lowerFillAlpha();
     for (const GradientStop& stop : figureAt(0).effectiveFillGradient().stops)
         EXPECT_EQ(stop.color.alpha(), 190);
     for (int i = 0; i < 10; ++i)
-        director->raiseFillAlpha();
+        director->figures().raiseFillAlpha();
     for (const GradientStop& stop : figureAt(4).effectiveFillGradient().stops)
         EXPECT_EQ(stop.color.alpha(), 255);
     EXPECT_EQ(figureAt(4).effectiveFillGradient().stops.size(), 2u);
@@ -141,7 +150,7 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
     bent.bendy = true;
     bent.curve = 40.0;
     const Figure before = figureAt(0);
-    director->flipH();
+    director->figures().flipH();
     const Figure& after = figureAt(0);
     const auto mirrored = [&](const QPointF& p) {
         return QPointF(2 * before.location.x() - p.x(), p.y());
@@ -157,15 +166,15 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
     EXPECT_NEAR(figureAt(4).segments[1].dx, -10.0, 1e-9) << "every selected key";
     EXPECT_DOUBLE_EQ(figureAt(0, 2).segments[0].dx, 10.0) << "figure 2 is not selected";
 
-    director->flipV();
+    director->figures().flipV();
     EXPECT_NEAR(figureAt(0).segments[1].dy, -5.0, 1e-9);
     EXPECT_NEAR(figureAt(0).segments[1].dx, -10.0, 1e-9);
 
     // The segment flips turn only the selected segment's content.
-    director->selectedSegment = 2;
+    director->selection().selectedSegment = 2;
     const bool acrossBefore = segmentAt(0, 2).flippedH;
-    director->flipSegH();
-    director->flipSegV();
+    director->figures().flipSegH();
+    director->figures().flipSegV();
     EXPECT_NE(segmentAt(0, 2).flippedH, acrossBefore);
     EXPECT_TRUE(segmentAt(0, 2).flippedV);
     EXPECT_FALSE(segmentAt(0, 3).flippedV);
@@ -173,22 +182,22 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
 }
 
 TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDescendants) {
-    director->selectedFrames = {0};
+    director->selection().selectedFrames = {0};
     struct Case {
         const char* name;
-        void (Director::*command)(bool);
+        void (FigureEditService::*command)(bool);
         std::vector<std::pair<int, int>> added; // id, parent
         double addedDx;
     };
     const Case cases[] = {
-        {"duplicate branch", &Director::duplicateBranch, {{5, 1}, {6, 5}}, 10.0},
-        {"duplicate and mirror", &Director::dupAndMirrorBranch, {{5, 1}, {6, 5}}, -10.0},
-        {"duplicate segment", &Director::duplicateSegment, {{5, 1}}, 10.0},
+        {"duplicate branch", &FigureEditService::duplicateBranch, {{5, 1}, {6, 5}}, 10.0},
+        {"duplicate and mirror", &FigureEditService::dupAndMirrorBranch, {{5, 1}, {6, 5}}, -10.0},
+        {"duplicate segment", &FigureEditService::duplicateSegment, {{5, 1}}, 10.0},
     };
     for (const Case& c : cases) {
         SetUp();
-        director->selectedSegment = 2;
-        (director->*c.command)(false);
+        director->selection().selectedSegment = 2;
+        (director->figures().*c.command)(false);
         const Figure& figure = figureAt(0);
         ASSERT_EQ(figure.segments.size(), 4 + c.added.size()) << c.name;
         for (std::size_t i = 0; i < c.added.size(); ++i) {
@@ -197,7 +206,7 @@ TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDesc
             EXPECT_EQ(copy.parent, c.added[i].second) << c.name;
             EXPECT_NEAR(copy.dx, c.addedDx, 1e-9) << c.name;
         }
-        EXPECT_EQ(director->selectedSegment, 5) << c.name << ": the copy is selected";
+        EXPECT_EQ(director->selection().selectedSegment, 5) << c.name << ": the copy is selected";
         EXPECT_EQ(figureAt(4).segments.size(), 4u) << c.name << ": the current key only";
         undo->undoIt();
         EXPECT_EQ(figureAt(0).segments.size(), 4u) << c.name;
@@ -206,8 +215,8 @@ TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDesc
 
     // Mirroring keeps the rest of the figure where it is.
     SetUp();
-    director->selectedSegment = 2;
-    director->mirrorBranch();
+    director->selection().selectedSegment = 2;
+    director->figures().mirrorBranch();
     EXPECT_NEAR(segmentAt(0, 2).dx, -10.0, 1e-9);
     EXPECT_NEAR(segmentAt(0, 3).dx, -10.0, 1e-9);
     EXPECT_NEAR(segmentAt(0, 1).dx, 10.0, 1e-9);
@@ -215,10 +224,10 @@ TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDesc
 }
 
 TEST_F(FigureStyleCommandsTest, MirrorBranchOnAnInBetweenChangesNothing) {
-    director->selectedSegment = 2;
-    director->onTweenFrame = true;
-    director->mirrorBranch();
-    director->onTweenFrame = false;
+    director->selection().selectedSegment = 2;
+    director->playback().onTweenFrame = true;
+    director->figures().mirrorBranch();
+    director->playback().onTweenFrame = false;
     EXPECT_NEAR(segmentAt(0, 2).dx, 10.0, 1e-9);
     EXPECT_TRUE(undo->undoEntries().empty());
 }
@@ -226,22 +235,22 @@ TEST_F(FigureStyleCommandsTest, MirrorBranchOnAnInBetweenChangesNothing) {
 TEST_F(FigureStyleCommandsTest, LinkingNeedsTwoSegmentsOfOneFigure) {
     const QString refusal = QStringLiteral(
         "Select 2 or more segments on the same figure (Ctrl/Cmd-drag), then Link Segments.");
-    director->selectedSegment = 2;
-    director->linkSelectedSegments();
-    director->selectedSegmentPairs = {{1, 3}, {2, 1}};
-    director->linkSelectedSegments();
+    director->selection().selectedSegment = 2;
+    director->figures().linkSelectedSegments();
+    director->selection().selectedSegmentPairs = {{1, 3}, {2, 1}};
+    director->figures().linkSelectedSegments();
     EXPECT_EQ(messages, QStringList({refusal, refusal}));
     EXPECT_TRUE(figureAt(0).coMoveGroups.empty());
 
     messages.clear();
-    director->unlinkSelectedSegments();
-    director->selectedSegmentPairs = {{1, 3}, {1, 4}};
-    director->linkSelectedSegments();
+    director->figures().unlinkSelectedSegments();
+    director->selection().selectedSegmentPairs = {{1, 3}, {1, 4}};
+    director->figures().linkSelectedSegments();
     EXPECT_EQ(figureAt(0).coMoveGroups, (std::vector<std::vector<int>>{{2, 3, 4}}));
     EXPECT_TRUE(figureAt(4).coMoveGroups.empty());
-    director->selectedSegmentPairs = {{1, 3}};
-    director->selectedSegment = -1;
-    director->unlinkSelectedSegments();
+    director->selection().selectedSegmentPairs = {{1, 3}};
+    director->selection().selectedSegment = -1;
+    director->figures().unlinkSelectedSegments();
     EXPECT_TRUE(figureAt(0).coMoveGroups.empty());
     EXPECT_EQ(messages,
               QStringList({QStringLiteral("No linked segments in the current selection."),
@@ -253,12 +262,12 @@ TEST_F(FigureStyleCommandsTest, LinkingNeedsTwoSegmentsOfOneFigure) {
 }
 
 TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIsLocked) {
-    director->selectedSegment = 2;
-    director->selectAll();
-    EXPECT_EQ(director->selectedFigureIds, (std::vector<int>{1, 2}));
-    EXPECT_EQ(director->selectedSegment, -1);
+    director->selection().selectedSegment = 2;
+    director->figures().selectAll();
+    EXPECT_EQ(director->selection().selectedFigureIds, (std::vector<int>{1, 2}));
+    EXPECT_EQ(director->selection().selectedSegment, -1);
 
-    director->characterWorkspaceActive = true;
+    director->clips().characterWorkspaceActive = true;
     CharacterPart lockedPart;
     lockedPart.locked = true;
     Character character;
@@ -267,49 +276,49 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
     director->characters = {character};
     director->activeCharacterId = 1;
     director->activeCharacterPartIndex = 0;
-    director->selectedFigureIds = {2};
-    director->selectAll();
-    director->characterWorkspaceActive = false;
+    director->selection().selectedFigureIds = {2};
+    director->figures().selectAll();
+    director->clips().characterWorkspaceActive = false;
     director->activeCharacterPartIndex = -1;
-    EXPECT_EQ(director->selectedFigureIds, std::vector<int>{2});
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2});
     EXPECT_EQ(messages, QStringList{QStringLiteral("This clip is locked.")});
 }
 
 TEST_F(FigureStyleCommandsTest, ColorChoicesGoToTheSegmentOrTheFigures) {
     std::vector<QColor> offered;
     std::optional<QColor> answer = QColor(200, 0, 0);
-    director->setColorChoiceRunner([&](QWidget*, QColor initial, QString) {
+    director->figures().setColorChoiceRunner([&](QWidget*, QColor initial, QString) {
         offered.push_back(initial);
         return answer;
     });
-    director->pickColor();
+    director->figures().pickColor();
     EXPECT_EQ(offered.back(), QColor(10, 20, 30, 250));
     EXPECT_EQ(figureAt(0).effectiveColor(), QColor(200, 0, 0));
     EXPECT_EQ(figureAt(4).effectiveColor(), QColor(200, 0, 0));
 
-    director->selectedSegment = 3;
-    director->pickColor();
+    director->selection().selectedSegment = 3;
+    director->figures().pickColor();
     EXPECT_TRUE(segmentAt(0, 3).useSegmentColor);
     EXPECT_EQ(segmentAt(0, 3).effectiveColor(), QColor(200, 0, 0));
     EXPECT_FALSE(segmentAt(0, 2).useSegmentColor);
 
     answer = QColor(0, 0, 255);
-    director->pickGradientColor();
+    director->figures().pickGradientColor();
     EXPECT_EQ(segmentAt(0, 3).effectiveGradient().lastColor(), QColor(0, 0, 255));
 
     const std::size_t steps = undo->undoEntries().size();
     answer.reset();
-    director->pickColor();
-    director->selectedSegment = -1;
-    director->pickGradientColor();
+    director->figures().pickColor();
+    director->selection().selectedSegment = -1;
+    director->figures().pickGradientColor();
     EXPECT_EQ(undo->undoEntries().size(), steps) << "a cancelled choice changes nothing";
-    director->setColorChoiceRunner(nullptr);
+    director->figures().setColorChoiceRunner(nullptr);
 }
 
 TEST_F(FigureStyleCommandsTest, SaveToLibraryStoresTheSelectionUnderTheNextFreeName) {
     QTemporaryDir storage;
     ASSERT_TRUE(storage.isValid());
-    EXPECT_FALSE(director->saveToLibrary(QString()));
+    EXPECT_FALSE(director->libraries().saveToLibrary(QString()));
 
     Library panel;
     panel.setStorageFolder(storage.filePath(QStringLiteral("library")));
@@ -317,16 +326,16 @@ TEST_F(FigureStyleCommandsTest, SaveToLibraryStoresTheSelectionUnderTheNextFreeN
     figureAt(0).attachedFigure = -1;
     figureAt(0, 2).attachedFigure = 1;
     figureAt(0, 2).attachedSegment = 2;
-    director->saveToLibraryCommand();
-    director->saveToLibraryCommand();
+    director->libraries().saveToLibraryCommand();
+    director->libraries().saveToLibraryCommand();
     const QDir folder(panel.storageFolder());
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Figure 1.vxlib"))).size() > 0);
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Figure 2.vxlib"))));
-    EXPECT_FALSE(director->saveToLibrary(QStringLiteral("../outside")));
+    EXPECT_FALSE(director->libraries().saveToLibrary(QStringLiteral("../outside")));
     EXPECT_FALSE(QFileInfo::exists(storage.filePath(QStringLiteral("outside.vxlib"))));
 
-    director->selectedFigureIds.clear();
-    EXPECT_FALSE(director->saveToLibrary(QString()));
+    director->selection().selectedFigureIds.clear();
+    EXPECT_FALSE(director->libraries().saveToLibrary(QString()));
     EXPECT_EQ(messages, QStringList({QStringLiteral("The library is not available."),
                                      QStringLiteral("Added Figure 1 to the library."),
                                      QStringLiteral("Added Figure 2 to the library."),
@@ -336,9 +345,9 @@ TEST_F(FigureStyleCommandsTest, SaveToLibraryStoresTheSelectionUnderTheNextFreeN
 }
 
 TEST_F(FigureStyleCommandsTest, FaceClipsSayWhatTheyNeed) {
-    director->createMouth();
-    director->selectedSegment = 2;
-    director->createEyes();
+    director->motion().createMouth();
+    director->selection().selectedSegment = 2;
+    director->motion().createEyes();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("Select the segment that should carry the mouth."));
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Eye clips come with the face tools")));
@@ -356,19 +365,19 @@ protected:
         key.fadeOut = 200;
         clipId = director->soundClips.addClip(10, key);
         // 4000 ms at 24 frames per second.
-        director->soundClipLengths[clipId] = 96;
+        director->sound().soundClipLengths[clipId] = 96;
     }
     void TearDown() override {
         director->soundClips.clear();
-        director->soundClipLengths.clear();
+        director->sound().soundClipLengths.clear();
         FigureStyleCommandsTest::TearDown();
     }
     int clipId = 0;
 };
 
 TEST_F(SoundSplitTest, SplitAtThePlayheadKeepsTheTrimmedWindowInTwoClips) {
-    director->playhead = 34;
-    director->splitAudioAtPlayhead();
+    director->playback().playhead = 34;
+    director->sound().splitAudioAtPlayhead();
     ASSERT_EQ(director->soundClips.clips.size(), 2u);
     const SoundClip& first = director->soundClips.clips[0];
     const SoundClip& second = director->soundClips.clips[1];
@@ -382,9 +391,9 @@ TEST_F(SoundSplitTest, SplitAtThePlayheadKeepsTheTrimmedWindowInTwoClips) {
     EXPECT_EQ(second.trimEnd, 0) << "to the end, as before";
     EXPECT_EQ(second.fadeIn, 0);
     EXPECT_EQ(second.fadeOut, 200);
-    EXPECT_EQ(director->soundClipsAtFrame(33), std::vector<int>{clipId});
-    EXPECT_EQ(director->soundClipsAtFrame(34), std::vector<int>{second.id});
-    EXPECT_EQ(director->timelineSelection.soundClipId, second.id);
+    EXPECT_EQ(director->sound().soundClipsAtFrame(33), std::vector<int>{clipId});
+    EXPECT_EQ(director->sound().soundClipsAtFrame(34), std::vector<int>{second.id});
+    EXPECT_EQ(director->selection().timelineSelection.soundClipId, second.id);
 
     undo->undoIt();
     ASSERT_EQ(director->soundClips.clips.size(), 1u);
@@ -393,42 +402,70 @@ TEST_F(SoundSplitTest, SplitAtThePlayheadKeepsTheTrimmedWindowInTwoClips) {
 
 TEST_F(SoundSplitTest, NothingSplitsOutsideAClipOrOnItsFirstFrame) {
     for (const int playhead : {5, 10, 106}) {
-        director->playhead = playhead;
-        director->splitAudioAtPlayhead();
+        director->playback().playhead = playhead;
+        director->sound().splitAudioAtPlayhead();
     }
-    director->playing = true;
-    director->playhead = 30;
-    director->splitAudioAtPlayhead();
-    director->playing = false;
+    director->playback().playing = true;
+    director->playback().playhead = 30;
+    director->sound().splitAudioAtPlayhead();
+    director->playback().playing = false;
     EXPECT_EQ(director->soundClips.clips.size(), 1u);
     EXPECT_TRUE(undo->undoEntries().empty());
-    EXPECT_EQ(messages, QStringList({QStringLiteral("There is no sound clip at the playhead to split."),
-                                     QStringLiteral("Move the playhead past the first frame of the sound clip to split it."),
-                                     QStringLiteral("There is no sound clip at the playhead to split.")}));
+    EXPECT_EQ(
+        messages,
+        QStringList({QStringLiteral("There is no sound clip at the playhead to split."),
+                     QStringLiteral(
+                         "Move the playhead past the first frame of the sound clip to split it."),
+                     QStringLiteral("There is no sound clip at the playhead to split.")}));
+}
+
+TEST_F(SoundSplitTest, SeveralClipsAskWhichOneToSplit) {
+    SoundKey second;
+    second.soundFile = QStringLiteral("rain.wav");
+    const int rain = director->soundClips.addClip(20, second);
+    director->sound().soundClipLengths[rain] = 48;
+    director->playback().playhead = 30;
+    std::vector<int> offered;
+    std::optional<int> answer;
+    setClipToSplitChooser([&](const std::vector<int>& ids) {
+        offered = ids;
+        return answer;
+    });
+
+    director->sound().splitAudioAtPlayhead();
+    EXPECT_EQ(offered, (std::vector<int>{clipId, rain}));
+    EXPECT_EQ(director->soundClips.clips.size(), 2u) << "cancelled";
+
+    answer = rain;
+    director->sound().splitAudioAtPlayhead();
+    setClipToSplitChooser(nullptr);
+    ASSERT_EQ(director->soundClips.clips.size(), 3u);
+    EXPECT_EQ(director->soundClips.findById(rain)->trimEnd, 417) << "rain split at frame 30";
+    EXPECT_EQ(director->soundClips.findById(clipId)->trimEnd, 0) << "voice untouched";
 }
 
 TEST_F(FigureStyleCommandsTest, WorkspaceServicesOfTheDirector) {
-    const int added = director->ensureStopMotionLayer();
+    const int added = director->stopMotion().ensureStopMotionLayer();
     EXPECT_EQ(added, int(director->layers.size()) - 1);
     EXPECT_EQ(director->layers[std::size_t(added)].role, Layer::StopMotion);
-    EXPECT_EQ(director->ensureStopMotionLayer(), added) << "found, not added again";
+    EXPECT_EQ(director->stopMotion().ensureStopMotionLayer(), added) << "found, not added again";
 
     int changes = 0;
     QObject::connect(director, &Director::characterWorkspaceChanged, &receiver,
                      [&changes] { ++changes; });
-    director->leaveCharacterWorkspace();
+    director->clips().leaveCharacterWorkspace();
     EXPECT_EQ(changes, 0);
-    director->characterWorkspaceActive = true;
-    director->leaveCharacterWorkspace();
-    EXPECT_FALSE(director->characterWorkspaceActive);
+    director->clips().characterWorkspaceActive = true;
+    director->clips().leaveCharacterWorkspace();
+    EXPECT_FALSE(director->clips().characterWorkspaceActive);
     EXPECT_EQ(changes, 1);
 
-    director->motionCountdownActive = true;
-    director->setMotionCameraOn(true);
-    EXPECT_TRUE(director->motionCountdownActive);
-    director->setMotionCameraOn(false);
-    EXPECT_FALSE(director->motionCountdownActive);
-    EXPECT_FALSE(director->isLivePerformanceActive());
+    director->motion().motionCountdownActive = true;
+    director->motion().setMotionCameraOn(true);
+    EXPECT_TRUE(director->motion().motionCountdownActive);
+    director->motion().setMotionCameraOn(false);
+    EXPECT_FALSE(director->motion().motionCountdownActive);
+    EXPECT_FALSE(director->motion().isLivePerformanceActive());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "panels/Controls.h"
-#include "panels/FrameRangePopup.h"
-#include "panels/NumericLineEdit.h"
-#include "panels/TweenPopups.h"
 
 #include "../DirectorTestSupport.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "panels/FrameRangePopup.h"
+#include "widgets/NumericLineEdit.h"
+#include "panels/TweenPopups.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,10 +29,10 @@ QPushButton* button(QWidget& dialog, const QString& text) {
 
 TEST(FrameDialogs, RangePopupReadsItsFieldsOnOk) {
     FrameRangePopup popup;
-    popup.firstField->setRange(1, 31);
-    popup.firstField->setValue(50);
-    EXPECT_EQ(popup.firstField->text(), QStringLiteral("31")) << "shown clamped";
-    popup.secondField->clear();
+    popup.fromField->setRange(1, 31);
+    popup.fromField->setValue(50);
+    EXPECT_EQ(popup.fromField->text(), QStringLiteral("31")) << "shown clamped";
+    popup.toField->clear();
     popup.extraField->setText(QStringLiteral("4"));
     EXPECT_TRUE(popup.note->isHidden());
     popup.setExtraText(QStringLiteral("A note"));
@@ -44,32 +47,32 @@ TEST(FrameDialogs, RangePopupReadsItsFieldsOnOk) {
 TEST(FrameDialogs, TweenPopupsKeepTheirChoices) {
     InsertTweenedFramesPopup insert;
     insert.countField->setText(QStringLiteral("3"));
-    insert.typeBox->setCurrentIndex(4);
+    insert.tweenTypeBox->setCurrentIndex(4);
     button(insert, QStringLiteral("OK"))->click();
     EXPECT_EQ(insert.count, 3);
     EXPECT_EQ(insert.tweenType, 4);
 
     TweenToFramePopup from;
-    EXPECT_EQ(from.typeBox->currentIndex(), 1) << "starts on Linear";
-    from.fromField->setText(QStringLiteral("2"));
-    from.includeTweenedBox->setChecked(true);
+    EXPECT_EQ(from.interpolationBox->currentIndex(), 1) << "starts on Linear";
+    from.frameField->setText(QStringLiteral("2"));
+    from.includeBox->setChecked(true);
     button(from, QStringLiteral("Cancel"))->click();
     EXPECT_EQ(from.result(), QDialog::Rejected);
-    EXPECT_EQ(from.fromKey, 0);
+    EXPECT_EQ(from.fromFrame, 0);
     button(from, QStringLiteral("OK"))->click();
-    EXPECT_EQ(from.fromKey, 2);
+    EXPECT_EQ(from.fromFrame, 2);
     EXPECT_TRUE(from.includeTweened);
 
     CustomTweenPopup custom(nullptr);
     custom.slider->setValue(30);
     button(custom, QStringLiteral("Insert"))->click();
-    EXPECT_DOUBLE_EQ(custom.value, 0.3);
+    EXPECT_DOUBLE_EQ(custom.position, 0.3);
 }
 
 TEST_F(DirectorTest, TweenControlsDriveTheCurrentKey) {
     setKeys(director->layers.front(), {0, 10});
-    director->selectedFrames = {0};
-    director->currentKey = 0;
+    director->selection().selectedFrames = {0};
+    director->playback().currentKey = 0;
     Controls controls(director);
     controls.tweenTypeBox->setCurrentIndex(3);
     controls.stepBox->setCurrentIndex(2);
@@ -79,6 +82,6 @@ TEST_F(DirectorTest, TweenControlsDriveTheCurrentKey) {
     EXPECT_EQ(controls.tweenTypeBox->currentIndex(), 6);
     EXPECT_EQ(director->layers.front().frames.at(0).tweenType, 3) << "showing is not setting";
     controls.bridgeButton->setChecked(true);
-    EXPECT_TRUE(director->tweenBridgeMode);
-    director->tweenBridgeMode = false;
+    EXPECT_TRUE(director->keys().tweenBridgeMode);
+    director->keys().tweenBridgeMode = false;
 }

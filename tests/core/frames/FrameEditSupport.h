@@ -3,7 +3,9 @@
 #include "../DirectorTestSupport.h"
 
 #include "core/Commands.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/KeyEditService.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -37,17 +39,18 @@ protected:
             ADD_FAILURE() << "unexpected Tween From Frame dialog";
             return std::nullopt;
         };
-        runners.frameRange = [](const FrameRangeRequest& request) -> std::optional<FrameRangeChoice> {
+        runners.frameRange =
+            [](const FrameRangeRequest& request) -> std::optional<FrameRangeChoice> {
             ADD_FAILURE() << "unexpected range dialog " << request.title.toStdString();
             return std::nullopt;
         };
         runners.message = [this](const QString& text) { messages.append(text); };
-        director->setFrameDialogRunners(runners);
+        director->keys().setFrameDialogRunners(runners);
         advancedAction()->setChecked(false);
     }
 
     void TearDown() override {
-        director->setFrameDialogRunners({});
+        director->keys().setFrameDialogRunners({});
         advancedAction()->setChecked(false);
         DirectorTest::TearDown();
     }
@@ -79,7 +82,7 @@ protected:
             figure.location = QPointF(x, 0.0);
             layer().frames[key] = makeFrame({figure}, tweenType);
         }
-        director->invalidateCaches();
+        director->frames().invalidateCaches();
     }
 
     double xAtKey(int key) {
@@ -88,9 +91,7 @@ protected:
         return figure ? figure->location.x() : -1.0;
     }
 
-    void goTo(int frame) {
-        director->setPlayheadFrame(frame, true, false);
-    }
+    void goTo(int frame) { director->setPlayheadFrame(frame, true, false); }
 
     CallLog log;
     FakeTimeline timeline{log};

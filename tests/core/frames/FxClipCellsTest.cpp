@@ -1,6 +1,11 @@
 #include "FrameEditSupport.h"
 
+#include "core/figures/SelectionService.h"
 #include "core/frames/FxClipKeys.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 
 namespace {
 
@@ -54,25 +59,27 @@ TEST(FxClipKeys, KindAndIndexCountClipsByStackThenId) {
         int index;
         int id; // -1: none
     };
-    for (const Case c : {Case{SceneFx::Grain, 0, 9}, Case{SceneFx::Grain, 1, 2},
-                         Case{SceneFx::Grain, 2, 5}, Case{SceneFx::Grain, 3, -1},
-                         Case{SceneFx::Noise, 0, 4}, Case{-1, 0, -1}, Case{SceneFx::Grain, -1, -1}}) {
+    for (const Case c :
+         {Case{SceneFx::Grain, 0, 9}, Case{SceneFx::Grain, 1, 2}, Case{SceneFx::Grain, 2, 5},
+          Case{SceneFx::Grain, 3, -1}, Case{SceneFx::Noise, 0, 4}, Case{-1, 0, -1},
+          Case{SceneFx::Grain, -1, -1}}) {
         const FxClip* found = findFxClipByKindAndIndex(clips, c.kind, c.index);
         EXPECT_EQ(found ? found->id : -1, c.id) << "kind " << c.kind << " index " << c.index;
     }
 }
 
 TEST_F(FxClipCells, PresetGoesIntoTheSelectedKeyClampedAndOnlyWhenItChanges) {
-    director->selectFxClipCell(3, -1, -1, QStringLiteral("amount"), 4, SceneFx::Grain, 0);
-    EXPECT_EQ(director->selectedFigureIds, std::vector<int>{1}) << "the clip's figure";
-    EXPECT_EQ(director->timelineSelection.kind, TimelineRowSelection::FxClipKey);
-    EXPECT_EQ(director->timelineSelection.sceneRow, TimelineRowSelection::NoSceneRow);
-    EXPECT_EQ(director->playhead, 4);
+    director->timelineCells().selectFxClipCell(3, -1, -1, QStringLiteral("amount"), 4,
+                                               SceneFx::Grain, 0);
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1}) << "the clip's figure";
+    EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::FxClipKey);
+    EXPECT_EQ(director->selection().timelineSelection.sceneRow, TimelineRowSelection::NoSceneRow);
+    EXPECT_EQ(director->playback().playhead, 4);
 
-    director->setFxPropertyTweenType(EaseIn);
+    director->timelineCells().setFxPropertyTweenType(EaseIn);
     EXPECT_TRUE(undo->undoEntries().empty()) << "the preset is already there";
     const int layerTween = layer().frames.at(0).tweenType;
-    director->setTweenType(25);
+    director->keys().setTweenType(25);
     EXPECT_EQ(clip().props[0].keys[0].tween, 16) << "clamped, and routed from the key control";
     EXPECT_EQ(layer().frames.at(0).tweenType, layerTween) << "the layer keys stay";
     ASSERT_EQ(undo->undoEntries().size(), 1u);
@@ -82,9 +89,9 @@ TEST_F(FxClipCells, PresetGoesIntoTheSelectedKeyClampedAndOnlyWhenItChanges) {
     std::vector<std::pair<bool, int>> states;
     QObject::connect(director, &Director::propTweenStateUpdated, director,
                      [&](bool shown, int type) { states.emplace_back(shown, type); });
-    director->emitPropTweenState();
-    director->timelineSelection.frame = 5;
-    director->emitPropTweenState();
+    director->sceneKeys().emitPropTweenState();
+    director->selection().timelineSelection.frame = 5;
+    director->sceneKeys().emitPropTweenState();
     QObject::disconnect(director, &Director::propTweenStateUpdated, director, nullptr);
     EXPECT_EQ(states, (std::vector<std::pair<bool, int>>{{true, EaseIn}, {false, 0}}));
 }
@@ -103,33 +110,34 @@ TEST_F(FxClipCells, SpansLieStrictlyBetweenTheRowsKeys) {
                           Case{"the clip row counts every property", QString(), 10, 8}}) {
         int key = -1;
         int tween = -1;
-        const bool found =
-            director->findFxTweenSpan(3, -1, c.property, c.frame, key, tween, SceneFx::Grain, 0);
+        const bool found = director->timelineCells().findFxTweenSpan(3, -1, c.property, c.frame,
+                                                                     key, tween, SceneFx::Grain, 0);
         EXPECT_EQ(found ? key : -1, c.spanKey) << c.name;
     }
 
-    director->selectedFigureIds = {8};
-    EXPECT_FALSE(director->selectFxClipSpan(3, -1, -1, QStringLiteral("amount"), 13,
-                                            SceneFx::Grain, 0));
-    EXPECT_EQ(director->selectedFigureIds, std::vector<int>{8}) << "no span changes nothing";
-    ASSERT_TRUE(director->selectFxClipSpan(3, -1, 6, QStringLiteral("amount"), 6,
-                                           SceneFx::Grain, 0));
-    EXPECT_EQ(director->timelineSelection.frame, 4) << "the span's first key";
-    EXPECT_EQ(director->playhead, 6) << "the clicked frame";
-    EXPECT_EQ(director->selectedEmitterId, 6);
+    director->selection().selectedFigureIds = {8};
+    EXPECT_FALSE(director->timelineCells().selectFxClipSpan(3, -1, -1, QStringLiteral("amount"), 13,
+                                                            SceneFx::Grain, 0));
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{8})
+        << "no span changes nothing";
+    ASSERT_TRUE(director->timelineCells().selectFxClipSpan(3, -1, 6, QStringLiteral("amount"), 6,
+                                                           SceneFx::Grain, 0));
+    EXPECT_EQ(director->selection().timelineSelection.frame, 4) << "the span's first key";
+    EXPECT_EQ(director->playback().playhead, 6) << "the clicked frame";
+    EXPECT_EQ(director->selection().selectedEmitterId, 6);
 }
 
 TEST_F(FxClipCells, SoundClipCellMovesThePlayheadToTheClip) {
     SoundKey sound;
     sound.soundFile = QStringLiteral("beat.wav");
     const int id = director->soundClips.addClip(7, sound);
-    director->selectSoundClip(id);
-    const TimelineRowSelection& cell = director->timelineSelection;
+    director->timelineCells().selectSoundClip(id);
+    const TimelineRowSelection& cell = director->selection().timelineSelection;
     EXPECT_EQ(cell.kind, TimelineRowSelection::SoundClip);
     EXPECT_EQ(cell.sceneRow, TimelineRowSelection::SoundRow);
     EXPECT_EQ(cell.soundClipId, id);
     EXPECT_EQ(cell.frame, 7);
-    EXPECT_EQ(director->playhead, 7);
-    director->selectSoundClip(id + 1);
+    EXPECT_EQ(director->playback().playhead, 7);
+    director->timelineCells().selectSoundClip(id + 1);
     EXPECT_EQ(cell.soundClipId, id) << "an unknown clip changes nothing";
 }

@@ -1,6 +1,10 @@
 #include "../DirectorTestSupport.h"
 
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "physics/PhysicsService.h"
 
 #include <cmath>
 #include <numbers>
@@ -22,11 +26,11 @@ protected:
         layer.frames.clear();
         for (const int key : keys)
             layer.frames[key] = keyWithFigureAt(key == 0 ? 0.0 : 100.0, tweenType);
-        director->invalidateCaches();
+        director->frames().invalidateCaches();
     }
 
     double xAt(int frame, bool baking = false) {
-        const Frame shown = director->getFrameAt(frame, 0, baking);
+        const Frame shown = director->frames().getFrameAt(frame, 0, baking);
         return shown.figures.empty() ? std::nan("") : shown.figures.front().location.x();
     }
 
@@ -43,13 +47,13 @@ TEST_F(InBetweenTest, FramesBetweenKeysTween) {
     EXPECT_DOUBLE_EQ(xAt(0), 0.0);
     EXPECT_DOUBLE_EQ(xAt(5), 50.0);
     EXPECT_DOUBLE_EQ(xAt(10), 100.0);
-    EXPECT_TRUE(director->getFrameAt(11, 0, false).figures.empty());
-    EXPECT_TRUE(director->getFrameAt(-1, 0, false).figures.empty());
-    EXPECT_TRUE(director->getFrameAt(5, -1, false).figures.empty());
-    EXPECT_TRUE(director->getFrameAt(5, 1, false).figures.empty());
+    EXPECT_TRUE(director->frames().getFrameAt(11, 0, false).figures.empty());
+    EXPECT_TRUE(director->frames().getFrameAt(-1, 0, false).figures.empty());
+    EXPECT_TRUE(director->frames().getFrameAt(5, -1, false).figures.empty());
+    EXPECT_TRUE(director->frames().getFrameAt(5, 1, false).figures.empty());
 
     director->layers.front().frames[0].tweenStepAmount = 3;
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     for (const auto& [frame, x] : {std::pair{1, 0.0}, {2, 0.0}, {3, 30.0}, {5, 30.0}, {6, 60.0}})
         EXPECT_DOUBLE_EQ(xAt(frame), x) << "frame " << frame;
 }
@@ -58,7 +62,7 @@ TEST_F(InBetweenTest, ClipOnlyKeysNeitherEndNorJoinATween) {
     setTween({0, 5, 8});
     director->layers.front().frames[5].clipOnlyChange = true;
     director->layers.front().frames[5].clipChanges.push_back(ClipChange());
-    const Frame shown = director->getFrameAt(6, 0, false);
+    const Frame shown = director->frames().getFrameAt(6, 0, false);
     ASSERT_EQ(shown.figures.size(), 1u);
     EXPECT_DOUBLE_EQ(shown.figures.front().location.x(), 100.0 * 6.0 / 8.0);
     EXPECT_TRUE(shown.clipChanges.empty());
@@ -66,20 +70,20 @@ TEST_F(InBetweenTest, ClipOnlyKeysNeitherEndNorJoinATween) {
     // Only a clip-only key follows: the key is held.
     setTween({0, 4});
     director->layers.front().frames[4].clipOnlyChange = true;
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     EXPECT_DOUBLE_EQ(xAt(3), 0.0);
 }
 
 TEST_F(InBetweenTest, WiggleAddsItsMotionOnTheLinearProgress) {
     setTween({0, 10}, Wiggle);
     EXPECT_NEAR(xAt(5), 50.0 + wiggleDx(0.5), 1e-9);
-    EXPECT_TRUE(director->inBetweenCache.empty() ||
-                !director->inBetweenCache.contains({5, 0}))
+    EXPECT_TRUE(director->frames().inBetweenCache.empty() ||
+                !director->frames().inBetweenCache.contains({5, 0}))
         << "wiggle frames are never cached";
 
     setTween({0, 4}, Wiggle);
     director->layers.front().frames[4].clipOnlyChange = true;
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     EXPECT_NEAR(xAt(3), wiggleDx(0.75), 1e-9);
     EXPECT_NEAR(xAt(4), wiggleDx(1.0), 1e-9);
 }
@@ -87,20 +91,22 @@ TEST_F(InBetweenTest, WiggleAddsItsMotionOnTheLinearProgress) {
 TEST_F(InBetweenTest, BakingAndDragsBypassTheCache) {
     setTween({0, 10});
     Frame stale = keyWithFigureAt(-7.0);
-    director->storeInBetween(5, 0, stale);
+    director->frames().storeInBetween(5, 0, stale);
     EXPECT_DOUBLE_EQ(xAt(5), -7.0) << "a cached frame is served";
     EXPECT_DOUBLE_EQ(xAt(5, true), 50.0) << "baking never reads the cache";
-    EXPECT_DOUBLE_EQ(director->inBetweenCache.at({5, 0}).figures.front().location.x(), 50.0)
+    EXPECT_DOUBLE_EQ(director->frames().inBetweenCache.at({5, 0}).figures.front().location.x(),
+                     50.0)
         << "but stores what it builds";
 
-    director->invalidateCaches();
-    director->storeInBetween(5, 0, stale);
-    director->canvasDragActive = true;
+    director->frames().invalidateCaches();
+    director->frames().storeInBetween(5, 0, stale);
+    director->canvasInput().canvasDragActive = true;
     EXPECT_DOUBLE_EQ(xAt(5), 50.0);
     EXPECT_DOUBLE_EQ(xAt(6), 60.0);
-    EXPECT_FALSE(director->inBetweenCache.contains({6, 0})) << "nothing is stored while dragging";
-    director->prebuildInbetweens(0, 10);
-    EXPECT_FALSE(director->inBetweenCache.contains({7, 0}));
+    EXPECT_FALSE(director->frames().inBetweenCache.contains({6, 0}))
+        << "nothing is stored while dragging";
+    director->frames().prebuildInbetweens(0, 10);
+    EXPECT_FALSE(director->frames().inBetweenCache.contains({7, 0}));
 }
 
 TEST_F(InBetweenTest, CacheCostCountsDrawings) {
@@ -109,16 +115,16 @@ TEST_F(InBetweenTest, CacheCostCountsDrawings) {
     DrawingStroke stroke;
     stroke.cubics.assign(50, ThickCubic());
     drawn.figures.front().segments.front().drawingStrokes.assign(10, stroke);
-    director->storeInBetween(1, 0, bare);
-    const std::int64_t bareCost = director->inBetweenCacheBytes;
-    director->storeInBetween(2, 0, drawn);
-    EXPECT_GE(director->inBetweenCacheBytes - bareCost,
+    director->frames().storeInBetween(1, 0, bare);
+    const std::int64_t bareCost = director->frames().inBetweenCacheBytes;
+    director->frames().storeInBetween(2, 0, drawn);
+    EXPECT_GE(director->frames().inBetweenCacheBytes - bareCost,
               std::int64_t(500 * sizeof(ThickCubic)));
 
-    director->inBetweenCacheBytes = Director::inBetweenCacheBudget - 1024;
-    director->storeInBetween(3, 0, drawn);
-    EXPECT_FALSE(director->inBetweenCache.contains({3, 0})) << "over the budget: refused";
-    EXPECT_EQ(director->inBetweenCacheBytes, Director::inBetweenCacheBudget - 1024);
+    director->frames().inBetweenCacheBytes = FrameService::inBetweenCacheBudget - 1024;
+    director->frames().storeInBetween(3, 0, drawn);
+    EXPECT_FALSE(director->frames().inBetweenCache.contains({3, 0})) << "over the budget: refused";
+    EXPECT_EQ(director->frames().inBetweenCacheBytes, FrameService::inBetweenCacheBudget - 1024);
 }
 
 TEST_F(InBetweenTest, DynamicsStepOnlyOutsideItsOwnReads) {
@@ -127,21 +133,23 @@ TEST_F(InBetweenTest, DynamicsStepOnlyOutsideItsOwnReads) {
         frame.figures.front().segments.front().dynamics = true;
     const SegmentDynamicsState::BodyKey body{0, 1, 1};
 
-    director->getFrameAt(5, 0, true);
-    EXPECT_FALSE(director->segmentDynamics.bodies.contains(body)) << "baking leaves dynamics out";
+    director->frames().getFrameAt(5, 0, true);
+    EXPECT_FALSE(director->physics().segmentDynamics.bodies.contains(body))
+        << "baking leaves dynamics out";
 
-    director->dynamicsStepRunning = true;
-    director->getFrameAt(5, 0, false);
-    EXPECT_FALSE(director->segmentDynamics.bodies.contains(body)) << "a nested read skips the step";
-    director->dynamicsStepRunning = false;
+    director->frames().dynamicsStepRunning = true;
+    director->frames().getFrameAt(5, 0, false);
+    EXPECT_FALSE(director->physics().segmentDynamics.bodies.contains(body))
+        << "a nested read skips the step";
+    director->frames().dynamicsStepRunning = false;
 
-    director->getFrameAt(5, 0, false);
-    ASSERT_TRUE(director->segmentDynamics.bodies.contains(body));
-    EXPECT_EQ(director->segmentDynamics.bodies.at(body).lastSimulatedFrame, 5);
-    EXPECT_FALSE(director->dynamicsStepRunning);
+    director->frames().getFrameAt(5, 0, false);
+    ASSERT_TRUE(director->physics().segmentDynamics.bodies.contains(body));
+    EXPECT_EQ(director->physics().segmentDynamics.bodies.at(body).lastSimulatedFrame, 5);
+    EXPECT_FALSE(director->frames().dynamicsStepRunning);
 
-    director->invalidateFrameCaches(10);
-    EXPECT_EQ(director->segmentDynamics.bodies.at(body).lastSimulatedFrame, -1)
+    director->frames().invalidateFrameCaches(10);
+    EXPECT_EQ(director->physics().segmentDynamics.bodies.at(body).lastSimulatedFrame, -1)
         << "a changed key drops the simulation of the tween toward it";
 }
 
@@ -159,36 +167,38 @@ TEST_F(InBetweenTest, BlendKeepsTheFiguresOfTheFirstKey) {
     twoLater.location = QPointF(40.0, 0.0);
     const Frame b = makeFrame({twoLater, three}, Linear);
 
-    const Frame blend = director->blendFrames(a, b, 0.0, 0, false);
+    const Frame blend = director->frames().blendFrames(a, b, 0.0, 0, false);
     EXPECT_EQ(blend.figureIds(), (std::vector<int>{1, 2}));
     EXPECT_EQ(blend.tweenType, 0);
     EXPECT_EQ(blend.tweenStepAmount, 1);
     EXPECT_TRUE(blend.clipChanges.empty());
     EXPECT_EQ(blend.figures[1].attachedFigure, -1) << "detached in the later key";
     EXPECT_EQ(blend.figures[1].attachedSegment, 1);
-    EXPECT_DOUBLE_EQ(director->blendFrames(a, b, 0.5, 0, false).figures[1].location.x(), 20.0);
+    EXPECT_DOUBLE_EQ(director->frames().blendFrames(a, b, 0.5, 0, false).figures[1].location.x(),
+                     20.0);
 
     setTween({0, 10});
-    EXPECT_TRUE(director->blendKeys(0, 7, 0.5, 0, false).figures.empty());
-    EXPECT_TRUE(director->blendKeys(0, 10, 0.5, 3, false).figures.empty());
+    EXPECT_TRUE(director->frames().blendKeys(0, 7, 0.5, 0, false).figures.empty());
+    EXPECT_TRUE(director->frames().blendKeys(0, 10, 0.5, 3, false).figures.empty());
 }
 
 TEST_F(InBetweenTest, FiguresAtAFrameAndClipLayers) {
     setTween({0, 10});
-    EXPECT_TRUE(director->getFiguresAt(11, 0).empty());
-    ASSERT_EQ(director->getFiguresAt(10, 0).size(), 1u);
-    EXPECT_DOUBLE_EQ(director->getFiguresAt(4, 0).front().location.x(), 40.0);
+    EXPECT_TRUE(director->frames().getFiguresAt(11, 0).empty());
+    ASSERT_EQ(director->frames().getFiguresAt(10, 0).size(), 1u);
+    EXPECT_DOUBLE_EQ(director->frames().getFiguresAt(4, 0).front().location.x(), 40.0);
     director->layers.front().frames[0].figures.push_back(makeFigure(2));
     director->layers.front().frames[0].figures.push_back(makeFigure(3));
-    EXPECT_EQ(director->getFigureCountAt(4, 0), 3);
-    EXPECT_EQ(director->getFigureCountAt(40, 0), 3) << "after the end: key 0";
+    EXPECT_EQ(director->frames().getFigureCountAt(4, 0), 3);
+    EXPECT_EQ(director->frames().getFigureCountAt(40, 0), 3) << "after the end: key 0";
 
     // A clip's layer resolves the same way without touching the scene's cache.
-    director->invalidateCaches();
+    director->frames().invalidateCaches();
     const Layer clipLayer = director->layers.front();
-    EXPECT_DOUBLE_EQ(director->resolveLayerFrame(clipLayer, 5).figures.front().location.x(), 50.0);
-    EXPECT_TRUE(director->resolveLayerFrame(clipLayer, 11).figures.empty());
-    EXPECT_TRUE(director->inBetweenCache.empty());
+    EXPECT_DOUBLE_EQ(
+        director->frames().resolveLayerFrame(clipLayer, 5).figures.front().location.x(), 50.0);
+    EXPECT_TRUE(director->frames().resolveLayerFrame(clipLayer, 11).figures.empty());
+    EXPECT_TRUE(director->frames().inBetweenCache.empty());
 }
 
 TEST_F(InBetweenTest, LiveDynamicsStepsOnceOnThePlayheadFrame) {
@@ -198,15 +208,15 @@ TEST_F(InBetweenTest, LiveDynamicsStepsOnceOnThePlayheadFrame) {
     SegmentDynamicsState::Body body;
     body.frames[4] = {1.0, 0.0};
     body.lastSimulatedFrame = 4;
-    director->segmentDynamics.bodies[{0, 1, 1}] = body;
-    director->liveDynamicsOn = true;
-    director->playhead = 4;
-    director->scrubbing = false;
+    director->physics().segmentDynamics.bodies[{0, 1, 1}] = body;
+    director->physics().liveDynamicsOn = true;
+    director->playback().playhead = 4;
+    director->playback().scrubbing = false;
 
-    EXPECT_DOUBLE_EQ(director->getFiguresAt(4, 0).front().segments.front().angle, 1.0);
-    director->liveDynamicsStepRunning = true;
-    EXPECT_DOUBLE_EQ(director->getFiguresAt(4, 0).front().segments.front().angle, 0.0)
+    EXPECT_DOUBLE_EQ(director->frames().getFiguresAt(4, 0).front().segments.front().angle, 1.0);
+    director->frames().liveDynamicsStepRunning = true;
+    EXPECT_DOUBLE_EQ(director->frames().getFiguresAt(4, 0).front().segments.front().angle, 0.0)
         << "a call from inside the step shows the frame unstepped";
-    director->liveDynamicsStepRunning = false;
-    director->liveDynamicsOn = false;
+    director->frames().liveDynamicsStepRunning = false;
+    director->physics().liveDynamicsOn = false;
 }

@@ -1,5 +1,6 @@
-#include "core/Director.h"
 #include "core/frames/Interpolation.h"
+#include "core/Director.h"
+#include "core/frames/FrameService.h"
 #include "model/GradientData.h"
 
 #include <QComboBox>
@@ -23,7 +24,7 @@ class PresetFormula : public ::testing::TestWithParam<PresetCase> {};
 // A tween of span 999 puts offset k at x = k / 1000, which reaches every
 // sample point below exactly.
 double atX(int type, double x) {
-    return Director::getTweenProgress(999, int(std::lround(x * 1000.0)), type, 1);
+    return FrameService::getTweenProgress(999, int(std::lround(x * 1000.0)), type, 1);
 }
 
 } // namespace
@@ -35,18 +36,18 @@ TEST_P(PresetFormula, GivesItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PresetFormula,
-    ::testing::Values(
-        PresetCase{Hold, 0.6, 0.0}, PresetCase{Linear, 0.25, 0.25}, PresetCase{EaseIn, 0.5, 0.25},
-        PresetCase{EaseOut, 0.25, 0.4375}, PresetCase{EaseInOut, 0.25, 0.125},
-        PresetCase{EaseInOut, 0.5, 0.5}, PresetCase{FastEaseIn, 0.5, 0.125},
-        PresetCase{FastEaseOut, 0.5, 0.875}, PresetCase{FastEaseInOut, 0.25, 0.0625},
-        PresetCase{FastEaseInOut, 0.6, 0.744}, PresetCase{BounceOut, 1.0, 1.0},
-        PresetCase{BounceOut, 0.25, 7.5625 * 0.0625}, PresetCase{BackOut, 0.0, 0.0},
-        PresetCase{BackOut, 1.0, 1.0}, PresetCase{BackIn, 1.0, 1.0},
-        PresetCase{BackInOut, 0.5, 0.5}, PresetCase{ElasticOut, 0.0, 0.0},
-        PresetCase{ElasticOut, 1.0, 1.0}, PresetCase{Stepped, 0.6, 0.5},
-        PresetCase{Telegraph, 0.6, 0.08}, PresetCase{Telegraph, 1.0, 1.0},
-        PresetCase{Telegraph, 0.3, 0.02}, PresetCase{Wiggle, 0.6, 0.6}));
+    ::testing::Values(PresetCase{Hold, 0.6, 0.0}, PresetCase{Linear, 0.25, 0.25},
+                      PresetCase{EaseIn, 0.5, 0.25}, PresetCase{EaseOut, 0.25, 0.4375},
+                      PresetCase{EaseInOut, 0.25, 0.125}, PresetCase{EaseInOut, 0.5, 0.5},
+                      PresetCase{FastEaseIn, 0.5, 0.125}, PresetCase{FastEaseOut, 0.5, 0.875},
+                      PresetCase{FastEaseInOut, 0.25, 0.0625},
+                      PresetCase{FastEaseInOut, 0.6, 0.744}, PresetCase{BounceOut, 1.0, 1.0},
+                      PresetCase{BounceOut, 0.25, 7.5625 * 0.0625}, PresetCase{BackOut, 0.0, 0.0},
+                      PresetCase{BackOut, 1.0, 1.0}, PresetCase{BackIn, 1.0, 1.0},
+                      PresetCase{BackInOut, 0.5, 0.5}, PresetCase{ElasticOut, 0.0, 0.0},
+                      PresetCase{ElasticOut, 1.0, 1.0}, PresetCase{Stepped, 0.6, 0.5},
+                      PresetCase{Telegraph, 0.6, 0.08}, PresetCase{Telegraph, 1.0, 1.0},
+                      PresetCase{Telegraph, 0.3, 0.02}, PresetCase{Wiggle, 0.6, 0.6}));
 
 TEST(InterpolationPresets, OvershootingPresetsLeaveTheRangeAndShakeStaysInIt) {
     EXPECT_LT(atX(BackIn, 0.4), 0.0);
@@ -61,16 +62,16 @@ TEST(InterpolationPresets, OvershootingPresetsLeaveTheRangeAndShakeStaysInIt) {
 
 TEST(InterpolationPresets, TweenProgressQuantisesAndHandlesSpanZero) {
     // Span 0: the next key follows at once, so the progress is the value at 0.5.
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(0, 3, Linear, 1), 0.5);
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(0, 0, EaseIn, 1), 0.25);
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(0, 1, Hold, 1), 0.0);
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(0, 1, Stepped, 1), 0.5);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(0, 3, Linear, 1), 0.5);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(0, 0, EaseIn, 1), 0.25);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(0, 1, Hold, 1), 0.0);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(0, 1, Stepped, 1), 0.5);
     // Offset 7 of a span of 9 held to every third frame is 6.
-    EXPECT_DOUBLE_EQ(Director::getTweenProgress(9, 7, Linear, 3), 0.6);
+    EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(9, 7, Linear, 3), 0.6);
     for (const int step : {1, 0, -4})
-        EXPECT_DOUBLE_EQ(Director::getTweenProgress(9, 7, Linear, step), 0.7);
+        EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(9, 7, Linear, step), 0.7);
     for (const int type : {int(Wiggle), 20, -1})
-        EXPECT_DOUBLE_EQ(Director::getTweenProgress(9, 4, type, 1), 0.4);
+        EXPECT_DOUBLE_EQ(FrameService::getTweenProgress(9, 4, type, 1), 0.4);
 }
 
 TEST(InterpolationPresets, EaseInterpolationClampsItsInput) {
@@ -118,7 +119,8 @@ TEST(ValueInterpolation, AnglesGoTheShortWay) {
     EXPECT_DOUBLE_EQ(lerpAngleShortest(10, 350, 0.5), 0.0);
     EXPECT_DOUBLE_EQ(lerpAngleShortest(0, 720, 0.5), 0.0);
     const double a = 170.0 * std::numbers::pi / 180.0;
-    EXPECT_NEAR(lerpAngleRadians(a, -a, 0.5), std::numbers::pi, 1e-12) << "through 180, not wrapped";
+    EXPECT_NEAR(lerpAngleRadians(a, -a, 0.5), std::numbers::pi, 1e-12)
+        << "through 180, not wrapped";
 }
 
 TEST(ValueInterpolation, GradientsMergeTheirStops) {

@@ -1,7 +1,12 @@
 #include "FrameEditSupport.h"
 
 #include "core/LayerFxState.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FxStackBlend.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
 
 namespace {
 
@@ -51,13 +56,13 @@ TEST_P(DropKeys, MovesOrCopiesAndUndoesInOneStep) {
         layer().frames[key] = makeFrame({figure});
     }
     const auto before = origins();
-    director->selectedFrames = c.selection;
+    director->selection().selectedFrames = c.selection;
     if (c.duplicate)
-        director->duplicateSelectedKeys(c.drop);
+        director->keyDrags().duplicateSelectedKeys(c.drop);
     else
-        director->moveSelectedKeys(c.drop);
+        director->keyDrags().moveSelectedKeys(c.drop);
     EXPECT_EQ(origins(), c.result) << c.name;
-    EXPECT_EQ(director->selectedFrames, c.selectedAfter) << c.name;
+    EXPECT_EQ(director->selection().selectedFrames, c.selectedAfter) << c.name;
     ASSERT_EQ(undo->undoEntries().size(), 1u) << c.name;
     undo->undoIt();
     EXPECT_EQ(origins(), before) << c.name;
@@ -66,22 +71,42 @@ TEST_P(DropKeys, MovesOrCopiesAndUndoesInOneStep) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DropKeys,
     ::testing::Values(
-        DragCase{"keys in the way are pushed along", {0, 5, 6, 10}, {10}, 5, false,
-                 {{0, 0}, {5, 10}, {6, 5}, {7, 6}}, {5}},
-        DragCase{"first key moved right leaves a blank start", {0, 5}, {0}, 2, false,
-                 {{0, -1}, {2, 0}, {5, 5}}, {2}},
+        DragCase{"keys in the way are pushed along",
+                 {0, 5, 6, 10},
+                 {10},
+                 5,
+                 false,
+                 {{0, 0}, {5, 10}, {6, 5}, {7, 6}},
+                 {5}},
+        DragCase{"first key moved right leaves a blank start",
+                 {0, 5},
+                 {0},
+                 2,
+                 false,
+                 {{0, -1}, {2, 0}, {5, 5}},
+                 {2}},
         DragCase{"a drop on itself still records", {0, 5}, {5}, 5, false, {{0, 0}, {5, 5}}, {5}},
-        DragCase{"a negative drop is frame 0", {0, 5, 8}, {5, 8}, -4, false,
-                 {{0, 5}, {1, 0}, {3, 8}}, {0, 3}},
-        DragCase{"frames that are no keys are ignored", {0, 5}, {3, 5}, 7, false,
-                 {{0, 0}, {7, 5}}, {7}},
-        DragCase{"duplicate pushes overlapped keys past the copies", {0, 5, 6}, {5, 6}, 6, true,
-                 {{0, 0}, {5, 5}, {6, 5}, {7, 6}, {8, 6}}, {6, 7}}));
+        DragCase{"a negative drop is frame 0",
+                 {0, 5, 8},
+                 {5, 8},
+                 -4,
+                 false,
+                 {{0, 5}, {1, 0}, {3, 8}},
+                 {0, 3}},
+        DragCase{
+            "frames that are no keys are ignored", {0, 5}, {3, 5}, 7, false, {{0, 0}, {7, 5}}, {7}},
+        DragCase{"duplicate pushes overlapped keys past the copies",
+                 {0, 5, 6},
+                 {5, 6},
+                 6,
+                 true,
+                 {{0, 0}, {5, 5}, {6, 5}, {7, 6}, {8, 6}},
+                 {6, 7}}));
 
 TEST_F(KeyDrags, DuplicateOnItselfDoesNothing) {
     setOrigins({0, 5});
-    director->selectedFrames = {5};
-    director->duplicateSelectedKeys(5);
+    director->selection().selectedFrames = {5};
+    director->keyDrags().duplicateSelectedKeys(5);
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
@@ -92,14 +117,14 @@ TEST_F(KeyDrags, RippleRetimeMovesTheSceneAndUndoRestoresEverything) {
     SoundKey sound;
     sound.soundFile = QStringLiteral("beat.wav");
     director->soundClips.addClip(11, sound);
-    director->selectedFrames = {10};
-    director->playhead = 3;
-    director->rippleRetimeKey(14);
+    director->selection().selectedFrames = {10};
+    director->playback().playhead = 3;
+    director->keyDrags().rippleRetimeKey(14);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {14, 10}, {24, 20}}));
     EXPECT_EQ(director->markers, (std::map<int, QColor>{{4, Qt::red}, {16, Qt::blue}}));
     EXPECT_TRUE(director->propKeyframes.hasCameraKey(19));
     EXPECT_EQ(director->soundClips.clips.front().startFrame, 15);
-    EXPECT_EQ(director->selectedFrames, std::vector<int>{14});
+    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{14});
     undo->undoIt();
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {10, 10}, {20, 20}}));
     EXPECT_EQ(director->markers, (std::map<int, QColor>{{4, Qt::red}, {12, Qt::blue}}));
@@ -109,35 +134,35 @@ TEST_F(KeyDrags, RippleRetimeMovesTheSceneAndUndoRestoresEverything) {
 
 TEST_F(KeyDrags, RippleRetimeStopsRightAfterThePreviousKey) {
     setOrigins({0, 10, 20});
-    EXPECT_EQ(director->rippleRetimeMinimum(10), 1);
-    EXPECT_EQ(director->rippleRetimeMinimum(0), 0);
-    EXPECT_EQ(director->rippleRetimeMinimum(7), 7) << "not a key";
-    director->selectedFrames = {20};
-    director->rippleRetimeKey(3);
+    EXPECT_EQ(director->keyDrags().rippleRetimeMinimum(10), 1);
+    EXPECT_EQ(director->keyDrags().rippleRetimeMinimum(0), 0);
+    EXPECT_EQ(director->keyDrags().rippleRetimeMinimum(7), 7) << "not a key";
+    director->selection().selectedFrames = {20};
+    director->keyDrags().rippleRetimeKey(3);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {10, 10}, {11, 20}}));
-    director->selectedFrames = {10};
-    director->rippleRetimeKey(20'000'000);
-    EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{
-                             {0, 0}, {9'999'998, 10}, {9'999'999, 20}}))
+    director->selection().selectedFrames = {10};
+    director->keyDrags().rippleRetimeKey(20'000'000);
+    EXPECT_EQ(origins(),
+              (std::vector<std::pair<int, int>>{{0, 0}, {9'999'998, 10}, {9'999'999, 20}}))
         << "no key leaves the time axis";
 }
 
 TEST_F(KeyDrags, NudgesMoveByOneAndRefuseOnAnInBetween) {
     setOrigins({0, 5, 10});
     goTo(5);
-    director->nudgeSelectedKeys(1);
+    director->keyDrags().nudgeSelectedKeys(1);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {6, 5}, {10, 10}}));
-    director->rippleNudgeKey(-1);
+    director->keyDrags().rippleNudgeKey(-1);
     EXPECT_EQ(origins(), (std::vector<std::pair<int, int>>{{0, 0}, {5, 5}, {9, 10}}));
-    EXPECT_EQ(director->selectionFocus, 1);
-    director->selectedFrames = {0};
-    director->nudgeSelectedKeys(-1);
+    EXPECT_EQ(director->selection().selectionFocus, 1);
+    director->selection().selectedFrames = {0};
+    director->keyDrags().nudgeSelectedKeys(-1);
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "frame 0 cannot go left";
 
-    director->onTweenFrame = true;
-    director->selectedFrames = {5};
-    director->nudgeSelectedKeys(1);
-    director->rippleNudgeKey(1);
+    director->playback().onTweenFrame = true;
+    director->selection().selectedFrames = {5};
+    director->keyDrags().nudgeSelectedKeys(1);
+    director->keyDrags().rippleNudgeKey(1);
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "the tween warning instead";
 }
 
@@ -146,12 +171,12 @@ TEST_F(KeyDrags, ClipChangeKeyStaysInsideItsTween) {
     Frame change;
     change.clipOnlyChange = true;
     layer().frames[4] = change;
-    EXPECT_FALSE(director->moveClipChangeKey(0, 4, 10)) << "onto the next full key";
-    EXPECT_FALSE(director->moveClipChangeKey(0, 4, 0));
-    EXPECT_FALSE(director->moveClipChangeKey(0, 4, -1));
-    EXPECT_FALSE(director->moveClipChangeKey(0, 10, 7)) << "a full key";
+    EXPECT_FALSE(director->keyDrags().moveClipChangeKey(0, 4, 10)) << "onto the next full key";
+    EXPECT_FALSE(director->keyDrags().moveClipChangeKey(0, 4, 0));
+    EXPECT_FALSE(director->keyDrags().moveClipChangeKey(0, 4, -1));
+    EXPECT_FALSE(director->keyDrags().moveClipChangeKey(0, 10, 7)) << "a full key";
     EXPECT_TRUE(undo->undoEntries().empty());
-    ASSERT_TRUE(director->moveClipChangeKey(0, 4, 7));
+    ASSERT_TRUE(director->keyDrags().moveClipChangeKey(0, 4, 7));
     EXPECT_TRUE(layer().frames.at(7).clipOnlyChange);
     EXPECT_FALSE(layer().frames.contains(4));
     undo->undoIt();
@@ -164,14 +189,14 @@ TEST_F(KeyDrags, DeletingAClipChangeKeyResetsItsCell) {
     Frame change;
     change.clipOnlyChange = true;
     layer().frames[4] = change;
-    ASSERT_TRUE(director->selectClipChangeKey(0, 4));
-    EXPECT_EQ(director->timelineSelection.kind, TimelineRowSelection::ClipChangeKey);
-    director->deleteClipChangeKey(0, 4);
+    ASSERT_TRUE(director->timelineCells().selectClipChangeKey(0, 4));
+    EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::ClipChangeKey);
+    director->keyDrags().deleteClipChangeKey(0, 4);
     EXPECT_FALSE(layer().frames.contains(4));
-    EXPECT_EQ(director->timelineSelection.kind, TimelineRowSelection::None);
+    EXPECT_EQ(director->selection().timelineSelection.kind, TimelineRowSelection::None);
     undo->undoIt();
     EXPECT_TRUE(layer().frames.contains(4));
-    EXPECT_FALSE(director->selectClipChangeKey(0, 10)) << "a full key";
+    EXPECT_FALSE(director->timelineCells().selectClipChangeKey(0, 10)) << "a full key";
 }
 
 // ---- Effect stacks between two layer-effect keys ------------------------------------------------
@@ -256,9 +281,11 @@ TEST_F(KeyDrags, LayerShowsTheBlendedStackBetweenItsEffectKeys) {
     LayerFxKey second;
     second.stack = {glow};
     layer().fxKeys = {{0, first}, {10, second}};
-    const auto at5 = director->getResolvedLayerFxState(layer(), 0, 5);
+    const auto at5 = director->layerCommands().getResolvedLayerFxState(layer(), 0, 5);
     ASSERT_EQ(at5.stack.size(), 1u);
     EXPECT_DOUBLE_EQ(at5.stack[0].glowStrength, 5.0) << "the key distance is the span";
     layer().fxKeys.at(0).stackTweenType = Hold;
-    EXPECT_DOUBLE_EQ(director->getResolvedLayerFxState(layer(), 0, 9).stack[0].glowStrength, 0.0);
+    EXPECT_DOUBLE_EQ(
+        director->layerCommands().getResolvedLayerFxState(layer(), 0, 9).stack[0].glowStrength,
+        0.0);
 }

@@ -1,5 +1,10 @@
 #include "FrameEditSupport.h"
 
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionSession.h"
 
 namespace {
@@ -22,10 +27,10 @@ class TweenSpan : public FrameEditTest, public ::testing::WithParamInterface<Spa
 TEST_P(TweenSpan, MovesLaterKeysInOneUndoStep) {
     const SpanCase c = GetParam();
     setKeys(layer(), {0, 10, 20});
-    director->selectedFrames = c.selection;
-    director->currentKey = c.current;
+    director->selection().selectedFrames = c.selection;
+    director->playback().currentKey = c.current;
     const std::size_t before = undo->undoEntries().size();
-    director->tweenFramesChanged(c.span);
+    director->keys().tweenFramesChanged(c.span);
     EXPECT_EQ(keysOf(layer()), c.keys) << c.name;
     ASSERT_EQ(undo->undoEntries().size(), before + 1);
     undo->undoIt();
@@ -41,60 +46,60 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeyEdit, SpanOfTheLastKeyChangesNothing) {
     setKeys(layer(), {0, 10, 20});
-    director->selectedFrames = {0, 20};
-    director->currentKey = 20;
-    director->tweenFramesChanged(5);
+    director->selection().selectedFrames = {0, 20};
+    director->playback().currentKey = 20;
+    director->keys().tweenFramesChanged(5);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10, 20}));
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
 TEST_F(KeyEdit, TweenTypeAndStepGoToTheCurrentOrSelectedKeys) {
     setKeys(layer(), {0, 10, 20});
-    director->currentKey = 10;
-    director->selectedFrames = {0};
-    director->setTweenType(5);
+    director->playback().currentKey = 10;
+    director->selection().selectedFrames = {0};
+    director->keys().setTweenType(5);
     EXPECT_EQ(layer().frames.at(10).tweenType, 5) << "one selected key: the current key";
     EXPECT_EQ(layer().frames.at(0).tweenType, 0);
-    director->selectedFrames = {};
-    director->setTweenType(7);
+    director->selection().selectedFrames = {};
+    director->keys().setTweenType(7);
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "an empty selection still records a step";
-    director->selectedFrames = {0, 20};
-    director->setTweenStepAmount(0);
+    director->selection().selectedFrames = {0, 20};
+    director->keys().setTweenStepAmount(0);
     EXPECT_EQ(layer().frames.at(0).tweenStepAmount, 1);
-    director->setTweenStepAmount(25);
+    director->keys().setTweenStepAmount(25);
     EXPECT_EQ(layer().frames.at(20).tweenStepAmount, 10);
     EXPECT_EQ(layer().frames.at(10).tweenStepAmount, 1);
 }
 
 TEST_F(KeyEdit, StepDragIsOneUndoStepOfItsOwnLayer) {
     setKeys(layer(), {0, 10});
-    director->selectedFrames = {0};
-    director->currentKey = 0;
+    director->selection().selectedFrames = {0};
+    director->playback().currentKey = 0;
     for (int step = 2; step <= 6; ++step)
-        director->setTweenStepAmount(step, true);
+        director->keys().setTweenStepAmount(step, true);
     EXPECT_TRUE(undo->undoEntries().empty());
-    director->setTweenStepAmount(7, false);
+    director->keys().setTweenStepAmount(7, false);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(layer().frames.at(0).tweenStepAmount, 1);
 
     // A drag that never ended does not lend its state to another layer...
-    director->setTweenStepAmount(3, true);
+    director->keys().setTweenStepAmount(3, true);
     Layer second;
     second.frames[0].tweenStepAmount = 4;
     director->layers.push_back(second);
     director->currentLayer = 1;
-    director->setTweenStepAmount(5, false);
+    director->keys().setTweenStepAmount(5, false);
     undo->undoIt();
     EXPECT_EQ(director->layers[1].frames.at(0).tweenStepAmount, 4);
     EXPECT_EQ(director->layers[0].frames.at(0).tweenStepAmount, 3)
         << "the abandoned drag's layer is not rewound";
 
     // ...nor to a new scene.
-    director->setTweenStepAmount(3, true);
+    director->keys().setTweenStepAmount(3, true);
     director->resetScene(1920, 1080);
-    director->selectedFrames = {0};
-    director->setTweenStepAmount(2, false);
+    director->selection().selectedFrames = {0};
+    director->keys().setTweenStepAmount(2, false);
     undo->undoIt();
     EXPECT_EQ(layer().frames.at(0).tweenStepAmount, 1);
 }
@@ -105,17 +110,17 @@ TEST_F(KeyEdit, AddFrameOnAdjacentKeysPushesTheLaterKeysAndSceneKeys) {
     director->propKeyframes.cameraKeyAt(2);
     director->markers[2] = Qt::red;
     goTo(1);
-    director->newFrame(false, false);
+    director->keys().newFrame(false, false);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_DOUBLE_EQ(xAtKey(2), 10.0) << "a copy of key 1";
     EXPECT_DOUBLE_EQ(xAtKey(3), 20.0);
     EXPECT_TRUE(director->propKeyframes.hasCameraKey(3));
     EXPECT_TRUE(director->markers.contains(3));
-    EXPECT_EQ(director->playhead, 2);
-    EXPECT_EQ(director->selectedFrames, std::vector<int>{2});
+    EXPECT_EQ(director->playback().playhead, 2);
+    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{2});
 
     goTo(2);
-    director->newFrame(false, true);
+    director->keys().newFrame(false, true);
     EXPECT_TRUE(layer().frames.at(3).figures.empty()) << "Blank Frame gives no figures";
 }
 
@@ -123,19 +128,19 @@ TEST_F(KeyEdit, AddFrameInsideATweenKeysTheShownPose) {
     useAdvancedTimeline();
     setPoses({{0, 0.0}, {10, 100.0}});
     goTo(4);
-    director->newFrame(false, false);
+    director->keys().newFrame(false, false);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 4, 10}));
     EXPECT_DOUBLE_EQ(xAtKey(4), 40.0);
     undo->undoIt();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10}));
 
     goTo(4);
-    director->newFrame(true, false);
+    director->keys().newFrame(true, false);
     EXPECT_DOUBLE_EQ(xAtKey(4), 0.0) << "Duplicate Frame copies the owning key";
 
     setPoses({{0, 0.0}, {10, 100.0}});
     goTo(0);
-    director->newFrame(false, false);
+    director->keys().newFrame(false, false);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 10})) << "the first in-between";
 }
 
@@ -144,10 +149,10 @@ TEST_F(KeyEdit, AddFramePastTheEndExtendsInOneUndoStep) {
     setPoses({{0, 0.0}, {10, 100.0}});
     timeline.setClickedFrame(15);
     goTo(3);
-    director->newFrame(false, false);
+    director->keys().newFrame(false, false);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10, 15}));
     EXPECT_DOUBLE_EQ(xAtKey(15), 100.0);
-    EXPECT_EQ(director->playhead, 15);
+    EXPECT_EQ(director->playback().playhead, 15);
     undo->undoIt();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10}));
     EXPECT_TRUE(undo->undoEntries().empty()) << "the extension went with the key";
@@ -158,29 +163,29 @@ TEST_F(KeyEdit, AddFramePastTheEndExtendsInOneUndoStep) {
 
 TEST_F(KeyEdit, ClassicCommands) {
     setPoses({{0, 0.0}, {5, 50.0}, {9, 90.0}});
-    director->currentKey = 0;
-    director->appendFrame(false);
+    director->playback().currentKey = 0;
+    director->keys().appendFrame(false);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 5, 9, 10})) << "always after the last key";
 
     goTo(5);
-    director->duplicate();
+    director->keys().duplicate();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 5, 9, 10, 11}));
     EXPECT_DOUBLE_EQ(xAtKey(9), 50.0);
-    EXPECT_EQ(director->currentKey, 9) << "the playhead is on the new key";
-    EXPECT_EQ(director->playhead, 9);
+    EXPECT_EQ(director->playback().currentKey, 9) << "the playhead is on the new key";
+    EXPECT_EQ(director->playback().playhead, 9);
 
     goTo(0);
-    director->blankFrame();
+    director->keys().blankFrame();
     EXPECT_TRUE(layer().frames.at(5).figures.empty());
-    EXPECT_EQ(director->currentKey, 5);
+    EXPECT_EQ(director->playback().currentKey, 5);
 }
 
 TEST_F(KeyEdit, DeletingOneSomeAndAllKeys) {
     useAdvancedTimeline();
     const auto remove = [this](std::vector<int> keys) {
-        director->selectedFrames = std::move(keys);
-        director->setSelectionMode(1);
-        director->deleteSelectedFrames();
+        director->selection().selectedFrames = std::move(keys);
+        director->playback().setSelectionMode(1);
+        director->keys().deleteSelectedFrames();
     };
     setKeys(layer(), {0, 5, 9});
     remove({5});
@@ -197,7 +202,7 @@ TEST_F(KeyEdit, DeletingOneSomeAndAllKeys) {
     EXPECT_EQ(keysOf(layer()), std::vector<int>{0});
     EXPECT_TRUE(layer().frames.at(0).figures.empty());
     EXPECT_EQ(layer().frames.at(0).tweenType, 0);
-    EXPECT_EQ(director->playhead, 0);
+    EXPECT_EQ(director->playback().playhead, 0);
 }
 
 TEST_F(KeyEdit, DeletingAKeyPrunesClipOnlyKeysOfItsFigures) {
@@ -214,19 +219,19 @@ TEST_F(KeyEdit, DeletingAKeyPrunesClipOnlyKeysOfItsFigures) {
     clipOnly.clipChanges.push_back(change);
     layer().frames[6] = clipOnly;
     layer().frames[9] = makeFrame({makeFigure(1, {{1, -1}})});
-    director->selectedFrames = {4};
-    director->setSelectionMode(1);
-    director->deleteSelectedFrames();
+    director->selection().selectedFrames = {4};
+    director->playback().setSelectionMode(1);
+    director->keys().deleteSelectedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 9}));
 }
 
 TEST_F(KeyEdit, DeleteOutsideTheAdvancedTimelineIsSilent) {
     setKeys(layer(), {0, 5});
-    director->selectedFrames = {5};
-    director->setSelectionMode(1);
-    director->deleteSelectedFrames();
+    director->selection().selectedFrames = {5};
+    director->playback().setSelectionMode(1);
+    director->keys().deleteSelectedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 5}));
-    director->deletePressed();
+    director->figures().deletePressed();
     EXPECT_EQ(keysOf(layer()), std::vector<int>{0}) << "the classic Delete removes the key";
 }
 
@@ -237,46 +242,46 @@ TEST_F(KeyEdit, WrittenKeysKeepTheirSpacingAndTakeThePresetRule) {
     for (auto& [key, frame] : layer().frames)
         frame.tweenType = key == 0 ? EaseOut : BounceOut;
     std::vector<Frame> frames(3, makeFrame({makeFigure(7, {{1, -1}})}, Hold));
-    director->pasteFramesAtTotalFrame(frames, {3, 10, 12}, 40);
+    director->keys().pasteFramesAtTotalFrame(frames, {3, 10, 12}, 40);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 60}));
     EXPECT_TRUE(layer().frames.at(47).findFigure(7));
     EXPECT_FALSE(layer().frames.at(41).findFigure(7)) << "keys between stay";
     EXPECT_EQ(layer().frames.at(40).tweenType, EaseOut) << "the key before's preset";
     EXPECT_EQ(layer().frames.at(47).tweenType, EaseOut) << "then the key written before";
-    EXPECT_EQ(director->playhead, 40);
-    EXPECT_EQ(director->currentKey, 40);
+    EXPECT_EQ(director->playback().playhead, 40);
+    EXPECT_EQ(director->playback().currentKey, 40);
     undo->undoIt();
     EXPECT_FALSE(layer().frames.contains(40));
 
-    director->pasteFramesAtTotalFrame(frames, {5}, 70);
+    director->keys().pasteFramesAtTotalFrame(frames, {5}, 70);
     EXPECT_EQ(keysOf(layer()).back(), 72) << "a count mismatch writes consecutive frames";
     EXPECT_EQ(layer().frames.at(70).tweenType, director->defaultInterpolation())
         << "past the end: the default preset";
 
-    director->pasteFramesAtTotalFrame({Frame()}, {}, -4);
+    director->keys().pasteFramesAtTotalFrame({Frame()}, {}, -4);
     EXPECT_TRUE(layer().frames.at(0).figures.empty()) << "a negative destination is 0";
 }
 
 TEST_F(KeyEdit, WritingOntoAnEmptyLayerAddsAStartKey) {
     layer().frames.clear();
-    director->pasteFramesAtTotalFrame({makeFrame({makeFigure(1, {{1, -1}})})}, {0}, 5);
+    director->keys().pasteFramesAtTotalFrame({makeFrame({makeFigure(1, {{1, -1}})})}, {0}, 5);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 5}));
-    EXPECT_EQ(director->getTweenFrameCount(0, 0), 4);
+    EXPECT_EQ(director->frames().getTweenFrameCount(0, 0), 4);
 }
 
 TEST_F(KeyEdit, InsertedKeysPushTheKeyAtTheDestination) {
     setPoses({{0, 0.0}, {5, 50.0}, {8, 80.0}});
-    director->pasteInsertFramesAtTotalFrame({Frame(), Frame()}, {0, 2}, 5);
+    director->keys().pasteInsertFramesAtTotalFrame({Frame(), Frame()}, {0, 2}, 5);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 5, 7, 8, 11}));
     EXPECT_DOUBLE_EQ(xAtKey(8), 50.0);
     const std::size_t entries = undo->undoEntries().size();
-    director->pasteInsertFramesAtTotalFrame({Frame(), Frame()}, {6, 2}, 5);
+    director->keys().pasteInsertFramesAtTotalFrame({Frame(), Frame()}, {6, 2}, 5);
     EXPECT_EQ(undo->undoEntries().size(), entries) << "descending sources change nothing";
 }
 
 TEST_F(KeyEdit, AddBlankFramesInsertsInsideAndWritesAtTheEnd) {
     setPoses({{0, 0.0}, {10, 100.0}, {12, 120.0}});
-    director->currentKey = 10;
+    director->playback().currentKey = 10;
     int asked = 0;
     FrameDialogRunners runners;
     runners.frameRange = [&asked](const FrameRangeRequest& request) {
@@ -285,15 +290,15 @@ TEST_F(KeyEdit, AddBlankFramesInsertsInsideAndWritesAtTheEnd) {
         EXPECT_FALSE(request.secondShown);
         return std::optional<FrameRangeChoice>(FrameRangeChoice{3, 0, 0, false});
     };
-    director->setFrameDialogRunners(runners);
-    director->addBlankFrames();
+    director->keys().setFrameDialogRunners(runners);
+    director->keys().addBlankFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10, 11, 12, 13, 15}));
     EXPECT_TRUE(layer().frames.at(10).figures.empty());
     EXPECT_DOUBLE_EQ(xAtKey(13), 100.0);
     useAdvancedTimeline();
     goTo(3);
     timeline.setClickedFrame(20);
-    director->addBlankFrames();
+    director->keys().addBlankFrames();
     EXPECT_EQ(keysOf(layer()).back(), 22) << "past the end the keys are written over";
     EXPECT_TRUE(layer().frames.contains(15));
     EXPECT_EQ(asked, 2);
@@ -304,8 +309,8 @@ TEST_F(KeyEdit, PasteTargetInTheAdvancedTimeline) {
     setKeys(layer(), {0, 19});
     goTo(3);
     timeline.setClickedFrame(30);
-    EXPECT_EQ(director->pasteTargetFrame(false), 30);
+    EXPECT_EQ(director->keys().pasteTargetFrame(false), 30);
     timeline.setClickedFrame(15);
-    EXPECT_EQ(director->pasteTargetFrame(false), 3);
-    EXPECT_EQ(director->pasteTargetFrame(true), 19);
+    EXPECT_EQ(director->keys().pasteTargetFrame(false), 3);
+    EXPECT_EQ(director->keys().pasteTargetFrame(true), 19);
 }

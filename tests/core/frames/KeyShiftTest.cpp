@@ -1,5 +1,6 @@
 #include "../DirectorTestSupport.h"
 
+#include "core/frames/FrameService.h"
 #include "model/GlobalConstants.h"
 
 #include <limits>
@@ -31,7 +32,7 @@ TEST_P(KeyShift, MovesMergesAndDrops) {
     layer.frames.clear();
     for (const int key : {0, 5, 9})
         layer.frames[key] = makeFrame({makeFigure(key + 1)});
-    director->shiftLayerKeys(0, c.from, c.delta);
+    director->frames().shiftLayerKeys(0, c.from, c.delta);
     EXPECT_EQ(keysOf(layer), c.keys);
     ASSERT_TRUE(layer.frames.contains(0));
     EXPECT_EQ(layer.frames.at(0).figures.front().id, c.figureAtZero);
@@ -53,48 +54,48 @@ TEST_F(DirectorTest, SceneShiftsMoveMarkersSoundAndSceneKeys) {
     director->propKeyframes.cameraKeyAt(6);
     director->thumbnails[4] = QPixmap(1, 1);
 
-    director->shiftSceneKeys(0, -5);
+    director->frames().shiftSceneKeys(0, -5);
     EXPECT_FALSE(director->markers.contains(2)) << "a marker moved below 0 disappears";
     EXPECT_TRUE(director->markers.contains(3));
     EXPECT_EQ(director->soundClips.clips.front().startFrame, 0) << "a sound clip stops at 0";
     EXPECT_TRUE(director->propKeyframes.hasCameraKey(1));
 
-    director->shiftFrameThumbnails(0, std::numeric_limits<int>::max());
+    director->frames().shiftFrameThumbnails(0, std::numeric_limits<int>::max());
     EXPECT_TRUE(director->thumbnails.empty()) << "moved off the time axis, not wrapped";
-    director->shiftSceneKeys(0, std::numeric_limits<int>::max());
+    director->frames().shiftSceneKeys(0, std::numeric_limits<int>::max());
     EXPECT_FALSE(director->propKeyframes.hasCameraKey(1));
     EXPECT_EQ(director->soundClips.clips.front().startFrame, maxTotalFrame);
 }
 
 TEST_F(DirectorTest, FigureCacheInvalidationsAndMeshOffsets) {
-    director->outlinePathCache[{3, 0, 7}] = QPainterPath();
-    director->outlinePathCache[{3, 0, 8}] = QPainterPath();
-    director->figurePixmapCache[{3, 0, 7}] = QPixmap();
+    director->frames().outlinePathCache[{3, 0, 7}] = QPainterPath();
+    director->frames().outlinePathCache[{3, 0, 8}] = QPainterPath();
+    director->frames().figurePixmapCache[{3, 0, 7}] = QPixmap();
     CachedInkMesh mesh;
     mesh.vertices = {1.0f, 2.0f};
-    mesh.generation = director->renderGeneration;
-    director->figureMeshCache[{3, 0, 7}] = mesh;
-    director->segmentMeshCache[{3, 0, 7, 1, 0}] = mesh;
-    director->figureMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7};
+    mesh.generation = director->frames().renderGeneration;
+    director->frames().figureMeshCache[{3, 0, 7}] = mesh;
+    director->frames().segmentMeshCache[{3, 0, 7, 1, 0}] = mesh;
+    director->frames().figureMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7};
 
-    EXPECT_FALSE(director->offsetCachedMeshes(0, 7, QPointF(0.00005, -0.00005)));
-    EXPECT_TRUE(director->offsetCachedMeshes(0, 7, QPointF(1.0, 1.0)));
-    EXPECT_FLOAT_EQ(director->figureMeshCache.at({3, 0, 7}).vertices[1], 3.0f);
-    EXPECT_FALSE(director->offsetCachedMeshes(0, 8, QPointF(1.0, 1.0)));
+    EXPECT_FALSE(director->frames().offsetCachedMeshes(0, 7, QPointF(0.00005, -0.00005)));
+    EXPECT_TRUE(director->frames().offsetCachedMeshes(0, 7, QPointF(1.0, 1.0)));
+    EXPECT_FLOAT_EQ(director->frames().figureMeshCache.at({3, 0, 7}).vertices[1], 3.0f);
+    EXPECT_FALSE(director->frames().offsetCachedMeshes(0, 8, QPointF(1.0, 1.0)));
 
-    director->invalidateCachedShapes(0, 7);
-    EXPECT_FALSE(director->outlinePathCache.contains({3, 0, 7}));
-    EXPECT_TRUE(director->outlinePathCache.contains({3, 0, 8}));
-    director->invalidateCachedPixmaps(0, 7);
-    EXPECT_TRUE(director->figurePixmapCache.empty());
-    director->invalidateMeshCache(0, 7);
-    EXPECT_TRUE(director->figureMeshCache.empty());
-    EXPECT_TRUE(director->segmentMeshCache.empty());
-    EXPECT_TRUE(director->figureMeshIndex.empty());
+    director->frames().invalidateCachedShapes(0, 7);
+    EXPECT_FALSE(director->frames().outlinePathCache.contains({3, 0, 7}));
+    EXPECT_TRUE(director->frames().outlinePathCache.contains({3, 0, 8}));
+    director->frames().invalidateCachedPixmaps(0, 7);
+    EXPECT_TRUE(director->frames().figurePixmapCache.empty());
+    director->frames().invalidateMeshCache(0, 7);
+    EXPECT_TRUE(director->frames().figureMeshCache.empty());
+    EXPECT_TRUE(director->frames().segmentMeshCache.empty());
+    EXPECT_TRUE(director->frames().figureMeshIndex.empty());
 
-    const std::uint64_t generation = director->renderGeneration;
-    director->figureMeshCache[{3, 0, 7}] = mesh;
-    director->invalidateCaches();
-    EXPECT_EQ(director->renderGeneration, generation + 1);
-    EXPECT_TRUE(director->figureMeshCache.empty());
+    const std::uint64_t generation = director->frames().renderGeneration;
+    director->frames().figureMeshCache[{3, 0, 7}] = mesh;
+    director->frames().invalidateCaches();
+    EXPECT_EQ(director->frames().renderGeneration, generation + 1);
+    EXPECT_TRUE(director->frames().figureMeshCache.empty());
 }

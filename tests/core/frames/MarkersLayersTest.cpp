@@ -1,4 +1,8 @@
 #include "FrameEditSupport.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/MarkerService.h"
+#include "core/frames/PlaybackService.h"
 
 namespace {
 
@@ -14,12 +18,12 @@ protected:
 } // namespace
 
 TEST_F(Markers, ToggleAtThePlayheadAddsGreenRemovesAndUndoes) {
-    director->playhead = 7;
-    director->selectedFrames = {5};
-    director->toggleMarker();
+    director->playback().playhead = 7;
+    director->selection().selectedFrames = {5};
+    director->markerCommands().toggleMarker();
     EXPECT_EQ(markers(), (std::map<int, QColor>{{7, Qt::green}}));
     EXPECT_TRUE(director->hasMarkers);
-    director->toggleMarker();
+    director->markerCommands().toggleMarker();
     EXPECT_TRUE(markers().empty());
     EXPECT_FALSE(director->hasMarkers);
     undo->undoIt();
@@ -29,13 +33,12 @@ TEST_F(Markers, ToggleAtThePlayheadAddsGreenRemovesAndUndoes) {
 
 TEST_F(Markers, FirstSelectedKeyDecidesTheToggle) {
     markers()[5] = Qt::red;
-    director->selectedFrames = {0, 5, 9};
-    director->toggleMarker();
-    EXPECT_EQ(markers(),
-              (std::map<int, QColor>{{0, Qt::green}, {5, Qt::green}, {9, Qt::green}}));
+    director->selection().selectedFrames = {0, 5, 9};
+    director->markerCommands().toggleMarker();
+    EXPECT_EQ(markers(), (std::map<int, QColor>{{0, Qt::green}, {5, Qt::green}, {9, Qt::green}}));
     markers() = {{5, Qt::red}};
-    director->selectedFrames = {5, 0, 9};
-    director->toggleMarker();
+    director->selection().selectedFrames = {5, 0, 9};
+    director->markerCommands().toggleMarker();
     EXPECT_TRUE(markers().empty());
 }
 
@@ -44,25 +47,25 @@ TEST_F(Markers, ColourCycle) {
         std::optional<QColor> before;
         QColor after;
     };
-    director->playhead = 5;
+    director->playback().playhead = 5;
     for (const Case& c : {Case{std::nullopt, Qt::white}, Case{QColor(Qt::white), Qt::green},
                           Case{QColor(Qt::green), Qt::red}, Case{QColor(Qt::gray), Qt::black},
                           Case{QColor(10, 20, 30), Qt::green}}) {
         markers().clear();
         if (c.before)
             markers()[5] = *c.before;
-        director->nextMarkerColor();
+        director->markerCommands().nextMarkerColor();
         EXPECT_EQ(markers().at(5), c.after) << (c.before ? c.before->name().toStdString() : "none");
     }
 }
 
 TEST_F(Markers, ClearAllRecordsOnlyWhenThereWereMarkers) {
     director->hasMarkers = true;
-    director->clearAllMarkers();
+    director->markerCommands().clearAllMarkers();
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_FALSE(director->hasMarkers);
     markers() = {{2, Qt::blue}, {8, Qt::red}};
-    director->clearAllMarkers();
+    director->markerCommands().clearAllMarkers();
     EXPECT_TRUE(markers().empty());
     undo->undoIt();
     EXPECT_EQ(markers(), (std::map<int, QColor>{{2, Qt::blue}, {8, Qt::red}}));
@@ -70,29 +73,30 @@ TEST_F(Markers, ClearAllRecordsOnlyWhenThereWereMarkers) {
 
 TEST_F(Markers, NavigationStopsAtTheEndsAndIsClampedToTheLayer) {
     markers() = {{3, Qt::green}, {10, Qt::green}, {40, Qt::green}};
-    director->playhead = 3;
-    director->previousMarker();
-    EXPECT_EQ(director->playhead, 3) << "no wrap-around";
-    director->nextMarker();
-    EXPECT_EQ(director->playhead, 10);
-    EXPECT_EQ(director->currentKey, 9);
-    EXPECT_EQ(director->selectedFrames, std::vector<int>{9});
-    director->nextMarker();
-    EXPECT_EQ(director->playhead, 19) << "the layer is 20 frames long";
-    director->playhead = 4;
-    director->previousMarker();
-    EXPECT_EQ(director->playhead, 3);
+    director->playback().playhead = 3;
+    director->markerCommands().previousMarker();
+    EXPECT_EQ(director->playback().playhead, 3) << "no wrap-around";
+    director->markerCommands().nextMarker();
+    EXPECT_EQ(director->playback().playhead, 10);
+    EXPECT_EQ(director->playback().currentKey, 9);
+    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{9});
+    director->markerCommands().nextMarker();
+    EXPECT_EQ(director->playback().playhead, 19) << "the layer is 20 frames long";
+    director->playback().playhead = 4;
+    director->markerCommands().previousMarker();
+    EXPECT_EQ(director->playback().playhead, 3);
 }
 
 TEST_F(Markers, StripCellsReadMarkersByKeyIndex) {
     markers()[9] = Qt::cyan;
-    EXPECT_EQ(director->markerColorAtIndex(2), QColor(Qt::cyan));
-    EXPECT_TRUE(director->hasMarkerAtIndex(2));
-    EXPECT_FALSE(director->hasMarkerAtIndex(1));
-    EXPECT_EQ(director->markerColorAtIndex(99), QColor(Qt::black));
+    EXPECT_EQ(director->markerCommands().markerColorAtIndex(2), QColor(Qt::cyan));
+    EXPECT_TRUE(director->markerCommands().hasMarkerAtIndex(2));
+    EXPECT_FALSE(director->markerCommands().hasMarkerAtIndex(1));
+    EXPECT_EQ(director->markerCommands().markerColorAtIndex(99), QColor(Qt::black));
 }
 
-// ---- Layers ------------------------------------------------------------------------------------------
+// ---- Layers
+// ------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -121,16 +125,16 @@ protected:
 
 TEST_F(Layers, AddNamesByCountAndCyclesThePalette) {
     makeLayers(3);
-    director->playhead = 40;
-    director->addContentLayer();
+    director->playback().playhead = 40;
+    director->layerCommands().addContentLayer();
     ASSERT_EQ(director->layers.size(), 4u);
     EXPECT_EQ(director->layers.back().name, QStringLiteral("Layer 4"));
     EXPECT_EQ(director->layers.back().color, QColor(180, 131, 221));
     EXPECT_EQ(director->currentLayer, 3);
-    EXPECT_EQ(director->playhead, 40);
+    EXPECT_EQ(director->playback().playhead, 40);
     EXPECT_TRUE(director->modified);
     makeLayers(8);
-    director->addContentLayer();
+    director->layerCommands().addContentLayer();
     EXPECT_EQ(director->layers.back().color, QColor(53, 208, 239));
     undo->undoIt();
     EXPECT_EQ(director->layers.size(), 8u) << "adding is undoable";
@@ -139,7 +143,7 @@ TEST_F(Layers, AddNamesByCountAndCyclesThePalette) {
 TEST_F(Layers, DeletingBelowTheCurrentKeepsTheSameLayerCurrent) {
     makeLayers(3);
     director->currentLayer = 1;
-    director->deleteContentLayer(0);
+    director->layerCommands().deleteContentLayer(0);
     EXPECT_EQ(names(), (QStringList{"Layer 2", "Layer 3"}));
     EXPECT_EQ(director->currentLayer, 0) << "still Layer 2";
     undo->undoIt();
@@ -149,13 +153,13 @@ TEST_F(Layers, DeletingBelowTheCurrentKeepsTheSameLayerCurrent) {
     EXPECT_EQ(director->layers[std::size_t(director->currentLayer)].name, "Layer 2");
 
     makeLayers(1);
-    director->deleteContentLayer(0);
+    director->layerCommands().deleteContentLayer(0);
     EXPECT_EQ(director->layers.size(), 1u) << "the last layer stays";
 }
 
 TEST_F(Layers, DuplicateInsertsACopyBelowAndUndoes) {
     makeLayers(2);
-    director->duplicateContentLayer(0);
+    director->layerCommands().duplicateContentLayer(0);
     EXPECT_EQ(names(), (QStringList{"Layer 1", "Layer 1 copy", "Layer 2"}));
     EXPECT_EQ(director->currentLayer, 1);
     undo->undoIt();
@@ -166,29 +170,29 @@ TEST_F(Layers, DuplicateInsertsACopyBelowAndUndoes) {
 
 TEST_F(Layers, HidingAndSwitching) {
     makeLayers(3);
-    director->selectedFigureIds = {4};
-    director->toggleLayerVisibility(0);
+    director->selection().selectedFigureIds = {4};
+    director->layerCommands().toggleLayerVisibility(0);
     EXPECT_FALSE(director->layers[0].visible);
     EXPECT_EQ(director->currentLayer, 1) << "the lowest visible layer";
-    EXPECT_TRUE(director->selectedFigureIds.empty());
-    EXPECT_FALSE(director->switchToLayer(0));
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_FALSE(director->layerCommands().switchToLayer(0));
     EXPECT_EQ(messages, QStringList{"This layer is hidden. \nPress and hold to show the layer."});
-    EXPECT_TRUE(director->switchToLayer(1)) << "the current layer";
-    EXPECT_FALSE(director->switchToLayer(7));
-    director->toggleLayerVisibility(2);
+    EXPECT_TRUE(director->layerCommands().switchToLayer(1)) << "the current layer";
+    EXPECT_FALSE(director->layerCommands().switchToLayer(7));
+    director->layerCommands().toggleLayerVisibility(2);
     messages.clear();
-    director->toggleLayerVisibility(1);
+    director->layerCommands().toggleLayerVisibility(1);
     EXPECT_TRUE(director->layers[1].visible);
     EXPECT_EQ(messages, QStringList{"At least one layer needs to be visible."});
-    director->toggleLayerVisibility(0);
-    EXPECT_TRUE(director->switchToLayer(0));
+    director->layerCommands().toggleLayerVisibility(0);
+    EXPECT_TRUE(director->layerCommands().switchToLayer(0));
     EXPECT_EQ(director->currentLayer, 0);
 }
 
 TEST_F(Layers, HidingIsOneUndoStepThatGivesTheCurrentLayerBack) {
     makeLayers(3);
     director->modified = false;
-    director->toggleLayerVisibility(0);
+    director->layerCommands().toggleLayerVisibility(0);
     EXPECT_TRUE(director->modified);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
@@ -198,8 +202,8 @@ TEST_F(Layers, HidingIsOneUndoStepThatGivesTheCurrentLayerBack) {
     EXPECT_FALSE(director->layers[0].visible);
     EXPECT_EQ(director->currentLayer, 1);
 
-    director->toggleLayerVisibility(1);
-    director->toggleLayerVisibility(2);
+    director->layerCommands().toggleLayerVisibility(1);
+    director->layerCommands().toggleLayerVisibility(2);
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "refusing the last visible layer records nothing";
 }
 
@@ -211,7 +215,7 @@ TEST_F(Layers, MoveLayerKeepsTheCurrentLayerFollowing) {
                           Case{1, 2, 0, 0}}) {
         makeLayers(3);
         director->currentLayer = c.current;
-        director->moveLayer(c.from, c.to);
+        director->layerCommands().moveLayer(c.from, c.to);
         EXPECT_EQ(director->currentLayer, c.expected) << c.from << "->" << c.to;
         undo->undoIt();
         EXPECT_EQ(names(), (QStringList{"Layer 1", "Layer 2", "Layer 3"}));
@@ -228,24 +232,24 @@ TEST_F(Layers, MovingFiguresToAnotherLayerIsOneStepOverBoth) {
                      {20, makeFrame({makeFigure(1, {{1, -1}})})}};
     target.frames = {{0, makeFrame({makeFigure(5, {{1, -1}})})}, {12, Frame()}};
     const std::string before = describeScene(*director);
-    director->selectedFrames = {0, 12, 20};
-    director->selectedFigureIds = {1};
-    director->moveToLayer2();
+    director->selection().selectedFrames = {0, 12, 20};
+    director->selection().selectedFigureIds = {1};
+    director->layerCommands().moveToLayer2();
     EXPECT_EQ(director->layers[0].frames.at(0).figureIds(), std::vector<int>{2});
     EXPECT_TRUE(director->layers[0].frames.at(12).figures.empty());
     EXPECT_EQ(director->layers[0].frames.at(20).figureIds(), std::vector<int>{1})
         << "layer 2 has no key at 20: the figure stays";
     EXPECT_EQ(director->layers[1].frames.at(0).figureIds(), (std::vector<int>{5, 1}));
     EXPECT_EQ(director->layers[1].frames.at(12).figureIds(), std::vector<int>{1});
-    EXPECT_TRUE(director->selectedFigureIds.empty());
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
     undo->undoIt();
     EXPECT_EQ(describeScene(*director), before);
 }
 
 TEST_F(Layers, MovingWithoutSelectedFiguresDoesNothing) {
     makeLayers(2);
-    director->selectedFigureIds.clear();
-    director->moveToLayer2();
+    director->selection().selectedFigureIds.clear();
+    director->layerCommands().moveToLayer2();
     EXPECT_TRUE(undo->undoEntries().empty());
     EXPECT_FALSE(director->modified);
 }

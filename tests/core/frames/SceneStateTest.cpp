@@ -1,6 +1,8 @@
 #include "../DirectorTestSupport.h"
 
 #include "core/frames/Interpolation.h"
+#include "core/frames/SceneKeyService.h"
+#include "sound/SoundService.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ protected:
     }
 
     QColor backgroundAt(int frame) const {
-        return director->getResolvedSceneState(frame).background.firstColor();
+        return director->sceneKeys().getResolvedSceneState(frame).background.firstColor();
     }
 };
 
@@ -40,7 +42,8 @@ TEST_F(SceneStateTest, BackgroundTweensOverTheDistanceBetweenKeys) {
     EXPECT_EQ(backgroundAt(5), lerpColor(QColor(220, 0, 0), QColor(0, 0, 220), 5.0 / 11.0));
     EXPECT_EQ(backgroundAt(10), QColor(0, 0, 220));
     EXPECT_EQ(backgroundAt(12), QColor(0, 0, 220));
-    EXPECT_EQ(director->getResolvedSceneState(5).backgroundId, 3) << "from the earlier key";
+    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(5).backgroundId, 3)
+        << "from the earlier key";
 
     // The current layer's key at the background key holds it to every third frame.
     director->layers.front().frames[0].tweenStepAmount = 3;
@@ -53,11 +56,11 @@ TEST_F(SceneStateTest, BackgroundTweensOverTheDistanceBetweenKeys) {
 
 TEST_F(SceneStateTest, BackgroundWithoutKeys) {
     director->propKeyframes.cameraKeyAt(4);
-    const ResolvedSceneState state = director->getResolvedSceneState(2);
+    const ResolvedSceneState state = director->sceneKeys().getResolvedSceneState(2);
     EXPECT_EQ(state.background.firstColor(), QColor(242, 242, 240));
     EXPECT_EQ(state.backgroundId, -1);
     EXPECT_FALSE(state.hasCamera);
-    EXPECT_TRUE(director->getResolvedSceneState(4).hasCamera);
+    EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(4).hasCamera);
 }
 
 TEST_F(SceneStateTest, SceneEffectsPairByKindAndOccurrence) {
@@ -68,7 +71,7 @@ TEST_F(SceneStateTest, SceneEffectsPairByKindAndOccurrence) {
     director->propKeyframes.fxStackAt(0) = {firstGrain, secondGrain};
     director->propKeyframes.fxStackAt(10) = {noise, laterGrain};
 
-    const auto stack = director->getResolvedSceneState(5).fxStack;
+    const auto stack = director->sceneKeys().getResolvedSceneState(5).fxStack;
     ASSERT_EQ(stack.size(), 2u) << "the later key's noise is not added";
     // The distance between the keys is the span: frame 5 of 10 is 5 / 11.
     EXPECT_NEAR(stack[0].grainStrength, 0.2 + 0.4 * 5.0 / 11.0, 1e-12);
@@ -79,8 +82,8 @@ TEST_F(SceneStateTest, SceneEffectsPairByKindAndOccurrence) {
     off.enabled = false;
     director->propKeyframes.fxStackAt(0) = {off};
     director->propKeyframes.fxStackAt(10) = {sceneEffect(SceneFx::Grain, 0.5)};
-    EXPECT_DOUBLE_EQ(director->getResolvedSceneState(0).fxStack[0].grainStrength, 0.0);
-    const SceneFx rising = director->getResolvedSceneState(2).fxStack[0];
+    EXPECT_DOUBLE_EQ(director->sceneKeys().getResolvedSceneState(0).fxStack[0].grainStrength, 0.0);
+    const SceneFx rising = director->sceneKeys().getResolvedSceneState(2).fxStack[0];
     EXPECT_NEAR(rising.grainStrength, 0.5 * 2.0 / 11.0, 1e-12);
     EXPECT_TRUE(rising.enabled);
 
@@ -90,8 +93,8 @@ TEST_F(SceneStateTest, SceneEffectsPairByKindAndOccurrence) {
     hueB.colorHue = -170.0;
     director->propKeyframes.fxStackAt(0) = {hueA};
     director->propKeyframes.fxStackAt(10) = {hueB};
-    EXPECT_NEAR(director->getResolvedSceneState(5).fxStack[0].colorHue, 170.0 + 20.0 * 5.0 / 11.0,
-                1e-9)
+    EXPECT_NEAR(director->sceneKeys().getResolvedSceneState(5).fxStack[0].colorHue,
+                170.0 + 20.0 * 5.0 / 11.0, 1e-9)
         << "through 180, not through 0";
 }
 
@@ -101,11 +104,11 @@ TEST_F(SceneStateTest, EmittersJoinTheStackAtTheirOwnFrames) {
     particles.particleStartFrame = 50;
     director->propKeyframes.fxStackAt(0) = {sceneEffect(SceneFx::Grain)};
     director->propKeyframes.fxStackAt(50) = {particles};
-    const auto stack = director->getResolvedSceneState(10).fxStack;
+    const auto stack = director->sceneKeys().getResolvedSceneState(10).fxStack;
     ASSERT_EQ(stack.size(), 2u);
     EXPECT_EQ(stack[0].kind, SceneFx::Particles);
     EXPECT_FALSE(stack[0].clipActive);
-    EXPECT_TRUE(director->getResolvedSceneState(60).fxStack[0].clipActive);
+    EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(60).fxStack[0].clipActive);
 
     SceneFx perpetual = particles;
     perpetual.particleIsPerpetual = true;
@@ -119,20 +122,21 @@ TEST_F(SceneStateTest, EmittersJoinTheStackAtTheirOwnFrames) {
 TEST_F(SceneStateTest, WindAndSound) {
     director->propKeyframes.windKeys[0] = {350.0, 1.0, 3.0, Linear};
     director->propKeyframes.windKeys[10] = {10.0, 3.0, 3.0, Linear};
-    const ResolvedSceneState state = director->getResolvedSceneState(5);
+    const ResolvedSceneState state = director->sceneKeys().getResolvedSceneState(5);
     EXPECT_NEAR(state.windAngle, 350.0 + 20.0 * 5.0 / 11.0, 1e-9) << "the short way";
     EXPECT_NEAR(state.windStrength, 1.0 + 2.0 * 5.0 / 11.0, 1e-9);
     EXPECT_FALSE(state.windKeyHere);
-    EXPECT_TRUE(director->getResolvedSceneState(10).windKeyHere);
+    EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(10).windKeyHere);
 
     SoundKey sound;
     sound.soundFile = QStringLiteral("steps.wav");
     sound.volume = 40;
     const int clip = director->soundClips.addClip(3, sound);
-    EXPECT_TRUE(director->getResolvedSceneState(4).soundFile.isEmpty())
+    EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(4).soundFile.isEmpty())
         << "a clip sounds once its length is known";
-    director->soundClipLengths[clip] = 4;
-    EXPECT_EQ(director->getResolvedSceneState(4).soundFile, QStringLiteral("steps.wav"));
-    EXPECT_EQ(director->getResolvedSceneState(6).soundVolume, 40);
-    EXPECT_TRUE(director->getResolvedSceneState(7).soundFile.isEmpty());
+    director->sound().soundClipLengths[clip] = 4;
+    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(4).soundFile,
+              QStringLiteral("steps.wav"));
+    EXPECT_EQ(director->sceneKeys().getResolvedSceneState(6).soundVolume, 40);
+    EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(7).soundFile.isEmpty());
 }

@@ -1,4 +1,8 @@
 #include "FrameEditSupport.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 
 namespace {
 
@@ -9,7 +13,7 @@ protected:
         runners.insertTweenedFrames = [count, type] {
             return std::optional<InsertTweenedFramesChoice>(InsertTweenedFramesChoice{count, type});
         };
-        director->setFrameDialogRunners(runners);
+        director->keys().setFrameDialogRunners(runners);
     }
 
     void answerTweenFrom(int fromKey, bool includeTweened, int type = Linear) {
@@ -19,7 +23,7 @@ protected:
             return std::optional<TweenFromFrameChoice>(
                 TweenFromFrameChoice{fromKey, type, includeTweened});
         };
-        director->setFrameDialogRunners(runners);
+        director->keys().setFrameDialogRunners(runners);
     }
 
     FrameDialogRunners failing() {
@@ -40,7 +44,8 @@ class ReadingViewer : public FakeViewer {
 public:
     using FakeViewer::FakeViewer;
     void renderExportFrame(int frame, bool absolute, bool transparent, bool camera) override {
-        shownX = Director::instance()->getFrameAt(frame, 0, false).figures.front().location.x();
+        shownX =
+            Director::instance()->frames().getFrameAt(frame, 0, false).figures.front().location.x();
         FakeViewer::renderExportFrame(frame, absolute, transparent, camera);
     }
     double shownX = -1.0;
@@ -52,7 +57,7 @@ TEST_F(TweenCommands, InsertTweenedFramesOnAKeyBlendsTowardTheNextKey) {
     setPoses({{0, 0.0}, {10, 120.0}});
     goTo(0);
     answerInsert(1);
-    director->insertTweenedFrames();
+    director->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 10}));
     EXPECT_NEAR(xAtKey(1), 40.0, 1e-9) << "1/3 of the way";
     ASSERT_EQ(undo->undoEntries().size(), 1u);
@@ -60,7 +65,7 @@ TEST_F(TweenCommands, InsertTweenedFramesOnAKeyBlendsTowardTheNextKey) {
 
     answerInsert(2);
     goTo(0);
-    director->insertTweenedFrames();
+    director->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2, 10}));
     EXPECT_NEAR(xAtKey(1), 30.0, 1e-9);
     EXPECT_NEAR(xAtKey(2), 60.0, 1e-9);
@@ -71,14 +76,14 @@ TEST_F(TweenCommands, BlendsLandingOnAKeyPushItOn) {
     setPoses({{0, 0.0}, {2, 100.0}, {5, 200.0}});
     goTo(0);
     answerInsert(3);
-    director->insertTweenedFrames();
+    director->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2, 3, 4, 7}));
     EXPECT_NEAR(xAtKey(2), 40.0, 1e-9) << "2/5 of the way";
     EXPECT_DOUBLE_EQ(xAtKey(4), 100.0) << "the old key 2, never replaced";
 
     setPoses({{0, 0.0}, {1, 100.0}});
     goTo(0);
-    director->addTweenedFrame50();
+    director->keys().addTweenedFrame50();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2}));
     EXPECT_DOUBLE_EQ(xAtKey(1), 50.0);
     EXPECT_DOUBLE_EQ(xAtKey(2), 100.0);
@@ -88,14 +93,14 @@ TEST_F(TweenCommands, OnAnInBetweenTheShownFramesStopBeforeTheNextKey) {
     setPoses({{0, 0.0}, {10, 100.0}});
     goTo(4);
     answerInsert(3);
-    director->insertTweenedFrames();
+    director->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 4, 5, 6, 10}));
     EXPECT_DOUBLE_EQ(xAtKey(5), 50.0);
 
     setPoses({{0, 0.0}, {10, 100.0}});
     goTo(8);
     answerInsert(5);
-    director->insertTweenedFrames();
+    director->keys().insertTweenedFrames();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 8, 9, 10})) << "no empty keys past the end";
     EXPECT_DOUBLE_EQ(xAtKey(10), 100.0);
 }
@@ -103,27 +108,27 @@ TEST_F(TweenCommands, OnAnInBetweenTheShownFramesStopBeforeTheNextKey) {
 TEST_F(TweenCommands, AddTweenedFrameNeedsATweenWithAnEnd) {
     setPoses({{0, 0.0}, {10, 100.0}});
     goTo(10);
-    director->addTweenedFrame50();
-    director->addCustomTweenedFrame();
+    director->keys().addTweenedFrame50();
+    director->keys().addCustomTweenedFrame();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10}));
     EXPECT_TRUE(undo->undoEntries().empty());
 
     FrameDialogRunners runners = failing();
     runners.customTween = [] { return std::optional<double>(0.25); };
-    director->setFrameDialogRunners(runners);
+    director->keys().setFrameDialogRunners(runners);
     goTo(0);
-    director->addCustomTweenedFrame();
+    director->keys().addCustomTweenedFrame();
     EXPECT_DOUBLE_EQ(xAtKey(1), 25.0);
     goTo(6);
-    director->addCustomTweenedFrame();
+    director->keys().addCustomTweenedFrame();
     EXPECT_DOUBLE_EQ(xAtKey(6), 43.75) << "the slider alone sets the blend of keys 1 and 10";
 }
 
 TEST_F(TweenCommands, ExplodeTurnsInBetweensIntoKeys) {
     setPoses({{0, 0.0}, {3, 30.0}, {6, 60.0}});
     layer().frames.at(3).tweenType = EaseIn;
-    director->selectedFrames = {0, 3};
-    director->explodeSelectedTweens();
+    director->selection().selectedFrames = {0, 3};
+    director->keys().explodeSelectedTweens();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(layer().frames.at(2).tweenType, Linear);
     EXPECT_EQ(layer().frames.at(4).tweenType, EaseIn);
@@ -137,19 +142,19 @@ TEST_F(TweenCommands, ExplodeTurnsInBetweensIntoKeys) {
     clipOnly.clipOnlyChange = true;
     clipOnly.clipChanges.push_back(ClipChange());
     layer().frames[5] = clipOnly;
-    director->explodeKeys({0}, 0);
+    director->keys().explodeKeys({0}, 0);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 1, 2, 3, 4, 5, 10}));
     EXPECT_TRUE(layer().frames.at(5).clipOnlyChange);
 }
 
 TEST_F(TweenCommands, InsertKeyFromTweenIsOneUndoStep) {
     setPoses({{0, 0.0}, {10, 100.0}}, EaseOut);
-    director->insertKeyFromTween(12);
+    director->keys().insertKeyFromTween(12);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10}));
-    director->insertKeyFromTween(5);
+    director->keys().insertKeyFromTween(5);
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 5, 10}));
     EXPECT_EQ(layer().frames.at(5).tweenType, EaseOut);
-    EXPECT_EQ(director->currentKey, 5);
+    EXPECT_EQ(director->playback().currentKey, 5);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(keysOf(layer()), (std::vector<int>{0, 10}));
@@ -167,7 +172,7 @@ TEST_F(TweenCommands, InsertKeyFromTweenTakesTheClipChangesOfAClipOnlyKey) {
     change.groupFrame = 3;
     clipOnly.clipChanges.push_back(change);
     layer().frames[5] = clipOnly;
-    director->insertKeyFromTween(5);
+    director->keys().insertKeyFromTween(5);
     const Frame& made = layer().frames.at(5);
     EXPECT_FALSE(made.clipOnlyChange);
     EXPECT_TRUE(made.clipChanges.empty());
@@ -182,13 +187,13 @@ TEST_F(TweenCommands, TweenPreviewLeavesTheSceneAndNoShiftedInBetweens) {
     director->propKeyframes.cameraKeyAt(6);
     goTo(0);
     const std::string before = describeScene(*director);
-    const QImage image = director->renderTweenPreview(0.5);
+    const QImage image = director->keys().renderTweenPreview(0.5);
     EXPECT_FALSE(image.isNull());
     EXPECT_DOUBLE_EQ(canvas.shownX, 50.0) << "the blend rendered at key + 1";
-    director->renderTweenPreview(0.2);
+    director->keys().renderTweenPreview(0.2);
     EXPECT_EQ(describeScene(*director), before);
-    EXPECT_TRUE(director->inBetweenCache.empty());
-    EXPECT_DOUBLE_EQ(director->getFrameAt(1, 0, false).figures.front().location.x(), 10.0);
+    EXPECT_TRUE(director->frames().inBetweenCache.empty());
+    EXPECT_DOUBLE_EQ(director->frames().getFrameAt(1, 0, false).figures.front().location.x(), 10.0);
     director->viewer = nullptr;
 }
 
@@ -196,31 +201,31 @@ TEST_F(TweenCommands, TweenPreviewLeavesTheSceneAndNoShiftedInBetweens) {
 
 TEST_F(TweenCommands, TweenFromFrameSpacesByCountOrByDistance) {
     setPoses({{0, 0.0}, {2, 999.0}, {10, 999.0}, {12, 120.0}});
-    director->currentKey = 12;
-    director->selectedFigureIds = {1};
+    director->playback().currentKey = 12;
+    director->selection().selectedFigureIds = {1};
     answerTweenFrom(1, false);
-    director->tweenFromFrame();
+    director->keys().tweenFromFrame();
     EXPECT_EQ(lastMaxSource, 3);
     EXPECT_NEAR(xAtKey(2), 40.0, 1e-9);
     EXPECT_NEAR(xAtKey(10), 80.0, 1e-9);
     undo->undoIt();
     EXPECT_DOUBLE_EQ(xAtKey(2), 999.0) << "one undo step";
 
-    director->currentKey = 12;
-    director->selectedFigureIds = {1};
+    director->playback().currentKey = 12;
+    director->selection().selectedFigureIds = {1};
     answerTweenFrom(1, true);
-    director->tweenPositionFromFrame();
+    director->keys().tweenPositionFromFrame();
     EXPECT_NEAR(xAtKey(2), 20.0, 1e-9);
     EXPECT_NEAR(xAtKey(10), 100.0, 1e-9);
 }
 
 TEST_F(TweenCommands, TweenFromFrameRefusesSourcesThatAreNotBefore) {
     setPoses({{0, 0.0}, {4, 999.0}, {8, 80.0}});
-    director->currentKey = 8;
-    director->selectedFigureIds = {1};
+    director->playback().currentKey = 8;
+    director->selection().selectedFigureIds = {1};
     for (const int source : {0, -3, 3, 2}) {
         answerTweenFrom(source, false);
-        director->tweenFromFrame();
+        director->keys().tweenFromFrame();
         EXPECT_DOUBLE_EQ(xAtKey(4), 999.0) << "source " << source;
     }
     EXPECT_TRUE(undo->undoEntries().empty());
@@ -229,11 +234,11 @@ TEST_F(TweenCommands, TweenFromFrameRefusesSourcesThatAreNotBefore) {
 TEST_F(TweenCommands, AFigureMissingBetweenIsAddedOnlyByTheWholeTween) {
     setPoses({{0, 0.0}, {4, 999.0}, {8, 80.0}});
     layer().frames.at(4).figures.clear();
-    director->currentKey = 8;
-    director->selectedFigureIds = {1};
+    director->playback().currentKey = 8;
+    director->selection().selectedFigureIds = {1};
     answerTweenFrom(1, false);
-    director->tweenPositionFromFrame();
+    director->keys().tweenPositionFromFrame();
     EXPECT_TRUE(layer().frames.at(4).figures.empty());
-    director->tweenFromFrame();
+    director->keys().tweenFromFrame();
     EXPECT_NEAR(xAtKey(4), 40.0, 1e-9);
 }

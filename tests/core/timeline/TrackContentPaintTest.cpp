@@ -1,7 +1,11 @@
 #include "TimelinePaneSupport.h"
 
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
 #include "fx/FxTimelineLook.h"
 #include "model/FigureFx.h"
+#include "sound/SoundService.h"
 
 namespace {
 
@@ -22,9 +26,9 @@ protected:
             layer.frames[key] = makeFrame({makeFigure(1)});
         for (int key : empty)
             layer.frames[key] = makeFrame();
-        director->selectedFrames = {0};
-        director->currentKey = 0;
-        director->playhead = 0;
+        director->selection().selectedFrames = {0};
+        director->playback().currentKey = 0;
+        director->playback().playhead = 0;
     }
 };
 
@@ -45,7 +49,7 @@ TEST_F(TrackPaint, LayerKeysShowTheirFillTheSelectionAndTheTweensOfFilledKeys) {
             << "no bar after an empty key or past the end, frame " << frame;
 
     // The selection moves to the key at 4: its bar is drawn stronger.
-    director->selectFrameAtIndex(1, false);
+    director->playback().selectFrameAtIndex(1, false);
     image = paintTrack();
     EXPECT_TRUE(near(cell(image, 4, 0, 6, 14), layerRed.lighter(120)));
     EXPECT_TRUE(near(cell(image, 0, 0, 6, 14), layerRed.darker(130)));
@@ -86,7 +90,7 @@ TEST_F(TrackPaint, SceneRowsShowCameraBackgroundEffectAndWindKeys) {
     EXPECT_GT(cell(image, 5, 3, 8, 14).red(), cell(image, 5, 3, 8, 14).green() + 60)
         << "scene-effect key";
 
-    director->selectPropKeyCell(1, 6);
+    director->timelineCells().selectPropKeyCell(1, 6);
     image = paintTrack();
     EXPECT_GT(brightness(cell(image, 6, 1, 8, 14)), brightness(cell(image, 2, 1, 8, 14)) + 30)
         << "the selected camera key is lighter";
@@ -104,7 +108,7 @@ TEST_F(TrackPaint, OpacityKeysMarkACollapsedLayerAndFillTheOpacityRowWhenExpande
     Layer& layer = director->layers.front();
     layer.fxKeys[2].stackTweenType = 1;
     layer.fxKeys[6];
-    director->selectedFrames.clear();
+    director->selection().selectedFrames.clear();
     QImage image = paintTrack();
     EXPECT_FALSE(isGrey(cell(image, 2, 0, 6, 25))) << "mark along the collapsed row";
     EXPECT_TRUE(isGrey(cell(image, 3, 0, 6, 25)));
@@ -155,7 +159,7 @@ TEST_F(TrackPaint, SoundClipsTakeLanesAndColoursApartFromTheirNeighbours) {
     sound.soundFile = QStringLiteral("a.wav");
     const auto addClip = [&](int start, int frames) {
         const int id = director->soundClips.addClip(start, sound);
-        director->soundClipLengths[id] = frames;
+        director->sound().soundClipLengths[id] = frames;
         return id;
     };
     addClip(2, 4);
@@ -198,7 +202,7 @@ TEST_F(TrackPaint, SoundClipsTakeLanesAndColoursApartFromTheirNeighbours) {
 TEST_F(TrackPaint, ThePlayheadAndCurrentColumnStayAtZeroWithoutKeys) {
     for (Layer& layer : director->layers)
         layer.frames.clear();
-    director->playhead = 7;
+    director->playback().playhead = 7;
     const QImage image = paintTrack();
     const auto yellowish = [](const QColor& c) { return c.red() > 120 && c.blue() < 60; };
     EXPECT_TRUE(yellowish(image.pixelColor(8, 40)));

@@ -1,4 +1,6 @@
 #include "TimelinePaneSupport.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -17,9 +19,9 @@ protected:
         setKeys(director->layers[0], {0, 4});
         setKeys(director->layers[1], {0, 10, 20});
         director->currentLayer = 0;
-        director->selectedFrames = {0};
-        director->currentKey = 0;
-        director->playhead = 0;
+        director->selection().selectedFrames = {0};
+        director->playback().currentKey = 0;
+        director->playback().playhead = 0;
         view->refresh();
     }
 
@@ -56,9 +58,9 @@ TEST_P(KeyPress, MakesTheLayerCurrentSelectsAndMovesThePlayhead) {
     click(c.row, c.frame);
     EXPECT_EQ(director->currentLayer, c.layer);
     if (c.selected) {
-        EXPECT_EQ(director->selectedFrames, *c.selected);
+        EXPECT_EQ(director->selection().selectedFrames, *c.selected);
     }
-    EXPECT_EQ(director->playhead, c.frame);
+    EXPECT_EQ(director->playback().playhead, c.frame);
     EXPECT_EQ(track()->clickedFrame, c.frame);
     ASSERT_EQ(frames.count(), 1);
     EXPECT_EQ(frames.first().first().toInt(), c.frame);
@@ -78,10 +80,10 @@ TEST_F(TrackPress, ShiftExtendsAndAClickInsideAMultiSelectionKeepsIt) {
     setKeys(director->layers[0], {0, 4, 8});
     click(1, 0);
     click(1, 8, Qt::ShiftModifier);
-    EXPECT_EQ(director->selectedFrames, (std::vector<int>{0, 4, 8}));
+    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{0, 4, 8}));
     click(1, 4);
-    EXPECT_EQ(director->playhead, 4);
-    EXPECT_EQ(director->selectedFrames, (std::vector<int>{0, 4, 8}));
+    EXPECT_EQ(director->playback().playhead, 4);
+    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{0, 4, 8}));
 }
 
 TEST_F(TrackPress, ARangeDragSelectsEachKeyOfTheCurrentLayerOnce) {
@@ -91,7 +93,7 @@ TEST_F(TrackPress, ARangeDragSelectsEachKeyOfTheCurrentLayerOnce) {
     EXPECT_EQ(track()->clickedFrame, 1);
     send(QEvent::MouseMove, at(1, 9), Qt::LeftButton, Qt::NoModifier);
     send(QEvent::MouseButtonRelease, at(1, 9), Qt::NoButton, Qt::NoModifier);
-    EXPECT_EQ(director->selectedFrames, std::vector<int>{4});
+    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{4});
 }
 
 struct CameraPressCase {
@@ -104,12 +106,13 @@ class CameraPress : public TrackPress, public ::testing::WithParamInterface<Came
 TEST_P(CameraPress, GrabsANearKeyOrTheSpanAroundThePress) {
     for (int key : {2, 4, 9})
         director->propKeyframes.cameraKeyAt(key).tweenType = 1;
-    director->timelineSelection.reset();
+    director->selection().timelineSelection.reset();
     click(2, GetParam().frame);
-    const TimelineRowSelection& cell = director->timelineSelection;
+    const TimelineRowSelection& cell = director->selection().timelineSelection;
     if (GetParam().selectedFrame < 0) {
         EXPECT_EQ(cell.kind, TimelineRowSelection::None);
-        EXPECT_EQ(director->playhead, GetParam().frame) << "a range select moves the playhead";
+        EXPECT_EQ(director->playback().playhead, GetParam().frame)
+            << "a range select moves the playhead";
         return;
     }
     EXPECT_EQ(cell.kind, TimelineRowSelection::ScenePropertyKey);
@@ -143,9 +146,9 @@ TEST_F(TrackPress, CellsOfOtherRowsSelectTheirKeys) {
         {3, 8, 14, TimelineRowSelection::ScenePropertyKey, TimelineRowSelection::BackgroundRow, 8},
     };
     for (const Case& c : cases) {
-        director->timelineSelection.reset();
+        director->selection().timelineSelection.reset();
         click(c.row, c.frame, Qt::NoModifier, c.dy);
-        const TimelineRowSelection& cell = director->timelineSelection;
+        const TimelineRowSelection& cell = director->selection().timelineSelection;
         EXPECT_EQ(cell.kind, c.kind) << "row " << c.row;
         EXPECT_EQ(cell.row, c.selectionRow) << "row " << c.row;
         EXPECT_EQ(cell.frame, c.selectedFrame) << "row " << c.row;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/DirectorService.h"
+
+// The current tool, the tool objects and switching between them.
+class ToolService : public DirectorService {
+    Q_OBJECT
+
+public:
+    explicit ToolService(Director& director);
+    ~ToolService() override;
+
+    // ---- Tool switching and the selected drawing stroke --------------------------------------
+    void setActiveTool(int tool);
+    bool cancelStrokeBuild();
+    // The id of the selected drawing stroke and its segment (-1 when none).
+    QString activeDrawingStrokeId(int* segmentId = nullptr) const;
+    // Selects again the stroke with that id after its frame was replaced.
+    void restoreActiveDrawingStroke(int segmentId, const QString& strokeId);
+    int multiStrokeTargetSegment() const;
+    bool tryDeleteMotionPathSelection();
+    // Exactly one figure selected, with a selected segment on the current key
+    // that carries an image or a clip or is a skin bone of one that does.
+    bool hasBoneToolTarget() const;
+    // Control, alt and shift, as held now.
+    static std::array<bool, 3> currentModifiers();
+
+    // ---- Tool registry ---------------------------------------------------------------------
+    // The registry object of a tool id; null for ids without one.
+    Tool* toolObject(int toolId) const;
+    // Deactivates the current tool object and activates the one of the id.
+    void switchToolObject(int toolId);
+
+    // ---- What the canvas overlays show -----------------------------------------------------
+    // The shape tool's outline of a kind fitted into the rectangle, with the
+    // current star options.
+    std::vector<CubicPiece> buildShapeCubics(int kind, const QRectF& rect) const;
+    // The outline width of a shape dragged out to the rectangle.
+    double shapeStrokeWidth(const QRectF& rect) const;
+
+    int activeTool = 0;
+    // Canvas handles: shown, their size (0 normal, 1 half, 2 quarter), the bend
+    // handles, and the edit tool's mode (2 hides the handles, 1 the stroke edit).
+    bool handlesShown = true;
+    int handleSize = 0;
+    bool bendHandlesShown = true;
+    int editToolMode = 0;
+    // What the shape tool draws: 0 ellipse, 1 rectangle, 2 diamond, 3 star, 4 heart.
+    int shapeKind = 0;
+    std::unique_ptr<IKTool> ikTool;
+    std::unordered_map<int, std::unique_ptr<Tool>> toolRegistry;
+    Tool* activeToolObject = nullptr;
+    // Smooths the pointer of a stroke being drawn with the string method.
+    StringStabilizer stringStabilizer;
+    std::array<bool, 3> moveDragMode{false, false, false};
+    bool attachFigureModeActive = false;
+    bool joinFiguresModeActive = false;
+    int toolTargetId = -1;
+    QString toolTargetName;
+    // Tool-bar flags, not saved: see topBarSegmentInheritChanged and
+    // topBarShapeRelativeThicknessChanged.
+    bool segmentInherit = false;
+    bool shapeRelativeThickness = false;
+
+    int editSelectionMode = 0;
+
+public slots:
+    void cancel(bool checked = false);
+    // Return: leaves a numeric field, or closes a polyfill or a pen path.
+    void enterCommand();
+
+    void fillToolRegistry();
+
+private:
+};

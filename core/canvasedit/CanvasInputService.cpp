@@ -1,0 +1,8 @@
+#include "core/canvasedit/CanvasInputService.h"
+
+#include "core/Director.h"
+
+CanvasInputService::CanvasInputService(Director& director)
+    : DirectorService(director) {}
+
+CanvasInputService::~CanvasInputService() = default;

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/DirectorService.h"
+
+// Canvas gestures: presses and drags of the tools, strokes, erasing,
+// sculpting and the overlays they show.
+class CanvasInputService : public DirectorService {
+    Q_OBJECT
+
+public:
+    explicit CanvasInputService(Director& director);
+    ~CanvasInputService() override;
+
+    void deleteLastFillPoint(bool fromUndo);
+    void addPolyfill();
+    GradientData selectedPolyfillColor() const;
+    void clearDrawingStrokeEditAnchor();
+    void updateDrawingStrokeEditAnchor(bool keepHandles);
+    bool endMultiStrokeBuildSession();
+
+    // ---- Canvas input: the least forms the canvas drives -------------------------------------
+    // Left gestures of the tools that are not brush tools: the tool object
+    // when it takes them, else figure selection.
+    bool canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly, bool ctrlShift,
+                     bool ctrlAlt, bool altShift, bool ctrlAltShift, bool, bool doubleClick);
+    void canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift, bool ctrlAltShift,
+                    bool);
+    void canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);
+    void endCanvasGesture();
+    // The right drag moves the figure under the press, as one undo step.
+    void canvasRightPress(QPointF point);
+    void canvasRightDrag(QPointF point, bool shiftOnly);
+    void canvasRightRelease(QPointF point);
+    void showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint);
+    // Runs the canvas context menu at a screen point; tests replace it.
+    using CanvasMenuRunner = std::function<void(QMenu&, QPoint)>;
+    void setCanvasMenuRunner(CanvasMenuRunner runner);
+    // Ctrl lasso: the enclosed figures become the selection; Shift lasso adds them.
+    void lassoSelect(const std::vector<QPointF>& points, bool shiftLasso);
+    // The figures whose origin lies inside the rubber band become the selection.
+    void rubberBandSelect(const QRectF& band);
+
+    // ---- What the canvas overlays show -----------------------------------------------------
+    // The transform box's four corners, and its nine handles (corners, side
+    // middles from the top, rotation knob); empty while the box is off.
+    std::vector<QPointF> transformBoxCorners() const;
+    std::vector<QPointF> transformBoxHandles() const;
+    // Refuses brush strokes (with a message) where they cannot go.
+    bool canBeginStroke(int tool, bool ctrlOnly);
+    void startDrawingStroke();
+    void eraseAt(QPointF point, double pressure);
+    // Erases a circle at the first point and sweeps from each point to the
+    // next, as one refresh.
+    void eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
+                          const std::vector<double>& pressures);
+    void eraseAlongLine(QPointF start, QPointF end, double pressure);
+    void finishErase(QPointF point, double pressure);
+    void beginSculpt();
+    void sculptDrawingStrokes(QPointF point, double pressure);
+    void finishSculpt();
+    void pickStrokeTarget(QPointF point);
+    // The nearest point of a drawing stroke of the shown key within the radius.
+    bool findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found);
+    void pickDrawingStrokeForEdit(QPointF point);
+    void addStrokesToFigureAt(QPointF point);
+    // Finished brush strokes: each adds one figure (or one stroke to the
+    // figure being built) as one undo step.
+    void addBlobStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures);
+    void addPolylineStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures,
+                           const QString& strokeId, int figureId, int frame, bool closed);
+    void addCubicStroke(const std::vector<FittedCubic>& cubics,
+                        const std::vector<double>& pressures, const std::vector<QPointF>& rawPoints,
+                        const std::vector<double>& rawPressures, bool closed);
+    // The brush size of the current tool in scene units.
+    double activeToolSize() const;
+    std::pair<double, double> strokeTargetScale() const;
+    // A morph session notes that its key changed.
+    void recordMorphEdit();
+    // Library items cannot be placed yet: says so and returns -1.
+    int addFigureFromLibrary(const QString& path, QPointF pos);
+    // Image files as image figures at the point, one undo step.
+    void addImageFiles(QList<QString> paths, QPointF location, bool separate);
+    // The part of the nearest drawing stroke within the radius of the point
+    // that a width edit there would change, and the stroke point nearest to
+    // it; false when no stroke is that close.
+    bool widthToolSection(QPointF point, double radius, std::vector<QPointF>& polyline,
+                          QPointF& nearest) const;
+    // A double-click adds the segment the last press picked in the first
+    // selected figure to the segment selection; true when it did.
+    bool selectPickedSegment();
+    // A double-click on a segment of a selected figure turns that figure back
+    // to rotation 0 in every selected key; true when a key changed.
+    bool resetPickedSegmentRotation();
+    // Reads and clears the one-shot flag that a press set a rig edit target.
+    bool takeRigEditTargetSet();
+    // A left press on a handle of the motion performance overlay; true when taken.
+    bool performanceHandlePress(QPointF point);
+    // The edit tool's selection mode from the top bar (2 selects segments only).
+    void topBarEditSelectionModeChanged(int index);
+    // Line and circle segments take the style of the segment they grow from.
+    void topBarSegmentInheritChanged(bool value);
+    // Shape outlines grow with the shape's size.
+    void topBarShapeRelativeThicknessChanged(bool value);
+
+    TransformBox transformBox;
+    // A polyfill being collected with the fill tool, and its corners.
+    bool drawingPolyfill = false;
+    std::vector<int> pendingPolyfillPoints;
+    MultiStrokeBuildSession multiStrokeSession;
+    DrawingStrokeEditTarget drawingStrokeEditTarget;
+    DrawingStrokeEditAnchor drawingStrokeEditAnchor;
+    // The selected drawing stroke: segment id and stroke index, -1 for none.
+    int activeDrawingStrokeSegment = -1;
+    int activeDrawingStrokeIndex = -1;
+
+    // Drawing: the live preview of the stroke being drawn, and the drawings
+    // of drawn segments taken when a drag of them began.
+    InkMesh inkStrokePreview;
+    InkPlacementCapture inkPlacementCapture;
+    // Canvas gestures: a bone or segment drag bypasses the in-between cache.
+    bool canvasDragActive = false;
+    bool canvasGestureActive = false;
+    // The left gesture's press and current points: the rubber band and the
+    // line, circle and shape previews; (-1, -1) when unset.
+    QPointF gestureStartPoint{-1.0, -1.0};
+    QPointF gestureEndPoint{-1.0, -1.0};
+    // The segment under the last press on a figure (-1 for none); double
+    // clicks act on it.
+    int pickedSegmentId = -1;
+    // Smooths the eraser's path; on while the eraser's stabilization is above 0.
+    StringStabilizer eraserStabilizer;
+    // Canvas input: the right drag in progress and the open erase or sculpt gesture.
+    bool rightDragActive = false;
+    int rightDragFigureId = -1;
+    QPointF gestureLastPoint;
+    bool gestureHasPoint = false;
+    bool strokeGestureChanged = false;
+    CanvasMenuRunner canvasMenuRunner;
+
+public:
+    // ---- New scene and scene reset -----------------------------------------------------------
+    void clearDrawingStrokeEditTarget();
+    void clearInkPlacementSources();
+
+    const std::vector<DrawingStroke>* capturedInkStrokes(int figureId, int segmentId) const;
+    const std::pair<QPointF, QPointF>* capturedInkAnchors(int figureId, int segmentId) const;
+    const QPointF* capturedInkOrigin(int figureId, int segmentId) const;
+    const std::uint64_t* capturedInkPlacement(int figureId, int segmentId) const;
+
+    // The canvas's floating buttons: the add-strokes session on the selected
+    // drawing segment, and live dynamics.
+    bool canBeginMultiStrokeBuildSession() const;
+    bool beginMultiStrokeBuildSession();
+};

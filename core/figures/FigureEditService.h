@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/DirectorService.h"
+
+// Figure, segment and style commands on the selection.
+class FigureEditService : public DirectorService {
+    Q_OBJECT
+
+public:
+    explicit FigureEditService(Director& director);
+    ~FigureEditService() override;
+
+    // ---- Figure, segment and style commands --------------------------------------------------
+    // Each changes the selected figures (or their selected segments) in the
+    // selected keys of the current layer as one undo step; without a
+    // selection they do nothing.
+    // Scale of the figures, or thickness of the selected segments: back to
+    // 1, or 0.1 more or less. Thickness stays at 0 or above, figure scale at
+    // minimumFigureScale or above (or where it already was when below).
+    void resetScale(bool ignore = false);
+    void scaleUp(bool ignore = false);
+    void scaleDown(bool ignore = false);
+    static constexpr double minimumFigureScale = 0.1;
+    // Line colour alpha, or alpha of every stop of the fill paint, by 10 within 0..255.
+    void raiseAlpha(bool ignore = false);
+    void lowerAlpha(bool ignore = false);
+    void raiseFillAlpha(bool ignore = false);
+    void lowerFillAlpha(bool ignore = false);
+    // Asks for the colour (or the gradient's end colour) of the selected
+    // segment, else of the selected figures, and applies it.
+    void pickColor(bool ignore = false);
+    void pickGradientColor(bool ignore = false);
+    // Runs the colour choice; a null runner restores the real dialog.
+    using ColorChoiceRunner =
+        std::function<std::optional<QColor>(QWidget* parent, QColor initial, QString title)>;
+    void setColorChoiceRunner(ColorChoiceRunner runner);
+    // The selected segment's branch (it and its descendants): copied onto
+    // the same parent, mirrored, or both.
+    void dupAndMirrorBranch(bool ignore = false);
+    void mirrorBranch(bool ignore = false);
+    void duplicateBranch(bool ignore = false);
+    void duplicateSegment(bool ignore = false);
+    // Segments of one figure that move together.
+    void linkSelectedSegments();
+    void unlinkSelectedSegments();
+    // The selected segment's content mirrored across or along its axis.
+    void flipSegH(bool ignore = false);
+    void flipSegV(bool ignore = false);
+    // The selected figures mirrored about their location.
+    void flipH(bool ignore = false);
+    void flipV(bool ignore = false);
+    // Every figure of the current key, unless the character part is locked.
+    void selectAll(bool ignore = false);
+
+    // ---- Canvas commands of the selection ----------------------------------------------------
+    // Moves the selection by (dx, dy) in the selected keys: whole attachment
+    // trees in figure mode; the selected segment's end in segment mode,
+    // turning the segment instead when keepLength holds. No undo step.
+    void nudge(double dx, double dy, bool keepLength);
+    // Points the selected segment along (dx, dy), its length kept; one undo step.
+    void snap(double dx, double dy);
+    // Stacking order of the selected figures in the current key.
+    void sendBackward(bool ignore = false);
+    void bringForward(bool ignore = false);
+    void sendBack(bool ignore = false);
+    void bringFront(bool ignore = false);
+    // The selected free figures of the current key to the scene origin.
+    void centerFigure(bool ignore = false);
+    // Fill of the selected figures; static and anchor flags of the selected segment.
+    void toggleFillCommand(bool ignore = false);
+    void toggleStatic(bool ignore = false);
+    void toggleAnchor(bool ignore = false);
+    // Cap style (0 round, 1 block, 2 square) of the selected figures' segments.
+    void setCapStyle(int style);
+    void setAllCapsRound();
+    void setAllCapsBlock();
+    void setAllCapsSquare();
+    void changeCurveType(bool ignore = false);
+    void changeSegmentType(bool ignore = false);
+    void splitSegment(bool ignore = false);
+    void makeRubberLimb(bool ignore = false);
+
+public slots:
+    void deletePressed(bool ignore = false);
+    // Delete without the path overlay and the advanced timeline's frames.
+    void rippleDeletePressed(bool ignore = false);
+    void deleteSelection(bool ignore = false);
+
+private:
+    // The figure and segment commands: `edit` runs on every selected figure
+    // of each selected key of the current layer (the current key when none
+    // is selected); keys where it returned true are rebuilt and make one
+    // undo step together. False when nothing changed.
+    bool editSelectedFigures(const std::function<bool(Frame& key, Figure& figure)>& edit);
+    // `edit` on the first selected figure of the current key that holds the
+    // selected segment; rebuilt and one undo step when it returned true.
+    bool editSelectedSegment(const std::function<bool(Figure& figure, Segment& segment)>& edit);
+    ColorChoiceRunner m_colorChoiceRunner;
+
+public:
+    std::vector<int> resolveCoMoveGroup(const Figure& figure, int segmentId, bool none) const;
+    bool segmentIsSoleRoot(const Figure& figure, int segmentId) const;
+    static void clearSegmentDrawingStrokes(Segment& segment);
+    static QPointF mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b, const QPointF& r,
+                                           const QPointF& offset);
+};

@@ -1,0 +1,8 @@
+#include "core/figures/SelectionService.h"
+
+#include "core/Director.h"
+
+SelectionService::SelectionService(Director& director)
+    : DirectorService(director) {}
+
+SelectionService::~SelectionService() = default;

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "core/DirectorService.h"
+
+// What a layer shows at a frame: key lookup, in-betweens and their caches.
+class FrameService : public DirectorService {
+    Q_OBJECT
+
+public:
+    explicit FrameService(Director& director);
+    ~FrameService() override;
+
+    // ---- Frames and keys -------------------------------------------------------------------
+    void setMainWindow(DirectorWindow* window);
+    // The window's settings store; null without a window.
+    SettingsStore* settingsStore() const;
+    KeyPosition findKeyForFrame(int totalFrame, int layerIndex, bool skipClipOnly) const;
+    // Always a key: {0, 0} where the strict lookup finds none.
+    KeyPosition resolveKeyForFrame(int totalFrame, int layerIndex) const;
+    KeyPosition resolveKeyOnCurrentLayer(int totalFrame) const;
+    bool isTweenFrame(int totalFrame, int layerIndex) const;
+    int keyAtIndex(int layerIndex, int index) const;
+    int keyForIndex(int index, int layerIndex) const { return keyAtIndex(layerIndex, index); }
+    int keyIndexOf(int layerIndex, int key) const;
+    int getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const;
+    int getTweenFrameCount(int key, int layerIndex) const;
+    int getKeyTweenType(int key, int layerIndex) const;
+    int getTotalFramesInLayer(int layerIndex) const;
+    int getCurrentLayerLength() const;
+    int getTotalFrames() const;
+    int getMaxFrameCount() const;
+    int previousFullKeyAt(int layerIndex, int totalFrame) const;
+    int nextFullKeyAfter(int layerIndex, int totalFrame) const;
+    bool isClipOnlyChangeKey(int layerIndex, int frame) const;
+    bool hasClipOnlyChangeKeys() const;
+    int cameraKeyAtOrBefore(int totalFrame) const;
+    int nextCameraKeyAfter(int totalFrame) const;
+    int windKeyAtOrBefore(int totalFrame) const;
+    // The eased progress of an in-between frame; reads no Director state.
+    static double getTweenProgress(int span, int offset, int type, int stepAmount);
+    // What a layer shows at a frame: a key, an in-between or a held key,
+    // finished with effect clips, dynamics and live performance (the last two
+    // left out when baking, which also bypasses the cache).
+    Frame getFrameAt(int frame, int layerIndex, bool baking);
+    void prebuildInbetweens(int first, int last);
+    std::vector<Figure> getFiguresAt(int totalFrame, int layerIndex);
+    int getFigureCountAt(int totalFrame, int layerIndex) const;
+    bool isLiveDynamicsFrame(int totalFrame) const;
+    void refreshDynamicFigures(Frame& frame, int layerIndex);
+    // Two frames blended figure by figure; the result carries figures only.
+    Frame blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex, bool baking);
+    // Empty when the layer or either key is missing.
+    Frame blendKeys(int keyA, int keyB, double progress, int layerIndex, bool baking);
+    // A tweened frame of a layer held outside the scene's layers (a clip's).
+    Frame resolveLayerFrame(const Layer& layer, int frame);
+    // t clamped to [0, 1].
+    Figure blendFigures(const Figure& a, const Figure& b, double t);
+    Figure interpolateFigure(const Figure& a, const Figure& b, double t, bool baking);
+    void storeInBetween(int totalFrame, int layerIndex, const Frame& frame);
+    void dropFrameCacheEntry(int totalFrame, int layerIndex);
+    void invalidateCaches();
+    void invalidateFrameCaches(int totalFrame);
+    void invalidateFramesCaches(const std::vector<int>& frames);
+    void invalidateCachedShapes(int layerIndex, int figureId);
+    void invalidateCachedPixmaps(int layerIndex, int figureId);
+    void invalidateMeshCache(int layerIndex, int figureId);
+    void invalidateCachedStrokes(int layerIndex, int figureId);
+    // Drops the live stroke preview's content lookups of a figure.
+    void eraseStrokeLookupEntries(int layerIndex, int figureId);
+    // Moves the cached meshes of a dragged figure; true when a vertex moved.
+    bool offsetCachedMeshes(int layerIndex, int figureId, QPointF delta);
+    void offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure);
+    // Time shifts: entries at or after fromFrame move by delta; an entry
+    // moved outside the time axis is dropped.
+    void shiftLayerKeys(int layerIndex, int fromFrame, int delta);
+    void shiftAllLayersKeys(int fromFrame, int delta);
+    void shiftFrameThumbnails(int fromFrame, int delta);
+    void shiftMarkers(int fromFrame, int delta);
+    void shiftSceneKeys(int fromFrame, int delta);
+    void moveSelectedKeysTo(int targetIndex, bool record);
+    void updateLayerButtons();
+    void ensureInitialBackgroundKey();
+
+    // Ink meshes of figures and brush meshes of segments, and the content
+    // indexes that let another frame reuse them.
+    std::map<FigureMeshKey, CachedInkMesh> figureMeshCache;
+    std::map<SegmentMeshKey, CachedInkMesh> segmentMeshCache;
+    std::map<MeshContentKey, FigureMeshKey> figureMeshIndex;
+    std::map<MeshContentKey, SegmentMeshKey> segmentMeshIndex;
+    // Drawing render hashes by (layer index, figure id) at their last mesh build.
+    std::map<std::pair<int, int>, std::uint64_t> drawingHashIndex;
+    // In-between frames by (total frame, layer index), bounded by their cost.
+    std::map<std::pair<int, int>, Frame> inBetweenCache;
+    std::int64_t inBetweenCacheBytes = 0;
+    static constexpr std::int64_t inBetweenCacheBudget = 268435456;
+    // Figure outlines by (total frame, layer index, figure id).
+    std::map<std::tuple<int, int, int>, QPainterPath> outlinePathCache;
+    std::map<std::tuple<int, int, int>, QPixmap> figurePixmapCache;
+    std::uint64_t renderGeneration = 0;
+    // Dab layouts of stamp strokes by their content key.
+    std::map<std::uint64_t, std::shared_ptr<const StampBatch>> strokeStampLayouts;
+
+    // Re-entry guards of the segment-dynamics step of getFrameAt and of the
+    // live dynamics step of getFiguresAt.
+    bool dynamicsStepRunning = false;
+    bool liveDynamicsStepRunning = false;
+
+private:
+    // The cached unfinished frame at (frame, layer), built into the cache on a
+    // miss; null when no key owns the frame or the cache took nothing.
+    const Frame* ensureInBetween(int frame, int layerIndex);
+    // The unfinished frame of a layer: a key, a held key or a blend (with the
+    // Wiggle motion), stored in the cache unless dragging, live or wiggling;
+    // nothing when no key owns the frame.
+    std::optional<Frame> buildInBetween(int frame, int layerIndex, bool baking, bool live);
+    // Effect clips, then (unless baking) dynamics and live performance.
+    Frame finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking, bool dragging);
+    void applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex);
+    // The figures of a key with the layer's effect clips resolved.
+    std::vector<Figure> keyFiguresWithClips(int layerIndex, int key, int totalFrame) const;
+    // Figure interpolation once the skin bones of both states agree.
+    Figure interpolateReconciled(const Figure& a, const Figure& b, double t, bool baking);
+    // Reused by every blend; blends never nest.
+    Frame m_blendScratch;
+    bool m_blending = false;
+
+public:
+    QPointF getSegmentEndPoint(int frame, int figureId, int segmentId) const;
+    int getSegmentIndex(int frame, int figureId, int segmentId) const;
+    int getSegmentType(int frame, int figureId, int segmentId) const;
+    int getMaxKeyCount() const;
+
+    // The key owning the frame and the offset into its span; while recording
+    // past the layer's end, its last key. False outside the layer.
+    bool findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset, bool& extra) const;
+    // The dabs of one stamp stroke of a drawing segment, kept while the key
+    // stays the same; null when the stroke has no samples.
+    std::shared_ptr<const StampBatch> strokeStampLayout(int frame, int layerIndex, int figureId,
+                                                        int segmentId, int strokeIndex,
+                                                        const Figure& figure, const QColor& colour,
+                                                        std::uint64_t key);
+    // The dabs of the figure brush along one plain limb, in the given colour;
+    // kept while the limb's samples and the key stay the same. Null when the
+    // segment is not a plain limb of the figure.
+    std::shared_ptr<const StampBatch> limbStampLayout(int frame, int layerIndex, int figureId,
+                                                      int segmentId, const Figure& figure,
+                                                      const Segment& segment, const QColor& colour,
+                                                      std::uint64_t key);
+    // The dabs of the figure brush along all its plain limbs, in one colour.
+    std::shared_ptr<const StampBatch> figureStampLayout(int frame, int layerIndex, int figureId,
+                                                        const Figure& figure, const QColor& colour);
+    // A stamp-brushed figure without drawing strokes whose limbs need their
+    // own layouts, because some plain limb takes its own colour.
+    bool figureNeedsLimbStamps(const Figure& figure) const;
+    // The batch kept under the key, or a new one of dabs along the chains.
+    std::shared_ptr<const StampBatch> cachedStampLayout(std::uint64_t layoutKey,
+                                                        const std::vector<SampleChain>& chains,
+                                                        const StrokeBrushSettings& brush,
+                                                        const QColor& colour, int figureId);
+    // Fills a batch with the dab anchors along the chains and the brush's style.
+    void buildStampAnchors(StampBatch& context, const std::vector<SampleChain>& chains,
+                           const StrokeBrushSettings& brush, const QColor& colour,
+                           int figureId) const;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/DirectorService.h"
+
+// Dragging and nudging keys in the timeline.
+class KeyDragService : public DirectorService {
+    Q_OBJECT
+
+public:
+    explicit KeyDragService(Director& director);
+    ~KeyDragService() override;
+
+    // ---- Dragging keys -------------------------------------------------------------------------
+    void moveSelectedKeys(int targetFrame);
+    void duplicateSelectedKeys(int targetFrame);
+    void rippleRetimeKey(int targetFrame);
+    int rippleRetimeMinimum(int frame) const;
+    void nudgeSelectedKeys(int step);
+    void rippleNudgeKey(int step);
+    // The key selection, not the canvas selection, takes the left and right
+    // nudges: not playing, and keys are selected while no figure or segment is.
+    bool keysTakeNudges() const;
+    bool moveClipChangeKey(int layerIndex, int fromFrame, int toFrame);
+    void deleteClipChangeKey(int layerIndex, int frame);
+    void moveSceneRowKey(int rowType, int fromFrame, int toFrame);
+    void moveWindKey(int fromFrame, int toFrame);
+    void moveLayerFxKey(int layerIndex, int fromFrame, int toFrame);
+    void moveCameraKeyBetweenCells(int fromCell, int toCell);
+
+    // The selected keys that are keys of the current layer, ascending.
+    std::vector<int> draggedKeys() const;
+
+private:
+    // Before- and after-state of the key drags: keys, frames and what moves with them.
+    struct KeyDragState {
+        LayerKeysSnapshot keys;
+        PropKeyframes tracks;
+        std::map<int, QColor> markers;
+        std::map<int, QPixmap> thumbnails;
+        SoundClips sound;
+    };
+    KeyDragState keyDragState() const;
+    // The kind-10 step from the state before; ripple retimes also restore sound clips.
+    void pushKeyDrag(const KeyDragState& before, bool withSound);
+    void replaceCurrentLayerKeys(std::map<int, Frame> keys, std::map<int, QPixmap> keyThumbnails);
+    // Two prop-key snapshots around a move from one frame to another.
+    void recordPropKeyMove(int fromFrame, int toFrame, const std::function<void()>& move);
+};

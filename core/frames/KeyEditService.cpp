@@ -1,0 +1,8 @@
+#include "core/frames/KeyEditService.h"
+
+#include "core/Director.h"
+
+KeyEditService::KeyEditService(Director& director)
+    : DirectorService(director) {}
+
+KeyEditService::~KeyEditService() = default;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/DirectorService.h"
+
+// Adding, deleting, moving and showing layers.
+class LayerService : public DirectorService {
+    Q_OBJECT
+
+public:
+    explicit LayerService(Director& director);
+    ~LayerService() override;
+
+    // ---- Dragging keys -------------------------------------------------------------------------
+    void moveLayer(int fromIndex, int toIndex);
+
+    // ---- Layers --------------------------------------------------------------------------------
+    void addContentLayer();
+    void deleteContentLayer(int layerIndex);
+    void duplicateContentLayer(int layerIndex);
+    // False when the layer is not valid or hidden (the user is told).
+    bool switchToLayer(int layerIndex);
+    void toggleLayerVisibility(int layerIndex);
+    void showCamera(bool on);
+    void showBackground(bool on);
+    void showFx(bool on);
+    // Sets a layer's visibility and the current layer as undo and redo restore them.
+    void restoreLayerVisibility(int layerIndex, bool visible, int current);
+
+    // What the canvas shows of the scene-level rows.
+    bool cameraShown = true;
+    bool backgroundShown = true;
+
+public slots:
+    // Layers.
+    void moveToLayer1(bool ignore = false);
+    void moveToLayer2(bool ignore = false);
+    void moveToLayer3(bool ignore = false);
+
+private:
+    void moveSelectedFigures(int targetLayer);
+
+public:
+    bool getLayerVisible(int layerIndex) const;
+
+    LayerFxResolved getResolvedLayerFxState(const Layer& layer, int layerIndex, int frame) const;
+};

@@ -1,0 +1,8 @@
+#include "core/frames/MarkerService.h"
+
+#include "core/Director.h"
+
+MarkerService::MarkerService(Director& director)
+    : DirectorService(director) {}
+
+MarkerService::~MarkerService() = default;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/DirectorService.h"
+
+// Timeline markers.
+class MarkerService : public DirectorService {
+    Q_OBJECT
+
+public:
+    explicit MarkerService(Director& director);
+    ~MarkerService() override;
+
+    // ---- Markers -------------------------------------------------------------------------------
+    QColor markerColorAt(int frame) const;
+    QColor markerColorAtIndex(int index) const;
+    bool hasMarkerAtIndex(int index) const;
+    std::vector<int> markerTargetFrames() const;
+    void focusFrame(int frame, bool selectKey);
+
+public slots:
+    // Markers.
+    void setMarkerColor(QColor color);
+    void greenMarker(bool ignore = false);
+    void redMarker(bool ignore = false);
+    void blueMarker(bool ignore = false);
+    void yellowMarker(bool ignore = false);
+    void cyanMarker(bool ignore = false);
+    void magentaMarker(bool ignore = false);
+    void grayMarker(bool ignore = false);
+    void blackMarker(bool ignore = false);
+    void whiteMarker(bool ignore = false);
+    void toggleMarker(bool ignore = false);
+    void nextMarkerColor(bool ignore = false);
+    void nextMarker(bool ignore = false);
+    void previousMarker(bool ignore = false);
+    void clearAllMarkers(bool ignore = false);
+
+public:
+    void updateHasMarkers();
+};

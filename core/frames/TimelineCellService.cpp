@@ -1,0 +1,8 @@
+#include "core/frames/TimelineCellService.h"
+
+#include "core/Director.h"
+
+TimelineCellService::TimelineCellService(Director& director)
+    : DirectorService(director) {}
+
+TimelineCellService::~TimelineCellService() = default;

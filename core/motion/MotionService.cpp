@@ -1,0 +1,8 @@
+#include "core/motion/MotionService.h"
+
+#include "core/Director.h"
+
+MotionService::MotionService(Director& director)
+    : DirectorService(director) {}
+
+MotionService::~MotionService() = default;

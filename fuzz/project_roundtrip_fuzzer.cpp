@@ -1,0 +1,51 @@
+// Opens arbitrary bytes as a project through the Director, saves what opened
+// and opens the saved file again. Opening must never change the file, and
+// whatever opened must save into a file that opens.
+#include "FuzzEnvironment.h"
+
+#include "core/Director.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ensureFuzzEnvironment();
+    static QTemporaryDir folder;
+    static const QString opened = folder.filePath(QStringLiteral("opened.vxproj"));
+    static const QString saved = folder.filePath(QStringLiteral("saved.vxproj"));
+    Director* director = Director::instance();
+    // Prompts answer at once: changes are discarded, saves go to `saved`.
+    director->setProjectPromptRunner([](QWidget*, const ProjectPrompt& prompt) {
+        ProjectPromptAnswer answer;
+        answer.choice = ProjectPromptAnswer::Discard;
+        if (prompt.kind == ProjectPrompt::SavePath)
+            answer.path = saved;
+        return answer;
+    });
+    const QByteArray bytes = fuzzInput(data, size);
+    writeFuzzFile(opened, bytes);
+    QFile::remove(saved);
+    director->modified = false;
+    director->projectPath = QStringLiteral("Untitled");
+    if (!director->openProject(opened))
+        return 0;
+    if (bytesOf(opened) != bytes)
+        std::abort(); // opening wrote to the file
+    if (!director->saveAs())
+        std::abort();
+    director->projectPath = QStringLiteral("Untitled");
+    if (!director->openProject(saved))
+        std::abort(); // a saved project that does not open again
+    return 0;
+}

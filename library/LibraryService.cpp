@@ -1,0 +1,8 @@
+#include "library/LibraryService.h"
+
+#include "core/Director.h"
+
+LibraryService::LibraryService(Director& director)
+    : DirectorService(director) {}
+
+LibraryService::~LibraryService() = default;

@@ -1,0 +1,8 @@
+#include "physics/PhysicsService.h"
+
+#include "core/Director.h"
+
+PhysicsService::PhysicsService(Director& director)
+    : DirectorService(director) {}
+
+PhysicsService::~PhysicsService() = default;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <memory>
+
+struct z_stream_s;
+
+// The scene body as a reader takes it in: plain bytes as they are, or the
+// compressed form inflated piece by piece as it is read, so that memory
+// follows what the reader keeps and never what a file states. A compressed
+// body that states more than its bytes can give, more than the limit, or
+// that ends before or runs past its stated size fails; the reader then sees
+// the data end, and `failed()` says so.
+class SceneBodyDevice : public QIODevice {
+public:
+    // The plain body.
+    explicit SceneBodyDevice(QByteArray plain);
+    // The compressed body: a 4-byte big-endian size, then a zlib stream.
+    SceneBodyDevice(QByteArray compressed, qint64 limit);
+    ~SceneBodyDevice() override;
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override;
+    qint64 bytesAvailable() const override;
+    // Whether the body is damaged or too large; set once the reader reaches it.
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 fail();
+
+    QByteArray m_source;
+    qint64 m_position = 0; // in the plain body
+    std::unique_ptr<z_stream_s> m_stream;
+    qint64 m_stated = 0;
+    bool m_done = false;
+    bool m_failed = false;
+};

@@ -1,0 +1,54 @@
+#include "render/OpenGLProbe.h"
+
+#include "render/GLDiagnostics.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QSurfaceFormat>
+
+bool isHeadlessPlatform() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+QString noOpenGLContextText() {
+    return QCoreApplication::translate("Viewer", "No OpenGL context is available.");
+}
+
+bool probeOpenGLSupport(QString* errorOut) {
+    // The offscreen platform makes contexts where an X display exists, yet
+    // still makes no GL widget: the canvas would never get one.
+    if (isHeadlessPlatform()) {
+        if (errorOut)
+            *errorOut = QCoreApplication::translate(
+                            "Viewer", "The display platform \"%1\" cannot show OpenGL drawing.")
+                            .arg(QGuiApplication::platformName());
+        return false;
+    }
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QOpenGLContext context;
+    context.setFormat(format);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    if (!context.create() || !surface.isValid() || !context.makeCurrent(&surface)) {
+        if (errorOut)
+            *errorOut = noOpenGLContextText();
+        return false;
+    }
+    QOpenGLFunctions* gl = context.functions();
+    const auto* version = reinterpret_cast<const char*>(gl->glGetString(GL_VERSION));
+    const QSurfaceFormat made = context.format();
+    const bool blit = QOpenGLFramebufferObject::hasOpenGLFramebufferBlit();
+    // The version text belongs to the context: read it before letting go.
+    const bool supported =
+        checkOpenGLCapabilities(version, made.majorVersion(), made.minorVersion(), blit, errorOut);
+    context.doneCurrent();
+    return supported;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/DirectorService.h"
+
+// Stop-motion captures and images linked to files.
+class StopMotionService : public DirectorService {
+    Q_OBJECT
+
+public:
+    explicit StopMotionService(Director& director);
+    ~StopMotionService() override;
+
+    // Stop-motion steps of one frame; true when the stop-motion workspace took them.
+    bool stopMotionStepForward();
+    bool stopMotionStepBack();
+    // The layer's effect stack and opacity in force at a frame.
+    // Before a frame is rendered away from the canvas: the captured images a
+    // stop-motion layer needs at the frame, and the images of linked image
+    // sequences, are brought into the project's images.
+    void prepareStopMotionFrame(int frame);
+    void updateCaptureImageCache();
+    void invalidateCaptureImages();
+    void refreshLinkedImageCache();
+    void markLinkedImagesDirty();
+
+    // ---- Figure, segment and style commands --------------------------------------------------
+    // The index of the first stop-motion layer, adding one when there is none.
+    int ensureStopMotionLayer();
+
+    // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
+    void rebuildStopMotionFromFolder();
+
+    // Stop-motion captures and images linked to files: their lookup tables are
+    // rebuilt when marked stale.
+    bool captureImagesStale = true;
+    bool linkedImagesStale = true;
+};

@@ -1,0 +1,55 @@
+#include "MainWindowFixture.h"
+#include "sound/SoundService.h"
+#include "core/frames/PlaybackService.h"
+
+#include "TestEnvironment.h"
+#include "core/Commands.h"
+#include "panels/SplitAudioChooserPopup.h"
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+TEST_F(MainWindowTest, SplitAudioAsksWhichOfTheClipsUnderThePlayheadToSplit) {
+    Director* director = Director::instance();
+    director->fps = 24;
+    SoundKey voice;
+    voice.soundFile = QStringLiteral("voice.wav");
+    voice.displayName = QStringLiteral("Voice");
+    const int first = director->soundClips.addClip(0, voice);
+    SoundKey rain;
+    rain.soundFile = QStringLiteral("rain.wav");
+    const int second = director->soundClips.addClip(6, rain);
+    director->sound().soundClipLengths[first] = 48;
+    director->sound().soundClipLengths[second] = 48;
+    director->playback().playhead = 18;
+
+    QStringList rows;
+    QTimer::singleShot(0, [&rows] {
+        auto* popup = qobject_cast<SplitAudioChooserPopup*>(QApplication::activeModalWidget());
+        ASSERT_NE(popup, nullptr) << "the chooser is open";
+        for (int i = 0; i < popup->list->count(); ++i)
+            rows << popup->list->item(i)->text();
+        popup->list->setCurrentRow(1);
+        const QImage shot = popup->grab().toImage();
+        shot.save(QDir(pictureFolder()).filePath(QStringLiteral("split-audio-chooser.png")));
+        popup->splitButton->click();
+    });
+    Commands::instance()->find(QStringLiteral("split_audio"))->trigger();
+
+    EXPECT_EQ(rows, QStringList({QStringLiteral("Voice (starts at frame 1)"),
+                                 QStringLiteral("rain.wav (starts at frame 7)")}));
+    ASSERT_EQ(director->soundClips.clips.size(), 3u);
+    EXPECT_EQ(director->soundClips.findById(first)->trimEnd, 0) << "the first clip is whole";
+    EXPECT_EQ(director->soundClips.findById(second)->trimEnd, 500) << "split at frame 18";
+    EXPECT_EQ(director->soundClips.clips.back().startFrame, 18);
+
+    director->soundClips.clear();
+    director->sound().soundClipLengths.clear();
+}
+
+} // namespace
