@@ -138,25 +138,14 @@ void arapDeformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& me
         state->bind(bones, mesh, hostFrame, flipH, flipV, rigidity, space);
         ++preparationCount;
     }
-    std::vector<SkinBone> local = bones;
-    for (SkinBone& bone : local) {
-        if (bone.host)
-            continue;
-        bone.posedStart = similarity.posedToRest(bone.posedStart);
-        bone.posedEnd = similarity.posedToRest(bone.posedEnd);
-        bone.ratio = 1.0;
-        bone.updateFrames();
-    }
-    curveBoneChains(local);
+    const std::vector<SkinBone> local = bonesInHostRestFrame(bones, similarity);
     std::uint64_t h = HashCombine::kSeed;
     for (const SkinBone& bone : local) {
         if (bone.host)
             continue;
         HashCombine::add(h, bone.segmentId);
-        for (const QPointF& p : {bone.posedStart, bone.posedEnd, bone.control1, bone.control2}) {
-            HashCombine::add(h, p.x());
-            HashCombine::add(h, p.y());
-        }
+        for (const QPointF& p : {bone.posedStart, bone.posedEnd, bone.control1, bone.control2})
+            addRestFramePoseHash(h, p);
         HashCombine::add(h, bone.curved);
     }
     if (!(state->hasPose && h == state->poseHash && state->solved.size() == n)) {

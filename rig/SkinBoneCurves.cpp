@@ -201,3 +201,18 @@ QPointF SkinBone::evaluate(double t, double offset) const {
     }
     return base + normal * (offset * c);
 }
+
+std::vector<SkinBone> bonesInHostRestFrame(const std::vector<SkinBone>& bones,
+                                           const SkinSimilarity& host) {
+    std::vector<SkinBone> local = bones;
+    for (SkinBone& bone : local) {
+        if (bone.host)
+            continue;
+        bone.posedStart = host.posedToRest(bone.posedStart);
+        bone.posedEnd = host.posedToRest(bone.posedEnd);
+        bone.ratio = 1.0;
+        bone.updateFrames();
+    }
+    curveBoneChains(local);
+    return local;
+}

@@ -112,6 +112,10 @@ bool computeSkinBonePoses(const Figure& figure, const Segment& host, const SkinP
 void assignAutoBoneRadii(std::vector<SkinBone>& bones);
 // Curves (or straightens) every non-host bone, smoothing shared joints.
 void curveBoneChains(std::vector<SkinBone>& bones);
+// The bones with every non-host bone's pose carried into the host's rest
+// frame (ratio 1) and the chains curved there, where the solvers work.
+std::vector<SkinBone> bonesInHostRestFrame(const std::vector<SkinBone>& bones,
+                                           const SkinSimilarity& host);
 // a and b normalised, summed and normalised; fallback where degenerate.
 QPointF meanDirection(const QPointF& a, const QPointF& b, const QPointF& fallback);
 // A flipped picture's point mirrored in the bone's rest frame.

@@ -88,6 +88,12 @@ std::uint64_t hashGrid48(const std::vector<std::uint8_t>& grid) {
     return h;
 }
 
+void addRestFramePoseHash(std::uint64_t& h, const QPointF& p) {
+    // Adding 0 turns a rounded -0 into +0, whose bits match.
+    HashCombine::add(h, std::round(p.x() * 4096.0) / 4096.0 + 0.0);
+    HashCombine::add(h, std::round(p.y() * 4096.0) / 4096.0 + 0.0);
+}
+
 std::uint64_t skinPoseHash(const std::vector<SkinBone>& bones) {
     std::uint64_t h = HashCombine::kSeed;
     for (const SkinBone& bone : bones) {

@@ -23,6 +23,10 @@ double rigidityWeightAt(const std::vector<std::uint8_t>& grid, const QPointF& po
 std::uint64_t hashGrid48(const std::vector<std::uint8_t>& grid);
 // Changes when any bone moves or bends.
 std::uint64_t skinPoseHash(const std::vector<SkinBone>& bones);
+// Adds a point of a pose in the host's rest frame to a solver's pose hash. A
+// whole-figure move changes such points only by rounding, which must not
+// count as a new pose, so they enter on a grid of 1/4096 unit.
+void addRestFramePoseHash(std::uint64_t& h, const QPointF& p);
 // Changes with anything that binds the mesh to the bones: the bone set, rest
 // placement, radii, flips and solver flags.
 std::uint64_t skinBindHash(const std::vector<SkinBone>& bones, bool flipH, bool flipV);

@@ -74,16 +74,7 @@ void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
         prepareTwoStepSolver(*state, bones, mesh, hostFrame, flipH, flipV, rigidity, space);
         ++preparationCount;
     }
-    std::vector<SkinBone> local = bones;
-    for (SkinBone& bone : local) {
-        if (bone.host)
-            continue;
-        bone.posedStart = similarity.posedToRest(bone.posedStart);
-        bone.posedEnd = similarity.posedToRest(bone.posedEnd);
-        bone.ratio = 1.0;
-        bone.updateFrames();
-    }
-    curveBoneChains(local);
+    const std::vector<SkinBone> local = bonesInHostRestFrame(bones, similarity);
     std::vector<QPointF> posed(state->anchors.size());
     for (std::size_t i = 0; i < posed.size(); ++i) {
         const SkinAnchor& anchor = state->anchors[i];
@@ -92,17 +83,14 @@ void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
                        : QPointF(anchor.x, anchor.y);
     }
     std::uint64_t h = 0xbb67ae8584caa73bULL;
-    for (const QPointF& p : posed) {
-        HashCombine::add(h, p.x());
-        HashCombine::add(h, p.y());
-    }
+    for (const QPointF& p : posed)
+        addRestFramePoseHash(h, p);
     for (const SkinPatch& patch : state->patches) {
         if (patch.nearestBone < 0 || std::size_t(patch.nearestBone) >= local.size())
             continue;
         const SkinBone& bone = local[std::size_t(patch.nearestBone)];
-        for (double v :
-             {bone.posedStart.x(), bone.posedStart.y(), bone.posedEnd.x(), bone.posedEnd.y()})
-            HashCombine::add(h, v);
+        addRestFramePoseHash(h, bone.posedStart);
+        addRestFramePoseHash(h, bone.posedEnd);
     }
     if (h != state->poseHash || state->deformedPoints.size() != n) {
         ++solveCount;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 std::vector<SkinBone> twoBones() {
@@ -36,16 +38,17 @@ TEST(SkinKeys, RadiusMovesOnlyTheBindHashAndAMoveOnlyThePoseHash) {
 
 TEST(SkinKeys, RigidityPaintReadsAndErasesBackToEmpty) {
     std::vector<std::uint8_t> grid;
-    paintRigidity(grid, 0.5, 0.5, 0.001, 0.001, 1);
+    // A brush below half a cell paints the one cell under its centre.
+    paintRigidity(grid, 0.51, 0.51, 0.001, 0.001, 1);
     ASSERT_TRUE(rigidityGridHasPaint(grid));
     EXPECT_EQ(std::count(grid.begin(), grid.end(), 1), 1) << "a tiny brush paints its cell";
-    EXPECT_EQ(rigidityWeightAt(grid, {0.5, 0.5}), 36.0);
+    EXPECT_EQ(rigidityWeightAt(grid, {0.51, 0.51}), 36.0);
     EXPECT_EQ(rigidityWeightAt(grid, {0.1, 0.5}), 1.0);
-    paintRigidity(grid, 1.0, 1.0, 0.001, 0.001, 1);
+    paintRigidity(grid, 0.99, 0.99, 0.001, 0.001, 1);
     EXPECT_EQ(rigidityWeightAt(grid, {1.0, 1.0}), 36.0) << "x = 1 reads the last column";
     EXPECT_NE(hashGrid48(grid), hashGrid48({}));
-    paintRigidity(grid, 0.5, 0.5, 0.001, 0.001, 0);
-    paintRigidity(grid, 1.0, 1.0, 0.001, 0.001, 0);
+    paintRigidity(grid, 0.51, 0.51, 0.001, 0.001, 0);
+    paintRigidity(grid, 0.99, 0.99, 0.001, 0.001, 0);
     EXPECT_TRUE(grid.empty());
     EXPECT_EQ(hashGrid48(grid), hashGrid48(std::vector<std::uint8_t>(48 * 48, 0)));
 }
@@ -76,9 +79,24 @@ TEST(SkinKeys, ResultCacheEvictsTheOldestAndMissesARebuiltMesh) {
     EXPECT_TRUE(cache.contains(request(1), 3));
     EXPECT_FALSE(cache.contains(request(2), 3));
 
-    SkinResultCache::Request rebuilt = request(1);
-    rebuilt.meshSerial = 8;
-    EXPECT_FALSE(cache.contains(rebuilt, 3));
+    // Any input that differs misses: a rebuilt mesh, other bones, rigidity,
+    // flips or another mesh.
+    CachedMesh other = mesh;
+    const std::pair<const char*, std::function<void(SkinResultCache::Request&)>> changes[] = {
+        {"mesh serial", [](SkinResultCache::Request& r) { r.meshSerial = 8; }},
+        {"pose and bind", [](SkinResultCache::Request& r) { r.poseBindHash = 99; }},
+        {"rigidity", [](SkinResultCache::Request& r) { r.rigidityHash = 99; }},
+        {"flip h", [](SkinResultCache::Request& r) { r.flipH = true; }},
+        {"flip v", [](SkinResultCache::Request& r) { r.flipV = true; }},
+        {"mesh", [&other](SkinResultCache::Request& r) { r.mesh = &other; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SkinResultCache::Request changed = request(1);
+        change(changed);
+        EXPECT_FALSE(cache.contains(changed, 3)) << what;
+    }
+    EXPECT_FALSE(cache.contains(request(1), 4)) << "another point count";
+    EXPECT_TRUE(cache.contains(request(1), 3));
     std::vector<QPointF> wrongSize{{0, 0}};
     cache.store(request(3), wrongSize);
     EXPECT_FALSE(cache.contains(request(3), 1)) << "positions that do not fit the mesh are dropped";

@@ -187,6 +187,31 @@ TEST(TwoStepSkinSolver, AnchorsOfAChainShareTheirJoint) {
     EXPECT_EQ(anchors[1].t, 1.0);
 }
 
+TEST(TwoStepSkinSolver, AnchorsClampedToOnePointBindOnce) {
+    // A 20 x 20 square; two anchors left of it clamp to the same edge point,
+    // which would give the system two equal rows.
+    SkinPatch patch;
+    patch.vertexIds = {0, 1, 2, 3};
+    patch.restPoints = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    patch.weights = {1, 1, 1, 1};
+    patch.triangles = {{0, 1, 2}, {0, 2, 3}};
+    const std::vector<SkinAnchor> anchors{
+        {0, 0.0, -3, 10, true}, {1, 0.0, -4, 10, true}, {1, 1.0, 25, 10, true}};
+    bindPatchAnchors(patch, anchors, 6);
+    ASSERT_TRUE(patch.ready);
+    ASSERT_EQ(patch.bindings.size(), 2u);
+    EXPECT_EQ(patch.bindings[1].anchor, 2);
+
+    // Anchors moved 5 to the right carry the square with them.
+    std::vector<QPointF> solution;
+    ASSERT_TRUE(solvePatch(patch, {{5, 10}, {5, 10}, {25, 10}}, solution));
+    ASSERT_EQ(solution.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(solution[i].x(), patch.restPoints[i].x() + 5, 1e-6);
+        EXPECT_NEAR(solution[i].y(), patch.restPoints[i].y(), 1e-6);
+    }
+}
+
 TEST(ArapSkinSolver, FalloffAndRotationFit) {
     EXPECT_EQ(boneFalloff(20, 12), 0.0);
     EXPECT_GE(boneFalloff(5, 12), 0.35 * std::pow(1 - 5 / 10.8, 2));
