@@ -165,3 +165,23 @@ TEST(WarpMesh, OverlappingOutlinesAreMergedAndGrownByTheMargin) {
     EXPECT_EQ(componentCount(mesh), 1u);
     EXPECT_EQ(mesh.pictureWidth, 200);
 }
+
+TEST(WarpMesh, OutlinesCrowdedWithNearlyCoincidentPointsMeshAtTheSpacingAsked) {
+    // Stroke outlines carry thousands of points a hair apart; the tidied
+    // outline is sampled at the spacing, not at each of them.
+    std::vector<QPointF> crowded;
+    for (int i = 0; i < 4000; ++i) {
+        const int side = i / 1000;
+        const double u = (i % 1000) / 10.0;
+        const double wiggle = (i % 2) * 1e-4;
+        crowded.push_back(side == 0   ? QPointF(u, wiggle)
+                          : side == 1 ? QPointF(100 - wiggle, u)
+                          : side == 2 ? QPointF(100 - u, 100 - wiggle)
+                                      : QPointF(wiggle, 100 - u));
+    }
+    CachedMesh mesh;
+    ASSERT_TRUE(buildWarpMeshFromOutlines({crowded}, 10, 0, 0, 100, 100, mesh));
+    EXPECT_EQ(mesh.edgeLength, 10.0);
+    EXPECT_LT(mesh.points.size(), 400u);
+    EXPECT_EQ(componentCount(mesh), 1u);
+}
