@@ -92,8 +92,8 @@ std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure)
         if (skinned.skinBones.empty() || !needsSkinDeform(skinned))
             continue;
         std::vector<SkinBone> poses;
-        if (!computeSkinBonePoses(figure, skinned, SkinPictureSpace{false, 1024.0, 1024.0, 1.0}, &Utilities::instance(),
-                                  poses))
+        if (!computeSkinBonePoses(figure, skinned, SkinPictureSpace{false, 1024.0, 1024.0, 1.0},
+                                  &Utilities::instance(), poses))
             continue;
         for (const SkinBone& pose : poses) {
             const Segment* bone =
@@ -104,8 +104,9 @@ std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure)
             handles[pose.segmentId] =
                 bone->curveGeometry == 2
                     ? std::pair(bone->bezierCp1, bone->bezierCp2)
-                    : std::pair(chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control1),
-                                chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control2));
+                    : std::pair(
+                          chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control1),
+                          chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control2));
         }
     }
     return handles;

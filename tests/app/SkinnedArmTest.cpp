@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -64,17 +65,35 @@ class SkinnedArm : public MainWindowTest, public ::testing::WithParamInterface<b
 TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
     const bool arap = GetParam();
     Director* director = Director::instance();
-    QImage picture(60, 300, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(armColour);
-    Image image;
-    image.id = 9001;
-    image.pixmap = QPixmap::fromImage(picture);
-    ImageGroup group;
-    group.groupId = 501;
-    group.imageIds = {9001};
-    director->images.push_back(image);
-    director->imageGroups.push_back(group);
-    ASSERT_GE(director->addFigure(skinnedArm(arap), true, 0, true, false, false, false, -1), 0);
+    // The arm and its picture are saved, and the program opens that project.
+    {
+        QImage picture(60, 300, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(armColour);
+        Image image;
+        image.id = 9001;
+        image.pixmap = QPixmap::fromImage(picture);
+        ImageGroup group;
+        group.groupId = 501;
+        group.imageIds = {9001};
+        director->images.push_back(image);
+        director->imageGroups.push_back(group);
+        ASSERT_GE(
+            director->clips().addFigure(skinnedArm(arap), true, 0, true, false, false, false, -1),
+            0);
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("arm.vxproj"));
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+    director->resetScene(1920, 1080);
+    director->modified = false;
+    ASSERT_TRUE(director->images.empty());
+    ASSERT_TRUE(director->projectFiles().openProject(path))
+        << prompts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(director->images.size(), 1u);
+    ASSERT_EQ(
+        director->layers.front().frames.at(0).figures.front().segments.front().skinBones.size(),
+        2u);
+    window->moveToolPressed();
 
     Viewer* viewer = window->viewer();
     const auto settled = [viewer] {
@@ -101,6 +120,8 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
 
     const QImage bent = settled();
     bent.save(QStringLiteral("/tmp/skinned-arm-%1.png").arg(arap ? "arap" : "two-step"));
+    window->grab().save(
+        QStringLiteral("/tmp/skinned-arm-window-%1.png").arg(arap ? "arap" : "two-step"));
     EXPECT_TRUE(shows(bent, {110, 0})) << "the picture follows the forearm";
     EXPECT_FALSE(shows(bent, {0, 110})) << "and left where it hung";
     EXPECT_TRUE(shows(bent, {0, -100})) << "the upper arm stays";
