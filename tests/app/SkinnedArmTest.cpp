@@ -65,13 +65,17 @@ class SkinnedArm : public MainWindowTest, public ::testing::WithParamInterface<b
 TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
     const bool arap = GetParam();
     Director* director = Director::instance();
-    // The arm and its picture are saved, and the program opens that project.
+    // The picture comes from a file; the arm carrying it is saved, and the
+    // program opens that project.
+    QTemporaryDir folder;
     {
-        QImage picture(60, 300, QImage::Format_ARGB32_Premultiplied);
+        QImage picture(60, 300, QImage::Format_ARGB32);
         picture.fill(armColour);
+        const QString picturePath = folder.filePath(QStringLiteral("arm.png"));
+        ASSERT_TRUE(picture.save(picturePath));
         Image image;
         image.id = 9001;
-        image.pixmap = QPixmap::fromImage(picture);
+        ASSERT_TRUE(image.loadFromFile(picturePath));
         ImageGroup group;
         group.groupId = 501;
         group.imageIds = {9001};
@@ -81,7 +85,6 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
             director->clips().addFigure(skinnedArm(arap), true, 0, true, false, false, false, -1),
             0);
     }
-    QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("arm.vxproj"));
     ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
     director->resetScene(1920, 1080);
