@@ -121,14 +121,10 @@ void arapDeformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& me
     output.resize(n);
     if (n == 0)
         return;
-    const SkinBone* host = findHostBone(bones);
-    const SkinSimilarity similarity = host ? SkinSimilarity(*host) : SkinSimilarity();
-    if (!similarity.valid) {
-        for (std::size_t i = 0; i < n; ++i)
-            output[i] = hostFrame ? mirrorInBoneFrame(mesh.points[i], *hostFrame, flipH, flipV)
-                                  : mesh.points[i];
+    const SkinSimilarity similarity =
+        hostSimilarityOrRest(bones, mesh, hostFrame, flipH, flipV, output);
+    if (!similarity.valid)
         return;
-    }
     const std::uint64_t key = meshShapeHash(mesh, skinBindHash(bones, flipH, flipV),
                                             rigidity ? hashGrid48(*rigidity) : 0, jobKey);
     ArapSolverState* state = nullptr;

@@ -3,6 +3,7 @@
 #include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "rig/CachedMesh.h"
 #include "rig/SkinMath.h"
 
 #include <algorithm>
@@ -72,6 +73,20 @@ const SkinBone* findHostBone(const std::vector<SkinBone>& bones) {
             return &*it;
     }
     return nullptr;
+}
+
+SkinSimilarity hostSimilarityOrRest(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
+                                    const SkinBone* hostFrame, bool flipH, bool flipV,
+                                    std::vector<QPointF>& output) {
+    const SkinBone* host = findHostBone(bones);
+    const SkinSimilarity similarity = host ? SkinSimilarity(*host) : SkinSimilarity();
+    if (!similarity.valid) {
+        output.resize(mesh.points.size());
+        for (std::size_t i = 0; i < output.size(); ++i)
+            output[i] = hostFrame ? mirrorInBoneFrame(mesh.points[i], *hostFrame, flipH, flipV)
+                                  : mesh.points[i];
+    }
+    return similarity;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+struct CachedMesh;
 class Figure;
 class Utilities;
 struct Segment;
@@ -97,6 +98,12 @@ struct SkinSimilarity {
 
 // The last record with the host flag, or null.
 const SkinBone* findHostBone(const std::vector<SkinBone>& bones);
+// The similarity of the bones' host record, where a solver starts. When there
+// is none or it is not valid, the output is sized to the mesh and holds its
+// rest points instead, mirrored in the host frame when one is given.
+SkinSimilarity hostSimilarityOrRest(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
+                                    const SkinBone* hostFrame, bool flipH, bool flipV,
+                                    std::vector<QPointF>& output);
 
 // Another bone, or the segment's own bone moved off the image anchors.
 bool needsSkinDeform(const Segment& segment);

@@ -56,14 +56,10 @@ void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
     output.resize(n);
     if (n == 0)
         return;
-    const SkinBone* host = findHostBone(bones);
-    const SkinSimilarity similarity = host ? SkinSimilarity(*host) : SkinSimilarity();
-    if (!similarity.valid) {
-        for (std::size_t i = 0; i < n; ++i)
-            output[i] = hostFrame ? mirrorInBoneFrame(mesh.points[i], *hostFrame, flipH, flipV)
-                                  : mesh.points[i];
+    const SkinSimilarity similarity =
+        hostSimilarityOrRest(bones, mesh, hostFrame, flipH, flipV, output);
+    if (!similarity.valid)
         return;
-    }
     const std::uint64_t rigidityHash = rigidity ? hashGrid48(*rigidity) : 0;
     const std::uint64_t key =
         twoStepSolverKey(mesh, skinBindHash(bones, flipH, flipV), rigidityHash, jobKey);

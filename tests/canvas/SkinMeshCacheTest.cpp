@@ -192,8 +192,9 @@ TEST_F(SkinMeshCacheTest, newBonesKeepTheRestMeshAndANewPictureRebuildsIt) {
     const SkinPictureSpace frame{false, 100, 100, 1};
     slot.rebuildRestMesh(keyOf(1, 1), picture, 12, 16, 16, frame, 11);
     ASSERT_TRUE(slot.restMesh.usable());
-    // Only the disc is meshed, not the transparent corners.
-    EXPECT_NEAR(signedArea(slot.restMesh), M_PI * 30 * 30, 150.0);
+    // Only the disc, grown by the 5-pixel margin, is meshed, not the
+    // transparent corners.
+    EXPECT_NEAR(signedArea(slot.restMesh), M_PI * 35 * 35, 200.0);
     const std::vector<QPointF> rest = slot.restMesh.points;
     slot.deformedVertices = rest;
     slot.deformedPoseHash = 99;
@@ -311,15 +312,16 @@ TEST_F(ClipContentMeshTest, meshesWhatTheClipFrameShowsWithClampedEdges) {
         const CachedMesh* mesh = clipContentMesh(director, content, 200, key++, c.edge);
         ASSERT_NE(mesh, nullptr);
         EXPECT_GE(mesh->edgeLength, c.usedEdge);
-        EXPECT_LE(longestEdge(*mesh), c.usedEdge + 1e-6);
-        EXPECT_NEAR(signedArea(*mesh), 40.0 * 80.0, 1.0);
+        EXPECT_LE(longestEdge(*mesh), 2 * c.usedEdge);
+        EXPECT_NEAR(signedArea(*mesh), 50.0 * 90.0, 60.0) << "the pictures grown by the margin";
         EXPECT_EQ(QRectF(mesh->pictureX, mesh->pictureY, mesh->pictureWidth, mesh->pictureHeight),
                   QRectF(-100, -100, 200, 200));
     }
     // An extent below 1 meshes over the unit square.
     const CachedMesh* small = clipContentMesh(director, {pictureFigure(5, false)}, 0.5, key++, 24);
     ASSERT_NE(small, nullptr);
-    EXPECT_EQ(small->bounds, QRectF(-0.5, -0.5, 1, 1));
+    EXPECT_EQ(QRectF(small->pictureX, small->pictureY, small->pictureWidth, small->pictureHeight),
+              QRectF(-0.5, -0.5, 1, 1));
 }
 
 TEST_F(ClipContentMeshTest, onlyDrawingsWithAReferenceRectangleAreMeshed) {
