@@ -82,7 +82,7 @@ void eight(benchmark::State& state, bool arap, bool batched) {
         arms.emplace_back(arap);
     std::vector<SkinDeformJob> jobs(8);
     double angle = 0;
-    for (auto _ : state) {
+    const auto poseAll = [&arms, &jobs, &angle] {
         angle += 0.5;
         for (std::size_t i = 0; i < 8; ++i) {
             arms[i].pose(angle);
@@ -90,6 +90,12 @@ void eight(benchmark::State& state, bool arap, bool batched) {
             jobs[i].mesh = &arms[i].mesh;
             jobs[i].key = 100 + i;
         }
+    };
+    // The states are prepared before timing, so both forms time new poses only.
+    poseAll();
+    runSkinDeformJobs(jobs);
+    for (auto _ : state) {
+        poseAll();
         if (batched) {
             runSkinDeformJobs(jobs);
         } else {
