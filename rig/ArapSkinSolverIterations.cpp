@@ -7,7 +7,6 @@
 #include "rig/SkinMath.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 using namespace SkinMath;
@@ -19,9 +18,6 @@ SkinSolverPool<ArapSolverState>& pool() {
     return instance;
 }
 
-std::atomic<std::uint64_t> preparationCount{0};
-std::atomic<std::uint64_t> solveCount{0};
-
 constexpr int MaxIterations = 4;
 constexpr int CgIterations = 32;
 
@@ -32,7 +28,7 @@ QPointF rotate(const std::array<double, 4>& r, const QPointF& v) {
 } // namespace
 
 SkinSolverCounts arapSolverCounts() {
-    return {preparationCount.load(), solveCount.load()};
+    return pool().counts();
 }
 
 std::array<double, 4> closestRotation2x2(const std::array<double, 4>& m) {
@@ -132,7 +128,7 @@ void arapDeformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& me
     const std::unique_lock<std::mutex> held = pool().acquire(key, state, fresh);
     if (fresh || state->pointCount != n || state->boneOffsets.size() != n + 1) {
         state->bind(bones, mesh, hostFrame, flipH, flipV, rigidity, space);
-        ++preparationCount;
+        pool().countPreparation();
     }
     const std::vector<SkinBone> local = bonesInHostRestFrame(bones, similarity);
     std::uint64_t h = HashCombine::kSeed;
@@ -145,7 +141,7 @@ void arapDeformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& me
         HashCombine::add(h, bone.curved);
     }
     if (!(state->hasPose && h == state->poseHash && state->solved.size() == n)) {
-        ++solveCount;
+        pool().countSolve();
         ArapSolverState& s = *state;
         s.initial = s.restPoints;
         s.current = s.restPoints;

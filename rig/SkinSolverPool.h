@@ -83,6 +83,11 @@ public:
         return entries.size();
     }
 
+    // The solver notes each preparation and each pose it solves.
+    void countPreparation() { ++preparations; }
+    void countSolve() { ++solves; }
+    SkinSolverCounts counts() const { return {preparations.load(), solves.load()}; }
+
 private:
     Entry* append(std::unique_lock<std::mutex>& held) {
         entries.push_back(std::make_unique<Entry>());
@@ -95,4 +100,6 @@ private:
     std::mutex poolLock;
     std::vector<std::unique_ptr<Entry>> entries;
     std::atomic<std::uint64_t> useCounter{0};
+    std::atomic<std::uint64_t> preparations{0};
+    std::atomic<std::uint64_t> solves{0};
 };

@@ -7,17 +7,12 @@
 
 #include "model/HashCombine.h"
 
-#include <atomic>
-
 namespace {
 
 SkinSolverPool<TwoStepSolverState>& pool() {
     static SkinSolverPool<TwoStepSolverState> instance;
     return instance;
 }
-
-std::atomic<std::uint64_t> preparationCount{0};
-std::atomic<std::uint64_t> solveCount{0};
 
 } // namespace
 
@@ -45,7 +40,7 @@ std::uint64_t twoStepSolverKey(const CachedMesh& mesh, std::uint64_t bindHash,
 }
 
 SkinSolverCounts twoStepSolverCounts() {
-    return {preparationCount.load(), solveCount.load()};
+    return pool().counts();
 }
 
 void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
@@ -68,7 +63,7 @@ void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
     const std::unique_lock<std::mutex> held = pool().acquire(key, state, fresh);
     if (fresh || state->vertexCount != int(n)) {
         prepareTwoStepSolver(*state, bones, mesh, hostFrame, flipH, flipV, rigidity, space);
-        ++preparationCount;
+        pool().countPreparation();
     }
     const std::vector<SkinBone> local = bonesInHostRestFrame(bones, similarity);
     std::vector<QPointF> posed(state->anchors.size());
@@ -89,7 +84,7 @@ void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
         addRestFramePoseHash(h, bone.posedEnd);
     }
     if (h != state->poseHash || state->deformedPoints.size() != n) {
-        ++solveCount;
+        pool().countSolve();
         state->deformedPoints = state->restPoints;
         std::vector<QPointF> solution;
         for (const SkinPatch& patch : state->patches) {
