@@ -148,6 +148,25 @@ TEST(SegmentXml, RigidityMapNeedsItsExactSize) {
     EXPECT_FALSE(xml.contains("Strength"));
 }
 
+TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
+    // A bone or picture vector with a value that is not a finite number is
+    // dropped whole; the others stay.
+    const Segment mixed = readOne(
+        "<SkinBones><Bone><Id>2</Id><StartX>nan</StartX></Bone><Bone><Id>3</Id></Bone>"
+        "<Bone><Id>4</Id><Strength>inf</Strength></Bone><Bone><Id>5</Id><EndY>-inf</EndY></Bone>"
+        "<PictureX>inf</PictureX><PictureY>1</PictureY></SkinBones>");
+    ASSERT_EQ(mixed.skinBones.size(), 1u);
+    EXPECT_EQ(mixed.skinBones[0].segmentId, 3);
+    EXPECT_FALSE(mixed.hasPicture);
+
+    QString many = QStringLiteral("<SkinBones>");
+    for (int i = 0; i < 300; ++i)
+        many += QStringLiteral("<Bone><Id>%1</Id></Bone>").arg(i);
+    const Segment crowded = readOne(many + QStringLiteral("</SkinBones>"));
+    ASSERT_EQ(crowded.skinBones.size(), 256u);
+    EXPECT_EQ(crowded.skinBones.back().segmentId, 255);
+}
+
 TEST(SegmentXml, ClipValuesAreWrittenOnlyForAClip) {
     Segment segment;
     segment.segGroupFrame = 4;
