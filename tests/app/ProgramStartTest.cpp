@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct StartCase {
@@ -62,6 +64,52 @@ INSTANTIATE_TEST_SUITE_P(Start, ProgramStart,
                          ::testing::Values(StartCase{"WithMediaBackend", false},
                                            StartCase{"WithEmptyMediaRegistry", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The renderer's diagnostics stay out of a normal start; its switch writes
+// them, each line once.
+TEST(ProgramLog, RendererDiagnosticsAreQuietUnlessSwitchedOn) {
+    ProgramWindows windows;
+    ASSERT_TRUE(windows.isOpen()) << "needs an X display (run under xvfb-run)";
+    struct Case {
+        const char* name;
+        const char* debugSwitch;
+        int startLines;
+    };
+    for (const Case& c : {Case{"switch off", nullptr, 0}, Case{"switch on", "1", 1}}) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        env.remove(QStringLiteral("ZELK_INK_GL_DEBUG"));
+        if (c.debugSwitch)
+            env.insert(QStringLiteral("ZELK_INK_GL_DEBUG"), QLatin1String(c.debugSwitch));
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        startProgram(program, {}, env);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const unsigned long window = windows.waitFor(program, "Vexlora - Untitled", 30000);
+        ASSERT_NE(window, 0u);
+        const unsigned long startup = windows.waitFor(program, "Vexlora", 30000);
+        ASSERT_NE(startup, 0u);
+        windows.requestClose(startup);
+        ASSERT_TRUE(windows.closeUntilFinished(program, window, 20000));
+        const QStringList lines =
+            QString::fromUtf8(program.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const auto count = [&](const char* text) {
+            return std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.contains(QLatin1String(text));
+            });
+        };
+        EXPECT_EQ(count("[InkGL] initializeGL"), c.startLines) << lines.join('\n').toStdString();
+        if (!c.debugSwitch) {
+            for (const char* quiet : {"[InkGL]", "Viewer::initGL", "Export GL", "stamp renderer"})
+                EXPECT_EQ(count(quiet), 0) << quiet << "\n" << lines.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(count("set ZELK_INK_GL_DEBUG=0 to silence"), 1);
+            // The thumbnails the start renders are not traced.
+            EXPECT_EQ(count("Export GL render start"), 0);
+        }
+    }
+}
 
 struct NoOpenGLCase {
     const char* name;
