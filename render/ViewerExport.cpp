@@ -109,13 +109,16 @@ void Viewer::ensureExportFbos(const QSize& size) {
                                                            0);
     exportLayerCompositeFbo = makeRenderTarget(p, 0);
     exportSceneFxWorkFbo = makeRenderTarget(e, 0);
-    qCDebug(glLog) << "Export GL resources created:" << e << "requestedSamples=" << 8
-                   << "sceneSamples=" << exportSceneSamples
-                   << "figureSamples=" << exportFigureSamples;
-    if (exportSceneSamples == 0 || exportFigureSamples == 0)
-        qCWarning(glLog) << "Export GL MSAA fallback active"
-                         << "sceneSamples=" << exportSceneSamples
-                         << "figureSamples=" << exportFigureSamples << "size=" << e;
+    // Thumbnails make their small targets quietly; only real exports are traced.
+    if (!thumbnailMode) {
+        qCDebug(glLog) << "Export GL resources created:" << e << "requestedSamples=" << 8
+                       << "sceneSamples=" << exportSceneSamples
+                       << "figureSamples=" << exportFigureSamples;
+        if (exportSceneSamples == 0 || exportFigureSamples == 0)
+            qCWarning(glLog) << "Export GL MSAA fallback active"
+                             << "sceneSamples=" << exportSceneSamples
+                             << "figureSamples=" << exportFigureSamples << "size=" << e;
+    }
     exportFboSize = e;
     exportPaddedSize = p;
 }
@@ -267,7 +270,6 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     std::vector<const SceneFx*> generative;
     if (state.generativeIncluded)
         collectGenerativeSceneFx(state.scene, generative);
-    // Thumbnails render after every edit: only real exports are traced.
     if (!thumbnailMode)
         qCDebug(glLog) << "Export GL render start"
                        << "size=" << exportSize << "scene=" << QSize(sceneWidth, sceneHeight)
