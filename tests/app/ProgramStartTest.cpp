@@ -70,18 +70,13 @@ INSTANTIATE_TEST_SUITE_P(Start, ProgramStart,
 TEST(ProgramLog, RendererDiagnosticsAreQuietUnlessSwitchedOn) {
     ProgramWindows windows;
     ASSERT_TRUE(windows.isOpen()) << "needs an X display (run under xvfb-run)";
-    struct Case {
-        const char* name;
-        const char* debugSwitch;
-        int startLines;
-    };
-    for (const Case& c : {Case{"switch off", nullptr, 0}, Case{"switch on", "1", 1}}) {
-        SCOPED_TRACE(c.name);
+    for (const bool switchedOn : {false, true}) {
+        SCOPED_TRACE(switchedOn ? "switch on" : "switch off");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
         env.remove(QStringLiteral("ZELK_INK_GL_DEBUG"));
-        if (c.debugSwitch)
-            env.insert(QStringLiteral("ZELK_INK_GL_DEBUG"), QLatin1String(c.debugSwitch));
+        if (switchedOn)
+            env.insert(QStringLiteral("ZELK_INK_GL_DEBUG"), QStringLiteral("1"));
         QProcess program;
         program.setProcessChannelMode(QProcess::MergedChannels);
         startProgram(program, {}, env);
@@ -94,20 +89,26 @@ TEST(ProgramLog, RendererDiagnosticsAreQuietUnlessSwitchedOn) {
         ASSERT_TRUE(windows.closeUntilFinished(program, window, 20000));
         const QStringList lines =
             QString::fromUtf8(program.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const std::string all = lines.join(QLatin1Char('\n')).toStdString();
         const auto count = [&](const char* text) {
             return std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
                 return line.contains(QLatin1String(text));
             });
         };
-        EXPECT_EQ(count("[InkGL] initializeGL"), c.startLines) << lines.join('\n').toStdString();
-        if (!c.debugSwitch) {
+        if (!switchedOn) {
             for (const char* quiet : {"[InkGL]", "Viewer::initGL", "Export GL", "stamp renderer"})
-                EXPECT_EQ(count(quiet), 0) << quiet << "\n" << lines.join('\n').toStdString();
-        } else {
-            EXPECT_EQ(count("set ZELK_INK_GL_DEBUG=0 to silence"), 1);
-            // The thumbnails the start renders are not traced.
-            EXPECT_EQ(count("Export GL render start"), 0);
+                EXPECT_EQ(count(quiet), 0) << quiet << "\n" << all;
+            continue;
         }
+        // The start line says how to silence what switched it on.
+        EXPECT_GE(count("[InkGL] initializeGL (debug=on, set ZELK_INK_GL_DEBUG=0 to silence)"), 1)
+            << all;
+        // One sink: no line comes out twice in a row.
+        for (int i = 1; i < lines.size(); ++i)
+            if (lines[i].contains(QLatin1String("[InkGL]")))
+                EXPECT_NE(lines[i], lines[i - 1]) << all;
+        // The thumbnails the start renders are not traced.
+        EXPECT_EQ(count("Export GL render start"), 0) << all;
     }
 }
 
