@@ -5,6 +5,9 @@
 //   spine warp and through a chain of three) each take at most an eighth of
 //   a 60 fps frame (2.08 ms).
 // - ClipHit/cached is at least 10x cheaper than ClipHit/first.
+// - ClipHit/first, the first test against a clip of 40 overlapping discs,
+//   takes at most a sixth of a 60 fps frame (2.8 ms): a press over many clip
+//   figures stays immediate.
 #include "canvas/GroupWarp.h"
 #include "canvas/Viewer.h"
 #include "canvas/draw/WarpedPaths.h"

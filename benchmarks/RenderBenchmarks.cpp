@@ -13,11 +13,16 @@
 //   ExportFrames/warmSingle: an export keeps its targets across frames.
 // - ExportStrokes/warm is at least 3x cheaper than ExportStrokes/cold: a
 //   frame of 1,000 strokes exported again builds and uploads no stroke mesh.
+// - Thumbnails/ownSize is at least 20x cheaper than Thumbnails/sceneSize: the
+//   thumbnail every edit renders is drawn at its 72 pixels, not at the
+//   scene's 1920 x 1080 and then scaled down.
 //
 // Every iteration finishes its GL work (glFinish), so that none of it is
 // left running into the next iteration or the next benchmark.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
 #include "core/frames/FrameService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -333,6 +338,53 @@ void ExportStrokes(benchmark::State& state, bool warm) {
     director->resetScene(1920, 1080);
 }
 
+// A 1920 x 1080 scene of fifty discs spread over it, as a thumbnail after an
+// edit. sceneSize renders the frame at the scene's size and scales the
+// picture down, as thumbnails were made before.
+void Thumbnails(benchmark::State& state, bool ownSize) {
+    Viewer* viewer = glCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Director* director = Director::instance();
+    QPointer<Viewer> previous = director->viewer;
+    director->viewer = viewer;
+    director->resetScene(1920, 1080);
+    director->layers.clear();
+    Layer layer;
+    Frame key;
+    for (Figure figure : fiftyDiscs()) {
+        figure.location = QPointF(figure.location.x() * 25, figure.location.y() * 14);
+        figure.segments.front().shape =
+            Utilities::instance().segmentPath(figure, figure.segments.front());
+        key.figures.push_back(figure);
+    }
+    layer.frames[0] = key;
+    director->layers.push_back(layer);
+    director->frames().invalidateCaches();
+    const auto sceneSizeThumbnail = [&] {
+        const bool quality = director->display().highQuality;
+        director->display().highQuality = false;
+        viewer->thumbnailMode = true;
+        viewer->renderExportFrame(0, true, false, false);
+        viewer->thumbnailMode = false;
+        director->display().highQuality = quality;
+        return viewer->exportImage.scaledToHeight(72, Qt::SmoothTransformation);
+    };
+    const auto thumbnail = [&] {
+        if (ownSize)
+            benchmark::DoNotOptimize(director->exports().renderFrameThumbnail(0));
+        else
+            benchmark::DoNotOptimize(sceneSizeThumbnail());
+        finishGL(*viewer);
+    };
+    thumbnail();
+    for (auto _ : state)
+        thumbnail();
+    director->viewer = previous;
+}
+
 BENCHMARK_CAPTURE(FigureFills, first, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FigureFills, redraw, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StampAnchors, generateDabs, false)->Unit(benchmark::kMicrosecond);
@@ -343,5 +395,7 @@ BENCHMARK_CAPTURE(ExportFrames, warmSingle, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportFrames, hundredFrames, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportStrokes, cold, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportStrokes, warm, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnails, sceneSize, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnails, ownSize, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

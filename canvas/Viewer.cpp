@@ -108,10 +108,15 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     updateFloatingButtons();
     Utilities::instance().setViewScale(
         this, [this](double length) { return viewToCanvasLength(length); });
+    Utilities::instance().setClipHitTest(
+        this, [this](const Figure& figure, Segment& segment, QPointF point) {
+            return clipSegmentContainsPoint(figure, segment, point);
+        });
 }
 
 Viewer::~Viewer() {
     Utilities::instance().clearViewScale(this);
+    Utilities::instance().clearClipHitTest(this);
     // GL objects die with the context current; without a valid context the
     // wrappers are only deleted.
     if (context() && context()->isValid()) {

@@ -428,7 +428,11 @@ public:
     void deferGroupFigure(const Figure& figure, bool previewFlag, bool secondFlag);
     // Draws and removes the deferred figures of a clip instance (all for a
     // negative key), translucent runs through groupFbo as one picture.
-    void renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, int key);
+    void renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, std::int64_t key);
+    // The key a clip instance's deferred figures wait under: the instance's
+    // figure and segment ids within the chain of clips being drawn, so that
+    // instances of one clip's content never share a key. Never negative.
+    std::int64_t clipInstanceKey(int figureId, int segmentId) const;
     // The late pass of a figure: draw-over segments, fill-only hosts and
     // deferred clip content in their places.
     void drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bool secondFlag,
@@ -901,18 +905,18 @@ public:
     GLuint groupMaskTexture = 0;
     bool drawingClipContent = false;
     // A clip segment's content is drawn as part of a clip region group: its
-    // figures' late passes wait, keyed by the segment id, with the segment's
-    // alpha (0..255), until the group is composited.
+    // figures' late passes wait, keyed by the instance (clipInstanceKey), with
+    // the segment's alpha (0..255), until the group is composited.
     bool clipRegionGroupPass = false;
     bool clipRegionGroupFillOnly = false;
-    int clipRegionGroupSegmentId = -1;
+    std::int64_t clipRegionGroupKey = -1;
     double clipRegionGroupAlpha = 255.0;
     std::vector<DeferredGroupFigure> deferredGroupFigures;
-    std::vector<int> drawnClipInstances;
+    std::vector<std::int64_t> drawnClipInstances;
     std::vector<int> lateDrawnSegments;
     int lateSegmentId = -1;
     bool groupLayerPass = false;
-    int groupLayerSegmentId = -1;
+    std::int64_t groupLayerKey = -1;
     // A GPU renderer began native painting and left it open for the next draws.
     bool nativePaintingActive = false;
     // The source size drawTexture crops from; 0 or less means the target size.

@@ -252,7 +252,17 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             director->layers[std::size_t(director->currentLayer)].locked)
             return;
         if (director->clips().isActiveCharacterPartLocked()) {
-            emit director->transientStatusMessage(tr("This clip is locked."), 4000);
+            // A press on another part switches to it; the locked part stays as it is.
+            const int part = event->button() == Qt::LeftButton && (tool == 0 || tool == 18)
+                                 ? director->clips().characterPartAt(p)
+                                 : -1;
+            if (part >= 0) {
+                director->clips().setActiveCharacterPart(part);
+                update();
+                updateBrushCursor();
+            } else {
+                emit director->transientStatusMessage(tr("This clip is locked."), 4000);
+            }
             return;
         }
     }

@@ -246,17 +246,25 @@ QPixmap ImportExportService::renderFiguresToPixmap(Frame frame, const QRectF& re
 QPixmap ImportExportService::renderFrameThumbnail(int frame) {
     if (!m_director.viewer)
         return QPixmap();
-    // Thumbnails never carry the high-quality effects.
+    // Thumbnails never carry the high-quality effects, and are rendered at
+    // the height they are kept at: every edit renders one.
+    Viewer& viewer = *m_director.viewer;
     const bool quality = m_director.display().highQuality;
+    const double scale = viewer.exportScale;
     m_director.display().highQuality = false;
-    m_director.viewer->thumbnailMode = true;
-    m_director.viewer->renderExportFrame(frame, true, false, false);
-    m_director.viewer->thumbnailMode = false;
+    viewer.setExportScale(double(ThumbnailDecoder::height) / std::max(viewer.sceneHeight, 1));
+    viewer.thumbnailMode = true;
+    viewer.renderExportFrame(frame, true, false, false);
+    viewer.thumbnailMode = false;
+    viewer.exportScale = scale;
     m_director.display().highQuality = quality;
-    if (m_director.viewer->exportImage.isNull())
+    if (viewer.exportImage.isNull())
         return QPixmap();
-    return QPixmap::fromImage(
-        m_director.viewer->exportImage.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation));
+    // A very tall scene is rendered a little larger than the thumbnail.
+    return QPixmap::fromImage(viewer.exportImage.height() == ThumbnailDecoder::height
+                                  ? viewer.exportImage
+                                  : viewer.exportImage.scaledToHeight(ThumbnailDecoder::height,
+                                                                      Qt::SmoothTransformation));
 }
 
 void ClipService::syncEditedClipToGroup(bool refit) {

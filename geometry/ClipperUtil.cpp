@@ -798,6 +798,23 @@ std::vector<BlobContourSet> offsetContourSets(const std::vector<BlobContourSet>&
     return result;
 }
 
+QPainterPath nonZeroRegion(const QPainterPath& path) {
+    QPainterPath region;
+    region.setFillRule(Qt::WindingFill);
+    const Paths subjects = painterPathToPaths64(path);
+    PolyTree tree;
+    if (subjects.empty() || !runBoolean(subjects, {}, ClipperLib::ctUnion, tree))
+        return region;
+    for (PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+        const Contour contour = toContour(node->Contour);
+        if (contour.size() < 3)
+            continue;
+        region.addPolygon(QPolygonF(contour.begin(), contour.end()));
+        region.closeSubpath();
+    }
+    return region;
+}
+
 std::vector<BlobContourSet> regionsOfRectOutsidePath(const QRectF& rect, const QPainterPath& path,
                                                      double minArea) {
     const Contour corners{rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};

@@ -37,6 +37,12 @@ std::vector<BlobContourSet> fillContoursWithHoles(const Contour& outer,
 std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& regions,
                                              double epsilon, double minArea);
 
+// The region a path fills under the non-zero rule as separate outlines, holes
+// wound against their outlines (winding fill): the region
+// QPainterPath::simplified gives, on the integer grid and far faster. Empty
+// for an empty path or when the operation fails.
+QPainterPath nonZeroRegion(const QPainterPath& path);
+
 // Whether two fill outlines share at least minArea square pixels.
 bool contoursOverlap(const Contour& a, const Contour& b, double minArea);
 

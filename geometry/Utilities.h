@@ -154,6 +154,22 @@ public:
     // The index of the segment whose shape lies under the point; -1 for none.
     static int pickSegmentAt(QPointF point, const Figure& figure);
 
+    // Whether a point lies on what a clip segment shows, as the canvas draws
+    // it. The canvas installs the test and removes it (by the same owner).
+    using ClipHitTest = std::function<bool(const Figure&, Segment&, QPointF)>;
+    void setClipHitTest(const void* owner, ClipHitTest test) {
+        m_clipHitOwner = owner;
+        m_clipHitTest = std::move(test);
+    }
+    void clearClipHitTest(const void* owner) {
+        if (m_clipHitOwner == owner)
+            setClipHitTest(nullptr, {});
+    }
+    // The index of the clip segment whose shown content lies under the point,
+    // draw-over segments first, then topmost first; -1 for none or without a
+    // canvas.
+    int pickClipSegmentAt(QPointF point, const Figure& figure) const;
+
     // End and arc midpoint of a bendy segment, as offsets from its start.
     std::pair<QPointF, QPointF> bendySegmentVector(const Figure& figure,
                                                    const Segment& segment) const;
@@ -205,6 +221,8 @@ public:
 private:
     const void* m_viewScaleOwner = nullptr;
     std::function<double(double)> m_viewScale;
+    const void* m_clipHitOwner = nullptr;
+    ClipHitTest m_clipHitTest;
     Utilities() = default;
 
     Director* m_director = nullptr;

@@ -4,7 +4,10 @@
 #include "model/Figure.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
+
+class Group;
 
 // The mask in force when a clip scope opened, restored when it closes.
 struct ClipMaskState {
@@ -22,10 +25,16 @@ struct DeferredGroupFigure {
     bool previewFlag = false;
     bool secondFlag = false;
     bool fillOnlyMask = false;
-    int key = -1;
+    std::int64_t key = -1;
     double opacity = 255.0;
     std::array<double, 7> placementNumbers{};
     std::vector<std::array<double, 7>> placementRecords;
     // The clips being drawn when deferred: a clip that shows itself stops there.
     std::vector<int> clipChain;
+    // The clip whose content the figure belongs to, at the frame it showed:
+    // nested clip segments of the figure find their frames from it.
+    const Group* clip = nullptr;
+    int clipFrame = 0;
+    int clipKeyOffset = 0;
+    bool clipWarpActive = false;
 };

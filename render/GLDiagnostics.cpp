@@ -5,7 +5,6 @@
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPixmap>
-#include <QtDebug>
 
 #include <cstdio>
 
@@ -17,23 +16,43 @@ bool inkGlDebugSwitch(const QByteArray& value, bool isSet) {
     return ok && number != 0;
 }
 
+namespace {
+
+// The variable's switch, read once per process.
+bool environmentSwitch() {
+    static const bool on = inkGlDebugSwitch(qgetenv("ZELK_INK_GL_DEBUG"),
+                                            qEnvironmentVariableIsSet("ZELK_INK_GL_DEBUG"));
+    return on;
+}
+
+} // namespace
+
+const QLoggingCategory& glLog() {
+    static QLoggingCategory category("vexlora.gl", QtInfoMsg);
+    static const bool switched = [] {
+        if (environmentSwitch())
+            category.setEnabled(QtDebugMsg, true);
+        return true;
+    }();
+    Q_UNUSED(switched);
+    return category;
+}
+
 bool inkGlDebugEnabled() {
-    // -1 until read; then 0 or 1 for the rest of the process.
-    static int cached = -1;
-    if (cached < 0)
-        cached = inkGlDebugSwitch(qgetenv("ZELK_INK_GL_DEBUG"),
-                                  qEnvironmentVariableIsSet("ZELK_INK_GL_DEBUG"))
-                     ? 1
-                     : 0;
-    return cached > 0;
+    return environmentSwitch() || glLog().isDebugEnabled();
 }
 
 void inkGlLog(const QString& line) {
-    const QByteArray text = line.toUtf8();
-    std::fputs(text.constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-    qWarning().noquote() << line;
+    if (inkGlDebugEnabled())
+        qCDebug(glLog).noquote() << line;
+}
+
+QString inkGlStartLine() {
+    return environmentSwitch()
+               ? QStringLiteral(
+                     "[InkGL] initializeGL (debug=on, set ZELK_INK_GL_DEBUG=0 to silence)")
+               : QStringLiteral("[InkGL] initializeGL (debug=on, drop the vexlora.gl logging "
+                                "rule to silence)");
 }
 
 QString paintDeviceKind(QPainter& painter) {

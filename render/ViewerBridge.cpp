@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifndef GL_TEXTURE_2D_MULTISAMPLE
+#define GL_TEXTURE_2D_MULTISAMPLE 0x9100
+#endif
+
 TextureCrop textureCropFor(int pad, int targetWidth, int targetHeight, int sourceWidth,
                            int sourceHeight) {
     const float sw = float(std::max(sourceWidth, 1));
@@ -228,9 +232,30 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
                           !(&painter == groupPainter.get() && groupMaskTexture == maskTexture) &&
                           !inClipChildContentPass;
     const GLint filter = softMask ? GL_NEAREST : GL_LINEAR;
+    // On a multisampled target the mask's own samples decide, through a
+    // stencil and the sample mask, when the coverage pass has them.
+    bool sampleMask = false;
+    GLboolean scissorWasOn = GL_FALSE;
+    GLint scissorBox[4] = {0, 0, 0, 0};
+    if (softMask && textureCompositeIs150 &&
+        !(stencilClipActive && stencilClipFbo == framebuffer)) {
+        scissorWasOn = gl->glIsEnabled(GL_SCISSOR_TEST);
+        gl->glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+        sampleMask = stencilFromCoverage(QRect());
+        if (sampleMask && scissorWasOn) {
+            gl->glEnable(GL_SCISSOR_TEST);
+            gl->glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+        }
+    }
     QOpenGLShaderProgram& program = *textureCompositeProgram;
     program.bind();
-    if (softMask) {
+    if (sampleMask) {
+        program.setUniformValue("uUseMask", 2);
+        program.setUniformValue("uSampleCount", coverageSamples);
+        gl->glActiveTexture(GL_TEXTURE2);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
+        gl->glActiveTexture(GL_TEXTURE0);
+    } else if (softMask) {
         // The texture mask; the multisample coverage mask joins with the coverage pass.
         gl->glStencilMask(0xFF);
         gl->glDisable(GL_STENCIL_TEST);
@@ -258,7 +283,19 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     program.setUniformValue("uUseMask", 0);
     program.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
-    if (softMask) {
+    if (sampleMask) {
+        gl->glActiveTexture(GL_TEXTURE2);
+        gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        gl->glActiveTexture(GL_TEXTURE0);
+        // The stencil was this composite's alone.
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glStencilMask(0xFF);
+        gl->glClearStencil(0);
+        gl->glClear(GL_STENCIL_BUFFER_BIT);
+        gl->glDisable(GL_STENCIL_TEST);
+        if (scissorWasOn)
+            gl->glEnable(GL_SCISSOR_TEST);
+    } else if (softMask) {
         gl->glActiveTexture(GL_TEXTURE1);
         gl->glBindTexture(GL_TEXTURE_2D, 0);
         gl->glActiveTexture(GL_TEXTURE0);

@@ -11,6 +11,7 @@
 #include "model/Image.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameState.h"
+#include "render/GLDiagnostics.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"
@@ -108,12 +109,16 @@ void Viewer::ensureExportFbos(const QSize& size) {
                                                            0);
     exportLayerCompositeFbo = makeRenderTarget(p, 0);
     exportSceneFxWorkFbo = makeRenderTarget(e, 0);
-    qDebug() << "Export GL resources created:" << e << "requestedSamples=" << 8
-             << "sceneSamples=" << exportSceneSamples << "figureSamples=" << exportFigureSamples;
-    if (exportSceneSamples == 0 || exportFigureSamples == 0)
-        qWarning() << "Export GL MSAA fallback active"
-                   << "sceneSamples=" << exportSceneSamples
-                   << "figureSamples=" << exportFigureSamples << "size=" << e;
+    // Thumbnails make their small targets quietly; only real exports are traced.
+    if (!thumbnailMode) {
+        qCDebug(glLog) << "Export GL resources created:" << e << "requestedSamples=" << 8
+                       << "sceneSamples=" << exportSceneSamples
+                       << "figureSamples=" << exportFigureSamples;
+        if (exportSceneSamples == 0 || exportFigureSamples == 0)
+            qCWarning(glLog) << "Export GL MSAA fallback active"
+                             << "sceneSamples=" << exportSceneSamples
+                             << "figureSamples=" << exportFigureSamples << "size=" << e;
+    }
     exportFboSize = e;
     exportPaddedSize = p;
 }
@@ -265,11 +270,12 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     std::vector<const SceneFx*> generative;
     if (state.generativeIncluded)
         collectGenerativeSceneFx(state.scene, generative);
-    qDebug() << "Export GL render start"
-             << "size=" << exportSize << "scene=" << QSize(sceneWidth, sceneHeight)
-             << "exportScale=" << exportScale << "sceneSamples=" << exportSceneSamples
-             << "figureSamples=" << exportFigureSamples
-             << "particlesActive=" << !generative.empty();
+    if (!thumbnailMode)
+        qCDebug(glLog) << "Export GL render start"
+                       << "size=" << exportSize << "scene=" << QSize(sceneWidth, sceneHeight)
+                       << "exportScale=" << exportScale << "sceneSamples=" << exportSceneSamples
+                       << "figureSamples=" << exportFigureSamples
+                       << "particlesActive=" << !generative.empty();
 
     QOpenGLFunctions* gl = current->functions();
     exporting = true;

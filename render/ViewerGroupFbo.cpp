@@ -4,6 +4,7 @@
 #include "canvas/Viewer.h"
 
 #include "model/FigureClipOrder.h"
+#include "model/HashCombine.h"
 #include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
@@ -15,7 +16,7 @@
 
 namespace {
 
-bool contains(const std::vector<int>& ids, int id) {
+template <typename Id> bool contains(const std::vector<Id>& ids, Id id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
@@ -44,9 +45,18 @@ bool Viewer::figureNeedsLatePass(const Figure& figure) const {
     return hasDrawOverOrFillOnlyHost(figure);
 }
 
+std::int64_t Viewer::clipInstanceKey(int figureId, int segmentId) const {
+    std::uint64_t h = HashCombine::kSeed;
+    for (int clipId : nestedClipIds)
+        HashCombine::add(h, clipId);
+    HashCombine::add(h, figureId);
+    HashCombine::add(h, segmentId);
+    return std::int64_t(h >> 1);
+}
+
 void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secondFlag) {
     for (const DeferredGroupFigure& entry : deferredGroupFigures)
-        if (entry.figure.id == figure.id && entry.key == clipRegionGroupSegmentId)
+        if (entry.figure.id == figure.id && entry.key == clipRegionGroupKey)
             return;
     DeferredGroupFigure entry;
     entry.figure = figure;
@@ -55,11 +65,15 @@ void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secon
     entry.previewFlag = previewFlag;
     entry.secondFlag = secondFlag;
     entry.fillOnlyMask = clipRegionGroupFillOnly;
-    entry.key = clipRegionGroupSegmentId;
+    entry.key = clipRegionGroupKey;
     entry.opacity = clipRegionGroupAlpha;
     entry.placementNumbers = clipTransform;
     entry.placementRecords = parentClipTransforms;
     entry.clipChain = nestedClipIds;
+    entry.clip = currentClip;
+    entry.clipFrame = currentClipFrame;
+    entry.clipKeyOffset = currentClipKeyOffset;
+    entry.clipWarpActive = clipWarpActive;
     deferredGroupFigures.push_back(std::move(entry));
 }
 
@@ -73,7 +87,7 @@ void Viewer::drawSegmentAlone(QPainter& painter, Figure& figure, const Segment& 
     lateSegmentId = savedLateSegment;
 }
 
-void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, int key) {
+void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, std::int64_t key) {
     if (deferredGroupFigures.empty())
         return;
     std::vector<DeferredGroupFigure> taken;
@@ -89,6 +103,10 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
     const std::array<double, 7> savedClipTransform = clipTransform;
     const std::vector<std::array<double, 7>> savedRecords = parentClipTransforms;
     const GroupWarpData savedWarp = groupWarp;
+    const Group* savedClip = currentClip;
+    const int savedClipFrame = currentClipFrame;
+    const int savedClipKeyOffset = currentClipKeyOffset;
+    const bool savedClipWarpActive = clipWarpActive;
     const bool savedRegionGroup = clipRegionGroupPass;
     const bool savedRegionGroupFillOnly = clipRegionGroupFillOnly;
     clipRegionGroupPass = false;
@@ -101,6 +119,10 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
         groupWarp = entry.warp;
         clipTransform = entry.placementNumbers;
         clipRegionGroupFillOnly = entry.fillOnlyMask;
+        currentClip = entry.clip;
+        currentClipFrame = entry.clipFrame;
+        currentClipKeyOffset = entry.clipKeyOffset;
+        clipWarpActive = entry.clipWarpActive;
         std::swap(parentClipTransforms, entry.placementRecords);
         std::swap(nestedClipIds, entry.clipChain);
         drawGroupChildren(with, entry.figure, onion, secondFlag && entry.secondFlag,
@@ -115,7 +137,7 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
         painter.setOpacity(previous);
     };
     const auto isGroupLayerEntry = [&](const DeferredGroupFigure& entry) {
-        return groupLayerPass && groupLayerSegmentId == entry.key;
+        return groupLayerPass && groupLayerKey == entry.key;
     };
 
     for (std::size_t i = 0; i < taken.size();) {
@@ -146,6 +168,10 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, in
     clipTransform = savedClipTransform;
     parentClipTransforms = savedRecords;
     groupWarp = savedWarp;
+    currentClip = savedClip;
+    currentClipFrame = savedClipFrame;
+    currentClipKeyOffset = savedClipKeyOffset;
+    clipWarpActive = savedClipWarpActive;
     clipRegionGroupPass = savedRegionGroup;
     clipRegionGroupFillOnly = savedRegionGroupFillOnly;
     applyViewTransform(painter, false);
@@ -236,9 +262,10 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
         bool draw = false;
         bool second = secondFlag;
         bool skip = false;
+        const std::int64_t key = instance ? clipInstanceKey(figure.id, segment.id) : -1;
         if (instance) {
-            renderGroupToFbo(painter, onion, secondFlag, segment.id);
-            skip = contains(drawnClipInstances, segment.id);
+            renderGroupToFbo(painter, onion, secondFlag, key);
+            skip = contains(drawnClipInstances, key);
         }
         if (!skip && drawnInPassTwo(figure, segment))
             skip = true;
@@ -256,7 +283,7 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
             endNativePaintingIfActive(painter);
             fillOnlyHostPass = false;
             if (instance)
-                renderGroupToFbo(painter, onion, secondFlag, segment.id);
+                renderGroupToFbo(painter, onion, secondFlag, key);
         }
         if (!fillOnlyPresent)
             continue;
@@ -280,17 +307,19 @@ void Viewer::drawGroupChildren(QPainter& painter, Figure& figure, bool onion, bo
         lateDrawnSegments.push_back(segment.id);
         drawSegmentAlone(painter, figure, segment, onion, secondFlag, previewFlag);
         if (segment.segGroupId != -1)
-            renderGroupToFbo(painter, onion, secondFlag, segment.id);
+            renderGroupToFbo(painter, onion, secondFlag, clipInstanceKey(figure.id, segment.id));
     }
     // Pass 3: draw-over segments without a clip, after everything else.
     for (std::size_t i = 0; i < figure.segments.size(); ++i) {
         const Segment segment = figure.segments[i];
+        const std::int64_t key =
+            segment.segGroupId != -1 ? clipInstanceKey(figure.id, segment.id) : -1;
         if (!segment.drawOver || segment.clipToParent ||
-            (segment.segGroupId != -1 && contains(drawnClipInstances, segment.id)))
+            (segment.segGroupId != -1 && contains(drawnClipInstances, key)))
             continue;
         drawSegmentAlone(painter, figure, segment, onion, secondFlag, previewFlag);
         if (segment.segGroupId != -1)
-            renderGroupToFbo(painter, onion, secondFlag, segment.id);
+            renderGroupToFbo(painter, onion, secondFlag, key);
     }
     if (hadDeferred && !drawingClipContent)
         renderGroupToFbo(painter, onion, secondFlag, -1);

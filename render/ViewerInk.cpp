@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 namespace {
 
@@ -100,14 +101,21 @@ std::uint64_t figureSpacePathHash(const QPainterPath& path, const QPointF& origi
 } // namespace
 
 void Viewer::reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message) {
+    if (!inkGlDebugEnabled())
+        return;
     static QSet<QString> reported;
     const QString text =
         QStringLiteral("%1:%2:%3").arg(QLatin1String(stage)).arg(ownerKey).arg(message);
     if (reported.contains(text))
         return;
     reported.insert(text);
-    inkGlLog(QStringLiteral("[InkGL] FAIL stage=%1 fig=%2 %3")
-                 .arg(QLatin1String(stage), ownerText(ownerKey), message));
+    // A picture painted on the CPU (thumbnails, raster passes) draws its ink
+    // there: that is the normal path, not a failure.
+    const bool rasterPath = std::string_view(stage) == "painter";
+    inkGlLog((rasterPath
+                  ? QStringLiteral("[InkGL] raster path fig=%2 %3")
+                  : QStringLiteral("[InkGL] FAIL stage=%1 fig=%2 %3").arg(QLatin1String(stage)))
+                 .arg(ownerText(ownerKey), message));
 }
 
 bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& color,

@@ -225,7 +225,7 @@ void Viewer::buildStampPrograms(bool tryInstanced) {
             if (vaoMade && setupStampInstanceBuffers()) {
                 stampProgramInstanced = true;
                 instancedStampsAvailable = true;
-                qDebug() << attempt.line;
+                qCDebug(glLog) << attempt.line;
                 return;
             }
             stampVao.reset();
@@ -237,14 +237,14 @@ void Viewer::buildStampPrograms(bool tryInstanced) {
             stampVao.reset();
         if (setupStampLegacyBuffers()) {
             stampProgramInstanced = false;
-            qDebug() << attempt.line;
+            qCDebug(glLog) << attempt.line;
             return;
         }
         stampVao.reset();
     }
     stampProgram.reset();
     instancedStampsAvailable = false;
-    qWarning() << "Viewer stamp renderer: init failed";
+    qCWarning(glLog) << "Viewer stamp renderer: init failed";
 }
 
 void Viewer::buildStampAnchorProgram() {
@@ -254,7 +254,7 @@ void Viewer::buildStampAnchorProgram() {
         stampAnchorProgram = std::move(program);
         if (setupStampAnchorBuffers()) {
             gpuAnchorPlacementAvailable = true;
-            qDebug() << "Viewer stamp renderer: GPU anchor placement (GLSL 150)";
+            qCDebug(glLog) << "Viewer stamp renderer: GPU anchor placement (GLSL 150)";
             return;
         }
     }
@@ -266,10 +266,9 @@ void Viewer::buildStampAnchorProgram() {
 }
 
 bool Viewer::buildInkProgram() {
-    if (inkProgram && inkProgram->isLinked()) {
-        inkGlLog(QStringLiteral("[InkGL] init skipped — shader already loaded"));
+    // Every resize comes here: a program already built says nothing.
+    if (inkProgram && inkProgram->isLinked())
         return true;
-    }
     inkProgram = std::make_unique<QOpenGLShaderProgram>();
     if (!linkSources(*inkProgram, RenderShaders::inkVertex(Glsl::V150),
                      RenderShaders::inkFragment(Glsl::V150))) {
@@ -313,7 +312,8 @@ bool Viewer::setupInkMeshBuffers() {
     l.fillTextureStrength = p.uniformLocation("uFillTextureStrength");
     l.tileBrushRotation = p.uniformLocation("uTileBrushRotation");
     if (l.position < 0 || l.sceneToNdc < 0 || l.modelToWorld < 0) {
-        qWarning() << "Viewer ink renderer: shader missing aPos, uSceneToNdc, or uModelToWorld";
+        qCWarning(glLog)
+            << "Viewer ink renderer: shader missing aPos, uSceneToNdc, or uModelToWorld";
         return false;
     }
     // Each mesh has buffers of its own (inkBuffers); the one vertex array is

@@ -40,8 +40,7 @@ void Viewer::initializeGL() {
         doneCurrent();
     });
     context()->functions()->initializeOpenGLFunctions();
-    inkGlLog(QStringLiteral("[InkGL] initializeGL (debug=%1, set ZELK_INK_GL_DEBUG=0 to silence)")
-                 .arg(inkGlDebugEnabled() ? QStringLiteral("on") : QStringLiteral("off")));
+    inkGlLog(inkGlStartLine());
     initGL();
     // Thumbnails asked for before the context existed came back empty.
     if (director)

@@ -2,6 +2,7 @@
 // offscreen preview target.
 #include "canvas/Viewer.h"
 
+#include "render/GLDiagnostics.h"
 #include "render/RenderTargets.h"
 
 #include <QOpenGLContext>
@@ -64,10 +65,10 @@ void Viewer::initGL() {
         buildPrograms();
         return;
     }
-    qDebug() << "Viewer::initGL requested" << samples << "samples at DPR" << ratio << "hq=" << hq
-             << "for figure pass" << padded.width() << "x" << padded.height()
-             << "device pixels (core" << core.width() << "x" << core.height() << "+ pad"
-             << std::max(pad, 0) << ")";
+    qCDebug(glLog) << "Viewer::initGL requested" << samples << "samples at DPR" << ratio
+                   << "hq=" << hq << "for figure pass" << padded.width() << "x" << padded.height()
+                   << "device pixels (core" << core.width() << "x" << core.height() << "+ pad"
+                   << std::max(pad, 0) << ")";
 
     for (std::unique_ptr<QPainter>* painter : {&mainPainter, &groupPainter}) {
         if (*painter && (*painter)->isActive())
@@ -80,7 +81,7 @@ void Viewer::initGL() {
     mainFbo = makeRenderTarget(padded, samples);
     groupFbo = makeRenderTarget(padded, samples);
     if (samples > 0 && (!mainFbo->isValid() || !groupFbo->isValid())) {
-        qWarning()
+        qCWarning(glLog)
             << "Viewer::initGL multisampled main/group FBO invalid; falling back to 0 samples";
         samples = 0;
         mainFbo = makeRenderTarget(padded, 0);
@@ -112,8 +113,8 @@ void Viewer::initGL() {
     if (QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
         onionScratchMsaaFbo = makeRenderTarget(core, 8);
         if (!onionScratchMsaaFbo->isValid()) {
-            qWarning() << "Viewer::initGL onion MSAA FBO invalid at" << 8
-                       << "samples; onion frames will be aliased";
+            qCWarning(glLog) << "Viewer::initGL onion MSAA FBO invalid at" << 8
+                             << "samples; onion frames will be aliased";
             onionScratchMsaaFbo.reset();
         }
     }
@@ -124,10 +125,10 @@ void Viewer::initGL() {
         lowQualityCanvasFbo = makeRenderTarget(core, 0);
 
     invalidateOnionSkins();
-    qDebug() << "Viewer::initGL final samples main=" << figurePassSamples
-             << "mainValid=" << mainFbo->isValid() << "groupValid=" << groupFbo->isValid()
-             << "onionValid=" << onionScratchFbo->isValid()
-             << "onionMsaa=" << renderTargetSamples(onionScratchMsaaFbo.get());
+    qCDebug(glLog) << "Viewer::initGL final samples main=" << figurePassSamples
+                   << "mainValid=" << mainFbo->isValid() << "groupValid=" << groupFbo->isValid()
+                   << "onionValid=" << onionScratchFbo->isValid()
+                   << "onionMsaa=" << renderTargetSamples(onionScratchMsaaFbo.get());
 
     buildPrograms();
 }

@@ -35,6 +35,10 @@ QPointF wobbleOffset(const QPainterPath& path, double t, const WobbleKey& key, d
 
 } // namespace
 
+int wobblePhase(const Figure& figure, int shownFrame) {
+    return figure.wobbleBoil ? shownFrame / std::max(1, figure.wobbleBoilHoldFrames) : 0;
+}
+
 QPainterPath wobblePath(const QPainterPath& path, double amplitude, int seed, int phase) {
     const double length = path.length();
     if (amplitude <= 0 || path.elementCount() <= 1 || length < 1)
@@ -156,10 +160,8 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
             continue;
         path.setFillRule(Qt::WindingFill);
         if (wobble) {
-            // A hold below one frame would divide by zero: it holds each frame.
-            const int phase =
-                figure.wobbleBoil ? shownFrame / std::max(1, figure.wobbleBoilHoldFrames) : 0;
-            path = wobblePath(path, figure.wobbleAmplitude, figure.id * 1000 + segment.id, phase);
+            path = wobblePath(path, figure.wobbleAmplitude, figure.id * 1000 + segment.id,
+                              wobblePhase(figure, shownFrame));
             path.setFillRule(Qt::WindingFill);
         }
         if (outlinePass) {

@@ -2,6 +2,12 @@
 
 #include <QPainterPath>
 
+class Figure;
+
+// The boil step of a figure's wobble at the shown frame: it moves on once per
+// hold (a hold below one frame holds each frame); 0 without boil.
+int wobblePhase(const Figure& figure, int shownFrame);
+
 // A path displaced sideways along its normals by the wobble of a figure: an
 // open polyline of 9 to 301 points. Short or single-element paths, and an
 // amplitude of 0 or less, come back unchanged.

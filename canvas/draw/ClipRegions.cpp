@@ -98,7 +98,8 @@ void FigureDrawOrder::drawClipGroup(int regionId) {
     if (regionId == -1 || contains(drawnClipRoots, regionId))
         return;
     drawnClipRoots.push_back(regionId);
-    viewer.renderGroupToFbo(painter, tintPass, collectHandles, regionId);
+    viewer.renderGroupToFbo(painter, tintPass, collectHandles,
+                            viewer.clipInstanceKey(figure.id, regionId));
     const int index = figure.segmentIndex(regionId);
     if (index < 0)
         return;

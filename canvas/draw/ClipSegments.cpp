@@ -10,16 +10,19 @@
 #include "canvas/draw/WarpedPaths.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
+#include "core/LayerFxState.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
 #include "geometry/ClipPlacement.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/FigureClipOrder.h"
 #include "model/Group.h"
 #include "render/FigureEffectBounds.h"
+#include "render/GroupFboDepthGuard.h"
 #include "rig/RigService.h"
 
 #include <QPainter>
@@ -34,14 +37,86 @@ QTransform placementTransform(const std::array<double, 7>& numbers) {
     return ::placementTransform(placementFromNumbers(numbers));
 }
 
+// What a clip segment shows: the clip frame's merged figures, and where they
+// come from for a layer-by-layer draw.
+struct ClipContent {
+    const Group* clip = nullptr;
+    int clipFrame = 0;
+    QMap<QString, double> weights;
+    // Found in the offscreen renderers' own list: drawn from the merged frame only.
+    bool offscreenClip = false;
+    Frame frame;
+};
+
+// Each figure as a layer draws it: through figure preparation, so that
+// translucent figures fade as one picture and figure effects run. A figure
+// target already being filled (the outer figure's own pass) cannot take a
+// nested pass: there the figures are drawn directly.
+void drawFiguresPrepared(Viewer& viewer, QPainter& painter, std::vector<Figure>& figures,
+                         bool tintPass, bool useOffscreenLists) {
+    const bool nestedTarget = &painter == viewer.mainPainter.get() ||
+                              viewer.exportFigureDepth > 0 || viewer.exportFxTarget;
+    for (Figure& shown : figures) {
+        if (nestedTarget)
+            viewer.drawFigure(painter, shown, tintPass, false, false, useOffscreenLists, -1);
+        else
+            viewer.prepareDrawFigure(painter, shown, tintPass, viewer.drawnLayer, true,
+                                     useOffscreenLists);
+    }
+}
+
+bool needsCompositing(const LayerFxResolved& state) {
+    return state.opacity < 0.999999999 ||
+           std::any_of(state.stack.begin(), state.stack.end(),
+                       [](const FigureFx& fx) { return fx.enabled && fx.clipActive; });
+}
+
+// The clip's content: in one pass from the merged frame, or, when one of its
+// layers has an opacity or effects at the clip frame, layer by layer with
+// those layers composited alone.
+void drawClipLayers(Viewer& viewer, QPainter& painter, ClipContent& content, bool tintPass,
+                    bool useOffscreenLists) {
+    const Group* clip = content.clip;
+    const Director* director = viewer.director;
+    if (content.offscreenClip || !director || !clip || clip->clipLayers.size() < 2) {
+        drawFiguresPrepared(viewer, painter, content.frame.figures, tintPass, useOffscreenLists);
+        return;
+    }
+    std::vector<LayerFxResolved> states;
+    bool layered = false;
+    for (std::size_t i = 0; i < clip->clipLayers.size(); ++i) {
+        states.push_back(director->layerCommands().getResolvedLayerFxState(
+            clip->clipLayers[i], int(i), content.clipFrame));
+        layered = layered || needsCompositing(states.back());
+    }
+    if (!layered) {
+        drawFiguresPrepared(viewer, painter, content.frame.figures, tintPass, useOffscreenLists);
+        return;
+    }
+    for (std::size_t j = 0; j < clip->clipLayers.size(); ++j) {
+        const Layer& layer = clip->clipLayers[j];
+        if (!layer.visible || layer.frames.empty())
+            continue;
+        Frame shown = clipLayerFrame(*clip, int(j), content.clipFrame, content.weights);
+        const auto drawLayer = [&](QPainter& with) {
+            drawFiguresPrepared(viewer, with, shown.figures, tintPass, useOffscreenLists);
+        };
+        // A layer whose composite cannot run still shows, without its effects.
+        if (!needsCompositing(states[j]) ||
+            !viewer.compositeLayerFx(painter, content.clipFrame, int(j), tintPass, drawLayer,
+                                     &states[j]))
+            drawLayer(painter);
+        viewer.applyViewTransform(painter, false);
+    }
+}
+
 // The clip's figures composited with the clip's alpha as one picture, so
 // that its overlapping parts do not show through each other; through the
 // group framebuffer where the painter can use it, else through a picture.
-void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Frame& content,
+void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, ClipContent& content,
                           int alpha, bool tintPass, bool useOffscreenLists) {
     const auto drawContent = [&](QPainter& with) {
-        for (Figure& shown : content.figures)
-            viewer.drawFigure(with, shown, tintPass, false, false, useOffscreenLists, -1);
+        drawClipLayers(viewer, with, content, tintPass, useOffscreenLists);
     };
     // A mask in force is applied by the composite, so a clipped clip goes
     // through it even when opaque.
@@ -83,23 +158,35 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Fra
             viewer.applyViewTransform(painter, false);
             return;
         }
-        if (viewer.exporting) {
-            // Inside a figure's own export target: that target's composite fades it.
+        if (viewer.exporting && alpha >= 255) {
+            // Inside a figure's own export target an opaque clip draws in place.
             drawContent(painter);
             viewer.applyViewTransform(painter, false);
             return;
         }
-        QImage picture(std::max(1, viewer.outputWidth()), std::max(1, viewer.outputHeight()),
+        // Inside a figure's export target the picture matches that padded
+        // target, whose composite then fades the figure as a whole.
+        const bool figureTarget = viewer.exporting && device;
+        const QSize size = figureTarget ? QSize(device->width(), device->height())
+                                        : QSize(viewer.outputWidth(), viewer.outputHeight());
+        QImage picture(std::max(1, size.width()), std::max(1, size.height()),
                        QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         {
-            // The picture is painted by the raster engine, not the offscreen target's GL.
+            // The picture is painted by the raster engine, not the target's GL.
             const bool savedOffscreen = viewer.offscreenRendering;
+            const bool savedExporting = viewer.exporting;
             viewer.offscreenRendering = false;
+            viewer.exporting = false;
             QPainter picturePainter(&picture);
+            GroupFboDepthGuard padded(viewer.figureFxDepth, viewer.figureFxDevice, &picture,
+                                      figureTarget && device == viewer.figureFxDevice &&
+                                          viewer.figureFxDepth > 0);
             picturePainter.setRenderHint(QPainter::Antialiasing);
             drawContent(picturePainter);
             picturePainter.end();
+            padded.release();
+            viewer.exporting = savedExporting;
             viewer.offscreenRendering = savedOffscreen;
         }
         viewer.endNativePaintingIfActive(painter);
@@ -258,20 +345,23 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     if (clipFrame < 0)
         return;
     // Morph weights: the segment's own inside a clip, keyed on the layer at the top level.
-    Frame content;
+    ClipContent content;
+    content.clip = clip;
+    content.clipFrame = clipFrame;
+    content.offscreenClip = useOffscreenLists;
     if (useOffscreenLists) {
-        content = clip->composedFrameAt(clipFrame);
+        content.frame = clip->composedFrameAt(clipFrame);
         if (!segment.morphWeights.isEmpty())
-            clip->applyMorphLinks(segment.morphWeights, content);
-        shapeClipFrame(content);
+            clip->applyMorphLinks(segment.morphWeights, content.frame);
+        shapeClipFrame(content.frame);
     } else {
-        content = director->clips().getGroupFrameAt(
-            clip->id, clipFrame,
+        content.weights =
             insideClip ? segment.morphWeights
                        : director->clipChanges().getMorphWeightsAt(
-                             drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id));
+                             drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id);
+        content.frame = director->clips().getGroupFrameAt(clip->id, clipFrame, content.weights);
     }
-    if (content.figures.empty())
+    if (content.frame.figures.empty())
         return;
 
     // Save the clip state; everything below is restored on the way out.
@@ -285,8 +375,10 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const int savedSingleSegment = lateSegmentId;
     const bool savedRegionGroup = clipRegionGroupPass;
     const bool savedRegionGroupFillOnly = clipRegionGroupFillOnly;
-    const int savedRegionGroupSegment = clipRegionGroupSegmentId;
+    const std::int64_t savedRegionGroupKey = clipRegionGroupKey;
     const double savedRegionGroupAlpha = clipRegionGroupAlpha;
+    // Keyed before this clip joins the chain, as the late pass that flushes it sees it.
+    const std::int64_t instanceKey = clipInstanceKey(figure.id, segment.id);
     const bool pushed = insideClip && !clipWarpActive;
     if (pushed)
         parentClipTransforms.push_back(clipTransform);
@@ -305,7 +397,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         lateSegmentId = savedSingleSegment;
         clipRegionGroupPass = savedRegionGroup;
         clipRegionGroupFillOnly = savedRegionGroupFillOnly;
-        clipRegionGroupSegmentId = savedRegionGroupSegment;
+        clipRegionGroupKey = savedRegionGroupKey;
         clipRegionGroupAlpha = savedRegionGroupAlpha;
     });
 
@@ -315,7 +407,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     bool warped = setupSkinWarp(figure, segment, *clip);
     if (warped)
         groupWarp.skinMesh =
-            clipContentMesh(director, content.figures, std::max(clip->length, clip->width),
+            clipContentMesh(director, content.frame.figures, std::max(clip->length, clip->width),
                             std::uint64_t(groupWarp.meshKey), segment.meshEdge);
     else
         warped = setupSpineWarp(figure, segment, *clip);
@@ -368,7 +460,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const bool passThrough = covPass || fillOnlyHostPass || maskFillOnly;
     clipRegionGroupPass = regionGroup && !passThrough;
     if (clipRegionGroupPass) {
-        clipRegionGroupSegmentId = segment.id;
+        clipRegionGroupKey = instanceKey;
         clipRegionGroupAlpha = alpha;
         clipRegionGroupFillOnly = isFillOnlyClipHost(segment);
     }

@@ -4,6 +4,7 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/FillPaintPainting.h"
+#include "canvas/draw/BrushedLimbs.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/SegmentHandles.h"
@@ -198,22 +199,64 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     const bool highlight = director->tools().activeTool == 1 && handlesShown && !tintPass &&
                            !outlinePass && !exporting && !translucentFigures && selectedSegment;
 
+    // Wobble shows only in exports and the two previews, never while editing.
+    const bool wobbles = figure.wobble && (exporting || previewFrameShown || fxPreviewShown);
+    const int wobbleSeed = figure.id * 1000 + segment.id;
+    const int phase = wobblePhase(figure, drawnFrame + drawnFrameOffset);
+
     if (segment.type == Segment::Line) {
         // A line has no fill to give a fill-only mask or a region's fill.
         if (segment.thickness == 0.0 || maskFillOnly || outlineLater)
             return;
+        // A tapered limb's path is its outline, already as wide as the limb:
+        // it is filled. Any other limb is a centre line stroked with the pen.
+        const bool outlined = !shape.centerLine.isEmpty();
         QRectF bounds = strokedPathBounds(shape.path, 0, cap);
         if (!bounds.isValid())
             bounds = QRectF(shape.start, shape.end).normalized();
         const bool gradient = ownColour && segment.gradient.stops.size() > 1;
-        QPen pen(gradient ? QBrush(segment.gradient.toBrush(bounds)) : QBrush(penColour),
-                 penWidth + extraWidth, Qt::SolidLine, cap, Qt::RoundJoin);
-        painter.setPen(pen);
+        const QBrush paint =
+            gradient ? QBrush(segment.gradient.toBrush(bounds)) : QBrush(penColour);
+        if (outlined) {
+            QPainterPath fill = shape.path;
+            if (wobbles && fill.elementCount() > 1)
+                fill = wobbleFillPath(shape.path, shape.centerLine, figure.wobbleAmplitude,
+                                      wobbleSeed, phase);
+            fill.setFillRule(Qt::WindingFill);
+            // The outline pass grows the limb by the text-stroke width.
+            painter.setPen(outlinePass ? QPen(paint, int(extraWidth), Qt::SolidLine, Qt::RoundCap,
+                                              Qt::RoundJoin)
+                                       : QPen(Qt::NoPen));
+            painter.setBrush(paint);
+            painter.drawPath(fill);
+            if (highlight) {
+                painter.setBrush(Qt::NoBrush);
+                painter.setPen(QPen(Qt::yellow, 2.0, Qt::SolidLine, cap, Qt::RoundJoin));
+                painter.drawPath(fill);
+            }
+            return;
+        }
+        const double width = penWidth + extraWidth;
+        // A bent limb with round ends gets a dot where it starts, so that its
+        // start looks round where the arc leaves the joint.
+        if (segment.bendy && segment.curve != 0.0 && cap == Qt::RoundCap &&
+            figureColour.alpha() == 255) {
+            const double radius = width * 0.5 - 0.15;
+            if (radius > 0) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(paint);
+                painter.drawEllipse(shape.start, radius, radius);
+            }
+        }
+        const QPainterPath line =
+            wobbles ? wobblePath(shape.path, figure.wobbleAmplitude, wobbleSeed, phase)
+                    : shape.path;
+        painter.setPen(QPen(paint, width, Qt::SolidLine, cap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(shape.path);
+        painter.drawPath(line);
         if (highlight) {
             painter.setPen(QPen(Qt::yellow, penWidth + 2.0, Qt::SolidLine, cap, Qt::RoundJoin));
-            painter.drawPath(shape.path);
+            painter.drawPath(line);
         }
         return;
     }
@@ -248,11 +291,13 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                     : QPen(penColour, penWidth + extraWidth, Qt::SolidLine, cap, Qt::RoundJoin);
     painter.setPen(figurePen);
     painter.setBrush(brush);
-    painter.drawPath(shape.path);
+    const QPainterPath outline =
+        wobbles ? wobblePath(shape.path, figure.wobbleAmplitude, wobbleSeed, phase) : shape.path;
+    painter.drawPath(outline);
     if (highlight) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Qt::yellow, penWidth + 2.0));
-        painter.drawPath(shape.path);
+        painter.drawPath(outline);
     }
     painter.restore();
 }

@@ -5,6 +5,7 @@
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
 #include "brushes/FillPaintPainting.h"
+#include "canvas/draw/BrushedLimbs.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "canvas/draw/WarpedPaths.h"
 #include "core/Director.h"
@@ -135,12 +136,9 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
     }
 
     std::optional<WobbleKey> wobble;
-    if (!context.tintPass && (exporting || previewFrameShown || fxPreviewShown) && figure.wobble) {
-        // A hold below one frame would divide by zero: it holds each frame.
-        const int hold = std::max(1, figure.wobbleBoilHoldFrames);
+    if (!context.tintPass && (exporting || previewFrameShown || fxPreviewShown) && figure.wobble)
         wobble = WobbleKey{figure.wobbleAmplitude, figure.id * 1000 + 911,
-                           figure.wobbleBoil ? (drawnFrame + drawnFrameOffset) / hold : 0};
-    }
+                           wobblePhase(figure, drawnFrame + drawnFrameOffset)};
     const WobbleKey* wobbleKey = wobble ? &*wobble : nullptr;
     painter.setPen(Qt::NoPen);
 

@@ -45,10 +45,20 @@ ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bo
     return event;
 }
 
+// The segment of the figure under the point: the topmost of the one whose
+// shape holds it and the clip segment whose content does; -1 for none.
+int segmentUnder(const Figure& figure, QPointF point, const Utilities& shapes) {
+    const int shape = Utilities::pickSegmentAt(point, figure);
+    const int clip = shapes.pickClipSegmentAt(point, figure);
+    if (clip >= 0 && (shape < 0 || figure.segments[std::size_t(clip)].drawOver || clip > shape))
+        return clip;
+    return shape;
+}
+
 // The topmost figure of the key under the point, or null.
 const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shapes) {
     for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
-        if (Utilities::pickSegmentAt(point, *it) >= 0 ||
+        if (segmentUnder(*it, point, shapes) >= 0 ||
             shapes.pickInFigure(point, *it).distance < 20000.0)
             return &*it;
     }
@@ -156,11 +166,11 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         m_director.updateProperties();
         return true;
     }
-    const int segmentIndex = Utilities::pickSegmentAt(point, *figure);
-    pickedSegmentId = segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
-    // A segment's end dot grabs that segment; its origin or its body grabs
-    // the whole figure.
+    // A segment's end dot grabs that segment; its origin, its body or the
+    // clip it shows grabs the whole figure.
     const Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    const int segmentIndex = segmentUnder(*figure, point, shapes);
+    pickedSegmentId = segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
     const FigurePick dot = shapes.pickInFigure(point, *figure);
     const int dotIndex = dot.segmentId >= 0 ? figure->segmentIndex(dot.segmentId) : -1;
     m_director.selection().selectedSegment = dotIndex >= 0 ? dot.segmentId : -1;

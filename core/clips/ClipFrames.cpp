@@ -3,6 +3,7 @@
 #include "core/Director.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/KeyLookup.h"
+#include "geometry/ClipperUtil.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/SegmentOutline.h"
 #include "geometry/StrokeOutlines.h"
@@ -104,13 +105,26 @@ int clipFrameOutline(const Director& director, const Figure& figure, const Segme
     }
     if (united.isEmpty())
         return 4;
-    outline = united.simplified();
-    outline.setFillRule(Qt::WindingFill);
-    return 0;
+    // The figures overlap and wind either way: one non-zero region of them all.
+    outline = ClipperUtil::nonZeroRegion(united);
+    return outline.isEmpty() ? 4 : 0;
 }
 
 Frame clipContentFrame(const Group& clip, int clipFrame) {
     Frame content = clip.composedFrameAt(clipFrame);
+    shapeClipFrame(content);
+    return content;
+}
+
+Frame clipLayerFrame(const Group& clip, int layerIndex, int clipFrame,
+                     const QMap<QString, double>& weights) {
+    Frame content;
+    if (layerIndex < 0 || layerIndex >= int(clip.clipLayers.size()))
+        return content;
+    const Layer& layer = clip.clipLayers[std::size_t(layerIndex)];
+    if (const Frame* key = layer.frameAtOrBefore(std::max(clipFrame, 0)))
+        content.figures = key->figures;
+    clip.applyMorphLinks(weights, content);
     shapeClipFrame(content);
     return content;
 }

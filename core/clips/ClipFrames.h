@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QPainterPath>
+#include <QString>
 
 #include <vector>
 
@@ -40,3 +42,8 @@ int clipFrameOutline(const Director& director, const Figure& figure, const Segme
 Frame clipContentFrame(const Group& clip, int clipFrame);
 // Builds the segment shapes of a clip frame's figures for their pose.
 void shapeClipFrame(Frame& frame);
+// What one layer of the clip shows at the clip frame (its last key at or
+// before it), with the morph weights passed on to nested clips and the
+// shapes built; empty for a missing layer or one without keys there.
+Frame clipLayerFrame(const Group& clip, int layerIndex, int clipFrame,
+                     const QMap<QString, double>& weights);

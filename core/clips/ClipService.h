@@ -37,6 +37,12 @@ public:
     // ---- Canvas input: the least forms the canvas drives -------------------------------------
     // The silent form of activeCharacterPartLocked.
     bool isActiveCharacterPartLocked() const;
+    // The topmost part of the active character (visible, unlocked, not the
+    // active one) whose content covers the scene point; -1 for none.
+    int characterPartAt(QPointF point) const;
+    // Makes the part of the active character the active part, refreshes and
+    // tells the window; nothing for a missing or already active part.
+    void setActiveCharacterPart(int partIndex);
 
     // ---- What the canvas overlays show -----------------------------------------------------
     // The active character; null when none.

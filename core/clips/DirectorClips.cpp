@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -121,6 +122,39 @@ bool ClipService::isActiveCharacterPartLocked() const {
     return character != m_director.characters.end() && m_director.activeCharacterPartIndex >= 0 &&
            m_director.activeCharacterPartIndex < int(character->parts.size()) &&
            character->parts[std::size_t(m_director.activeCharacterPartIndex)].locked;
+}
+
+int ClipService::characterPartAt(QPointF point) const {
+    const Character* character = characterWorkspaceActive ? activeCharacter() : nullptr;
+    if (!character)
+        return -1;
+    for (int i = int(character->parts.size()) - 1; i >= 0; --i) {
+        const CharacterPart& part = character->parts[std::size_t(i)];
+        const int clipIndex = getGroupIndex(part.clipId);
+        if (!part.visible || part.locked || i == m_director.activeCharacterPartIndex ||
+            clipIndex < 0)
+            continue;
+        // The part shows its clip's first frame at its offset.
+        Frame shown = m_director.groups[std::size_t(clipIndex)].firstFrame();
+        shapeClipFrame(shown);
+        QRectF bounds;
+        for (const Figure& figure : shown.figures)
+            bounds |= m_director.utilities->figureBoundingRect(figure, true).rectangle;
+        if (bounds.translated(part.offset).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+void ClipService::setActiveCharacterPart(int partIndex) {
+    Character* character = findCharacter(m_director.characters, m_director.activeCharacterId);
+    if (!character || partIndex < 0 || partIndex >= int(character->parts.size()) ||
+        partIndex == m_director.activeCharacterPartIndex)
+        return;
+    m_director.activeCharacterPartIndex = partIndex;
+    character->activePart = partIndex;
+    m_director.updateViewer(false);
+    emit m_director.characterWorkspaceChanged();
 }
 
 bool ClipService::activeCharacterPartLocked() {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct StartCase {
@@ -62,6 +64,53 @@ INSTANTIATE_TEST_SUITE_P(Start, ProgramStart,
                          ::testing::Values(StartCase{"WithMediaBackend", false},
                                            StartCase{"WithEmptyMediaRegistry", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The renderer's diagnostics stay out of a normal start; its switch writes
+// them, each line once.
+TEST(ProgramLog, RendererDiagnosticsAreQuietUnlessSwitchedOn) {
+    ProgramWindows windows;
+    ASSERT_TRUE(windows.isOpen()) << "needs an X display (run under xvfb-run)";
+    for (const bool switchedOn : {false, true}) {
+        SCOPED_TRACE(switchedOn ? "switch on" : "switch off");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        env.remove(QStringLiteral("ZELK_INK_GL_DEBUG"));
+        if (switchedOn)
+            env.insert(QStringLiteral("ZELK_INK_GL_DEBUG"), QStringLiteral("1"));
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        startProgram(program, {}, env);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const unsigned long window = windows.waitFor(program, "Vexlora - Untitled", 30000);
+        ASSERT_NE(window, 0u);
+        const unsigned long startup = windows.waitFor(program, "Vexlora", 30000);
+        ASSERT_NE(startup, 0u);
+        windows.requestClose(startup);
+        ASSERT_TRUE(windows.closeUntilFinished(program, window, 20000));
+        const QStringList lines =
+            QString::fromUtf8(program.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const std::string all = lines.join(QLatin1Char('\n')).toStdString();
+        const auto count = [&](const char* text) {
+            return std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.contains(QLatin1String(text));
+            });
+        };
+        if (!switchedOn) {
+            for (const char* quiet : {"[InkGL]", "Viewer::initGL", "Export GL", "stamp renderer"})
+                EXPECT_EQ(count(quiet), 0) << quiet << "\n" << all;
+            continue;
+        }
+        // The start line says how to silence what switched it on.
+        EXPECT_GE(count("[InkGL] initializeGL (debug=on, set ZELK_INK_GL_DEBUG=0 to silence)"), 1)
+            << all;
+        // One sink: no line comes out twice in a row.
+        for (int i = 1; i < lines.size(); ++i)
+            if (lines[i].contains(QLatin1String("[InkGL]")))
+                EXPECT_NE(lines[i], lines[i - 1]) << all;
+        // The thumbnails the start renders are not traced.
+        EXPECT_EQ(count("Export GL render start"), 0) << all;
+    }
+}
 
 struct NoOpenGLCase {
     const char* name;

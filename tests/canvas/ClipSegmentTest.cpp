@@ -167,6 +167,93 @@ TEST_F(ClipSegmentTest, nestedClipsKeepTheirOwnFrameAndSelfContainingClipsStop) 
     EXPECT_TRUE(colourNear(at(image, QPointF(-200, 0)), Qt::green));
 }
 
+TEST_F(ClipSegmentTest, clipLayersFadeAndTakeTheirEffectsAsSceneLayersDo) {
+    ASSERT_TRUE(ready);
+    director->display().showSceneFx = true;
+    viewer.fxPreviewShown = true;
+    // A red disc on the clip's first layer, a blue one on its second; the
+    // limb doubles the clip, so on screen they lie at (-40, 0) and (40, 0)
+    // with radius 30: the same figures the reference scene holds directly.
+    Group clip = discClip(5, {Qt::red});
+    clip.clipLayers[0].frames[0].figures = {discFigure(1, QPointF(-20, 0), 15, Qt::red)};
+    Layer second;
+    second.frames[0].figures = {discFigure(2, QPointF(20, 0), 15, Qt::blue)};
+    clip.clipLayers.push_back(second);
+    const std::vector<std::map<int, std::vector<Figure>>> sceneLayers = {
+        {{0, {discFigure(1, QPointF(-40, 0), 30, Qt::red)}}},
+        {{0, {discFigure(2, QPointF(40, 0), 30, Qt::blue)}}}};
+
+    LayerFxKey faded;
+    faded.stackOpacity = 128 / 255.0;
+    LayerFxKey blurred;
+    FigureFx blur;
+    blur.kind = FigureFx::Blur;
+    blur.blurRadius = 12;
+    blurred.stack = {blur};
+    struct Case {
+        const char* name;
+        LayerFxKey key;
+    };
+    for (const Case& c : {Case{"opacity 128", faded}, Case{"blur", blurred}}) {
+        SCOPED_TRACE(c.name);
+        clip.clipLayers[0].fxKeys[0] = c.key;
+        clips = {clip};
+        const QImage shown = paint({clipFigure(9, QPointF(0, -100), clipSegment(1, 5, 0))});
+        setUpLayers(*director, sceneLayers);
+        director->layers[0].fxKeys[0] = c.key;
+        const QImage reference = paintSettled(viewer);
+        shown.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-clip-layers.png")));
+        // Inside the red disc, on its blurred rim, just outside it, and the
+        // plain blue disc.
+        for (const QPointF point :
+             {QPointF(-40, 0), QPointF(-12, 0), QPointF(-40, 33), QPointF(40, 0)}) {
+            const QRgb a = at(shown, point);
+            const QRgb b = at(reference, point);
+            EXPECT_LE(std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))}),
+                      14)
+                << point.x() << "," << point.y() << " " << QColor(a).name().toStdString()
+                << " against " << QColor(b).name().toStdString();
+        }
+        // The effect really shows: the faded disc lets the ground through,
+        // the blurred one spreads past its edge.
+        EXPECT_FALSE(colourNear(at(shown, QPointF(-40, c.key.stack.empty() ? 0 : 33)),
+                                QColor(at(shown, QPointF(250, 0))), 10));
+    }
+    viewer.fxPreviewShown = false;
+}
+
+TEST_F(ClipSegmentTest, aLatePassClipInsideAClipDrawsAtItsInstance) {
+    ASSERT_TRUE(ready);
+    // Clip 6 holds a figure whose draw-over limb shows clip 5: that figure
+    // waits for the late pass. The outer clip limb has a child, so its content
+    // is laid out as a group whose late figures are drawn after it.
+    Group inner = discClip(5, {Qt::green});
+    Group outer;
+    outer.id = 6;
+    outer.width = outer.length = 100;
+    Segment drawOver = clipSegment(1, 5, 0);
+    drawOver.drawOver = true;
+    Layer layer;
+    layer.frames[0].figures = {clipFigure(3, QPointF(0, -25), drawOver)};
+    outer.clipLayers = {layer};
+    clips = {inner, outer};
+
+    Figure host = clipFigure(1, QPointF(0, -100), clipSegment(1, 6, 0));
+    Segment child;
+    child.id = 2;
+    child.parent = 1;
+    child.dx = 50;
+    child.updateAngleAndLength();
+    child.thickness = 0;
+    host.segments.push_back(child);
+    host.segments.back().shape = Utilities::instance().segmentPath(host, child);
+    // As in the nested case: the disc at (0, 150) on screen, radius 80.
+    const QImage image = paint({host});
+    EXPECT_TRUE(colourNear(at(image, QPointF(0, 150)), Qt::green));
+    EXPECT_TRUE(colourNear(at(image, QPointF(60, 150)), Qt::green));
+}
+
 // Polyfills.
 
 // A figure at (0, -100) with limbs to (-100, 100) and (100, 100) and a

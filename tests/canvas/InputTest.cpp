@@ -115,6 +115,73 @@ TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
     EXPECT_EQ(key().figures.size(), 1u);
 }
 
+TEST_F(CanvasInput, ShortCtrlAndAltClicksOfTheDrawToolPickTheFigureUnderThem) {
+    // A disc segment that takes drawing strokes, under the clicks.
+    setUpLayers(*director, {{{0, {discFigure(7, QPointF(0, 0), 60, Qt::black)}}}});
+    director->tools().activeTool = 4;
+    struct Case {
+        const char* name;
+        std::vector<QPointF> points;
+        Qt::KeyboardModifiers modifiers;
+        bool picked;
+        bool adding;
+    };
+    const Case cases[] = {
+        {"plain click", {{0, 0}, {2, 1}}, Qt::NoModifier, false, false},
+        {"Ctrl click edits", {{0, 0}, {2, 1}}, Qt::ControlModifier, true, false},
+        {"Alt click adds strokes", {{0, 0}, {2, 1}}, Qt::AltModifier, true, true},
+        // With exactly Ctrl the straight press-to-release distance decides.
+        {"Ctrl wiggle back to the press",
+         {{0, 0}, {40, 30}, {-30, 40}, {1, 2}},
+         Qt::ControlModifier,
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director->canvasInput().endMultiStrokeBuildSession();
+        director->selection().selectedFigureIds.clear();
+        drag(c.points, c.modifiers);
+        EXPECT_EQ(key().figures.size(), 1u) << "a click commits no stroke";
+        EXPECT_EQ(director->selection().selectedFigureIds,
+                  c.picked ? std::vector<int>{7} : std::vector<int>{});
+        EXPECT_EQ(director->canvasInput().multiStrokeSession.isActive(), c.adding);
+        if (c.adding)
+            EXPECT_EQ(director->canvasInput().multiStrokeSession.figureId, 7);
+    }
+    director->canvasInput().endMultiStrokeBuildSession();
+}
+
+TEST_F(CanvasInput, StampAndLivelyBrushesKeepEveryCapturedSample) {
+    director->tools().activeTool = 4;
+    // 41 samples 7.8 units apart: far above the capture's minimum distance.
+    const std::vector<QPointF> samples = arc({0, 0}, 100, 0, 180, 40);
+    struct Case {
+        const char* name;
+        int brush;
+        bool raw;
+    };
+    for (const Case& c : {Case{"plain brush, fitted", 0, false}, Case{"stamp brush", 100, true},
+                          Case{"lively ink", 52, true}}) {
+        SCOPED_TRACE(c.name);
+        setUpLayers(*director, {{{0, {}}}});
+        director->toolSettings().toolColorSlot(DrawSlot).brush.brushIndex = c.brush;
+        drag(samples);
+        ASSERT_EQ(key().figures.size(), 1u);
+        const DrawingStroke& stroke = onlyStroke();
+        if (c.raw) {
+            // One straight piece from each sample to the next, no fit.
+            EXPECT_GE(stroke.cubics.size(), samples.size() - 2);
+            EXPECT_FALSE(stroke.strokeId.isEmpty());
+            for (const ThickCubic& piece : stroke.cubics)
+                EXPECT_LT(QLineF(piece.p0, piece.p3).length(), 12);
+        } else {
+            EXPECT_LT(stroke.cubics.size(), 10u);
+        }
+    }
+    director->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
+}
+
 TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
     director->tools().activeTool = 4;
     director->toolSettings().snapEnabled = true;
@@ -439,6 +506,46 @@ TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
     EXPECT_FALSE(viewer.twoFingerTouch);
     QTest::touchEvent(&viewer, device).release(1, {210, 120}, &viewer);
     EXPECT_FALSE(viewer.touchPanStarted);
+}
+
+TEST_F(CanvasInput, APinchEndingCloseToUprightSnapsBackToNoRotation) {
+    ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
+    static QPointingDevice* device = QTest::createTouchDevice();
+    struct Case {
+        double degrees;
+        bool snapsBack;
+    };
+    // Two fingers 200 pixels apart turn about their middle; Qt's pinch
+    // recogniser turns their turn into the gesture's rotation.
+    for (const Case c : {Case{2.5, true}, Case{-2.5, true}, Case{6, false}}) {
+        SCOPED_TRACE(c.degrees);
+        viewer.setViewRotation(0, viewer.viewCenter, true);
+        const QPointF middle(320, 200);
+        const auto finger = [&](double degrees, double side) {
+            const double a = degrees * M_PI / 180;
+            return (middle + side * 100 * QPointF(std::cos(a), std::sin(a))).toPoint();
+        };
+        QTest::touchEvent(&viewer, device)
+            .press(0, finger(0, -1), &viewer)
+            .press(1, finger(0, 1), &viewer);
+        for (int step = 1; step <= 4; ++step) {
+            const double turned = c.degrees * step / 4;
+            QTest::touchEvent(&viewer, device)
+                .move(0, finger(turned, -1), &viewer)
+                .move(1, finger(turned, 1), &viewer);
+        }
+        const double during = viewer.viewRotation;
+        QTest::touchEvent(&viewer, device)
+            .release(0, finger(c.degrees, -1), &viewer)
+            .release(1, finger(c.degrees, 1), &viewer);
+        QCoreApplication::processEvents();
+        EXPECT_GT(std::abs(during), 1.0) << "the pinch turned the view";
+        if (c.snapsBack)
+            EXPECT_EQ(viewer.viewRotation, 0.0);
+        else
+            EXPECT_NEAR(std::abs(viewer.viewRotation), std::abs(c.degrees), 1.5);
+    }
+    viewer.setViewRotation(0, viewer.viewCenter, true);
 }
 
 TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {

@@ -154,27 +154,37 @@ TEST_F(OffscreenRender, ATranslucentClipExportsAsOnePicture) {
     limb.segGroupId = 5;
     limb.segGroupFrame = 0;
     limb.setColor(QColor(0, 0, 0, 128));
-    Figure figure;
-    figure.id = 1;
-    figure.location = QPointF(0, -100);
-    figure.setColor(Qt::black);
-    figure.segments = {limb};
-    figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
-    setUpLayers(*director, {{{0, {figure}}}});
-    director->groups = {clip};
+    // A translucent figure is exported through its own target, whose
+    // composite fades the figure; the clip keeps its own alpha inside it.
+    struct Case {
+        const char* name;
+        int figureAlpha;
+    };
+    for (const Case c : {Case{"opaque figure", 255}, Case{"through the figure's target", 200}}) {
+        SCOPED_TRACE(c.name);
+        Figure figure;
+        figure.id = 1;
+        figure.location = QPointF(0, -100);
+        figure.setColor(QColor(0, 0, 0, c.figureAlpha));
+        figure.segments = {limb};
+        figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
+        setUpLayers(*director, {{{0, {figure}}}});
+        director->groups = {clip};
 
-    viewer.renderExportFrame(0, true, true, true);
-    const QImage image = viewer.exportImage;
-    director->groups.clear();
-    ASSERT_FALSE(image.isNull()) << viewer.lastExportError.toStdString();
-    // Premultiplied: half of the blue alone, none of the red under it.
-    const QRgb overlap = image.pixel(pixelOf({0, 0}));
-    EXPECT_NEAR(qAlpha(overlap), 128, 4);
-    EXPECT_NEAR(qBlue(overlap), 128, 4);
-    EXPECT_LE(qRed(overlap), 4);
-    const QRgb redOnly = image.pixel(pixelOf({-70, 0}));
-    EXPECT_NEAR(qAlpha(redOnly), 128, 4);
-    EXPECT_NEAR(qRed(redOnly), 128, 4);
+        viewer.renderExportFrame(0, true, true, true);
+        const QImage image = viewer.exportImage;
+        director->groups.clear();
+        ASSERT_FALSE(image.isNull()) << viewer.lastExportError.toStdString();
+        // Premultiplied: the blue alone at both alphas, none of the red under it.
+        const int alpha = 128 * c.figureAlpha / 255;
+        const QRgb overlap = image.pixel(pixelOf({0, 0}));
+        EXPECT_NEAR(qAlpha(overlap), alpha, 4);
+        EXPECT_NEAR(qBlue(overlap), alpha, 4);
+        EXPECT_LE(qRed(overlap), 4);
+        const QRgb redOnly = image.pixel(pixelOf({-70, 0}));
+        EXPECT_NEAR(qAlpha(redOnly), alpha, 4);
+        EXPECT_NEAR(qRed(redOnly), alpha, 4);
+    }
 }
 
 TEST_F(OffscreenRender, AnOpaqueExportShowsTheBackgroundAndRestoresTheView) {

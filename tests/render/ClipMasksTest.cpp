@@ -283,6 +283,53 @@ TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
     }
 }
 
+TEST_F(ClipMasks, MaskedCompositesFollowTheMaskAndLeaveNoStencilBehind) {
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    const Figure figure = hostAndClipped();
+    const SegmentShape& shape = figure.segments[0].shape;
+    const QPainterPath hostPath =
+        shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
+    const QImage reference = renderWithPainter(canvasSize, [&](QPainter& p) {
+        p.translate(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
+        p.fillPath(hostPath, clippedRed);
+    });
+    const auto solid = [](QColor colour) {
+        QImage image(4, 4, QImage::Format_RGBA8888);
+        image.fill(colour);
+        return image;
+    };
+    // With high quality the mask's own samples decide (the coverage pass's
+    // stencil and sample mask), else the mask texture.
+    for (bool highQuality : {false, true}) {
+        SCOPED_TRACE(highQuality ? "sample mask" : "texture mask");
+        Director::instance()->display().highQuality = highQuality;
+        for (bool drawnAfter : {false, true}) {
+            Figure drawn = figure;
+            const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
+                QOpenGLTexture red(solid(clippedRed));
+                QOpenGLTexture green(solid(Qt::green));
+                v.figureImageRendering = true;
+                v.applyViewTransform(p, false);
+                ASSERT_TRUE(v.buildClipMask(p, drawn, drawn.segments[0], false, false));
+                ASSERT_TRUE(v.maskActive);
+                v.drawTexture(p, red.textureId(), 1.0f);
+                v.setClipMask(0, false);
+                // What follows the masked composite is not clipped by it.
+                if (drawnAfter)
+                    v.drawTexture(p, green.textureId(), 1.0f);
+                v.figureImageRendering = false;
+            });
+            if (drawnAfter) {
+                EXPECT_EQ(countColour(gpu, Qt::green), gpu.width() * gpu.height());
+            } else {
+                EXPECT_LE(differenceAwayFromOutlines(gpu, reference), 3);
+                EXPECT_GT(countColour(gpu, clippedRed), 3000);
+            }
+        }
+    }
+}
+
 TEST(ClipChain, StopsAtEightIdsAndNeverRepeats) {
     Viewer v;
     // Twelve segments in a line, all clipping their children.

@@ -55,15 +55,15 @@ protected:
     }
     void TearDown() override { Director::instance()->display().highQuality = true; }
 
-    void defer(const Figure& figure, int key, double opacity) {
+    void defer(const Figure& figure, std::int64_t key, double opacity) {
         Viewer& v = canvas->viewer();
-        v.clipRegionGroupSegmentId = key;
+        v.clipRegionGroupKey = key;
         v.clipRegionGroupAlpha = opacity;
         v.deferGroupFigure(figure, false, false);
-        v.clipRegionGroupSegmentId = -1;
+        v.clipRegionGroupKey = -1;
         v.clipRegionGroupAlpha = 255;
     }
-    QImage flush(int key) {
+    QImage flush(std::int64_t key) {
         Viewer& v = canvas->viewer();
         return canvas->render(canvasSize, [&](QPainter& p) {
             v.applyViewTransform(p, false);
@@ -166,7 +166,25 @@ TEST_F(GroupFramebuffers, DeferralKeepsOneEntryPerFigureAndFlushesByKey) {
     EXPECT_TRUE(v.deferredGroupFigures.empty());
     EXPECT_NEAR(qAlpha(all.pixel(pixelOf({-30, 0}))), 128, 2);
     EXPECT_EQ(all.pixelColor(pixelOf({30, 0})), red);
-    EXPECT_EQ(v.drawnClipInstances, (std::vector<int>{3, 5, 5}));
+    EXPECT_EQ(v.drawnClipInstances, (std::vector<std::int64_t>{3, 5, 5}));
+}
+
+TEST_F(GroupFramebuffers, ClipInstancesOfOneContentWaitUnderKeysOfTheirOwn) {
+    ASSERT_TRUE(ready);
+    Viewer& v = canvas->viewer();
+    // Segment ids repeat from figure to figure, and figure ids from clip to
+    // clip: an instance is its figure and segment within the clips drawn.
+    const std::int64_t top = v.clipInstanceKey(1, 1);
+    EXPECT_GE(top, 0);
+    EXPECT_EQ(v.clipInstanceKey(1, 1), top);
+    EXPECT_NE(v.clipInstanceKey(2, 1), top);
+    EXPECT_NE(v.clipInstanceKey(1, 2), top);
+    v.nestedClipIds = {6};
+    const std::int64_t inClip = v.clipInstanceKey(1, 1);
+    EXPECT_NE(inClip, top);
+    v.nestedClipIds = {6, 7};
+    EXPECT_NE(v.clipInstanceKey(1, 1), inClip);
+    v.nestedClipIds.clear();
 }
 
 TEST(GroupFboDepthGuardTest, NestedTargetsUnwindToTheEnclosingDeviceAndNeverBelowZero) {

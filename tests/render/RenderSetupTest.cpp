@@ -5,6 +5,7 @@
 #include "render/RenderTargets.h"
 #include "render/TextureCrop.h"
 
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
@@ -170,10 +171,14 @@ TEST(ShaderPrograms, ASecondInitBuildsNothing) {
                                                     v.inkProgram.get()};
     QStringList programLines;
     {
+        // Even with the renderer's diagnostics on, a second init (every
+        // resize runs one) has nothing to say.
+        QLoggingCategory::setFilterRules(QStringLiteral("vexlora.gl.debug=true"));
         MessageCapture capture;
         v.makeCurrent();
         v.initGL();
         v.doneCurrent();
+        QLoggingCategory::setFilterRules(QString());
         for (const QString& line : MessageCapture::lines())
             if (line.contains(QLatin1String("stamp renderer")) ||
                 line.contains(QLatin1String("[InkGL]")))
@@ -187,8 +192,7 @@ TEST(ShaderPrograms, ASecondInitBuildsNothing) {
                                                    v.stampAnchorProgram.get(),
                                                    v.inkProgram.get()};
     EXPECT_EQ(before, after);
-    EXPECT_EQ(programLines,
-              QStringList{QStringLiteral("[InkGL] init skipped — shader already loaded")});
+    EXPECT_TRUE(programLines.isEmpty()) << programLines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(TextureComposite, CropTable) {

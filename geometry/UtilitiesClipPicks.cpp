@@ -1,0 +1,22 @@
+// Picking clip segments by what they show rather than by their limb.
+#include "geometry/Utilities.h"
+
+#include "model/Figure.h"
+
+int Utilities::pickClipSegmentAt(QPointF point, const Figure& figure) const {
+    if (!m_clipHitTest)
+        return -1;
+    // Draw-over segments are drawn last, so they are on top.
+    for (const bool drawOver : {true, false}) {
+        for (int i = int(figure.segments.size()) - 1; i >= 0; --i) {
+            const Segment& candidate = figure.segments[std::size_t(i)];
+            if (candidate.segGroupId == -1 || candidate.drawOver != drawOver)
+                continue;
+            // The test shows the clip at the shown frame on a copy.
+            Segment segment = candidate;
+            if (m_clipHitTest(figure, segment, point))
+                return i;
+        }
+    }
+    return -1;
+}
