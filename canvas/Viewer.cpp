@@ -3,7 +3,6 @@
 #include "brushes/DrawBrushOverlay.h"
 #include "core/Director.h"
 #include "core/canvasedit/CanvasInputService.h"
-#include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
@@ -55,8 +54,9 @@ ViewerHitListStash::~ViewerHitListStash() {
 }
 
 Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
-    : QOpenGLWidget(parent, flags), director(Director::instance()),
-      exportImage(1920, 1080, QImage::Format_ARGB32_Premultiplied) {
+    : QOpenGLWidget(parent, flags)
+    , director(Director::instance())
+    , exportImage(1920, 1080, QImage::Format_ARGB32_Premultiplied) {
     QSurfaceFormat surface = format();
     surface.setDepthBufferSize(24);
     surface.setSamples(8);
@@ -106,12 +106,9 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     connect(director, &Director::multiStrokeBuildSessionChanged, this,
             &Viewer::updateFloatingButtons);
     updateFloatingButtons();
-    Utilities::instance().setViewScale(
-        this, [this](double length) { return viewToCanvasLength(length); });
 }
 
 Viewer::~Viewer() {
-    Utilities::instance().clearViewScale(this);
     // GL objects die with the context current; without a valid context the
     // wrappers are only deleted.
     if (context() && context()->isValid()) {

@@ -48,7 +48,7 @@ ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bo
 // The topmost figure of the key under the point, or null.
 const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shapes) {
     for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
-        if (Utilities::pickSegmentAt(point, *it) >= 0 ||
+        if (shapes.pickSegmentAt(point, *it) >= 0 ||
             shapes.pickInFigure(point, *it).distance < 20000.0)
             return &*it;
     }
@@ -135,12 +135,17 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         return true;
     if (m_director.tools().activeTool != 0)
         return false;
+    // A segment's end dot grabs that segment; an origin or a limb's body
+    // grabs the whole figure.
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    PickResult pick = shapes.pickAt(point);
+    if (pick.figureId == -1) {
+        pick = shapes.pickNearestFigure(point);
+        pick.segmentId = -1;
+    }
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const Figure* figure =
-        key ? figureUnder(*key, point,
-                          m_director.utilities ? *m_director.utilities : Utilities::instance())
-            : nullptr;
+    const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
     if (!figure) {
         // A modified press on empty canvas is the lasso's; a plain one
         // deselects and starts a rubber band.
@@ -156,17 +161,12 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         m_director.updateProperties();
         return true;
     }
-    const int segmentIndex = Utilities::pickSegmentAt(point, *figure);
-    pickedSegmentId = segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
-    // A segment's end dot grabs that segment; its origin or its body grabs
-    // the whole figure.
-    const Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    const FigurePick dot = shapes.pickInFigure(point, *figure);
-    const int dotIndex = dot.segmentId >= 0 ? figure->segmentIndex(dot.segmentId) : -1;
-    m_director.selection().selectedSegment = dotIndex >= 0 ? dot.segmentId : -1;
+    pickedSegmentId = shapes.pickSegmentAt(point, *figure);
+    const int grabbed = figure->segmentIndex(pick.segmentId);
+    m_director.selection().selectedSegment = grabbed >= 0 ? pick.segmentId : -1;
     m_director.selection().grabOffset =
-        point - (dotIndex >= 0
-                     ? shapes.segmentPosition(*figure, figure->segments[std::size_t(dotIndex)])
+        point - (grabbed >= 0
+                     ? shapes.segmentPosition(*figure, figure->segments[std::size_t(grabbed)])
                      : figure->location);
     gestureLastPoint = point;
     if (shiftOnly) {
