@@ -79,8 +79,8 @@ TEST(FigureOutline, BentMembersDrawTheirArc) {
     // Child up to its parent: straight to the parent's end, along the arc, straight back.
     const QPainterPath path = figureOutlinePath(figure, {2, 1, -1}, u);
     bool passesMiddle = false;
-    for (int i = 0; i <= 200; ++i) {
-        const QPointF p = path.pointAtPercent(i / 200.0);
+    for (int i = 0; i <= 2000; ++i) {
+        const QPointF p = path.pointAtPercent(i / 2000.0);
         passesMiddle = passesMiddle || QLineF(p, middle).length() < 1.0;
     }
     EXPECT_TRUE(passesMiddle);

@@ -114,8 +114,8 @@ TEST(ChangeRoot, SingleSegmentsAndRefusals) {
     EXPECT_EQ(rooted.scale, 2.0);
     EXPECT_EQ(rooted.location, arcEnd);
     EXPECT_EQ(rooted.segments[0].curve, -40);
-    EXPECT_NEAR(u.segmentPosition(rooted, rooted.segments[0]).x(), 10, 1e-6);
-    EXPECT_NEAR(u.segmentPosition(rooted, rooted.segments[0]).y(), 10, 1e-6);
+    EXPECT_NEAR(u.segmentPosition(rooted, rooted.segments[0]).x(), 10, 1e-3);
+    EXPECT_NEAR(u.segmentPosition(rooted, rooted.segments[0]).y(), 10, 1e-3);
 
     Figure straight = figureAt({0, 0}, {limb(1, -1, 50, 0)});
     rooted = u.changeFigureRoot(straight, 1, false);

@@ -84,7 +84,7 @@ TEST(SegmentTurns, MovingEnds) {
                      target - u.segmentPosition(figure, figure.segments[0]), false);
     const QPointF end = u.segmentPosition(figure, figure.segments[0]);
     // The bent end lies on the way to the target; the straight length reaches it.
-    EXPECT_NEAR(end.x() * target.y() - end.y() * target.x(), 0, 1e-3);
+    EXPECT_NEAR(std::atan2(end.y(), end.x()), std::atan2(target.y(), target.x()), 1e-6);
     EXPECT_NEAR(std::hypot(figure.segments[0].dx, figure.segments[0].dy), 100, 1e-6);
 
     // Linked segments follow unless the drag is a solo one.
