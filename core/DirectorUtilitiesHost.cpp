@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
+#include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -53,6 +54,11 @@ bool DirectorUtilitiesHost::soloRotateDrag() const {
 
 double DirectorUtilitiesHost::viewToCanvasLength(double length) const {
     return m_director.viewer ? m_director.viewer->viewToCanvasLength(length) : length;
+}
+
+const Group* DirectorUtilitiesHost::clipById(int clipId) const {
+    const int index = m_director.clips().getGroupIndex(clipId);
+    return index < 0 ? nullptr : &m_director.groups[std::size_t(index)];
 }
 
 void DirectorUtilitiesHost::dropFigureCaches(int figureId) {

@@ -25,6 +25,7 @@ public:
     bool middleDotsShown() const override;
     bool soloRotateDrag() const override;
     double viewToCanvasLength(double length) const override;
+    const Group* clipById(int clipId) const override;
     void dropFigureCaches(int figureId) override;
     void showRefusal(const QString& text) override;
 

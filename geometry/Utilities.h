@@ -110,8 +110,13 @@ public:
     // The default stick figure: hip at the origin, legs, torso, arms and a
     // round head, segment ids 1 to 11, a fresh figure id.
     Figure buildDefaultFigure();
-    // The figure's origin united with the scene bounds of its segment shapes.
+    // The figure's origin united with the scene bounds of its segment shapes;
+    // a text figure's turned text box. In content mode shown clips count with
+    // their whole content.
     FigureBounds figureBoundingRect(const Figure& figure, bool content) const;
+    // Scene rectangle of the clip shown on the segment; null when none. A clip
+    // showing itself (through others too) measures its inner copy as nothing.
+    QRectF clipSegmentBounds(const Figure& figure, const Segment& segment) const;
 
     // Scene position of the segment's end, accumulated along its parent chain
     // (figure scale applied, bendy segments following their arc); ownChord

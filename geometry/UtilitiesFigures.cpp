@@ -1,11 +1,15 @@
 #include "geometry/Utilities.h"
 
+#include "geometry/ClipPlacement.h"
 #include "geometry/TextFigureFont.h"
+#include "geometry/UtilitiesHost.h"
 #include "model/Figure.h"
 #include "model/Frame.h"
+#include "model/Group.h"
 
 #include <QFontMetrics>
 #include <QPainterPathStroker>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <set>
@@ -81,8 +85,8 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) c
         return {QRectF(int(box.left()), int(box.top()), int(box.width()), int(box.height())),
                 QPointF(box.width() - box.right(), box.height() - box.bottom())};
     }
-    // Text, drawings, pictures and clips join these bounds with the code that
-    // draws them; until then a figure measures its segment shapes.
+    // Drawings and pictures join these bounds with the code that draws them;
+    // until then a figure measures its segment shapes and shown clips.
     double left = figure.location.x();
     double top = figure.location.y();
     double right = left;
@@ -95,6 +99,13 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) c
     };
     const bool several = figure.segments.size() > 1;
     for (const Segment& segment : figure.segments) {
+        if (content && segment.segGroupId != -1 && !isRubberFollower(figure, segment)) {
+            const QRectF clip = clipSegmentBounds(figure, segment);
+            if (clip.isValid() && !clip.isEmpty()) {
+                grow(clip);
+                continue;
+            }
+        }
         if (segment.polyfillPlaceholder || segment.shape.path.isEmpty())
             continue;
         // Long invisible guides would swamp the bounds of a figure.
@@ -125,6 +136,42 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) c
     if (content)
         box.adjust(-1.0, -1.0, 1.0, 1.0);
     return {box, QPointF(box.width() - box.right(), box.height() - box.bottom())};
+}
+
+QRectF Utilities::clipSegmentBounds(const Figure& figure, const Segment& segment) const {
+    // Clips being measured on this thread: a clip inside itself counts as nothing.
+    thread_local std::vector<int> measuring;
+    const Group* clip =
+        m_host && segment.segGroupId != -1 ? m_host->clipById(segment.segGroupId) : nullptr;
+    if (!clip ||
+        std::find(measuring.begin(), measuring.end(), segment.segGroupId) != measuring.end())
+        return {};
+    const ClipPlacement placement = imageSegmentTransform(figure, segment, *clip);
+    if (!placement.valid)
+        return {};
+    QRectF content;
+    measuring.push_back(segment.segGroupId);
+    for (const Layer& layer : clip->clipLayers)
+        for (const auto& [number, key] : layer.frames)
+            for (const Figure& inner : key.figures) {
+                const QRectF box = figureBoundingRect(inner, true).rectangle;
+                if (box.isValid() && !box.isEmpty())
+                    content = content.isValid() ? content.united(box) : box;
+            }
+    measuring.pop_back();
+    if (!content.isValid() || content.isEmpty() ||
+        (content.width() <= 1 && content.height() <= 1)) {
+        const double side = std::max(clip->length, clip->width);
+        if (side <= 1e-6)
+            return {};
+        content = QRectF(-side / 2, -side / 2, side, side);
+    }
+    QPolygonF corners;
+    for (const QPointF& corner :
+         {content.topLeft(), content.topRight(), content.bottomRight(), content.bottomLeft()})
+        corners << applyRotatedScale(placement, corner);
+    const QRectF placed = corners.boundingRect();
+    return placed.width() == 0.0 && placed.height() == 0.0 ? QRectF() : placed;
 }
 
 std::pair<QPointF, QPointF> Utilities::perpendicularThroughMidpoint(QPointF a, QPointF b,

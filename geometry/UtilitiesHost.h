@@ -7,6 +7,7 @@
 
 class Figure;
 class Frame;
+class Group;
 
 // What the figure utilities read of the document that holds the scene and hand
 // back to it. The controller implements it and installs it in Utilities; with
@@ -27,6 +28,8 @@ public:
     virtual bool soloRotateDrag() const = 0;
     // A length in screen pixels in scene units; the length itself without a canvas.
     virtual double viewToCanvasLength(double length) const = 0;
+    // The project's clip with that id; null when there is none.
+    virtual const Group* clipById(int clipId) const = 0;
     // Drops what the document and its canvas cache of the figure's drawing.
     virtual void dropFigureCaches(int figureId) = 0;
     // Shows a refused edit to the user.

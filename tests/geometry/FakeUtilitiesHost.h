@@ -3,6 +3,7 @@
 #include "geometry/Utilities.h"
 #include "geometry/UtilitiesHost.h"
 #include "model/Frame.h"
+#include "model/Group.h"
 
 #include <QStringList>
 
@@ -25,6 +26,12 @@ public:
     bool middleDotsShown() const override { return middleDots; }
     bool soloRotateDrag() const override { return soloRotate; }
     double viewToCanvasLength(double length) const override { return length / zoom; }
+    const Group* clipById(int clipId) const override {
+        for (const Group& clip : clips)
+            if (clip.id == clipId)
+                return &clip;
+        return nullptr;
+    }
     void dropFigureCaches(int figureId) override { droppedCaches.push_back(figureId); }
     void showRefusal(const QString& text) override { refusals.append(text); }
 
@@ -36,6 +43,7 @@ public:
     bool middleDots = true;
     bool soloRotate = false;
     double zoom = 1.0;
+    std::vector<Group> clips;
     std::vector<int> droppedCaches;
     QStringList refusals;
 
