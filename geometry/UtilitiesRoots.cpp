@@ -233,14 +233,17 @@ Figure Utilities::changeFigureRoot(Figure figure, int segmentId, bool carryFlags
         return figure;
     }
 
+    const auto reversedOffsetOf = [this, &figure](const Segment& segment) {
+        const Segment reversed = reversedBendyVector(figure, segment);
+        return QPointF(reversed.dx, reversed.dy);
+    };
     const bool aIsRoot = path.size() == 1;
     Segment h;
     h.id = nextSegmentId(figure);
     {
         const Segment& root = segmentOf(path.back());
         const QPointF offset = !aIsRoot     ? -QPointF(root.dx, root.dy)
-                               : bentArc(a) ? QPointF(reversedBendyVector(figure, a).dx,
-                                                      reversedBendyVector(figure, a).dy)
+                               : bentArc(a) ? reversedOffsetOf(a)
                                             : -QPointF(a.dx, a.dy);
         h.setVector(offset);
         h.updateAngleAndLength();
@@ -265,16 +268,12 @@ Figure Utilities::changeFigureRoot(Figure figure, int segmentId, bool carryFlags
     } else {
         CarriedProperties carried = carriedOf(a, nullptr);
         int previousId = segmentId;
-        QPointF previousEnd = bentArc(a) ? QPointF(reversedBendyVector(figure, a).dx,
-                                                   reversedBendyVector(figure, a).dy)
-                                         : segmentPosition(figure, a);
+        QPointF previousEnd = bentArc(a) ? reversedOffsetOf(a) : segmentPosition(figure, a);
         for (std::size_t i = 1; i < path.size(); ++i) {
             Segment& p = segmentOf(path[i]);
             const QPointF end = segmentPosition(figure, p);
-            const std::optional<QPointF> reversedOffset =
-                bentArc(p) ? std::optional(QPointF(reversedBendyVector(figure, p).dx,
-                                                   reversedBendyVector(figure, p).dy))
-                           : std::nullopt;
+            // Where the next step starts from, taken before p changes.
+            const QPointF nextEnd = bentArc(p) ? reversedOffsetOf(p) : end;
             const QPointF offset =
                 carried.bendy && carried.curve != 0.0 ? previousEnd : end - previousEnd;
             CarriedProperties own = carriedOf(p, &carried);
@@ -285,7 +284,7 @@ Figure Utilities::changeFigureRoot(Figure figure, int segmentId, bool carryFlags
             p.parent = previousId;
             carried = std::move(own);
             previousId = p.id;
-            previousEnd = reversedOffset.value_or(end);
+            previousEnd = nextEnd;
         }
         receive(h, carried, carryFlags);
         if (bentArc(segmentOf(path.back()))) {
