@@ -4,6 +4,7 @@
 #include "app/Translations.h"
 #include "app/UpdateChecker.h"
 #include "core/Director.h"
+#include "geometry/TextFigureFont.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
 #include "render/OpenGLProbe.h"
@@ -33,6 +34,7 @@ QFont loadInterFont() {
     for (const char* weight : {"Thin", "Regular", "Medium", "SemiBold", "Bold"})
         QFontDatabase::addApplicationFont(
             QStringLiteral(":/Resources/fonts/Inter-%1.ttf").arg(QLatin1String(weight)));
+    substituteMissingTextFonts();
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(12);
     font.setWeight(QFont::Normal);

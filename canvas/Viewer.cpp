@@ -55,8 +55,9 @@ ViewerHitListStash::~ViewerHitListStash() {
 }
 
 Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
-    : QOpenGLWidget(parent, flags), director(Director::instance()),
-      exportImage(1920, 1080, QImage::Format_ARGB32_Premultiplied) {
+    : QOpenGLWidget(parent, flags)
+    , director(Director::instance())
+    , exportImage(1920, 1080, QImage::Format_ARGB32_Premultiplied) {
     QSurfaceFormat surface = format();
     surface.setDepthBufferSize(24);
     surface.setSamples(8);
@@ -106,8 +107,6 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     connect(director, &Director::multiStrokeBuildSessionChanged, this,
             &Viewer::updateFloatingButtons);
     updateFloatingButtons();
-    Utilities::instance().setViewScale(
-        this, [this](double length) { return viewToCanvasLength(length); });
     Utilities::instance().setClipHitTest(
         this, [this](const Figure& figure, Segment& segment, QPointF point) {
             return clipSegmentContainsPoint(figure, segment, point);
@@ -115,7 +114,6 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
 }
 
 Viewer::~Viewer() {
-    Utilities::instance().clearViewScale(this);
     Utilities::instance().clearClipHitTest(this);
     // GL objects die with the context current; without a valid context the
     // wrappers are only deleted.

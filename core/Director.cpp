@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "core/DirectorUtilitiesHost.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "core/ToolService.h"
@@ -99,7 +100,7 @@ Director::Director()
     clearCacheFolder();
     utilities = &Utilities::instance();
     layers.push_back(defaultSceneLayer(defaultNewSceneTweenType()));
-    utilities->setDirector(this);
+    new DirectorUtilitiesHost(*this, *utilities);
 
     projectFiles().autosaveTimer = new QTimer(this);
     connect(projectFiles().autosaveTimer, &QTimer::timeout, &projectFiles(),
@@ -135,8 +136,9 @@ Director::~Director() {
     // A save in progress finishes before the scene it reads goes away.
     if (projectFiles().saveThread.joinable())
         projectFiles().saveThread.join();
+    // Services go before the host (a child) does.
     if (utilities)
-        utilities->setDirector(nullptr);
+        utilities->setHost(nullptr);
     setBrushPanelServices(nullptr);
     brushAssetSources() = {};
 }

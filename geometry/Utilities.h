@@ -10,14 +10,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-class Director;
 class Figure;
 class Frame;
+class GradientData;
+class Polyfill;
+class UtilitiesHost;
 struct InkPlacement;
 struct Segment;
 
@@ -71,11 +72,17 @@ struct FigureBounds {
     QPointF offset;
 };
 
-// The nearest pickable point of a figure: a segment end, or the origin
-// (segmentId -1); distance 20000 when nothing lies within reach.
-struct FigurePick {
+// What lies under a point: a figure, its segment (-1 for the origin handle),
+// the measure that won (20000 when nothing did), and which handle was taken.
+struct PickResult {
+    int figureId = -1;
     int segmentId = -1;
     double distance = 20000.0;
+    bool middleDot = false;
+    int ratioHandle = 0;
+    // Left to the callers' own bookkeeping.
+    bool callerFlag = false;
+    int polyfillId = -1;
 };
 
 // The process-wide service object behind the canvas tools and the editing
@@ -85,22 +92,14 @@ public:
     static Utilities& instance();
     ~Utilities() override;
 
-    // The Director that owns the scene; set once when the Director is built.
-    void setDirector(Director* director) { m_director = director; }
-    Director* director() const { return m_director; }
+    // The document the utilities read the current key, tool, selection and
+    // view from and report to; installed once by its owner, null without one.
+    void setHost(UtilitiesHost* host) { m_host = host; }
+    UtilitiesHost* host() const { return m_host; }
 
     // A length given in screen pixels, in scene units through the canvas's
-    // current view; the length itself while no canvas is shown. The canvas
-    // installs its conversion and removes it (by the same owner) when it goes.
-    double scaledByView(double length) const { return m_viewScale ? m_viewScale(length) : length; }
-    void setViewScale(const void* owner, std::function<double(double)> scale) {
-        m_viewScaleOwner = owner;
-        m_viewScale = std::move(scale);
-    }
-    void clearViewScale(const void* owner) {
-        if (m_viewScaleOwner == owner)
-            setViewScale(nullptr, {});
-    }
+    // current view; the length itself without a host.
+    double scaledByView(double length) const;
 
     // Figure ids handed out by this process: 1 first, then counting up.
     int nextFigureId() { return ++m_figureIdCounter; }
@@ -111,48 +110,111 @@ public:
     // The default stick figure: hip at the origin, legs, torso, arms and a
     // round head, segment ids 1 to 11, a fresh figure id.
     Figure buildDefaultFigure();
-    // The figure's origin united with the scene bounds of its segment shapes.
+    // The figure's origin united with the scene bounds of its segment shapes;
+    // a text figure's turned text box. In content mode shown clips count with
+    // their whole content.
     FigureBounds figureBoundingRect(const Figure& figure, bool content) const;
+    // Scene rectangle of the clip shown on the segment; null when none. A clip
+    // showing itself (through others too) measures its inner copy as nothing.
+    QRectF clipSegmentBounds(const Figure& figure, const Segment& segment) const;
 
     // Scene position of the segment's end, accumulated along its parent chain
     // (figure scale applied, bendy segments following their arc); ownChord
     // straightens this segment only.
     QPointF segmentPosition(const Figure& figure, const Segment& segment,
                             bool ownChord = false) const;
-    // Puts every figure attached to another (directly or through others) at
-    // its attachment point: the end of the named segment, else the parent
-    // figure's location. Figures with physics on move only when asked.
-    void updateAttachmentsInFrame(Frame& frame, int layer, bool rebuildShapes,
-                                  bool includePhysicsFigures);
-    // Attachment helpers over one frame. The group of a figure: itself, the
-    // root of its chain when different, then every other figure whose chain
-    // ends at that root, in frame order; only the id when the frame lacks it.
-    static std::vector<int> attachmentGroupIds(const Frame& frame, int figureId);
+    // ---- Attachments ----
+
+    // Hangs the figure on the target's segment end (-1: its origin) in the
+    // current key; refuses, through the host, an attachment closing a cycle.
+    void attachFigure(Figure& figure, int targetId, int targetSegmentId);
+    static void detachFigure(Figure& figure);
     // Follows the attachments while the frame holds the figures; the figure
     // itself when it is not attached. A cycle ends where it closes.
     static int attachmentRootId(const Frame& frame, int figureId);
-    static void detachFigure(Figure& figure);
+    // The figure, the top of its tree when different, then every other member
+    // of the tree in frame order; only the id when the frame lacks it.
+    static std::vector<int> attachmentGroupIds(const Frame& frame, int figureId);
+    // The figure, then every figure hanging on it directly or through others.
+    static std::vector<int> attachedFigureIds(const Frame& frame, int figureId);
     // Removes the figures from the frame; figures attached to one of them stay, detached.
-    static void removeFigures(Frame& frame, const std::vector<int>& figureIds);
-    // Puts the figures hanging from the parent at their attachment points,
-    // and theirs in turn; a figure whose segment is gone is detached.
-    void moveAttachedFigures(Frame& frame, int parentId);
+    // Their cached spines go with them.
+    void removeFigures(Frame& frame, const std::vector<int>& figureIds);
+    // Puts the figures hanging on the figure at their attach points, and
+    // theirs in turn; a figure whose segment is gone is detached.
+    void moveAttachedFigures(Frame& frame, int figureId);
+    // Turns the figures hanging on the figure at the attach key (a segment id,
+    // -1 the origin) about their own origins, and theirs in turn.
+    void rotateAttachedFigures(Frame& frame, int figureId, double angle, int attachKey);
+    // Puts every attached figure on its attach point, chain by chain from the
+    // top of each tree. Figures with physics on stay unless included.
+    void updateAttachmentsInFrame(Frame& frame, bool rebuildShapes, bool includePhysicsFigures);
+    // Drops the figure's render caches and the host's caches of it.
+    void clearRenderCaches(Figure& figure);
+
+    // ---- Roots and branches ----
+
+    // The figure re-rooted at the end of the segment, every joint kept in
+    // place; unchanged (with a refusal) for an attached figure.
+    Figure changeFigureRoot(Figure figure, int segmentId, bool carryFlags);
+    // A copy of the bendy segment whose offset leaves its bent end along the
+    // arc back towards its start.
+    Segment reversedBendyVector(const Figure& figure, const Segment& segment) const;
+    // Tears the segment and its branch off the figure into a new figure of
+    // the frame; its id, or -1 when nothing was made.
+    int ripOffBranch(Frame& frame, int figureId, int segmentId);
+    // Ids of every descendant of the segment, in segment-list order.
+    static std::vector<int> branchSegmentIds(const Figure& figure, int segmentId);
+    // The polyfills still spanning two corners or more.
+    static std::vector<Polyfill> keptPolyfills(const Figure& figure);
+
+    // ---- Segment turns and edits ----
+
     // Turns the child segments of a segment (a segment id of -1: the figure's
-    // root segments) by the angle, recursively, with the figures hanging from
+    // root segments) by the angle, recursively, with the figures hanging on
     // them; excluded segment ids keep their direction.
     void rotateChildSegments(Frame& frame, int figureId, int segmentId, double angle,
                              const std::vector<int>& excludedIds = {});
-    // Tears the segment and every segment below it off the figure into a new
-    // figure with a fresh id, appended to the frame; that id, or -1 when
-    // nothing was made (missing figure or segment, or nothing would remain).
-    int ripOffSegment(Frame& frame, int figureId, int segmentId);
-    // The selected segment's angle and length follow its vector again after a
-    // drag moved it; nothing when the figure or the segment is missing.
-    static void syncActiveSegmentGeometry(Frame& frame, int figureId, int segmentId);
-    // A segment end within 12 or the origin within 10 of the point.
-    FigurePick pickInFigure(QPointF point, const Figure& figure) const;
-    // The index of the segment whose shape lies under the point; -1 for none.
-    static int pickSegmentAt(QPointF point, const Figure& figure);
+    void setSegmentAngle(Frame& frame, Figure& figure, Segment& segment, double radians);
+    void setSegmentLength(Frame& frame, Figure& figure, Segment& segment, double length);
+    // Moves the segment's end by the offset, turning its children unless noTurn.
+    void moveSegmentEnd(Frame& frame, Figure& figure, Segment& segment, QPointF offset,
+                        bool noTurn);
+    // Moves the other members of the segment's link group by newEnd - oldEnd.
+    void moveLinkedSegments(Frame& frame, Figure& figure, int segmentId, QPointF oldEnd,
+                            QPointF newEnd, bool solo);
+    // Records where a static segment sits on its nearest non-static
+    // ancestor's side, and its static descendants; (distance, ratio).
+    std::pair<double, double> updateParentSideAttachment(Figure& figure, Segment& segment) const;
+    // The selected segment's angle and length follow its vector again.
+    void syncActiveSegmentGeometry();
+    void dragSegmentRatio(QPointF point);
+    void dragSegmentCurve(QPointF point);
+
+    // ---- Picking (scene points; handle radii in screen pixels) ----
+
+    PickResult pickAt(QPointF point);
+    PickResult pickInFigure(QPointF point, const Figure& figure) const;
+    PickResult pickFigureOrigin(QPointF point);
+    std::pair<int, int> pickAttachTarget(QPointF point, int excludedFigureId) const;
+    PickResult pickNearestFigure(QPointF point) const;
+    // The id of the segment whose body lies under the point; -1 for none.
+    int pickSegmentAt(QPointF point, const Figure& figure) const;
+    PickResult pickTextFigureAt(QPointF point, bool skipSelected) const;
+    PickResult pickMiddleDot(QPointF point) const;
+    PickResult pickRatioHandle(QPointF point) const;
+    PickResult pickPolyfill(QPointF point) const;
+
+    // ---- Small functions ----
+
+    // Ends of a segment of factor times |b - a| on the perpendicular bisector of a-b.
+    static std::pair<QPointF, QPointF> perpendicularThroughMidpoint(QPointF a, QPointF b,
+                                                                    double factor);
+    static bool hasNoPlainLimbSegment(const Figure& figure);
+    static bool isUnbranchedFigure(const Figure& figure);
+    static std::vector<int> leafSegmentIds(const Figure& figure);
+    // The figure with its segments in chain order; unchanged when branched.
+    static Figure unbranchedSegmentOrder(Figure figure);
 
     // Whether a point lies on what a clip segment shows, as the canvas draws
     // it. The canvas installs the test and removes it (by the same owner).
@@ -188,6 +250,10 @@ public:
     SegmentShape segmentPath(const Figure& figure, const Segment& segment);
     SegmentShape shapeSegmentPath(const Figure& figure, const Segment& segment) const;
     SegmentShape limbSegmentPath(const Figure& figure, const Segment& segment);
+    // Only the points of the shape (start, end, side points, angle), no
+    // paths: what a baked outline needs of it. A limb on a spine starts and
+    // bends where its spine does.
+    SegmentShape segmentShapePoints(const Figure& figure, const Segment& segment);
 
     // The cached spine of a rubber chain's end segment or of a shaped segment
     // carrying content; null when the segment has none. Built on first request
@@ -196,9 +262,16 @@ public:
     void storeSpine(std::uint64_t key, std::uint64_t validityHash, SpineSamples samples);
     // Drops every cached spine; each is rebuilt on its next request.
     void clearSpineCache() { m_spineCache.clear(); }
+    // Drops the cached spines of the figure's segments.
+    void dropSpines(int figureId);
     std::size_t cachedSpineCount() const { return m_spineCache.size(); }
+    // The spine's polyline; else, for a bent, curved or tapered segment, the
+    // centre line of its shape; else an empty path.
+    QPainterPath segmentSpinePath(const Figure& figure, const Segment& segment);
     // A rubber segment drawn by the end of its chain.
     bool isRubberFollower(const Figure& figure, const Segment& segment) const;
+    // A rubber follower, or the end of a rubber chain.
+    bool isRubberLimbPart(const Figure& figure, const Segment& segment) const;
     // Whether ancestor lies on segment's parent chain. Ends on cyclic or
     // dangling parents.
     bool isAncestorSegment(const Figure& figure, const Segment& ancestor,
@@ -219,13 +292,11 @@ public:
                                                double tolerance) const;
 
 private:
-    const void* m_viewScaleOwner = nullptr;
-    std::function<double(double)> m_viewScale;
     const void* m_clipHitOwner = nullptr;
     ClipHitTest m_clipHitTest;
     Utilities() = default;
 
-    Director* m_director = nullptr;
+    UtilitiesHost* m_host = nullptr;
     int m_figureIdCounter = 0;
     std::unordered_map<std::uint64_t, SpineCacheEntry> m_spineCache;
 };
@@ -257,3 +328,6 @@ QPointF rubberChainTangent(const RubberChain& chain, int joint);
 // The spline through a chain's joints, one cubic (four points) per piece.
 std::vector<std::array<QPointF, 4>> rubberChainCubics(const RubberChain& chain);
 SpineSamples buildChainSpine(const RubberChain& chain);
+
+// The paint running the other way: stops from last to first at 1 - position.
+GradientData reversedGradient(const GradientData& paint);

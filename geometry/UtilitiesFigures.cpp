@@ -1,11 +1,18 @@
 #include "geometry/Utilities.h"
 
+#include "geometry/ClipPlacement.h"
+#include "geometry/TextFigureFont.h"
+#include "geometry/UtilitiesHost.h"
 #include "model/Figure.h"
 #include "model/Frame.h"
+#include "model/Group.h"
 
+#include <QFontMetrics>
 #include <QPainterPathStroker>
+#include <QPolygonF>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -70,8 +77,16 @@ Figure Utilities::buildDefaultFigure() {
 }
 
 FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) const {
-    // Text, drawings, pictures and clips join these bounds with the code that
-    // draws them; until then a figure measures its segment shapes.
+    if (figure.segments.empty() && !figure.text.isEmpty()) {
+        QRectF box = QRectF(QFontMetrics(textFigureFont(figure)).boundingRect(figure.text))
+                         .translated(figure.location);
+        if (figure.rotation != 0.0)
+            box = turnedTextBox(box, figure.rotation).boundingRect();
+        return {QRectF(int(box.left()), int(box.top()), int(box.width()), int(box.height())),
+                QPointF(box.width() - box.right(), box.height() - box.bottom())};
+    }
+    // Drawings and pictures join these bounds with the code that draws them;
+    // until then a figure measures its segment shapes and shown clips.
     double left = figure.location.x();
     double top = figure.location.y();
     double right = left;
@@ -84,6 +99,13 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) c
     };
     const bool several = figure.segments.size() > 1;
     for (const Segment& segment : figure.segments) {
+        if (content && segment.segGroupId != -1 && !isRubberFollower(figure, segment)) {
+            const QRectF clip = clipSegmentBounds(figure, segment);
+            if (clip.isValid() && !clip.isEmpty()) {
+                grow(clip);
+                continue;
+            }
+        }
         if (segment.polyfillPlaceholder || segment.shape.path.isEmpty())
             continue;
         // Long invisible guides would swamp the bounds of a figure.
@@ -116,44 +138,117 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) c
     return {box, QPointF(box.width() - box.right(), box.height() - box.bottom())};
 }
 
-void Utilities::updateAttachmentsInFrame(Frame& frame, int layer, bool rebuildShapes,
-                                         bool includePhysicsFigures) {
-    Q_UNUSED(layer);
-    // Parents first: a figure is placed once its parent is, so chains follow
-    // in any frame order; a cycle leaves its figures where they are.
-    std::vector<bool> placed(frame.figures.size(), false);
-    for (std::size_t i = 0; i < frame.figures.size(); ++i)
-        placed[i] = frame.figures[i].attachedFigure == -1;
-    for (bool progress = true; progress;) {
-        progress = false;
-        for (std::size_t i = 0; i < frame.figures.size(); ++i) {
-            if (placed[i])
-                continue;
-            Figure& figure = frame.figures[i];
-            const int parentIndex = frame.figureIndex(figure.attachedFigure);
-            if (parentIndex < 0 || parentIndex == int(i)) {
-                placed[i] = true;
-                continue;
+QRectF Utilities::clipSegmentBounds(const Figure& figure, const Segment& segment) const {
+    // Clips being measured on this thread: a clip inside itself counts as nothing.
+    thread_local std::vector<int> measuring;
+    const Group* clip =
+        m_host && segment.segGroupId != -1 ? m_host->clipById(segment.segGroupId) : nullptr;
+    if (!clip ||
+        std::find(measuring.begin(), measuring.end(), segment.segGroupId) != measuring.end())
+        return {};
+    const ClipPlacement placement = imageSegmentTransform(figure, segment, *clip);
+    if (!placement.valid)
+        return {};
+    QRectF content;
+    measuring.push_back(segment.segGroupId);
+    for (const Layer& layer : clip->clipLayers)
+        for (const auto& [number, key] : layer.frames)
+            for (const Figure& inner : key.figures) {
+                const QRectF box = figureBoundingRect(inner, true).rectangle;
+                if (box.isValid() && !box.isEmpty())
+                    content = content.isValid() ? content.united(box) : box;
             }
-            if (!placed[std::size_t(parentIndex)])
-                continue;
-            placed[i] = true;
-            progress = true;
-            if (figure.physicsEnabled && !includePhysicsFigures)
-                continue;
-            const Figure& parent = frame.figures[std::size_t(parentIndex)];
-            const int segment = parent.segmentIndex(figure.attachedSegment);
-            const QPointF point = segment >= 0
-                                      ? segmentPosition(parent, parent.segments[std::size_t(segment)])
-                                      : parent.location;
-            if (point == figure.location)
-                continue;
-            figure.setLocation(point);
-            if (rebuildShapes) {
-                for (Segment& own : figure.segments)
-                    own.shape = segmentPath(figure, own);
-                figure.invalidateRenderCache();
-            }
+    measuring.pop_back();
+    if (!content.isValid() || content.isEmpty() ||
+        (content.width() <= 1 && content.height() <= 1)) {
+        const double side = std::max(clip->length, clip->width);
+        if (side <= 1e-6)
+            return {};
+        content = QRectF(-side / 2, -side / 2, side, side);
+    }
+    QPolygonF corners;
+    for (const QPointF& corner :
+         {content.topLeft(), content.topRight(), content.bottomRight(), content.bottomLeft()})
+        corners << applyRotatedScale(placement, corner);
+    const QRectF placed = corners.boundingRect();
+    return placed.width() == 0.0 && placed.height() == 0.0 ? QRectF() : placed;
+}
+
+std::pair<QPointF, QPointF> Utilities::perpendicularThroughMidpoint(QPointF a, QPointF b,
+                                                                    double factor) {
+    const QPointF middle = midpoint(a, b);
+    const double half = factor * distance(a, b) / 2;
+    const double across = 1 / pointSlope(a, b);
+    return {pointAlongSlope(middle, across, half), pointAlongSlope(middle, across, -half)};
+}
+
+bool Utilities::hasNoPlainLimbSegment(const Figure& figure) {
+    return std::none_of(figure.segments.begin(), figure.segments.end(), [](const Segment& s) {
+        return s.type == Segment::Line && s.drawingStrokes.empty() && !s.polyfillPlaceholder;
+    });
+}
+
+bool Utilities::isUnbranchedFigure(const Figure& figure) {
+    int roots = 0;
+    std::set<int> parents;
+    for (const Segment& segment : figure.segments) {
+        if (segment.parent == -1)
+            ++roots;
+        else if (!parents.insert(segment.parent).second)
+            return false;
+    }
+    return roots <= 2;
+}
+
+std::vector<int> Utilities::leafSegmentIds(const Figure& figure) {
+    std::set<int> parents;
+    for (const Segment& segment : figure.segments)
+        parents.insert(segment.parent);
+    std::vector<int> leaves;
+    for (const Segment& segment : figure.segments)
+        if (!parents.contains(segment.id))
+            leaves.push_back(segment.id);
+    return leaves;
+}
+
+Figure Utilities::unbranchedSegmentOrder(Figure figure) {
+    if (figure.segments.empty() || !isUnbranchedFigure(figure))
+        return figure;
+    const std::vector<int> leaves = leafSegmentIds(figure);
+    if (leaves.empty() || leaves.size() > 2)
+        return figure;
+    // From the leaf up to its root; parents from a file may loop, so each
+    // segment is passed once.
+    const auto armOf = [&figure](int leaf) {
+        std::vector<Segment> arm;
+        std::set<int> seen;
+        for (int id = leaf; id != -1 && seen.insert(id).second;) {
+            const int index = figure.segmentIndex(id);
+            if (index < 0)
+                break;
+            arm.push_back(figure.segments[std::size_t(index)]);
+            id = arm.back().parent;
+        }
+        return arm;
+    };
+    std::vector<Segment> ordered;
+    if (leaves.size() == 2) {
+        const std::vector<Segment> second = armOf(leaves[1]);
+        ordered.assign(second.rbegin(), second.rend());
+        const std::vector<Segment> first = armOf(leaves[0]);
+        ordered.insert(ordered.end(), first.begin(), first.end());
+    } else {
+        std::set<std::size_t> taken;
+        for (int last = -1; ordered.size() < figure.segments.size();) {
+            const auto next = std::find_if(figure.segments.begin(), figure.segments.end(),
+                                           [&](const Segment& s) { return s.parent == last; });
+            if (next == figure.segments.end() ||
+                !taken.insert(std::size_t(next - figure.segments.begin())).second)
+                return figure;
+            ordered.push_back(*next);
+            last = next->id;
         }
     }
+    figure.segments = std::move(ordered);
+    return figure;
 }

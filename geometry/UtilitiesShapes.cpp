@@ -532,6 +532,61 @@ void Utilities::storeSpine(std::uint64_t key, std::uint64_t validityHash, SpineS
     m_spineCache.insert_or_assign(key, std::move(entry));
 }
 
+QPainterPath Utilities::segmentSpinePath(const Figure& figure, const Segment& segment) {
+    if (const SpineCacheEntry* spine = segmentSpine(figure, segment))
+        return spine->samples.polylinePath;
+    const bool shaped = segment.bendy || std::abs(segment.curve) > 1e-9 ||
+                        std::abs(segment.taperStart - 1) > 1e-9 ||
+                        std::abs(segment.taperMiddle - 1) > 1e-9 ||
+                        std::abs(segment.taperEnd - 1) > 1e-9;
+    if (!shaped)
+        return {};
+    const SegmentShape shape = segmentPath(figure, segment);
+    if (!shape.centerLine.isEmpty())
+        return shape.centerLine;
+    if (!shape.path.isEmpty())
+        return shape.path;
+    QPainterPath line(shape.start);
+    line.lineTo(shape.end);
+    return line;
+}
+
+SegmentShape Utilities::segmentShapePoints(const Figure& figure, const Segment& segment) {
+    if (segment.parent >= 0 && figure.segmentIndex(segment.parent) < 0)
+        return {};
+    if (segment.type != Segment::Line) {
+        SegmentShape points = shapeSegmentPath(figure, segment);
+        points.path = QPainterPath();
+        return points;
+    }
+    SegmentShape points;
+    points.start = segmentBasePoint(figure, segment, this);
+    points.end = segmentPosition(figure, segment);
+    points.midPoint = midpoint(points.start, points.end);
+    if (isRubberFollower(figure, segment) || buildingSpine)
+        return points;
+    if (const SpineCacheEntry* spine = segmentSpine(figure, segment);
+        spine && spine->samples.points.size() >= 2) {
+        const SpineSamples& samples = spine->samples;
+        points.start = samples.points.front();
+        points.midPoint = samples.parameters.size() == samples.points.size()
+                              ? spinePointAt(samples, 0.5)
+                              : samples.points[samples.points.size() / 2];
+    }
+    return points;
+}
+
+void Utilities::dropSpines(int figureId) {
+    std::erase_if(m_spineCache, [figureId](const auto& entry) {
+        return std::uint32_t(entry.first >> 32) == std::uint32_t(figureId);
+    });
+}
+
+bool Utilities::isRubberLimbPart(const Figure& figure, const Segment& segment) const {
+    RubberChain chain;
+    return isRubberFollower(figure, segment) || figure.rubberChain(segment, chain);
+}
+
 bool Utilities::isRubberFollower(const Figure& figure, const Segment& segment) const {
     if (!segment.rubber)
         return false;

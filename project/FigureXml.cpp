@@ -2,16 +2,17 @@
 
 #include "brushes/BrushTextureReference.h"
 #include "brushes/StrokeBrushSettingsXml.h"
-#include "model/ColorPalette.h"
 #include "color/ColorXml.h"
-#include "model/Frame.h"
 #include "fx/FigureAura.h"
+#include "geometry/FigureRepair.h"
+#include "geometry/Utilities.h"
+#include "model/ColorPalette.h"
+#include "model/Frame.h"
 #include "morphs/MorphXml.h"
 #include "project/FigureFxXml.h"
 #include "project/GradientXml.h"
 #include "project/SegmentXml.h"
 #include "project/XmlValues.h"
-#include "geometry/Utilities.h"
 
 #include <QHash>
 #include <QStringList>
@@ -509,6 +510,7 @@ void readFigureXml(QXmlStreamReader& reader, Frame& frame, Utilities* utilities)
     for (PolyfillOrderEntry& entry : entries)
         figure.polyfills.push_back(entry.polyfill);
     renumberReservedSegmentIds(figure);
+    cutParentCycles(figure);
     figure.rebuildPolyfillPlaceholders();
     if (hasDrawingStrokes(figure))
         figure.initInkLocalSpaceOnLoad(utilities);

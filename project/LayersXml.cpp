@@ -1,5 +1,6 @@
 #include "project/LayersXml.h"
 
+#include "geometry/FigureRepair.h"
 #include "model/Layer.h"
 #include "morphs/MorphXml.h"
 #include "project/FigureFxXml.h"
@@ -106,6 +107,7 @@ Frame readFrameXml(QXmlStreamReader& reader, Utilities* utilities) {
             reader.skipCurrentElement();
         }
     }
+    cutAttachmentCycles(frame);
     return frame;
 }
 

@@ -1,11 +1,12 @@
 #include "project/LegacyFramesXml.h"
 
+#include "geometry/FigureRepair.h"
+#include "geometry/Utilities.h"
 #include "morphs/MorphXml.h"
 #include "project/FigureXml.h"
 #include "project/LayersXml.h"
 #include "project/ProjectLoadState.h"
 #include "project/XmlValues.h"
-#include "geometry/Utilities.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
@@ -27,6 +28,7 @@ Frame readLayerContent(QXmlStreamReader& reader, Utilities* utilities) {
         else
             reader.skipCurrentElement();
     }
+    cutAttachmentCycles(content);
     return content;
 }
 

@@ -60,7 +60,8 @@ int toInt(QStringView text) {
 double toReal(QStringView text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    // "nan" and "inf" parse, but no stored value may be one.
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 bool fuzzyEqual(double a, double b) {

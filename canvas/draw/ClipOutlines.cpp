@@ -26,11 +26,6 @@ namespace {
 
 constexpr int kOutlineCacheSize = 8;
 
-QPainterPath segmentSpinePath(const Figure& figure, const Segment& segment) {
-    const SpineCacheEntry* spine = Utilities::instance().segmentSpine(figure, segment);
-    return spine ? spine->samples.smoothPath : QPainterPath();
-}
-
 const Group* clipOf(const Director* director, const Segment& segment) {
     if (!director || segment.segGroupId == -1)
         return nullptr;
@@ -66,7 +61,7 @@ bool clipSegmentRoughlyContains(const Figure& figure, const Segment& segment, co
     for (const QPointF& corner :
          {QPointF(-half, -half), QPointF(half, -half), QPointF(half, half), QPointF(-half, half)})
         extent << applyRotatedScale(placement, corner);
-    const QPainterPath spine = segmentSpinePath(figure, segment);
+    const QPainterPath spine = Utilities::instance().segmentSpinePath(figure, segment);
     const bool skin = needsSkinDeform(segment);
     if (!spine.isEmpty() || skin) {
         if (!spine.isEmpty()) {
@@ -213,7 +208,8 @@ void Viewer::resetGroupWarp() {
 bool Viewer::setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip) {
     resetGroupWarp();
     const double scale = centredOffscreenRender ? offscreenFigureScale : 1.0;
-    return setUpSpineWarp(groupWarp, segmentSpinePath(figure, segment), segment, clip, scale);
+    return setUpSpineWarp(groupWarp, Utilities::instance().segmentSpinePath(figure, segment),
+                          segment, clip, scale);
 }
 
 namespace {

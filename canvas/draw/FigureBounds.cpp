@@ -10,10 +10,10 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/GeometryRenderKey.h"
 #include "geometry/SegmentOutline.h"
+#include "geometry/TextFigureFont.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
-#include <QFont>
 #include <QPainterPathStroker>
 
 #include <cmath>
@@ -45,13 +45,8 @@ Qt::PenCapStyle penCap(int capStyle) {
 
 QRectF textBounds(const Figure& figure) {
     const double s = figure.scale;
-    QFont font(figure.font, std::max(1, int(s * 36)));
-    if (figure.fontStyle == 1 || figure.fontStyle == 3)
-        font.setWeight(QFont::Bold);
-    if (figure.fontStyle == 2 || figure.fontStyle == 3)
-        font.setItalic(true);
     QPainterPath path;
-    path.addText(QPointF(0, 0), font, figure.text);
+    path.addText(QPointF(0, 0), textFigureFont(figure), figure.text);
     QTransform placement;
     placement.translate(figure.location.x(), figure.location.y());
     placement.rotate(figure.rotation);
@@ -84,7 +79,8 @@ QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const 
     for (const Polyfill& polyfill : figure.polyfills) {
         extend(bounds, polyfill.outline.boundingRect());
         if (polyfill.strokePath)
-            extend(bounds, strokedPathBounds(polyfill.outline, polyfill.strokeWidth * s, Qt::RoundCap));
+            extend(bounds,
+                   strokedPathBounds(polyfill.outline, polyfill.strokeWidth * s, Qt::RoundCap));
     }
     if (figureHasDrawingStrokes(figure)) {
         for (const Segment& segment : figure.segments) {
@@ -96,8 +92,9 @@ QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const 
     Utilities& utilities = Utilities::instance();
     if (figure.brush.brushIndex != 0) {
         // Limbs painted with the figure brush.
-        const double w =
-            !isStampBrushId(figure.brush.brushIndex) && figure.strokeText ? figure.textStrokeWidth * s : 0.0;
+        const double w = !isStampBrushId(figure.brush.brushIndex) && figure.strokeText
+                             ? figure.textStrokeWidth * s
+                             : 0.0;
         for (const Segment& segment : figure.segments) {
             if (!isPlainLimbSegment(figure, segment, &utilities))
                 continue;

@@ -19,6 +19,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/GeometryRenderKey.h"
+#include "geometry/TextFigureFont.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
@@ -87,11 +88,7 @@ bool Viewer::quickWarpFills() const {
 
 void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
                             bool tintPass) {
-    QFont font(figure.font, std::max(1, int(effectiveScale * 36)));
-    if (figure.fontStyle == 1 || figure.fontStyle == 3)
-        font.setWeight(QFont::Bold);
-    if (figure.fontStyle == 2 || figure.fontStyle == 3)
-        font.setItalic(true);
+    const QFont font = textFigureFont(figure, effectiveScale);
     painter.save();
     painter.translate(figure.location);
     painter.rotate(figure.rotation);

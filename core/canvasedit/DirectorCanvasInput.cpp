@@ -48,7 +48,7 @@ ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bo
 // The segment of the figure under the point: the topmost of the one whose
 // shape holds it and the clip segment whose content does; -1 for none.
 int segmentUnder(const Figure& figure, QPointF point, const Utilities& shapes) {
-    const int shape = Utilities::pickSegmentAt(point, figure);
+    const int shape = figure.segmentIndex(shapes.pickSegmentAt(point, figure));
     const int clip = shapes.pickClipSegmentAt(point, figure);
     if (clip >= 0 && (shape < 0 || figure.segments[std::size_t(clip)].drawOver || clip > shape))
         return clip;
@@ -145,12 +145,19 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         return true;
     if (m_director.tools().activeTool != 0)
         return false;
+    // A segment's end dot grabs that segment; an origin or a limb's body
+    // grabs the whole figure.
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    PickResult pick = shapes.pickAt(point);
+    if (pick.figureId == -1) {
+        pick = shapes.pickNearestFigure(point);
+        pick.segmentId = -1;
+    }
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const Figure* figure =
-        key ? figureUnder(*key, point,
-                          m_director.utilities ? *m_director.utilities : Utilities::instance())
-            : nullptr;
+    const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
+    if (!figure && key)
+        figure = figureUnder(*key, point, shapes); // what a clip segment shows
     if (!figure) {
         // A modified press on empty canvas is the lasso's; a plain one
         // deselects and starts a rubber band.
@@ -166,17 +173,14 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         m_director.updateProperties();
         return true;
     }
-    // A segment's end dot grabs that segment; its origin, its body or the
-    // clip it shows grabs the whole figure.
-    const Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    // The clip a segment shows grabs it, as its body does.
     const int segmentIndex = segmentUnder(*figure, point, shapes);
     pickedSegmentId = segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
-    const FigurePick dot = shapes.pickInFigure(point, *figure);
-    const int dotIndex = dot.segmentId >= 0 ? figure->segmentIndex(dot.segmentId) : -1;
-    m_director.selection().selectedSegment = dotIndex >= 0 ? dot.segmentId : -1;
+    const int grabbed = figure->segmentIndex(pick.segmentId);
+    m_director.selection().selectedSegment = grabbed >= 0 ? pick.segmentId : -1;
     m_director.selection().grabOffset =
-        point - (dotIndex >= 0
-                     ? shapes.segmentPosition(*figure, figure->segments[std::size_t(dotIndex)])
+        point - (grabbed >= 0
+                     ? shapes.segmentPosition(*figure, figure->segments[std::size_t(grabbed)])
                      : figure->location);
     gestureLastPoint = point;
     if (shiftOnly) {

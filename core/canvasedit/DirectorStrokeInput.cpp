@@ -402,10 +402,11 @@ void CanvasInputService::pickStrokeTarget(QPointF point) {
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
         return;
+    const Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     for (auto it = key->figures.rbegin(); it != key->figures.rend(); ++it) {
-        const int index = Utilities::pickSegmentAt(point, *it);
-        if (index >= 0) {
-            m_director.keys().selectFigureSegment(it->id, it->segments[std::size_t(index)].id);
+        const int segmentId = shapes.pickSegmentAt(point, *it);
+        if (segmentId >= 0) {
+            m_director.keys().selectFigureSegment(it->id, segmentId);
             return;
         }
     }

@@ -153,7 +153,7 @@ void FigureEditService::deleteSelection(bool) {
         return;
     Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
                                      m_director.currentLayer);
-    Utilities::removeFigures(*key, m_director.selection().selectedFigureIds);
+    m_director.utilities->removeFigures(*key, m_director.selection().selectedFigureIds);
     Undo::instance()->commitFrameEdit(*key);
     m_director.selection().selectedFigureIds.clear();
     m_director.selection().selectedSegmentPairs.clear();

@@ -70,7 +70,7 @@ bool FigureEditService::editSelectedFigures(const std::function<bool(Frame&, Fig
             continue;
         for (const int id : edited)
             m_director.buildFigure(frame, m_director.currentLayer, id);
-        shapes.updateAttachmentsInFrame(frame, m_director.currentLayer, true, false);
+        shapes.updateAttachmentsInFrame(frame, true, false);
         changed.push_back(key);
         before.push_back(std::move(original));
         after.push_back(frame);
@@ -109,7 +109,7 @@ bool FigureEditService::editSelectedSegment(const std::function<bool(Figure&, Se
     const int figureId = figure->id;
     m_director.buildFigure(*key, m_director.currentLayer, figureId);
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    shapes.updateAttachmentsInFrame(*key, m_director.currentLayer, true, false);
+    shapes.updateAttachmentsInFrame(*key, true, false);
     Undo::instance()->addFrames({m_director.playback().currentKey}, {original}, {*key});
     m_director.refreshAfterEdit(m_director.playback().currentKey);
     return true;

@@ -45,7 +45,7 @@ Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress,
         scratch.figures.push_back(std::move(blended));
     }
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    shapes.updateAttachmentsInFrame(scratch, layerIndex, false, true);
+    shapes.updateAttachmentsInFrame(scratch, false, true);
     for (const int id : scratch.figureIds())
         m_director.buildFigure(scratch, layerIndex, id, false);
     if (!nested)

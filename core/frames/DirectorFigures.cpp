@@ -28,7 +28,7 @@ bool FrameService::isLiveDynamicsFrame(int totalFrame) const {
 
 void FrameService::refreshDynamicFigures(Frame& frame, int layerIndex) {
     if (m_director.utilities)
-        m_director.utilities->updateAttachmentsInFrame(frame, layerIndex, true, true);
+        m_director.utilities->updateAttachmentsInFrame(frame, true, true);
     for (const int id : frame.figureIds()) {
         const Figure* figure = frame.findFigure(id);
         if (figure && (!figure->polyfills.empty() || figure->filled))

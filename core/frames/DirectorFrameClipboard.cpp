@@ -98,7 +98,7 @@ void KeyEditService::cut(bool) {
             return;
         Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
                                          m_director.currentLayer);
-        Utilities::removeFigures(*key, m_director.selection().selectedFigureIds);
+        m_director.utilities->removeFigures(*key, m_director.selection().selectedFigureIds);
         // Effect clips of figures gone from every key of the layer go too,
         // undone with the figures in one step.
         Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];

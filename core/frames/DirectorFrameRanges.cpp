@@ -83,7 +83,7 @@ void KeyEditService::editRangeKeys(const std::vector<int>& keys,
         before.push_back(frames.at(key));
         edit(key, frames.at(key));
         Frame& frame = frames.at(key);
-        shapes.updateAttachmentsInFrame(frame, m_director.currentLayer, true, false);
+        shapes.updateAttachmentsInFrame(frame, true, false);
         m_director.updateThumbnail(key);
         after.push_back(frame);
     }
@@ -310,7 +310,7 @@ void KeyEditService::createCycle(bool) {
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     for (const int key : keys) {
         Frame& frame = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(key);
-        shapes.updateAttachmentsInFrame(frame, m_director.currentLayer, true, false);
+        shapes.updateAttachmentsInFrame(frame, true, false);
         m_director.updateThumbnail(key);
         after.push_back(frame);
     }

@@ -286,7 +286,7 @@ std::optional<Frame> FrameService::buildInBetween(int frame, int layerIndex, boo
         const double w = wiggleProgress(span, position.offset, key.tweenStepAmount);
         built = blends ? blendKeys(position.key, next, w, layerIndex, baking) : key;
         applyWiggleMotion(built, w, shapes);
-        shapes.updateAttachmentsInFrame(built, layerIndex, true, true);
+        shapes.updateAttachmentsInFrame(built, true, true);
     } else if (blends) {
         const double progress = getTweenProgress(next - position.key - 1, position.offset,
                                                  key.tweenType, key.tweenStepAmount);
@@ -294,7 +294,7 @@ std::optional<Frame> FrameService::buildInBetween(int frame, int layerIndex, boo
     } else {
         // A key, or a tween that only clip-only keys follow: the key held.
         built = key;
-        shapes.updateAttachmentsInFrame(built, layerIndex, true, true);
+        shapes.updateAttachmentsInFrame(built, true, true);
     }
     if (live)
         applyLivePhysicsState(built, frame, layerIndex);
@@ -330,7 +330,7 @@ void FrameService::applyLivePhysicsState(Frame& frame, int totalFrame, int layer
                 segment.shape = shapes.segmentPath(figure, segment);
         }
     }
-    shapes.updateAttachmentsInFrame(frame, layerIndex, true, false);
+    shapes.updateAttachmentsInFrame(frame, true, false);
 }
 
 Frame FrameService::finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking,

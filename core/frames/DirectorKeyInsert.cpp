@@ -212,13 +212,8 @@ void KeyEditService::appendFrame(bool noUndoStep) {
     // in step with where it was dropped in the key it leaves behind.
     if (m_director.tools().activeTool == 1 && m_director.canvasInput().canvasDragActive &&
         !m_director.selection().selectedFigureIds.empty() &&
-        m_director.selection().selectedSegment >= 0) {
-        if (Frame* key =
-                keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey))
-            Utilities::syncActiveSegmentGeometry(*key,
-                                                 m_director.selection().selectedFigureIds.front(),
-                                                 m_director.selection().selectedSegment);
-    }
+        m_director.selection().selectedSegment >= 0)
+        m_director.utilities->syncActiveSegmentGeometry();
     m_director.playback().setSelectionMode(0);
     m_director.updateThumbnail(m_director.frames().getMaxKeyCount() - 1);
     Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];

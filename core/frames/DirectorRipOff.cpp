@@ -16,7 +16,7 @@ bool KeyEditService::ripOffSegment(const QPointF& grabPoint, bool keepGrabOffset
         m_director.playback().currentKey);
     const int sourceId = m_director.selection().selectedFigureIds.front();
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    const int made = shapes.ripOffSegment(key, sourceId, m_director.selection().selectedSegment);
+    const int made = shapes.ripOffBranch(key, sourceId, m_director.selection().selectedSegment);
     if (made < 0)
         return false;
     m_director.buildFigure(key, m_director.currentLayer, sourceId);

@@ -217,7 +217,7 @@ bool KeyEditService::isFigureAtPoint(QPointF scenePoint) {
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     return std::any_of(shown.figures.begin(), shown.figures.end(), [&](const Figure& figure) {
         return shapes.pickInFigure(scenePoint, figure).distance < 20000.0 ||
-               Utilities::pickSegmentAt(scenePoint, figure) >= 0;
+               shapes.pickSegmentAt(scenePoint, figure) >= 0;
     });
 }
 

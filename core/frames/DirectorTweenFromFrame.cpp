@@ -110,7 +110,7 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
     std::vector<Frame> after;
     for (const int key : keys) {
         Frame& frame = m_director.layers[std::size_t(L)].frames.at(key);
-        shapes.updateAttachmentsInFrame(frame, L, true, false);
+        shapes.updateAttachmentsInFrame(frame, true, false);
         m_director.updateThumbnail(key);
         after.push_back(frame);
     }

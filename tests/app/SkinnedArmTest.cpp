@@ -106,12 +106,13 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
         }
         return readCanvas(*viewer);
     };
+    // Probes lie beside the bones, whose lines are drawn over the picture.
     const auto shows = [viewer](const QImage& canvas, QPointF scene) {
         return colourNear(pixelAtScene(*viewer, canvas, scene), armColour);
     };
     const QImage straight = settled();
-    EXPECT_TRUE(shows(straight, {0, 100})) << "the forearm's half hangs down";
-    EXPECT_FALSE(shows(straight, {110, 0}));
+    EXPECT_TRUE(shows(straight, {12, 100})) << "the forearm's half hangs down";
+    EXPECT_FALSE(shows(straight, {110, 12}));
 
     // The forearm's end dot, turned a quarter round its elbow.
     const QPointF from = viewer->screenToScenePoint(QPointF(0, 150));
@@ -125,9 +126,9 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
     bent.save(QStringLiteral("/tmp/skinned-arm-%1.png").arg(arap ? "arap" : "two-step"));
     window->grab().save(
         QStringLiteral("/tmp/skinned-arm-window-%1.png").arg(arap ? "arap" : "two-step"));
-    EXPECT_TRUE(shows(bent, {110, 0})) << "the picture follows the forearm";
-    EXPECT_FALSE(shows(bent, {0, 110})) << "and left where it hung";
-    EXPECT_TRUE(shows(bent, {0, -100})) << "the upper arm stays";
+    EXPECT_TRUE(shows(bent, {110, 12})) << "the picture follows the forearm";
+    EXPECT_FALSE(shows(bent, {12, 110})) << "and left where it hung";
+    EXPECT_TRUE(shows(bent, {12, -100})) << "the upper arm stays";
     director->images.clear();
     director->imageGroups.clear();
 }

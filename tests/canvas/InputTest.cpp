@@ -146,8 +146,9 @@ TEST_F(CanvasInput, ShortCtrlAndAltClicksOfTheDrawToolPickTheFigureUnderThem) {
         EXPECT_EQ(director->selection().selectedFigureIds,
                   c.picked ? std::vector<int>{7} : std::vector<int>{});
         EXPECT_EQ(director->canvasInput().multiStrokeSession.isActive(), c.adding);
-        if (c.adding)
+        if (c.adding) {
             EXPECT_EQ(director->canvasInput().multiStrokeSession.figureId, 7);
+        }
     }
     director->canvasInput().endMultiStrokeBuildSession();
 }
@@ -863,8 +864,9 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
          {100, 10}, {0, 60}, {0, 30}},
         {"the end dot turns the arm and its hand about the joint",
          arc({0, 40}, 60, 90, 0, 6), Qt::NoModifier, false, {0, -40}, {60, 0}, {30, 0}},
-        {"a static arm stays", arc({0, 40}, 60, 90, 0, 6), Qt::NoModifier, true, {0, -40},
-         {0, 60}, {0, 30}},
+        // The move tool finds no static end dot; the hand's body starts there.
+        {"a static arm's end drags the figure by the hand", arc({0, 40}, 60, 90, 0, 6),
+         Qt::NoModifier, true, {60, -100}, {0, 60}, {0, 30}},
         {"Shift on the body turns the figure about its origin", arc({0, -40}, 40, 90, 0, 6),
          Qt::ShiftModifier, false, {0, -40}, {60, 0}, {30, 0}},
     };
@@ -886,9 +888,7 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         EXPECT_NEAR(moved.segments[2].dy, c.hand.y(), 0.5) << c.name;
         EXPECT_FALSE(director->canvasInput().canvasDragActive) << c.name;
         // A drag that changed the figure is one undo step.
-        ASSERT_EQ(undoCount(), c.armStatic ? 0u : 1u) << c.name;
-        if (c.armStatic)
-            continue;
+        ASSERT_EQ(undoCount(), 1u) << c.name;
         EXPECT_TRUE(director->modified) << c.name;
         Undo::instance()->undoIt();
         EXPECT_EQ(key().figures.front().location, figure.location) << c.name;

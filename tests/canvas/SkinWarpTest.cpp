@@ -109,7 +109,7 @@ Figure skinnedClipFigure(bool bones) {
     shown.segGroupId = 9;
     shown.segGroupFrame = 0;
     if (bones)
-        shown.skinBones = {SegmentSkinBone{2, QPointF(0, 0), QPointF(60, 0), true, 1.0}};
+        shown.skinBones = {SegmentSkinBone{2, QPointF(0.5, 0.5), QPointF(1.1, 0.5), true, 1.0}};
     Figure figure;
     figure.id = 31;
     figure.location = QPointF(150, -60);
@@ -173,18 +173,21 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     EXPECT_TRUE(first.skinned);
     EXPECT_EQ(first.meshKey, (std::int64_t(31) << 32) | 1);
     EXPECT_NE(first.poseSerial, 0);
-    EXPECT_EQ(first.bonePoses.size(), 1u);
+    // The bone, then the host segment's own record.
+    ASSERT_EQ(first.bonePoses.size(), 2u);
+    EXPECT_TRUE(first.bonePoses.back().host);
     EXPECT_TRUE(first.anchorFrame.centred);
     EXPECT_EQ(first.anchorFrame.size, 100.0);
     EXPECT_EQ(first.skinMesh, nullptr);
     // Each set-up takes a new pose serial.
     ASSERT_TRUE(viewer.setupSkinWarp(figure, shown, clip));
     EXPECT_GT(viewer.groupWarp.poseSerial, first.poseSerial);
-    // A skin warp of a rest mesh maps through it unchanged, at scale 1.
+    // A skin warp of a rest mesh scales as the host segment does: its 120
+    // units carry a picture space of 100.
     const CachedMesh mesh = centredGrid();
     viewer.groupWarp.skinMesh = &mesh;
-    EXPECT_TRUE(near(mapGroupWarpPoint(viewer.groupWarp, {12, -7}), QPointF(12, -7)));
-    EXPECT_NEAR(groupWarpLocalScale(viewer.groupWarp, {12, -7}, 8), 1.0, 1e-9);
+    EXPECT_NEAR(first.bonePoses.back().ratio, 1.2, 1e-9);
+    EXPECT_NEAR(groupWarpLocalScale(viewer.groupWarp, {12, -7}, 8), 1.2, 1e-9);
 
     // Bones at rest, and the segment the bone tool is rigging, are refused
     // with the warp reset.

@@ -162,8 +162,10 @@ TEST_F(CanvasView, LengthsFollowZoomAndCamera) {
     viewer.setCameraScaleValue(100);
     EXPECT_NEAR(viewer.cameraZoom, std::pow(1.0064, 100), 1e-9);
     EXPECT_NEAR(viewer.viewToCanvasLength(16), 8 / std::pow(1.0064, 100), 1e-9);
-    // The editing tools' screen tolerances go through the canvas.
+    // The editing tools' screen tolerances go through the Director's canvas.
+    const QPointer<Viewer> shown = std::exchange(Director::instance()->viewer, &viewer);
     EXPECT_NEAR(Utilities::instance().scaledByView(16), viewer.viewToCanvasLength(16), 1e-12);
+    Director::instance()->viewer = shown;
 
     viewer.setCameraScaleValue(1.0);
     EXPECT_EQ(viewer.cameraZoom, 1.0);

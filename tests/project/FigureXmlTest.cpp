@@ -1,12 +1,15 @@
 #include "ProjectFixture.h"
 #include "XmlTestSupport.h"
 
-#include "model/StrokeBrushSettings.h"
-#include "model/Frame.h"
-#include "project/FigureXml.h"
 #include "geometry/Utilities.h"
+#include "model/Frame.h"
+#include "model/StrokeBrushSettings.h"
+#include "project/FigureXml.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -219,4 +222,29 @@ TEST(FigureXml, SolidPolyfillColourShowsAfterReading) {
         readFigure("<Figure0><Polyfill0><Id>1</Id><Color>#ff112233</Color></Polyfill0></Figure0>");
     ASSERT_EQ(read.polyfills.size(), 1u);
     EXPECT_EQ(read.polyfills[0].effectiveColor(), QColor(0x11, 0x22, 0x33));
+}
+
+// A hostile file: segments parented in a loop and numbers that are not.
+TEST(FigureXml, LoopsAreCutAndNonFiniteNumbersRefused) {
+    const Figure figure =
+        readFigure("<Figure0><Scale>nan</Scale><XLocation>inf</XLocation>"
+                   "<Segment0><Id>1</Id><Parent>3</Parent><Curve>-inf</Curve>"
+                   "<Length>10</Length><Angle>0</Angle></Segment0>"
+                   "<Segment1><Id>2</Id><Parent>1</Parent><Ratio>NaN</Ratio>"
+                   "<Length>10</Length><Angle>0</Angle></Segment1>"
+                   "<Segment2><Id>3</Id><Parent>2</Parent><Length>10</Length><Angle>0</Angle>"
+                   "</Segment2>"
+                   "<Segment3><Id>4</Id><Parent>4</Parent><Length>10</Length><Angle>0</Angle>"
+                   "</Segment3></Figure0>");
+    ASSERT_EQ(figure.segments.size(), 4u);
+    EXPECT_EQ(std::count_if(figure.segments.begin(), figure.segments.end(),
+                            [](const Segment& s) { return s.parent == -1; }),
+              2);
+    EXPECT_EQ(figure.segments[3].parent, -1) << "its own parent";
+    EXPECT_TRUE(std::isfinite(figure.scale));
+    EXPECT_TRUE(std::isfinite(figure.location.x()));
+    EXPECT_TRUE(std::isfinite(figure.segments[0].curve));
+    EXPECT_TRUE(std::isfinite(figure.segments[1].ratio));
+    const QPointF end = Utilities::instance().segmentPosition(figure, figure.segments[2]);
+    EXPECT_TRUE(std::isfinite(end.x()) && std::isfinite(end.y()));
 }

@@ -149,15 +149,18 @@ TEST(SegmentXml, RigidityMapNeedsItsExactSize) {
 }
 
 TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
-    // A bone or picture vector with a value that is not a finite number is
-    // dropped whole; the others stay.
+    // Values that are not finite numbers read as 0: every bone and the
+    // picture vector stay finite.
     const Segment mixed = readOne(
         "<SkinBones><Bone><Id>2</Id><StartX>nan</StartX></Bone><Bone><Id>3</Id></Bone>"
         "<Bone><Id>4</Id><Strength>inf</Strength></Bone><Bone><Id>5</Id><EndY>-inf</EndY></Bone>"
         "<PictureX>inf</PictureX><PictureY>1</PictureY></SkinBones>");
-    ASSERT_EQ(mixed.skinBones.size(), 1u);
-    EXPECT_EQ(mixed.skinBones[0].segmentId, 3);
-    EXPECT_FALSE(mixed.hasPicture);
+    ASSERT_EQ(mixed.skinBones.size(), 4u);
+    for (const SegmentSkinBone& bone : mixed.skinBones)
+        EXPECT_TRUE(std::isfinite(bone.start.x()) && std::isfinite(bone.end.y()) &&
+                    std::isfinite(bone.strength))
+            << bone.segmentId;
+    EXPECT_TRUE(std::isfinite(mixed.pictureVector.x()) && std::isfinite(mixed.pictureVector.y()));
 
     QString many = QStringLiteral("<SkinBones>");
     for (int i = 0; i < 300; ++i)

@@ -1,6 +1,9 @@
 #include "geometry/Utilities.h"
 
+#include "geometry/TextFigureFont.h"
 #include "model/Figure.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,26 @@ TEST(FigureBounds, LongGuidesCountOnlyAlone) {
     figure.segments.back().id = 2;
     EXPECT_EQ(Utilities::instance().figureBoundingRect(figure, false).rectangle,
               QRectF(-5, -5, 20, 10));
+}
+
+TEST(FigureBounds, TextFollowsItsTurnedBox) {
+    substituteMissingTextFonts();
+    Figure text;
+    text.text = QStringLiteral("Vexlora");
+    text.location = QPointF(40.5, 60.5);
+    const QRectF flat =
+        QRectF(QFontMetrics(textFigureFont(text)).boundingRect(text.text)).translated(40.5, 60.5);
+    FigureBounds bounds = Utilities::instance().figureBoundingRect(text, true);
+    EXPECT_EQ(bounds.rectangle,
+              QRectF(int(flat.left()), int(flat.top()), int(flat.width()), int(flat.height())));
+    EXPECT_EQ(bounds.offset, -flat.topLeft());
+
+    // Turned a quarter about its bottom-left corner: tall where it was wide.
+    text.rotation = 90;
+    bounds = Utilities::instance().figureBoundingRect(text, false);
+    EXPECT_NEAR(bounds.rectangle.width(), int(flat.height()), 1.0);
+    EXPECT_NEAR(bounds.rectangle.height(), int(flat.width()), 1.0);
+    EXPECT_NEAR(bounds.rectangle.top(), int(flat.bottom()), 1.0);
 }
 
 } // namespace

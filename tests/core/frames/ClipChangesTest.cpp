@@ -262,8 +262,8 @@ TEST_F(RipOff, FillsOnTornSegmentsGoWithTheirPlaceholders) {
         rig.polyfills.push_back(fill);
         rig.insertPolyfillPlaceholder(id, int(rig.segments.size()));
     };
-    addFill(1, {1, 2}); // a corner on the torn child
-    addFill(2, {1});    // only on the segment that stays
+    addFill(1, {1, 2});  // a corner on the torn child
+    addFill(2, {-1, 1}); // only on the origin and the segment that stays
     select({1}, 2);
     director->keys().ripOffSelectedSegment();
 
@@ -274,7 +274,8 @@ TEST_F(RipOff, FillsOnTornSegmentsGoWithTheirPlaceholders) {
     EXPECT_GE(source.polyfillPlaceholderIndex(2), 0);
     for (const Polyfill& fill : source.polyfills)
         for (const int corner : fill.segmentIds)
-            EXPECT_GE(source.segmentIndex(corner), 0) << "fill " << fill.id << " corner " << corner;
+            EXPECT_TRUE(corner == -1 || source.segmentIndex(corner) >= 0)
+                << "fill " << fill.id << " corner " << corner;
     EXPECT_TRUE(layer().frames.at(0).figures.back().polyfills.empty());
 }
 

@@ -1,0 +1,79 @@
+#include "core/DirectorUtilitiesHost.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+
+#include <QMessageBox>
+
+DirectorUtilitiesHost::DirectorUtilitiesHost(Director& director, Utilities& utilities)
+    : QObject(&director)
+    , m_director(director)
+    , m_utilities(utilities) {
+    m_utilities.setHost(this);
+}
+
+DirectorUtilitiesHost::~DirectorUtilitiesHost() {
+    if (m_utilities.host() == this)
+        m_utilities.setHost(nullptr);
+}
+
+Frame* DirectorUtilitiesHost::currentKeyFrame() {
+    return keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+}
+
+int DirectorUtilitiesHost::activeTool() const {
+    return m_director.tools().activeTool;
+}
+
+const std::vector<int>& DirectorUtilitiesHost::selectedFigureIds() const {
+    return m_director.selection().selectedFigureIds;
+}
+
+int DirectorUtilitiesHost::selectedSegmentId() const {
+    return m_director.selection().selectedSegment;
+}
+
+void DirectorUtilitiesHost::setSelectedSegmentId(int segmentId) {
+    m_director.selection().selectedSegment = segmentId;
+}
+
+bool DirectorUtilitiesHost::middleDotsShown() const {
+    return m_director.display().drawMiddleDots;
+}
+
+bool DirectorUtilitiesHost::soloRotateDrag() const {
+    return m_director.tools().moveDragMode[1];
+}
+
+double DirectorUtilitiesHost::viewToCanvasLength(double length) const {
+    return m_director.viewer ? m_director.viewer->viewToCanvasLength(length) : length;
+}
+
+const Group* DirectorUtilitiesHost::clipById(int clipId) const {
+    const int index = m_director.clips().getGroupIndex(clipId);
+    return index < 0 ? nullptr : &m_director.groups[std::size_t(index)];
+}
+
+void DirectorUtilitiesHost::dropFigureCaches(int figureId) {
+    m_director.frames().invalidateCachedShapes(m_director.currentLayer, figureId);
+    m_director.frames().invalidateCachedPixmaps(m_director.currentLayer, figureId);
+    m_director.frames().invalidateMeshCache(m_director.currentLayer, figureId);
+    if (m_director.viewer)
+        m_director.viewer->invalidateInkMeshes(figureId);
+}
+
+void DirectorUtilitiesHost::showRefusal(const QString& text) {
+    if (m_refusalRunner) {
+        m_refusalRunner(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+    box.exec();
+}

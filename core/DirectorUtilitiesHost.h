@@ -1,0 +1,40 @@
+#pragma once
+
+#include "geometry/UtilitiesHost.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Director;
+class Utilities;
+
+// The Director as the figure utilities see it. Installs itself in the
+// utilities for the Director's lifetime (a child of it) and removes itself
+// when it goes.
+class DirectorUtilitiesHost : public QObject, public UtilitiesHost {
+public:
+    DirectorUtilitiesHost(Director& director, Utilities& utilities);
+    ~DirectorUtilitiesHost() override;
+
+    Frame* currentKeyFrame() override;
+    int activeTool() const override;
+    const std::vector<int>& selectedFigureIds() const override;
+    int selectedSegmentId() const override;
+    void setSelectedSegmentId(int segmentId) override;
+    bool middleDotsShown() const override;
+    bool soloRotateDrag() const override;
+    double viewToCanvasLength(double length) const override;
+    const Group* clipById(int clipId) const override;
+    void dropFigureCaches(int figureId) override;
+    void showRefusal(const QString& text) override;
+
+    // Shows refusals instead of the message box; null restores the box.
+    using RefusalRunner = std::function<void(const QString& text)>;
+    void setRefusalRunner(RefusalRunner runner) { m_refusalRunner = std::move(runner); }
+
+private:
+    RefusalRunner m_refusalRunner;
+    Director& m_director;
+    Utilities& m_utilities;
+};

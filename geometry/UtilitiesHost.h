@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include <vector>
+
+class Figure;
+class Frame;
+class Group;
+
+// What the figure utilities read of the document that holds the scene and hand
+// back to it. The controller implements it and installs it in Utilities; with
+// none installed the utilities work on what they are given alone.
+class UtilitiesHost {
+public:
+    virtual ~UtilitiesHost() = default;
+
+    // The key of the current layer the playhead owns; null when the layer
+    // holds no key there.
+    virtual Frame* currentKeyFrame() = 0;
+    virtual int activeTool() const = 0;
+    virtual const std::vector<int>& selectedFigureIds() const = 0;
+    virtual int selectedSegmentId() const = 0;
+    virtual void setSelectedSegmentId(int segmentId) = 0;
+    virtual bool middleDotsShown() const = 0;
+    // The move drag's "Solo Rotate" mode: linked segments stay behind.
+    virtual bool soloRotateDrag() const = 0;
+    // A length in screen pixels in scene units; the length itself without a canvas.
+    virtual double viewToCanvasLength(double length) const = 0;
+    // The project's clip with that id; null when there is none.
+    virtual const Group* clipById(int clipId) const = 0;
+    // Drops what the document and its canvas cache of the figure's drawing.
+    virtual void dropFigureCaches(int figureId) = 0;
+    // Shows a refused edit to the user.
+    virtual void showRefusal(const QString& text) = 0;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "geometry/Utilities.h"
+#include "geometry/UtilitiesHost.h"
+#include "model/Frame.h"
+#include "model/Group.h"
+
+#include <QStringList>
+
+// A document for the utilities: one frame as the current key, a tool, a
+// selection and a zoom; it records refusals and cache drops. Installed for
+// its lifetime.
+class FakeUtilitiesHost : public UtilitiesHost {
+public:
+    FakeUtilitiesHost()
+        : m_previous(Utilities::instance().host()) {
+        Utilities::instance().setHost(this);
+    }
+    ~FakeUtilitiesHost() override { Utilities::instance().setHost(m_previous); }
+
+    Frame* currentKeyFrame() override { return hasKey ? &frame : nullptr; }
+    int activeTool() const override { return tool; }
+    const std::vector<int>& selectedFigureIds() const override { return selectedFigures; }
+    int selectedSegmentId() const override { return selectedSegment; }
+    void setSelectedSegmentId(int segmentId) override { selectedSegment = segmentId; }
+    bool middleDotsShown() const override { return middleDots; }
+    bool soloRotateDrag() const override { return soloRotate; }
+    double viewToCanvasLength(double length) const override { return length / zoom; }
+    const Group* clipById(int clipId) const override {
+        for (const Group& clip : clips)
+            if (clip.id == clipId)
+                return &clip;
+        return nullptr;
+    }
+    void dropFigureCaches(int figureId) override { droppedCaches.push_back(figureId); }
+    void showRefusal(const QString& text) override { refusals.append(text); }
+
+    Frame frame;
+    bool hasKey = true;
+    int tool = 0;
+    std::vector<int> selectedFigures;
+    int selectedSegment = -1;
+    bool middleDots = true;
+    bool soloRotate = false;
+    double zoom = 1.0;
+    std::vector<Group> clips;
+    std::vector<int> droppedCaches;
+    QStringList refusals;
+
+private:
+    UtilitiesHost* m_previous;
+};
