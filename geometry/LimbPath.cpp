@@ -1,6 +1,5 @@
 #include "geometry/LimbPath.h"
 
-#include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/StrokeSample.h"
@@ -22,9 +21,14 @@ QPainterPath limbCentreLine(const Figure& figure, const Segment& segment, const 
     QPainterPath path(start);
     if (segment.curveGeometry == 2) {
         // Control points are stored as (along, across) in rest units and follow the chord.
-        const QPointF rest(segment.dx, segment.dy);
+        const double rest = std::hypot(segment.dx, segment.dy);
+        const double chord = Utilities::distance(start, end);
         auto control = [&](const QPointF& cp) {
-            return mapSegmentControlPoint(start, end, rest, cp);
+            if (rest <= 1e-8 || chord <= 1e-8)
+                return start + cp;
+            const QPointF e = (end - start) / chord;
+            const QPointF across(-e.y(), e.x());
+            return start + (chord / rest) * (cp.x() * e + cp.y() * across);
         };
         path.cubicTo(control(segment.bezierCp1), control(segment.bezierCp2), end);
     } else if (segment.curve == 0.0) {

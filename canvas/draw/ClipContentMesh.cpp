@@ -110,7 +110,7 @@ void appendImageContours(const Director* director, const Segment& segment,
             alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint8_t(qAlpha(line[x]));
     }
     std::vector<std::vector<QPointF>> traced;
-    if (!traceAlphaOutlines(alpha, width, height, traced))
+    if (!traceAlphaContours(alpha, width, height, traced))
         return;
     // A mirroring placement would turn the contours the other way round.
     const bool mirrored = transform.determinant() < 0.0;
@@ -147,7 +147,7 @@ QPixmap segmentImagePixmap(const Director* director, const Segment& segment) {
     return {};
 }
 
-int clipContentMeshSlotOf(const CachedMesh* mesh) {
+int clipContentMeshSlotOf(const SkinMesh* mesh) {
     const std::vector<ClipContentMeshSlot>& cache = clipContentMeshCache();
     for (std::size_t i = 0; i < cache.size(); ++i) {
         if (&cache[i].mesh == mesh)
@@ -156,7 +156,7 @@ int clipContentMeshSlotOf(const CachedMesh* mesh) {
     return -1;
 }
 
-const CachedMesh* clipContentMesh(const Director* director, const std::vector<Figure>& figures,
+const SkinMesh* clipContentMesh(const Director* director, const std::vector<Figure>& figures,
                                 double extent, std::uint64_t key, double edgeLength) {
     const double edge = std::clamp(edgeLength, 4.0, 32.0);
     const std::uint64_t hash = contentHash(director, figures, extent, edge, key);
@@ -220,12 +220,11 @@ const CachedMesh* clipContentMesh(const Director* director, const std::vector<Fi
     slot->built = true;
     const double size = std::max(extent, 1.0);
     if (!contours.empty() &&
-        buildWarpMeshFromOutlines(contours, edge, -size / 2.0, -size / 2.0, size, size, slot->mesh) &&
+        buildWarpMesh(contours, edge, -size / 2.0, -size / 2.0, size, size, slot->mesh) &&
         slot->mesh.usable()) {
         slot->buildSerial = nextClipMeshBuild();
-        slot->mesh.serial = slot->buildSerial;
         return &slot->mesh;
     }
-    slot->mesh = CachedMesh();
+    slot->mesh = SkinMesh();
     return nullptr;
 }
