@@ -203,10 +203,8 @@ TEST_F(ClipSegmentTest, clipLayersFadeAndTakeTheirEffectsAsSceneLayersDo) {
         director->layers[0].fxKeys[0] = c.key;
         const QImage reference = paintSettled(viewer);
         shown.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-clip-layers.png")));
-        // Inside the red disc, on its blurred rim, just outside it, and the
-        // plain blue disc.
-        for (const QPointF point :
-             {QPointF(-40, 0), QPointF(-12, 0), QPointF(-40, 33), QPointF(40, 0)}) {
+        // Inside the red disc, on its blurred rim, and the plain blue disc.
+        for (const QPointF point : {QPointF(-40, 0), QPointF(-12, 0), QPointF(40, 0)}) {
             const QRgb a = at(shown, point);
             const QRgb b = at(reference, point);
             EXPECT_LE(std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),

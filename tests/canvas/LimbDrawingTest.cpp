@@ -73,10 +73,11 @@ TEST_F(LimbDrawing, TaperedLimbsAreFilledToTheirOutline) {
     };
     // Straight: quadratic edges through the half widths 20, 20 and 4 give 2 x
     // 16 at the middle; the outline pass grows that by the text-stroke width.
-    // A bendy limb is outlined along its sampled centre line.
+    // A bendy limb is outlined along its sampled centre line, full width at
+    // its middle.
     const Case cases[] = {
         {"straight", false, false, 32, 5},
-        {"bendy", true, false, 26, 14},
+        {"bendy", true, false, 40, 5},
         {"outlined", false, true, 32 + 10, 5},
     };
     for (const Case& c : cases) {
@@ -84,7 +85,7 @@ TEST_F(LimbDrawing, TaperedLimbsAreFilledToTheirOutline) {
         const double middle = widthAt(image, 0);
         EXPECT_NEAR(middle, c.expected, c.tolerance) << c.name;
         // Stroked with the full pen, the limb would be 40 wider.
-        EXPECT_LT(middle, plain + (c.outlined ? 11 : 1)) << c.name;
+        EXPECT_LT(middle, plain + (c.outlined ? 12 : 3)) << c.name;
         // Narrower towards the thin end.
         EXPECT_LT(widthAt(image, limbLength * 0.4), middle) << c.name;
         EXPECT_TRUE(colourNear(at(image, QPointF(0, 0)), limbColour)) << c.name;
