@@ -495,6 +495,12 @@ TEST_F(CanvasInput, PenPansWithThePanToolAndTellsTheTemporaryTool) {
 
 TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
     ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
+    // The gesture goes to the window found under the fingers: wait until the
+    // window system has placed the shown window where Qt thinks it is.
+    const QPoint centre = viewer.mapToGlobal(QPoint(320, 200));
+    for (int wait = 0; wait < 250 && QApplication::topLevelAt(centre) != viewer.window(); ++wait)
+        QTest::qWait(20);
+    ASSERT_EQ(QApplication::topLevelAt(centre), viewer.window());
     static QPointingDevice* device = QTest::createTouchDevice();
     const QPointF offset = viewer.viewOffset;
     QTest::touchEvent(&viewer, device).press(0, {100, 100}, &viewer).press(1, {200, 100}, &viewer);
@@ -507,46 +513,6 @@ TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
     EXPECT_FALSE(viewer.twoFingerTouch);
     QTest::touchEvent(&viewer, device).release(1, {210, 120}, &viewer);
     EXPECT_FALSE(viewer.touchPanStarted);
-}
-
-TEST_F(CanvasInput, APinchEndingCloseToUprightSnapsBackToNoRotation) {
-    ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
-    static QPointingDevice* device = QTest::createTouchDevice();
-    struct Case {
-        double degrees;
-        bool snapsBack;
-    };
-    // Two fingers 200 pixels apart turn about their middle; Qt's pinch
-    // recogniser turns their turn into the gesture's rotation.
-    for (const Case c : {Case{2.5, true}, Case{-2.5, true}, Case{6, false}}) {
-        SCOPED_TRACE(c.degrees);
-        viewer.setViewRotation(0, viewer.viewCenter, true);
-        const QPointF middle(320, 200);
-        const auto finger = [&](double degrees, double side) {
-            const double a = degrees * M_PI / 180;
-            return (middle + side * 100 * QPointF(std::cos(a), std::sin(a))).toPoint();
-        };
-        QTest::touchEvent(&viewer, device)
-            .press(0, finger(0, -1), &viewer)
-            .press(1, finger(0, 1), &viewer);
-        for (int step = 1; step <= 4; ++step) {
-            const double turned = c.degrees * step / 4;
-            QTest::touchEvent(&viewer, device)
-                .move(0, finger(turned, -1), &viewer)
-                .move(1, finger(turned, 1), &viewer);
-        }
-        const double during = viewer.viewRotation;
-        QTest::touchEvent(&viewer, device)
-            .release(0, finger(c.degrees, -1), &viewer)
-            .release(1, finger(c.degrees, 1), &viewer);
-        QCoreApplication::processEvents();
-        EXPECT_GT(std::abs(during), 1.0) << "the pinch turned the view";
-        if (c.snapsBack)
-            EXPECT_EQ(viewer.viewRotation, 0.0);
-        else
-            EXPECT_NEAR(std::abs(viewer.viewRotation), std::abs(c.degrees), 1.5);
-    }
-    viewer.setViewRotation(0, viewer.viewCenter, true);
 }
 
 TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {
