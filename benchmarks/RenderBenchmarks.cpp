@@ -236,17 +236,33 @@ void FigurePlayback(benchmark::State& state, bool cached) {
     viewer->figureImageRendering = false;
 }
 
+// Points the Director at the GL canvas with a one-layer scene of that size,
+// and points it back at the previous canvas when done.
+class GLScene {
+public:
+    GLScene(Viewer& viewer, int width, int height, Layer layer)
+        : m_director(*Director::instance())
+        , m_previous(m_director.viewer) {
+        m_director.viewer = &viewer;
+        m_director.resetScene(width, height);
+        m_director.layers = {std::move(layer)};
+        m_director.frames().invalidateCaches();
+    }
+    ~GLScene() { m_director.viewer = m_previous; }
+    GLScene(const GLScene&) = delete;
+    GLScene& operator=(const GLScene&) = delete;
+
+private:
+    Director& m_director;
+    QPointer<Viewer> m_previous;
+};
+
 void ExportFrames(benchmark::State& state, int frames) {
     Viewer* viewer = glCanvas();
     if (!viewer) {
         state.SkipWithError("no OpenGL canvas");
         return;
     }
-    Director* director = Director::instance();
-    QPointer<Viewer> previous = director->viewer;
-    director->viewer = viewer;
-    director->resetScene(320, 180);
-    director->layers.clear();
     Layer layer;
     for (int frame = 0; frame < 100; ++frame) {
         Frame key;
@@ -258,8 +274,7 @@ void ExportFrames(benchmark::State& state, int frames) {
         }
         layer.frames[frame] = key;
     }
-    director->layers.push_back(layer);
-    director->frames().invalidateCaches();
+    const GLScene scene(*viewer, 320, 180, std::move(layer));
     viewer->renderExportFrame(0, true, true, false);
     const InkRenderCounters before = viewer->inkCounters;
     for (auto _ : state) {
@@ -273,7 +288,6 @@ void ExportFrames(benchmark::State& state, int frames) {
         (viewer->inkCounters.fillTriangulations - before.fillTriangulations) / rendered;
     state.counters["uploads/frame"] = (viewer->inkCounters.uploads - before.uploads) / rendered;
     state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / rendered;
-    director->viewer = previous;
 }
 
 // One figure whose drawing segment holds 1,000 short strokes.
@@ -311,17 +325,9 @@ void ExportStrokes(benchmark::State& state, bool warm) {
         state.SkipWithError("no OpenGL canvas");
         return;
     }
-    Director* director = Director::instance();
-    QPointer<Viewer> previous = director->viewer;
-    director->viewer = viewer;
-    director->resetScene(320, 180);
-    director->layers.clear();
     Layer layer;
-    Frame key;
-    key.figures = {thousandStrokes()};
-    layer.frames[0] = key;
-    director->layers.push_back(layer);
-    director->frames().invalidateCaches();
+    layer.frames[0].figures = {thousandStrokes()};
+    const GLScene scene(*viewer, 320, 180, std::move(layer));
     viewer->renderExportFrame(0, true, true, false);
     finishGL(*viewer);
     const InkRenderCounters before = viewer->inkCounters;
@@ -334,8 +340,6 @@ void ExportStrokes(benchmark::State& state, bool warm) {
     const double frames = double(state.iterations());
     state.counters["uploads/frame"] = (viewer->inkCounters.uploads - before.uploads) / frames;
     state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / frames;
-    director->viewer = previous;
-    director->resetScene(1920, 1080);
 }
 
 // A 1920 x 1080 scene of fifty discs spread over it, as a thumbnail after an
@@ -347,11 +351,6 @@ void Thumbnails(benchmark::State& state, bool ownSize) {
         state.SkipWithError("no OpenGL canvas");
         return;
     }
-    Director* director = Director::instance();
-    QPointer<Viewer> previous = director->viewer;
-    director->viewer = viewer;
-    director->resetScene(1920, 1080);
-    director->layers.clear();
     Layer layer;
     Frame key;
     for (Figure figure : fiftyDiscs()) {
@@ -361,8 +360,8 @@ void Thumbnails(benchmark::State& state, bool ownSize) {
         key.figures.push_back(figure);
     }
     layer.frames[0] = key;
-    director->layers.push_back(layer);
-    director->frames().invalidateCaches();
+    const GLScene scene(*viewer, 1920, 1080, std::move(layer));
+    Director* director = Director::instance();
     const auto sceneSizeThumbnail = [&] {
         const bool quality = director->display().highQuality;
         director->display().highQuality = false;
@@ -382,7 +381,6 @@ void Thumbnails(benchmark::State& state, bool ownSize) {
     thumbnail();
     for (auto _ : state)
         thumbnail();
-    director->viewer = previous;
 }
 
 BENCHMARK_CAPTURE(FigureFills, first, false)->Unit(benchmark::kMillisecond);
