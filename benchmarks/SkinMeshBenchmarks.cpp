@@ -28,7 +28,7 @@ QPixmap blobPicture(QColor colour) {
     return QPixmap::fromImage(image);
 }
 
-const SkinPicture picture{false, 1024, 1024, 1};
+const SkinPictureSpace picture{false, 1024, 1024, 1};
 
 void ImageSkinMesh_rest(benchmark::State& state) {
     // Two pictures in turn: every call builds a rest mesh.
@@ -42,17 +42,29 @@ void ImageSkinMesh_rest(benchmark::State& state) {
 }
 BENCHMARK(ImageSkinMesh_rest)->Name("ImageSkinMesh/rest")->Unit(benchmark::kMillisecond);
 
-// Two bones down the picture, the lower one turned by `turn` hundredths of a radian.
-std::vector<SkinBonePose> bentBones(int turn) {
+SkinBone bone(int id, QPointF start, QPointF end, QPointF posedEnd) {
+    SkinBone b;
+    b.segmentId = id;
+    b.segmentIndex = id;
+    b.restStart = b.posedStart = start;
+    b.restEnd = end;
+    b.posedEnd = posedEnd;
+    b.updateFrames();
+    return b;
+}
+
+// Two bones down the picture, the lower one turned by `turn` hundredths of a
+// radian, and the host record along the upper one.
+std::vector<SkinBone> bentBones(int turn) {
     const double angle = 0.01 * turn;
-    const QPointF knee(512, 500);
-    std::vector<SkinBonePose> bones(2);
-    bones[0].segmentId = 1;
-    bones[0].start = QPointF(512, 100);
-    bones[0].end = knee;
-    bones[1].segmentId = 2;
-    bones[1].start = knee;
-    bones[1].end = knee + QPointF(400 * std::sin(angle), 400 * std::cos(angle));
+    const QPointF hip(512, 100), knee(512, 500);
+    std::vector<SkinBone> bones{bone(1, hip, knee, knee),
+                                bone(2, knee, QPointF(512, 900),
+                                     knee + QPointF(400 * std::sin(angle), 400 * std::cos(angle)))};
+    assignAutoBoneRadii(bones);
+    SkinBone host = bone(0, hip, knee, knee);
+    host.host = true;
+    bones.push_back(host);
     return bones;
 }
 

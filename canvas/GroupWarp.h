@@ -58,10 +58,10 @@ struct GroupWarpData {
     std::int64_t meshKey = 0;
     std::int64_t poseSerial = 0;
     // Owned by the clip content mesh cache; null until drawing stores it.
-    const SkinMesh* skinMesh = nullptr;
-    std::vector<SkinBonePose> bonePoses;
+    const CachedMesh* skinMesh = nullptr;
+    std::vector<SkinBone> bonePoses;
     std::vector<std::uint8_t> rigidity;
-    SkinPicture anchorFrame;
+    SkinPictureSpace anchorFrame;
     // Set while the user drags: the mesh may answer from its last solution.
     bool liveEditing = false;
     bool hasPreTransform = false;

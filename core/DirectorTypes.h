@@ -14,7 +14,7 @@
 #include "core/OptionalWarning.h"
 #include "core/TimelineRowSelection.h"
 #include "core/ToolColorSlot.h"
-#include "core/canvasedit/CachedMesh.h"
+#include "core/canvasedit/CachedInkMesh.h"
 #include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/canvasedit/InkPlacementCapture.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"

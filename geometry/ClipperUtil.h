@@ -81,6 +81,19 @@ std::vector<Contour> convexPiecesFromPath(const QPainterPath& path, double toler
 // empty when nothing of at least 0.001 square pixels is left.
 Contour offsetPolygon(const Contour& contour, double distance);
 
+// Outline loops at an integer grid of `scale` units per unit (loops with a
+// non-finite or huge coordinate are left out). Each returns no loops when the
+// operation fails or leaves nothing.
+// The union under the non-zero rule.
+std::vector<Contour> unionOutlines(const std::vector<Contour>& loops, double scale);
+// The loops grown by delta with round joins; arcTolerance is in units.
+std::vector<Contour> inflateOutlines(const std::vector<Contour>& loops, double delta, double scale,
+                                     double arcTolerance);
+// Each loop without the vertices that lie within tolerance of the line
+// through their neighbours.
+std::vector<Contour> simplifyOutlines(const std::vector<Contour>& loops, double tolerance,
+                                      double scale);
+
 // Helpers shared by the operations above, exposed for their users and tests.
 
 // Even-odd crossing test of p against a closed contour.

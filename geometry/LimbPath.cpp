@@ -1,5 +1,6 @@
 #include "geometry/LimbPath.h"
 
+#include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/StrokeSample.h"
@@ -21,14 +22,9 @@ QPainterPath limbCentreLine(const Figure& figure, const Segment& segment, const 
     QPainterPath path(start);
     if (segment.curveGeometry == 2) {
         // Control points are stored as (along, across) in rest units and follow the chord.
-        const double rest = std::hypot(segment.dx, segment.dy);
-        const double chord = Utilities::distance(start, end);
+        const QPointF rest(segment.dx, segment.dy);
         auto control = [&](const QPointF& cp) {
-            if (rest <= 1e-8 || chord <= 1e-8)
-                return start + cp;
-            const QPointF e = (end - start) / chord;
-            const QPointF across(-e.y(), e.x());
-            return start + (chord / rest) * (cp.x() * e + cp.y() * across);
+            return mapSegmentControlPoint(start, end, rest, cp);
         };
         path.cubicTo(control(segment.bezierCp1), control(segment.bezierCp2), end);
     } else if (segment.curve == 0.0) {

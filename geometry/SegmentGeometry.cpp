@@ -19,6 +19,18 @@ QPointF segmentBasePoint(const Figure& figure, const Segment& segment, const Uti
     return figure.location;
 }
 
+QPointF mapSegmentControlPoint(const QPointF& start, const QPointF& end, const QPointF& restVector,
+                               const QPointF& local) {
+    const double rest = std::hypot(restVector.x(), restVector.y());
+    const QPointF chordVector = end - start;
+    const double chord = std::hypot(chordVector.x(), chordVector.y());
+    if (rest <= 1e-8 || chord <= 1e-8)
+        return start + local;
+    const QPointF e = chordVector / chord;
+    const QPointF across(-e.y(), e.x());
+    return start + (chord / rest) * (local.x() * e + local.y() * across);
+}
+
 double projectOntoSegment(const QPointF& a, const QPointF& b, const QPointF& p) {
     const QPointF d = b - a;
     const double len2 = d.x() * d.x() + d.y() * d.y();

@@ -13,6 +13,12 @@ struct Segment;
 QPointF segmentBasePoint(const Figure& figure, const Segment& segment,
                          const Utilities* utilities = nullptr);
 
+// A Bézier control point stored in a segment's own frame (along, across its
+// rest vector) placed on the chord from start to end; start + local when the
+// rest vector or the chord has no length.
+QPointF mapSegmentControlPoint(const QPointF& start, const QPointF& end, const QPointF& restVector,
+                               const QPointF& local);
+
 // The axis of a segment's per-sample taper and spread: the mapping's local
 // anchors (in drawing space) or world anchors when it is valid, else the
 // segment's joints when figure and utilities are given. Found once, it serves

@@ -174,6 +174,9 @@ void writeSegmentXml(QXmlStreamWriter& writer, int number, Segment segment) {
     writer.writeEndElement();
 }
 
+// The most skin bones a host keeps when read.
+constexpr std::size_t MaxSkinBones = 256;
+
 void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
     std::vector<SegmentSkinBone> bones;
     bool curvedChain = false;
@@ -207,7 +210,12 @@ void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
                 else if (child == QLatin1String("Strength"))
                     bone.strength = toReal(value);
             }
-            bones.push_back(bone);
+            // Non-finite placements would poison every solve; a host keeps
+            // at most MaxSkinBones bones.
+            if (std::isfinite(bone.start.x()) && std::isfinite(bone.start.y()) &&
+                std::isfinite(bone.end.x()) && std::isfinite(bone.end.y()) &&
+                std::isfinite(bone.strength) && bones.size() < MaxSkinBones)
+                bones.push_back(bone);
             continue;
         }
         const QString value = text(reader);
@@ -237,7 +245,8 @@ void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
     segment.curvedChain = curvedChain;
     segment.flexiSolver = flexi;
     segment.rigidity = std::move(rigidity);
-    if (pictureRead) {
+    if (pictureRead && std::isfinite(picture.x()) && std::isfinite(picture.y()) &&
+        std::isfinite(origin.x()) && std::isfinite(origin.y())) {
         segment.hasPicture = true;
         segment.pictureVector = picture;
         segment.pictureOrigin = origin;

@@ -1,41 +1,130 @@
 #include "rig/SkinBones.h"
 
 #include "geometry/SegmentGeometry.h"
-#include "model/Figure.h"
 #include "geometry/Utilities.h"
-
-#include <QLineF>
+#include "model/Figure.h"
+#include "rig/CachedMesh.h"
+#include "rig/SkinMath.h"
 
 #include <algorithm>
+#include <cmath>
+
+using namespace SkinMath;
+
+QPointF skinPictureToLocal(const QPointF& p, const SkinPictureSpace& space) {
+    if (space.centred) {
+        const double s = std::max(1e-6, space.size);
+        return {(p.x() - 0.5) * s, (p.y() - 0.5) * s};
+    }
+    return {p.x() * space.width, p.y() * space.height};
+}
+
+QPointF skinLocalToPicture(const QPointF& p, const SkinPictureSpace& space) {
+    if (space.centred) {
+        const double s = std::max(1e-6, space.size);
+        return {p.x() / s + 0.5, p.y() / s + 0.5};
+    }
+    return {p.x() / std::max(1e-6, space.width), p.y() / std::max(1e-6, space.height)};
+}
+
+void SkinBone::updateFrames() {
+    const QPointF rest = restEnd - restStart;
+    restLength = length(rest);
+    restDirection = unitOr(rest, {1.0, 0.0});
+    restNormal = turned(restDirection);
+    const QPointF posed = posedEnd - posedStart;
+    posedLength = length(posed);
+    posedDirection = unitOr(posed, restDirection);
+    posedNormal = turned(posedDirection);
+}
+
+SkinSimilarity::SkinSimilarity(const SkinBone& host) {
+    valid = host.restLength > 1e-4 && host.posedLength > 1e-4;
+    restStart = host.restStart;
+    restDirection = host.restDirection;
+    restNormal = host.restNormal;
+    posedStart = host.posedStart;
+    posedDirection = host.posedDirection;
+    posedNormal = host.posedNormal;
+    restLength = std::max(1e-6, host.restLength);
+    posedLength = std::max(1e-6, host.posedLength);
+    scale = posedLength / restLength;
+}
+
+QPointF SkinSimilarity::posedToRest(const QPointF& p) const {
+    if (!valid)
+        return p;
+    const QPointF d = p - posedStart;
+    return restStart + restDirection * (dot(d, posedDirection) / scale) +
+           restNormal * (dot(d, posedNormal) / scale);
+}
+
+QPointF SkinSimilarity::restToPosed(const QPointF& p) const {
+    if (!valid)
+        return p;
+    const QPointF d = p - restStart;
+    return posedStart + posedDirection * (dot(d, restDirection) * scale) +
+           posedNormal * (dot(d, restNormal) * scale);
+}
+
+const SkinBone* findHostBone(const std::vector<SkinBone>& bones) {
+    for (auto it = bones.rbegin(); it != bones.rend(); ++it) {
+        if (it->host)
+            return &*it;
+    }
+    return nullptr;
+}
+
+SkinSimilarity hostSimilarityOrRest(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
+                                    const SkinBone* hostFrame, bool flipH, bool flipV,
+                                    std::vector<QPointF>& output) {
+    const SkinBone* host = findHostBone(bones);
+    const SkinSimilarity similarity = host ? SkinSimilarity(*host) : SkinSimilarity();
+    if (!similarity.valid) {
+        output.resize(mesh.points.size());
+        for (std::size_t i = 0; i < output.size(); ++i)
+            output[i] = hostFrame ? mirrorInBoneFrame(mesh.points[i], *hostFrame, flipH, flipV)
+                                  : mesh.points[i];
+    }
+    return similarity;
+}
 
 namespace {
 
-std::vector<int> boneIds(const Segment& segment) {
-    std::vector<int> ids;
-    for (const SegmentSkinBone& bone : segment.skinBones)
-        ids.push_back(bone.segmentId);
-    return ids;
+bool movedOff(const QPointF& a, const QPointF& b) {
+    return std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()) > 0.001;
 }
 
-bool movedOff(const QPointF& a, const QPointF& b) {
-    return QLineF(a, b).length() > 0.001;
+QPointF basePoint(const Figure& figure, const Segment& segment, const Utilities& utilities) {
+    return segmentBasePoint(figure, segment, &utilities);
 }
 
 } // namespace
 
 bool needsSkinDeform(const Segment& segment) {
-    return std::any_of(segment.skinBones.begin(), segment.skinBones.end(),
-                       [&segment](const SegmentSkinBone& bone) {
-                           if (bone.segmentId < 0 || !bone.included)
-                               return false;
-                           if (bone.segmentId != segment.id)
-                               return true;
-                           return movedOff(bone.start, segment.imageStart) ||
-                                  movedOff(bone.end, segment.imageEnd);
-                       });
+    int counted = 0;
+    bool other = false;
+    bool ownMoved = false;
+    for (const SegmentSkinBone& bone : segment.skinBones) {
+        if (!bone.included || bone.segmentId < 0)
+            continue;
+        ++counted;
+        if (bone.segmentId != segment.id)
+            other = true;
+        else
+            ownMoved =
+                movedOff(bone.start, segment.imageStart) || movedOff(bone.end, segment.imageEnd);
+    }
+    return counted >= 1 && (other || ownMoved);
 }
 
 bool skinBonesDiffer(const Figure& a, const Figure& b) {
+    const auto ids = [](const Segment& segment) {
+        std::vector<int> out;
+        for (const SegmentSkinBone& bone : segment.skinBones)
+            out.push_back(bone.segmentId);
+        return out;
+    };
     for (const Segment& segment : a.segments) {
         if (segment.imageGroupId == -1 && segment.segGroupId == -1)
             continue;
@@ -45,31 +134,136 @@ bool skinBonesDiffer(const Figure& a, const Figure& b) {
         const Segment& other = b.segments[std::size_t(twin)];
         if (segment.skinBones.empty() && other.skinBones.empty())
             continue;
-        if (boneIds(segment) != boneIds(other))
+        if (ids(segment) != ids(other))
             return true;
     }
     return false;
 }
 
-bool computeSkinBonePoses(const Figure& figure, const Segment& segment, QSize referenceSize,
-                          const Utilities* utilities, std::vector<SkinBonePose>& poses) {
-    Q_UNUSED(referenceSize);
-    poses.clear();
-    if (!utilities)
+bool computeSkinBonePoses(const Figure& figure, const Segment& host, const SkinPictureSpace& space,
+                          const Utilities* utilities, std::vector<SkinBone>& out) {
+    out.clear();
+    if (!utilities || host.skinBones.empty() || !needsSkinDeform(host))
         return false;
-    for (const SegmentSkinBone& bone : segment.skinBones) {
-        SkinBonePose pose;
-        pose.segmentId = bone.segmentId;
-        const int index = figure.segmentIndex(bone.segmentId);
-        pose.skip = !bone.included || index < 0;
-        if (index >= 0) {
-            const Segment& boneSegment = figure.segments[std::size_t(index)];
-            pose.start = segmentBasePoint(figure, boneSegment, utilities);
-            pose.end = utilities->segmentPosition(figure, boneSegment);
-            pose.control1 = pose.start + (pose.end - pose.start) / 3.0;
-            pose.control2 = pose.start + (pose.end - pose.start) * (2.0 / 3.0);
-        }
-        poses.push_back(pose);
+    SkinBone hostBone;
+    hostBone.segmentId = host.id;
+    hostBone.host = true;
+    hostBone.restStart = skinPictureToLocal(host.imageStart, space);
+    hostBone.restEnd = skinPictureToLocal(host.imageEnd, space);
+    const QPointF base = basePoint(figure, host, *utilities);
+    if (host.hasPicture) {
+        const double s = figure.scale;
+        hostBone.posedStart = base + s * host.pictureOrigin;
+        hostBone.posedEnd = hostBone.posedStart + s * host.pictureVector;
+    } else {
+        hostBone.posedStart = base;
+        hostBone.posedEnd = utilities->segmentPosition(figure, host);
     }
+    hostBone.updateFrames();
+    const bool hostSized = hostBone.restLength > 1e-4 && hostBone.posedLength > 1e-4;
+    const double ratio =
+        hostSized ? std::max(1e-6, hostBone.posedLength) / std::max(1e-6, hostBone.restLength)
+                  : 1.0;
+    for (const SegmentSkinBone& def : host.skinBones) {
+        if (!def.included || def.segmentId < 0)
+            continue;
+        const int index = figure.segmentIndex(def.segmentId);
+        if (index < 0)
+            continue;
+        const Segment& segment = figure.segments[std::size_t(index)];
+        SkinBone bone;
+        bone.segmentId = def.segmentId;
+        bone.restStart = skinPictureToLocal(def.start, space);
+        bone.restEnd = skinPictureToLocal(def.end, space);
+        bone.posedStart = basePoint(figure, segment, *utilities);
+        bone.posedEnd = utilities->segmentPosition(figure, segment);
+        bone.updateFrames();
+        if (bone.restLength <= 1e-4 || bone.posedLength <= 1e-4)
+            continue;
+        bone.radius = def.strength;
+        bone.thickness =
+            std::abs(figure.scale) * std::max(1.0, segment.thickness) / std::max(1e-6, ratio);
+        bone.parentSegmentId = segment.parent;
+        bone.segmentIndex = index;
+        bone.curvedChain = host.curvedChain;
+        bone.flexiSolver = host.flexiSolver;
+        bone.customCurve = segment.curveGeometry == 2;
+        bone.customHandles = segment.bezierHandleMode == 2;
+        bone.bezierCp1 = segment.bezierCp1;
+        bone.bezierCp2 = segment.bezierCp2;
+        bone.dx = segment.dx;
+        bone.dy = segment.dy;
+        out.push_back(bone);
+    }
+    if (out.empty())
+        return false;
+    for (SkinBone& bone : out)
+        bone.ratio = ratio;
+    assignAutoBoneRadii(out);
+    curveBoneChains(out);
+    hostBone.flexiSolver = host.flexiSolver;
+    hostBone.ratio = ratio;
+    if (hostSized)
+        out.push_back(hostBone);
     return true;
+}
+
+double pointSegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b) {
+    const QPointF d = b - a;
+    const double c = dot(d, d);
+    const double t = c > 1e-12 ? std::clamp(dot(p - a, d) / c, 0.0, 1.0) : 0.0;
+    return length(p - (a + t * d));
+}
+
+namespace {
+
+double boneDistance(const SkinBone& a, const SkinBone& b) {
+    return std::min({pointSegmentDistance(a.restStart, b.restStart, b.restEnd),
+                     pointSegmentDistance(a.restEnd, b.restStart, b.restEnd),
+                     pointSegmentDistance(b.restStart, a.restStart, a.restEnd),
+                     pointSegmentDistance(b.restEnd, a.restStart, a.restEnd)});
+}
+
+bool shareJoint(const SkinBone& a, const SkinBone& b) {
+    for (const QPointF& p : {a.restStart, a.restEnd})
+        for (const QPointF& q : {b.restStart, b.restEnd})
+            if (length(p - q) <= 1.5)
+                return true;
+    return false;
+}
+
+} // namespace
+
+void assignAutoBoneRadii(std::vector<SkinBone>& bones) {
+    for (SkinBone& bone : bones) {
+        if (bone.host || bone.radius > 0.0)
+            continue;
+        double gap = -1.0;
+        for (const SkinBone& other : bones) {
+            if (&other == &bone || other.host || other.segmentId == bone.segmentId ||
+                shareJoint(bone, other))
+                continue;
+            const double d = boneDistance(bone, other);
+            if (gap < 0.0 || d < gap)
+                gap = d;
+        }
+        const double base = std::max(12.0, 0.18 * bone.restLength);
+        double candidate = std::max(base, 2.5 * bone.thickness);
+        if (gap >= 0.0)
+            candidate = std::min(candidate, std::max(12.0, 0.85 * gap));
+        bone.radius = std::max(12.0, candidate);
+    }
+}
+
+QPointF mirrorInBoneFrame(const QPointF& p, const SkinBone& bone, bool flipH, bool flipV) {
+    if (!flipH && !flipV)
+        return p;
+    const QPointF d = p - bone.restStart;
+    double u = dot(d, bone.restDirection);
+    double v = dot(d, bone.restNormal);
+    if (flipV)
+        u = bone.restLength - u;
+    if (flipH)
+        v = -v;
+    return bone.restStart + u * bone.restDirection + v * bone.restNormal;
 }

@@ -19,7 +19,7 @@ struct TriangleGrid {
     int rows = 1;
     std::vector<std::vector<std::uint32_t>> cells; // triangle numbers
 
-    void build(const SkinMesh& mesh) {
+    void build(const CachedMesh& mesh) {
         double left = std::numeric_limits<double>::max(), top = left;
         double right = std::numeric_limits<double>::lowest(), bottom = right;
         for (const QPointF& p : mesh.points) {
@@ -37,10 +37,10 @@ struct TriangleGrid {
             const QPointF& a = mesh.points[mesh.triangles[3 * t]];
             const QPointF& b = mesh.points[mesh.triangles[3 * t + 1]];
             const QPointF& c = mesh.points[mesh.triangles[3 * t + 2]];
-            const auto [c0, r0] = cellOf({std::min({a.x(), b.x(), c.x()}),
-                                          std::min({a.y(), b.y(), c.y()})});
-            const auto [c1, r1] = cellOf({std::max({a.x(), b.x(), c.x()}),
-                                          std::max({a.y(), b.y(), c.y()})});
+            const auto [c0, r0] =
+                cellOf({std::min({a.x(), b.x(), c.x()}), std::min({a.y(), b.y(), c.y()})});
+            const auto [c1, r1] =
+                cellOf({std::max({a.x(), b.x(), c.x()}), std::max({a.y(), b.y(), c.y()})});
             for (int r = r0; r <= r1; ++r)
                 for (int col = c0; col <= c1; ++col)
                     cells[std::size_t(r * columns + col)].push_back(std::uint32_t(t));
@@ -55,7 +55,7 @@ struct TriangleGrid {
 };
 
 struct MappingState {
-    const SkinMesh* mesh = nullptr;
+    const CachedMesh* mesh = nullptr;
     std::uint64_t meshHash = 0;
     std::int64_t poseSerial = 0;
     std::uint64_t inputHash = 0;
@@ -71,7 +71,7 @@ std::unordered_map<std::int64_t, MappingState>& mappingStates() {
     return states;
 }
 
-std::uint64_t meshHash(const SkinMesh& mesh) {
+std::uint64_t meshHash(const CachedMesh& mesh) {
     std::uint64_t h = HashCombine::kSeed;
     for (const QPointF& p : mesh.points) {
         HashCombine::add(h, p.x());
@@ -88,8 +88,8 @@ std::uint64_t& solveCount() {
 }
 
 // Barycentric weights of p in (a, b, c); false for a degenerate triangle.
-bool barycentric(const QPointF& p, const QPointF& a, const QPointF& b, const QPointF& c,
-                 double& u, double& v, double& w) {
+bool barycentric(const QPointF& p, const QPointF& a, const QPointF& b, const QPointF& c, double& u,
+                 double& v, double& w) {
     const double d = (b.y() - c.y()) * (a.x() - c.x()) + (c.x() - b.x()) * (a.y() - c.y());
     if (std::abs(d) <= 1e-12)
         return false;
@@ -99,7 +99,7 @@ bool barycentric(const QPointF& p, const QPointF& a, const QPointF& b, const QPo
     return true;
 }
 
-QPointF mirrored(const QPointF& point, const SkinPicture& frame, bool across, bool along) {
+QPointF mirrored(const QPointF& point, const SkinPictureSpace& frame, bool across, bool along) {
     const double x = frame.centred ? 0.0 : frame.width;
     const double y = frame.centred ? 0.0 : frame.height;
     return {along ? x - point.x() : point.x(), across ? y - point.y() : point.y()};
@@ -108,10 +108,11 @@ QPointF mirrored(const QPointF& point, const SkinPicture& frame, bool across, bo
 // Solves the bent mesh when the mesh, the bones or the rigidity changed. A
 // mesh is compared by content once per pose serial, since its cache slot may
 // have been handed to another clip in between.
-const MappingState& currentState(const std::vector<SkinBonePose>& bones,
+const MappingState& currentState(const std::vector<SkinBone>& bones,
                                  const std::vector<std::uint8_t>& rigidity,
-                                 const SkinPicture& frame, bool liveEditing, std::int64_t meshKey,
-                                 const SkinMesh& mesh, std::int64_t poseSerial) {
+                                 const SkinPictureSpace& frame, bool liveEditing,
+                                 std::int64_t meshKey, const CachedMesh& mesh,
+                                 std::int64_t poseSerial) {
     auto& states = mappingStates();
     if (states.size() >= MaxMappingStates && !states.count(meshKey))
         states.clear();
@@ -120,7 +121,7 @@ const MappingState& currentState(const std::vector<SkinBonePose>& bones,
     if (solved && state.poseSerial == poseSerial)
         return state;
     const std::uint64_t restHash = meshHash(mesh);
-    std::uint64_t inputHash = skinBonesHash(bones);
+    std::uint64_t inputHash = skinPoseHash(bones);
     HashCombine::add(inputHash, hashGrid48(rigidity));
     HashCombine::add(inputHash, frame.centred);
     HashCombine::add(inputHash, frame.width);
@@ -133,7 +134,7 @@ const MappingState& currentState(const std::vector<SkinBonePose>& bones,
     std::vector<SkinDeformJob> jobs(1);
     SkinDeformJob& job = jobs.front();
     job.bones = bones;
-    job.restMesh = &mesh;
+    job.mesh = &mesh;
     job.rigidity = rigidity;
     job.picture = frame;
     job.hasPicture = true;
@@ -145,7 +146,7 @@ const MappingState& currentState(const std::vector<SkinBonePose>& bones,
     state.mesh = &mesh;
     state.meshHash = restHash;
     state.inputHash = inputHash;
-    state.bent = std::move(job.result);
+    state.bent = std::move(job.output);
     if (state.bent.size() != mesh.points.size())
         state.bent = mesh.points;
     return state;
@@ -153,18 +154,18 @@ const MappingState& currentState(const std::vector<SkinBonePose>& bones,
 
 } // namespace
 
-QPointF mapPointThroughSkinMesh(const QPointF& point, const std::vector<SkinBonePose>& bones,
+QPointF mapPointThroughSkinMesh(const QPointF& point, const std::vector<SkinBone>& bones,
                                 bool flipAcross, bool reverseAlong,
                                 const std::vector<std::uint8_t>& rigidity,
-                                const SkinPicture& anchorFrame, bool liveEditing,
-                                std::int64_t meshKey, const SkinMesh* mesh,
+                                const SkinPictureSpace& anchorFrame, bool liveEditing,
+                                std::int64_t meshKey, const CachedMesh* mesh,
                                 std::int64_t poseSerial) {
     const QPointF p = mirrored(point, anchorFrame, flipAcross, reverseAlong);
     if (!mesh || !mesh->usable())
         return p;
     const MappingState& state =
         currentState(bones, rigidity, anchorFrame, liveEditing, meshKey, *mesh, poseSerial);
-    const SkinMesh& rest = *mesh;
+    const CachedMesh& rest = *mesh;
     // The triangle holding the point, else the one it lies least outside of,
     // searched ring by ring around its cell.
     const auto [column, row] = state.grid.cellOf(p);

@@ -15,11 +15,11 @@
 // mesh is solved once per pose serial and kept per mesh key; while the user
 // drags (liveEditing) the last solution of the same mesh answers. Without a
 // usable mesh the point only takes the flips.
-QPointF mapPointThroughSkinMesh(const QPointF& point, const std::vector<SkinBonePose>& bones,
+QPointF mapPointThroughSkinMesh(const QPointF& point, const std::vector<SkinBone>& bones,
                                 bool flipAcross, bool reverseAlong,
                                 const std::vector<std::uint8_t>& rigidity,
-                                const SkinPicture& anchorFrame, bool liveEditing,
-                                std::int64_t meshKey, const SkinMesh* mesh,
+                                const SkinPictureSpace& anchorFrame, bool liveEditing,
+                                std::int64_t meshKey, const CachedMesh* mesh,
                                 std::int64_t poseSerial);
 
 // How many bent meshes the mapping has solved since the program started.

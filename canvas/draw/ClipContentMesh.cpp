@@ -110,7 +110,7 @@ void appendImageContours(const Director* director, const Segment& segment,
             alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint8_t(qAlpha(line[x]));
     }
     std::vector<std::vector<QPointF>> traced;
-    if (!traceAlphaContours(alpha, width, height, traced))
+    if (!traceAlphaOutlines(alpha, width, height, traced))
         return;
     // A mirroring placement would turn the contours the other way round.
     const bool mirrored = transform.determinant() < 0.0;
@@ -147,7 +147,7 @@ QPixmap segmentImagePixmap(const Director* director, const Segment& segment) {
     return {};
 }
 
-int clipContentMeshSlotOf(const SkinMesh* mesh) {
+int clipContentMeshSlotOf(const CachedMesh* mesh) {
     const std::vector<ClipContentMeshSlot>& cache = clipContentMeshCache();
     for (std::size_t i = 0; i < cache.size(); ++i) {
         if (&cache[i].mesh == mesh)
@@ -156,7 +156,7 @@ int clipContentMeshSlotOf(const SkinMesh* mesh) {
     return -1;
 }
 
-const SkinMesh* clipContentMesh(const Director* director, const std::vector<Figure>& figures,
+const CachedMesh* clipContentMesh(const Director* director, const std::vector<Figure>& figures,
                                 double extent, std::uint64_t key, double edgeLength) {
     const double edge = std::clamp(edgeLength, 4.0, 32.0);
     const std::uint64_t hash = contentHash(director, figures, extent, edge, key);
@@ -220,11 +220,12 @@ const SkinMesh* clipContentMesh(const Director* director, const std::vector<Figu
     slot->built = true;
     const double size = std::max(extent, 1.0);
     if (!contours.empty() &&
-        buildWarpMesh(contours, edge, -size / 2.0, -size / 2.0, size, size, slot->mesh) &&
+        buildWarpMeshFromOutlines(contours, edge, -size / 2.0, -size / 2.0, size, size, slot->mesh) &&
         slot->mesh.usable()) {
         slot->buildSerial = nextClipMeshBuild();
+        slot->mesh.serial = slot->buildSerial;
         return &slot->mesh;
     }
-    slot->mesh = SkinMesh();
+    slot->mesh = CachedMesh();
     return nullptr;
 }

@@ -19,7 +19,7 @@ struct ClipContentMeshSlot {
     bool valid = false;
     bool built = false;
     std::uint64_t lastUse = 0;
-    SkinMesh mesh;
+    CachedMesh mesh;
     // Taken from a process-wide counter at each successful build: names the
     // mesh's topology for the bent-vertex cache.
     std::uint64_t buildSerial = 0;
@@ -40,10 +40,10 @@ std::vector<ClipContentMeshSlot>& clipContentMeshCache();
 // and one that meshes to nothing is remembered as such. Null when the mesh
 // has no triangle, or when all 24 slots are held by pending jobs (the clip is
 // then solved when drawn). The mesh stays valid until its slot is reused.
-const SkinMesh* clipContentMesh(const Director* director, const std::vector<Figure>& figures,
+const CachedMesh* clipContentMesh(const Director* director, const std::vector<Figure>& figures,
                                 double extent, std::uint64_t key, double edgeLength);
 // The slot of a mesh that clipContentMesh returned; -1 for any other.
-int clipContentMeshSlotOf(const SkinMesh* mesh);
+int clipContentMeshSlotOf(const CachedMesh* mesh);
 
 // The picture an image segment shows by its own image index (clamped into
 // its group); null without a Director, group or image.

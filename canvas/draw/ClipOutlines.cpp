@@ -234,8 +234,8 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
         !needsSkinDeform(segment))
         return false;
     const double size = std::max(clip.length, clip.width);
-    std::vector<SkinBonePose> poses;
-    if (!computeSkinBonePoses(figure, segment, QSize(int(size), int(size)), &Utilities::instance(),
+    std::vector<SkinBone> poses;
+    if (!computeSkinBonePoses(figure, segment, SkinPictureSpace{true, 1.0, 1.0, size}, &Utilities::instance(),
                               poses) ||
         poses.empty())
         return false;
@@ -246,7 +246,7 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
     groupWarp.bonePoses = std::move(poses);
     groupWarp.poseSerial = nextSkinPoseSerial();
     groupWarp.rigidity = segment.rigidity;
-    groupWarp.anchorFrame = SkinPicture{true, 1.0, 1.0, size};
+    groupWarp.anchorFrame = SkinPictureSpace{true, 1.0, 1.0, size};
     groupWarp.sourceAxis = QPointF(1, 0);
     groupWarp.sourceNormal = QPointF(0, 1);
     groupWarp.sourceLength = 1.0;

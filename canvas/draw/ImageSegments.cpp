@@ -4,6 +4,7 @@
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ClipRegions.h"
+#include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/WarpedPaths.h"
 #include "core/frames/ClipChangeService.h"
@@ -22,6 +23,30 @@
 #include <QPainter>
 
 #include <cmath>
+
+namespace {
+
+// The picture over the mesh the skin batch bent for this frame; false when
+// the segment has no current bent mesh for this picture.
+bool drawSkinnedImage(Viewer& viewer, QPainter& painter, const Figure& figure,
+                      const Segment& segment, const QPixmap& pixmap, const QColor& colour) {
+    const std::uint64_t key =
+        (std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id);
+    const ImageSkinMeshSlot* slot = findImageSkinMesh(key);
+    if (!slot || slot->pixmapKey != pixmap.cacheKey() || slot->deformedVertices.empty() ||
+        slot->deformedVertices.size() != slot->restMesh.points.size())
+        return false;
+    SkinnedImageMesh mesh;
+    mesh.positions = slot->deformedVertices;
+    mesh.texCoords.reserve(slot->restMesh.points.size());
+    const double width = std::max(1, pixmap.width()), height = std::max(1, pixmap.height());
+    for (const QPointF& p : slot->restMesh.points)
+        mesh.texCoords.emplace_back(p.x() / width, p.y() / height);
+    mesh.indices = slot->drawTriangles.empty() ? slot->restMesh.triangles : slot->drawTriangles;
+    return drawSegmentImageGL(viewer, painter, mesh, pixmap, colour);
+}
+
+} // namespace
 
 bool imageSegmentPlacement(const Segment& segment, const QSizeF& size, const QPointF& startJoint,
                            const QPointF& endJoint, double thickness, QTransform& placement) {
@@ -168,6 +193,9 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     // On GL targets the picture goes through the warp point by point, or is
     // bent along the segment's spine; QPainter draws it rigidly otherwise.
     if (canUseGL(painter) && !rigEdit) {
+        if (!groupWarp.active && needsSkinDeform(segment) &&
+            drawSkinnedImage(*this, painter, figure, segment, pixmap, colour))
+            return;
         SegmentImagePlacement rest;
         if (segmentImagePlacement(segment, pixmap.size(), fresh.start, fresh.end, rest) &&
             (groupWarp.active

@@ -31,6 +31,14 @@ std::uint64_t nextImageSkinMeshStamp() {
     return counter++;
 }
 
+const ImageSkinMeshSlot* findImageSkinMesh(std::uint64_t key) {
+    for (const ImageSkinMeshSlot& slot : imageSkinMeshCache()) {
+        if (slot.inUse && slot.key == key)
+            return &slot;
+    }
+    return nullptr;
+}
+
 int imageSkinMeshSlot(std::uint64_t key) {
     std::vector<ImageSkinMeshSlot>& cache = imageSkinMeshCache();
     for (std::size_t i = 0; i < cache.size(); ++i) {
@@ -69,13 +77,15 @@ ImageSkinGrid imageSkinGrid(double segmentMeshEdge, QSize pictureSize) {
 
 void ImageSkinMeshSlot::rebuildRestMesh(std::uint64_t newKey, const QPixmap& pixmap,
                                         double newMeshEdge, int newColumns, int newRows,
-                                        const SkinPicture& picture, std::uint64_t newPoseHash) {
+                                        const SkinPictureSpace& picture,
+                                        std::uint64_t newBindHash) {
     if (key == newKey && pixmapKey == pixmap.cacheKey() && columns == newColumns &&
         rows == newRows && std::abs(meshEdge - newMeshEdge) <= 0.1 && !restMesh.points.empty()) {
-        if (poseHash != newPoseHash) {
-            poseHash = newPoseHash;
-            deformedBoneHash = 0;
+        if (bindHash != newBindHash) {
+            bindHash = newBindHash;
+            deformedPoseHash = 0;
             deformedVertices.clear();
+            drawTriangles.clear();
         }
         return;
     }
@@ -87,20 +97,24 @@ void ImageSkinMeshSlot::rebuildRestMesh(std::uint64_t newKey, const QPixmap& pix
     for (int y = 0; y < height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x)
-            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint8_t(qAlpha(line[x]));
+            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                std::uint8_t(qAlpha(line[x]));
     }
-    if (!buildSkinMesh(alpha, width, height, newMeshEdge, restMesh)) {
+    if (!buildWarpMeshFromAlpha(alpha, width, height, newMeshEdge, restMesh)) {
         buildCoverageGrid(image, newColumns, newRows, cellMask, vertexMask);
         buildGridMesh(0.0, 0.0, picture.width, picture.height, newColumns, newRows, vertexMask,
                       cellMask, restMesh);
     }
+    static std::uint64_t serials = 0;
+    restMesh.serial = ++serials;
     pixmapKey = pixmap.cacheKey();
     meshEdge = newMeshEdge;
     columns = newColumns;
     rows = newRows;
-    poseHash = newPoseHash;
-    deformedBoneHash = 0;
+    bindHash = newBindHash;
+    deformedPoseHash = 0;
     deformedVertices.clear();
+    drawTriangles.clear();
 }
 
 void buildCoverageGrid(const QImage& source, int columns, int rows,

@@ -15,13 +15,16 @@ struct ImageSkinMeshSlot {
     // Figure id in the high 32 bits, segment id in the low.
     std::uint64_t key = 0;
     // Bones and solver flags as of the last rest-mesh build or refresh.
-    std::uint64_t poseHash = 0;
+    std::uint64_t bindHash = 0;
     int columns = 0;
     int rows = 0;
     double meshEdge = 0.0;
-    SkinMesh restMesh;
-    std::uint64_t deformedBoneHash = 0;
+    CachedMesh restMesh;
+    // The pose the bent vertices were solved for.
+    std::uint64_t deformedPoseHash = 0;
     std::vector<QPointF> deformedVertices;
+    // The rest mesh's triangles in draw order for the bones of the binding.
+    std::vector<std::uint32_t> drawTriangles;
     qint64 pixmapKey = 0;
     // Coverage of the grid mesh that stands in when the picture cannot be
     // triangulated.
@@ -33,10 +36,11 @@ struct ImageSkinMeshSlot {
     // another key, nor rebuilt, until the batch has stored its results.
     bool pinned = false;
 
-    // Makes the rest mesh current for the picture and grid. Only a new pose
-    // on an unchanged picture keeps the mesh and drops the bent vertices.
+    // Makes the rest mesh current for the picture and grid. Only a new
+    // binding on an unchanged picture keeps the mesh and drops the bent
+    // vertices; a rebuilt mesh gets a new serial.
     void rebuildRestMesh(std::uint64_t key, const QPixmap& pixmap, double meshEdge, int columns,
-                         int rows, const SkinPicture& picture, std::uint64_t poseHash);
+                         int rows, const SkinPictureSpace& picture, std::uint64_t bindHash);
 };
 
 // At most this many image skin meshes are kept.
@@ -50,6 +54,8 @@ std::vector<ImageSkinMeshSlot>& imageSkinMeshCache();
 // stamps the slot with nextImageSkinMeshStamp().
 int imageSkinMeshSlot(std::uint64_t key);
 std::uint64_t nextImageSkinMeshStamp();
+// The slot holding the key, or null; nothing is created or stamped.
+const ImageSkinMeshSlot* findImageSkinMesh(std::uint64_t key);
 
 // The mesh edge and grid an image skin mesh is built with: the segment's
 // mesh edge within [10, 32], a grid of one cell per rounded edge length,

@@ -20,8 +20,31 @@ SkinDeformBatch::~SkinDeformBatch() {
     release();
 }
 
+SkinPictureSpace SkinDeformBatch::imageSpace(const QPixmap& pixmap) {
+    return SkinPictureSpace{false, double(std::max(1, pixmap.width())),
+                            double(std::max(1, pixmap.height())), 1.0};
+}
+
+namespace {
+
+// What every job of a segment carries besides its mesh.
+SkinDeformJob segmentJob(std::uint64_t key, const Segment& segment, const SkinPictureSpace& picture,
+                         std::vector<SkinBone> bones) {
+    SkinDeformJob job;
+    job.bones = std::move(bones);
+    job.flipH = segment.flippedH;
+    job.flipV = segment.flippedV;
+    job.rigidity = segment.rigidity;
+    job.picture = picture;
+    job.hasPicture = true;
+    job.key = key;
+    return job;
+}
+
+} // namespace
+
 bool SkinDeformBatch::addImage(std::uint64_t key, const QPixmap& pixmap, const Segment& segment,
-                               std::vector<SkinBonePose> bones) {
+                               std::vector<SkinBone> bones) {
     const int slotIndex = imageSkinMeshSlot(key);
     if (slotIndex < 0)
         return false;
@@ -30,79 +53,79 @@ bool SkinDeformBatch::addImage(std::uint64_t key, const QPixmap& pixmap, const S
     if (slot.pinned)
         return false;
     slot.useStamp = nextImageSkinMeshStamp();
-    const SkinPicture picture{false, double(std::max(1, pixmap.width())),
-                              double(std::max(1, pixmap.height())), 1.0};
+    const SkinPictureSpace picture = imageSpace(pixmap);
     const ImageSkinGrid grid = imageSkinGrid(segment.meshEdge, pixmap.size());
-    const std::uint64_t boneHash = skinBonesHash(bones);
+    const std::uint64_t poseHash = skinPoseHash(bones);
     slot.rebuildRestMesh(key, pixmap, grid.meshEdge, grid.columns, grid.rows, picture,
-                         skinPoseHash(bones, segment.curvedChain, segment.flexiSolver));
+                         skinBindHash(bones, segment.flippedH, segment.flippedV) ^
+                             hashGrid48(segment.rigidity));
     if (slot.restMesh.points.empty() ||
-        (boneHash == slot.deformedBoneHash &&
+        (poseHash == slot.deformedPoseHash &&
          slot.deformedVertices.size() == slot.restMesh.points.size()))
         return false;
-    SkinDeformJob job;
-    job.bones = std::move(bones);
-    job.curvedChain = segment.curvedChain;
-    job.flexiSolver = segment.flexiSolver;
-    if (job.curvedChain || job.flexiSolver) {
-        job.ownBone.start = skinPictureToLocal(picture, segment.imageStart);
-        job.ownBone.end = skinPictureToLocal(picture, segment.imageEnd);
+    SkinDeformJob job = segmentJob(key, segment, picture, std::move(bones));
+    if (segment.flippedH || segment.flippedV) {
+        // A flipped image mirrors in its own default bone.
+        job.hasHostFrame = true;
+        job.hostFrame.restStart = skinPictureToLocal(segment.imageStart, picture);
+        job.hostFrame.restEnd = skinPictureToLocal(segment.imageEnd, picture);
+        job.hostFrame.updateFrames();
     }
-    job.rigidity = segment.rigidity;
-    job.picture = picture;
-    job.hasPicture = true;
-    job.key = key;
     jobs.push_back(std::move(job));
-    meta.push_back({false, slotIndex, boneHash, 0, 0});
+    meta.push_back({false, slotIndex, {}, poseHash});
     slot.pinned = true;
     return true;
 }
 
-bool SkinDeformBatch::addClip(std::uint64_t key, const SkinMesh& restMesh, const Segment& segment,
-                              const SkinPicture& picture, std::vector<SkinBonePose> bones) {
+bool SkinDeformBatch::addClip(std::uint64_t key, const CachedMesh& restMesh, const Segment& segment,
+                              const SkinPictureSpace& picture, std::vector<SkinBone> bones) {
     const int slotIndex = clipContentMeshSlotOf(&restMesh);
     if (slotIndex < 0 || restMesh.points.empty())
         return false;
     ClipContentMeshSlot& slot = clipContentMeshCache()[std::size_t(slotIndex)];
-    const std::uint64_t boneHash =
-        skinBonesHash(bones) ^ skinPoseHash(bones, segment.curvedChain, segment.flexiSolver);
-    const std::uint64_t rigidityHash = hashGrid48(segment.rigidity);
-    if (isClipDeformCached(key, boneHash, rigidityHash, segment.curvedChain, segment.flexiSolver,
-                           restMesh, slot.buildSerial))
+    SkinResultCache::Request request;
+    request.key = key;
+    request.poseBindHash =
+        skinPoseHash(bones) ^ skinBindHash(bones, segment.flippedH, segment.flippedV);
+    request.rigidityHash = hashGrid48(segment.rigidity);
+    request.flipH = segment.flippedH;
+    request.flipV = segment.flippedV;
+    request.mesh = &restMesh;
+    request.meshSerial = restMesh.serial;
+    if (SkinResultCache::instance().contains(request, restMesh.points.size()))
         return false;
-    SkinDeformJob job;
-    job.bones = std::move(bones);
-    job.restMesh = &restMesh;
-    job.curvedChain = segment.curvedChain;
-    job.flexiSolver = segment.flexiSolver;
-    job.rigidity = segment.rigidity;
-    job.picture = picture;
-    job.hasPicture = true;
-    job.key = key;
+    SkinDeformJob job = segmentJob(key, segment, picture, std::move(bones));
+    if (segment.flippedH || segment.flippedV) {
+        job.hasHostFrame = true;
+        job.hostFrame = job.bones.front();
+    }
+    job.mesh = &restMesh;
     jobs.push_back(std::move(job));
-    meta.push_back({true, slotIndex, boneHash, rigidityHash, slot.buildSerial});
+    meta.push_back({true, slotIndex, request, 0});
     slot.pinned = true;
     return true;
 }
 
 void SkinDeformBatch::run() {
     std::vector<ImageSkinMeshSlot>& images = imageSkinMeshCache();
-    std::vector<ClipContentMeshSlot>& clips = clipContentMeshCache();
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         if (!meta[i].clip)
-            jobs[i].restMesh = &images[std::size_t(meta[i].slot)].restMesh;
+            jobs[i].mesh = &images[std::size_t(meta[i].slot)].restMesh;
     }
     runSkinDeformJobs(jobs);
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         SkinDeformJob& job = jobs[i];
         const JobMeta& m = meta[i];
         if (m.clip) {
-            storeClipDeform(job.key, m.boneHash, m.rigidityHash, job.curvedChain, job.flexiSolver,
-                            clips[std::size_t(m.slot)].mesh, m.topology, std::move(job.result));
+            SkinResultCache::instance().store(m.result, job.output);
         } else {
             ImageSkinMeshSlot& slot = images[std::size_t(m.slot)];
-            slot.deformedVertices = std::move(job.result);
-            slot.deformedBoneHash = m.boneHash;
+            slot.deformedVertices = std::move(job.output);
+            slot.deformedPoseHash = m.poseHash;
+            if (slot.drawTriangles.size() != slot.restMesh.triangles.size()) {
+                slot.drawTriangles = slot.restMesh.triangles;
+                sortTrianglesByBone(slot.drawTriangles, slot.restMesh.points, job.bones);
+            }
         }
     }
     release();
@@ -133,8 +156,8 @@ QPixmap skinnedImagePixmap(Director& director, int layer, int frame, const Figur
     return image ? Viewer::imageSegmentPixmap(*image) : QPixmap();
 }
 
-const SkinMesh* skinnedClipMesh(Director& director, int layer, int frame, const Figure& figure,
-                                const Segment& segment, std::uint64_t meshKey, double& size) {
+const CachedMesh* skinnedClipMesh(Director& director, int layer, int frame, const Figure& figure,
+                                  const Segment& segment, std::uint64_t meshKey, double& size) {
     const int clipIndex = director.clips().getGroupIndex(segment.segGroupId);
     if (clipIndex < 0)
         return nullptr;
@@ -172,25 +195,24 @@ void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>&
                     continue;
                 const std::uint64_t key =
                     (std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id);
-                std::vector<SkinBonePose> bones;
+                std::vector<SkinBone> bones;
                 if (segment.imageGroupId >= 0) {
                     const QPixmap pixmap =
                         skinnedImagePixmap(*director, entry.layer, frame, figure, segment);
                     if (pixmap.isNull() ||
-                        !computeSkinBonePoses(figure, segment, pixmap.size(), &utilities, bones))
+                        !computeSkinBonePoses(figure, segment, SkinDeformBatch::imageSpace(pixmap),
+                                              &utilities, bones))
                         continue;
                     batch.addImage(key, pixmap, segment, std::move(bones));
                 } else if (segment.segGroupId >= 0) {
                     double size = 1.0;
-                    const SkinMesh* mesh =
+                    const CachedMesh* mesh =
                         skinnedClipMesh(*director, entry.layer, frame, figure, segment, key, size);
-                    if (!mesh ||
-                        !computeSkinBonePoses(figure, segment, QSize(int(size), int(size)),
-                                              &utilities, bones) ||
+                    const SkinPictureSpace space{true, 1.0, 1.0, size};
+                    if (!mesh || !computeSkinBonePoses(figure, segment, space, &utilities, bones) ||
                         bones.empty())
                         continue;
-                    batch.addClip(key, *mesh, segment, SkinPicture{true, 1.0, 1.0, size},
-                                  std::move(bones));
+                    batch.addClip(key, *mesh, segment, space, std::move(bones));
                 }
             }
         }

@@ -25,11 +25,13 @@ public:
     // when it needs no job (its bent mesh is current, or its picture gives
     // no mesh) or no slot is free.
     bool addImage(std::uint64_t key, const QPixmap& pixmap, const Segment& segment,
-                  std::vector<SkinBonePose> bones);
+                  std::vector<SkinBone> bones);
+    // The picture space of an image segment's mesh (pixels of the pixmap).
+    static SkinPictureSpace imageSpace(const QPixmap& pixmap);
     // A clip segment whose content mesh (from clipContentMesh) is bent by the
     // posed bones; false when the clip cache already holds the bent mesh.
-    bool addClip(std::uint64_t key, const SkinMesh& restMesh, const Segment& segment,
-                 const SkinPicture& picture, std::vector<SkinBonePose> bones);
+    bool addClip(std::uint64_t key, const CachedMesh& restMesh, const Segment& segment,
+                 const SkinPictureSpace& picture, std::vector<SkinBone> bones);
     // Solves every job, stores the results and lets the slots go.
     void run();
     std::size_t size() const { return jobs.size(); }
@@ -38,9 +40,8 @@ private:
     struct JobMeta {
         bool clip = false;
         int slot = -1;
-        std::uint64_t boneHash = 0;
-        std::uint64_t rigidityHash = 0;
-        std::uint64_t topology = 0;
+        SkinResultCache::Request result;
+        std::uint64_t poseHash = 0;
     };
     void release();
 

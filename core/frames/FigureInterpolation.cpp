@@ -91,21 +91,22 @@ std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure)
     for (const Segment& skinned : figure.segments) {
         if (skinned.skinBones.empty() || !needsSkinDeform(skinned))
             continue;
-        std::vector<SkinBonePose> poses;
-        if (!computeSkinBonePoses(figure, skinned, QSize(1024, 1024), &Utilities::instance(),
-                                  poses))
+        std::vector<SkinBone> poses;
+        if (!computeSkinBonePoses(figure, skinned, SkinPictureSpace{false, 1024.0, 1024.0, 1.0},
+                                  &Utilities::instance(), poses))
             continue;
-        for (const SkinBonePose& pose : poses) {
+        for (const SkinBone& pose : poses) {
             const Segment* bone =
-                pose.skip || pose.segmentId < 0 ? nullptr : twinOf(figure, pose.segmentId);
+                pose.host || pose.segmentId < 0 ? nullptr : twinOf(figure, pose.segmentId);
             if (!bone)
                 continue;
             const QPointF vector(bone->dx, bone->dy);
             handles[pose.segmentId] =
                 bone->curveGeometry == 2
                     ? std::pair(bone->bezierCp1, bone->bezierCp2)
-                    : std::pair(chordLocalPoint(pose.start, pose.end, vector, pose.control1),
-                                chordLocalPoint(pose.start, pose.end, vector, pose.control2));
+                    : std::pair(
+                          chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control1),
+                          chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control2));
         }
     }
     return handles;

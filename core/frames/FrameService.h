@@ -83,8 +83,8 @@ public:
 
     // Ink meshes of figures and brush meshes of segments, and the content
     // indexes that let another frame reuse them.
-    std::map<FigureMeshKey, CachedMesh> figureMeshCache;
-    std::map<SegmentMeshKey, CachedMesh> segmentMeshCache;
+    std::map<FigureMeshKey, CachedInkMesh> figureMeshCache;
+    std::map<SegmentMeshKey, CachedInkMesh> segmentMeshCache;
     std::map<MeshContentKey, FigureMeshKey> figureMeshIndex;
     std::map<MeshContentKey, SegmentMeshKey> segmentMeshIndex;
     // Drawing render hashes by (layer index, figure id) at their last mesh build.

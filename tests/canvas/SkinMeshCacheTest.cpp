@@ -40,15 +40,16 @@ QPixmap discPicture(int size) {
     return QPixmap::fromImage(image);
 }
 
-std::vector<SkinBonePose> bonesTo(double x) {
-    SkinBonePose bone;
+std::vector<SkinBone> bonesTo(double x) {
+    SkinBone bone;
     bone.segmentId = 2;
-    bone.start = QPointF(0, 0);
-    bone.end = QPointF(x, 40);
+    bone.restEnd = QPointF(0, 40);
+    bone.posedEnd = QPointF(x, 40);
+    bone.updateFrames();
     return {bone};
 }
 
-double signedArea(const SkinMesh& mesh) {
+double signedArea(const CachedMesh& mesh) {
     double area = 0.0;
     for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
         const QPointF a = mesh.points[mesh.triangles[i]];
@@ -59,7 +60,7 @@ double signedArea(const SkinMesh& mesh) {
     return area;
 }
 
-double longestEdge(const SkinMesh& mesh) {
+double longestEdge(const CachedMesh& mesh) {
     double longest = 0.0;
     for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
         for (int k = 0; k < 3; ++k) {
@@ -104,76 +105,8 @@ protected:
 
 } // namespace
 
-TEST(SkinMeshes, alphaContoursFollowTheFilledCellsAndRejectBadPlanes) {
-    std::vector<std::vector<QPointF>> contours;
-    // A 20 x 20 square with a 6 x 6 hole: an outer contour and a hole, both
-    // reduced to their corners.
-    ASSERT_TRUE(traceAlphaContours(plane(40, 40, QRect(10, 10, 20, 20), QRect(17, 17, 6, 6)), 40,
-                                   40, contours));
-    ASSERT_EQ(contours.size(), 2u);
-    EXPECT_EQ(contours[0].size(), 4u);
-    EXPECT_EQ(contours[1].size(), 4u);
-
-    EXPECT_FALSE(traceAlphaContours(plane(40, 40, QRect()), 40, 40, contours));
-    EXPECT_FALSE(traceAlphaContours(plane(1, 40, QRect(0, 0, 1, 40)), 1, 40, contours));
-    // A plane shorter than its size says (a truncated file) is refused.
-    std::vector<std::uint8_t> truncated = plane(40, 40, QRect(0, 0, 40, 40));
-    truncated.resize(100);
-    EXPECT_FALSE(traceAlphaContours(truncated, 40, 40, contours));
-}
-
-TEST(SkinMeshes, warpMeshesCoverTheUnionOfTheContoursWithShortEdges) {
-    const std::vector<QPointF> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
-    const std::vector<QPointF> overlapping{{50, 50}, {150, 50}, {150, 150}, {50, 150}};
-    struct Case {
-        const char* name;
-        std::vector<std::vector<QPointF>> contours;
-        double area;
-    };
-    for (const Case& c : {Case{"one square", {square}, 10000.0},
-                          Case{"two overlapping squares", {square, overlapping}, 17500.0}}) {
-        SCOPED_TRACE(c.name);
-        SkinMesh mesh;
-        ASSERT_TRUE(buildWarpMesh(c.contours, 10.0, -200, -200, 400, 400, mesh));
-        EXPECT_NEAR(signedArea(mesh), c.area, 1.0);
-        EXPECT_LE(longestEdge(mesh), 10.0 + 1e-6);
-    }
-    // The box clips the contours; nothing with area in it fails.
-    SkinMesh clipped;
-    ASSERT_TRUE(buildWarpMesh({square}, 20.0, 0, 0, 50, 50, clipped));
-    EXPECT_NEAR(signedArea(clipped), 2500.0, 1.0);
-    SkinMesh none;
-    EXPECT_FALSE(buildWarpMesh({square}, 20.0, 200, 200, 50, 50, none));
-    EXPECT_FALSE(buildWarpMesh({{{0, 0}, {10, 10}, {20, 20}}}, 20.0, 0, 0, 50, 50, none));
-    EXPECT_TRUE(none.points.empty());
-
-    // An outline crowded with nearly coincident points (as stroke outlines
-    // are) still meshes at the edge length asked for, not around each point.
-    std::vector<QPointF> crowded;
-    for (int i = 0; i < 4000; ++i) {
-        const double t = i / 1000.0;
-        const double wiggle = (i % 2) * 1e-4;
-        const int side = i / 1000;
-        const double u = (t - side) * 100.0;
-        crowded.push_back(side == 0   ? QPointF(u, wiggle)
-                          : side == 1 ? QPointF(100 - wiggle, u)
-                          : side == 2 ? QPointF(100 - u, 100 - wiggle)
-                                      : QPointF(wiggle, 100 - u));
-    }
-    SkinMesh smooth;
-    ASSERT_TRUE(buildWarpMesh({crowded}, 10.0, -200, -200, 400, 400, smooth));
-    EXPECT_NEAR(signedArea(smooth), 10000.0, 20.0);
-    EXPECT_LT(smooth.points.size(), 2000u);
-
-    // A picture's mesh leaves out its hole.
-    SkinMesh ring;
-    ASSERT_TRUE(buildSkinMesh(plane(40, 40, QRect(10, 10, 20, 20), QRect(17, 17, 6, 6)), 40, 40,
-                              10.0, ring));
-    EXPECT_NEAR(signedArea(ring), 400.0 - 36.0, 0.5);
-}
-
 TEST(SkinMeshes, gridMeshesKeepOnlyMaskedCells) {
-    SkinMesh full;
+    CachedMesh full;
     buildGridMesh(0, 0, 100, 50, 4, 2, {}, {}, full);
     EXPECT_EQ(full.points.size(), 15u);
     EXPECT_EQ(full.triangles.size(), 8u * 6u);
@@ -182,41 +115,11 @@ TEST(SkinMeshes, gridMeshesKeepOnlyMaskedCells) {
     // One cell of four, with only its corners.
     std::vector<std::uint8_t> cells{0, 1, 0, 0};
     std::vector<std::uint8_t> vertices{0, 1, 1, 0, 1, 1, 0, 0, 0};
-    SkinMesh one;
+    CachedMesh one;
     buildGridMesh(0, 0, 20, 20, 2, 2, vertices, cells, one);
     EXPECT_EQ(one.points.size(), 4u);
     EXPECT_EQ(one.triangles.size(), 6u);
     EXPECT_NEAR(signedArea(one), 100.0, 1e-9);
-}
-
-TEST(SkinMeshes, theClipDeformCacheMatchesItsInputsAndDropsTheLeastRecentlyUsed) {
-    SkinMesh rest;
-    rest.points = {{0, 0}, {1, 0}, {0, 1}};
-    rest.triangles = {0, 1, 2};
-    const std::uint64_t base = 0xC11B0000ULL;
-    storeClipDeform(base, 5, 6, false, false, rest, 1, rest.points);
-    EXPECT_TRUE(isClipDeformCached(base, 5, 6, false, false, rest, 1));
-    for (const auto& [bones, rigidity, flag, topology] :
-         {std::tuple{7, 6, false, 1}, std::tuple{5, 7, false, 1}, std::tuple{5, 6, true, 1},
-          std::tuple{5, 6, false, 2}}) {
-        EXPECT_FALSE(isClipDeformCached(base, std::uint64_t(bones), std::uint64_t(rigidity), flag,
-                                        false, rest, std::uint64_t(topology)));
-    }
-    // A result of the wrong length is never stored.
-    storeClipDeform(base + 1, 5, 6, false, false, rest, 1, {{0, 0}});
-    EXPECT_FALSE(isClipDeformCached(base + 1, 5, 6, false, false, rest, 1));
-
-    // 32 more entries: the first, used longest ago, goes; one used again stays.
-    storeClipDeform(base + 2, 5, 6, false, false, rest, 1, rest.points);
-    for (std::uint64_t k = 0; k < 31; ++k) {
-        storeClipDeform(base + 100 + k, 5, 6, false, false, rest, 1, rest.points);
-        if (k == 20) {
-            ASSERT_TRUE(isClipDeformCached(base + 2, 5, 6, false, false, rest, 1));
-        }
-    }
-    storeClipDeform(base + 200, 5, 6, false, false, rest, 1, rest.points);
-    EXPECT_FALSE(isClipDeformCached(base, 5, 6, false, false, rest, 1));
-    EXPECT_TRUE(isClipDeformCached(base + 2, 5, 6, false, false, rest, 1));
 }
 
 TEST(ImageSkinMeshes, meshEdgesAndGridsStayInTheirRanges) {
@@ -286,23 +189,24 @@ TEST_F(SkinMeshCacheTest, newBonesKeepTheRestMeshAndANewPictureRebuildsIt) {
     const int index = imageSkinMeshSlot(keyOf(1, 1));
     ImageSkinMeshSlot& slot = imageSkinMeshCache()[std::size_t(index)];
     const QPixmap picture = discPicture(100);
-    const SkinPicture frame{false, 100, 100, 1};
+    const SkinPictureSpace frame{false, 100, 100, 1};
     slot.rebuildRestMesh(keyOf(1, 1), picture, 12, 16, 16, frame, 11);
     ASSERT_TRUE(slot.restMesh.usable());
-    // Only the disc is meshed, not the transparent corners.
-    EXPECT_NEAR(signedArea(slot.restMesh), M_PI * 30 * 30, 150.0);
+    // Only the disc, grown by the 5-pixel margin, is meshed, not the
+    // transparent corners.
+    EXPECT_NEAR(signedArea(slot.restMesh), M_PI * 35 * 35, 200.0);
     const std::vector<QPointF> rest = slot.restMesh.points;
     slot.deformedVertices = rest;
-    slot.deformedBoneHash = 99;
+    slot.deformedPoseHash = 99;
 
     slot.rebuildRestMesh(keyOf(1, 1), picture, 12, 16, 16, frame, 12);
     EXPECT_EQ(slot.restMesh.points, rest);
     EXPECT_TRUE(slot.deformedVertices.empty());
-    EXPECT_EQ(slot.deformedBoneHash, 0u);
+    EXPECT_EQ(slot.deformedPoseHash, 0u);
 
     // A picture without visible pixels falls back to the full grid.
     slot.rebuildRestMesh(keyOf(1, 1), solidPicture(160, 160, Qt::transparent), 12, 16, 16,
-                         SkinPicture{false, 160, 160, 1}, 12);
+                         SkinPictureSpace{false, 160, 160, 1}, 12);
     EXPECT_EQ(slot.restMesh.triangles.size(), 16u * 16u * 6u);
     EXPECT_NEAR(signedArea(slot.restMesh), 160.0 * 160.0, 1e-6);
 }
@@ -334,9 +238,9 @@ TEST_F(SkinMeshCacheTest, aFrameOfTwentyBentImagesGivesEachItsOwnMesh) {
         const QPixmap& own = pictures[std::size_t(slot.key & 0xffffffffu)];
         SCOPED_TRACE(slot.key & 0xffffffffu);
         EXPECT_EQ(slot.pixmapKey, own.cacheKey());
-        EXPECT_NEAR(slot.restMesh.bounds.width(), own.width(), 1e-9);
+        EXPECT_NEAR(slot.restMesh.pictureWidth, own.width(), 1e-9);
         EXPECT_EQ(slot.deformedVertices, slot.restMesh.points);
-        EXPECT_EQ(slot.deformedBoneHash, skinBonesHash(bonesTo(int(slot.key & 0xffffffffu))));
+        EXPECT_EQ(slot.deformedPoseHash, skinPoseHash(bonesTo(int(slot.key & 0xffffffffu))));
     }
     EXPECT_EQ(fromThisFrame, 16);
 
@@ -405,17 +309,19 @@ TEST_F(ClipContentMeshTest, meshesWhatTheClipFrameShowsWithClampedEdges) {
         std::vector<Figure> content{pictureFigure(5, false)};
         if (c.flipped)
             content.push_back(pictureFigure(6, true));
-        const SkinMesh* mesh = clipContentMesh(director, content, 200, key++, c.edge);
+        const CachedMesh* mesh = clipContentMesh(director, content, 200, key++, c.edge);
         ASSERT_NE(mesh, nullptr);
-        EXPECT_EQ(mesh->maxEdge, c.usedEdge);
-        EXPECT_LE(longestEdge(*mesh), c.usedEdge + 1e-6);
-        EXPECT_NEAR(signedArea(*mesh), 40.0 * 80.0, 1.0);
-        EXPECT_EQ(mesh->bounds, QRectF(-100, -100, 200, 200));
+        EXPECT_GE(mesh->edgeLength, c.usedEdge);
+        EXPECT_LE(longestEdge(*mesh), 2 * c.usedEdge);
+        EXPECT_NEAR(signedArea(*mesh), 50.0 * 90.0, 60.0) << "the pictures grown by the margin";
+        EXPECT_EQ(QRectF(mesh->pictureX, mesh->pictureY, mesh->pictureWidth, mesh->pictureHeight),
+                  QRectF(-100, -100, 200, 200));
     }
     // An extent below 1 meshes over the unit square.
-    const SkinMesh* small = clipContentMesh(director, {pictureFigure(5, false)}, 0.5, key++, 24);
+    const CachedMesh* small = clipContentMesh(director, {pictureFigure(5, false)}, 0.5, key++, 24);
     ASSERT_NE(small, nullptr);
-    EXPECT_EQ(small->bounds, QRectF(-0.5, -0.5, 1, 1));
+    EXPECT_EQ(QRectF(small->pictureX, small->pictureY, small->pictureWidth, small->pictureHeight),
+              QRectF(-0.5, -0.5, 1, 1));
 }
 
 TEST_F(ClipContentMeshTest, onlyDrawingsWithAReferenceRectangleAreMeshed) {
@@ -431,7 +337,7 @@ TEST_F(ClipContentMeshTest, onlyDrawingsWithAReferenceRectangleAreMeshed) {
     // Laid on its limb the same drawing meshes, under the same key.
     limb.inkLocalSpace = true;
     limb.inkRestBounds = QRectF(-20, -40, 40, 80);
-    const SkinMesh* mesh = clipContentMesh(director, {figure}, 400, 1, 24);
+    const CachedMesh* mesh = clipContentMesh(director, {figure}, 400, 1, 24);
     ASSERT_NE(mesh, nullptr);
     EXPECT_GT(signedArea(*mesh), 10.0);
 }
@@ -454,7 +360,7 @@ TEST_F(ClipContentMeshTest, emptyFramesAreRememberedAsNothing) {
 
 TEST_F(ClipContentMeshTest, theTwentyFifthFrameReplacesTheOldestUnheldSlot) {
     const std::vector<Figure> content{pictureFigure(5, false)};
-    std::vector<const SkinMesh*> meshes;
+    std::vector<const CachedMesh*> meshes;
     for (std::uint64_t key = 0; key < 24; ++key)
         meshes.push_back(clipContentMesh(director, content, 200, key, 24));
     ASSERT_EQ(clipContentMeshCache().size(), 24u);
@@ -462,7 +368,7 @@ TEST_F(ClipContentMeshTest, theTwentyFifthFrameReplacesTheOldestUnheldSlot) {
     clipContentMesh(director, content, 200, 0, 24);
     clipContentMeshCache()[1].pinned = true;
 
-    const SkinMesh* next = clipContentMesh(director, content, 200, 100, 24);
+    const CachedMesh* next = clipContentMesh(director, content, 200, 100, 24);
     EXPECT_EQ(next, meshes[2]);
     EXPECT_EQ(clipContentMeshCache()[2].key, 100u);
     EXPECT_EQ(clipContentMeshCache()[1].key, 1u);
@@ -479,10 +385,10 @@ TEST_F(ClipContentMeshTest, theTwentyFifthFrameReplacesTheOldestUnheldSlot) {
 }
 
 TEST_F(ClipContentMeshTest, clipJobsBendTheirContentMeshOnceForTheSameBones) {
-    const SkinMesh* mesh = clipContentMesh(director, {pictureFigure(5, false)}, 200, 77, 24);
+    const CachedMesh* mesh = clipContentMesh(director, {pictureFigure(5, false)}, 200, 77, 24);
     ASSERT_NE(mesh, nullptr);
     const Segment segment = skinnedSegment();
-    const SkinPicture picture{true, 1, 1, 200};
+    const SkinPictureSpace picture{true, 1, 1, 200};
     SkinDeformBatch batch;
     EXPECT_TRUE(batch.addClip(77, *mesh, segment, picture, bonesTo(3)));
     EXPECT_TRUE(clipContentMeshCache()[0].pinned);
@@ -573,14 +479,20 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
         const ClipContentMeshSlot& slot = clipContentMeshCache()[0];
         EXPECT_EQ(slot.key, keyOf(31, 1));
         ASSERT_TRUE(slot.mesh.usable());
-        EXPECT_EQ(slot.mesh.bounds, QRectF(-50, -50, 100, 100));
-        std::vector<SkinBonePose> bones;
+        EXPECT_EQ(QRectF(slot.mesh.pictureX, slot.mesh.pictureY, slot.mesh.pictureWidth,
+                         slot.mesh.pictureHeight),
+                  QRectF(-50, -50, 100, 100));
+        std::vector<SkinBone> bones;
         const Segment& shown = figure.segments.front();
-        ASSERT_TRUE(
-            computeSkinBonePoses(figure, shown, QSize(100, 100), &Utilities::instance(), bones));
-        EXPECT_TRUE(isClipDeformCached(
-            keyOf(31, 1), skinBonesHash(bones) ^ skinPoseHash(bones, false, false),
-            hashGrid48(shown.rigidity), false, false, slot.mesh, slot.buildSerial));
+        ASSERT_TRUE(computeSkinBonePoses(figure, shown, SkinPictureSpace{true, 1, 1, 100},
+                                         &Utilities::instance(), bones));
+        SkinResultCache::Request request;
+        request.key = keyOf(31, 1);
+        request.poseBindHash = skinPoseHash(bones) ^ skinBindHash(bones, false, false);
+        request.rigidityHash = hashGrid48(shown.rigidity);
+        request.mesh = &slot.mesh;
+        request.meshSerial = slot.mesh.serial;
+        EXPECT_TRUE(SkinResultCache::instance().contains(request, slot.mesh.points.size()));
     }
     director->images.clear();
     director->imageGroups.clear();

@@ -20,23 +20,24 @@
 namespace {
 
 // A 100 x 100 grid centred on the origin, as a clip's content mesh lies.
-SkinMesh centredGrid() {
-    SkinMesh mesh;
+CachedMesh centredGrid() {
+    CachedMesh mesh;
     buildGridMesh(-50, -50, 100, 100, 4, 4, {}, {}, mesh);
     return mesh;
 }
 
-std::vector<SkinBonePose> bonesTo(double x) {
-    SkinBonePose bone;
+std::vector<SkinBone> bonesTo(double x) {
+    SkinBone bone;
     bone.segmentId = 2;
-    bone.end = QPointF(x, 40);
+    bone.restEnd = bone.posedEnd = QPointF(x, 40);
+    bone.updateFrames();
     return {bone};
 }
 
-QPointF mapped(const QPointF& p, const SkinMesh* mesh, std::int64_t serial,
-               const std::vector<SkinBonePose>& bones = bonesTo(10), bool flipAcross = false,
+QPointF mapped(const QPointF& p, const CachedMesh* mesh, std::int64_t serial,
+               const std::vector<SkinBone>& bones = bonesTo(10), bool flipAcross = false,
                bool reverseAlong = false, bool live = false,
-               const SkinPicture& frame = SkinPicture{true, 1, 1, 100}) {
+               const SkinPictureSpace& frame = SkinPictureSpace{true, 1, 1, 100}) {
     return mapPointThroughSkinMesh(p, bones, flipAcross, reverseAlong, {}, frame, live, 501, mesh,
                                    serial);
 }
@@ -48,7 +49,7 @@ bool near(QPointF a, QPointF b) {
 } // namespace
 
 TEST(SkinMeshMapping, aRestMeshMapsPointsToThemselvesAndFlipsMirrorThem) {
-    const SkinMesh mesh = centredGrid();
+    const CachedMesh mesh = centredGrid();
     ASSERT_TRUE(mesh.usable());
     // Inside a triangle, on a vertex, on an edge, and outside the mesh.
     for (const QPointF p : {QPointF(10, -20), QPointF(-25, 25), QPointF(0, 3), QPointF(80, -70)})
@@ -57,17 +58,17 @@ TEST(SkinMeshMapping, aRestMeshMapsPointsToThemselvesAndFlipsMirrorThem) {
     // frame mirrors about its middle.
     EXPECT_TRUE(near(mapped({10, -20}, &mesh, 1, bonesTo(10), true), QPointF(10, 20)));
     EXPECT_TRUE(near(mapped({10, -20}, &mesh, 1, bonesTo(10), false, true), QPointF(-10, -20)));
-    const SkinPicture picture{false, 100, 60, 1};
+    const SkinPictureSpace picture{false, 100, 60, 1};
     EXPECT_TRUE(near(mapped({10, 20}, nullptr, 1, bonesTo(10), true, true, false, picture),
                      QPointF(90, 40)));
     // Without a mesh only the flips apply.
     EXPECT_TRUE(near(mapped({10, -20}, nullptr, 1), QPointF(10, -20)));
-    SkinMesh empty;
+    CachedMesh empty;
     EXPECT_TRUE(near(mapped({10, -20}, &empty, 1), QPointF(10, -20)));
 }
 
 TEST(SkinMeshMapping, theBentMeshIsSolvedOncePerPoseAndKeptWhileDragging) {
-    SkinMesh mesh = centredGrid();
+    CachedMesh mesh = centredGrid();
     std::int64_t serial = 1000;
     mapped({0, 0}, &mesh, ++serial);
     const std::uint64_t solves = skinMeshMappingSolves();
@@ -85,7 +86,7 @@ TEST(SkinMeshMapping, theBentMeshIsSolvedOncePerPoseAndKeptWhileDragging) {
     EXPECT_EQ(skinMeshMappingSolves(), solves + 1);
     // A mesh rebuilt in place for other content is solved again, and maps
     // through its own rest positions.
-    mesh = SkinMesh();
+    mesh = CachedMesh();
     buildGridMesh(0, 0, 40, 40, 2, 2, {}, {}, mesh);
     EXPECT_TRUE(
         near(mapped({5, 35}, &mesh, ++serial, bonesTo(30), false, false, true), QPointF(5, 35)));
@@ -108,7 +109,7 @@ Figure skinnedClipFigure(bool bones) {
     shown.segGroupId = 9;
     shown.segGroupFrame = 0;
     if (bones)
-        shown.skinBones = {SegmentSkinBone{2, QPointF(0, 0), QPointF(60, 0), true, 1.0}};
+        shown.skinBones = {SegmentSkinBone{2, QPointF(0.5, 0.5), QPointF(1.1, 0.5), true, 1.0}};
     Figure figure;
     figure.id = 31;
     figure.location = QPointF(150, -60);
@@ -172,18 +173,21 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     EXPECT_TRUE(first.skinned);
     EXPECT_EQ(first.meshKey, (std::int64_t(31) << 32) | 1);
     EXPECT_NE(first.poseSerial, 0);
-    EXPECT_EQ(first.bonePoses.size(), 1u);
+    // The bone, then the host segment's own record.
+    ASSERT_EQ(first.bonePoses.size(), 2u);
+    EXPECT_TRUE(first.bonePoses.back().host);
     EXPECT_TRUE(first.anchorFrame.centred);
     EXPECT_EQ(first.anchorFrame.size, 100.0);
     EXPECT_EQ(first.skinMesh, nullptr);
     // Each set-up takes a new pose serial.
     ASSERT_TRUE(viewer.setupSkinWarp(figure, shown, clip));
     EXPECT_GT(viewer.groupWarp.poseSerial, first.poseSerial);
-    // A skin warp of a rest mesh maps through it unchanged, at scale 1.
-    const SkinMesh mesh = centredGrid();
+    // A skin warp of a rest mesh scales as the host segment does: its 120
+    // units carry a picture space of 100.
+    const CachedMesh mesh = centredGrid();
     viewer.groupWarp.skinMesh = &mesh;
-    EXPECT_TRUE(near(mapGroupWarpPoint(viewer.groupWarp, {12, -7}), QPointF(12, -7)));
-    EXPECT_NEAR(groupWarpLocalScale(viewer.groupWarp, {12, -7}, 8), 1.0, 1e-9);
+    EXPECT_NEAR(first.bonePoses.back().ratio, 1.2, 1e-9);
+    EXPECT_NEAR(groupWarpLocalScale(viewer.groupWarp, {12, -7}, 8), 1.2, 1e-9);
 
     // Bones at rest, and the segment the bone tool is rigging, are refused
     // with the warp reset.

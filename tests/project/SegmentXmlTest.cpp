@@ -148,6 +148,28 @@ TEST(SegmentXml, RigidityMapNeedsItsExactSize) {
     EXPECT_FALSE(xml.contains("Strength"));
 }
 
+TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
+    // Values that are not finite numbers read as 0: every bone and the
+    // picture vector stay finite.
+    const Segment mixed = readOne(
+        "<SkinBones><Bone><Id>2</Id><StartX>nan</StartX></Bone><Bone><Id>3</Id></Bone>"
+        "<Bone><Id>4</Id><Strength>inf</Strength></Bone><Bone><Id>5</Id><EndY>-inf</EndY></Bone>"
+        "<PictureX>inf</PictureX><PictureY>1</PictureY></SkinBones>");
+    ASSERT_EQ(mixed.skinBones.size(), 4u);
+    for (const SegmentSkinBone& bone : mixed.skinBones)
+        EXPECT_TRUE(std::isfinite(bone.start.x()) && std::isfinite(bone.end.y()) &&
+                    std::isfinite(bone.strength))
+            << bone.segmentId;
+    EXPECT_TRUE(std::isfinite(mixed.pictureVector.x()) && std::isfinite(mixed.pictureVector.y()));
+
+    QString many = QStringLiteral("<SkinBones>");
+    for (int i = 0; i < 300; ++i)
+        many += QStringLiteral("<Bone><Id>%1</Id></Bone>").arg(i);
+    const Segment crowded = readOne(many + QStringLiteral("</SkinBones>"));
+    ASSERT_EQ(crowded.skinBones.size(), 256u);
+    EXPECT_EQ(crowded.skinBones.back().segmentId, 255);
+}
+
 TEST(SegmentXml, ClipValuesAreWrittenOnlyForAClip) {
     Segment segment;
     segment.segGroupFrame = 4;

@@ -71,7 +71,7 @@ TEST_F(DirectorTest, FigureCacheInvalidationsAndMeshOffsets) {
     director->frames().outlinePathCache[{3, 0, 7}] = QPainterPath();
     director->frames().outlinePathCache[{3, 0, 8}] = QPainterPath();
     director->frames().figurePixmapCache[{3, 0, 7}] = QPixmap();
-    CachedMesh mesh;
+    CachedInkMesh mesh;
     mesh.vertices = {1.0f, 2.0f};
     mesh.generation = director->frames().renderGeneration;
     director->frames().figureMeshCache[{3, 0, 7}] = mesh;

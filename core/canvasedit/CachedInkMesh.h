@@ -10,7 +10,7 @@
 // A triangulated mesh of a figure's ink or of one segment's brush strokes,
 // with what it was built for: a mesh of another render generation, drawing
 // hash or colour is stale.
-struct CachedMesh {
+struct CachedInkMesh {
     std::vector<float> vertices; // x, y pairs
     std::vector<std::uint32_t> indices;
     std::uint64_t generation = 0;
