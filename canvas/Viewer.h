@@ -216,8 +216,10 @@ public:
     // (the warp reset) for a segment without a spine or a degenerate clip axis.
     bool setupSpineWarp(const Figure& figure, const Segment& segment, const Group& clip);
     // Bends the clip through the skin mesh of the segment's posed bones;
-    // false, the warp reset, for the rig edit target or bones at rest.
-    bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip);
+    // false, the warp reset, for the rig edit target or bones at rest. Given
+    // the content's figures, the warp also takes the mesh they are bent by.
+    bool setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
+                       const std::vector<Figure>* content = nullptr);
     // Everything the figure paints, in scene coordinates; at least the 1 x 1
     // square at its position.
     QRectF figureBounds(const Figure& figure, bool useOffscreenLists) const;

@@ -4,6 +4,7 @@
 #include "canvas/draw/ClipOutlines.h"
 
 #include "canvas/Viewer.h"
+#include "canvas/draw/ClipContentMesh.h"
 #include "canvas/draw/WarpedPaths.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
@@ -184,7 +185,12 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
     if (!clipContentOutline(*this, figure, segment, includeStrokes, content))
         return false;
     const GroupWarpData saved = groupWarp;
-    if (!setupSkinWarp(figure, segment, *clip) && !setupSpineWarp(figure, segment, *clip)) {
+    const int frames = clip->frameCount();
+    const int clipFrame =
+        segment.segGroupFrame >= 0 && segment.segGroupFrame < frames ? segment.segGroupFrame : 0;
+    const std::vector<Figure> shown = clipContentFrame(*clip, clipFrame).figures;
+    if (!setupSkinWarp(figure, segment, *clip, &shown) &&
+        !setupSpineWarp(figure, segment, *clip)) {
         groupWarp = saved;
         return false;
     }
@@ -227,7 +233,8 @@ std::int64_t nextSkinPoseSerial() {
 
 } // namespace
 
-bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip) {
+bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const Group& clip,
+                           const std::vector<Figure>* content) {
     resetGroupWarp();
     // The bone tool shows the clip it rigs unbent.
     if ((director && director->rig().isRigEditTarget(figure.id, segment.id)) ||
@@ -256,5 +263,8 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
     groupWarp.flipAcross = segment.flippedH;
     groupWarp.reverseAlong = segment.flippedV;
     groupWarp.liveEditing = quickWarpFills();
+    if (content)
+        groupWarp.skinMesh = clipContentMesh(director, *content, size,
+                                             std::uint64_t(groupWarp.meshKey), segment.meshEdge);
     return true;
 }

@@ -3,7 +3,6 @@
 // Clips nest; each level saves and restores the clip state it changes.
 #include "canvas/Viewer.h"
 
-#include "canvas/draw/ClipContentMesh.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/ImageSegments.h"
 #include "canvas/draw/SegmentHandles.h"
@@ -404,13 +403,8 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     const bool outerWarp = savedInside && savedWarpActive && savedWarp.active;
     // A clip follows its skin bones through the mesh of what it shows, else
     // bends along its segment's spine.
-    bool warped = setupSkinWarp(figure, segment, *clip);
-    if (warped)
-        groupWarp.skinMesh =
-            clipContentMesh(director, content.frame.figures, std::max(clip->length, clip->width),
-                            std::uint64_t(groupWarp.meshKey), segment.meshEdge);
-    else
-        warped = setupSpineWarp(figure, segment, *clip);
+    const bool warped = setupSkinWarp(figure, segment, *clip, &content.frame.figures) ||
+                        setupSpineWarp(figure, segment, *clip);
     if (warped) {
         clipWarpActive = true;
         if (outerWarp) {

@@ -72,18 +72,6 @@ double longestEdge(const CachedMesh& mesh) {
     return longest;
 }
 
-std::vector<std::uint8_t> plane(int width, int height, const QRect& filled,
-                                const QRect& hole = {}) {
-    std::vector<std::uint8_t> bytes(std::size_t(width * height), 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (filled.contains(x, y) && !hole.contains(x, y))
-                bytes[std::size_t(y * width + x)] = 255;
-        }
-    }
-    return bytes;
-}
-
 std::uint64_t keyOf(int figureId, int segmentId) {
     return (std::uint64_t(figureId) << 32) | std::uint32_t(segmentId);
 }

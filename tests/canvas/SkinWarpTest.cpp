@@ -1,6 +1,5 @@
 // Clips bent by skin bones: the mesh mapping, the warp set-up and the clip
-// drawing and hit tests taking the skin route. Until the bone solver bends
-// meshes, a solved mesh is its rest mesh, which maps every point to itself.
+// drawing and hit tests taking the skin route.
 #include "CanvasTestSupport.h"
 
 #include "canvas/GroupWarp.h"
@@ -96,7 +95,10 @@ TEST(SkinMeshMapping, theBentMeshIsSolvedOncePerPoseAndKeptWhileDragging) {
 namespace {
 
 // Segment 1 shows clip 9 and is bent by the bone of segment 2; the figure
-// stands at (150, -60), so a rigid placement would put the clip there.
+// stands at (150, -60), so a rigid placement centres the clip on segment 1 at
+// (150, 0). The bone lies 40 below the clip's middle at rest and along
+// segment 2 posed, so the bent clip's middle goes 40 (times the host's 1.2)
+// above the figure, clear of its joint dots.
 Figure skinnedClipFigure(bool bones) {
     Segment bone;
     bone.id = 2;
@@ -109,7 +111,7 @@ Figure skinnedClipFigure(bool bones) {
     shown.segGroupId = 9;
     shown.segGroupFrame = 0;
     if (bones)
-        shown.skinBones = {SegmentSkinBone{2, QPointF(0.5, 0.5), QPointF(1.1, 0.5), true, 1.0}};
+        shown.skinBones = {SegmentSkinBone{2, QPointF(0.5, 0.9), QPointF(1.1, 0.9), true, 1.0}};
     Figure figure;
     figure.id = 31;
     figure.location = QPointF(150, -60);
@@ -210,16 +212,17 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     EXPECT_FALSE(colourNear(at(image, QPointF(0, 0)), Qt::red));
 
     // Bent by its bone, every point of the content goes through the solved
-    // mesh, which at rest leaves it where the clip's own space puts it.
+    // mesh and follows the bone.
+    const QPointF bent(150, -60 - 40 * 1.2);
     const std::uint64_t solves = skinMeshMappingSolves();
     Figure skinned = skinnedClipFigure(true);
     image = paint({skinned});
     EXPECT_GT(skinMeshMappingSolves(), solves);
-    EXPECT_TRUE(colourNear(at(image, QPointF(0, 0)), Qt::red));
+    EXPECT_TRUE(colourNear(at(image, bent), Qt::red));
     EXPECT_FALSE(colourNear(at(image, QPointF(150, 0)), Qt::red));
     // Hit tests follow the drawn clip.
     Segment& shown = skinned.segments.front();
-    EXPECT_TRUE(viewer.clipSegmentContainsPoint(skinned, shown, QPointF(0, 0)));
+    EXPECT_TRUE(viewer.clipSegmentContainsPoint(skinned, shown, bent));
     EXPECT_FALSE(viewer.clipSegmentContainsPoint(skinned, shown, QPointF(150, 0)));
 
     // The clip the bone tool rigs lies rigidly on its segment again.
