@@ -15,6 +15,16 @@
 
 namespace {
 
+// The text's number; a text that reads as infinite or not-a-number clears
+// `finite` (and reads as 0, like any other text that is no number).
+double finiteReal(const QString& text, bool& finite) {
+    bool ok = false;
+    const double raw = text.trimmed().toDouble(&ok);
+    if (ok && !std::isfinite(raw))
+        finite = false;
+    return XmlValues::toReal(text);
+}
+
 using namespace XmlValues;
 
 const QColor kBlack(0, 0, 0);
@@ -185,6 +195,7 @@ void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
     QPointF picture;
     QPointF origin;
     bool pictureRead = false;
+    bool pictureFinite = true;
     while (reader.readNextStartElement()) {
         const QString name = reader.name().toString();
         if (name == QLatin1String("Bone")) {
@@ -192,29 +203,28 @@ void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
             bone.start = QPointF(0.5, 0.0);
             bone.end = QPointF(0.5, 1.0);
             bone.strength = 0.0;
+            bool finite = true;
             while (reader.readNextStartElement()) {
                 const QString child = reader.name().toString();
                 const QString value = text(reader);
                 if (child == QLatin1String("Id"))
                     bone.segmentId = toInt(value);
                 else if (child == QLatin1String("StartX"))
-                    bone.start.setX(toReal(value));
+                    bone.start.setX(finiteReal(value, finite));
                 else if (child == QLatin1String("StartY"))
-                    bone.start.setY(toReal(value));
+                    bone.start.setY(finiteReal(value, finite));
                 else if (child == QLatin1String("EndX"))
-                    bone.end.setX(toReal(value));
+                    bone.end.setX(finiteReal(value, finite));
                 else if (child == QLatin1String("EndY"))
-                    bone.end.setY(toReal(value));
+                    bone.end.setY(finiteReal(value, finite));
                 else if (child == QLatin1String("Included"))
                     bone.included = isNotFalse(value);
                 else if (child == QLatin1String("Strength"))
-                    bone.strength = toReal(value);
+                    bone.strength = finiteReal(value, finite);
             }
-            // Non-finite placements would poison every solve; a host keeps
-            // at most MaxSkinBones bones.
-            if (std::isfinite(bone.start.x()) && std::isfinite(bone.start.y()) &&
-                std::isfinite(bone.end.x()) && std::isfinite(bone.end.y()) &&
-                std::isfinite(bone.strength) && bones.size() < MaxSkinBones)
+            // A bone placed by non-finite numbers is refused rather than
+            // moved to 0; a host keeps at most MaxSkinBones bones.
+            if (finite && bones.size() < MaxSkinBones)
                 bones.push_back(bone);
             continue;
         }
@@ -224,16 +234,16 @@ void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
         } else if (name == QLatin1String("SkinSolver")) {
             flexi = value == QLatin1String("flexi") || value == QLatin1String("legacy");
         } else if (name == QLatin1String("PictureX")) {
-            picture.setX(toReal(value));
+            picture.setX(finiteReal(value, pictureFinite));
             pictureRead = true;
         } else if (name == QLatin1String("PictureY")) {
-            picture.setY(toReal(value));
+            picture.setY(finiteReal(value, pictureFinite));
             pictureRead = true;
         } else if (name == QLatin1String("PictureOriginX")) {
-            origin.setX(toReal(value));
+            origin.setX(finiteReal(value, pictureFinite));
             pictureRead = true;
         } else if (name == QLatin1String("PictureOriginY")) {
-            origin.setY(toReal(value));
+            origin.setY(finiteReal(value, pictureFinite));
             pictureRead = true;
         } else if (name == QLatin1String("Rigidity")) {
             const QByteArray bytes = QByteArray::fromBase64(value.toLatin1());
@@ -245,8 +255,7 @@ void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
     segment.curvedChain = curvedChain;
     segment.flexiSolver = flexi;
     segment.rigidity = std::move(rigidity);
-    if (pictureRead && std::isfinite(picture.x()) && std::isfinite(picture.y()) &&
-        std::isfinite(origin.x()) && std::isfinite(origin.y())) {
+    if (pictureRead && pictureFinite) {
         segment.hasPicture = true;
         segment.pictureVector = picture;
         segment.pictureOrigin = origin;

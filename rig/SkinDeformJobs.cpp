@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <thread>
 #include <tuple>
 
@@ -18,6 +19,16 @@ void runJob(SkinDeformJob& job) {
     deformSkinMeshAuto(job.bones, *job.mesh, job.hasHostFrame ? &job.hostFrame : nullptr, job.flipH,
                        job.flipV, job.output, job.rigidity.empty() ? nullptr : &job.rigidity,
                        job.hasPicture ? &job.picture : nullptr, job.key);
+}
+
+// A solve that throws (out of memory) leaves its job without output, which
+// draws the rest mesh, instead of ending the program from a worker thread.
+void runJobSafely(SkinDeformJob& job) {
+    try {
+        runJob(job);
+    } catch (const std::exception&) {
+        job.output.clear();
+    }
 }
 
 } // namespace
@@ -44,13 +55,13 @@ void runSkinDeformJobs(std::vector<SkinDeformJob>& jobs) {
     const int workers = skinDeformWorkerCount(jobs.size(), std::thread::hardware_concurrency());
     if (workers == 0) {
         for (SkinDeformJob& job : jobs)
-            runJob(job);
+            runJobSafely(job);
         return;
     }
     std::atomic<std::uint32_t> next{0};
     const auto work = [&jobs, &next] {
         for (std::uint32_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1))
-            runJob(jobs[i]);
+            runJobSafely(jobs[i]);
     };
     std::vector<std::thread> threads;
     threads.reserve(std::size_t(workers));

@@ -11,13 +11,19 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <list>
 #include <unordered_set>
 
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::size_t, Kernel>;
+// The vertices CGAL makes where constraints cross are default-constructed:
+// their index reads as "none" rather than as whatever the memory held.
+struct VertexIndex {
+    std::size_t value = std::numeric_limits<std::size_t>::max();
+};
+using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<VertexIndex, Kernel>;
 using ConstrainedFace = CGAL::Constrained_triangulation_face_base_2<Kernel>;
 // Info: nesting depth of the face, -1 until the fill reaches it.
 using FaceBase = CGAL::Triangulation_face_base_with_info_2<int, Kernel, ConstrainedFace>;
@@ -120,14 +126,14 @@ bool triangulateWarpMesh(const std::vector<WarpOutline>& loops, double d, const 
     addLattice(d, grid, map, vertices);
     try {
         Cdt cdt;
-        std::vector<std::pair<Cdt::Point, std::size_t>> indexed;
+        std::vector<std::pair<Cdt::Point, VertexIndex>> indexed;
         indexed.reserve(vertices.size());
         for (std::size_t i = 0; i < vertices.size(); ++i)
-            indexed.emplace_back(Cdt::Point(vertices[i].x(), vertices[i].y()), i);
+            indexed.emplace_back(Cdt::Point(vertices[i].x(), vertices[i].y()), VertexIndex{i});
         cdt.insert(indexed.begin(), indexed.end());
         std::vector<Cdt::Vertex_handle> handles(vertices.size());
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-            handles[v->info()] = Cdt::Vertex_handle(v);
+            handles[v->info().value] = Cdt::Vertex_handle(v);
         for (const auto& [a, b] : constraints) {
             if (handles[a] != Cdt::Vertex_handle() && handles[b] != Cdt::Vertex_handle() &&
                 handles[a] != handles[b])
@@ -141,8 +147,9 @@ bool triangulateWarpMesh(const std::vector<WarpOutline>& loops, double d, const 
         mesh.points = vertices;
         // Vertices made where constraints crossed follow the inputs.
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-            if (v->info() >= vertices.size() || handles[v->info()] != Cdt::Vertex_handle(v)) {
-                v->info() = mesh.points.size();
+            if (v->info().value >= vertices.size() ||
+                handles[v->info().value] != Cdt::Vertex_handle(v)) {
+                v->info().value = mesh.points.size();
                 mesh.points.emplace_back(v->point().x(), v->point().y());
             }
         }
@@ -151,7 +158,7 @@ bool triangulateWarpMesh(const std::vector<WarpOutline>& loops, double d, const 
                 continue;
             std::uint32_t idx[3];
             for (int i = 0; i < 3; ++i)
-                idx[i] = std::uint32_t(face->vertex(i)->info());
+                idx[i] = std::uint32_t(face->vertex(i)->info().value);
             const QPointF& p0 = mesh.points[idx[0]];
             const QPointF e1 = mesh.points[idx[1]] - p0, e2 = mesh.points[idx[2]] - p0;
             if (std::abs(e1.x() * e2.y() - e1.y() * e2.x()) < 1e-4)

@@ -149,18 +149,18 @@ TEST(SegmentXml, RigidityMapNeedsItsExactSize) {
 }
 
 TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
-    // Values that are not finite numbers read as 0: every bone and the
-    // picture vector stay finite.
+    // A bone or picture given a number that is not finite is refused whole;
+    // its neighbours stay.
     const Segment mixed = readOne(
         "<SkinBones><Bone><Id>2</Id><StartX>nan</StartX></Bone><Bone><Id>3</Id></Bone>"
         "<Bone><Id>4</Id><Strength>inf</Strength></Bone><Bone><Id>5</Id><EndY>-inf</EndY></Bone>"
+        "<Bone><Id>6</Id><EndX>12</EndX></Bone>"
         "<PictureX>inf</PictureX><PictureY>1</PictureY></SkinBones>");
-    ASSERT_EQ(mixed.skinBones.size(), 4u);
-    for (const SegmentSkinBone& bone : mixed.skinBones)
-        EXPECT_TRUE(std::isfinite(bone.start.x()) && std::isfinite(bone.end.y()) &&
-                    std::isfinite(bone.strength))
-            << bone.segmentId;
-    EXPECT_TRUE(std::isfinite(mixed.pictureVector.x()) && std::isfinite(mixed.pictureVector.y()));
+    ASSERT_EQ(mixed.skinBones.size(), 2u);
+    EXPECT_EQ(mixed.skinBones[0].segmentId, 3);
+    EXPECT_EQ(mixed.skinBones[1].segmentId, 6);
+    EXPECT_EQ(mixed.skinBones[1].end.x(), 12);
+    EXPECT_FALSE(mixed.hasPicture);
 
     QString many = QStringLiteral("<SkinBones>");
     for (int i = 0; i < 300; ++i)
