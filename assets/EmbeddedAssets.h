@@ -12,6 +12,8 @@ struct EmbeddedAsset {
     bool preserveColor = false;
     QByteArray data;
     bool resolved = false; // an asset this machine already has
+    // Stamps: how many square cells the picture's strip holds.
+    int variants = 1;
 };
 
 // The open project's embedded stamps or textures, held by the Director.

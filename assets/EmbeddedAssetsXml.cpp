@@ -5,6 +5,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 void writeAssetsXml(const EmbeddedAssets& list, QXmlStreamWriter& writer, AssetMap& assets,
@@ -19,6 +21,8 @@ void writeAssetsXml(const EmbeddedAssets& list, QXmlStreamWriter& writer, AssetM
         writer.writeAttribute(QStringLiteral("index"), QString::number(asset.index));
         if (asset.preserveColor)
             writer.writeAttribute(QStringLiteral("preserveColor"), QStringLiteral("true"));
+        if (asset.variants > 1)
+            writer.writeAttribute(QStringLiteral("variants"), QString::number(asset.variants));
         writer.writeTextElement(QStringLiteral("AssetHash"), storeProjectAsset(assets, asset.data));
         writer.writeEndElement();
     }
@@ -43,6 +47,7 @@ void readAssetsXml(EmbeddedAssets& list, QXmlStreamReader& reader, const AssetMa
             asset.index = -1;
         asset.preserveColor =
             attributes.value(QLatin1String("preserveColor")) == QLatin1String("true");
+        asset.variants = std::max(1, attributes.value(QLatin1String("variants")).toInt());
         QString key;
         while (reader.readNextStartElement()) {
             if (reader.name() == QLatin1String("AssetHash"))

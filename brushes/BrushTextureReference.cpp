@@ -7,6 +7,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushReferenceSnapshot.h"
+#include "brushes/EmbeddedBrushAssets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +125,10 @@ QString brushTextureReferenceId(int index) {
 
 int resolveBrushTextureReference(const QString& kind, const QString& id, int fallbackIndex) {
     const BrushAssetSources& sources = brushAssetSources();
+    // What the body being read carries comes first; its registration later
+    // decides between an installed copy and its own.
+    if (const int embedded = embeddedLoadPlaceholder(kind, id, fallbackIndex); embedded >= 0)
+        return embedded;
     if (!id.isEmpty()) {
         int found = -1;
         if (kind == kBundledStamp)
@@ -237,7 +242,7 @@ int readBrushTextureReferenceXml(const QXmlStreamAttributes& attributes,
     const QString kind = attributes.value(QStringLiteral("kind")).toString();
     const QString id = attributes.value(QStringLiteral("id")).toString();
     if (kind.isEmpty() && id.isEmpty())
-        return stored;
+        return embeddedLoadIndex(stored);
     // With a reference given, the number is trusted only where the JSON form
     // trusts it: never for a pack entry, whose id may name another one today.
     return resolveBrushTextureReference(kind, id, stored);

@@ -169,6 +169,11 @@ bool ProjectFileService::openProject(const QString& givenPath) {
 
 void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_director.clearSceneState(state.scene.width, state.scene.height);
+    // The previous project's stamps and textures are gone: this one's take
+    // their places, and its strokes learn where they landed.
+    remapEmbeddedIndexes(resolveEmbeddedReferences(state.embeddedReferences, state.embeddedStamps,
+                                                   state.embeddedTextures),
+                         state.layers, state.clips, state.brushPresets);
     m_director.playback().currentKey = 0;
     m_director.layers = std::move(state.layers);
     applyLayerStaging(m_director.layers, state.staging);

@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "brushes/EmbeddedBrushAssets.h"
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
@@ -277,8 +278,12 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     snapshot.clips = std::move(clips);
     snapshot.characters = m_director.characters;
     snapshot.brushPresets = m_director.strokeBrushPresets;
-    snapshot.embeddedStamps = m_director.embeddedStamps;
-    snapshot.embeddedTextures = m_director.embeddedTextures;
+    // The user's own stamps and tiles go with the project, so it opens the
+    // same on a machine without them.
+    snapshot.embeddedStamps = collectEmbeddedStamps(snapshot.layers, snapshot.brushPresets,
+                                                    snapshot.clips, m_director.embeddedStamps);
+    snapshot.embeddedTextures = collectEmbeddedTextures(
+        snapshot.layers, snapshot.brushPresets, snapshot.clips, m_director.embeddedTextures);
     snapshot.brushReferences = BrushReferenceSnapshot::capture();
     snapshot.stopMotion = StopMotionSession::instance()->projectSections();
     snapshot.motionBindings = m_director.motion().motionBindings;

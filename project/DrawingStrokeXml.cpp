@@ -1,6 +1,7 @@
 #include "project/DrawingStrokeXml.h"
 
 #include "brushes/BrushTextureReference.h"
+#include "brushes/EmbeddedBrushAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "color/ColorXml.h"
 #include "model/DrawingStroke.h"
@@ -187,7 +188,7 @@ void writeFillTextureXml(QXmlStreamWriter& writer, const FillTextureSettings& te
 bool readFillTextureChild(const QString& name, const QString& value, FillTextureSettings& texture) {
     const double number = toReal(value);
     if (name == QLatin1String("FillTexture"))
-        texture.textureId = toInt(value);
+        texture.textureId = embeddedLoadIndex(toInt(value));
     else if (name == QLatin1String("FillTextureScale"))
         texture.scale = number;
     else if (name == QLatin1String("FillTextureScaleX"))

@@ -1,6 +1,7 @@
 #include "project/FigureXml.h"
 
 #include "brushes/BrushTextureReference.h"
+#include "brushes/EmbeddedBrushAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "color/ColorXml.h"
 #include "fx/FigureAura.h"
@@ -309,7 +310,7 @@ bool readFigurePaint(QXmlStreamReader& reader, const QString& name, Figure& figu
 bool readFillTextureChild(const QString& name, const QString& value, FillTextureSettings& t) {
     const double number = toReal(value);
     if (name == QLatin1String("FigureFillTexture"))
-        t.textureId = toInt(value);
+        t.textureId = embeddedLoadIndex(toInt(value));
     else if (name == QLatin1String("FigureFillTextureScale"))
         t.scale = number;
     else if (name == QLatin1String("FigureFillTextureScaleX"))

@@ -2,6 +2,7 @@
 
 #include "assets/EmbeddedAssets.h"
 #include "assets/ProjectAssets.h"
+#include "brushes/EmbeddedBrushAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/clips/Character.h"
 #include "model/ColorPalette.h"
@@ -43,6 +44,9 @@ struct ProjectLoadState {
     ProjectBrushPresets brushPresets;
     EmbeddedAssets embeddedStamps;
     EmbeddedAssets embeddedTextures;
+    // Custom brush references, read as placeholders until the embedded
+    // stamps and textures are registered.
+    EmbeddedReferences embeddedReferences;
     StopMotionSections stopMotion;
     MotionBindings motionBindings;
     SoundClips soundClips;

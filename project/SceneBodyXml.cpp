@@ -245,7 +245,11 @@ bool loadProjectData(QIODevice& device, const QString& path, ProjectLoadState& s
         state.error = tr("The file is not a project or is damaged.");
         return false;
     }
-    const bool read = readSceneBodyXml(*body, state);
+    bool read = false;
+    {
+        const ScopedEmbeddedLoad embedded(state.embeddedReferences);
+        read = readSceneBodyXml(*body, state);
+    }
     // The reader stops at the root's end: the rest must inflate whole too,
     // since a body cut short or running past its size may end in whole XML.
     char rest[4096];

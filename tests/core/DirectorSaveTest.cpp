@@ -1,6 +1,10 @@
 #include "DirectorTestSupport.h"
 
 #include "FuzzCorpus.h"
+#include "assets/UserStampStore.h"
+#include "assets/UserTileTextureStore.h"
+#include "brushes/BrushCatalogue.h"
+#include "brushes/StrokeBrushSettingsXml.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -565,3 +569,100 @@ TEST_F(DirectorSaveTest, RoundTripFuzzCorpusOpensSavesAndReopens) {
 }
 
 } // namespace
+
+namespace {
+
+QPixmap filledCell(const QColor& colour, int size = 8) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return QPixmap::fromImage(image);
+}
+
+QColor middleOf(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+} // namespace
+
+TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
+    // The user's own two-variant stamp and tile, as their stores hold them.
+    const int stamp = registerUserStamp({filledCell(Qt::red), filledCell(Qt::blue)}, -1, "Dots");
+    ASSERT_GE(stamp, 0);
+    director->userStamps.stamps.append(UserStamp{"dots-id", "Dots", stamp, 8, 2});
+    const int tile = registerUserTileTexture(filledCell(Qt::green, 16), -1, "Moss", 16, 16, true);
+    ASSERT_GE(tile, 0);
+    director->userTileTextures.textures.append(
+        UserTileTexture{"moss-id", "Moss", tile, 16, 16, true});
+
+    buildScene(1);
+    DrawingStroke stroke;
+    stroke.cubics = {ThickCubic{{0, 0}, {10, 0}, {20, 0}, {30, 0}}};
+    stroke.brush.brushIndex = stamp;
+    stroke.hasBrush = true;
+    stroke.fillTexture.textureId = tile;
+    stroke.hasFillTexture = true;
+    const auto strokeOf = [this]() -> const DrawingStroke& {
+        return director->layers.front()
+            .frames.at(0)
+            .figures.front()
+            .segments.front()
+            .drawingStrokes.front();
+    };
+    director->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {
+        stroke};
+    StrokeBrushSettings preset(stamp);
+    preset.setOverride(BrushSetting::Spacing, 0.5);
+    storeProjectBrushPreset(director->strokeBrushPresets, preset);
+    const QString path = pathOf(QStringLiteral("stamps.vxproj"));
+    ASSERT_TRUE(saveAs(path));
+
+    // Another machine: neither is installed, and another stamp of the user's
+    // sits at the stamp's old number.
+    director->userStamps.stamps.clear();
+    removeUserStamp(stamp);
+    director->userTileTextures.textures.clear();
+    removeUserTileTexture(tile);
+    const int other = registerUserStamp({filledCell(Qt::black)}, stamp, "Other");
+    ASSERT_EQ(other, stamp);
+    director->userStamps.stamps.append(UserStamp{"other-id", "Other", other, 8, 1});
+
+    // Opened, then saved there and opened again: the project brings both.
+    // Each open takes a copy, since the open project is not opened again.
+    prompts.choice = ProjectPromptAnswer::Discard;
+    QString saved = path;
+    const auto openCopy = [&](const QString& name) {
+        const QString copy = pathOf(name);
+        return QFile::copy(saved, copy) && director->projectFiles().openProject(copy);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(openCopy(QStringLiteral("opened-%1.vxproj").arg(round)));
+        const int brush = strokeOf().brush.brushIndex;
+        EXPECT_TRUE(isProjectStampBrush(brush));
+        EXPECT_NE(brush, other);
+        EXPECT_EQ(stampVariantCount(brush), 2);
+        EXPECT_EQ(middleOf(stampVariantPixmap(brush, 0)), QColor(Qt::red));
+        EXPECT_EQ(middleOf(stampVariantPixmap(brush, 1)), QColor(Qt::blue));
+        const int texture = strokeOf().fillTexture.textureId;
+        EXPECT_TRUE(isProjectTexture(texture));
+        EXPECT_EQ(middleOf(brushTexturePixmap(texture)), QColor(Qt::green));
+        EXPECT_TRUE(texturePreservesColor(texture));
+        EXPECT_TRUE(director->strokeBrushPresets.contains(brush));
+        if (round == 0) {
+            saved = pathOf(QStringLiteral("resaved.vxproj"));
+            ASSERT_TRUE(saveAs(saved));
+        }
+    }
+
+    // Where the user has the stamp installed, the project uses that one.
+    director->userStamps.stamps.clear();
+    removeUserStamp(other);
+    const int installed = registerUserStamp({filledCell(Qt::red)}, -1, "Dots");
+    director->userStamps.stamps.append(UserStamp{"dots-id", "Dots", installed, 8, 1});
+    ASSERT_TRUE(openCopy(QStringLiteral("installed.vxproj")));
+    EXPECT_EQ(strokeOf().brush.brushIndex, installed);
+    EXPECT_TRUE(director->strokeBrushPresets.contains(installed));
+    director->userStamps.stamps.clear();
+    removeUserStamp(installed);
+}

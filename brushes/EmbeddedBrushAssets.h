@@ -1,0 +1,88 @@
+#pragma once
+
+#include "assets/EmbeddedAssets.h"
+#include "brushes/StrokeBrushSettingsXml.h"
+
+#include <QString>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class Group;
+class Layer;
+
+// Custom stamps and tile textures travel inside a project: a save embeds the
+// ones its strokes, fills and brush presets use, and an open registers them
+// on this machine and points those references at where they landed.
+
+// The user and project stamps (or tile textures) the layers, the clips' layers
+// and the presets use, with their bytes; an entry of `loaded` (what the open
+// project brought) keeps its bytes as they came.
+EmbeddedAssets collectEmbeddedStamps(const std::vector<Layer>& layers,
+                                     const ProjectBrushPresets& presets,
+                                     const std::vector<Group>& clips, const EmbeddedAssets& loaded);
+EmbeddedAssets collectEmbeddedTextures(const std::vector<Layer>& layers,
+                                       const ProjectBrushPresets& presets,
+                                       const std::vector<Group>& clips,
+                                       const EmbeddedAssets& loaded);
+
+// The custom brush references a body read met, each standing in its strokes
+// as a placeholder index until the open registers what the body embeds.
+struct EmbeddedReferences {
+    struct Reference {
+        QString kind; // empty for a bare number
+        QString id;
+        int stored = -1;
+    };
+    std::vector<Reference> references; // placeholder order
+    std::map<std::pair<QString, QString>, int> byName;
+    std::map<int, int> byStored;
+};
+
+// While one lives, its thread reads custom brush references (user and project
+// stamps and tiles, by name or by a bare number in their ranges) into the
+// ledger as placeholders, so nothing resolves against the project open
+// before or against a stamp this machine happens to hold at that number.
+class ScopedEmbeddedLoad {
+public:
+    explicit ScopedEmbeddedLoad(EmbeddedReferences& references);
+    ~ScopedEmbeddedLoad();
+    ScopedEmbeddedLoad(const ScopedEmbeddedLoad&) = delete;
+    ScopedEmbeddedLoad& operator=(const ScopedEmbeddedLoad&) = delete;
+
+private:
+    EmbeddedReferences* m_previous;
+};
+
+// Inside a load: the placeholder for a named custom reference; -1 for other
+// kinds or outside a load.
+int embeddedLoadPlaceholder(const QString& kind, const QString& id, int stored);
+// Inside a load: the placeholder for a bare number in the custom ranges; the
+// number itself otherwise.
+int embeddedLoadIndex(int stored);
+// Whether a load is in force on this thread.
+bool embeddedLoadActive();
+
+// Where the embedded items landed, by their id and by their number in the file.
+struct EmbeddedRegistration {
+    std::map<QString, int> byId;
+    std::map<int, int> byStored;
+};
+
+// After a body was read: each embedded stamp (texture) is matched with the
+// installed user stamp (tile) of its id or registered as a project one. The
+// list's indexes and flags follow; an item that cannot be taken in gets -1.
+EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps);
+EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures);
+
+// Registers the embedded items and answers every placeholder of the ledger:
+// the embedded item it names, else what this machine holds, else 0 (the plain
+// ink, or no fill texture).
+std::map<int, int> resolveEmbeddedReferences(const EmbeddedReferences& references,
+                                             EmbeddedAssets& stamps, EmbeddedAssets& textures);
+
+// Puts the resolved indexes in place of the placeholders in the brushes and
+// fill textures of every stroke and figure, and in the presets' keys.
+void remapEmbeddedIndexes(const std::map<int, int>& remap, std::vector<Layer>& layers,
+                          std::vector<Group>& clips, ProjectBrushPresets& presets);
