@@ -136,6 +136,23 @@ QList<QPixmap> stampVariants(const QByteArray& bytes, int count) {
     return variants;
 }
 
+// Each item takes the installed copy of its id, else registers its own.
+template <typename Installed, typename Register>
+EmbeddedRegistration registerEach(EmbeddedAssets& list, Installed installedIndex,
+                                  Register registerOwn) {
+    EmbeddedRegistration landed;
+    for (EmbeddedAsset& asset : list.assets) {
+        int index = installedIndex(asset.id);
+        asset.resolved = index >= 0;
+        if (index < 0)
+            index = registerOwn(asset);
+        landed.byId.emplace(asset.id, index);
+        landed.byStored.emplace(asset.index, index);
+        asset.index = index;
+    }
+    return landed;
+}
+
 int remapped(const std::map<int, int>& remap, int index) {
     const auto found = remap.find(index);
     return found == remap.end() ? index : found->second;
@@ -190,40 +207,33 @@ bool embeddedLoadActive() {
 }
 
 EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps) {
-    EmbeddedRegistration landed;
     const UserStampStore* installed = brushAssetSources().userStamps;
-    for (EmbeddedAsset& asset : stamps.assets) {
-        int index = installed ? installed->brushIndexForStampRef(kUserStamp, asset.id) : -1;
-        asset.resolved = index >= 0;
-        if (index < 0) {
+    return registerEach(
+        stamps,
+        [installed](const QString& id) {
+            return installed ? installed->brushIndexForStampRef(kUserStamp, id) : -1;
+        },
+        [](const EmbeddedAsset& asset) {
             const QList<QPixmap> variants = stampVariants(asset.data, asset.variants);
-            if (!variants.isEmpty())
-                index = registerProjectStamp(variants, asset.index, asset.name);
-        }
-        landed.byId.emplace(asset.id, index);
-        landed.byStored.emplace(asset.index, index);
-        asset.index = index;
-    }
-    return landed;
+            return variants.isEmpty() ? -1
+                                      : registerProjectStamp(variants, asset.index, asset.name);
+        });
 }
 
 EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures) {
-    EmbeddedRegistration landed;
     const UserTileTextureStore* installed = brushAssetSources().userTileTextures;
-    for (EmbeddedAsset& asset : textures.assets) {
-        int index = installed ? installed->brushIndexForTileRef(kUserTile, asset.id) : -1;
-        asset.resolved = index >= 0;
-        if (index < 0) {
+    return registerEach(
+        textures,
+        [installed](const QString& id) {
+            return installed ? installed->brushIndexForTileRef(kUserTile, id) : -1;
+        },
+        [](const EmbeddedAsset& asset) {
             const QImage image = decodedImage(asset.data);
-            if (!image.isNull())
-                index = registerProjectTexture(QPixmap::fromImage(image), asset.index, asset.name,
-                                               image.width(), image.height(), asset.preserveColor);
-        }
-        landed.byId.emplace(asset.id, index);
-        landed.byStored.emplace(asset.index, index);
-        asset.index = index;
-    }
-    return landed;
+            return image.isNull()
+                       ? -1
+                       : registerProjectTexture(QPixmap::fromImage(image), asset.index, asset.name,
+                                                image.width(), image.height(), asset.preserveColor);
+        });
 }
 
 std::map<int, int> resolveEmbeddedReferences(const EmbeddedReferences& references,
