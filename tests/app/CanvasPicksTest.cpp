@@ -1,6 +1,6 @@
-// Presses on the canvas of the real window: the move tool picks a clip by what
-// it shows, and a press on a locked character part switches to the part under
-// the pointer.
+// Presses on the canvas of the real window: the move and edit tools pick a
+// clip by what it shows, Ctrl+Alt picks the colour shown, and a press on a
+// locked character part switches to the part under the pointer.
 #include "ShellTest.h"
 
 #include "canvas/CanvasTestSupport.h"
@@ -13,16 +13,16 @@
 #include "panels/StatusBar.h"
 
 #include <QMouseEvent>
+#include <QSignalSpy>
 
 namespace {
 
 // A left click at the scene point.
-void click(Viewer& viewer, QPointF scenePoint) {
+void click(Viewer& viewer, QPointF scenePoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF at = viewer.screenToScenePoint(scenePoint);
     for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
                                         std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
-        QMouseEvent event(type, at, viewer.mapToGlobal(at), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, at, viewer.mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
         QApplication::sendEvent(&viewer, &event);
     }
 }
@@ -49,7 +49,7 @@ protected:
     Viewer* viewer = nullptr;
 };
 
-TEST_F(CanvasPicks, TheMoveToolPicksABentClipByWhatItShows) {
+TEST_F(CanvasPicks, TheMoveAndEditToolsPickABentClipByWhatItShows) {
     // A bendy limb from (0, -100) to (0, 100) showing a disc of radius 20 in
     // a clip of 100: the disc, doubled to radius 40, follows the bowed spine.
     Segment limb;
@@ -65,8 +65,6 @@ TEST_F(CanvasPicks, TheMoveToolPicksABentClipByWhatItShows) {
     figure.location = QPointF(0, -100);
     figure.segments = {limb};
     figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
-    setUpLayers(*director, {{{0, {figure}}}});
-    director->groups = {discClip(5, {Qt::red})};
     const SpineCacheEntry* spine =
         Utilities::instance().segmentSpine(figure, figure.segments.front());
     ASSERT_NE(spine, nullptr);
@@ -74,18 +72,32 @@ TEST_F(CanvasPicks, TheMoveToolPicksABentClipByWhatItShows) {
     // Away from the chord, where the limb's own bow holds nothing.
     const QPointF outward = middle / std::hypot(middle.x(), middle.y());
     ASSERT_GT(std::hypot(middle.x(), middle.y()), 10) << "the spine bows";
+    const QPointF onDisc = middle + 20 * outward;
+    const QPointF besideDisc = middle + 70 * outward;
 
     struct Case {
         const char* name;
+        void (MainWindow::*tool)(bool);
+        bool isStatic;
         QPointF point;
         bool picked;
     };
+    // A static segment holds still for the move tool; the edit tool still
+    // picks it.
     const Case cases[] = {
-        {"on the disc", middle + 20 * outward, true},
-        {"beside the disc", middle + 70 * outward, false},
+        {"move, on the disc", &MainWindow::moveToolPressed, false, onDisc, true},
+        {"move, beside the disc", &MainWindow::moveToolPressed, false, besideDisc, false},
+        {"edit, on the disc", &MainWindow::editToolPressed, false, onDisc, true},
+        {"edit, beside the disc", &MainWindow::editToolPressed, false, besideDisc, false},
+        {"move, static", &MainWindow::moveToolPressed, true, onDisc, false},
+        {"edit, static", &MainWindow::editToolPressed, true, onDisc, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        figure.segments.front().isStatic = c.isStatic;
+        setUpLayers(*director, {{{0, {figure}}}});
+        director->groups = {discClip(5, {Qt::red})};
+        ((*window).*c.tool)(false);
         director->selection().selectedFigureIds.clear();
         director->canvasInput().pickedSegmentId = -1;
         click(*viewer, c.point);
@@ -93,6 +105,20 @@ TEST_F(CanvasPicks, TheMoveToolPicksABentClipByWhatItShows) {
                   c.picked ? std::vector<int>{1} : std::vector<int>{});
         EXPECT_EQ(director->canvasInput().pickedSegmentId, c.picked ? 1 : -1);
     }
+}
+
+TEST_F(CanvasPicks, CtrlAltPicksTheShownColourForTheDrawTool) {
+    const QColor red(200, 40, 30);
+    setUpLayers(*director, {{{0, {discFigure(1, QPointF(0, 0), 200, red)}}}});
+    window->drawToolPressed();
+    paintSettled(*viewer);
+    QSignalSpy picked(director, &Director::drawColorChanged);
+    click(*viewer, QPointF(0, 0), Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(picked.count(), 1);
+    const QColor colour = picked.front().front().value<QColor>();
+    EXPECT_TRUE(colourNear(colour.rgb(), red, 3)) << colour.name().toStdString();
+    // The pick is all the press did: nothing was drawn.
+    EXPECT_EQ(director->layers.front().frames.at(0).figures.size(), 1u);
 }
 
 TEST_F(CanvasPicks, APressOnALockedPartSwitchesToThePartUnderIt) {
