@@ -1,7 +1,9 @@
-// Presses on the canvas of the real window: the move and edit tools pick a
-// clip by what it shows, Ctrl+Alt picks the colour shown, and a press on a
-// locked character part switches to the part under the pointer.
+// The canvas of the real window: the move and edit tools pick a clip by what
+// it shows, a one-layer clip fades by its layer, Ctrl+Alt picks the colour
+// shown, and a press on a locked character part switches to the part under
+// the pointer.
 #include "ShellTest.h"
+#include "TestEnvironment.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
@@ -12,7 +14,9 @@
 #include "core/figures/SelectionService.h"
 #include "panels/StatusBar.h"
 
+#include <QDir>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 
 namespace {
@@ -25,6 +29,25 @@ void click(Viewer& viewer, QPointF scenePoint, Qt::KeyboardModifiers modifiers =
         QMouseEvent event(type, at, viewer.mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
         QApplication::sendEvent(&viewer, &event);
     }
+}
+
+// A limb from (0, -100) to (0, 100), bent by `curve` when not 0, showing
+// clip 5: the clip of 100 doubles along it.
+Figure clipLimbFigure(double curve) {
+    Segment limb;
+    limb.id = 1;
+    limb.dy = 200;
+    limb.updateAngleAndLength();
+    limb.bendy = curve != 0;
+    limb.curve = curve;
+    limb.segGroupId = 5;
+    limb.segGroupFrame = 0;
+    Figure figure;
+    figure.id = 1;
+    figure.location = QPointF(0, -100);
+    figure.segments = {limb};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
+    return figure;
 }
 
 class CanvasPicks : public ShellTest {
@@ -50,21 +73,9 @@ protected:
 };
 
 TEST_F(CanvasPicks, TheMoveAndEditToolsPickABentClipByWhatItShows) {
-    // A bendy limb from (0, -100) to (0, 100) showing a disc of radius 20 in
-    // a clip of 100: the disc, doubled to radius 40, follows the bowed spine.
-    Segment limb;
-    limb.id = 1;
-    limb.dy = 200;
-    limb.updateAngleAndLength();
-    limb.bendy = true;
-    limb.curve = 60;
-    limb.segGroupId = 5;
-    limb.segGroupFrame = 0;
-    Figure figure;
-    figure.id = 1;
-    figure.location = QPointF(0, -100);
-    figure.segments = {limb};
-    figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
+    // The clip's disc of radius 20, doubled to radius 40, follows the bowed
+    // spine.
+    Figure figure = clipLimbFigure(60);
     const SpineCacheEntry* spine =
         Utilities::instance().segmentSpine(figure, figure.segments.front());
     ASSERT_NE(spine, nullptr);
@@ -105,6 +116,27 @@ TEST_F(CanvasPicks, TheMoveAndEditToolsPickABentClipByWhatItShows) {
                   c.picked ? std::vector<int>{1} : std::vector<int>{});
         EXPECT_EQ(director->canvasInput().pickedSegmentId, c.picked ? 1 : -1);
     }
+}
+
+TEST_F(CanvasPicks, AOneLayerClipShowsFadedByItsLayer) {
+    // The clip's only layer holds a red disc at half opacity: doubled to
+    // radius 40, it lies on the scene's origin.
+    setUpLayers(*director, {{{0, {clipLimbFigure(0)}}}});
+    Group clip = discClip(5, {Qt::red});
+    LayerFxKey faded;
+    faded.stackOpacity = 128 / 255.0;
+    clip.clipLayers.front().fxKeys[0] = faded;
+    director->groups = {clip};
+    const QImage canvas = paintSettled(*viewer);
+    // The window's picture holds the canvas as the canvas itself read it.
+    QImage shot = window->grab().toImage();
+    QPainter(&shot).drawImage(QRect(viewer->mapTo(window.get(), QPoint()), viewer->size()), canvas);
+    shot.save(QDir(pictureFolder()).filePath(QStringLiteral("window-faded-clip.png")));
+    const QColor disc(pixelAtScene(*viewer, canvas, QPointF(0, 0)));
+    const QColor page(pixelAtScene(*viewer, canvas, QPointF(0, 200)));
+    // Half the red over the page.
+    EXPECT_NEAR(disc.red(), (255 + page.red()) / 2, 12) << disc.name().toStdString();
+    EXPECT_NEAR(disc.green(), page.green() / 2, 12) << disc.name().toStdString();
 }
 
 TEST_F(CanvasPicks, CtrlAltPicksTheShownColourForTheDrawTool) {
