@@ -19,6 +19,11 @@
 //
 // Every iteration finishes its GL work (glFinish), so that none of it is
 // left running into the next iteration or the next benchmark.
+//
+// Under Mesa's software rasteriser (llvmpipe, as under Xvfb) the GPU's work
+// runs on the CPU, vertex shading on the calling thread: there the fill
+// redraw, the GPU stamp placement and a small thumbnail pay for drawing that
+// a graphics card does, and their ratios fall short of the targets.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
@@ -178,10 +183,15 @@ void StampAnchors(benchmark::State& state, bool gpu) {
         state.SkipWithError("no GPU anchor placement");
         return;
     }
-    for (auto _ : state)
+    const auto draw = [&] {
         drawOffscreen(*viewer, [&](QPainter& painter) {
             viewer->drawStamps(painter, batch, 100, 1, 0, false);
         });
+    };
+    // The first draw builds the driver's program variant and the layout.
+    draw();
+    for (auto _ : state)
+        draw();
 }
 
 // A filled disc of radius 5 around the point, shaped as the Director shapes it.

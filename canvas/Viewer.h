@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -629,6 +630,14 @@ public:
     void cancelLocationPick();
     void resetGestureState();
     bool pinchGesture(QGestureEvent* event);
+    // One step of a two-finger pinch, as the gesture reports it.
+    struct PinchStep {
+        bool finished = false;
+        std::optional<double> scaleFactor; // set when the spread changed
+        std::optional<double> turn;        // degrees since the last step, when it turned
+        QPointF globalCentre;
+    };
+    void applyPinch(const PinchStep& step);
     static Qt::KeyboardModifiers modifierFlagForKey(int key);
     // Zoom, times the camera zoom while the camera framing is in force.
     double zoomProduct() const;

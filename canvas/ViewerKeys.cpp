@@ -103,30 +103,38 @@ bool Viewer::pinchGesture(QGestureEvent* e) {
     auto* pinch = static_cast<QPinchGesture*>(e->gesture(Qt::PinchGesture));
     if (!pinch)
         return true;
-    const bool finished =
-        pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled;
-    twoFingerTouch = !finished;
+    PinchStep step;
+    step.finished = pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled;
+    if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)
+        step.scaleFactor = pinch->scaleFactor();
+    if (pinch->changeFlags() & QPinchGesture::RotationAngleChanged)
+        step.turn = pinch->rotationAngle() - pinch->lastRotationAngle();
+    step.globalCentre = pinch->centerPoint();
+    e->accept();
+    applyPinch(step);
+    return true;
+}
+
+void Viewer::applyPinch(const PinchStep& step) {
+    twoFingerTouch = !step.finished;
     cancelPointerInteraction();
 
     const QPointF half(viewportWidth * 0.5, viewportHeight * 0.5);
-    if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) {
+    if (step.scaleFactor) {
         // The zoom stays within the canvas's navigable range.
         const double z0 = zoom;
-        setZoom(zoom * pinch->scaleFactor());
+        setZoom(zoom * *step.scaleFactor);
         const QPoint cursorPos = mapFromGlobal(QCursor::pos());
         const QPointF anchor = rect().contains(cursorPos) ? QPointF(cursorPos) : half;
         const QPointF a = anchor - half;
         viewOffset = a - (zoom / z0) * (a - viewOffset);
         updateViewCenter();
     }
-    const QPoint centre = mapFromGlobal(pinch->centerPoint()).toPoint();
+    const QPoint centre = mapFromGlobal(step.globalCentre).toPoint();
     const QPointF pivot = rect().contains(centre) ? QPointF(centre) : viewCenter;
-    if (pinch->changeFlags() & QPinchGesture::RotationAngleChanged)
-        setViewRotation(pinch->rotationAngle() - pinch->lastRotationAngle() + viewRotation, pivot,
-                        finished);
-    e->accept();
-    if (finished) {
-        twoFingerTouch = false;
+    if (step.turn)
+        setViewRotation(*step.turn + viewRotation, pivot, step.finished);
+    if (step.finished) {
         if (viewRotation != 0 && std::abs(viewRotation) < pinchRotationSnap)
             setViewRotation(0, pivot, true);
         invalidateOnionSkins();
@@ -135,7 +143,6 @@ bool Viewer::pinchGesture(QGestureEvent* e) {
         viewSettled = false;
     }
     update();
-    return true;
 }
 
 void Viewer::keyPressEvent(QKeyEvent* e) {

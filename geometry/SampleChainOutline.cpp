@@ -1,4 +1,5 @@
 #include "geometry/SampleChainOutline.h"
+#include "geometry/PathArcLength.h"
 #include "geometry/PointMath.h"
 #include "geometry/Utilities.h"
 
@@ -53,7 +54,8 @@ SampleChain samplePathToChain(const QPainterPath& path, double width, double smo
     SampleChain chain;
     if (path.isEmpty())
         return chain;
-    const double length = path.length();
+    PathArcLength arc(path);
+    const double length = arc.length();
     int count = 16;
     if (length > 0) {
         const double step = std::max(3.2 - 2 * smoothing, 0.8);
@@ -61,8 +63,7 @@ SampleChain samplePathToChain(const QPainterPath& path, double width, double smo
     }
     const int last = closed ? count - 1 : count;
     for (int i = 0; i <= last; ++i) {
-        const qreal percent = length > 0 ? path.percentAtLength(length * i / count) : 0.0;
-        const QPointF p = path.pointAtPercent(std::clamp(percent, 0.0, 1.0));
+        const QPointF p = arc.pointAtLength(length * i / count);
         if (!chain.empty() && lengthOf(p - pointOf(chain.back())) < 0.001)
             continue;
         chain.push_back({p.x(), p.y(), width});

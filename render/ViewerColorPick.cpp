@@ -17,12 +17,14 @@ constexpr int minimumPickAlpha = 8;
 } // namespace
 
 QColor Viewer::pickColorAt(const QPoint& widgetPosition) {
-    if (width() < 1 || height() < 1 || !context() ||
-        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit())
+    if (width() < 1 || height() < 1 || !context())
         return QColor();
     makeCurrent();
+    // Blit support is a question for the current context: asked with none
+    // current, as between paints, the answer is always no.
     QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (!current || defaultFramebufferObject() == 0) {
+    if (!current || defaultFramebufferObject() == 0 ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
         doneCurrent();
         return QColor();
     }

@@ -77,7 +77,7 @@ void drawClipLayers(Viewer& viewer, QPainter& painter, ClipContent& content, boo
                     bool useOffscreenLists) {
     const Group* clip = content.clip;
     const Director* director = viewer.director;
-    if (content.offscreenClip || !director || !clip || clip->clipLayers.size() < 2) {
+    if (content.offscreenClip || !director || !clip || clip->clipLayers.empty()) {
         drawFiguresPrepared(viewer, painter, content.frame.figures, tintPass, useOffscreenLists);
         return;
     }

@@ -57,11 +57,6 @@ QRectF textBounds(const Figure& figure) {
     return bounds;
 }
 
-bool tapersFilledLimb(const Segment& segment) {
-    return !segment.bendy &&
-           (segment.taperStart != 1.0 || segment.taperMiddle != 1.0 || segment.taperEnd != 1.0);
-}
-
 } // namespace
 
 QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const {
@@ -124,7 +119,9 @@ QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const 
             continue;
         extend(bounds, path.boundingRect());
         const Qt::PenCapStyle cap = penCap(segment.capStyle);
-        if (tapersFilledLimb(segment)) {
+        // A limb shaped with a centre line is drawn by filling its outline,
+        // straight or bent, so only the text stroke grows it.
+        if (!segment.shape.centerLine.isEmpty()) {
             if (figure.strokeText)
                 extend(bounds, strokedPathBounds(path, t, cap));
         } else {

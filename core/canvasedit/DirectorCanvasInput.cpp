@@ -35,6 +35,12 @@ bool isBrushTool(int tool) {
     return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
 }
 
+// The move (0) and edit (1) tools pick figures, segments and clips and start
+// a rubber band on empty canvas; only the move tool drags what it picked.
+bool isPickingTool(int tool) {
+    return tool == 0 || tool == 1;
+}
+
 ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bool doubleClick) {
     ToolPointerEvent event;
     event.position = point;
@@ -143,7 +149,7 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
                       altOnly || ctrlAlt || altShift || ctrlAltShift,
                       shiftOnly || ctrlShift || altShift || ctrlAltShift, doubleClick)))
         return true;
-    if (m_director.tools().activeTool != 0)
+    if (!isPickingTool(m_director.tools().activeTool))
         return false;
     // A segment's end dot grabs that segment; an origin or a limb's body
     // grabs the whole figure.
@@ -200,7 +206,7 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
 
 void CanvasInputService::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
                                     bool ctrlAltShift, bool) {
-    if (m_director.tools().activeTool == 0 && gestureStartPoint != QPointF(-1.0, -1.0)) {
+    if (isPickingTool(m_director.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
         gestureEndPoint = point;
         m_director.updateViewer(true);
         return;
@@ -220,7 +226,7 @@ void CanvasInputService::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAl
                                        bool) {
     if (isBrushTool(m_director.tools().activeTool))
         return;
-    if (m_director.tools().activeTool == 0 && gestureStartPoint != QPointF(-1.0, -1.0)) {
+    if (isPickingTool(m_director.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
         rubberBandSelect(QRectF(gestureStartPoint, point).normalized());
         endCanvasGesture();
         return;

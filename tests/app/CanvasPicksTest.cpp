@@ -1,7 +1,9 @@
-// Presses on the canvas of the real window: the move tool picks a clip by what
-// it shows, and a press on a locked character part switches to the part under
+// The canvas of the real window: the move and edit tools pick a clip by what
+// it shows, a one-layer clip fades by its layer, Ctrl+Alt picks the colour
+// shown, and a press on a locked character part switches to the part under
 // the pointer.
 #include "ShellTest.h"
+#include "TestEnvironment.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
@@ -12,19 +14,40 @@
 #include "core/figures/SelectionService.h"
 #include "panels/StatusBar.h"
 
+#include <QDir>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
 
 namespace {
 
 // A left click at the scene point.
-void click(Viewer& viewer, QPointF scenePoint) {
+void click(Viewer& viewer, QPointF scenePoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF at = viewer.screenToScenePoint(scenePoint);
     for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
                                         std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
-        QMouseEvent event(type, at, viewer.mapToGlobal(at), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, at, viewer.mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
         QApplication::sendEvent(&viewer, &event);
     }
+}
+
+// A limb from (0, -100) to (0, 100), bent by `curve` when not 0, showing
+// clip 5: the clip of 100 doubles along it.
+Figure clipLimbFigure(double curve) {
+    Segment limb;
+    limb.id = 1;
+    limb.dy = 200;
+    limb.updateAngleAndLength();
+    limb.bendy = curve != 0;
+    limb.curve = curve;
+    limb.segGroupId = 5;
+    limb.segGroupFrame = 0;
+    Figure figure;
+    figure.id = 1;
+    figure.location = QPointF(0, -100);
+    figure.segments = {limb};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
+    return figure;
 }
 
 class CanvasPicks : public ShellTest {
@@ -49,24 +72,10 @@ protected:
     Viewer* viewer = nullptr;
 };
 
-TEST_F(CanvasPicks, TheMoveToolPicksABentClipByWhatItShows) {
-    // A bendy limb from (0, -100) to (0, 100) showing a disc of radius 20 in
-    // a clip of 100: the disc, doubled to radius 40, follows the bowed spine.
-    Segment limb;
-    limb.id = 1;
-    limb.dy = 200;
-    limb.updateAngleAndLength();
-    limb.bendy = true;
-    limb.curve = 60;
-    limb.segGroupId = 5;
-    limb.segGroupFrame = 0;
-    Figure figure;
-    figure.id = 1;
-    figure.location = QPointF(0, -100);
-    figure.segments = {limb};
-    figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
-    setUpLayers(*director, {{{0, {figure}}}});
-    director->groups = {discClip(5, {Qt::red})};
+TEST_F(CanvasPicks, TheMoveAndEditToolsPickABentClipByWhatItShows) {
+    // The clip's disc of radius 20, doubled to radius 40, follows the bowed
+    // spine.
+    Figure figure = clipLimbFigure(60);
     const SpineCacheEntry* spine =
         Utilities::instance().segmentSpine(figure, figure.segments.front());
     ASSERT_NE(spine, nullptr);
@@ -74,18 +83,32 @@ TEST_F(CanvasPicks, TheMoveToolPicksABentClipByWhatItShows) {
     // Away from the chord, where the limb's own bow holds nothing.
     const QPointF outward = middle / std::hypot(middle.x(), middle.y());
     ASSERT_GT(std::hypot(middle.x(), middle.y()), 10) << "the spine bows";
+    const QPointF onDisc = middle + 20 * outward;
+    const QPointF besideDisc = middle + 70 * outward;
 
     struct Case {
         const char* name;
+        void (MainWindow::*tool)(bool);
+        bool isStatic;
         QPointF point;
         bool picked;
     };
+    // A static segment holds still for the move tool; the edit tool still
+    // picks it.
     const Case cases[] = {
-        {"on the disc", middle + 20 * outward, true},
-        {"beside the disc", middle + 70 * outward, false},
+        {"move, on the disc", &MainWindow::moveToolPressed, false, onDisc, true},
+        {"move, beside the disc", &MainWindow::moveToolPressed, false, besideDisc, false},
+        {"edit, on the disc", &MainWindow::editToolPressed, false, onDisc, true},
+        {"edit, beside the disc", &MainWindow::editToolPressed, false, besideDisc, false},
+        {"move, static", &MainWindow::moveToolPressed, true, onDisc, false},
+        {"edit, static", &MainWindow::editToolPressed, true, onDisc, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        figure.segments.front().isStatic = c.isStatic;
+        setUpLayers(*director, {{{0, {figure}}}});
+        director->groups = {discClip(5, {Qt::red})};
+        ((*window).*c.tool)(false);
         director->selection().selectedFigureIds.clear();
         director->canvasInput().pickedSegmentId = -1;
         click(*viewer, c.point);
@@ -93,6 +116,41 @@ TEST_F(CanvasPicks, TheMoveToolPicksABentClipByWhatItShows) {
                   c.picked ? std::vector<int>{1} : std::vector<int>{});
         EXPECT_EQ(director->canvasInput().pickedSegmentId, c.picked ? 1 : -1);
     }
+}
+
+TEST_F(CanvasPicks, AOneLayerClipShowsFadedByItsLayer) {
+    // The clip's only layer holds a red disc at half opacity: doubled to
+    // radius 40, it lies on the scene's origin.
+    setUpLayers(*director, {{{0, {clipLimbFigure(0)}}}});
+    Group clip = discClip(5, {Qt::red});
+    LayerFxKey faded;
+    faded.stackOpacity = 128 / 255.0;
+    clip.clipLayers.front().fxKeys[0] = faded;
+    director->groups = {clip};
+    const QImage canvas = paintSettled(*viewer);
+    // The window's picture holds the canvas as the canvas itself read it.
+    QImage shot = window->grab().toImage();
+    QPainter(&shot).drawImage(QRect(viewer->mapTo(window.get(), QPoint()), viewer->size()), canvas);
+    shot.save(QDir(pictureFolder()).filePath(QStringLiteral("window-faded-clip.png")));
+    const QColor disc(pixelAtScene(*viewer, canvas, QPointF(0, 0)));
+    const QColor page(pixelAtScene(*viewer, canvas, QPointF(0, 200)));
+    // Half the red over the page.
+    EXPECT_NEAR(disc.red(), (255 + page.red()) / 2, 12) << disc.name().toStdString();
+    EXPECT_NEAR(disc.green(), page.green() / 2, 12) << disc.name().toStdString();
+}
+
+TEST_F(CanvasPicks, CtrlAltPicksTheShownColourForTheDrawTool) {
+    const QColor red(200, 40, 30);
+    setUpLayers(*director, {{{0, {discFigure(1, QPointF(0, 0), 200, red)}}}});
+    window->drawToolPressed();
+    paintSettled(*viewer);
+    QSignalSpy picked(director, &Director::drawColorChanged);
+    click(*viewer, QPointF(0, 0), Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(picked.count(), 1);
+    const QColor colour = picked.front().front().value<QColor>();
+    EXPECT_TRUE(colourNear(colour.rgb(), red, 3)) << colour.name().toStdString();
+    // The pick is all the press did: nothing was drawn.
+    EXPECT_EQ(director->layers.front().frames.at(0).figures.size(), 1u);
 }
 
 TEST_F(CanvasPicks, APressOnALockedPartSwitchesToThePartUnderIt) {

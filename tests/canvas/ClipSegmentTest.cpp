@@ -193,17 +193,27 @@ TEST_F(ClipSegmentTest, clipLayersFadeAndTakeTheirEffectsAsSceneLayersDo) {
     struct Case {
         const char* name;
         LayerFxKey key;
+        bool oneLayer;
     };
-    for (const Case& c : {Case{"opacity 128", faded}, Case{"blur", blurred}}) {
+    // A clip of one layer fades and takes effects as well.
+    const Case cases[] = {{"opacity 128", faded, false},
+                          {"blur", blurred, false},
+                          {"one layer, opacity 128", faded, true},
+                          {"one layer, blur", blurred, true}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clip.clipLayers[0].fxKeys[0] = c.key;
-        clips = {clip};
+        Group shownClip = clip;
+        shownClip.clipLayers[0].fxKeys[0] = c.key;
+        if (c.oneLayer)
+            shownClip.clipLayers.resize(1);
+        clips = {shownClip};
         const QImage shown = paint({clipFigure(9, QPointF(0, -100), clipSegment(1, 5, 0))});
-        setUpLayers(*director, sceneLayers);
+        setUpLayers(*director, c.oneLayer ? std::vector{sceneLayers.front()} : sceneLayers);
         director->layers[0].fxKeys[0] = c.key;
         const QImage reference = paintSettled(viewer);
         shown.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-clip-layers.png")));
-        // Inside the red disc, on its blurred rim, and the plain blue disc.
+        // Inside the red disc, on its blurred rim, and the plain blue disc
+        // (or the ground where the one-layer clip has none).
         for (const QPointF point : {QPointF(-40, 0), QPointF(-12, 0), QPointF(40, 0)}) {
             const QRgb a = at(shown, point);
             const QRgb b = at(reference, point);

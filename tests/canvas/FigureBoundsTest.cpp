@@ -74,28 +74,44 @@ TEST_F(FigureBoundsTest, emptyAndTextFigures) {
 TEST_F(FigureBoundsTest, limbsGrowByTheirStrokeUnlessTaperedAndFilled) {
     struct Case {
         const char* name;
-        double thickness; // times the figure's 10
         double taperEnd;
         bool bendy;
-        double reach; // beyond the centre line on each side
     };
-    for (const Case& c : {Case{"plain", 1, 1.0, false, 5}, Case{"tapered", 1, 0.2, false, 0},
-                          Case{"tapered bendy", 1, 0.2, true, 5}}) {
+    // A plain limb is its centre line stroked 10 wide; a tapered one, straight
+    // or bent, is filled to its outline, which is all it covers.
+    for (const Case& c : {Case{"plain", 1.0, false}, Case{"tapered", 0.2, false},
+                          Case{"tapered bendy", 0.2, true}}) {
         SCOPED_TRACE(c.name);
-        Figure figure = limbFigure(100, c.thickness);
-        figure.segments.front().taperEnd = c.taperEnd;
-        figure.segments.front().bendy = c.bendy;
+        Figure figure = limbFigure(100, 1);
+        Segment& limb = figure.segments.front();
+        limb.taperEnd = c.taperEnd;
+        limb.bendy = c.bendy;
+        limb.shape = Utilities::instance().segmentPath(figure, limb);
         const QRectF bounds = viewer.figureBounds(figure, true);
-        EXPECT_NEAR(bounds.left(), 100 - std::max(c.reach, 0.0), 0.5);
-        EXPECT_NEAR(bounds.right(), 100 + std::max(c.reach, 1.0), 0.5);
-        EXPECT_NEAR(bounds.bottom(), 200 + c.reach, 0.5);
+        if (c.taperEnd == 1.0) {
+            EXPECT_NEAR(bounds.left(), 95, 0.5);
+            EXPECT_NEAR(bounds.right(), 105, 0.5);
+            EXPECT_NEAR(bounds.bottom(), 205, 0.5);
+            continue;
+        }
+        ASSERT_FALSE(limb.shape.centerLine.isEmpty()) << "an outlined limb";
+        const QRectF outline = limb.shape.path.boundingRect().united(QRectF(100, 100, 1, 1));
+        EXPECT_NEAR(bounds.left(), outline.left(), 0.01);
+        EXPECT_NEAR(bounds.right(), outline.right(), 0.01);
+        EXPECT_NEAR(bounds.top(), outline.top(), 0.01);
+        EXPECT_NEAR(bounds.bottom(), outline.bottom(), 0.01);
+        // The thin end reaches well short of the full pen's 5.
+        EXPECT_LT(bounds.bottom(), 203);
     }
     // The text stroke widens every limb, tapered ones too.
     Figure stroked = limbFigure(100, 1);
-    stroked.segments.front().taperEnd = 0.2;
+    Segment& limb = stroked.segments.front();
+    limb.taperEnd = 0.2;
+    limb.shape = Utilities::instance().segmentPath(stroked, limb);
     stroked.strokeText = true;
     stroked.textStrokeWidth = 6;
-    EXPECT_NEAR(viewer.figureBounds(stroked, true).bottom(), 203, 0.5);
+    EXPECT_NEAR(viewer.figureBounds(stroked, true).bottom(),
+                limb.shape.path.boundingRect().bottom() + 3, 0.5);
 }
 
 TEST_F(FigureBoundsTest, imageSegmentsPlaceTheirPictureAndDegenerateOnesAddNothing) {

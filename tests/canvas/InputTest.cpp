@@ -515,6 +515,46 @@ TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
     EXPECT_FALSE(viewer.touchPanStarted);
 }
 
+TEST_F(CanvasInput, APinchEndingCloseToUprightSnapsBackToNoRotation) {
+    ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
+    // The pinch's steps go to the canvas as its gesture handler passes them
+    // on: a synthesised native pinch reaches the canvas only when the window
+    // system finds it topmost under the fingers, which a display shared with
+    // other windows cannot promise.
+    // The fingers turn about a point away from the canvas's middle.
+    const QPointF middle = viewer.mapToGlobal(QPointF(200, 150));
+    struct Case {
+        double degrees;
+        bool snapsBack;
+    };
+    for (const Case c : {Case{2.5, true}, Case{-2.9, true}, Case{3.2, false}, Case{-6, false}}) {
+        SCOPED_TRACE(c.degrees);
+        viewer.setViewRotation(0, viewer.viewCenter, true);
+        const QPointF offsetBefore = viewer.viewOffset;
+        for (int step = 1; step <= 4; ++step) {
+            Viewer::PinchStep turn;
+            turn.turn = c.degrees / 4;
+            turn.globalCentre = middle;
+            viewer.applyPinch(turn);
+            EXPECT_TRUE(viewer.twoFingerTouch);
+        }
+        EXPECT_NEAR(viewer.viewRotation, c.degrees, 1e-9) << "the pinch turned the view";
+        Viewer::PinchStep end;
+        end.finished = true;
+        end.globalCentre = middle;
+        viewer.applyPinch(end);
+        EXPECT_FALSE(viewer.twoFingerTouch);
+        EXPECT_EQ(viewer.viewRotation, c.snapsBack ? 0.0 : c.degrees);
+        // Snapped back about the same point, the view is where it started.
+        const QPointF moved = viewer.viewOffset - offsetBefore;
+        if (c.snapsBack)
+            EXPECT_LT(std::hypot(moved.x(), moved.y()), 1e-6);
+        else
+            EXPECT_GT(std::hypot(moved.x(), moved.y()), 1.0) << "turned about the fingers";
+    }
+    viewer.setViewRotation(0, viewer.viewCenter, true);
+}
+
 TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {
     director->tools().activeTool = 4;
     director->canvasInput().multiStrokeSession.active = true;
