@@ -305,3 +305,38 @@ TEST_F(ClipSegmentTest, polyfillsFillThroughTheirMembersWithTheFigureAlpha) {
         EXPECT_NEAR(qGreen(inside), c.faded ? qGreen(background) / 2 : 0, 10);
     }
 }
+
+// A fill spanned across a rubber hose hugs the hose's curve, where straight
+// edges between its joints would leave a gap.
+TEST_F(ClipSegmentTest, polyfillsOnARubberLimbFollowItsCurve) {
+    ASSERT_TRUE(ready);
+    Figure hose;
+    hose.id = 61;
+    hose.location = QPointF(-100, -200);
+    const QPointF offsets[] = {{0, 200}, {200, 0}, {0, 200}};
+    for (int id = 1; id <= 3; ++id) {
+        Segment limb;
+        limb.id = id;
+        limb.parent = id == 1 ? -1 : id - 1;
+        limb.rubber = id < 3;
+        limb.setVector(offsets[id - 1]);
+        limb.updateAngleAndLength();
+        limb.thickness = 0.1;
+        hose.segments.push_back(limb);
+    }
+    for (Segment& limb : hose.segments)
+        limb.shape = Utilities::instance().segmentPath(hose, limb);
+    Polyfill polyfill;
+    polyfill.id = 1;
+    polyfill.segmentIds = {-1, 1, 2, 3};
+    polyfill.setColor(QColor(200, 0, 200));
+    hose.polyfills = {polyfill};
+    hose.rebuildPolyfillPlaceholders();
+    const QImage image = paint({hose});
+    image.save(QDir::temp().filePath(QStringLiteral("vexlora-rubber-limb-fill.png")));
+    // Below the straight edge from (0, 200) to (200, 200) of the hose, where
+    // the spline swings down: filled; well below it: background.
+    EXPECT_TRUE(colourNear(at(image, hose.location + QPointF(44, 207)), QColor(200, 0, 200)));
+    EXPECT_FALSE(colourNear(at(image, hose.location + QPointF(44, 235)), QColor(200, 0, 200)));
+    EXPECT_TRUE(colourNear(at(image, hose.location + QPointF(20, 150)), QColor(200, 0, 200)));
+}
