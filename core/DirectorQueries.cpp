@@ -29,16 +29,6 @@
 
 namespace {
 
-// The captured value of a segment, or null.
-template <typename T>
-const T* captured(const InkPlacementCapture::BySegment<T>& map, int figureId, int segmentId) {
-    const auto figure = map.find(figureId);
-    if (figure == map.end())
-        return nullptr;
-    const auto segment = figure->second.find(segmentId);
-    return segment == figure->second.end() ? nullptr : &segment->second;
-}
-
 // The examined value of a clip-change entry; -2 (unchanged) marks a key that
 // leaves the clip as it was.
 bool setsClipState(const Frame& key, int figureId, int segmentId, bool secondValue) {
@@ -185,20 +175,20 @@ bool PhysicsService::resolveSimWindow(int& start, int& end) const {
 
 const std::vector<DrawingStroke>* CanvasInputService::capturedInkStrokes(int figureId,
                                                                          int segmentId) const {
-    return captured(inkPlacementCapture.strokes, figureId, segmentId);
+    return InkPlacementCapture::find(inkPlacementCapture.strokes, figureId, segmentId);
 }
 
 const std::pair<QPointF, QPointF>* CanvasInputService::capturedInkAnchors(int figureId,
                                                                           int segmentId) const {
-    return captured(inkPlacementCapture.anchors, figureId, segmentId);
+    return InkPlacementCapture::find(inkPlacementCapture.anchors, figureId, segmentId);
 }
 
-const QPointF* CanvasInputService::capturedInkOrigin(int figureId, int segmentId) const {
-    return captured(inkPlacementCapture.origins, figureId, segmentId);
+const QPointF* CanvasInputService::capturedInkSpineAnchor(int figureId, int segmentId) const {
+    return InkPlacementCapture::find(inkPlacementCapture.spineAnchors, figureId, segmentId);
 }
 
-const std::uint64_t* CanvasInputService::capturedInkPlacement(int figureId, int segmentId) const {
-    return captured(inkPlacementCapture.placements, figureId, segmentId);
+const double* CanvasInputService::capturedInkStartParameter(int figureId, int segmentId) const {
+    return InkPlacementCapture::find(inkPlacementCapture.startParameters, figureId, segmentId);
 }
 
 QPixmap ImportExportService::renderFiguresToPixmap(Frame frame, const QRectF& rect, double scale) {

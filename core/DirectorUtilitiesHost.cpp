@@ -4,6 +4,8 @@
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -59,6 +61,19 @@ double DirectorUtilitiesHost::viewToCanvasLength(double length) const {
 const Group* DirectorUtilitiesHost::clipById(int clipId) const {
     const int index = m_director.clips().getGroupIndex(clipId);
     return index < 0 ? nullptr : &m_director.groups[std::size_t(index)];
+}
+
+const ImageGroup* DirectorUtilitiesHost::imageGroupById(int groupId) const {
+    return findImageGroup(m_director.imageGroups, groupId);
+}
+
+const Image* DirectorUtilitiesHost::imageById(int imageId) const {
+    return findImage(m_director.images, imageId);
+}
+
+const InkPlacementCapture* DirectorUtilitiesHost::inkPlacementSources() const {
+    const InkPlacementCapture& capture = m_director.canvasInput().inkPlacementCapture;
+    return capture.active ? &capture : nullptr;
 }
 
 void DirectorUtilitiesHost::dropFigureCaches(int figureId) {

@@ -26,6 +26,9 @@ public:
     bool soloRotateDrag() const override;
     double viewToCanvasLength(double length) const override;
     const Group* clipById(int clipId) const override;
+    const ImageGroup* imageGroupById(int groupId) const override;
+    const Image* imageById(int imageId) const override;
+    const InkPlacementCapture* inkPlacementSources() const override;
     void dropFigureCaches(int figureId) override;
     void showRefusal(const QString& text) override;
 

@@ -56,6 +56,13 @@ public:
         }
     }
 
+    // The edge from one member to the next: along the chain spine between a
+    // rubber limb part and its parent, else straight.
+    void edge(int from, int to) {
+        if (!m_figure.appendRubberLinkPath(path, from, to))
+            path.lineTo(position(to));
+    }
+
     QPainterPath path;
 
 private:
@@ -74,6 +81,8 @@ QPainterPath figureOutlinePath(const Figure& figure, const std::vector<int>& mem
     int firstId = -2;
     int previous = -2;
     int previousParent = -2;
+    // The member drawn last, the origin included (-2 before any).
+    int lastMember = -2;
     QPointF closingTarget;
     std::optional<LimbCurve> pending;
     std::optional<LimbCurve> closing;
@@ -90,10 +99,11 @@ QPainterPath figureOutlinePath(const Figure& figure, const std::vector<int>& mem
             } else if (pending && previousParent == -1) {
                 walk.drawPending(*pending, previous, -1);
             } else {
-                walk.path.lineTo(figure.location);
+                walk.edge(lastMember, -1);
             }
             pending.reset();
             previous = previousParent = -2;
+            lastMember = -1;
             continue;
         }
         const Segment& r = walk.segment(id);
@@ -123,13 +133,13 @@ QPainterPath figureOutlinePath(const Figure& figure, const std::vector<int>& mem
             else
                 walk.path.quadTo(curve.control, walk.position(id));
         } else {
-            walk.path.lineTo(walk.position(id));
+            walk.edge(lastMember, id);
             if (linked && next == parent) {
                 walk.path.lineTo(walk.position(id));
                 pending = walk.curveOf(r);
             }
         }
-        previous = id;
+        previous = lastMember = id;
         previousParent = parent;
     }
     if (first)
@@ -142,7 +152,7 @@ QPainterPath figureOutlinePath(const Figure& figure, const std::vector<int>& mem
             walk.path.quadTo(closing->control, closingTarget);
         }
     } else if (firstId != -2) {
-        walk.path.lineTo(walk.position(firstId));
+        walk.edge(lastMember, firstId);
     }
     walk.path.closeSubpath();
     return walk.path;

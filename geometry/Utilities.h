@@ -113,10 +113,16 @@ public:
     // The figure's origin united with the scene bounds of its segment shapes;
     // a text figure's turned text box. In content mode shown clips count with
     // their whole content.
-    FigureBounds figureBoundingRect(const Figure& figure, bool content) const;
+    FigureBounds figureBoundingRect(const Figure& figure, bool content);
     // Scene rectangle of the clip shown on the segment; null when none. A clip
     // showing itself (through others too) measures its inner copy as nothing.
-    QRectF clipSegmentBounds(const Figure& figure, const Segment& segment) const;
+    QRectF clipSegmentBounds(const Figure& figure, const Segment& segment);
+    // Scene rectangle of the picture an image segment shows (the group's
+    // chosen image, the first for a negative index); null when none.
+    QRectF imageSegmentBounds(const Figure& figure, const Segment& segment) const;
+    // What the segment itself covers: its drawing, picture, clip and, for a
+    // circle, its ellipse; null when it covers nothing.
+    QRectF segmentBoundingRect(const Figure& figure, const Segment& segment);
 
     // Scene position of the segment's end, accumulated along its parent chain
     // (figure scale applied, bendy segments following their arc); ownChord
@@ -322,6 +328,28 @@ QPainterPath taperedSpineOutline(const SpineSamples& samples, const Figure& figu
 QPointF spinePointAt(const SpineSamples& samples, double parameter);
 // Unit vector, or (0, 0) when the length is at most 1e-6.
 QPointF normalizedOrZero(const QPointF& v);
+
+// The parameter of the spine sample nearest to the point (the first on ties);
+// 0 when that lies at 0.99 or beyond, or for samples without parameters.
+double spineParameterNear(const SpineSamples& samples, const QPointF& point);
+
+// The stretch of a chain spine one piece of the chain covers.
+struct SpineRange {
+    int segmentId = -1;
+    double from = 0.0;
+    double to = 0.0;
+};
+// The pieces of the chain the segment ends, each with its stretch of the
+// spine sampled at the points: from 0 to 1 and never decreasing. True with
+// more than one piece.
+bool sampleNearestPointValues(const Figure& figure, const Segment& segment,
+                              const std::vector<QPointF>& points,
+                              const std::vector<double>& parameters,
+                              std::vector<SpineRange>& ranges);
+// Appends the samples between two parameters, walked from x to y, as lines;
+// the first point moves only into an empty path.
+void appendSpineRange(QPainterPath& path, const std::vector<QPointF>& points,
+                      const std::vector<double>& parameters, double x, double y);
 
 // Tangent at a chain joint, weighted by the joint's bend.
 QPointF rubberChainTangent(const RubberChain& chain, int joint);

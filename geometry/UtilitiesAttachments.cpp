@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -195,74 +195,89 @@ void Utilities::rotateAttachedFigures(Frame& frame, int figureId, double angle, 
 
 void Utilities::updateAttachmentsInFrame(Frame& frame, bool rebuildShapes,
                                          bool includePhysicsFigures) {
-    // Looked up by id once: frames of many figures repair in linear time.
-    std::unordered_map<int, Figure*> byId;
-    for (Figure& figure : frame.figures)
-        byId.try_emplace(figure.id, &figure);
-    const auto find = [&byId](int id) -> Figure* {
-        const auto it = byId.find(id);
-        return it == byId.end() ? nullptr : it->second;
+    // Figures are looked up by id once and marked by their place in the frame:
+    // a frame of many figures repairs in linear time, with no node per figure.
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<Figure>& figures = frame.figures;
+    std::unordered_map<int, std::size_t> indexOf;
+    indexOf.reserve(figures.size());
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        indexOf.try_emplace(figures[i].id, i);
+    const auto find = [&indexOf](int id) {
+        const auto it = indexOf.find(id);
+        return it == indexOf.end() ? none : it->second;
     };
 
-    // Chains run from an attached figure up to the top of its tree.
-    std::vector<std::vector<int>> chains;
-    std::unordered_set<int> collected;
-    for (Figure& figure : frame.figures) {
+    // Chains run from an attached figure up to the top of its tree; they lie
+    // one after another in members.
+    std::vector<std::size_t> members;
+    std::vector<std::pair<std::size_t, std::size_t>> chains;
+    std::vector<char> collected(figures.size(), 0);
+    // The walk that last passed each figure: a walk meeting its own mark has
+    // closed a cycle (only a hostile file makes one), which has no top to place from.
+    std::vector<std::size_t> walkedBy(figures.size(), none);
+    for (Figure& figure : figures) {
         if (figure.attachedFigure != -1)
             figure.tempRootSegmentId = -1;
-        if (collected.contains(figure.id) || figure.attachedFigure < 0)
+        const std::size_t self = find(figure.id);
+        if (collected[self] || figure.attachedFigure < 0)
             continue;
-        if (!find(figure.attachedFigure)) {
+        if (find(figure.attachedFigure) == none) {
             detachFigure(figure);
             continue;
         }
-        std::vector<int> chain{figure.id};
-        std::unordered_set<int> onChain{figure.id};
+        const std::size_t first = members.size();
+        members.push_back(self);
+        walkedBy[self] = self;
         bool broken = false;
         for (int p = figure.attachedFigure;;) {
-            const Figure* parent = find(p);
-            if (!parent) {
+            const std::size_t parent = find(p);
+            if (parent == none) {
                 broken = true;
-                chain.push_back(p);
                 break;
             }
-            // A cycle (only a hostile file makes one) has no top to place from.
-            if (!onChain.insert(p).second) {
-                chain.clear();
+            if (walkedBy[parent] == self) {
+                members.resize(first);
                 break;
             }
-            chain.push_back(p);
-            if (parent->attachedFigure == -1)
+            walkedBy[parent] = self;
+            members.push_back(parent);
+            if (figures[parent].attachedFigure == -1)
                 break;
-            p = parent->attachedFigure;
+            p = figures[parent].attachedFigure;
         }
         if (broken)
             detachFigure(figure);
-        collected.insert(chain.begin(), chain.end());
-        if (!broken && !chain.empty())
-            chains.push_back(std::move(chain));
+        for (std::size_t i = first; i < members.size(); ++i)
+            collected[members[i]] = 1;
+        if (broken)
+            members.resize(first);
+        else if (members.size() > first)
+            chains.emplace_back(first, members.size());
     }
 
-    std::unordered_set<int> handled;
-    for (const std::vector<int>& chain : chains) {
-        const Figure* parent = find(chain.back());
-        for (auto id = chain.rbegin() + 1; parent && id != chain.rend(); ++id) {
-            Figure* figure = find(*id);
+    std::vector<char> handled(figures.size(), 0);
+    for (const auto& [first, end] : chains) {
+        const Figure* parent = &figures[members[end - 1]];
+        for (std::size_t i = end - 1; i-- > first;) {
+            const std::size_t at = members[i];
+            Figure& figure = figures[at];
             const Figure* above = parent;
-            parent = figure;
-            if (!figure || !handled.insert(*id).second)
+            parent = &figure;
+            if (handled[at])
                 continue;
-            if (figure->physicsEnabled && !includePhysicsFigures)
+            handled[at] = 1;
+            if (figure.physicsEnabled && !includePhysicsFigures)
                 continue;
             const std::optional<QPointF> point =
-                attachPoint(*this, *above, std::max(figure->attachedSegment, -1));
+                attachPoint(*this, *above, std::max(figure.attachedSegment, -1));
             if (!point)
                 continue;
-            figure->setLocation(*point);
+            figure.setLocation(*point);
             if (rebuildShapes) {
-                for (Segment& own : figure->segments)
-                    own.shape = segmentPath(*figure, own);
-                figure->invalidateRenderCache();
+                for (Segment& own : figure.segments)
+                    own.shape = segmentPath(figure, own);
+                figure.invalidateRenderCache();
             }
         }
     }

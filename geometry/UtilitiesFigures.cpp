@@ -1,15 +1,6 @@
 #include "geometry/Utilities.h"
 
-#include "geometry/ClipPlacement.h"
-#include "geometry/TextFigureFont.h"
-#include "geometry/UtilitiesHost.h"
 #include "model/Figure.h"
-#include "model/Frame.h"
-#include "model/Group.h"
-
-#include <QFontMetrics>
-#include <QPainterPathStroker>
-#include <QPolygonF>
 
 #include <algorithm>
 #include <set>
@@ -74,104 +65,6 @@ Figure Utilities::buildDefaultFigure() {
     figure.scale = 1.0;
     figure.id = nextFigureId();
     return figure;
-}
-
-FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) const {
-    if (figure.segments.empty() && !figure.text.isEmpty()) {
-        QRectF box = QRectF(QFontMetrics(textFigureFont(figure)).boundingRect(figure.text))
-                         .translated(figure.location);
-        if (figure.rotation != 0.0)
-            box = turnedTextBox(box, figure.rotation).boundingRect();
-        return {QRectF(int(box.left()), int(box.top()), int(box.width()), int(box.height())),
-                QPointF(box.width() - box.right(), box.height() - box.bottom())};
-    }
-    // Drawings and pictures join these bounds with the code that draws them;
-    // until then a figure measures its segment shapes and shown clips.
-    double left = figure.location.x();
-    double top = figure.location.y();
-    double right = left;
-    double bottom = top;
-    const auto grow = [&](const QRectF& box) {
-        left = std::min(left, box.left());
-        top = std::min(top, box.top());
-        right = std::max(right, box.right());
-        bottom = std::max(bottom, box.bottom());
-    };
-    const bool several = figure.segments.size() > 1;
-    for (const Segment& segment : figure.segments) {
-        if (content && segment.segGroupId != -1 && !isRubberFollower(figure, segment)) {
-            const QRectF clip = clipSegmentBounds(figure, segment);
-            if (clip.isValid() && !clip.isEmpty()) {
-                grow(clip);
-                continue;
-            }
-        }
-        if (segment.polyfillPlaceholder || segment.shape.path.isEmpty())
-            continue;
-        // Long invisible guides would swamp the bounds of a figure.
-        if ((several && segment.length > 3000.0 && segment.thickness == 0.0) ||
-            isRubberFollower(figure, segment))
-            continue;
-        const QPainterPath path = segment.shape.needsPlacement()
-                                      ? segment.shape.placement().map(segment.shape.path)
-                                      : segment.shape.path;
-        double width = segment.thickness * figure.thickness * figure.scale;
-        if (figure.strokeText)
-            width += figure.textStrokeWidth * figure.scale;
-        // A tapered limb's path is already its outline.
-        if (segment.type == Segment::Line && !segment.bendy && segment.hasTaper())
-            width = figure.strokeText ? figure.textStrokeWidth * figure.scale : 0.0;
-        grow(path.boundingRect());
-        if (width > 0.0) {
-            QPainterPathStroker stroker;
-            stroker.setWidth(width);
-            stroker.setCapStyle(segment.capStyle == Segment::SquareCap ? Qt::SquareCap
-                                : segment.capStyle == Segment::FlatCap ? Qt::FlatCap
-                                                                       : Qt::RoundCap);
-            stroker.setJoinStyle(Qt::RoundJoin);
-            grow(stroker.createStroke(path).boundingRect());
-        }
-    }
-    QRectF box(QPointF(left, top), QPointF(right, bottom));
-    if (content)
-        box.adjust(-1.0, -1.0, 1.0, 1.0);
-    return {box, QPointF(box.width() - box.right(), box.height() - box.bottom())};
-}
-
-QRectF Utilities::clipSegmentBounds(const Figure& figure, const Segment& segment) const {
-    // Clips being measured on this thread: a clip inside itself counts as nothing.
-    thread_local std::vector<int> measuring;
-    const Group* clip =
-        m_host && segment.segGroupId != -1 ? m_host->clipById(segment.segGroupId) : nullptr;
-    if (!clip ||
-        std::find(measuring.begin(), measuring.end(), segment.segGroupId) != measuring.end())
-        return {};
-    const ClipPlacement placement = imageSegmentTransform(figure, segment, *clip);
-    if (!placement.valid)
-        return {};
-    QRectF content;
-    measuring.push_back(segment.segGroupId);
-    for (const Layer& layer : clip->clipLayers)
-        for (const auto& [number, key] : layer.frames)
-            for (const Figure& inner : key.figures) {
-                const QRectF box = figureBoundingRect(inner, true).rectangle;
-                if (box.isValid() && !box.isEmpty())
-                    content = content.isValid() ? content.united(box) : box;
-            }
-    measuring.pop_back();
-    if (!content.isValid() || content.isEmpty() ||
-        (content.width() <= 1 && content.height() <= 1)) {
-        const double side = std::max(clip->length, clip->width);
-        if (side <= 1e-6)
-            return {};
-        content = QRectF(-side / 2, -side / 2, side, side);
-    }
-    QPolygonF corners;
-    for (const QPointF& corner :
-         {content.topLeft(), content.topRight(), content.bottomRight(), content.bottomLeft()})
-        corners << applyRotatedScale(placement, corner);
-    const QRectF placed = corners.boundingRect();
-    return placed.width() == 0.0 && placed.height() == 0.0 ? QRectF() : placed;
 }
 
 std::pair<QPointF, QPointF> Utilities::perpendicularThroughMidpoint(QPointF a, QPointF b,

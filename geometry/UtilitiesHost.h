@@ -8,6 +8,9 @@
 class Figure;
 class Frame;
 class Group;
+class Image;
+class ImageGroup;
+struct InkPlacementCapture;
 
 // What the figure utilities read of the document that holds the scene and hand
 // back to it. The controller implements it and installs it in Utilities; with
@@ -30,6 +33,12 @@ public:
     virtual double viewToCanvasLength(double length) const = 0;
     // The project's clip with that id; null when there is none.
     virtual const Group* clipById(int clipId) const = 0;
+    // The project's image group and image with that id; null when none.
+    virtual const ImageGroup* imageGroupById(int groupId) const = 0;
+    virtual const Image* imageById(int imageId) const = 0;
+    // The drawings' placement sources recorded as the current drag began;
+    // null when none were.
+    virtual const InkPlacementCapture* inkPlacementSources() const = 0;
     // Drops what the document and its canvas cache of the figure's drawing.
     virtual void dropFigureCaches(int figureId) = 0;
     // Shows a refused edit to the user.

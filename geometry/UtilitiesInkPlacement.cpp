@@ -3,12 +3,15 @@
 
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/InkPlacement.h"
+#include "geometry/InkPlacementCapture.h"
 #include "geometry/PointMath.h"
 #include "geometry/SegmentGeometry.h"
+#include "geometry/UtilitiesHost.h"
 #include "model/Figure.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace PointMath;
 
@@ -57,22 +60,51 @@ double InkPlacement::taperAt(double x) const {
     return taperQuartic(taperStart, taperMiddle, taperEnd, x);
 }
 
+double spineParameterNear(const SpineSamples& samples, const QPointF& point) {
+    const std::vector<QPointF>& points = samples.points;
+    if (points.empty() || samples.parameters.size() != points.size())
+        return 0.0;
+    size_t nearest = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double squared = dot(points[i] - point, points[i] - point);
+        if (squared < best) {
+            best = squared;
+            nearest = i;
+        }
+    }
+    // A root at the very end would leave the drawing no room on the spine.
+    const double p = samples.parameters[nearest];
+    return p >= 0.99 ? 0.0 : std::max(p, 0.0);
+}
+
 bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
                              InkPlacement& placement) {
     placement = InkPlacement{};
     if (segment.drawingStrokes.empty() || isRubberFollower(figure, segment))
         return false;
-    RubberChain chain;
-    if (!figure.rubberChain(segment, chain) && !segment.needsSpine())
+    const bool chainEnd = figure.rubberChainEndWithDrawing(segment, this) != nullptr;
+    if (!chainEnd && !segment.needsSpine())
         return false;
     const SpineCacheEntry* spine = segmentSpine(figure, segment);
     if (!spine || spine->samples.points.size() < 2 || spine->totalLength <= 1e-6)
         return false;
+    // During a drag the drawing is mapped from the sources recorded as it
+    // began, not from the segment's changing geometry.
+    const InkPlacementCapture* sources = m_host ? m_host->inkPlacementSources() : nullptr;
+    const auto recorded = [&](const auto& map) {
+        return InkPlacementCapture::find(map, figure.id, segment.id);
+    };
     // The drawing's own axis: its anchors in drawing space, or in the world for
     // a free drawing. Rebasing the rest bounds keeps the anchors where they
     // are, so they are read as they stand.
     QPointF root, tip;
-    if (segment.hasDrawingReferenceRect()) {
+    const std::pair<QPointF, QPointF>* recordedAnchors =
+        sources ? recorded(sources->anchors) : nullptr;
+    if (recordedAnchors) {
+        root = recordedAnchors->first;
+        tip = recordedAnchors->second;
+    } else if (segment.hasDrawingReferenceRect()) {
         const QRectF& rest = segment.inkRestBounds;
         root =
             QPointF(rest.width() * segment.imageStart.x(), rest.height() * segment.imageStart.y());
@@ -102,9 +134,18 @@ bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
     placement.taperStart = segment.taperStart;
     placement.taperMiddle = segment.taperMiddle;
     placement.taperEnd = segment.taperEnd;
-    // The drawing starts at the spine's beginning: no drag has recorded
-    // another anchor on it.
+    // On a rubber chain the drawing starts where its root met the spine.
     placement.spineStart = 0.0;
+    if (chainEnd) {
+        QPointF anchor = spine->samples.points.front();
+        if (const QPointF* spineAnchor = sources ? recorded(sources->spineAnchors) : nullptr)
+            anchor = *spineAnchor;
+        else if (recordedAnchors && !segment.hasDrawingReferenceRect())
+            anchor = root;
+        placement.spineStart = spineParameterNear(spine->samples, anchor);
+        if (const double* start = sources ? recorded(sources->startParameters) : nullptr)
+            placement.spineStart = *start;
+    }
     placement.spine = &spine->samples;
     if (!placement.usable()) {
         placement = InkPlacement{};

@@ -8,7 +8,9 @@
 #include "model/Figure.h"
 #include "model/HashCombine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace PointMath;
@@ -136,8 +138,10 @@ SegmentShape Utilities::limbSegmentPath(const Figure& figure, const Segment& seg
     shape.end = e;
     shape.midPoint = midpoint(s, e);
     // A rubber follower is drawn by the end segment of its chain.
-    if (isRubberFollower(figure, segment))
+    if (isRubberFollower(figure, segment)) {
+        shape.spine = true;
         return shape;
+    }
 
     if (!buildingSpine) {
         if (const SpineCacheEntry* spine = segmentSpine(figure, segment);
@@ -146,6 +150,7 @@ SegmentShape Utilities::limbSegmentPath(const Figure& figure, const Segment& seg
             shape.start = samples.points.front();
             shape.end = samples.points.back();
             shape.midPoint = spinePointAt(samples, 0.5);
+            shape.spine = true;
             if (segment.hasTaper()) {
                 shape.path = taperedSpineOutline(samples, figure, segment);
                 shape.centerLine = samples.polylinePath;
@@ -248,9 +253,12 @@ QPainterPath taperedSpineOutline(const SpineSamples& samples, const Figure& figu
     return path;
 }
 
-QPointF spinePointAt(const SpineSamples& samples, double parameter) {
-    const auto& pts = samples.points;
-    const auto& params = samples.parameters;
+namespace {
+
+// The point at a normalised arc-length parameter of sample points and their
+// parameters (the shorter list bounds the walk).
+QPointF pointAtParameter(const std::vector<QPointF>& pts, const std::vector<double>& params,
+                         double parameter) {
     if (pts.empty())
         return {};
     if (parameter <= 0)
@@ -268,6 +276,31 @@ QPointF spinePointAt(const SpineSamples& samples, double parameter) {
         return pts[i - 1] + (pts[i] - pts[i - 1]) * f;
     }
     return pts.back();
+}
+
+} // namespace
+
+QPointF spinePointAt(const SpineSamples& samples, double parameter) {
+    return pointAtParameter(samples.points, samples.parameters, parameter);
+}
+
+void appendSpineRange(QPainterPath& path, const std::vector<QPointF>& points,
+                      const std::vector<double>& parameters, double x, double y) {
+    if (points.size() < 2 || parameters.size() != points.size())
+        return;
+    const double low = std::min(x, y), high = std::max(x, y);
+    std::vector<QPointF> run{pointAtParameter(points, parameters, low)};
+    for (size_t i = 0; i < points.size(); ++i)
+        if (parameters[i] > low + 1e-9 && parameters[i] < high - 1e-9)
+            run.push_back(points[i]);
+    run.push_back(pointAtParameter(points, parameters, high));
+    if (x > y)
+        std::reverse(run.begin(), run.end());
+    // The walk goes on from the path's current point.
+    if (path.elementCount() == 0)
+        path.moveTo(run.front());
+    for (size_t i = 1; i < run.size(); ++i)
+        path.lineTo(run[i]);
 }
 
 QPointF normalizedOrZero(const QPointF& v) {
@@ -387,6 +420,94 @@ bool Figure::rubberChain(const Segment& segment, RubberChain& chain) const {
         return false;
     }
     return true;
+}
+
+const Segment* Figure::rubberChainEnd(const Segment& segment) const {
+    RubberChain chain;
+    const Segment* current = &segment;
+    // Rubber targets read from a file may loop: each segment is passed once at most.
+    for (size_t steps = 0; current && steps <= segments.size(); ++steps) {
+        if (rubberChain(*current, chain))
+            return current;
+        if (!current->rubber)
+            return nullptr;
+        current = segmentWithId(*this, rubberTarget(*current));
+    }
+    return nullptr;
+}
+
+const Segment* Figure::rubberChainEndWithDrawing(const Segment& segment,
+                                                 const Utilities* utilities) const {
+    if (segment.drawingStrokes.empty() || !utilities || segment.isStatic || segment.rubber ||
+        segment.parent == -1)
+        return nullptr;
+    RubberChain chain;
+    return rubberChain(segment, chain) && chain.joints.size() >= 3 ? &segment : nullptr;
+}
+
+bool Figure::appendRubberLinkPath(QPainterPath& path, int a, int b) const {
+    if (a == b)
+        return false;
+    const Segment* first = segmentWithId(*this, a);
+    const Segment* second = segmentWithId(*this, b);
+    if ((a != -1 && !first) || (b != -1 && !second))
+        return false;
+    // -1 stands for the origin, the parent of every root.
+    const bool downwards = second && second->parent == a;
+    const Segment* child = downwards ? second : (first && first->parent == b ? first : nullptr);
+    Utilities& utilities = Utilities::instance();
+    if (!child || !utilities.isRubberLimbPart(*this, *child))
+        return false;
+    const Segment* end = rubberChainEnd(*child);
+    const SpineCacheEntry* spine = end ? utilities.segmentSpine(*this, *end) : nullptr;
+    if (!spine)
+        return false;
+    const SpineSamples& samples = spine->samples;
+    std::vector<SpineRange> ranges;
+    sampleNearestPointValues(*this, *end, samples.points, samples.parameters, ranges);
+    const auto range = std::find_if(ranges.begin(), ranges.end(),
+                                    [&](const SpineRange& r) { return r.segmentId == child->id; });
+    if (range == ranges.end())
+        return false;
+    const int before = path.elementCount();
+    if (downwards)
+        appendSpineRange(path, samples.points, samples.parameters, range->from, range->to);
+    else
+        appendSpineRange(path, samples.points, samples.parameters, range->to, range->from);
+    return path.elementCount() > before;
+}
+
+bool sampleNearestPointValues(const Figure& figure, const Segment& segment,
+                              const std::vector<QPointF>& points,
+                              const std::vector<double>& parameters,
+                              std::vector<SpineRange>& ranges) {
+    ranges.clear();
+    RubberChain chain;
+    if (!figure.rubberChain(segment, chain) || chain.segmentIds.size() < 2 || points.size() < 2 ||
+        parameters.size() < 2)
+        return false;
+    const size_t n = std::min(points.size(), parameters.size());
+    std::vector<double> values;
+    for (const QPointF& joint : chain.joints) {
+        size_t nearest = 0;
+        double best = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < n; ++i) {
+            const QPointF d = points[i] - joint;
+            const double squared = d.x() * d.x() + d.y() * d.y();
+            if (squared < best) {
+                best = squared;
+                nearest = i;
+            }
+        }
+        values.push_back(parameters[nearest]);
+    }
+    values.front() = 0.0;
+    values.back() = 1.0;
+    for (size_t i = 1; i < values.size(); ++i)
+        values[i] = std::max(values[i], values[i - 1]);
+    for (size_t i = 0; i < chain.segmentIds.size(); ++i)
+        ranges.push_back({chain.segmentIds[i], values[i], values[i + 1]});
+    return ranges.size() > 1;
 }
 
 std::uint64_t Figure::segmentSpineHash(const Segment& segment) const {
@@ -563,7 +684,11 @@ SegmentShape Utilities::segmentShapePoints(const Figure& figure, const Segment& 
     points.start = segmentBasePoint(figure, segment, this);
     points.end = segmentPosition(figure, segment);
     points.midPoint = midpoint(points.start, points.end);
-    if (isRubberFollower(figure, segment) || buildingSpine)
+    if (isRubberFollower(figure, segment)) {
+        points.spine = true;
+        return points;
+    }
+    if (buildingSpine)
         return points;
     if (const SpineCacheEntry* spine = segmentSpine(figure, segment);
         spine && spine->samples.points.size() >= 2) {
@@ -572,6 +697,7 @@ SegmentShape Utilities::segmentShapePoints(const Figure& figure, const Segment& 
         points.midPoint = samples.parameters.size() == samples.points.size()
                               ? spinePointAt(samples, 0.5)
                               : samples.points[samples.points.size() / 2];
+        points.spine = true;
     }
     return points;
 }

@@ -274,6 +274,17 @@ public:
     bool rubberChain(const Segment& segment, RubberChain& chain) const;
     // Validity hash of a shaped segment's own spine.
     std::uint64_t segmentSpineHash(const Segment& segment) const;
+    // The first segment, from this one along its rubber targets, that ends a
+    // chain; null when none does.
+    const Segment* rubberChainEnd(const Segment& segment) const;
+    // The segment itself when it carries strokes and ends a rubber chain, so
+    // its drawing rides the chain's spine; null otherwise or without utilities.
+    const Segment* rubberChainEndWithDrawing(const Segment& segment,
+                                             const Utilities* utilities) const;
+    // Appends the stretch of the chain spine between a segment and its parent
+    // (-1: the origin), walked from a to b, when the child is part of a
+    // rubber limb; true when the path grew.
+    bool appendRubberLinkPath(QPainterPath& path, int a, int b) const;
 
     // Wobble (line boil) for a frame; defined with the stroke engine's wobble.
     // The figure's wobble identity: 0 when wobble is off.

@@ -25,6 +25,9 @@ struct SegmentShape {
     QPointF midPoint;
     QPointF sidePoint;
     double rotationDegrees = 0.0;
+    // Set for a rubber follower (drawn by the end of its chain) and for a limb
+    // laid along its spine; such a shape's start and end are the spine's.
+    bool spine = false;
     QPainterPath path;
     // The untapered centre line when `path` holds a tapered outline.
     QPainterPath centerLine;

@@ -144,8 +144,8 @@ public:
 
     const std::vector<DrawingStroke>* capturedInkStrokes(int figureId, int segmentId) const;
     const std::pair<QPointF, QPointF>* capturedInkAnchors(int figureId, int segmentId) const;
-    const QPointF* capturedInkOrigin(int figureId, int segmentId) const;
-    const std::uint64_t* capturedInkPlacement(int figureId, int segmentId) const;
+    const QPointF* capturedInkSpineAnchor(int figureId, int segmentId) const;
+    const double* capturedInkStartParameter(int figureId, int segmentId) const;
 
     // The canvas's floating buttons: the add-strokes session on the selected
     // drawing segment, and live dynamics.

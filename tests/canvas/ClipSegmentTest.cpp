@@ -264,22 +264,19 @@ TEST_F(ClipSegmentTest, aLatePassClipInsideAClipDrawsAtItsInstance) {
 
 // Polyfills.
 
-// A figure at (0, -100) with limbs to (-100, 100) and (100, 100) and a
-// polyfill through its origin and both limb ends, in the given members.
-static Figure polyfillFigure(const std::vector<int>& members, QColor figureColour) {
-    Figure figure;
-    figure.id = 60;
-    figure.location = QPointF(0, -100);
-    figure.setColor(figureColour);
-    for (int id : {1, 2}) {
-        Segment limb;
-        limb.id = id;
-        limb.dx = id == 1 ? -100 : 100;
-        limb.dy = 200;
-        limb.updateAngleAndLength();
-        limb.thickness = 0.2;
-        figure.segments.push_back(limb);
-    }
+// A thin limb of a polyfill figure.
+static Segment thinLimb(int id, int parent, QPointF offset) {
+    Segment limb;
+    limb.id = id;
+    limb.parent = parent;
+    limb.setVector(offset);
+    limb.updateAngleAndLength();
+    limb.thickness = 0.2;
+    return limb;
+}
+
+// The figure with its shapes built and a polyfill through the members.
+static Figure withPolyfill(Figure figure, const std::vector<int>& members) {
     for (Segment& limb : figure.segments)
         limb.shape = Utilities::instance().segmentPath(figure, limb);
     Polyfill polyfill;
@@ -289,6 +286,17 @@ static Figure polyfillFigure(const std::vector<int>& members, QColor figureColou
     figure.polyfills = {polyfill};
     figure.rebuildPolyfillPlaceholders();
     return figure;
+}
+
+// A figure at (0, -100) with limbs to (-100, 100) and (100, 100) and a
+// polyfill through its origin and both limb ends, in the given members.
+static Figure polyfillFigure(const std::vector<int>& members, QColor figureColour) {
+    Figure figure;
+    figure.id = 60;
+    figure.location = QPointF(0, -100);
+    figure.setColor(figureColour);
+    figure.segments = {thinLimb(1, -1, {-100, 200}), thinLimb(2, -1, {100, 200})};
+    return withPolyfill(figure, members);
 }
 
 TEST_F(ClipSegmentTest, polyfillsFillThroughTheirMembersWithTheFigureAlpha) {
@@ -314,4 +322,23 @@ TEST_F(ClipSegmentTest, polyfillsFillThroughTheirMembersWithTheFigureAlpha) {
         EXPECT_NEAR(qRed(inside), c.faded ? (200 + qRed(background)) / 2 : 200, 10);
         EXPECT_NEAR(qGreen(inside), c.faded ? qGreen(background) / 2 : 0, 10);
     }
+}
+
+// A fill spanned across a rubber hose hugs the hose's curve, where straight
+// edges between its joints would leave a gap.
+TEST_F(ClipSegmentTest, polyfillsOnARubberLimbFollowItsCurve) {
+    ASSERT_TRUE(ready);
+    Figure hose;
+    hose.id = 61;
+    hose.location = QPointF(-100, -200);
+    hose.segments = {thinLimb(1, -1, {0, 200}), thinLimb(2, 1, {200, 0}), thinLimb(3, 2, {0, 200})};
+    hose.segments[0].rubber = hose.segments[1].rubber = true;
+    hose = withPolyfill(hose, {-1, 1, 2, 3});
+    const QImage image = paint({hose});
+    image.save(QDir::temp().filePath(QStringLiteral("vexlora-rubber-limb-fill.png")));
+    // Below the straight edge from (0, 200) to (200, 200) of the hose, where
+    // the spline swings down: filled; well below it: background.
+    EXPECT_TRUE(colourNear(at(image, hose.location + QPointF(44, 207)), QColor(200, 0, 200)));
+    EXPECT_FALSE(colourNear(at(image, hose.location + QPointF(44, 235)), QColor(200, 0, 200)));
+    EXPECT_TRUE(colourNear(at(image, hose.location + QPointF(20, 150)), QColor(200, 0, 200)));
 }

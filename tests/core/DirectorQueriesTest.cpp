@@ -288,20 +288,20 @@ TEST_F(DirectorTest, ThumbnailRequestsRenderOnceOnTheNextTurn) {
 }
 
 TEST_F(DirectorTest, InkCaptureLookups) {
-    EXPECT_EQ(director->canvasInput().capturedInkOrigin(1, 2), nullptr);
-    director->canvasInput().inkPlacementCapture.origins[1][2] = QPointF(3, 4);
-    director->canvasInput().inkPlacementCapture.placements[1][2] = 77;
+    EXPECT_EQ(director->canvasInput().capturedInkSpineAnchor(1, 2), nullptr);
+    director->canvasInput().inkPlacementCapture.spineAnchors[1][2] = QPointF(3, 4);
+    director->canvasInput().inkPlacementCapture.startParameters[1][2] = 0.25;
     director->canvasInput().inkPlacementCapture.anchors[1][5] = {QPointF(1, 1), QPointF(2, 2)};
     director->canvasInput().inkPlacementCapture.strokes[1][2].resize(2);
-    ASSERT_NE(director->canvasInput().capturedInkOrigin(1, 2), nullptr);
-    EXPECT_EQ(*director->canvasInput().capturedInkOrigin(1, 2), QPointF(3, 4));
-    EXPECT_EQ(*director->canvasInput().capturedInkPlacement(1, 2), 77u);
+    ASSERT_NE(director->canvasInput().capturedInkSpineAnchor(1, 2), nullptr);
+    EXPECT_EQ(*director->canvasInput().capturedInkSpineAnchor(1, 2), QPointF(3, 4));
+    EXPECT_EQ(*director->canvasInput().capturedInkStartParameter(1, 2), 0.25);
     EXPECT_EQ(director->canvasInput().capturedInkStrokes(1, 2)->size(), 2u);
     EXPECT_EQ(director->canvasInput().capturedInkAnchors(1, 2), nullptr);
     EXPECT_NE(director->canvasInput().capturedInkAnchors(1, 5), nullptr);
-    EXPECT_EQ(director->canvasInput().capturedInkOrigin(2, 2), nullptr);
+    EXPECT_EQ(director->canvasInput().capturedInkSpineAnchor(2, 2), nullptr);
     director->canvasInput().clearInkPlacementSources();
-    EXPECT_EQ(director->canvasInput().capturedInkPlacement(1, 2), nullptr);
+    EXPECT_EQ(director->canvasInput().capturedInkStartParameter(1, 2), nullptr);
 }
 
 TEST_F(DirectorTest, OnionKeysCountDrawingsFromTheOwningKey) {

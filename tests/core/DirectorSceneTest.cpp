@@ -65,7 +65,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.physics().livePhysicsPreview.valid = true;
     d.physics().livePhysicsPreview.counter = 3;
     d.canvasInput().inkPlacementCapture.active = true;
-    d.canvasInput().inkPlacementCapture.origins[1][2] = QPointF(3, 4);
+    d.canvasInput().inkPlacementCapture.spineAnchors[1][2] = QPointF(3, 4);
     d.explosions.resize(1);
     d.staticWindStrength = 5.0;
     d.staticWindTurbulence = 0.0;
@@ -112,7 +112,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_EQ(d.physics().livePhysicsPreview.counter, 0);
     EXPECT_FALSE(d.canvasInput().inkPlacementCapture.active);
     EXPECT_EQ(d.canvasInput().inkPlacementCapture.reference, -1.0);
-    EXPECT_TRUE(d.canvasInput().inkPlacementCapture.origins.empty());
+    EXPECT_TRUE(d.canvasInput().inkPlacementCapture.spineAnchors.empty());
     EXPECT_TRUE(d.explosions.empty());
     EXPECT_EQ(d.staticWindStrength, 0.0);
     EXPECT_EQ(d.staticWindTurbulence, 3.0);

@@ -49,7 +49,7 @@ TEST(ClipBounds, AClipHoldingItselfMeasuresItsInnerCopyAsNothing) {
     clip.clipLayers = {layer};
     host.clips = {clip};
     const Figure figure = showingClip(100);
-    const Utilities& u = Utilities::instance();
+    Utilities& u = Utilities::instance();
     // The inner copy counts as its limb: (-6, -6, 12, 62) in clip units,
     // laid 50 lower by the anchors.
     const QRectF bounds = u.clipSegmentBounds(figure, figure.segments[0]);

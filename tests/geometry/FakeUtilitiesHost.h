@@ -1,9 +1,12 @@
 #pragma once
 
+#include "geometry/InkPlacementCapture.h"
 #include "geometry/Utilities.h"
 #include "geometry/UtilitiesHost.h"
 #include "model/Frame.h"
 #include "model/Group.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
 
 #include <QStringList>
 
@@ -32,6 +35,21 @@ public:
                 return &clip;
         return nullptr;
     }
+    const ImageGroup* imageGroupById(int groupId) const override {
+        for (const ImageGroup& group : imageGroups)
+            if (group.groupId == groupId)
+                return &group;
+        return nullptr;
+    }
+    const Image* imageById(int imageId) const override {
+        for (const Image& image : images)
+            if (image.id == imageId)
+                return &image;
+        return nullptr;
+    }
+    const InkPlacementCapture* inkPlacementSources() const override {
+        return capture.active ? &capture : nullptr;
+    }
     void dropFigureCaches(int figureId) override { droppedCaches.push_back(figureId); }
     void showRefusal(const QString& text) override { refusals.append(text); }
 
@@ -44,6 +62,9 @@ public:
     bool soloRotate = false;
     double zoom = 1.0;
     std::vector<Group> clips;
+    std::vector<ImageGroup> imageGroups;
+    std::vector<Image> images;
+    InkPlacementCapture capture;
     std::vector<int> droppedCaches;
     QStringList refusals;
 
