@@ -65,6 +65,8 @@ protected:
         director->characters.clear();
         director->clips().characterWorkspaceActive = false;
         director->activeCharacterPartIndex = -1;
+        // The next test in this process starts with the move tool.
+        window->moveToolPressed();
         ShellTest::TearDown();
     }
 
