@@ -114,6 +114,18 @@ int countColour(const QImage& image, QColor colour) {
     return count;
 }
 
+// The figure's host disc filled red where the canvas centres the scene: what
+// a mask of the host lets through.
+QImage hostFilledRed(const Figure& figure, QSize size) {
+    const SegmentShape& shape = figure.segments[0].shape;
+    const QPainterPath hostPath =
+        shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
+    return renderWithPainter(size, [&](QPainter& p) {
+        p.translate(size.width() / 2.0, size.height() / 2.0);
+        p.fillPath(hostPath, clippedRed);
+    });
+}
+
 class ClipMasks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -251,13 +263,7 @@ TEST_F(ClipMasks, StencilClipsFollowTheMaskWithAndWithoutSampleCoverage) {
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
     const Figure figure = hostAndClipped();
-    const SegmentShape& shape = figure.segments[0].shape;
-    const QPainterPath hostPath =
-        shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
-    const QImage reference = renderWithPainter(canvasSize, [&](QPainter& p) {
-        p.translate(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
-        p.fillPath(hostPath, clippedRed);
-    });
+    const QImage reference = hostFilledRed(figure, canvasSize);
     // High quality multisamples the mask passes: the stencil then follows the
     // per-sample coverage where the driver offers it, else the threshold.
     for (bool highQuality : {false, true}) {
@@ -287,13 +293,7 @@ TEST_F(ClipMasks, MaskedCompositesFollowTheMaskAndLeaveNoStencilBehind) {
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
     const Figure figure = hostAndClipped();
-    const SegmentShape& shape = figure.segments[0].shape;
-    const QPainterPath hostPath =
-        shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
-    const QImage reference = renderWithPainter(canvasSize, [&](QPainter& p) {
-        p.translate(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
-        p.fillPath(hostPath, clippedRed);
-    });
+    const QImage reference = hostFilledRed(figure, canvasSize);
     const auto solid = [](QColor colour) {
         QImage image(4, 4, QImage::Format_RGBA8888);
         image.fill(colour);
