@@ -160,18 +160,12 @@ int remapped(const std::map<int, int>& remap, int index) {
 
 } // namespace
 
-EmbeddedAssets collectEmbeddedStamps(const std::vector<Layer>& layers,
-                                     const ProjectBrushPresets& presets,
-                                     const std::vector<Group>& clips,
-                                     const EmbeddedAssets& loaded) {
-    return collect(usedIndexes(layers, presets, clips), loaded, true);
-}
-
-EmbeddedAssets collectEmbeddedTextures(const std::vector<Layer>& layers,
-                                       const ProjectBrushPresets& presets,
-                                       const std::vector<Group>& clips,
-                                       const EmbeddedAssets& loaded) {
-    return collect(usedIndexes(layers, presets, clips), loaded, false);
+EmbeddedBrushAssets collectEmbeddedBrushAssets(const std::vector<Layer>& layers,
+                                               const ProjectBrushPresets& presets,
+                                               const std::vector<Group>& clips,
+                                               const EmbeddedBrushAssets& loaded) {
+    const std::set<int> used = usedIndexes(layers, presets, clips);
+    return {collect(used, loaded.stamps, true), collect(used, loaded.textures, false)};
 }
 
 ScopedEmbeddedLoad::ScopedEmbeddedLoad(EmbeddedReferences& references)

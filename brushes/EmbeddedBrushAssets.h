@@ -16,16 +16,18 @@ class Layer;
 // ones its strokes, fills and brush presets use, and an open registers them
 // on this machine and points those references at where they landed.
 
-// The user and project stamps (or tile textures) the layers, the clips' layers
+struct EmbeddedBrushAssets {
+    EmbeddedAssets stamps;
+    EmbeddedAssets textures;
+};
+
+// The user and project stamps and tile textures the layers, the clips' layers
 // and the presets use, with their bytes; an entry of `loaded` (what the open
 // project brought) keeps its bytes as they came.
-EmbeddedAssets collectEmbeddedStamps(const std::vector<Layer>& layers,
-                                     const ProjectBrushPresets& presets,
-                                     const std::vector<Group>& clips, const EmbeddedAssets& loaded);
-EmbeddedAssets collectEmbeddedTextures(const std::vector<Layer>& layers,
-                                       const ProjectBrushPresets& presets,
-                                       const std::vector<Group>& clips,
-                                       const EmbeddedAssets& loaded);
+EmbeddedBrushAssets collectEmbeddedBrushAssets(const std::vector<Layer>& layers,
+                                               const ProjectBrushPresets& presets,
+                                               const std::vector<Group>& clips,
+                                               const EmbeddedBrushAssets& loaded);
 
 // The custom brush references a body read met, each standing in its strokes
 // as a placeholder index until the open registers what the body embeds.

@@ -280,10 +280,11 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     snapshot.brushPresets = m_director.strokeBrushPresets;
     // The user's own stamps and tiles go with the project, so it opens the
     // same on a machine without them.
-    snapshot.embeddedStamps = collectEmbeddedStamps(snapshot.layers, snapshot.brushPresets,
-                                                    snapshot.clips, m_director.embeddedStamps);
-    snapshot.embeddedTextures = collectEmbeddedTextures(
-        snapshot.layers, snapshot.brushPresets, snapshot.clips, m_director.embeddedTextures);
+    EmbeddedBrushAssets embedded =
+        collectEmbeddedBrushAssets(snapshot.layers, snapshot.brushPresets, snapshot.clips,
+                                   {m_director.embeddedStamps, m_director.embeddedTextures});
+    snapshot.embeddedStamps = std::move(embedded.stamps);
+    snapshot.embeddedTextures = std::move(embedded.textures);
     snapshot.brushReferences = BrushReferenceSnapshot::capture();
     snapshot.stopMotion = StopMotionSession::instance()->projectSections();
     snapshot.motionBindings = m_director.motion().motionBindings;

@@ -20,9 +20,13 @@ namespace {
 double finiteReal(const QString& text, bool& finite) {
     bool ok = false;
     const double raw = text.trimmed().toDouble(&ok);
-    if (ok && !std::isfinite(raw))
+    if (!ok)
+        return 0.0;
+    if (!std::isfinite(raw)) {
         finite = false;
-    return XmlValues::toReal(text);
+        return 0.0;
+    }
+    return raw;
 }
 
 using namespace XmlValues;

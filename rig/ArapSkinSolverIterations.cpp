@@ -113,14 +113,11 @@ void arapDeformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& me
                         const SkinBone* hostFrame, bool flipH, bool flipV,
                         std::vector<QPointF>& output, const std::vector<std::uint8_t>* rigidity,
                         const SkinPictureSpace* space, std::uint64_t jobKey) {
-    const std::size_t n = mesh.points.size();
-    output.resize(n);
-    if (n == 0)
-        return;
     const SkinSimilarity similarity =
         hostSimilarityOrRest(bones, mesh, hostFrame, flipH, flipV, output);
     if (!similarity.valid)
         return;
+    const std::size_t n = mesh.points.size();
     const std::uint64_t key = meshShapeHash(mesh, skinBindHash(bones, flipH, flipV),
                                             rigidity ? hashGrid48(*rigidity) : 0, jobKey);
     ArapSolverState* state = nullptr;

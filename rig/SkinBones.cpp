@@ -78,10 +78,12 @@ const SkinBone* findHostBone(const std::vector<SkinBone>& bones) {
 SkinSimilarity hostSimilarityOrRest(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
                                     const SkinBone* hostFrame, bool flipH, bool flipV,
                                     std::vector<QPointF>& output) {
+    output.resize(mesh.points.size());
+    if (output.empty())
+        return SkinSimilarity();
     const SkinBone* host = findHostBone(bones);
     const SkinSimilarity similarity = host ? SkinSimilarity(*host) : SkinSimilarity();
     if (!similarity.valid) {
-        output.resize(mesh.points.size());
         for (std::size_t i = 0; i < output.size(); ++i)
             output[i] = hostFrame ? mirrorInBoneFrame(mesh.points[i], *hostFrame, flipH, flipV)
                                   : mesh.points[i];

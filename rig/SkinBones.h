@@ -98,9 +98,10 @@ struct SkinSimilarity {
 
 // The last record with the host flag, or null.
 const SkinBone* findHostBone(const std::vector<SkinBone>& bones);
-// The similarity of the bones' host record, where a solver starts. When there
-// is none or it is not valid, the output is sized to the mesh and holds its
-// rest points instead, mirrored in the host frame when one is given.
+// The similarity of the bones' host record, where a solver starts; the output
+// is sized to the mesh. Not valid for an empty mesh, and when there is no host
+// record or it is not valid, where the output holds the mesh's rest points,
+// mirrored in the host frame when one is given.
 SkinSimilarity hostSimilarityOrRest(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
                                     const SkinBone* hostFrame, bool flipH, bool flipV,
                                     std::vector<QPointF>& output);

@@ -47,14 +47,11 @@ void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
                     const SkinBone* hostFrame, bool flipH, bool flipV, std::vector<QPointF>& output,
                     const std::vector<std::uint8_t>* rigidity, const SkinPictureSpace* space,
                     std::uint64_t jobKey) {
-    const std::size_t n = mesh.points.size();
-    output.resize(n);
-    if (n == 0)
-        return;
     const SkinSimilarity similarity =
         hostSimilarityOrRest(bones, mesh, hostFrame, flipH, flipV, output);
     if (!similarity.valid)
         return;
+    const std::size_t n = mesh.points.size();
     const std::uint64_t rigidityHash = rigidity ? hashGrid48(*rigidity) : 0;
     const std::uint64_t key =
         twoStepSolverKey(mesh, skinBindHash(bones, flipH, flipV), rigidityHash, jobKey);
