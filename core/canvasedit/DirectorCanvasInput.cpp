@@ -9,7 +9,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SegmentTurns.h"
-#include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
