@@ -21,14 +21,6 @@ bool nothingSelected(const Director& director) {
            director.selection().selectedSegmentPairs.empty();
 }
 
-// A segment a lone figure is edited through when none is selected: a bare
-// line or ellipse.
-bool isPlainSegment(const Segment& segment) {
-    return !segment.polyfillPlaceholder && segment.hasNoDrawingStrokes() &&
-           segment.imageGroupId == -1 && segment.segGroupId == -1 &&
-           (segment.type == Segment::Line || segment.type == Segment::Ellipse);
-}
-
 int targetIndex(const Director& director, const Figure& figure, SegmentRule rule) {
     if (figure.segments.empty())
         return -1;
@@ -89,7 +81,7 @@ int actingSegmentId(const Director& director) {
     const Frame* key =
         keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
-    if (!figure || figure->segments.size() != 1 || !isPlainSegment(figure->segments.front()))
+    if (!figure || figure->segments.size() != 1 || !figure->segments.front().isBareLimb())
         return -1;
     return figure->segments.front().id;
 }

@@ -311,3 +311,34 @@ TEST_F(SegmentEditTest, RubberOnAndOffPutsTheInkWhereTheSegmentStretched) {
     undo->undoIt();
     EXPECT_TRUE(segment(1, 1).rubber);
 }
+
+TEST_F(SegmentEditTest, TheSegmentTheSegmentCommandsActOn) {
+    SelectionService& selection = director->selection();
+    CanvasInputService& input = director->canvasInput();
+    struct Case {
+        const char* name;
+        std::vector<int> figures;
+        int segment;
+        int strokeSegment;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the selected segment", {1}, 2, -1, 2},
+        {"a segment the figure lacks", {1}, 9, -1, -1},
+        {"two figures selected", {1, 3}, 1, -1, -1},
+        {"a lone plain segment stands for its figure", {3}, -1, -1, 1},
+        {"two segments and none selected", {1}, -1, -1, -1},
+        {"the selected drawing stroke's segment", {1}, -1, 2, 2},
+    };
+    for (const Case& c : cases) {
+        select({0}, c.figures, c.segment, {});
+        input.activeDrawingStrokeIndex = c.strokeSegment >= 0 ? 0 : -1;
+        input.activeDrawingStrokeSegment = c.strokeSegment;
+        EXPECT_EQ(selection.selectedSegmentId(), c.expected) << c.name;
+    }
+    input.activeDrawingStrokeIndex = -1;
+    input.activeDrawingStrokeSegment = -1;
+    select({0}, {3}, -1, {});
+    segment(3, 1).drawingStrokes.resize(1);
+    EXPECT_EQ(selection.selectedSegmentId(), -1) << "a lone segment with ink is not plain";
+}
