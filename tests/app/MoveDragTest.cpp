@@ -63,15 +63,17 @@ TEST_F(MoveDrag, CtrlAltShiftDragTurnsASegmentInFifteenDegreeSteps) {
     // Round the hand's start by a third of a turn, a few pixels at a time.
     const double reach = QLineF(start, end).length();
     const double from = std::atan2(end.y() - start.y(), end.x() - start.x());
+    QPointF last = onScreen;
     for (int i = 1; i <= 12; ++i) {
         const double a = from + i * 0.1;
         const QPointF scene = start + reach * QPointF(std::cos(a), std::sin(a));
-        send(QEvent::MouseMove, viewer->screenToScenePoint(scene), Qt::LeftButton, snap);
+        last = viewer->screenToScenePoint(scene);
+        send(QEvent::MouseMove, last, Qt::LeftButton, snap);
         const double angle = std::atan2(hand().dy, hand().dx);
         const double steps15 = angle / 0.26179939;
         EXPECT_NEAR(steps15, std::round(steps15), 1e-6) << "move " << i;
     }
-    send(QEvent::MouseButtonRelease, viewer->screenToScenePoint(end), Qt::NoButton, snap);
+    send(QEvent::MouseButtonRelease, last, Qt::NoButton, snap);
     EXPECT_GT(std::abs(std::remainder(std::atan2(hand().dy, hand().dx) - before.angle, 2 * M_PI)),
               0.5)
         << "the hand turned";
