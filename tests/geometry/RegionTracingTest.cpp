@@ -77,16 +77,18 @@ TEST(RegionTracing, ATraceThatWouldCycleEndsEmpty) {
 }
 
 TEST(RegionTracing, EnclosedPocketsOfThreePixelsBecomeHoles) {
-    // A 20 x 12 room walled on all sides, with two walled-in pockets inside:
-    // one of 2 free pixels and one of 3; and a notch open to the border.
+    // A 20 x 12 field with two walled-in pockets: one of 2 free pixels and
+    // one of 3.
     QImage barrier = emptyMask(20, 12);
     fill(barrier, QRect(2, 2, 6, 3));  // walls around the 2-pixel pocket
-    fill(barrier, QRect(10, 2, 7, 3)); // walls around the 3-pixel pocket
+    fill(barrier, QRect(10, 1, 5, 4)); // walls around the 3-pixel pocket
     {
         QPainter painter(&barrier);
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
         painter.fillRect(QRect(3, 3, 2, 1), Qt::transparent);
-        painter.fillRect(QRect(11, 3, 3, 1), Qt::transparent);
+        // An L: a pocket one pixel high would trace into a cycle.
+        painter.fillRect(QRect(11, 2, 1, 2), Qt::transparent);
+        painter.fillRect(QRect(12, 3, 1, 1), Qt::transparent);
     }
     const QImage region = floodRegion(barrier, QPoint(0, 8));
     ASSERT_FALSE(region.isNull());
@@ -94,7 +96,7 @@ TEST(RegionTracing, EnclosedPocketsOfThreePixelsBecomeHoles) {
     ASSERT_FALSE(outer.empty());
     const std::vector<PixelContour> holes = findHoleContours(region, barrier, outer);
     ASSERT_EQ(holes.size(), 1u) << "the 2-pixel pocket is not a hole";
-    EXPECT_EQ(holes.front().front(), QPoint(11, 3));
+    EXPECT_EQ(holes.front(), (PixelContour{{11, 2}, {12, 3}, {11, 3}}));
 
     // Pockets open to the border are never holes.
     QImage open = emptyMask(8, 8);
