@@ -1,20 +1,29 @@
 #include "app/MainWindow.h"
 
-#include "app/Accessibility.h"
 #include "canvas/Viewer.h"
 #include "panels/Controls.h"
 #include "panels/Properties.h"
 #include "panels/Toolbar.h"
 #include "panels/TopBar.h"
 #include "timeline/Timeline.h"
+#include "tools/DialogAccessibility.h"
 
 #include <QLayout>
+#include <QMenuBar>
 
 namespace {
 
 QWidget* firstFocusStop(QWidget* widget) {
-    QWidget* target = findFocusTarget(widget);
+    QSet<QWidget*> visited;
+    QWidget* target = findLabelTarget(widget, visited);
     return target ? target : widget;
+}
+
+// The main window's own rule: the menu bar has no text of its own to be
+// named after.
+void nameMenuBars(QWidget* root) {
+    for (QMenuBar* bar : root->findChildren<QMenuBar*>())
+        applyAccessibleText(bar, QObject::tr("Application menu bar"), QString());
 }
 
 } // namespace
@@ -36,12 +45,13 @@ void MainWindow::setupAccessibility() {
     m_properties->setFocusPolicy(Qt::StrongFocus);
     m_viewer->setFocusPolicy(Qt::StrongFocus);
 
-    annotateAccessibleNames(this);
+    nameMenuBars(this);
+    labelChildWidgets(this);
     if (centralWidget())
-        wireAccessibleLabels(centralWidget()->layout());
-    wireAccessibleLabels(m_topBar->layout());
-    wireAccessibleLabels(m_controls->layout());
-    wireAccessibleLabels(m_properties->layout());
+        labelLayoutBuddies(centralWidget()->layout());
+    labelLayoutBuddies(m_topBar->layout());
+    labelLayoutBuddies(m_controls->layout());
+    labelLayoutBuddies(m_properties->layout());
 
     // The Tab cycle: tools, tool options, canvas, playback, timeline,
     // properties, and round again.

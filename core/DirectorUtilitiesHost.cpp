@@ -4,12 +4,14 @@
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
+#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
 
 #include <QMessageBox>
@@ -91,4 +93,43 @@ void DirectorUtilitiesHost::showRefusal(const QString& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
     box.exec();
+}
+
+Layer* DirectorUtilitiesHost::currentLayer() {
+    if (!m_director.isValidLayer(m_director.currentLayer))
+        return nullptr;
+    return &m_director.layers[std::size_t(m_director.currentLayer)];
+}
+
+int DirectorUtilitiesHost::currentLayerIndex() const {
+    return m_director.isValidLayer(m_director.currentLayer) ? m_director.currentLayer : -1;
+}
+
+int DirectorUtilitiesHost::currentKeyNumber() const {
+    return m_director.playback().currentKey;
+}
+
+int DirectorUtilitiesHost::nextFullKeyAfter(int frame) const {
+    return m_director.frames().nextFullKeyAfter(m_director.currentLayer, frame);
+}
+
+void DirectorUtilitiesHost::selectOnlyFigure(int figureId) {
+    m_director.selection().selectedFigureIds = {figureId};
+    m_director.selection().selectedSegment = -1;
+}
+
+void DirectorUtilitiesHost::addFramesToPending(const std::vector<int>& keys,
+                                               const std::vector<Frame>& framesBefore,
+                                               const std::vector<Frame>& framesAfter) {
+    Undo::instance()->addFramesToPending(keys, framesBefore, framesAfter);
+}
+
+void DirectorUtilitiesHost::mergeFigureEffects(Figure& dragged, Figure& target) {
+    Layer* layer = currentLayer();
+    if (!layer) {
+        target.fxStack.insert(target.fxStack.end(), dragged.fxStack.begin(), dragged.fxStack.end());
+        return;
+    }
+    mergeJoinedFigureFx(layer->fxClips, layer->nextFxClipId, m_director.currentLayer, dragged,
+                        target);
 }

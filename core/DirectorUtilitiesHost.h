@@ -31,6 +31,14 @@ public:
     const InkPlacementCapture* inkPlacementSources() const override;
     void dropFigureCaches(int figureId) override;
     void showRefusal(const QString& text) override;
+    Layer* currentLayer() override;
+    int currentLayerIndex() const override;
+    int currentKeyNumber() const override;
+    int nextFullKeyAfter(int frame) const override;
+    void selectOnlyFigure(int figureId) override;
+    void addFramesToPending(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
+                            const std::vector<Frame>& framesAfter) override;
+    void mergeFigureEffects(Figure& dragged, Figure& target) override;
 
     // Shows refusals instead of the message box; null restores the box.
     using RefusalRunner = std::function<void(const QString& text)>;

@@ -384,8 +384,8 @@ void Undo::abandonPending(int kind) {
     m_pendingItem = UndoItem();
 }
 
-void Undo::appendPendingFrames(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
-                               const std::vector<Frame>& framesAfter) {
+void Undo::addFramesToPending(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
+                              const std::vector<Frame>& framesAfter) {
     const int kind = pendingKind();
     if (kind != FrameEditUndo && kind != FramesEditUndo)
         return;

@@ -80,9 +80,11 @@ public:
     // Drops an open entry of that kind whose edit was given up.
     void abandonPending(int kind);
     // Adds frames to an open frame or frames edit.
-    void appendPendingFrames(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
-                             const std::vector<Frame>& framesAfter);
+    void addFramesToPending(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
+                            const std::vector<Frame>& framesAfter);
     bool isPending() const { return m_pending; }
+    // The open entry, null when none is open.
+    const UndoItem* pendingEntry() const { return m_pending ? &m_pendingItem : nullptr; }
     int pendingKind() const { return m_pending ? m_pendingItem.kind : NoUndoKind; }
 
     // ---- Amendments of the newest entry (nothing on an empty stack) ----------

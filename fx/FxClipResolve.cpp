@@ -1,5 +1,7 @@
 #include "fx/FxClipResolve.h"
 
+#include "model/Figure.h"
+
 #include <algorithm>
 
 namespace {
@@ -105,4 +107,65 @@ void applySceneFxClips(std::vector<SceneFx>& stack, const std::vector<FxClip>& c
         if (clip)
             fx.clipActive = fxClipActiveAt(*clip, frame);
     }
+}
+
+bool hasFigureFxClips(const std::vector<FxClip>& clips, int figureId) {
+    return std::any_of(clips.begin(), clips.end(), [&](const FxClip& clip) {
+        return clip.scope == FigureScope && clip.figure == figureId;
+    });
+}
+
+void syncFigureFxClips(std::vector<FigureFx>& stack, std::vector<FxClip>& clips, int& nextClipId,
+                       int layerIndex, int figureId, bool create) {
+    for (std::size_t index = 0; index < stack.size(); ++index) {
+        FigureFx& effect = stack[index];
+        const auto found = std::find_if(clips.begin(), clips.end(), [&](const FxClip& clip) {
+            return clip.scope == FigureScope && clip.figure == figureId &&
+                   clip.type == effect.kind && clip.stack == int(index);
+        });
+        if (found != clips.end()) {
+            effect.clipId = found->id;
+            continue;
+        }
+        if (!create)
+            continue;
+        FxClip clip;
+        clip.id = nextClipId++;
+        clip.scope = FigureScope;
+        clip.type = effect.kind;
+        clip.enabled = effect.enabled;
+        clip.layer = layerIndex;
+        clip.figure = figureId;
+        clip.stack = int(index);
+        clips.push_back(clip);
+        effect.clipId = clip.id;
+    }
+}
+
+void mergeJoinedFigureFx(std::vector<FxClip>& clips, int& nextClipId, int layerIndex,
+                         Figure& dragged, Figure& target) {
+    const bool draggedClips = hasFigureFxClips(clips, dragged.id);
+    const bool targetClips = hasFigureFxClips(clips, target.id);
+    if (!draggedClips && !targetClips) {
+        target.fxStack.insert(target.fxStack.end(), dragged.fxStack.begin(),
+                              dragged.fxStack.end());
+        return;
+    }
+    // The figure without clips gets them for its stack first, so that no
+    // effect is lost when the clips decide the stack.
+    if (targetClips && !draggedClips && !dragged.fxStack.empty())
+        syncFigureFxClips(dragged.fxStack, clips, nextClipId, layerIndex, dragged.id, true);
+    if (draggedClips && !targetClips && !target.fxStack.empty())
+        syncFigureFxClips(target.fxStack, clips, nextClipId, layerIndex, target.id, true);
+    int above = 0;
+    for (const FxClip& clip : clips)
+        if (clip.scope == FigureScope && clip.figure == target.id)
+            above = std::max(above, clip.stack + 1);
+    for (FxClip& clip : clips) {
+        if (clip.scope != FigureScope || clip.figure != dragged.id)
+            continue;
+        clip.stack += above;
+        clip.figure = target.id;
+    }
+    target.fxStack.clear();
 }

@@ -5,6 +5,8 @@
 #include "model/SceneFx.h"
 
 #include <set>
+
+class Figure;
 #include <vector>
 
 // Whether a clip drives its effect at the frame: from its in frame to its out
@@ -32,3 +34,17 @@ std::vector<SceneFx> resolveSceneFxClips(const std::vector<FxClip>& clips,
 // clip of the same kind at the entry's place); entries without a clip stay.
 void applySceneFxClips(std::vector<SceneFx>& stack, const std::vector<FxClip>& clips,
                        double frame);
+
+// Whether the clips hold a figure-scope clip of the figure.
+bool hasFigureFxClips(const std::vector<FxClip>& clips, int figureId);
+// Links every effect of the stack to the figure-scope clip of that figure,
+// kind and stack index; with create, a missing clip is made (taking the next
+// clip id) so that every effect ends up with one.
+void syncFigureFxClips(std::vector<FigureFx>& stack, std::vector<FxClip>& clips, int& nextClipId,
+                       int layerIndex, int figureId, bool create);
+// When a dragged figure joins a target: the effects of both go on the
+// target's stack, or, when either has clips, every clip of the dragged figure
+// goes to the target above the target's own clips (the stacks then come from
+// the clips).
+void mergeJoinedFigureFx(std::vector<FxClip>& clips, int& nextClipId, int layerIndex,
+                         Figure& dragged, Figure& target);

@@ -9,6 +9,7 @@ class Figure;
 class Frame;
 class Group;
 class Image;
+class Layer;
 class ImageGroup;
 struct InkPlacementCapture;
 
@@ -43,4 +44,22 @@ public:
     virtual void dropFigureCaches(int figureId) = 0;
     // Shows a refused edit to the user.
     virtual void showRefusal(const QString& text) = 0;
+
+    // ---- Joining figures ----
+    // The current layer, its index and the key the playhead owns; null and
+    // -1 without a layer.
+    virtual Layer* currentLayer() = 0;
+    virtual int currentLayerIndex() const = 0;
+    virtual int currentKeyNumber() const = 0;
+    // The first key after the frame that is no clip-only change; the frame
+    // itself when there is none.
+    virtual int nextFullKeyAfter(int frame) const = 0;
+    // The figure becomes the whole selection, with no segment selected.
+    virtual void selectOnlyFigure(int figureId) = 0;
+    // Adds frames to the frame edit the caller keeps open; nothing without one.
+    virtual void addFramesToPending(const std::vector<int>& keys,
+                                    const std::vector<Frame>& framesBefore,
+                                    const std::vector<Frame>& framesAfter) = 0;
+    // The dragged figure's effects (and their clips) join the target's.
+    virtual void mergeFigureEffects(Figure& dragged, Figure& target) = 0;
 };

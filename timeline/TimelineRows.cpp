@@ -5,6 +5,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
+#include "fx/FxClipResolve.h"
 #include "model/FigureFx.h"
 #include "model/FxClip.h"
 #include "model/SceneFx.h"
@@ -100,12 +101,6 @@ std::vector<FxRow> keyedStackRows(const std::map<int, Value>& keys,
 bool hasLayerFxClips(const Layer& layer, int layerIndex) {
     return std::any_of(layer.fxClips.begin(), layer.fxClips.end(), [&](const FxClip& clip) {
         return clip.scope == LayerScope && (clip.layer == layerIndex || clip.layer == -1);
-    });
-}
-
-bool hasFigureFxClips(const Layer& layer, int figureId) {
-    return std::any_of(layer.fxClips.begin(), layer.fxClips.end(), [&](const FxClip& clip) {
-        return clip.scope == FigureScope && clip.figure == figureId;
     });
 }
 
@@ -345,7 +340,7 @@ std::vector<FxRow> figureFxRows(int layer, int figureId) {
     const Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
     if (!figure)
         return {};
-    if (hasFigureFxClips(*source, figureId))
+    if (hasFigureFxClips(source->fxClips, figureId))
         return clipFxRows(source->fxClips, FxRowOwner::Figure, layer, figureId);
     std::vector<FxRow> rows;
     std::map<int, int> created;

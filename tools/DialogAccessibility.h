@@ -1,11 +1,30 @@
 #pragma once
 
+#include <QSet>
+
+class QLayout;
+class QLayoutItem;
+class QObject;
 class QString;
 class QWidget;
 
-// Names a dialog for assistive technology: the dialog (and its focus proxy)
-// takes the name (the window title when empty) unless it has one, and the
-// description unless it has one or it repeats the name; buttons without a
-// name take their text and a label's buddy takes the label's text. Called
-// once, at the end of a dialog's construction.
+// Names for screen readers, derived from what the controls already show.
+// A dialog calls applyDialogAccessibility once when it is built.
+
+// Mnemonic marks and trailing colons dropped, white space collapsed.
+QString cleanAccessibleText(const QString& text);
+// Fills the name (and the focus proxy's) and the description only where
+// they are empty, so names a dialog set itself win.
+void applyAccessibleText(QWidget* widget, const QString& name, const QString& description);
+// Names every button, field, list, slider and dock below the root from its
+// visible text, placeholder or tooltip.
+void labelChildWidgets(QObject* root);
+// Pairs each label with the first control after it in its row (or box) as
+// its buddy and names the control after the label, in nested layouts too.
+void labelLayoutBuddies(QLayout* layout);
+// The first widget inside that can take the keyboard focus; null when none.
+QWidget* findLabelTarget(QWidget* widget, QSet<QWidget*>& visited);
+QWidget* findLayoutItemTarget(QLayoutItem* item);
+// Names the dialog (its window title when the name is empty), then its
+// controls and its labels' buddies.
 void applyDialogAccessibility(QWidget* dialog, const QString& name, const QString& description);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "geometry/UtilitiesDrags.h"
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
 // sculpting and the overlays they show.
@@ -120,6 +121,8 @@ public:
     // Canvas gestures: a bone or segment drag bypasses the in-between cache.
     bool canvasDragActive = false;
     bool canvasGestureActive = false;
+    // The move tool's drag of the selection, from its press to its release.
+    SelectionDrag selectionDrag;
     // The left gesture's press and current points: the rubber band and the
     // line, circle and shape previews; (-1, -1) when unset.
     QPointF gestureStartPoint{-1.0, -1.0};

@@ -8,8 +8,7 @@
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
-#include "core/figures/SegmentTurns.h"
-#include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
@@ -25,7 +24,7 @@
 #include <QPolygonF>
 
 #include <cmath>
-#include <numbers>
+#include <set>
 
 namespace {
 
@@ -71,64 +70,45 @@ const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shap
     return nullptr;
 }
 
-// Where a segment turns: the end of its parent, or the origin for a root.
-QPointF segmentPivot(const Utilities& shapes, const Figure& figure, const Segment& segment) {
-    const int parent = figure.segmentIndex(segment.parent);
-    return parent >= 0 ? shapes.segmentPosition(figure, figure.segments[std::size_t(parent)])
-                       : figure.location;
-}
-
-// The signed angle from a to b as seen from the pivot, in (-pi, pi].
-double turnAbout(QPointF pivot, QPointF a, QPointF b) {
-    const double turn = std::atan2(b.y() - pivot.y(), b.x() - pivot.x()) -
-                        std::atan2(a.y() - pivot.y(), a.x() - pivot.x());
-    return std::remainder(turn, 2 * std::numbers::pi);
-}
-
-// One step of a move-tool drag: the grabbed segment turns about its pivot
-// towards the pointer, carrying what hangs from it; without a grabbed
-// segment the figure (with what it hangs from) follows the pointer, or with
-// turnFigure turns about its origin. The first step opens the undo entry.
-void dragGrabbedFigure(Director& director, QPointF point, bool turnFigure) {
+// One step of a move-tool drag of the selection, in the drag mode of the
+// top bar and the held keys: Shift turns, Shift+Alt turns alone, Ctrl+Alt+
+// Shift snaps to 15 degree steps; the "Free" mode moves the grabbed
+// segment's end instead. The first step opens the undo entry.
+void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, bool altShift,
+                          bool ctrlAltShift) {
+    CanvasInputService& input = director.canvasInput();
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    Figure* figure = key && director.selection().grabOffset != noGrab
-                         ? key->findFigure(director.selection().primaryFigureId)
-                         : nullptr;
-    if (!figure || point == director.canvasInput().gestureLastPoint)
+    const Figure* figure = key && director.selection().grabOffset != noGrab
+                               ? key->findFigure(director.selection().primaryFigureId)
+                               : nullptr;
+    if (!figure || point == input.gestureLastPoint)
         return;
     const int index = figure->segmentIndex(director.selection().selectedSegment);
     if (director.selection().selectedSegment >= 0 &&
         (index < 0 || figure->segments[std::size_t(index)].isStatic))
         return;
-    if (!director.canvasInput().canvasDragActive) {
+    if (!input.canvasDragActive) {
         Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
                                          director.currentLayer);
-        director.canvasInput().canvasDragActive = true;
+        input.canvasDragActive = true;
     }
+    const auto& mode = director.tools().moveDragMode;
+    const bool solo = altShift || mode[1];
+    const bool rotate = !solo && (shiftOnly || mode[0]);
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
-    int built = figure->id;
-    if (index >= 0) {
-        Segment& segment = figure->segments[std::size_t(index)];
-        const double turn = turnAbout(segmentPivot(shapes, *figure, segment),
-                                      director.canvasInput().gestureLastPoint, point);
-        const double before = segment.updateAngle();
-        segment.angle = before + turn;
-        segment.updateVector();
-        turnWithSegment(shapes, *key, *figure, segment, segment.updateAngle() - before);
-    } else if (turnFigure) {
-        shapes.rotateChildSegments(
-            *key, figure->id, -1,
-            turnAbout(figure->location, director.canvasInput().gestureLastPoint, point));
-    } else {
-        // A figure hanging from another moves the whole chain from its root.
-        built = Utilities::attachmentRootId(*key, figure->id);
-        Figure* root = key->findFigure(built);
-        root->setLocation(root->location + (point - director.selection().grabOffset) -
-                          figure->location);
-        shapes.moveAttachedFigures(*key, built);
-    }
-    director.canvasInput().gestureLastPoint = point;
-    director.buildFigure(*key, director.currentLayer, built);
+    const QPointF target = point - director.selection().grabOffset;
+    if (mode[2] && index >= 0)
+        dragSegmentEndFree(shapes, target, true);
+    else
+        dragSelection(shapes, input.selectionDrag, target, rotate, input.gestureLastPoint, solo,
+                      ctrlAltShift);
+    input.gestureLastPoint = point;
+    std::set<int> trees;
+    for (const int id : director.selection().selectedFigureIds)
+        for (const int member : Utilities::attachmentGroupIds(*key, id))
+            trees.insert(member);
+    for (const int id : trees)
+        director.buildFigure(*key, director.currentLayer, id);
     director.frames().invalidateCaches();
     director.updateViewer(true);
 }
@@ -189,6 +169,7 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
                      ? shapes.segmentPosition(*figure, figure->segments[std::size_t(grabbed)])
                      : figure->location);
     gestureLastPoint = point;
+    selectionDrag = SelectionDrag{figure->id, false, {}};
     if (shiftOnly) {
         if (std::find(m_director.selection().selectedFigureIds.begin(),
                       m_director.selection().selectedFigureIds.end(),
@@ -212,7 +193,7 @@ void CanvasInputService::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly
         return;
     }
     if (m_director.tools().activeTool == 0) {
-        dragGrabbedFigure(m_director, point, shiftOnly);
+        dragGrabbedSelection(m_director, point, shiftOnly, altShift, ctrlAltShift);
         return;
     }
     if (isBrushTool(m_director.tools().activeTool) || !m_director.tools().activeToolObject)
@@ -253,6 +234,7 @@ void CanvasInputService::endCanvasGesture() {
     canvasDragActive = false;
     gestureStartPoint = gestureEndPoint = QPointF(-1.0, -1.0);
     m_director.selection().grabOffset = noGrab;
+    selectionDrag = SelectionDrag{};
 }
 
 bool CanvasInputService::selectPickedSegment() {

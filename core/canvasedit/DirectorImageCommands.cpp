@@ -4,7 +4,7 @@
 #include "core/UnavailableCommand.h"
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/ClipService.h"
-#include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"

@@ -2,6 +2,7 @@
 
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
+#include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
@@ -83,7 +84,7 @@ std::vector<int> copySegments(Figure& figure, const std::vector<int>& indices) {
 
 void FigureEditService::duplicateBranch(bool) {
     int copiedRoot = -1;
-    editSelectedSegment([&](Figure& figure, Segment& segment) {
+    editSelectedSegment(m_director, [&](Figure& figure, Segment& segment) {
         const auto copies = copySegments(figure, branchIndices(figure, segment.id));
         copiedRoot = figure.segments[std::size_t(copies.front())].id;
         return true;
@@ -95,7 +96,7 @@ void FigureEditService::duplicateBranch(bool) {
 
 void FigureEditService::duplicateSegment(bool) {
     int copied = -1;
-    editSelectedSegment([&](Figure& figure, Segment& segment) {
+    editSelectedSegment(m_director, [&](Figure& figure, Segment& segment) {
         const int index = figure.segmentIndex(segment.id);
         const auto copies = copySegments(figure, {index});
         copied = figure.segments[std::size_t(copies.front())].id;
@@ -108,7 +109,7 @@ void FigureEditService::duplicateSegment(bool) {
 
 void FigureEditService::dupAndMirrorBranch(bool) {
     int copiedRoot = -1;
-    editSelectedSegment([&](Figure& figure, Segment& segment) {
+    editSelectedSegment(m_director, [&](Figure& figure, Segment& segment) {
         const auto copies = copySegments(figure, branchIndices(figure, segment.id));
         mirrorSegments(figure, copies);
         copiedRoot = figure.segments[std::size_t(copies.front())].id;
@@ -124,7 +125,7 @@ void FigureEditService::mirrorBranch(bool) {
         m_director.warnTweenActionBlocked();
         return;
     }
-    editSelectedSegment([](Figure& figure, Segment& segment) {
+    editSelectedSegment(m_director, [](Figure& figure, Segment& segment) {
         mirrorSegments(figure, branchIndices(figure, segment.id));
         return true;
     });

@@ -1,8 +1,10 @@
 #include "core/Director.h"
 
+#include "canvas/Viewer.h"
 #include "core/UnavailableCommand.h"
+#include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
-#include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
@@ -13,89 +15,193 @@
 
 namespace {
 
-// The edit of the selected segments in every selected key as one undo step:
-// the multi-segment selection, else the first selected figure's selected
-// segment, else (when `wholeFigures`) every segment of the selected figures.
-void editSelectedSegments(Director& director, const std::function<void(Segment&)>& write,
-                          bool wholeFigures) {
-    if (director.selection().selectedFigureIds.empty() &&
-        director.selection().selectedSegmentPairs.empty())
-        return;
-    const int layer = director.currentLayer;
-    editSelectedKeys(director, [&](Frame& key) {
-        bool touched = false;
-        if (!director.selection().selectedSegmentPairs.empty()) {
-            for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs) {
-                Figure* figure = key.findFigure(figureId);
-                const int index = figure ? figure->segmentIndex(segmentId) : -1;
-                if (index < 0)
-                    continue;
-                write(figure->segments[std::size_t(index)]);
-                director.buildFigure(key, layer, figureId, false);
-            }
-            touched = true;
-        } else if (director.selection().selectedSegment >= 0 || !wholeFigures) {
-            Figure* figure = key.findFigure(director.selection().selectedFigureIds.front());
-            const int index =
-                figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
-            if (index >= 0) {
-                write(figure->segments[std::size_t(index)]);
-                director.buildFigure(key, layer, figure->id, false);
-                touched = true;
-            }
-        } else {
-            for (const int id : director.selection().selectedFigureIds) {
-                Figure* figure = key.findFigure(id);
-                if (!figure)
-                    continue;
-                for (Segment& segment : figure->segments)
-                    write(segment);
-                director.buildFigure(key, layer, id, false);
-                touched = true;
-            }
-        }
-        return touched;
-    });
-}
-
-// The first target of a toggle, looked up in the current key: the first
-// selected pair, else the first selected figure's selected segment.
-const Segment* firstTargetSegment(const Director& director) {
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    if (!key)
-        return nullptr;
-    const auto [figureId, segmentId] =
-        !director.selection().selectedSegmentPairs.empty()
-            ? director.selection().selectedSegmentPairs.front()
-            : std::pair<int, int>(director.selection().selectedFigureIds.empty()
-                                      ? -1
-                                      : director.selection().selectedFigureIds.front(),
-                                  director.selection().selectedSegment);
-    const Figure* figure = key->findFigure(figureId);
-    const int index = figure ? figure->segmentIndex(segmentId) : -1;
-    return index >= 0 ? &figure->segments[std::size_t(index)] : nullptr;
-}
-
-// Sets a flag on every target to the negation of the first target's.
-void toggleSegmentFlag(Director& director, bool Segment::*flag) {
-    const Segment* first = firstTargetSegment(director);
+// Sets a flag on every target to the negation of the first target's, so a
+// mixed selection becomes uniform.
+void toggleSegmentFlag(Director& director, bool Segment::*flag,
+                       const std::function<void(bool)>& set) {
+    const Segment* first = firstSegmentTarget(director);
     if (!first)
         return;
-    const bool value = !(first->*flag);
-    editSelectedSegments(
-        director, [flag, value](Segment& segment) { segment.*flag = value; }, false);
+    set(!(first->*flag));
     director.updateProperties();
+}
+
+// A committed edit writing one flag of the targets.
+void setSegmentFlag(Director& director, SegmentRule rule, bool Segment::*flag, bool value) {
+    editSegments(director, rule,
+                 [flag, value](Frame&, Figure&, Segment& segment) { segment.*flag = value; });
 }
 
 } // namespace
 
+void FigureEditService::setSegmentAnchor(bool isAnchor) {
+    setSegmentFlag(m_director, SegmentRule::SelectedSegment, &Segment::anchor, isAnchor);
+}
+
+void FigureEditService::setSegmentStatic(bool isStatic) {
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    editSegments(m_director, SegmentRule::SelectedSegment,
+                 [&shapes, isStatic](Frame&, Figure& figure, Segment& segment) {
+                     segment.isStatic = isStatic;
+                     // A static segment keeps its place on its parent's side.
+                     shapes.updateParentSideAttachment(figure, segment);
+                     if (isStatic)
+                         segment.smart = false;
+                 });
+}
+
+void FigureEditService::setSegmentFixedAngle(bool fixed) {
+    setSegmentFlag(m_director, SegmentRule::FirstSegmentFallback, &Segment::fixedAngle, fixed);
+}
+
+void FigureEditService::setSegmentSmart(bool isSmart) {
+    editSegments(m_director, SegmentRule::FirstSegmentFallback,
+                 [isSmart](Frame&, Figure&, Segment& segment) {
+                     segment.smart = isSmart;
+                     if (isSmart)
+                         segment.isStatic = false;
+                 });
+}
+
+void FigureEditService::setSegmentStretch(bool isStretch) {
+    setSegmentFlag(m_director, SegmentRule::FirstSegmentFallback, &Segment::stretch, isStretch);
+}
+
+void FigureEditService::setSegmentDontRotateChildren(bool value) {
+    setSegmentFlag(m_director, SegmentRule::FirstSegmentFallback, &Segment::dontRotateChildren,
+                   value);
+}
+
+void FigureEditService::setSegmentClipToParent(bool clip) {
+    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::clipToParent, clip);
+}
+
+void FigureEditService::setSegmentClipsChildren(bool clips) {
+    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::clipsChildren, clips);
+}
+
+void FigureEditService::setSegmentClipMaskOnly(bool maskOnly) {
+    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::clipMaskOnly, maskOnly);
+}
+
+void FigureEditService::setSegmentClipMaskMode(int mode) {
+    // Only modes 0 and 1 exist; anything else is the default.
+    const int stored = mode == 1 ? 1 : 0;
+    editSegments(m_director, SegmentRule::ActingSegment,
+                 [stored](Frame&, Figure&, Segment& segment) { segment.clipMaskMode = stored; });
+}
+
+void FigureEditService::setSegmentClipTarget(int segmentId) {
+    editSegments(m_director, SegmentRule::ActingSegment,
+                 [segmentId](Frame&, Figure&, Segment& segment) {
+                     // A segment never clips to itself.
+                     if (segment.id != segmentId)
+                         segment.clipTargetId = segmentId;
+                 });
+}
+
+void FigureEditService::setSegmentDrawOver(bool drawOver) {
+    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::drawOver, drawOver);
+}
+
+void FigureEditService::setSegmentIgnoreFillOnly(bool ignore) {
+    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::ignoreFillOnly, ignore);
+}
+
+void FigureEditService::setSegmentBendy(bool bendy) {
+    if (m_director.selection().selectedFigureIds.empty() &&
+        m_director.selection().selectedSegmentPairs.empty())
+        return;
+    const int layer = m_director.currentLayer;
+    // Only limbs and segments showing an image group or a clip can bend; a
+    // segment already as asked keeps its curve.
+    const bool multi = !m_director.selection().selectedSegmentPairs.empty();
+    bool changed = false;
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (const int k : m_director.selection().selectedFrames) {
+        Frame* key = keyAt(m_director.layers, layer, k);
+        if (!key)
+            continue;
+        Frame copy = *key;
+        bool written = false;
+        const auto bend = [&](Frame& frame, Figure& figure, Segment& segment) {
+            const bool canBend = segment.type == Segment::Line || segment.imageGroupId != -1 ||
+                                 segment.segGroupId != -1;
+            if (!canBend || segment.bendy == bendy)
+                return;
+            segment.bendy = bendy;
+            segment.curve = 0.0;
+            m_director.buildFigure(frame, layer, figure.id, false);
+            written = true;
+        };
+        if (multi) {
+            for (const auto& [figureId, segmentId] : m_director.selection().selectedSegmentPairs) {
+                Figure* figure = key->findFigure(figureId);
+                const int index = figure ? figure->segmentIndex(segmentId) : -1;
+                if (index >= 0)
+                    bend(*key, *figure, figure->segments[std::size_t(index)]);
+            }
+        } else {
+            Figure* figure = key->findFigure(m_director.selection().selectedFigureIds.front());
+            const int index = figure && m_director.selection().selectedSegment >= 0
+                                  ? figure->segmentIndex(m_director.selection().selectedSegment)
+                                  : -1;
+            if (index >= 0)
+                bend(*key, *figure, figure->segments[std::size_t(index)]);
+        }
+        changed = changed || written;
+        if (!written && !multi)
+            continue;
+        m_director.updateThumbnail(k);
+        keys.push_back(k);
+        before.push_back(std::move(copy));
+        after.push_back(*key);
+    }
+    // Nothing bent: no step, no refresh, the scene stays unmodified.
+    if (!changed)
+        return;
+    Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
+                                         layer, -1, QPointF(), QPointF());
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.markModified();
+}
+
 void FigureEditService::toggleStatic(bool) {
-    toggleSegmentFlag(m_director, &Segment::isStatic);
+    toggleSegmentFlag(m_director, &Segment::isStatic, [this](bool on) { setSegmentStatic(on); });
 }
 
 void FigureEditService::toggleAnchor(bool) {
-    toggleSegmentFlag(m_director, &Segment::anchor);
+    toggleSegmentFlag(m_director, &Segment::anchor, [this](bool on) { setSegmentAnchor(on); });
+}
+
+void FigureEditService::toggleTempRoot(bool) {
+    if (m_director.selection().selectedFigureIds.empty())
+        return;
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Figure* figure =
+        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+    if (!figure)
+        return;
+    if (figure->tempRootSegmentId != -1) {
+        figure->tempRootSegmentId = -1;
+    } else {
+        // An attached figure turns about its attach point; a lone root
+        // already is the figure's root.
+        const int segmentId = m_director.selection().selectedSegmentId();
+        if (m_director.selection().selectedFigureIds.size() != 1 || figure->attachedFigure != -1 ||
+            figure->segmentIndex(segmentId) < 0 || segmentIsSoleRoot(*figure, segmentId))
+            return;
+        figure->tempRootSegmentId = segmentId;
+    }
+    m_director.updateProperties();
+    m_director.updateTopBar();
+    m_director.updateViewer(false);
 }
 
 void FigureEditService::toggleFillCommand(bool) {
@@ -104,7 +210,13 @@ void FigureEditService::toggleFillCommand(bool) {
         return;
     if (!m_director.selection().selectedSegmentPairs.empty() ||
         m_director.selection().selectedSegment >= 0) {
-        toggleSegmentFlag(m_director, &Segment::filled);
+        toggleSegmentFlag(m_director, &Segment::filled, [this](bool on) {
+            editSegments(m_director, SegmentRule::SelectedSegment,
+                         [this, on](Frame& key, Figure& figure, Segment& segment) {
+                             segment.filled = on;
+                             m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+                         });
+        });
         return;
     }
     const Frame* current =
@@ -129,8 +241,20 @@ void FigureEditService::toggleFillCommand(bool) {
 }
 
 void FigureEditService::setCapStyle(int style) {
-    editSelectedSegments(
-        m_director, [style](Segment& segment) { segment.capStyle = style; }, true);
+    if (!m_director.selection().selectedSegmentPairs.empty() ||
+        m_director.selection().selectedSegment >= 0) {
+        editSegments(m_director, SegmentRule::SelectedSegment,
+                     [this, style](Frame& key, Figure& figure, Segment& segment) {
+                         segment.capStyle = style;
+                         m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+                     });
+        return;
+    }
+    editSelectedFigures(m_director, [style](Frame&, Figure& figure) {
+        for (Segment& segment : figure.segments)
+            segment.capStyle = style;
+        return true;
+    });
 }
 
 void FigureEditService::setAllCapsRound() {

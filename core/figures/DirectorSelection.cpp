@@ -2,6 +2,7 @@
 
 #include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -19,12 +20,19 @@ const Figure* selectedFigureAtCurrentKey(const Director& director) {
 } // namespace
 
 int SelectionService::selectedSegmentId() const {
-    if (selectedFigureIds.size() != 1)
-        return -1;
-    if (selectedSegment >= 0)
-        return selectedSegment;
     const Figure* figure = selectedFigureAtCurrentKey(m_director);
-    return figure && figure->segments.size() == 1 ? figure->segments.front().id : -1;
+    if (!figure)
+        return -1;
+    int candidate = selectedSegment;
+    const CanvasInputService& input = m_director.canvasInput();
+    if (candidate < 0 && input.activeDrawingStrokeIndex >= 0)
+        candidate = input.drawingStrokeEditTarget.isComplete()
+                        ? input.drawingStrokeEditTarget.segmentId
+                        : input.activeDrawingStrokeSegment;
+    // A lone bare limb stands for its figure.
+    if (candidate < 0 && figure->segments.size() == 1 && figure->segments.front().isBareLimb())
+        candidate = figure->segments.front().id;
+    return figure->segmentIndex(candidate) >= 0 ? candidate : -1;
 }
 
 bool SelectionService::selectionFitsKey(const Frame* key) const {

@@ -2,7 +2,7 @@
 
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
-#include "core/figures/SelectedKeyEdits.h"
+#include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"

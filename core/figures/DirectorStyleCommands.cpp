@@ -5,6 +5,7 @@
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
+#include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
@@ -44,76 +45,6 @@ int clampedAlpha(int alpha) {
 }
 
 } // namespace
-
-bool FigureEditService::editSelectedFigures(const std::function<bool(Frame&, Figure&)>& edit) {
-    if (!m_director.isValidLayer(m_director.currentLayer) ||
-        m_director.selection().selectedFigureIds.empty() ||
-        m_director.clips().activeCharacterPartLocked())
-        return false;
-    auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
-    std::vector<int> keys = m_director.keyDrags().draggedKeys();
-    if (keys.empty() && frames.contains(m_director.playback().currentKey))
-        keys = {m_director.playback().currentKey};
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    std::vector<int> changed;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int key : keys) {
-        Frame& frame = frames.at(key);
-        Frame original = frame;
-        std::vector<int> edited;
-        for (const int id : m_director.selection().selectedFigureIds) {
-            if (Figure* figure = frame.findFigure(id); figure && edit(frame, *figure))
-                edited.push_back(id);
-        }
-        if (edited.empty())
-            continue;
-        for (const int id : edited)
-            m_director.buildFigure(frame, m_director.currentLayer, id);
-        shapes.updateAttachmentsInFrame(frame, true, false);
-        changed.push_back(key);
-        before.push_back(std::move(original));
-        after.push_back(frame);
-    }
-    if (changed.empty())
-        return false;
-    Undo::instance()->addFrames(changed, std::move(before), std::move(after));
-    m_director.frames().invalidateCaches();
-    for (const int key : changed)
-        m_director.updateThumbnail(key);
-    if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
-    m_director.markModified();
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    return true;
-}
-
-bool FigureEditService::editSelectedSegment(const std::function<bool(Figure&, Segment&)>& edit) {
-    if (m_director.selection().selectedFigureIds.empty() ||
-        m_director.selection().selectedSegment < 0 ||
-        m_director.clips().activeCharacterPartLocked())
-        return false;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    Figure* figure =
-        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
-    const int index = figure ? figure->segmentIndex(m_director.selection().selectedSegment) : -1;
-    if (index < 0)
-        return false;
-    const Frame original = *key;
-    if (!edit(*figure, figure->segments[std::size_t(index)])) {
-        *key = original;
-        return false;
-    }
-    const int figureId = figure->id;
-    m_director.buildFigure(*key, m_director.currentLayer, figureId);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    shapes.updateAttachmentsInFrame(*key, true, false);
-    Undo::instance()->addFrames({m_director.playback().currentKey}, {original}, {*key});
-    m_director.refreshAfterEdit(m_director.playback().currentKey);
-    return true;
-}
 
 namespace {
 
@@ -175,41 +106,45 @@ FigureEdit fillAlphaEdit(int delta) {
 } // namespace
 
 void FigureEditService::resetScale(bool) {
-    editSelectedFigures(scaleEdit(
-        m_director, [](double) { return 1.0; }, [](double) { return 1.0; }));
+    editSelectedFigures(m_director,
+                        scaleEdit(
+                            m_director, [](double) { return 1.0; }, [](double) { return 1.0; }));
 }
 
 void FigureEditService::scaleUp(bool) {
-    editSelectedFigures(scaleEdit(
-        m_director, [](double scale) { return stepped(scale, 0.1); },
-        [](double thickness) { return stepped(thickness, 0.1); }));
+    editSelectedFigures(m_director,
+                        scaleEdit(
+                            m_director, [](double scale) { return stepped(scale, 0.1); },
+                            [](double thickness) { return stepped(thickness, 0.1); }));
 }
 
 void FigureEditService::scaleDown(bool) {
     // A figure scale of zero or below collapses or mirrors the figure and
     // breaks every division by the scale: it stops at a small minimum.
-    editSelectedFigures(scaleEdit(
-        m_director,
-        [](double scale) {
-            return std::max(stepped(scale, -0.1), std::min(scale, minimumFigureScale));
-        },
-        [](double thickness) { return std::max(0.0, stepped(thickness, -0.1)); }));
+    editSelectedFigures(
+        m_director, scaleEdit(
+                        m_director,
+                        [](double scale) {
+                            return std::max(stepped(scale, -0.1),
+                                            std::min(scale, minimumFigureScale));
+                        },
+                        [](double thickness) { return std::max(0.0, stepped(thickness, -0.1)); }));
 }
 
 void FigureEditService::raiseAlpha(bool) {
-    editSelectedFigures(lineAlphaEdit(10));
+    editSelectedFigures(m_director, lineAlphaEdit(10));
 }
 
 void FigureEditService::lowerAlpha(bool) {
-    editSelectedFigures(lineAlphaEdit(-10));
+    editSelectedFigures(m_director, lineAlphaEdit(-10));
 }
 
 void FigureEditService::raiseFillAlpha(bool) {
-    editSelectedFigures(fillAlphaEdit(10));
+    editSelectedFigures(m_director, fillAlphaEdit(10));
 }
 
 void FigureEditService::lowerFillAlpha(bool) {
-    editSelectedFigures(fillAlphaEdit(-10));
+    editSelectedFigures(m_director, fillAlphaEdit(-10));
 }
 
 void FigureEditService::setColorChoiceRunner(ColorChoiceRunner runner) {
@@ -246,7 +181,7 @@ void FigureEditService::pickColor(bool) {
                                      tr("Segment Color"));
         if (!chosen)
             return;
-        editSelectedSegment([&](Figure&, Segment& target) {
+        editSelectedSegment(m_director, [&](Figure&, Segment& target) {
             target.useSegmentColor = true;
             target.setColor(*chosen);
             return true;
@@ -257,7 +192,7 @@ void FigureEditService::pickColor(bool) {
                                  first->effectiveColor(), tr("Figure Color"));
     if (!chosen)
         return;
-    editSelectedFigures([&](Frame&, Figure& figure) {
+    editSelectedFigures(m_director, [&](Frame&, Figure& figure) {
         if (figure.effectiveColor() == *chosen && !figure.colorLink.inForce())
             return false;
         figure.setColor(*chosen);
@@ -278,7 +213,7 @@ void FigureEditService::pickGradientColor(bool) {
                                      segment.effectiveGradientEndColor(), tr("Gradient Color"));
         if (!chosen)
             return;
-        editSelectedSegment([&](Figure&, Segment& target) {
+        editSelectedSegment(m_director, [&](Figure&, Segment& target) {
             target.useSegmentColor = true;
             target.setGradientEndColor(*chosen);
             target.setGradientEnabled(true);
@@ -290,7 +225,7 @@ void FigureEditService::pickGradientColor(bool) {
                                  first->effectiveGradient().lastColor(), tr("Gradient Color"));
     if (!chosen)
         return;
-    editSelectedFigures([&](Frame&, Figure& figure) {
+    editSelectedFigures(m_director, [&](Frame&, Figure& figure) {
         GradientData paint = figure.effectiveGradient();
         paint.setEndColor(*chosen);
         figure.setGradient(paint);
@@ -318,28 +253,28 @@ void reflectSegments(Figure& figure, bool horizontal) {
 } // namespace
 
 void FigureEditService::flipH(bool) {
-    editSelectedFigures([](Frame&, Figure& figure) {
+    editSelectedFigures(m_director, [](Frame&, Figure& figure) {
         reflectSegments(figure, true);
         return true;
     });
 }
 
 void FigureEditService::flipV(bool) {
-    editSelectedFigures([](Frame&, Figure& figure) {
+    editSelectedFigures(m_director, [](Frame&, Figure& figure) {
         reflectSegments(figure, false);
         return true;
     });
 }
 
 void FigureEditService::flipSegH(bool) {
-    editSelectedSegment([](Figure&, Segment& segment) {
+    editSelectedSegment(m_director, [](Figure&, Segment& segment) {
         segment.flippedH = !segment.flippedH;
         return true;
     });
 }
 
 void FigureEditService::flipSegV(bool) {
-    editSelectedSegment([](Figure&, Segment& segment) {
+    editSelectedSegment(m_director, [](Figure&, Segment& segment) {
         segment.flippedV = !segment.flippedV;
         return true;
     });

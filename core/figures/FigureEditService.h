@@ -68,8 +68,48 @@ public:
     void centerFigure(bool ignore = false);
     // Fill of the selected figures; static and anchor flags of the selected segment.
     void toggleFillCommand(bool ignore = false);
+    // Flags of the selected segments in every selected key, one undo step
+    // each. Static and Smart exclude each other; a clip mask mode other than
+    // 1 is 0; a segment never becomes its own clip target.
+    void setSegmentAnchor(bool isAnchor);
+    void setSegmentStatic(bool isStatic);
+    void setSegmentFixedAngle(bool fixed);
+    void setSegmentSmart(bool isSmart);
+    void setSegmentStretch(bool isStretch);
+    void setSegmentDontRotateChildren(bool value);
+    void setSegmentClipToParent(bool clip);
+    void setSegmentClipsChildren(bool clips);
+    void setSegmentClipMaskOnly(bool maskOnly);
+    void setSegmentClipMaskMode(int mode);
+    void setSegmentClipTarget(int segmentId);
+    void setSegmentDrawOver(bool drawOver);
+    void setSegmentIgnoreFillOnly(bool ignore);
+    // Limbs and image or clip segments only; a change resets the bend.
+    void setSegmentBendy(bool bendy);
+    // Flip the flag of every target to the negation of the first target's.
     void toggleStatic(bool ignore = false);
     void toggleAnchor(bool ignore = false);
+    // Sets the selected segment as the figure's temporary root in the
+    // current key, or clears it; no undo step.
+    void toggleTempRoot(bool ignore = false);
+
+    // ---- Rubber segments, dynamics and tapers ------------------------------------------------
+    // The value slots with `dragging` make one undo step per slider drag.
+    void setSegmentTaperStart(double taper, bool dragging);
+    void setSegmentTaperMiddle(double taper, bool dragging);
+    void setSegmentTaperEnd(double taper, bool dragging);
+    // Switching rubber on keeps where a drawn segment's ink sat; switching it
+    // off maps the ink onto where the stretched segment now is.
+    void setSegmentRubber(bool isRubber);
+    void setSegmentRubberBend(double value, bool dragging);
+    // The dynamics slots restart the simulation from rest.
+    void setSegmentDynamics(bool enabled);
+    void setSegmentDynamicsWeight(double value, bool dragging);
+    void setSegmentDynamicsTension(double value, bool dragging);
+    void setSegmentDynamicsDamping(double value, bool dragging);
+    // Base point and drawing end anchor of each drawn segment, by figure id
+    // and segment id, taken when rubber was switched on.
+    std::map<int, std::map<int, std::pair<QPointF, QPointF>>> rubberInkCaptures;
     // Cap style (0 round, 1 block, 2 square) of the selected figures' segments.
     void setCapStyle(int style);
     void setAllCapsRound();
@@ -87,14 +127,10 @@ public slots:
     void deleteSelection(bool ignore = false);
 
 private:
-    // The figure and segment commands: `edit` runs on every selected figure
-    // of each selected key of the current layer (the current key when none
-    // is selected); keys where it returned true are rebuilt and make one
-    // undo step together. False when nothing changed.
-    bool editSelectedFigures(const std::function<bool(Frame& key, Figure& figure)>& edit);
-    // `edit` on the first selected figure of the current key that holds the
-    // selected segment; rebuilt and one undo step when it returned true.
-    bool editSelectedSegment(const std::function<bool(Figure& figure, Segment& segment)>& edit);
+    // 0 weight, 1 tension, 2 damping.
+    void setSegmentDynamicsValue(int field, double value, bool dragging);
+    void captureRubberInk(const Figure& figure);
+    void restoreRubberInk(Figure& figure);
     ColorChoiceRunner m_colorChoiceRunner;
 
 public:

@@ -862,6 +862,7 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         bool armStatic;
         QPointF location;
         QPointF arm, hand; // vectors after the drag
+        double rotation = 0.0;
     };
     // The disc's origin is (0, -40), the arm turns about (0, 40), its end dot at (0, 100).
     // clang-format off
@@ -873,8 +874,9 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         // The move tool finds no static end dot; the hand's body starts there.
         {"a static arm's end drags the figure by the hand", arc({0, 40}, 60, 90, 0, 6),
          Qt::NoModifier, true, {60, -100}, {0, 60}, {0, 30}},
-        {"Shift on the body turns the figure about its origin", arc({0, -40}, 40, 90, 0, 6),
-         Qt::ShiftModifier, false, {0, -40}, {60, 0}, {30, 0}},
+        // Its rotation follows the pointer's previous place (15 degrees) about the origin.
+        {"Shift on the body turns the figure's rotation, not its limbs",
+         arc({0, -40}, 40, 90, 0, 6), Qt::ShiftModifier, false, {0, -40}, {0, 60}, {0, 30}, 15},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -892,6 +894,7 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         EXPECT_NEAR(moved.segments[1].length, 60, 1e-6) << c.name;
         EXPECT_NEAR(moved.segments[2].dx, c.hand.x(), 0.5) << c.name;
         EXPECT_NEAR(moved.segments[2].dy, c.hand.y(), 0.5) << c.name;
+        EXPECT_NEAR(moved.rotation, c.rotation, 0.5) << c.name;
         EXPECT_FALSE(director->canvasInput().canvasDragActive) << c.name;
         // A drag that changed the figure is one undo step.
         ASSERT_EQ(undoCount(), 1u) << c.name;

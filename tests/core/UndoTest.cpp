@@ -79,7 +79,7 @@ std::vector<KindCase> kindCases() {
              const Frame tenBefore = layer.frames[10];
              layer.frames[0].figures.clear();
              layer.frames[10].tweenType = 7;
-             u.appendPendingFrames({10}, {tenBefore}, {layer.frames[10]});
+             u.addFramesToPending({10}, {tenBefore}, {layer.frames[10]});
              u.commitFrameEdit(layer.frames[0]);
          }},
         {"FrameInsert", FrameInsertUndo, prepareScene,

@@ -1,4 +1,6 @@
 #include "model/FxClip.h"
+#include "fx/FxClipResolve.h"
+#include "model/Figure.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +75,36 @@ TEST(FxClipTest, EqualityComparesOnlyTheValuesKind) {
     EXPECT_EQ(x, y);
     y.props[0].keys[0].tween = 2;
     EXPECT_FALSE(x == y);
+}
+
+TEST(FigureFxJoin, TheDraggedFiguresClipsGoAboveTheTargets) {
+    auto clipOf = [](int id, int figure, int stack) {
+        FxClip clip;
+        clip.id = id;
+        clip.scope = FigureScope;
+        clip.figure = figure;
+        clip.stack = stack;
+        return clip;
+    };
+    std::vector<FxClip> clips = {clipOf(1, 10, 0), clipOf(2, 10, 1), clipOf(3, 20, 0)};
+    int nextClipId = 4;
+    Figure target;
+    target.id = 10;
+    Figure dragged;
+    dragged.id = 20;
+    mergeJoinedFigureFx(clips, nextClipId, 0, dragged, target);
+    EXPECT_EQ(clips[2].figure, 10);
+    EXPECT_EQ(clips[2].stack, 2);
+    EXPECT_FALSE(hasFigureFxClips(clips, 20));
+    EXPECT_EQ(nextClipId, 4);
+
+    // A dragged figure without clips gets them for its static stack first.
+    Figure plain;
+    plain.id = 30;
+    plain.fxStack = {FigureFx()};
+    mergeJoinedFigureFx(clips, nextClipId, 0, plain, target);
+    EXPECT_EQ(nextClipId, 5);
+    EXPECT_EQ(clips.back().figure, 10);
+    EXPECT_EQ(clips.back().stack, 3);
+    EXPECT_TRUE(target.fxStack.empty()) << "the clips decide the stack";
 }

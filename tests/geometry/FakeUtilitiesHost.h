@@ -52,6 +52,20 @@ public:
     }
     void dropFigureCaches(int figureId) override { droppedCaches.push_back(figureId); }
     void showRefusal(const QString& text) override { refusals.append(text); }
+    Layer* currentLayer() override { return nullptr; }
+    int currentLayerIndex() const override { return -1; }
+    int currentKeyNumber() const override { return 0; }
+    int nextFullKeyAfter(int frame) const override { return frame; }
+    void selectOnlyFigure(int figureId) override {
+        selectedFigures = {figureId};
+        selectedSegment = -1;
+    }
+    void addFramesToPending(const std::vector<int>&, const std::vector<Frame>&,
+                            const std::vector<Frame>&) override {}
+    void mergeFigureEffects(Figure& dragged, Figure& target) override {
+        target.fxStack.insert(target.fxStack.end(), dragged.fxStack.begin(),
+                              dragged.fxStack.end());
+    }
 
     Frame frame;
     bool hasKey = true;

@@ -1,0 +1,179 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SegmentEdit.h"
+#include "core/frames/FrameService.h"
+#include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/DrawingTransforms.h"
+#include "geometry/SegmentGeometry.h"
+#include "geometry/Utilities.h"
+#include "physics/PhysicsService.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Utilities& shapesOf(Director& director) {
+    return director.utilities ? *director.utilities : Utilities::instance();
+}
+
+// Drops what was drawn from the figure's drawing strokes, which follow the
+// segment's outline.
+void dropInkRenders(Director& director, Figure& figure) {
+    figure.invalidateRenderCache();
+    director.frames().invalidateCachedShapes(director.currentLayer, figure.id);
+    director.frames().invalidateCachedPixmaps(director.currentLayer, figure.id);
+    if (director.viewer)
+        director.viewer->invalidateInkMeshes(figure.id);
+}
+
+bool movedFrom(const QPointF& a, const QPointF& b) {
+    return std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()) > 1e-6;
+}
+
+// Rebuilds every figure written in a key, for the shapes that follow the
+// written value.
+SegmentEditSteps rebuildWrittenFigures(Director& director) {
+    return {[&director](Frame& key, const std::set<int>& figureIds) {
+                for (const int id : figureIds)
+                    director.buildFigure(key, director.currentLayer, id, false);
+            },
+            {}};
+}
+
+} // namespace
+
+namespace {
+
+void setTaper(Director& director, double Segment::*field, double taper, bool dragging) {
+    Utilities& shapes = shapesOf(director);
+    dragSegments(director, dragging,
+                 [&director, &shapes, field, taper](Frame&, Figure& figure, Segment& segment) {
+                     segment.*field = taper;
+                     segment.setShape(shapes.segmentPath(figure, segment));
+                     // Only ink follows the taper outside the limb's own shape.
+                     if (!segment.drawingStrokes.empty())
+                         dropInkRenders(director, figure);
+                 });
+}
+
+} // namespace
+
+void FigureEditService::setSegmentTaperStart(double taper, bool dragging) {
+    setTaper(m_director, &Segment::taperStart, taper, dragging);
+}
+
+void FigureEditService::setSegmentTaperMiddle(double taper, bool dragging) {
+    setTaper(m_director, &Segment::taperMiddle, taper, dragging);
+}
+
+void FigureEditService::setSegmentTaperEnd(double taper, bool dragging) {
+    setTaper(m_director, &Segment::taperEnd, taper, dragging);
+}
+
+void FigureEditService::setSegmentRubber(bool isRubber) {
+    editSegments(m_director, SegmentRule::FirstSegmentFallback,
+                 [isRubber](Frame&, Figure&, Segment& segment) { segment.rubber = isRubber; },
+                 {[this, isRubber](Frame& key, const std::set<int>& figureIds) {
+                      Utilities& shapes = shapesOf(m_director);
+                      for (const int id : figureIds) {
+                          Figure* figure = key.findFigure(id);
+                          if (figure && figureHasDrawingStrokes(*figure)) {
+                              if (isRubber) {
+                                  captureRubberInk(*figure);
+                              } else {
+                                  const bool unplaced = std::any_of(
+                                      figure->segments.begin(), figure->segments.end(),
+                                      [&](const Segment& segment) {
+                                          return !segment.drawingStrokes.empty() &&
+                                                 !shapes.hasInkPlacement(*figure, segment);
+                                      });
+                                  if (unplaced)
+                                      restoreRubberInk(*figure);
+                              }
+                              figure->alignSegmentsToDrawings(&shapes);
+                          }
+                          m_director.buildFigure(key, m_director.currentLayer, id, false);
+                      }
+                  },
+                  {}});
+}
+
+void FigureEditService::captureRubberInk(const Figure& figure) {
+    Utilities& shapes = shapesOf(m_director);
+    auto& captures = rubberInkCaptures[figure.id];
+    for (const Segment& segment : figure.segments) {
+        if (segment.drawingStrokes.empty())
+            continue;
+        captures[segment.id] = {segmentBasePoint(figure, segment, &shapes),
+                                drawingAnchorWorldPoint(figure, segment, DrawingAnchor::End)};
+    }
+}
+
+void FigureEditService::restoreRubberInk(Figure& figure) {
+    const auto found = rubberInkCaptures.find(figure.id);
+    if (found == rubberInkCaptures.end())
+        return;
+    Utilities& shapes = shapesOf(m_director);
+    bool changed = false;
+    for (Segment& segment : figure.segments) {
+        const auto capture = found->second.find(segment.id);
+        if (segment.drawingStrokes.empty() || capture == found->second.end())
+            continue;
+        const auto& [capturedBase, capturedEnd] = capture->second;
+        const QPointF base = segmentBasePoint(figure, segment, &shapes);
+        const QPointF end = shapes.segmentPosition(figure, segment);
+        if (!movedFrom(base, capturedBase) && !movedFrom(end, capturedEnd))
+            continue;
+        // A drawing with a reference rect follows its segment by itself.
+        if (!segment.hasDrawingReferenceRect())
+            remapDrawingStrokes(segment.drawingStrokes, capturedBase, capturedEnd, base, end);
+        changed = true;
+    }
+    rubberInkCaptures.erase(found);
+    if (changed)
+        dropInkRenders(m_director, figure);
+}
+
+void FigureEditService::setSegmentRubberBend(double value, bool dragging) {
+    dragSegments(
+        m_director, dragging,
+        [value](Frame&, Figure&, Segment& segment) { segment.rubberBend = value; },
+        rebuildWrittenFigures(m_director));
+}
+
+void FigureEditService::setSegmentDynamics(bool enabled) {
+    editSegments(m_director, SegmentRule::FirstSegmentFallback,
+                 [enabled](Frame&, Figure&, Segment& segment) { segment.dynamics = enabled; },
+                 {{}, [this] {
+                      // The simulation restarts from rest with the new setting.
+                      m_director.physics().segmentDynamics.clearSegmentDynamics();
+                      m_director.updateProperties();
+                  }});
+}
+
+void FigureEditService::setSegmentDynamicsValue(int field, double value, bool dragging) {
+    static constexpr double Segment::*fields[] = {
+        &Segment::dynamicsWeight, &Segment::dynamicsTension, &Segment::dynamicsDamping};
+    if (field < 0 || field > 2)
+        return;
+    const auto member = fields[field];
+    dragSegments(m_director, dragging,
+                 [member, value](Frame&, Figure&, Segment& segment) { segment.*member = value; },
+                 {{}, [this] { m_director.physics().segmentDynamics.clearSegmentDynamics(); }});
+}
+
+void FigureEditService::setSegmentDynamicsWeight(double value, bool dragging) {
+    setSegmentDynamicsValue(0, value, dragging);
+}
+
+void FigureEditService::setSegmentDynamicsTension(double value, bool dragging) {
+    setSegmentDynamicsValue(1, value, dragging);
+}
+
+void FigureEditService::setSegmentDynamicsDamping(double value, bool dragging) {
+    setSegmentDynamicsValue(2, value, dragging);
+}

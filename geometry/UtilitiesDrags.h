@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+class Utilities;
+
+// The move drags of the canvas on the current key and selection the
+// utilities' host holds. They record no undo step and refresh nothing; the
+// caller does.
+
+// What one drag of the selection keeps from its first step to its release.
+struct SelectionDrag {
+    // The figure under the pointer when the drag began.
+    int pickedFigureId = -1;
+    // The group turn's centre stays where the first step found it.
+    bool groupRectValid = false;
+    QRectF groupRect;
+};
+
+// One drag step: point is the pointer minus the grab offset, lastPoint the
+// pointer of the previous step. Without a selected segment the figures move
+// with the picked one (rotate or snap: the first figure's rotation value
+// follows lastPoint instead); with rotate and two figures or more the group
+// turns about its centre; with a selected segment, rotate turns its whole
+// figure and otherwise the segment turns about its start towards the point,
+// in 15 degree steps with snap, leaving its children's directions with solo.
+void dragSelection(Utilities& shapes, SelectionDrag& drag, QPointF point, bool rotate,
+                   QPointF lastPoint, bool solo, bool snap);
+
+// Moves the first selected figure's selected segment end to the point. With
+// rescale a stretching limb keeps its look: thickness (or a circle's ratio)
+// scales down as it grows, and static children stay on a smart parent's side.
+void dragSegmentEndFree(Utilities& shapes, QPointF point, bool rescale);

@@ -1,0 +1,88 @@
+#include "MainWindowFixture.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/SegmentGeometry.h"
+#include "geometry/Utilities.h"
+
+#include <QAction>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace {
+
+class MoveDrag : public MainWindowTest {
+protected:
+    void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers) {
+        Viewer* viewer = window->viewer();
+        QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
+        QCoreApplication::sendEvent(viewer, &event);
+    }
+
+    const Figure& stickFigure() {
+        Director* director = Director::instance();
+        const Frame* key =
+            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        return key->figures.back();
+    }
+
+    const Segment& hand() {
+        const Figure& figure = stickFigure();
+        return figure.segments[std::size_t(figure.segmentIndex(9))];
+    }
+};
+
+// The path a user takes: a new stick figure, a click on its hand's end dot,
+// then a Ctrl+Alt+Shift drag that turns the hand in 15 degree steps as one
+// undo step.
+TEST_F(MoveDrag, CtrlAltShiftDragTurnsASegmentInFifteenDegreeSteps) {
+    Director* director = Director::instance();
+    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
+    ASSERT_TRUE(newStickFigure);
+    EXPECT_EQ(newStickFigure->text(), QStringLiteral("New Stick Figure"));
+    newStickFigure->trigger();
+    ASSERT_GE(stickFigure().segmentIndex(9), 0);
+    const Segment before = hand();
+    const QPointF start = segmentBasePoint(stickFigure(), hand());
+    const QPointF end = Utilities::instance().segmentPosition(stickFigure(), hand());
+    Viewer* viewer = window->viewer();
+    const QPointF onScreen = viewer->screenToScenePoint(end);
+    send(QEvent::MouseButtonPress, onScreen, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, onScreen, Qt::NoButton, Qt::NoModifier);
+    ASSERT_EQ(director->selection().selectedSegment, 9);
+    const std::size_t steps = Undo::instance()->undoEntries().size();
+
+    const Qt::KeyboardModifiers snap = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    send(QEvent::MouseButtonPress, onScreen, Qt::LeftButton, snap);
+    // Round the hand's start by a third of a turn, a few pixels at a time.
+    const double reach = QLineF(start, end).length();
+    const double from = std::atan2(end.y() - start.y(), end.x() - start.x());
+    QPointF last = onScreen;
+    for (int i = 1; i <= 12; ++i) {
+        const double a = from + i * 0.1;
+        const QPointF scene = start + reach * QPointF(std::cos(a), std::sin(a));
+        last = viewer->screenToScenePoint(scene);
+        send(QEvent::MouseMove, last, Qt::LeftButton, snap);
+        const double angle = std::atan2(hand().dy, hand().dx);
+        const double steps15 = angle / 0.26179939;
+        EXPECT_NEAR(steps15, std::round(steps15), 1e-6) << "move " << i;
+    }
+    send(QEvent::MouseButtonRelease, last, Qt::NoButton, snap);
+    EXPECT_GT(std::abs(std::remainder(std::atan2(hand().dy, hand().dx) - before.angle, 2 * M_PI)),
+              0.5)
+        << "the hand turned";
+    EXPECT_NEAR(hand().length, before.length, 1e-6);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(hand().dx, before.dx, 1e-9);
+    EXPECT_NEAR(hand().dy, before.dy, 1e-9);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "FakeUtilitiesHost.h"
+#include "geometry/FigureFixtures.h"
+#include "geometry/UtilitiesDrags.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using fixtures::figureAt;
+
+namespace {
+
+Segment limbOf(int id, int parent, double dx, double dy) {
+    Segment segment = fixtures::limb(id, parent, dx, dy);
+    segment.updateAngleAndLength();
+    return segment;
+}
+
+Figure figureWithId(int id, QPointF at, std::vector<Segment> segments) {
+    Figure figure = figureAt(at, std::move(segments));
+    figure.id = id;
+    return figure;
+}
+
+Segment& segmentOf(Figure& figure, int id) {
+    return figure.segments[std::size_t(figure.segmentIndex(id))];
+}
+
+double direction(const Segment& segment) {
+    return std::atan2(segment.dy, segment.dx);
+}
+
+constexpr double step15 = 0.26179939;
+
+} // namespace
+
+TEST(SelectionDrags, ShiftTurnsTwoFiguresAboutOneFixedCentre) {
+    FakeUtilitiesHost host;
+    Utilities& shapes = Utilities::instance();
+    host.frame.figures = {figureWithId(1, {0, 0}, {limbOf(1, -1, 10, 0)}),
+                          figureWithId(2, {100, 0}, {limbOf(1, -1, 10, 0)})};
+    host.selectedFigures = {1, 2};
+    SelectionDrag drag{1, false, {}};
+    dragSelection(shapes, drag, QPointF(0, -20), true, {}, false, false);
+    ASSERT_TRUE(drag.groupRectValid);
+    const QRectF first = drag.groupRect;
+    const QPointF centre = first.center();
+    const double reach1 = QLineF(centre, QPointF(0, 0)).length();
+    const double reach2 = QLineF(centre, QPointF(100, 0)).length();
+    dragSelection(shapes, drag, QPointF(centre.x(), centre.y() - 80), true, {}, false, false);
+    EXPECT_EQ(drag.groupRect, first) << "the centre stays for the whole drag";
+    const Figure& a = *host.frame.findFigure(1);
+    const Figure& b = *host.frame.findFigure(2);
+    EXPECT_NEAR(QLineF(centre, a.location).length(), reach1, 1e-6);
+    EXPECT_NEAR(QLineF(centre, b.location).length(), reach2, 1e-6);
+    // The picked figure lies straight above the centre now; both turned alike.
+    EXPECT_NEAR(a.location.x(), centre.x(), 1e-6);
+    EXPECT_NEAR(direction(a.segments.front()), direction(b.segments.front()), 1e-9);
+}
+
+TEST(SelectionDrags, SegmentTurnsSnapAndSolo) {
+    FakeUtilitiesHost host;
+    Utilities& shapes = Utilities::instance();
+    struct Case {
+        const char* name;
+        bool solo;
+        bool snap;
+        bool keepChildren;
+        double expectedAngle;
+        bool childTurns;
+    };
+    const double free20 = 20.0 * M_PI / 180.0;
+    const Case cases[] = {
+        {"snap to 15 degrees", false, true, false, step15, true},
+        {"free turn", false, false, false, free20, true},
+        {"solo keeps the children", true, false, false, free20, false},
+        {"children-rotation flag", false, false, true, free20, false},
+    };
+    for (const Case& c : cases) {
+        host.frame.figures = {figureWithId(1, {0, 0}, {limbOf(1, -1, 10, 0), limbOf(2, 1, 10, 0)})};
+        segmentOf(host.frame.figures.front(), 1).dontRotateChildren = c.keepChildren;
+        host.selectedFigures = {1};
+        host.selectedSegment = 1;
+        SelectionDrag drag{1, false, {}};
+        const QPointF target(20 * std::cos(free20), 20 * std::sin(free20));
+        dragSelection(shapes, drag, target, false, {}, c.solo, c.snap);
+        Figure& figure = host.frame.figures.front();
+        EXPECT_NEAR(direction(segmentOf(figure, 1)), c.expectedAngle, 1e-7) << c.name;
+        EXPECT_NEAR(segmentOf(figure, 1).length, 10.0, 1e-9) << c.name << ": length kept";
+        EXPECT_NEAR(direction(segmentOf(figure, 2)), c.childTurns ? c.expectedAngle : 0.0, 1e-7)
+            << c.name;
+    }
+}
+
+TEST(SelectionDrags, SnappedFigureRotationFollowsThePointer) {
+    FakeUtilitiesHost host;
+    Utilities& shapes = Utilities::instance();
+    host.frame.figures = {figureWithId(1, {0, 0}, {limbOf(1, -1, 10, 0)})};
+    host.selectedFigures = {1};
+    SelectionDrag drag{1, false, {}};
+    dragSelection(shapes, drag, QPointF(5, 5), false, QPointF(0, 100), false, true);
+    EXPECT_DOUBLE_EQ(host.frame.figures.front().rotation, 90.0);
+    EXPECT_EQ(host.frame.figures.front().location, QPointF(0, 0)) << "it turns, not moves";
+    dragSelection(shapes, drag, QPointF(5, 5), false, QPointF(100, 2), false, true);
+    EXPECT_DOUBLE_EQ(host.frame.figures.front().rotation, 0.0) << "inside the 3 degree dead zone";
+
+    // A plain drag moves the picked figure to the point and keeps the others' offsets.
+    host.frame.figures.push_back(figureWithId(2, {50, 0}, {limbOf(1, -1, 10, 0)}));
+    host.selectedFigures = {1, 2};
+    dragSelection(shapes, drag, QPointF(10, 10), false, {}, false, false);
+    EXPECT_EQ(host.frame.findFigure(1)->location, QPointF(10, 10));
+    EXPECT_EQ(host.frame.findFigure(2)->location, QPointF(60, 10));
+}
+
+TEST(SelectionDrags, FreeEndDragKeepsAStretchingLimbsLook) {
+    FakeUtilitiesHost host;
+    Utilities& shapes = Utilities::instance();
+    for (const bool rescale : {true, false}) {
+        Segment limb = limbOf(1, -1, 10, 0);
+        limb.stretch = true;
+        limb.thickness = 2.0;
+        host.frame.figures = {figureWithId(1, {0, 0}, {limb})};
+        host.selectedFigures = {1};
+        host.selectedSegment = 1;
+        dragSegmentEndFree(shapes, QPointF(20, 0), rescale);
+        const Segment& after = host.frame.figures.front().segments.front();
+        EXPECT_NEAR(after.length, 20.0, 1e-9);
+        EXPECT_DOUBLE_EQ(after.thickness, rescale ? 1.0 : 2.0);
+    }
+
+    // A limb of no length has no stretch to divide by: nothing non-finite is written.
+    Segment dot = limbOf(1, -1, 0, 0);
+    dot.stretch = true;
+    dot.thickness = 2.0;
+    host.frame.figures = {figureWithId(1, {0, 0}, {dot})};
+    dragSegmentEndFree(shapes, QPointF(20, 0), true);
+    EXPECT_DOUBLE_EQ(host.frame.figures.front().segments.front().thickness, 2.0);
+}
+
+TEST(SelectionDrags, AStaticChildKeepsItsPlaceOnASmartParentsSide) {
+    FakeUtilitiesHost host;
+    Utilities& shapes = Utilities::instance();
+    Segment parent = limbOf(1, -1, 10, 0);
+    parent.smart = true;
+    // Halfway along the parent, 2 to its right (downwards on screen).
+    Segment child = limbOf(2, 1, -5, 2);
+    child.isStatic = true;
+    child.parentRatio = 0.5;
+    child.parentSideDistance = 2.0;
+    host.frame.figures = {figureWithId(1, {0, 0}, {parent, child})};
+    host.selectedFigures = {1};
+    host.selectedSegment = 1;
+    dragSegmentEndFree(shapes, QPointF(20, 0), true);
+    Figure& figure = host.frame.figures.front();
+    const QPointF end = shapes.segmentPosition(figure, segmentOf(figure, 2));
+    EXPECT_NEAR(end.x(), 10.0, 1e-6);
+    EXPECT_NEAR(end.y(), 2.0, 1e-6);
+}
