@@ -6,6 +6,7 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
+#include "fx/FxService.h"
 #include "sound/SoundClipSelection.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
@@ -260,9 +261,14 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, int frame) {
     if (const std::optional<int> key = nearKey(frame, [&](int f) { return contains(keys, f); })) {
         clickedFrame = *key;
         // A figure's stack entry without a clip has no keys of its own to select.
-        if (propertyRow || fx.owner != FxRowOwner::Figure || fx.clipId >= 0)
+        if (propertyRow || fx.owner != FxRowOwner::Figure || fx.clipId >= 0) {
             director.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property,
                                                       *key, fx.fxKind, fx.ordinal);
+            draggedFxRow = row;
+            dragMode = TrackDragMode::FxKeyDrag;
+            update();
+            return;
+        }
         dragMode = TrackDragMode::Pressed;
         update();
         return;
@@ -357,6 +363,22 @@ void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
         } else {
             director.playback().setFrameSelection(
                 std::vector<int>(director.selection().selectedFrames), true);
+        }
+        dragMode = TrackDragMode::Pressed;
+    }
+    if (dragMode == TrackDragMode::FxKeyDrag) {
+        // The keys move once, where the drag ends, and stay selected there.
+        const int frame = std::max(int(event->position().x()) / timelineCellWidth, 0);
+        const FxRow& fx = draggedFxRow.fxRow;
+        const QString property = draggedFxRow.kind == TimelineRowKind::FxProperty
+                                     ? draggedFxRow.propertyName
+                                     : QString();
+        if (frame != clickedFrame) {
+            Director& director = *m_director;
+            director.effects().retimeFxTimelineKeys(fx.clipId, fx.isScene ? -1 : fx.layer,
+                                                    fx.emitterId, property, clickedFrame, frame);
+            director.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property,
+                                                      frame, fx.fxKind, fx.ordinal);
         }
         dragMode = TrackDragMode::Pressed;
     }

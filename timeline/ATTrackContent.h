@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeline/TimelineRows.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -8,9 +10,7 @@
 class AdvancedTimeline;
 class Director;
 class QPainter;
-struct FxRow;
 struct SoundKey;
-struct TimelineRow;
 
 // The cell grid of the advanced timeline, right of the layer panel: one
 // 28 px row per display row, one column per frame. It paints the keys and
@@ -25,6 +25,7 @@ public:
         None = 0,
         RangeSelect = 1, // a press on empty cells; the drag spans frames
         Pressed = 2,     // a click handled on press
+        FxKeyDrag = 3,   // a key of an effect row, moved at release
     };
 
     // One laid-out sound clip: frames [start, end), its lane and colour.
@@ -105,4 +106,6 @@ private:
     TrackDragMode dragMode = TrackDragMode::None;
     int rangeAnchor = 0;
     int rangeEnd = 0;
+    // The effect row whose key a drag moves.
+    TimelineRow draggedFxRow;
 };
