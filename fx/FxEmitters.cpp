@@ -10,6 +10,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
+#include "core/frames/TimelineCellService.h"
 #include "fx/FxClipResolve.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ std::vector<int> FxService::fxEditFrames() const {
 
 std::vector<SceneFx> FxService::ownedEmitterStack(int frame, const std::vector<SceneFx>& proposed,
                                                   int newEmitterId) const {
-    std::vector<int> owned = emittersOwnedByFxKeyframe(frame);
+    std::vector<int> owned = m_director.timelineCells().emittersOwnedByFxKeyframe(frame);
     if (newEmitterId >= 0)
         owned.push_back(newEmitterId);
     std::vector<SceneFx> stack;
@@ -134,17 +135,6 @@ void FxService::removeEmitterEntry(int emitterId) {
     }
     if (!owners.empty() && !m_director.noUndo)
         Undo::instance()->addPropKeyframes(owners, std::move(before), std::move(after));
-}
-
-std::vector<int> FxService::emittersOwnedByFxKeyframe(int frame) const {
-    std::vector<int> ids;
-    const auto key = m_director.propKeyframes.sceneFxKeys.find(frame);
-    if (key == m_director.propKeyframes.sceneFxKeys.end())
-        return ids;
-    for (const SceneFx& fx : key->second)
-        if (isEmitterFx(fx))
-            ids.push_back(fx.particleEmitterId);
-    return ids;
 }
 
 void FxService::previewParticleEmitterEdit(SceneFx updated) {

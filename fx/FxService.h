@@ -116,8 +116,6 @@ public slots:
     void commitSceneEmitterTrimUndo(int ownerFrame, PropKeyframeFrameSnapshot oldSnap);
 
 public:
-    // The emitter ids of the scene-effect key exactly at the frame.
-    std::vector<int> emittersOwnedByFxKeyframe(int frame) const;
     // The frames a scene edit writes: the selected scene-effect cell, else
     // the selected frames when several, else the playhead.
     std::vector<int> fxEditFrames() const;

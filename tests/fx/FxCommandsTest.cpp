@@ -7,6 +7,7 @@
 #include "core/frames/Interpolation.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
 #include "fx/FxClipResolve.h"
 #include "fx/FxService.h"
 
@@ -399,9 +400,9 @@ TEST_F(FxCommands, EmitterEditsLandInTheirOwnersOnceEach) {
     keys.sceneFxKeys[20] = {nine};
     nine.particlePosY = 0.5;
     fx().applyParticleEmitterEdit(nine);
-    EXPECT_EQ(fx().emittersOwnedByFxKeyframe(10), (std::vector<int>{3, 9}));
-    EXPECT_TRUE(fx().emittersOwnedByFxKeyframe(11).empty());
-    EXPECT_EQ(fx().emittersOwnedByFxKeyframe(20), std::vector<int>{9});
+    EXPECT_EQ(director->timelineCells().emittersOwnedByFxKeyframe(10), (std::vector<int>{3, 9}));
+    EXPECT_TRUE(director->timelineCells().emittersOwnedByFxKeyframe(11).empty());
+    EXPECT_EQ(director->timelineCells().emittersOwnedByFxKeyframe(20), std::vector<int>{9});
 }
 
 TEST_F(FxCommands, EmitterTrimsClampAndRecordOnlyChanges) {
@@ -435,11 +436,11 @@ TEST_F(FxCommands, SceneStackSetNeitherAddsNorDropsEmitters) {
     // Emitter 2 left out, emitter 6 belongs to the key at 5.
     fx().sceneFxStackSet(
         {sceneFx(SceneFx::Grain), sceneFx(SceneFx::Particles, 1), sceneFx(SceneFx::Particles, 6)});
-    EXPECT_EQ(fx().emittersOwnedByFxKeyframe(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(director->timelineCells().emittersOwnedByFxKeyframe(0), (std::vector<int>{1, 2}));
     EXPECT_EQ(keys.sceneFxClips.size(), 1u);
     undo->undoIt();
     EXPECT_TRUE(keys.sceneFxClips.empty());
-    EXPECT_EQ(fx().emittersOwnedByFxKeyframe(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(director->timelineCells().emittersOwnedByFxKeyframe(0), (std::vector<int>{1, 2}));
 
     // Removing an emitter owned only after the playhead removes nothing.
     director->setPlayheadFrame(2, true, false);
