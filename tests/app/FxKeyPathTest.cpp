@@ -1,5 +1,6 @@
 // A figure's glow keyed at two frames: a click on the key at 10 in the
 // advanced timeline, Delete and Ctrl+Z, each seen on the real window's canvas.
+#include "FocusWait.h"
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 
@@ -102,6 +103,7 @@ TEST_F(FxKeyPath, DeletingAGlowKeyInTheTimelineAndUndoingIt) {
     ASSERT_EQ(cell.kind, TimelineRowSelection::FxClipKey);
     EXPECT_EQ(cell.frame, 10);
 
+    ASSERT_TRUE(focusAndWait(track));
     QTest::keyClick(track, Qt::Key_Delete);
     strength = effects.figureFxPropertyAt(0, QStringLiteral("glowStrength"));
     ASSERT_NE(strength, nullptr);
@@ -109,6 +111,7 @@ TEST_F(FxKeyPath, DeletingAGlowKeyInTheTimelineAndUndoingIt) {
     EXPECT_EQ(strength->keys[0].frame, 0);
     const QImage deleted = canvasAt(5, QStringLiteral("fx-path-deleted.png"));
 
+    ASSERT_TRUE(focusAndWait(track));
     QTest::keyClick(track, Qt::Key_Z, Qt::ControlModifier);
     strength = effects.figureFxPropertyAt(0, QStringLiteral("glowStrength"));
     ASSERT_NE(strength, nullptr);

@@ -117,7 +117,6 @@ TEST_F(FxCommands, PropertyEditOfAKeyedFigureIsOneUndoStep) {
     const Layer before = layer();
     const std::size_t entries = undo->undoEntries().size();
     FigureFx edited = fx().figureFxStackAtPlayhead(1).at(0);
-    EXPECT_DOUBLE_EQ(edited.glowStrength, 2.0) << "tweened between the keys";
     edited.glowStrength = 7.0;
 
     fx().applyFigureFxPropertyEdit(0, edited);

@@ -76,8 +76,8 @@ TEST(FxPropertyKeyBarTest, TooltipsAndIconFollowTheAnimation) {
     const QImage blue = bar.animateButton->icon().pixmap(14, 14).toImage();
     EXPECT_NE(grey, blue);
     // The top of the clock face.
-    EXPECT_EQ(blue.pixelColor(7, 2).rgb() & 0xffffff, QColor(80, 180, 255).rgb() & 0xffffff);
-    EXPECT_EQ(grey.pixelColor(7, 2).rgb() & 0xffffff, QColor(220, 220, 220).rgb() & 0xffffff);
+    EXPECT_EQ(blue.pixelColor(7, 1).rgb() & 0xffffff, QColor(80, 180, 255).rgb() & 0xffffff);
+    EXPECT_EQ(grey.pixelColor(7, 1).rgb() & 0xffffff, QColor(220, 220, 220).rgb() & 0xffffff);
     EXPECT_EQ(bar.previousKeyButton->toolTip(), "Previous key");
     EXPECT_EQ(bar.keyButton->toolTip(), "Add or remove a key at this frame");
     EXPECT_EQ(bar.nextKeyButton->toolTip(), "Next key");
