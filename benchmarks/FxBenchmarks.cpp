@@ -1,9 +1,9 @@
 // Effect stacks at a frame.
 //
 // Target, as a ratio within one run:
-// - BM_ResolveLayerFigures/1 (200 figures, 10 of them with effect clips)
-//   costs at most 1.5x BM_ResolveLayerFigures/0 (the same layer, no clips):
-//   figures without clips keep their stacks untouched.
+// - BM_ResolveLayerFigures/1 (the figures of a key of 200 figures, 10 of them
+//   with effect clips) costs at most 1.5x BM_ResolveLayerFigures/0 (the same
+//   layer, no clips): figures without clips keep their stacks untouched.
 #include "core/Director.h"
 #include "core/frames/FrameService.h"
 #include "fx/FxClipResolve.h"
@@ -51,8 +51,10 @@ void buildScene(Director* director, bool withClips) {
 void BM_ResolveLayerFigures(benchmark::State& state) {
     Director* director = Director::instance();
     buildScene(director, state.range(0) != 0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(director->frames().keyFiguresWithClips(0, 0, 5));
+    for (auto _ : state) {
+        director->frames().invalidateCaches();
+        benchmark::DoNotOptimize(director->frames().getFiguresAt(0, 0));
+    }
     state.SetLabel(state.range(0) ? "10 figures with clips" : "no clips");
 }
 BENCHMARK(BM_ResolveLayerFigures)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
