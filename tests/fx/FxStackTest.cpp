@@ -149,7 +149,7 @@ TEST(FxStackTest, InPlaceClipsWriteKeyedEntries) {
     lightClip.enabled = false;
     lightClip.in = 4;
     std::vector<SceneFx> scene{light};
-    applySceneFxClipsInPlace(scene, {lightClip}, 3, 0);
+    applySceneFxClipsInPlace(scene, {lightClip}, 3);
     EXPECT_TRUE(scene[0].enabled); // emitters take only the range
     EXPECT_FALSE(scene[0].active);
 }
