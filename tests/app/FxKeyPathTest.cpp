@@ -96,6 +96,17 @@ protected:
         return canvas;
     }
 
+    // Pixels of the red glow: strongly red, little green or blue.
+    static int glowPixels(const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 150 && c.green() < 110 && c.blue() < 110 ? 1 : 0;
+            }
+        return count;
+    }
+
     const FxProperty* strength() const {
         return Director::instance()->effects().figureFxPropertyAt(0,
                                                                   QStringLiteral("glowStrength"));
@@ -139,8 +150,12 @@ TEST_F(FxKeyPath, DeletingAGlowKeyInTheTimelineAndUndoingIt) {
     const QImage undone = canvasAt(5, QStringLiteral("fx-path-undone.png"));
 
     // At 5 the glow is halfway up with both keys and off with the first only.
-    EXPECT_NE(deleted, keyed);
-    EXPECT_EQ(undone, keyed);
+    // (The panel beside the canvas may change its width, so the glow is
+    // counted rather than compared pixel by pixel.)
+    const int glowKeyed = glowPixels(keyed);
+    EXPECT_GT(glowKeyed, 200);
+    EXPECT_EQ(glowPixels(deleted), 0);
+    EXPECT_NEAR(glowPixels(undone), glowKeyed, glowKeyed / 10);
 
     // A drag of the key moves it where the mouse is let go.
     QTest::mousePress(track, Qt::LeftButton, Qt::NoModifier, cellCentre(propertyRow, 10));
