@@ -415,10 +415,13 @@ TEST_F(FxCommands, EmitterTrimsClampAndRecordOnlyChanges) {
         int end;
     };
     for (const Case c : {Case{-3, 5, 0, 5}, Case{8, 2, 8, 8}, Case{8, -1, 8, -1}}) {
-        fx().setSceneEmitterTrim(4, -1, c.in, c.out, true);
+        fx().setSceneEmitterTrim(4, 2, c.in, c.out, true);
         EXPECT_EQ(keys.sceneFxKeys.at(2)[0].particleStartFrame, c.start);
         EXPECT_EQ(keys.sceneFxKeys.at(2)[0].particleEndFrame, c.end);
     }
+    // Without an owner at or before the playhead or the in frame: nothing.
+    fx().setSceneEmitterTrim(4, -1, 1, 9, false);
+    EXPECT_EQ(keys.sceneFxKeys.at(2)[0].particleStartFrame, 8);
     const std::size_t entries = undo->undoEntries().size();
     fx().commitSceneEmitterTrimUndo(2, keys.keysAt(2));
     EXPECT_EQ(undo->undoEntries().size(), entries) << "released where it was";

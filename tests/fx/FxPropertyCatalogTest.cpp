@@ -47,8 +47,9 @@ void expectRoundTrips(int kindCount, Ids ids, Read read) {
             EXPECT_EQ(read(written, id), want);
             EXPECT_EQ(written.clipId, 5);
             for (const QString& other : ids(kind)) {
-                if (other != id)
+                if (other != id) {
                     EXPECT_EQ(read(written, other), read(fx, other)) << other.toStdString();
+                }
             }
         }
     }

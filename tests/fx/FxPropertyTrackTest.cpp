@@ -40,6 +40,26 @@ FxPropertyValue point(double x, double y) {
     return v;
 }
 
+// A clip of that id, scope and owner.
+FxClip ownedClip(int id, int scope, int layer, int figure, int type = 0) {
+    FxClip clip;
+    clip.id = id;
+    clip.scope = scope;
+    clip.layer = layer;
+    clip.figure = figure;
+    clip.type = type;
+    return clip;
+}
+
+// A switched-off clip with that range.
+FxClip offClip(int in, int out) {
+    FxClip clip;
+    clip.enabled = false;
+    clip.in = in;
+    clip.out = out;
+    return clip;
+}
+
 constexpr int hold = 0;
 constexpr int linear = 1;
 
@@ -159,11 +179,9 @@ TEST(FxPropertyTrackTest, ActiveRangeIsTheRangeAlone) {
 }
 
 TEST(FxPropertyTrackTest, ClipListBookkeeping) {
-    std::vector<FxClip> clips(4);
-    clips[0] = {.id = 1, .scope = FigureScope, .figure = 7};
-    clips[1] = {.id = 2, .scope = LayerScope, .layer = -1};
-    clips[2] = {.id = -1, .scope = SceneScope, .type = SceneFx::Particles};
-    clips[3] = {.id = 4, .scope = FigureScope, .figure = 8};
+    std::vector<FxClip> clips{ownedClip(1, FigureScope, -1, 7), ownedClip(2, LayerScope, -1, -1),
+                              ownedClip(-1, SceneScope, -1, -1, SceneFx::Particles),
+                              ownedClip(4, FigureScope, -1, 8)};
     EXPECT_EQ(findFxClip(clips, -1), nullptr);
     EXPECT_EQ(findFxClip(clips, 4), &clips[3]);
     EXPECT_TRUE(hasFigureFxClips(clips, 7));
@@ -188,10 +206,7 @@ TEST(FxPropertyTrackTest, ClipListBookkeeping) {
 }
 
 TEST(FxPropertyTrackTest, EnableTrimmedClipsOnlyWhenTrimmed) {
-    std::vector<FxClip> clips(3);
-    clips[0] = {.enabled = false, .in = 0, .out = 0};
-    clips[1] = {.enabled = false, .in = 0, .out = -1};
-    clips[2] = {.enabled = false, .in = 4, .out = -1};
+    std::vector<FxClip> clips{offClip(0, 0), offClip(0, -1), offClip(4, -1)};
     enableTrimmedFxClips(clips);
     EXPECT_TRUE(clips[0].enabled);
     EXPECT_FALSE(clips[1].enabled);
