@@ -20,6 +20,7 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "core/motion/MotionService.h"
+#include "fx/FxService.h"
 #include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
 #include "morphs/MorphService.h"
@@ -95,6 +96,7 @@ Director::Director()
     , m_motion(std::make_unique<MotionService>(*this))
     , m_exports(std::make_unique<ImportExportService>(*this))
     , m_markerCommands(std::make_unique<MarkerService>(*this))
+    , m_effects(std::make_unique<FxService>(*this))
     , m_warningRunner(showOptionalWarningBox) {
     resetProjectPalette();
     clearCacheFolder();

@@ -6,6 +6,7 @@ class CanvasInputService;
 class ClipChangeService;
 class ClipService;
 class DisplayService;
+class FxService;
 class FigureEditService;
 class FrameService;
 class ImageCommandService;
@@ -69,6 +70,7 @@ public:
     MotionService& motion() const { return *m_motion; }
     ImportExportService& exports() const { return *m_exports; }
     MarkerService& markerCommands() const { return *m_markerCommands; }
+    FxService& effects() const { return *m_effects; }
 
     ~Director() override;
     Director(const Director&) = delete;
@@ -293,6 +295,7 @@ private:
     std::unique_ptr<MotionService> m_motion;
     std::unique_ptr<ImportExportService> m_exports;
     std::unique_ptr<MarkerService> m_markerCommands;
+    std::unique_ptr<FxService> m_effects;
 
     // One visible layer "Layer 1" with an empty key at frame 0.
     static Layer defaultSceneLayer(int tweenType);

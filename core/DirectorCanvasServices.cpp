@@ -12,6 +12,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TrackKeys.h"
 #include "core/motion/MotionService.h"
+#include "fx/FxClipResolve.h"
 #include "physics/PhysicsService.h"
 
 #include "brushes/BrushIdKinds.h"
@@ -82,22 +83,44 @@ bool PhysicsService::setLiveDynamics(bool on) {
     return true;
 }
 
-LayerFxResolved LayerService::getResolvedLayerFxState(const Layer& layer, int, int frame) const {
+LayerFxResolved LayerService::getResolvedLayerFxState(const Layer& layer, int layerIndex,
+                                                      int frame) const {
     LayerFxResolved resolved;
+    const bool fromClips = hasLayerFxClips(layer.fxClips, layerIndex);
+    if (fromClips)
+        resolved.stack = buildLayerFxStackFromClips(layer.fxClips, layerIndex, frame);
     const int first = keyAtOrBefore(layer.fxKeys, frame);
     if (first < 0)
         return resolved;
     const LayerFxKey& key = layer.fxKeys.at(first);
-    resolved.stack = key.stack;
-    resolved.opacity = key.stackOpacity;
+    if (!fromClips)
+        resolved.stack = key.stack;
+    resolved.stackOpacity = key.stackOpacity;
     const int next = keyAfter(layer.fxKeys, frame);
     if (next >= 0 && key.stackTweenType != 0) {
+        const auto keyframe = layer.frames.find(first);
+        const int step = keyframe == layer.frames.end() ? 1 : keyframe->second.tweenStepAmount;
         // The distance between the keys is the span, as on the scene tracks.
         const double p = m_director.frames().getTweenProgress(next - first, frame - first,
-                                                              key.stackTweenType, 1);
-        resolved.stack = blendFxStacks(key.stack, layer.fxKeys.at(next).stack, p);
+                                                              key.stackTweenType, step);
+        const LayerFxKey& nextKey = layer.fxKeys.at(next);
+        resolved.stackOpacity = key.stackOpacity + (nextKey.stackOpacity - key.stackOpacity) * p;
+        if (!fromClips)
+            resolved.stack = blendFxStacks(key.stack, nextKey.stack, p);
     }
+    if (!fromClips)
+        applyFxClipsInPlace(resolved.stack, layer.fxClips, frame, -1);
     return resolved;
+}
+
+LayerFxResolved LayerService::getResolvedLayerFxState(int frame, int layerIndex) const {
+    if (!m_director.isValidLayer(layerIndex))
+        return {};
+    return getResolvedLayerFxState(m_director.layers[std::size_t(layerIndex)], layerIndex, frame);
+}
+
+std::vector<FigureFx> LayerService::getResolvedLayerFxStack(int frame, int layerIndex) const {
+    return getResolvedLayerFxState(frame, layerIndex).stack;
 }
 
 bool FrameService::findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset,

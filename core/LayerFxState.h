@@ -8,5 +8,5 @@
 // that key's opacity (1.0 without a key).
 struct LayerFxResolved {
     std::vector<FigureFx> stack;
-    double opacity = 1.0;
+    double stackOpacity = 1.0;
 };

@@ -1,32 +1,158 @@
 #include "fx/FxClipResolve.h"
 
 #include "model/Figure.h"
+#include "fx/FxPropertyCatalog.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <type_traits>
 
 namespace {
-
-// Clips of a scope (and figure, for figure scope) in stack order.
-std::vector<const FxClip*> clipsInStackOrder(const std::vector<FxClip>& clips, int scope,
-                                             int figureId) {
-    std::vector<const FxClip*> found;
-    for (const FxClip& clip : clips) {
-        if (clip.scope == scope && (scope != FigureScope || clip.figure == figureId))
-            found.push_back(&clip);
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const FxClip* a, const FxClip* b) { return a->stack < b->stack; });
-    return found;
-}
 
 bool isEmitterKind(int kind) {
     return kind == SceneFx::Particles || kind == SceneFx::Light;
 }
 
+// The clips that pass the test, ordered by stack index and then by id.
+template <typename Test>
+std::vector<const FxClip*> clipsInStackOrder(const std::vector<FxClip>& clips, Test test) {
+    std::vector<const FxClip*> found;
+    for (const FxClip& clip : clips) {
+        if (test(clip))
+            found.push_back(&clip);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const FxClip* a, const FxClip* b) {
+        return a->stack != b->stack ? a->stack < b->stack : a->id < b->id;
+    });
+    return found;
+}
+
+// An entry built from its clip alone; an Energy clip without its own
+// lightning colour or target point falls back as older projects stored them.
+FigureFx figureFxFromClip(const FxClip& clip, double frame) {
+    FigureFx fx;
+    fx.kind = clip.type;
+    fx.applyFxClip(clip, frame);
+    if (fx.kind == FigureFx::Energy) {
+        if (!clip.findProp(QStringLiteral("auraLightningColor"))) {
+            fx.auraLightningColor = fx.auraColor;
+            fx.auraLightningGradient = fx.auraGradient;
+        }
+        if (!clip.findProp(QStringLiteral("auraTarget"))) {
+            if (const FxProperty* x = clip.findProp(QStringLiteral("auraTargetX")))
+                fx.auraTarget.setX(x->valueAt(frame).number);
+            if (const FxProperty* y = clip.findProp(QStringLiteral("auraTargetY")))
+                fx.auraTarget.setY(y->valueAt(frame).number);
+        }
+    }
+    fx.active = fxClipActiveAt(clip, frame);
+    return fx;
+}
+
+template <typename Test>
+std::vector<FigureFx> figureStackFromClips(const std::vector<FxClip>& clips, double frame,
+                                           Test test) {
+    std::vector<FigureFx> stack;
+    for (const FxClip* clip : clipsInStackOrder(clips, test))
+        stack.push_back(figureFxFromClip(*clip, frame));
+    return stack;
+}
+
+// The clip backing entry `index` of a stack: the one its clip id names when
+// that clip passes `owned`, else the first owned clip of its kind and place.
+template <typename Fx, typename Owned>
+std::vector<FxClip>::const_iterator backingClip(const Fx& fx, int index,
+                                                const std::vector<FxClip>& clips, Owned owned) {
+    if (fx.clipId >= 0) {
+        const auto byId = std::find_if(clips.begin(), clips.end(), [&](const FxClip& clip) {
+            return clip.id == fx.clipId && owned(clip);
+        });
+        if (byId != clips.end())
+            return byId;
+    }
+    return std::find_if(clips.begin(), clips.end(), [&](const FxClip& clip) {
+        return owned(clip) && clip.type == fx.kind && clip.stack == index;
+    });
+}
+
+// Who the clips of one sync belong to.
+struct ClipOwner {
+    int scope = SceneScope;
+    int layer = -1;
+    int figure = -1;
+    // Beyond the scope: which clips a clip id may name.
+    std::function<bool(const FxClip&)> namedById;
+    // Which clips a place may match and which are dropped when left over.
+    std::function<bool(const FxClip&)> owned;
+    // Whether an empty stack alone drops the owner's clips.
+    bool emptyStackDrops = true;
+};
+
+template <typename Fx, typename Ids, typename Read>
+void syncOwnerClips(std::vector<Fx>& stack, std::vector<FxClip>& clips, int& nextClipId,
+                    bool create, const ClipOwner& owner, Ids ids, Read read) {
+    if (clips.empty() && !create)
+        return;
+    std::set<int> keep;
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        Fx& fx = stack[i];
+        if constexpr (std::is_same_v<Fx, SceneFx>) {
+            if (isEmitterKind(fx.kind))
+                continue;
+        }
+        FxClip* clip = nullptr;
+        if (fx.clipId >= 0) {
+            for (FxClip& c : clips) {
+                if (c.id == fx.clipId && c.scope == owner.scope && owner.namedById(c)) {
+                    clip = &c;
+                    break;
+                }
+            }
+        }
+        if (!clip) {
+            for (FxClip& c : clips) {
+                if (c.scope == owner.scope && owner.owned(c) && c.type == fx.kind &&
+                    c.stack == int(i)) {
+                    clip = &c;
+                    break;
+                }
+            }
+        }
+        if (!clip) {
+            if (!create)
+                continue;
+            FxClip made;
+            made.id = nextClipId++;
+            made.scope = owner.scope;
+            made.type = fx.kind;
+            made.enabled = fx.enabled;
+            for (const QString& id : ids(fx.kind))
+                made.setStaticValue(id, read(fx, id));
+            clips.push_back(std::move(made));
+            clip = &clips.back();
+        }
+        clip->stack = int(i);
+        clip->type = fx.kind;
+        if (owner.scope != SceneScope) {
+            clip->layer = owner.layer;
+            clip->figure = owner.figure;
+        }
+        fx.clipId = clip->id;
+        keep.insert(clip->id);
+    }
+    if (create || !keep.empty() || (owner.emptyStackDrops && stack.empty())) {
+        std::erase_if(clips, [&](const FxClip& clip) {
+            return clip.scope == owner.scope && owner.owned(clip) && !keep.contains(clip.id);
+        });
+    }
+}
+
 } // namespace
 
-bool fxClipActiveAt(const FxClip& clip, double frame) {
-    return clip.enabled && frame >= clip.in && (clip.out < clip.in || frame <= clip.out);
+bool isEmitterFx(const SceneFx& fx) {
+    return isEmitterKind(fx.kind);
 }
 
 const FxClip* findFxClip(const std::vector<FxClip>& clips, int id) {
@@ -37,8 +163,38 @@ const FxClip* findFxClip(const std::vector<FxClip>& clips, int id) {
     return clip == clips.end() ? nullptr : &*clip;
 }
 
-void duplicateFxClipsForFigure(std::vector<FxClip>& clips, int& nextClipId, int fromFigure,
-                               int toFigure) {
+FxClip* findFxClip(std::vector<FxClip>& clips, int id) {
+    return const_cast<FxClip*>(findFxClip(std::as_const(clips), id));
+}
+
+bool hasFigureFxClips(const std::vector<FxClip>& clips, int figureId) {
+    return figureId >= 0 && std::any_of(clips.begin(), clips.end(), [figureId](const FxClip& c) {
+               return c.scope == FigureScope && c.figure == figureId;
+           });
+}
+
+bool hasLayerFxClips(const std::vector<FxClip>& clips, int layerIndex) {
+    return std::any_of(clips.begin(), clips.end(), [layerIndex](const FxClip& c) {
+        return c.scope == LayerScope && (layerIndex < 0 || c.layer < 0 || c.layer == layerIndex);
+    });
+}
+
+bool hasSceneFxClips(const std::vector<FxClip>& clips) {
+    return std::any_of(clips.begin(), clips.end(), [](const FxClip& c) {
+        return c.scope == SceneScope && !isEmitterKind(c.type);
+    });
+}
+
+void retargetFigureFxClips(std::vector<FxClip>& clips, int fromFigure, int toFigure) {
+    if (fromFigure < 0 || toFigure < 0 || fromFigure == toFigure)
+        return;
+    for (FxClip& clip : clips) {
+        if (clip.scope == FigureScope && clip.figure == fromFigure)
+            clip.figure = toFigure;
+    }
+}
+
+void copyFigureFxClips(std::vector<FxClip>& clips, int& nextClipId, int fromFigure, int toFigure) {
     if (fromFigure < 0 || toFigure < 0 || fromFigure == toFigure)
         return;
     const std::size_t count = clips.size();
@@ -58,43 +214,107 @@ void pruneFigureFxClips(std::vector<FxClip>& clips, const std::set<int>& figureI
     });
 }
 
-void resolveFigureFxClips(std::vector<FigureFx>& stack, const std::vector<FxClip>& layerClips,
-                          double frame, int figureId) {
-    std::vector<FigureFx> resolved;
-    for (const FxClip* clip : clipsInStackOrder(layerClips, FigureScope, figureId)) {
-        auto base = std::find_if(stack.begin(), stack.end(),
-                                 [clip](const FigureFx& fx) { return fx.clipId == clip->id; });
-        if (base == stack.end() && clip->stack >= 0 && clip->stack < int(stack.size()) &&
-            stack[std::size_t(clip->stack)].kind == clip->type)
-            base = stack.begin() + clip->stack;
-        FigureFx fx = base == stack.end() ? FigureFx() : *base;
-        fx.kind = clip->type;
-        fx.clipId = clip->id;
-        fx.clipActive = fxClipActiveAt(*clip, frame);
-        resolved.push_back(fx);
+void enableTrimmedFxClips(std::vector<FxClip>& clips) {
+    for (FxClip& clip : clips) {
+        if (!clip.enabled && (clip.in > 0 || (clip.out >= 0 && clip.out >= clip.in)))
+            clip.enabled = true;
     }
-    stack = std::move(resolved);
 }
 
-std::vector<SceneFx> resolveSceneFxClips(const std::vector<FxClip>& clips,
-                                         const std::vector<SceneFx>& emitters, double frame) {
-    std::vector<SceneFx> stack;
-    for (const FxClip* clip : clipsInStackOrder(clips, SceneScope, -1)) {
-        if (isEmitterKind(clip->type))
-            continue;
-        SceneFx fx;
-        fx.kind = clip->type;
-        fx.tweenType = SceneFx::defaultTweenType(clip->type);
-        fx.clipId = clip->id;
-        fx.clipActive = fxClipActiveAt(*clip, frame);
-        stack.push_back(fx);
+void syncFigureFxClipEnabled(std::vector<FxClip>& clips, const std::vector<FigureFx>& stack) {
+    for (const FigureFx& fx : stack) {
+        if (FxClip* clip = findFxClip(clips, fx.clipId))
+            clip->enabled = fx.enabled;
     }
-    stack.insert(stack.end(), emitters.begin(), emitters.end());
+}
+
+void syncSceneFxClipEnabled(std::vector<FxClip>& clips, const std::vector<SceneFx>& stack) {
+    for (const SceneFx& fx : stack) {
+        if (isEmitterKind(fx.kind))
+            continue;
+        if (FxClip* clip = findFxClip(clips, fx.clipId))
+            clip->enabled = fx.enabled;
+    }
+}
+
+void resolveFigureFxClips(std::vector<FigureFx>& stack, const std::vector<FxClip>& clips,
+                          double frame, int figureId) {
+    if (hasFigureFxClips(clips, figureId)) {
+        stack = figureStackFromClips(clips, frame, [figureId](const FxClip& c) {
+            return c.scope == FigureScope && c.figure == figureId;
+        });
+    } else if (figureId < 0) {
+        // A figure without clips of its own keeps its stack untouched: only
+        // an entry without an owning figure can match some clip.
+        applyFxClipsInPlace(stack, clips, frame, figureId);
+    }
+}
+
+std::vector<FigureFx> buildLayerFxStackFromClips(const std::vector<FxClip>& clips, int layerIndex,
+                                                 double frame) {
+    return figureStackFromClips(clips, frame, [layerIndex](const FxClip& c) {
+        return c.scope == LayerScope && (layerIndex < 0 || c.layer < 0 || c.layer == layerIndex);
+    });
+}
+
+void applyFxClipsInPlace(std::vector<FigureFx>& stack, const std::vector<FxClip>& clips,
+                         double frame, int ownerFigureId) {
+    if (clips.empty())
+        return;
+    const int scope = ownerFigureId < 0 ? LayerScope : FigureScope;
+    const auto owned = [scope, ownerFigureId](const FxClip& c) {
+        return c.scope == scope && (ownerFigureId < 0 || c.figure == ownerFigureId);
+    };
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        const auto clip = backingClip(stack[i], int(i), clips, owned);
+        if (clip == clips.end())
+            continue;
+        stack[i].applyFxClip(*clip, frame);
+        stack[i].active = fxClipActiveAt(*clip, frame);
+    }
+}
+
+std::vector<SceneFx> mergeSceneFxClips(const std::vector<FxClip>& clips,
+                                       const std::vector<SceneFx>& emitters, double frame) {
+    const std::vector<const FxClip*> ordered = clipsInStackOrder(
+        clips, [](const FxClip& c) { return c.scope == SceneScope && !isEmitterKind(c.type); });
+    std::map<int, const FxClip*> bySlot;
+    int lastSlot = -1;
+    for (const FxClip* clip : ordered) {
+        bySlot[clip->stack] = clip;
+        lastSlot = std::max(lastSlot, clip->stack);
+    }
+    const int emitterFrame = int(std::floor(frame));
+    auto nextEmitter = emitters.begin();
+    const auto takeEmitter = [&](std::vector<SceneFx>& stack) {
+        SceneFx fx = *nextEmitter++;
+        fx.active = fx.isEmitterActiveAt(emitterFrame);
+        stack.push_back(std::move(fx));
+    };
+    std::vector<SceneFx> stack;
+    const int slotCount = std::max(int(emitters.size() + ordered.size()), lastSlot + 1);
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const auto held = bySlot.find(slot);
+        if (held != bySlot.end()) {
+            SceneFx fx;
+            fx.kind = held->second->type;
+            fx.tweenType = fx.kind == SceneFx::Invert ? 0 : 1;
+            fx.applyFxClip(*held->second, frame);
+            fx.active = fxClipActiveAt(*held->second, frame);
+            stack.push_back(std::move(fx));
+        } else if (nextEmitter != emitters.end()) {
+            takeEmitter(stack);
+        }
+    }
+    while (nextEmitter != emitters.end())
+        takeEmitter(stack);
     return stack;
 }
 
-void applySceneFxClips(std::vector<SceneFx>& stack, const std::vector<FxClip>& clips,
-                       double frame) {
+void applySceneFxClipsInPlace(std::vector<SceneFx>& stack, const std::vector<FxClip>& clips,
+                              double frame) {
+    if (clips.empty())
+        return;
     for (std::size_t i = 0; i < stack.size(); ++i) {
         SceneFx& fx = stack[i];
         const FxClip* clip = findFxClip(clips, fx.clipId);
@@ -104,42 +324,40 @@ void applySceneFxClips(std::vector<SceneFx>& stack, const std::vector<FxClip>& c
             });
             clip = byPlace == clips.end() ? nullptr : &*byPlace;
         }
-        if (clip)
-            fx.clipActive = fxClipActiveAt(*clip, frame);
+        if (!clip)
+            continue;
+        if (!isEmitterKind(fx.kind))
+            fx.applyFxClip(*clip, frame);
+        fx.active = fxClipActiveAt(*clip, frame);
     }
-}
-
-bool hasFigureFxClips(const std::vector<FxClip>& clips, int figureId) {
-    return std::any_of(clips.begin(), clips.end(), [&](const FxClip& clip) {
-        return clip.scope == FigureScope && clip.figure == figureId;
-    });
 }
 
 void syncFigureFxClips(std::vector<FigureFx>& stack, std::vector<FxClip>& clips, int& nextClipId,
                        int layerIndex, int figureId, bool create) {
-    for (std::size_t index = 0; index < stack.size(); ++index) {
-        FigureFx& effect = stack[index];
-        const auto found = std::find_if(clips.begin(), clips.end(), [&](const FxClip& clip) {
-            return clip.scope == FigureScope && clip.figure == figureId &&
-                   clip.type == effect.kind && clip.stack == int(index);
-        });
-        if (found != clips.end()) {
-            effect.clipId = found->id;
-            continue;
-        }
-        if (!create)
-            continue;
-        FxClip clip;
-        clip.id = nextClipId++;
-        clip.scope = FigureScope;
-        clip.type = effect.kind;
-        clip.enabled = effect.enabled;
-        clip.layer = layerIndex;
-        clip.figure = figureId;
-        clip.stack = int(index);
-        clips.push_back(clip);
-        effect.clipId = clip.id;
-    }
+    if (figureId < 0)
+        return;
+    const auto ofFigure = [figureId](const FxClip& c) { return c.figure == figureId; };
+    syncOwnerClips(stack, clips, nextClipId, create,
+                   ClipOwner{FigureScope, layerIndex, figureId, ofFigure, ofFigure, true},
+                   figureFxPropertyIds, readFigureFxProperty);
+}
+
+void syncLayerFxClips(std::vector<FigureFx>& stack, std::vector<FxClip>& clips, int& nextClipId,
+                      int layerIndex, bool create) {
+    syncOwnerClips(
+        stack, clips, nextClipId, create,
+        ClipOwner{LayerScope, layerIndex, -1, [](const FxClip&) { return true; },
+                  [layerIndex](const FxClip& c) { return c.layer < 0 || c.layer == layerIndex; },
+                  true},
+        figureFxPropertyIds, readFigureFxProperty);
+}
+
+void syncSceneFxClips(std::vector<SceneFx>& stack, std::vector<FxClip>& clips, int& nextClipId,
+                      bool create) {
+    syncOwnerClips(stack, clips, nextClipId, create,
+                   ClipOwner{SceneScope, -1, -1, [](const FxClip&) { return true; },
+                             [](const FxClip& c) { return !isEmitterKind(c.type); }, false},
+                   sceneFxPropertyIds, readSceneFxProperty);
 }
 
 void mergeJoinedFigureFx(std::vector<FxClip>& clips, int& nextClipId, int layerIndex,

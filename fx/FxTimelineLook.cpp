@@ -3,7 +3,6 @@
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
 
-#include <QCoreApplication>
 #include <QIcon>
 
 namespace {
@@ -41,18 +40,6 @@ QPixmap iconPixmap(const char* name, int size) {
     return QIcon(QStringLiteral(":/Resources/fx/%1.svg").arg(QLatin1String(name)))
         .pixmap(size, size);
 }
-
-struct PropertyName {
-    const char* id;
-    const char* title;
-};
-
-// The emitter tracks the timeline adds under particle and light rows.
-constexpr PropertyName propertyNames[] = {
-    {"location", QT_TRANSLATE_NOOP("FxPropertyCatalog", "Location")},
-    {"size", QT_TRANSLATE_NOOP("FxPropertyCatalog", "Size")},
-    {"area", QT_TRANSLATE_NOOP("FxPropertyCatalog", "Area")},
-};
 
 } // namespace
 
@@ -109,12 +96,4 @@ QPixmap sceneFxIcon(int kind, int size) {
 
 QPixmap windFxIcon(int size) {
     return iconPixmap("fx_wind", size);
-}
-
-QString fxPropertyDisplayName(const QString& propertyId) {
-    for (const PropertyName& name : propertyNames) {
-        if (propertyId == QLatin1String(name.id))
-            return QCoreApplication::translate("FxPropertyCatalog", name.title);
-    }
-    return propertyId;
 }

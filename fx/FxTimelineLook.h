@@ -17,7 +17,3 @@ QColor windRowColor();
 QPixmap figureFxIcon(int kind, int size);
 QPixmap sceneFxIcon(int kind, int size);
 QPixmap windFxIcon(int size);
-
-// The name shown for an animated effect property; the id itself for a
-// property the catalogue does not name.
-QString fxPropertyDisplayName(const QString& propertyId);

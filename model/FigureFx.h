@@ -10,6 +10,8 @@
 
 #include <vector>
 
+struct FxClip;
+
 // One entry of a figure's or a layer's effect stack. A flat value carrying the
 // parameters of every kind at once; only the members of its own kind mean
 // anything, and only those take part in equality.
@@ -50,10 +52,14 @@ struct FigureFx {
 
     bool operator==(const FigureFx& other) const;
 
+    // Takes the clip's switch and id, and every track of a catalogued setting
+    // at the frame (this kind's settings only).
+    void applyFxClip(const FxClip& clip, double frame);
+
     int kind = Blur;
     bool enabled = true;
     int clipId = -1;
-    bool clipActive = true;
+    bool active = true; // runtime only: its clip covers the frame being drawn
 
     double blurRadius = 10.0;
     bool blurDirectional = false;

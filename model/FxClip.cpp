@@ -5,6 +5,8 @@
 #include "model/KeyFrameRemap.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 bool FxPropertyValue::operator==(const FxPropertyValue& o) const {
     if (kind != o.kind)
@@ -23,6 +25,74 @@ bool FxPropertyValue::operator==(const FxPropertyValue& o) const {
     default:
         return true;
     }
+}
+
+bool fxClipActiveAt(const FxClip& clip, double frame) {
+    const double f = std::floor(frame);
+    return f >= clip.in && (clip.out < clip.in || f <= clip.out);
+}
+
+int FxProperty::keyIndexAt(int frame) const {
+    const auto key = std::find_if(keys.begin(), keys.end(),
+                                  [frame](const FxPropertyKey& k) { return k.frame == frame; });
+    return key == keys.end() ? -1 : int(key - keys.begin());
+}
+
+void FxProperty::setKey(int frame, const FxPropertyValue& value, int tween) {
+    animated = true;
+    const int index = keyIndexAt(frame);
+    if (index >= 0) {
+        keys[std::size_t(index)].value = value;
+        keys[std::size_t(index)].tween = tween;
+        return;
+    }
+    keys.push_back({frame, value, tween});
+    std::stable_sort(keys.begin(), keys.end(), [](const FxPropertyKey& a, const FxPropertyKey& b) {
+        return a.frame < b.frame;
+    });
+}
+
+bool FxProperty::removeKeyAt(int frame) {
+    const int index = keyIndexAt(frame);
+    if (index < 0)
+        return false;
+    keys.erase(keys.begin() + index);
+    if (keys.empty())
+        animated = false;
+    return true;
+}
+
+const FxProperty* FxClip::findProp(const QString& propertyId) const {
+    const auto prop = std::find_if(props.begin(), props.end(), [&propertyId](const FxProperty& p) {
+        return p.id == propertyId;
+    });
+    return prop == props.end() ? nullptr : &*prop;
+}
+
+FxProperty* FxClip::findProp(const QString& propertyId) {
+    return const_cast<FxProperty*>(std::as_const(*this).findProp(propertyId));
+}
+
+FxProperty& FxClip::setStaticValue(const QString& propertyId, const FxPropertyValue& value) {
+    FxProperty* prop = findProp(propertyId);
+    if (!prop) {
+        props.push_back({propertyId, value, false, {}});
+        return props.back();
+    }
+    if (!prop->animated)
+        prop->staticValue = value;
+    return *prop;
+}
+
+void FxClip::setValueAt(const QString& propertyId, const FxPropertyValue& value, int frame) {
+    FxProperty& prop = setStaticValue(propertyId, value);
+    if (!prop.animated)
+        return;
+    const int index = prop.keyIndexAt(frame);
+    if (index >= 0)
+        prop.keys[std::size_t(index)].value = value;
+    else
+        prop.setKey(frame, value, prop.keys.empty() ? 1 : prop.keys.front().tween);
 }
 
 namespace {

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+struct FigureFx;
+struct SceneFx;
+
 // Whose effect a clip drives.
 enum FxClipScope {
     FigureScope = 0,
@@ -41,8 +44,23 @@ struct FxPropertyKey {
     friend bool operator==(const FxPropertyKey&, const FxPropertyKey&) = default;
 };
 
+// Between two values at t in [0, 1]: numbers and points linearly, colours per
+// RGBA channel (rounded), integers, flags and values of two kinds switch at 0.5.
+FxPropertyValue interpolateFxValue(const FxPropertyValue& from, const FxPropertyValue& to,
+                                   double t);
+
 // One track of a clip: a static value, or keys ascending by frame.
 struct FxProperty {
+    // -1 when no key sits on the frame.
+    int keyIndexAt(int frame) const;
+    // Animates the track; replaces the key on that frame or adds one.
+    void setKey(int frame, const FxPropertyValue& value, int tween);
+    // Removing the last key makes the track static again. False when no key was there.
+    bool removeKeyAt(int frame);
+    // The static value, or the keys eased into one another; clamped to the
+    // first and last key outside them.
+    FxPropertyValue valueAt(double frame) const;
+
     QString id;
     FxPropertyValue staticValue;
     bool animated = false;
@@ -54,6 +72,21 @@ struct FxProperty {
 // A timed effect clip: drives one entry of an effect stack between two frames
 // with one property track per animated setting.
 struct FxClip {
+    const FxProperty* findProp(const QString& propertyId) const;
+    FxProperty* findProp(const QString& propertyId);
+    // Adds a static track, or sets the static value of a track not animated.
+    FxProperty& setStaticValue(const QString& propertyId, const FxPropertyValue& value);
+    // Keys the value at the frame on an animated track (new keys take the
+    // first key's easing); sets the static value otherwise.
+    void setValueAt(const QString& propertyId, const FxPropertyValue& value, int frame);
+    // Static values of every catalogued setting of the effect's kind.
+    void syncStaticFromFigureFx(const FigureFx& fx);
+    void syncStaticFromSceneFx(const SceneFx& fx);
+    // The effect's switch and every catalogued setting, keyed at the frame
+    // where a track is animated.
+    void writeFigureFxAt(const FigureFx& fx, int frame);
+    void writeSceneFxAt(const SceneFx& fx, int frame);
+
     // Moves the range and the keys at or after `at` by `delta` frames, never
     // below frame 0; keys that land on one frame merge, the later one winning.
     void shiftFrames(int at, int delta);
@@ -71,3 +104,6 @@ struct FxClip {
     int stack = 0;
     std::vector<FxProperty> props;
 };
+
+// Whether the clip covers the frame (floored): its range only, not `enabled`.
+bool fxClipActiveAt(const FxClip& clip, double frame);

@@ -205,7 +205,7 @@ bool SceneFx::isNeutralColorAdjust() const {
 }
 
 bool SceneFx::hasVisibleEffect() const {
-    if (!enabled || !clipActive)
+    if (!enabled || !active)
         return false;
     switch (kind) {
     case Grain: return grainStrength > 0.001;

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+struct FxClip;
+
 // Keyed emitter position; for light effects the second point is the end point.
 struct EmitterMotionKey {
     int frame = 0;
@@ -80,11 +82,15 @@ struct SceneFx {
     // Kinds outside the table never compare equal, not even to themselves.
     bool operator==(const SceneFx& other) const;
 
+    // Takes the clip's switch and id, and every track of a catalogued setting
+    // at the frame (this kind's settings only).
+    void applyFxClip(const FxClip& clip, double frame);
+
     int kind = Invert;
     bool enabled = true;
     int tweenType = 0;
     int clipId = -1;
-    bool clipActive = true;
+    bool active = true; // runtime only: its clip covers the frame being drawn
 
     double grainStrength = 0.3;
     double noiseStrength = 0.4;

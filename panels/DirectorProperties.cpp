@@ -2,6 +2,8 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
+#include "fx/FxService.h"
+#include "panels/Properties.h"
 
 void Director::updateProperties() {
     // The panel's pages join here as the Properties panel grows; the tween
@@ -12,5 +14,8 @@ void Director::updateProperties() {
                            frames().getKeyTweenType(playback().currentKey, currentLayer),
                            stepAmount);
     sceneKeys().emitPropTweenState();
+    effects().enableTrimmedClipsOnce();
+    if (properties)
+        properties->refreshFxWidgets();
     updateFrameText();
 }

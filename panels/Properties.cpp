@@ -1,16 +1,25 @@
 #include "panels/Properties.h"
 
 #include "core/Commands.h"
+#include "core/Director.h"
+#include "core/LayerFxState.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "fx/FxService.h"
 #include "library/Library.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -48,17 +57,8 @@ Properties::Properties(QWidget* parent)
     propertiesLayout->addWidget(m_moveBox);
     propertiesLayout->addStretch(1);
 
-    auto* effectsPage = new QLabel(
-        tr("Effect stacks can't be edited in this version yet. Effects stored in a project "
-           "are kept and shown."),
-        m_pages);
-    effectsPage->setObjectName(QStringLiteral("EffectsPageNotice"));
-    effectsPage->setWordWrap(true);
-    effectsPage->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    effectsPage->setMargin(8);
-
     m_pages->insertWidget(PropertiesPage, propertiesPage);
-    m_pages->insertWidget(EffectsPage, effectsPage);
+    m_pages->insertWidget(EffectsPage, makeEffectsPage());
     m_pages->insertWidget(LibraryPage, m_library);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +78,59 @@ void Properties::showPage(int page) {
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(page == LibraryPage);
     }
+}
+
+QWidget* Properties::makeEffectsPage() {
+    auto* page = new QWidget(m_pages);
+    auto* notice = new QLabel(
+        tr("Effect stacks can't be edited in this version yet. Effects stored in a project "
+           "are kept and shown."),
+        page);
+    notice->setObjectName(QStringLiteral("EffectsPageNotice"));
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    notice->setMargin(8);
+
+    m_layerFxOpacity = new QSlider(Qt::Horizontal, page);
+    m_layerFxOpacity->setObjectName(QStringLiteral("LayerFxOpacity"));
+    m_layerFxOpacity->setRange(0, 100);
+    m_layerFxOpacity->setValue(100);
+    // Every move while the handle is held, then one commit: one undo step.
+    const auto apply = [this](bool dragging) {
+        Director* director = Director::instance();
+        director->effects().layerFxOpacitySet(director->currentLayer,
+                                              m_layerFxOpacity->value() / 100.0, dragging);
+    };
+    connect(m_layerFxOpacity, &QSlider::valueChanged, this,
+            [this, apply] { apply(m_layerFxOpacity->isSliderDown()); });
+    connect(m_layerFxOpacity, &QSlider::sliderReleased, this, [apply] { apply(false); });
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Layer Opacity"), m_layerFxOpacity);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(notice);
+    layout->addLayout(form);
+    layout->addStretch(1);
+    return page;
+}
+
+void Properties::showFxFrameOnly() {
+    showPage(EffectsPage);
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void Properties::refreshFxWidgets() {
+    Director* director = Director::instance();
+    showLayerFxOpacity(
+        director->layerCommands()
+            .getResolvedLayerFxState(director->playback().playhead, director->currentLayer)
+            .stackOpacity);
+}
+
+void Properties::showLayerFxOpacity(double stackOpacity) {
+    const QSignalBlocker blocker(m_layerFxOpacity);
+    m_layerFxOpacity->setValue(std::clamp(int(std::lround(stackOpacity * 100.0)), 0, 100));
 }
 
 void Properties::toggleFx() {

@@ -5,6 +5,7 @@
 class Library;
 class QDoubleSpinBox;
 class QFormLayout;
+class QSlider;
 class QStackedWidget;
 
 // The Properties panel. The Director writes its fields without their signals,
@@ -34,6 +35,12 @@ public:
     // Between the library page and the first page.
     void toggleLibraryTab();
     int currentPage() const;
+    // The effects page, the keyboard focus staying in the panel.
+    void showFxFrameOnly();
+    // Refreshes the effects page from the current layer and frame.
+    void refreshFxWidgets();
+    // The layer opacity control shows a stack opacity, without its signals.
+    void showLayerFxOpacity(double stackOpacity);
     Library* library() const { return m_library; }
 
     QWidget* moveBox() const { return m_moveBox; }
@@ -41,10 +48,12 @@ public:
     QDoubleSpinBox* segmentLengthField() const { return m_segmentLength; }
     QDoubleSpinBox* figureXField() const { return m_figureX; }
     QDoubleSpinBox* figureYField() const { return m_figureY; }
+    QSlider* layerFxOpacityField() const { return m_layerFxOpacity; }
 
 private:
     void showMoveFields(bool segment);
     void showPage(int page);
+    QWidget* makeEffectsPage();
 
     QStackedWidget* m_pages = nullptr;
     Library* m_library = nullptr;
@@ -54,4 +63,5 @@ private:
     QDoubleSpinBox* m_segmentLength = nullptr;
     QDoubleSpinBox* m_figureX = nullptr;
     QDoubleSpinBox* m_figureY = nullptr;
+    QSlider* m_layerFxOpacity = nullptr;
 };

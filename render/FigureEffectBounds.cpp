@@ -54,7 +54,7 @@ QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool
                            double angleDegrees) {
     const double turn = rotated ? angleDegrees : 0.0;
     for (const FigureFx& fx : figure.fxStack) {
-        if (!fx.enabled || !fx.clipActive)
+        if (!fx.enabled || !fx.active)
             continue;
         switch (fx.kind) {
         case FigureFx::Blur: {
@@ -112,5 +112,5 @@ QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool
 
 bool figureHasActiveEffect(const Figure& figure) {
     return std::any_of(figure.fxStack.begin(), figure.fxStack.end(),
-                       [](const FigureFx& fx) { return fx.enabled && fx.clipActive; });
+                       [](const FigureFx& fx) { return fx.enabled && fx.active; });
 }

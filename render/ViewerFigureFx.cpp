@@ -231,7 +231,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     };
 
     for (const FigureFx& fx : stack) {
-        if (!fx.enabled || !fx.clipActive)
+        if (!fx.enabled || !fx.active)
             continue;
         if (!usable(next))
             break;

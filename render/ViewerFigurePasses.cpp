@@ -78,7 +78,7 @@ void writeColour(QDataStream& out, const QColor& colour) {
 bool Viewer::effectProgramsReady(const std::vector<FigureFx>& stack) const {
     const EffectPrograms& p = effectPrograms;
     for (const FigureFx& fx : stack) {
-        if (!fx.enabled || !fx.clipActive)
+        if (!fx.enabled || !fx.active)
             continue;
         bool ready = true;
         switch (fx.kind) {

@@ -29,10 +29,10 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         override ? *override
                  : director->layerCommands().getResolvedLayerFxState(
                        director->layers[std::size_t(layerIndex)], layerIndex, frame);
-    const double opacity = state.opacity;
+    const double opacity = state.stackOpacity;
     const bool activeEffects =
         std::any_of(state.stack.begin(), state.stack.end(),
-                    [](const FigureFx& fx) { return fx.enabled && fx.clipActive; });
+                    [](const FigureFx& fx) { return fx.enabled && fx.active; });
     const bool effectsApply =
         activeEffects && director->display().showSceneFx &&
         (exportRendering ? director->display().highQuality : (previewFrameShown || fxPreviewShown));

@@ -17,7 +17,7 @@
 
 bool hasVisibleSceneFx(const ResolvedSceneState& state) {
     const bool anyActive = std::any_of(state.fxStack.begin(), state.fxStack.end(),
-                                       [](const SceneFx& fx) { return fx.enabled && fx.clipActive; });
+                                       [](const SceneFx& fx) { return fx.enabled && fx.active; });
     return anyActive && std::any_of(state.fxStack.begin(), state.fxStack.end(),
                                     [](const SceneFx& fx) { return fx.hasVisibleEffect(); });
 }
@@ -63,7 +63,7 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
         canvasPixels = QVector2D(float(width), float(height));
 
     for (const SceneFx& fx : state.fxStack) {
-        if (!fx.enabled || !fx.clipActive)
+        if (!fx.enabled || !fx.active)
             continue;
         // Neutral values; each kind sets its own below.
         float invert = 0, grain = 0, noise = 0, noiseSize = 1, noiseColor = 0, noisePhase = 0;

@@ -6,6 +6,7 @@
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
+#include "fx/FxPropertyCatalog.h"
 #include "fx/FxTimelineLook.h"
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
@@ -161,7 +162,7 @@ int ATLayerPanel::layerOpacityPercent(int layer) {
         return 100;
     const LayerFxResolved state = director.layerCommands().getResolvedLayerFxState(
         director.layers[std::size_t(layer)], layer, director.playback().playhead);
-    return std::clamp(int(std::lround(state.opacity * 100.0)), 0, 100);
+    return std::clamp(int(std::lround(state.stackOpacity * 100.0)), 0, 100);
 }
 
 void ATLayerPanel::mouseMoveEvent(QMouseEvent* event) {

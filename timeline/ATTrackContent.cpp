@@ -6,6 +6,8 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
+#include "fx/FxClipResolve.h"
+#include "fx/FxService.h"
 #include "sound/SoundClipSelection.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
@@ -260,13 +262,20 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, int frame) {
     if (const std::optional<int> key = nearKey(frame, [&](int f) { return contains(keys, f); })) {
         clickedFrame = *key;
         // A figure's stack entry without a clip has no keys of its own to select.
-        if (propertyRow || fx.owner != FxRowOwner::Figure || fx.clipId >= 0)
+        if (propertyRow || fx.owner != FxRowOwner::Figure || fx.clipId >= 0) {
             director.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property,
                                                       *key, fx.fxKind, fx.ordinal);
+            draggedFxRow = row;
+            dragMode = TrackDragMode::FxKeyDrag;
+            update();
+            return;
+        }
         dragMode = TrackDragMode::Pressed;
         update();
         return;
     }
+    if (!propertyRow && beginFxTrim(fx, frame))
+        return;
     if (director.timelineCells().selectFxClipSpan(fx.clipId, fx.layer, fx.emitterId, property,
                                                   frame, fx.fxKind, fx.ordinal)) {
         clickedFrame = frame;
@@ -275,6 +284,65 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, int frame) {
         return;
     }
     beginRangeSelect(frame);
+}
+
+bool ATTrackContent::beginFxTrim(const FxRow& fx, int frame) {
+    const bool atIn = frame == std::max(fx.firstFrame, 0);
+    const bool atOut = fx.lastFrame >= fx.firstFrame && frame == fx.lastFrame;
+    if ((!atIn && !atOut) || fx.emitterId >= 0)
+        return false;
+    Director& director = *m_director;
+    if (!fx.isScene && !director.isValidLayer(fx.layer))
+        return false;
+    FxService& effects = director.effects();
+    std::vector<FxClip>& clips = fx.isScene ? director.propKeyframes.sceneFxClips
+                                            : director.layers[std::size_t(fx.layer)].fxClips;
+    fxTrim = FxTrim();
+    fxTrim.scene = fx.isScene;
+    fxTrim.layer = fx.layer;
+    fxTrim.clipsAtPress = clips;
+    fxTrim.nextClipIdAtPress = fx.isScene ? director.propKeyframes.nextSceneFxClipId
+                                          : director.layers[std::size_t(fx.layer)].nextFxClipId;
+    int clipId = findFxClip(clips, fx.clipId) ? fx.clipId : -1;
+    if (clipId < 0) {
+        if (fx.isScene)
+            clipId = effects.ensureSceneFxClipForTrim(fx.fxKind, fx.ordinal);
+        else if (fx.owner == FxRowOwner::Figure)
+            clipId =
+                effects.ensureFigureFxClipForTrim(fx.layer, fx.figureId, fx.fxKind, fx.ordinal);
+        else
+            clipId = effects.ensureLayerFxClipForTrim(fx.layer, fx.fxKind, fx.ordinal);
+    }
+    const FxClip* clip = findFxClip(clips, clipId);
+    if (!clip)
+        return false;
+    fxTrim.clipId = clipId;
+    fxTrim.movingIn = atIn;
+    fxTrim.in = clip->in;
+    fxTrim.out = clip->out;
+    dragMode = TrackDragMode::FxTrim;
+    update();
+    return true;
+}
+
+void ATTrackContent::moveFxTrim(int frame) {
+    Director& director = *m_director;
+    if (fxTrim.movingIn) {
+        // The in frame never passes the clip's last frame.
+        fxTrim.in = fxTrim.out >= 0 ? std::min(frame, fxTrim.out) : frame;
+    } else {
+        // Reaching the layer's last frame opens the end again.
+        const int last = director.isValidLayer(director.currentLayer)
+                             ? director.layers[std::size_t(director.currentLayer)].length() - 1
+                             : -1;
+        fxTrim.out = last >= 0 && frame >= last ? -1 : std::max(frame, fxTrim.in);
+    }
+    if (fxTrim.scene)
+        director.effects().setSceneFxClipTrim(fxTrim.clipId, fxTrim.in, fxTrim.out, true);
+    else
+        director.effects().setLayerFxClipTrim(fxTrim.layer, fxTrim.clipId, fxTrim.in, fxTrim.out,
+                                              true);
+    update();
 }
 
 void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int rowTop, int frame,
@@ -335,9 +403,15 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
 }
 
 void ATTrackContent::mouseMoveEvent(QMouseEvent* event) {
-    if (dragMode != TrackDragMode::RangeSelect || !(event->buttons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton))
         return;
     const int frame = std::max(int(event->position().x()) / timelineCellWidth, 0);
+    if (dragMode == TrackDragMode::FxTrim) {
+        moveFxTrim(frame);
+        return;
+    }
+    if (dragMode != TrackDragMode::RangeSelect)
+        return;
     if (frame == rangeEnd)
         return;
     rangeEnd = frame;
@@ -357,6 +431,32 @@ void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
         } else {
             director.playback().setFrameSelection(
                 std::vector<int>(director.selection().selectedFrames), true);
+        }
+        dragMode = TrackDragMode::Pressed;
+    }
+    if (dragMode == TrackDragMode::FxTrim) {
+        Director& director = *m_director;
+        if (fxTrim.scene)
+            director.effects().commitSceneFxClipTrimUndo(fxTrim.clipsAtPress,
+                                                         fxTrim.nextClipIdAtPress);
+        else
+            director.effects().commitLayerFxClipTrimUndo(fxTrim.layer, fxTrim.clipsAtPress,
+                                                         fxTrim.nextClipIdAtPress);
+        dragMode = TrackDragMode::Pressed;
+    }
+    if (dragMode == TrackDragMode::FxKeyDrag) {
+        // The keys move once, where the drag ends, and stay selected there.
+        const int frame = std::max(int(event->position().x()) / timelineCellWidth, 0);
+        const FxRow& fx = draggedFxRow.fxRow;
+        const QString property = draggedFxRow.kind == TimelineRowKind::FxProperty
+                                     ? draggedFxRow.propertyName
+                                     : QString();
+        if (frame != clickedFrame) {
+            Director& director = *m_director;
+            director.effects().retimeFxTimelineKeys(fx.clipId, fx.isScene ? -1 : fx.layer,
+                                                    fx.emitterId, property, clickedFrame, frame);
+            director.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property,
+                                                      frame, fx.fxKind, fx.ordinal);
         }
         dragMode = TrackDragMode::Pressed;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/FxClip.h"
+#include "timeline/TimelineRows.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -8,9 +11,7 @@
 class AdvancedTimeline;
 class Director;
 class QPainter;
-struct FxRow;
 struct SoundKey;
-struct TimelineRow;
 
 // The cell grid of the advanced timeline, right of the layer panel: one
 // 28 px row per display row, one column per frame. It paints the keys and
@@ -25,6 +26,8 @@ public:
         None = 0,
         RangeSelect = 1, // a press on empty cells; the drag spans frames
         Pressed = 2,     // a click handled on press
+        FxKeyDrag = 3,   // a key of an effect row, moved at release
+        FxTrim = 4,      // an end of an effect clip's bar
     };
 
     // One laid-out sound clip: frames [start, end), its lane and colour.
@@ -105,4 +108,22 @@ private:
     TrackDragMode dragMode = TrackDragMode::None;
     int rangeAnchor = 0;
     int rangeEnd = 0;
+    // The effect row whose key a drag moves.
+    TimelineRow draggedFxRow;
+    // A trim: the clip, which end moves, and the owner's clips at the press
+    // for the one undo entry at release.
+    struct FxTrim {
+        bool scene = false;
+        int layer = -1;
+        int clipId = -1;
+        bool movingIn = true;
+        int in = 0;
+        int out = -1;
+        std::vector<FxClip> clipsAtPress;
+        int nextClipIdAtPress = 1;
+    };
+    FxTrim fxTrim;
+    // Starts a trim when the frame is an end of the row's clip bar.
+    bool beginFxTrim(const FxRow& fx, int frame);
+    void moveFxTrim(int frame);
 };

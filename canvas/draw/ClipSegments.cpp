@@ -65,9 +65,9 @@ void drawFiguresPrepared(Viewer& viewer, QPainter& painter, std::vector<Figure>&
 }
 
 bool needsCompositing(const LayerFxResolved& state) {
-    return state.opacity < 0.999999999 ||
+    return state.stackOpacity < 0.999999999 ||
            std::any_of(state.stack.begin(), state.stack.end(),
-                       [](const FigureFx& fx) { return fx.enabled && fx.clipActive; });
+                       [](const FigureFx& fx) { return fx.enabled && fx.active; });
 }
 
 // The clip's content: in one pass from the merged frame, or, when one of its

@@ -39,7 +39,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
         if (director->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, onion) &&
             director->layerCommands()
                     .getResolvedLayerFxState(director->layers[std::size_t(i)], i, frame)
-                    .opacity >= 1.0) {
+                    .stackOpacity >= 1.0) {
             startLayer = i;
             break;
         }

@@ -32,9 +32,8 @@ int effectiveRenderLayer(const SceneFx& fx, int layerCount) {
 
 void collectGenerativeSceneFx(const ResolvedSceneState& state,
                               std::vector<const SceneFx*>& effects) {
-    const bool anyShown =
-        std::any_of(state.fxStack.begin(), state.fxStack.end(),
-                    [](const SceneFx& fx) { return fx.enabled && fx.clipActive; });
+    const bool anyShown = std::any_of(state.fxStack.begin(), state.fxStack.end(),
+                                      [](const SceneFx& fx) { return fx.enabled && fx.active; });
     if (!anyShown)
         return;
     for (const SceneFx& fx : state.fxStack)
@@ -175,7 +174,7 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
     // Only the stack's first Energy effect decides whether the figure glows.
     const auto first = std::find_if(figure.fxStack.begin(), figure.fxStack.end(),
                                     [](const FigureFx& fx) { return fx.kind == FigureFx::Energy; });
-    if (first == figure.fxStack.end() || !first->enabled || !first->clipActive)
+    if (first == figure.fxStack.end() || !first->enabled || !first->active)
         return;
     if (viewer.drawingSceneFxLayerPass || viewer.covPass || viewer.inClipChildContentPass)
         return;

@@ -148,7 +148,7 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         layerOpacity = std::clamp(
             director->layerCommands()
                 .getResolvedLayerFxState(director->layers[std::size_t(layer)], layer, frame)
-                .opacity,
+                .stackOpacity,
             0.0, 1.0);
     budget = std::max(budget, 1);
     int rendered = 0;

@@ -13,6 +13,7 @@
 #include "core/Director.h"
 #include "core/frames/EffectEdits.h"
 #include "fx/AuraChain.h"
+#include "fx/FxService.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,7 +34,7 @@ bool picksFigures(int tool) {
 }
 
 bool isLiveEnergy(const FigureFx& fx) {
-    return fx.kind == FigureFx::Energy && fx.enabled && fx.clipActive;
+    return fx.kind == FigureFx::Energy && fx.enabled && fx.active;
 }
 
 const AuraTarget* chainWithId(const std::vector<AuraTarget>& chains, int id) {
@@ -91,12 +92,13 @@ std::vector<AuraHandle> EffectHandles::auraHandles(const Figure& figure,
     std::vector<AuraHandle> handles;
     if (!viewer.director)
         return handles;
-    const SelectedFigureFx selected = selectedFigureFx(*viewer.director);
+    const FxService& effects = viewer.director->effects();
     const std::vector<AuraTarget> chains = figureSegmentChains(figure, false);
     for (std::size_t i = 0; i < stack.size(); ++i) {
         const FigureFx& e = stack[i];
         if (!isLiveEnergy(e) || e.auraMode != 2 || e.auraSegmentId < 0 ||
-            int(i) != selected.stackIndex || figure.id != selected.figureId)
+            int(i) != effects.selectedFigureFxIndex() ||
+            figure.id != effects.selectedFigureFxFigureId())
             continue;
         const AuraTarget* chain = chainWithId(chains, e.auraSegmentId);
         if (!chain || chain->totalLength < 4)

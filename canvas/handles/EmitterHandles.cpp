@@ -16,6 +16,7 @@
 #include "core/frames/EffectEdits.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/SceneState.h"
+#include "fx/FxService.h"
 #include "geometry/Utilities.h"
 #include "model/EmitterKeys.h"
 
@@ -35,7 +36,7 @@ bool isEmitterKind(const SceneFx& fx) {
 
 bool anyEnabledAndLive(const ResolvedSceneState& state) {
     return std::any_of(state.fxStack.begin(), state.fxStack.end(),
-                       [](const SceneFx& fx) { return fx.enabled && fx.clipActive; });
+                       [](const SceneFx& fx) { return fx.enabled && fx.active; });
 }
 
 double squaredDistance(QPointF a, QPointF b) {
@@ -419,7 +420,7 @@ void EffectHandles::dragEmitterHandle(QPointF q) {
     if (!(u == emitterDrag.currentState)) {
         emitterDrag.currentState = u;
         emitterDrag.modified = true;
-        previewParticleEmitterEdit(*viewer.director, u);
+        viewer.director->effects().previewParticleEmitterEdit(u);
     }
     viewer.update();
 }
@@ -434,8 +435,8 @@ bool EffectHandles::emitterRelease(QMouseEvent* event) {
     if (modified && !(current == start)) {
         // The owning key goes back to its state before the press, so the one
         // undo step recorded now restores that state.
-        previewParticleEmitterEdit(*viewer.director, start);
-        applyParticleEmitterEdit(*viewer.director, current);
+        viewer.director->effects().previewParticleEmitterEdit(start);
+        viewer.director->effects().applyParticleEmitterEdit(current);
     }
     if (hoveredEmitterId >= 0)
         overrideHandleCursor(Qt::OpenHandCursor);

@@ -8,12 +8,12 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
-#include "core/frames/EffectKeyDeletes.h"
 #include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
+#include "fx/FxService.h"
 #include "geometry/Utilities.h"
 #include "sound/SoundService.h"
 #include "timeline/AdvancedTimeline.h"
@@ -75,21 +75,21 @@ bool runDeleteStep(Director& d, DeleteStep step) {
         return true;
     case DeleteStep::SceneFxKey:
         jumpToSelectedCell(d);
-        clearFxRowSelection(d);
+        d.effects().clearFxRowSelection();
         return true;
     case DeleteStep::LayerFxKey:
         jumpToSelectedCell(d);
-        clearLayerFxFrame(d);
+        d.effects().clearLayerFxFrame();
         return true;
     case DeleteStep::ClipChangeKey:
         d.keyDrags().deleteClipChangeKey(d.selection().timelineSelection.row,
                                          d.selection().timelineSelection.frame);
         return true;
     case DeleteStep::EffectTimelineKeys:
-        deleteFxTimelineKeys(d);
+        d.effects().deleteFxTimelineKeys();
         return true;
     case DeleteStep::WindKey:
-        clearWindFrame(d);
+        d.effects().clearWindFrame();
         return true;
     case DeleteStep::TimelineFrames:
         d.keys().deleteSelectedFrames(false);

@@ -7,6 +7,7 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
+#include "panels/Properties.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
@@ -139,7 +140,11 @@ void TimelineCellService::setSelectedEmitter(int emitterId) {
     if (m_director.selection().selectedEmitterId == emitterId)
         return;
     m_director.selection().selectedEmitterId = emitterId;
+    // The emitter's card is on the effects page.
+    if (emitterId >= 0 && m_director.properties)
+        m_director.properties->showFxFrameOnly();
     emit m_director.selectedEmitterChanged(emitterId);
+    m_director.updateViewer(false);
 }
 
 void TimelineCellService::selectFxRowKey(int frame) {

@@ -239,7 +239,7 @@ void KeyEditService::pasteFigures() {
         for (const auto& [from, to] : addFiguresToKey(figures, key)) {
             if (to >= 0 && to != from) {
                 Layer& owner = m_director.layers[std::size_t(m_director.currentLayer)];
-                duplicateFxClipsForFigure(owner.fxClips, owner.nextFxClipId, from, to);
+                copyFigureFxClips(owner.fxClips, owner.nextFxClipId, from, to);
             }
         }
         m_director.updateThumbnail(key);

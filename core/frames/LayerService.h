@@ -42,5 +42,10 @@ private:
 public:
     bool getLayerVisible(int layerIndex) const;
 
+    // A layer's effects at a frame: from its layer clips when it has any,
+    // else its keyed stacks tweened, the opacity from the keys either way.
     LayerFxResolved getResolvedLayerFxState(const Layer& layer, int layerIndex, int frame) const;
+    // The same for the scene's layer at that index; empty for a bad index.
+    LayerFxResolved getResolvedLayerFxState(int frame, int layerIndex) const;
+    std::vector<FigureFx> getResolvedLayerFxStack(int frame, int layerIndex) const;
 };

@@ -184,14 +184,9 @@ ResolvedSceneState SceneKeyService::getResolvedSceneState(int frame) const {
         }
     }
 
-    const bool sceneClips =
-        std::any_of(keys.sceneFxClips.begin(), keys.sceneFxClips.end(), [](const FxClip& clip) {
-            return clip.scope == SceneScope && clip.type != SceneFx::Particles &&
-                   clip.type != SceneFx::Light;
-        });
-    if (sceneClips) {
+    if (hasSceneFxClips(keys.sceneFxClips)) {
         state.fxStack =
-            resolveSceneFxClips(keys.sceneFxClips, collectEmitterEffects(keys.sceneFxKeys), frame);
+            mergeSceneFxClips(keys.sceneFxClips, collectEmitterEffects(keys.sceneFxKeys), frame);
         state.hasFx = !state.fxStack.empty();
         wind();
         return state;
@@ -228,9 +223,9 @@ ResolvedSceneState SceneKeyService::getResolvedSceneState(int frame) const {
     }
     for (SceneFx& fx : state.fxStack) {
         if (isEmitter(fx))
-            fx.clipActive = fx.isEmitterActiveAt(frame);
+            fx.active = fx.isEmitterActiveAt(frame);
     }
-    applySceneFxClips(state.fxStack, keys.sceneFxClips, frame);
+    applySceneFxClipsInPlace(state.fxStack, keys.sceneFxClips, frame);
     wind();
     return state;
 }

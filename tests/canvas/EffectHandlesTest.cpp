@@ -8,6 +8,7 @@
 #include "core/frames/EffectEdits.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/TimelineCellService.h"
+#include "fx/FxService.h"
 #include "model/EmitterKeys.h"
 
 #include <QKeyEvent>
@@ -86,7 +87,7 @@ protected:
         director->tools().activeTool = 0;
         director->selection().selectedFigureIds.clear();
         director->selection().selectedEmitterId = -1;
-        setSelectedFigureFx(*director, -1);
+        director->effects().setSelectedFigureFx(-1);
         director->propKeyframes.sceneFxKeys.clear();
     }
 
@@ -151,7 +152,7 @@ TEST_F(EmitterHandleInput, AnEditOverSeveralSelectedFramesWritesTheKeyOwningEach
     };
     // Frames 3 and 12 lie in the spans of the keys at 0 and 10.
     director->selection().selectedFrames = {3, 12};
-    applyParticleEmitterEdit(*director, edited);
+    director->effects().applyParticleEmitterEdit(edited);
     EXPECT_DOUBLE_EQ(posAt(0), 0.1);
     EXPECT_DOUBLE_EQ(posAt(10), 0.1);
     EXPECT_EQ(undoCount(), 1u);
@@ -160,7 +161,7 @@ TEST_F(EmitterHandleInput, AnEditOverSeveralSelectedFramesWritesTheKeyOwningEach
     EXPECT_DOUBLE_EQ(posAt(10), 0.5);
     // A single selected frame leaves it to the playhead's key.
     director->selection().selectedFrames = {12};
-    applyParticleEmitterEdit(*director, edited);
+    director->effects().applyParticleEmitterEdit(edited);
     EXPECT_DOUBLE_EQ(posAt(0), 0.1);
     EXPECT_DOUBLE_EQ(posAt(10), 0.5);
     director->selection().selectedFrames = {0};
@@ -282,7 +283,7 @@ protected:
         director->layers[0].frames[0].figures = {limbFigure()};
         director->frames().invalidateCaches();
         director->selection().selectedFigureIds = {40};
-        setSelectedFigureFx(*director, 0);
+        director->effects().setSelectedFigureFx(0);
     }
     const FigureFx& energy() const {
         return director->layers[0].frames.at(0).figures.front().fxStack.front();

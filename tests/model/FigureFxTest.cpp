@@ -10,7 +10,7 @@ TEST(FigureFxTest, Defaults) {
     EXPECT_EQ(fx.kind, FigureFx::Blur);
     EXPECT_TRUE(fx.enabled);
     EXPECT_EQ(fx.clipId, -1);
-    EXPECT_TRUE(fx.clipActive);
+    EXPECT_TRUE(fx.active);
     EXPECT_EQ(fx.blurRadius, 10.0);
     EXPECT_EQ(fx.blurCenterX, 50.0);
     EXPECT_EQ(fx.glowBlurRadius, 70.0);
@@ -60,16 +60,16 @@ TEST(FigureFxTest, CopiesCarryClipFieldsThatEqualityIgnores) {
     FigureFx a;
     a.kind = FigureFx::Wave;
     a.clipId = 7;
-    a.clipActive = false;
+    a.active = false;
     a.waveHeight = 12.0;
     const FigureFx copy = a;
     EXPECT_EQ(copy.clipId, 7);
-    EXPECT_FALSE(copy.clipActive);
+    EXPECT_FALSE(copy.active);
     EXPECT_EQ(copy, a);
 
     FigureFx b;
     b.clipId = 3;
-    b.clipActive = false;
+    b.active = false;
     EXPECT_EQ(b, FigureFx());
 }
 

@@ -10,7 +10,7 @@ TEST(SceneFxTest, Defaults) {
     EXPECT_TRUE(fx.enabled);
     EXPECT_EQ(fx.tweenType, 0);
     EXPECT_EQ(fx.clipId, -1);
-    EXPECT_TRUE(fx.clipActive);
+    EXPECT_TRUE(fx.active);
     EXPECT_EQ(fx.grainStrength, 0.3);
     EXPECT_EQ(fx.crtLineColor, QColor(0, 0, 0, 255));
     EXPECT_EQ(fx.vhsBand, 120.0);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         SceneFxCase{"ClipFieldsIgnored", SceneFx::Noise,
                     [](SceneFx& f) {
                         f.clipId = 4;
-                        f.clipActive = false;
+                        f.active = false;
                     },
                     false}),
     [](const ::testing::TestParamInfo<SceneFxCase>& info) { return info.param.name; });

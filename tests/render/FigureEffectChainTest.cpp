@@ -93,7 +93,7 @@ TEST_F(FigureEffectChain, EmptyOrDisabledStacksCompositeWithTheOpacityOnly) {
     FigureFx off = effectOf(FigureFx::Colorize);
     off.enabled = false;
     FigureFx outsideClip = effectOf(FigureFx::Colorize);
-    outsideClip.clipActive = false;
+    outsideClip.active = false;
     const QImage half = run({off, outsideClip}, picture, 1.0f, 0.5f);
     EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 0);
     EXPECT_LE(maxChannelDifference(half, scaledAlpha(picture, 0.5)), 2);
@@ -202,7 +202,7 @@ TEST(SceneFxVisibility, OnlyEffectsThatChangeThePictureCount) {
     SceneFx disabledInvert = sceneEffect(SceneFx::Invert);
     disabledInvert.enabled = false;
     SceneFx clippedInvert = sceneEffect(SceneFx::Invert);
-    clippedInvert.clipActive = false;
+    clippedInvert.active = false;
     const std::vector<std::pair<SceneFx, bool>> cases = {
         {sceneEffect(SceneFx::Invert), true},   {neutral, false},
         {graded, true},                         {almostNeutral, false},

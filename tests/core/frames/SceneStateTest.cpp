@@ -107,8 +107,8 @@ TEST_F(SceneStateTest, EmittersJoinTheStackAtTheirOwnFrames) {
     const auto stack = director->sceneKeys().getResolvedSceneState(10).fxStack;
     ASSERT_EQ(stack.size(), 2u);
     EXPECT_EQ(stack[0].kind, SceneFx::Particles);
-    EXPECT_FALSE(stack[0].clipActive);
-    EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(60).fxStack[0].clipActive);
+    EXPECT_FALSE(stack[0].active);
+    EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(60).fxStack[0].active);
 
     SceneFx perpetual = particles;
     perpetual.particleIsPerpetual = true;
