@@ -1,7 +1,7 @@
 #include "fx/FxClipResolve.h"
 
-#include "model/Figure.h"
 #include "fx/FxPropertyCatalog.h"
+#include "model/Figure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -365,8 +365,7 @@ void mergeJoinedFigureFx(std::vector<FxClip>& clips, int& nextClipId, int layerI
     const bool draggedClips = hasFigureFxClips(clips, dragged.id);
     const bool targetClips = hasFigureFxClips(clips, target.id);
     if (!draggedClips && !targetClips) {
-        target.fxStack.insert(target.fxStack.end(), dragged.fxStack.begin(),
-                              dragged.fxStack.end());
+        target.fxStack.insert(target.fxStack.end(), dragged.fxStack.begin(), dragged.fxStack.end());
         return;
     }
     // The figure without clips gets them for its stack first, so that no
