@@ -1,5 +1,6 @@
 #include "DirectorTestSupport.h"
 
+#include "SoundTracks.h"
 #include "app/MainWindow.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -7,7 +8,6 @@
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QElapsedTimer>
@@ -273,7 +273,7 @@ protected:
         sound = output.get();
         director->sound().setSoundOutput(std::move(output));
         director->sound().sceneSoundtrack =
-            std::make_shared<TSoundTrack>(1000, 1, std::vector<qint16>(10000, 0));
+            std::shared_ptr<TSoundTrack>(makeSoundTrack16(1000, 1, std::vector<qint16>(10000, 0)));
         director->sound().soundtrackStale = false;
     }
 
