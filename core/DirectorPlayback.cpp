@@ -130,7 +130,7 @@ void PlaybackService::togglePlay() {
                                 ? start
                                 : -1;
     const bool soundOn = m_director.mainWindow && m_director.mainWindow->isSoundOn();
-    if (soundOn && m_director.sound().soundtrackStale)
+    if (soundOn && m_director.sound().sceneSoundtrackStale())
         m_director.sound().rebuildSceneSoundtrack();
 
     if (playing && total > 0) {

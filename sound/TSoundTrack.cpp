@@ -20,10 +20,11 @@ TSoundTrack::TSoundTrack(int sampleRate, int bitsPerSample, int channelCount, in
     const std::size_t bytes = std::size_t(m_sampleSize) * std::size_t(m_sampleCount);
     if (bytes == 0)
         return;
-    m_buffer = static_cast<uchar*>(std::malloc(bytes));
-    // Unsigned 8-bit data is silent at its centre, 128.
-    if (m_buffer)
-        std::memset(m_buffer, signedSample ? 0 : 128, bytes);
+    // calloc hands out fresh zero pages for large tracks without a pass over
+    // them. Unsigned 8-bit data is silent at its centre, 128.
+    m_buffer = static_cast<uchar*>(signedSample ? std::calloc(bytes, 1) : std::malloc(bytes));
+    if (m_buffer && !signedSample)
+        std::memset(m_buffer, 128, bytes);
 }
 
 TSoundTrack::TSoundTrack(int sampleRate, int bitsPerSample, int channelCount, int sampleSize,
@@ -69,8 +70,8 @@ double TSoundTrack::duration() const {
     return m_sampleRate > 0 ? double(m_sampleCount) / m_sampleRate : 0.0;
 }
 
-int TSoundTrack::secondsToSample(double seconds) const {
-    const double x = double(m_sampleRate) * seconds;
+int TSoundTrack::secondsToSample(int sampleRate, double seconds) {
+    const double x = double(sampleRate) * seconds;
     if (!std::isfinite(x))
         return x > 0 ? INT_MAX : 0;
     const double n = std::trunc(x);

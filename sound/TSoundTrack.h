@@ -47,6 +47,10 @@ public:
     // into 0..maxMixWeight. Null when the sample types differ.
     static std::unique_ptr<TSoundTrack> mix(const TSoundTrack& first, const TSoundTrack& second,
                                             double firstWeight, double secondWeight);
+    // target += source × weight from frame `offset` of the target on, as far
+    // as the target goes, saturating; no new track. False when the sample
+    // types differ.
+    static bool mixInto(TSoundTrack& target, const TSoundTrack& source, int offset, double weight);
     // Clip gains go up to +6 dB; a larger weight is taken as this.
     static constexpr double maxMixWeight = 2.0;
 
@@ -67,7 +71,8 @@ public:
 
     // The frame of a time: ceil(rate × seconds), an excess of up to 1e-8
     // frames ignored so that frame / rate lands on its own frame.
-    int secondsToSample(double seconds) const;
+    int secondsToSample(double seconds) const { return secondsToSample(m_sampleRate, seconds); }
+    static int secondsToSample(int sampleRate, double seconds);
     // A view of the frames between two times.
     std::unique_ptr<TSoundTrack> extractSeconds(double t0, double t1) const;
     // Smallest and largest value of a channel over the track, or between

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -37,4 +38,9 @@ inline std::vector<double> channelValues(const TSoundTrack& track, int channel) 
     for (int i = 0; i < track.sampleCount(); ++i)
         values.push_back(track.sampleValue(i, channel));
     return values;
+}
+
+// A silent working-format track lasting that many frames at a frame rate.
+inline std::unique_ptr<TSoundTrack> silentFrames(int frames, int fps) {
+    return TSoundTrack::create(TSoundFormat{}, int(std::llround(frames * 44100.0 / fps)));
 }
