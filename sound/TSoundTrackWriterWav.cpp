@@ -21,27 +21,33 @@ void put32(QByteArray& out, quint32 v) {
 
 } // namespace
 
-QByteArray wavBytes(const TSoundTrack& track) {
-    const int bits = track.bitsPerSample();
-    const int channels = track.channelCount();
-    const quint32 blockAlign = quint32(bits / 8 * channels);
-    const quint32 dataLength = quint32(track.sampleCount()) * blockAlign;
-    const bool isFloat = bits == 32 && track.sampleType() != 1;
-
+QByteArray wavHeader(int channels, int sampleRate, int bitsPerSample, int formatTag,
+                     quint32 dataLength) {
+    const quint32 blockAlign = quint32(bitsPerSample / 8 * channels);
     QByteArray out;
-    out.reserve(int(44 + dataLength));
     out.append("RIFF", 4);
     put32(out, 36 + dataLength);
     out.append("WAVEfmt ", 8);
     put32(out, 16);
-    put16(out, isFloat ? 3 : 1);
+    put16(out, quint16(formatTag));
     put16(out, quint16(channels));
-    put32(out, quint32(track.sampleRate()));
-    put32(out, quint32(track.sampleRate()) * blockAlign);
+    put32(out, quint32(sampleRate));
+    put32(out, quint32(sampleRate) * blockAlign);
     put16(out, quint16(blockAlign));
-    put16(out, quint16(bits));
+    put16(out, quint16(bitsPerSample));
     out.append("data", 4);
     put32(out, dataLength);
+    return out;
+}
+
+QByteArray wavBytes(const TSoundTrack& track) {
+    const int bits = track.bitsPerSample();
+    const int channels = track.channelCount();
+    const quint32 dataLength = quint32(track.sampleCount()) * quint32(bits / 8 * channels);
+    const bool isFloat = bits == 32 && track.sampleType() != 1;
+
+    QByteArray out = wavHeader(channels, track.sampleRate(), bits, isFloat ? 3 : 1, dataLength);
+    out.reserve(qsizetype(44 + dataLength));
     const char* samples = reinterpret_cast<const char*>(track.buffer());
     if (bits == 24) {
         const qint64 values = qint64(track.sampleCount()) * channels;

@@ -20,5 +20,9 @@ private:
     QString m_path;
 };
 
+// The 44-byte header of a WAV file with that much data (sizes as their low
+// 32 bits).
+QByteArray wavHeader(int channels, int sampleRate, int bitsPerSample, int formatTag,
+                     quint32 dataLength);
 // The whole file as bytes.
 QByteArray wavBytes(const TSoundTrack& track);
