@@ -70,7 +70,8 @@ void AudioWriterWAV::setFormat(const QAudioFormat& format) {
     m_peakLevel = 0.0;
     if (m_buffer)
         m_buffer->clear();
-    reset();
+    if (isOpen())
+        reset();
 }
 
 bool AudioWriterWAV::start(const QString& fileName, bool inMemory) {
