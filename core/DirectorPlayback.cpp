@@ -277,6 +277,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
                                                       double(range.first) / rate,
                                                       double(range.last + 1) / rate, loopHere)) {
         qDebug() << "[Director] no sound output; playback follows the clock";
+        m_director.sound().reportMissingOutput();
         return std::nullopt;
     }
 

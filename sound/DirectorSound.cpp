@@ -50,6 +50,7 @@ void SoundService::setSoundOutput(std::unique_ptr<TSoundOutputDevice> device) {
     if (m_soundOutput)
         m_soundOutput->stop();
     m_soundOutput = device ? std::move(device) : std::make_unique<TSoundOutputDevice>();
+    m_missingOutputReported = false;
 }
 
 QString SoundService::soundPathAt(int frameOrIndex) const {
@@ -239,10 +240,19 @@ void SoundService::scrubSoundAtFrame(int frame) {
         return;
     if (sceneSoundtrackStale())
         rebuildSceneSoundtrack();
-    if (!sceneSoundtrack)
+    if (!sceneSoundtrack || frame >= m_builtFrameCount)
         return;
     stopAllSounds();
     // The clip gains are in the mix already.
     m_soundOutput->setVolume(1.0);
-    m_soundOutput->play(sceneSoundtrack, double(frame) / fps, double(frame + 1) / fps, false);
+    if (!m_soundOutput->play(sceneSoundtrack, double(frame) / fps, double(frame + 1) / fps, false))
+        reportMissingOutput();
+}
+
+void SoundService::reportMissingOutput() {
+    if (m_missingOutputReported)
+        return;
+    m_missingOutputReported = true;
+    emit m_director.transientStatusMessage(
+        tr("No sound output is available; sound stays silent."), 5000);
 }

@@ -74,6 +74,9 @@ public:
     // ---- Hearing sound -----------------------------------------------------------------------
     // Plays one frame's span of the soundtrack.
     void scrubSoundAtFrame(int frame);
+    // Says once per output device on the status line that it plays no
+    // sound, when playing sound found none.
+    void reportMissingOutput();
 
     // ---- Clip editing (one undo step each) -----------------------------------------------------
     // Adds a clip for the sound at the playhead (a local file is kept in the
@@ -132,4 +135,5 @@ private:
     bool m_soundtrackStale = true;
     int m_builtFrameCount = -1;
     int m_builtFps = -1;
+    bool m_missingOutputReported = false;
 };

@@ -334,10 +334,15 @@ TEST_F(SoundPlaybackTest, PlayLastDoesNotLoop) {
 TEST_F(SoundPlaybackTest, WithoutAnAudioDeviceTheClockTimesPlayback) {
     keys(5);
     sound->available = false;
+    QSignalSpy status(director, &Director::transientStatusMessage);
     director->playback().togglePlay();
     EXPECT_EQ(sound->plays, 1);
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(director->playback().playing);
+    director->playback().togglePlay();
+    ASSERT_EQ(status.count(), 1) << "said once for the device";
+    EXPECT_EQ(status.front().front().toString(),
+              QStringLiteral("No sound output is available; sound stays silent."));
 }
 
 TEST_F(SoundPlaybackTest, TheRealOutputPlaysOrFallsBack) {
