@@ -21,14 +21,16 @@
 
 namespace {
 
-// An output that plays in real time without a sound card and keeps what it
-// was given.
+// An output that plays the working format in real time without a sound
+// card and keeps what it was given.
 class RecordingOutput : public TSoundOutputDevice {
 public:
     void stop() override { started = false; }
     void setVolume(double) override {}
     qint64 processedUSecs() const override { return started ? clock.nsecsElapsed() / 1000 : 0; }
-    bool isPlaying() const override { return started; }
+    bool isPlaying() const override {
+        return started && clock.nsecsElapsed() / 1000 < (last - first) * 1000000 / 44100;
+    }
     bool playSamples(std::shared_ptr<const TSoundTrack> track, qint64 firstFrame, qint64 lastFrame,
                      bool) override {
         played = std::move(track);
@@ -77,6 +79,7 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
 
     // Playback hands the device the mixed soundtrack from the playhead on.
     director->playback().playhead = 12;
+    director->playback().loopPlayback = false;
     director->playback().togglePlay();
     ASSERT_TRUE(output->played);
     EXPECT_EQ(output->played->format(), TSoundFormat{});
