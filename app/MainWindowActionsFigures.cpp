@@ -50,7 +50,7 @@ void MainWindow::bindFigureAndLibraryActions() {
     connect(find("unlink_tips"), &QAction::triggered, director,
             [director] { director->figures().unlinkSelectedSegments(); });
     connect(find("split_audio"), &QAction::triggered, this,
-            [director] { director->sound().splitAudioAtPlayhead(); });
+            [director] { director->sound().splitSoundAtPlayhead(); });
     connect(find("library_fx"), &QAction::triggered, this, &MainWindow::toggleFx);
     connect(find("library_toggle"), &QAction::triggered, this, &MainWindow::toggleLibrary);
     connect(find("load_reference"), &QAction::triggered, this, &MainWindow::openReferenceWindow);

@@ -130,7 +130,7 @@ void PlaybackService::togglePlay() {
                                 ? start
                                 : -1;
     const bool soundOn = m_director.mainWindow && m_director.mainWindow->isSoundOn();
-    if (soundOn && m_director.sound().soundtrackStale)
+    if (soundOn && m_director.sound().sceneSoundtrackStale())
         m_director.sound().rebuildSceneSoundtrack();
 
     if (playing && total > 0) {
@@ -277,6 +277,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
                                                       double(range.first) / rate,
                                                       double(range.last + 1) / rate, loopHere)) {
         qDebug() << "[Director] no sound output; playback follows the clock";
+        m_director.sound().reportMissingOutput();
         return std::nullopt;
     }
 

@@ -268,7 +268,7 @@ void Director::setPlayheadFrame(int frame, bool settled, bool stepping) {
         kind == TimelineRowSelection::SoundClip)
         selection().timelineSelection.reset();
     if (!settled && playback().playhead != old)
-        sound().scrubFrameSound(playback().playhead);
+        sound().scrubSoundAtFrame(playback().playhead);
     updateFrameText();
 }
 

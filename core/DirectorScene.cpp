@@ -73,7 +73,8 @@ bool Director::clearSceneState(int width, int height) {
     layers.push_back(defaultSceneLayer(defaultInterpolation()));
     propKeyframes.clear();
     soundClips.clear();
-    sound().soundClipLengths.clear();
+    // No clip is left, so this lets go of every decoded sound.
+    sound().reloadSoundTracks();
     frames().drawingHashIndex.clear();
     resetProjectPalette();
     markers.clear();

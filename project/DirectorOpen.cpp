@@ -21,6 +21,7 @@
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
+#include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -208,6 +209,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
         m_director.motion().motionBindings = std::move(state.motionBindings);
     m_director.soundClips = std::move(state.soundClips);
     m_director.soundAssets = std::move(state.soundAssets);
+    m_director.sound().reloadSoundTracks();
     m_director.propKeyframes = std::move(state.propKeyframes);
     registerProjectSprites(state.particleSprites);
 

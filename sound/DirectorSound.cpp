@@ -1,34 +1,42 @@
 #include "core/Director.h"
 
-#include "core/Undo.h"
-#include "core/figures/SelectionService.h"
+#include "core/DirectorWindow.h"
 #include "core/frames/FrameService.h"
-#include "core/frames/PlaybackService.h"
+#include "project/ProjectFileService.h"
+#include "sound/ProjectSoundAssets.h"
+#include "sound/SceneSoundtrack.h"
+#include "sound/SoundClipEffects.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
-#include "timeline/AdvancedTimeline.h"
+#include "sound/TSoundTrackReaderWav.h"
 
 #include <QMediaPlayer>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
-void SoundService::scrubFrameSound(int frame) {
-    if (frame < 0 || m_director.fps <= 0 || m_director.soundClips.isEmpty())
-        return;
-    // The mixed soundtrack and its scrub slice come with the sound engine;
-    // until then a scrub only silences what plays.
-    stopAllSounds();
+namespace {
+
+std::unique_ptr<TSoundTrack> toWorkingFormat(std::unique_ptr<TSoundTrack> track) {
+    const TSoundFormat working;
+    if (!track || track->format() == working)
+        return track;
+    return TSoundTrack::convert(*track, working);
 }
+
+int lengthMs(const TSoundTrack& track) {
+    if (track.sampleRate() <= 0 || track.sampleCount() <= 0)
+        return 0;
+    return int(std::lround(track.sampleCount() * 1000.0 / track.sampleRate()));
+}
+
+} // namespace
 
 void SoundService::soundPreviewTick() {
     if (!mediaPlayer || mediaPlayer->playbackState() != QMediaPlayer::PlayingState)
         soundPreviewTimer->stop();
-}
-
-void SoundService::invalidateSoundCache() {
-    soundtrackStale = true;
 }
 
 void SoundService::stopAllSounds() {
@@ -38,38 +46,18 @@ void SoundService::stopAllSounds() {
     m_soundOutput->stop();
 }
 
-void SoundService::rebuildSceneSoundtrack() {
-    // Sound clips join the mix once their files can be decoded; until then
-    // the scene has no soundtrack and playback is timed by the clock.
-    sceneSoundtrack.reset();
-    soundtrackStale = false;
-}
-
 void SoundService::setSoundOutput(std::unique_ptr<TSoundOutputDevice> device) {
     if (m_soundOutput)
         m_soundOutput->stop();
     m_soundOutput = device ? std::move(device) : std::make_unique<TSoundOutputDevice>();
+    m_missingOutputReported = false;
 }
 
 QString SoundService::soundPathAt(int frameOrIndex) const {
     const int start =
         m_director.frames().getKeyForFrameOrIndex(frameOrIndex, m_director.currentLayer);
-    for (const SoundClip& clip : m_director.soundClips.clips) {
-        if (clip.startFrame == start && !clip.soundFile.isEmpty())
-            return clip.soundFile;
-    }
-    return QString();
-}
-
-std::vector<int> SoundService::soundClipsAtFrame(int frame) const {
-    std::vector<int> sounding;
-    for (const SoundClip& clip : m_director.soundClips.clips) {
-        const auto length = soundClipLengths.find(clip.id);
-        if (length != soundClipLengths.end() && clip.startFrame <= frame &&
-            std::int64_t(frame) < std::int64_t(clip.startFrame) + length->second)
-            sounding.push_back(clip.id);
-    }
-    return sounding;
+    const SoundClip* clip = m_director.soundClips.findAtStart(start);
+    return clip ? clip->soundFile : QString();
 }
 
 const SoundClip* SoundService::soundClipById(int clipId) const {
@@ -79,17 +67,192 @@ const SoundClip* SoundService::soundClipById(int clipId) const {
     return clip == m_director.soundClips.clips.end() ? nullptr : &*clip;
 }
 
-void SoundService::deleteSoundClip(int clipId) {
-    if (!soundClipById(clipId))
+int SoundService::soundClipSourceDurationMs(int clipId) const {
+    const SoundClip* clip = soundClipById(clipId);
+    const TSoundTrack* decoded = clip ? cachedSoundTrack(clip->soundFile) : nullptr;
+    return decoded ? lengthMs(*decoded) : 0;
+}
+
+int SoundService::soundClipTrimStartMs(int clipId) const {
+    const int source = soundClipSourceDurationMs(clipId);
+    return source <= 0 ? 0 : std::clamp(soundClipById(clipId)->trimStart, 0, source);
+}
+
+int SoundService::soundClipTrimEndMs(int clipId) const {
+    const int source = soundClipSourceDurationMs(clipId);
+    if (source <= 0)
+        return 0;
+    const int trimEnd = soundClipById(clipId)->trimEnd;
+    return trimEnd <= 0 ? source : std::min(source, trimEnd);
+}
+
+int SoundService::soundClipTrimmedSourceMs(int clipId) const {
+    return std::max(0, soundClipTrimEndMs(clipId) - soundClipTrimStartMs(clipId));
+}
+
+int SoundService::soundClipDurationMs(int clipId) const {
+    const SoundClip* clip = soundClipById(clipId);
+    return clip ? soundDurationAtSpeed(soundClipTrimmedSourceMs(clipId), clip->speed) : 0;
+}
+
+int SoundService::soundClipFrameCount(int clipId) const {
+    const int played = soundClipDurationMs(clipId);
+    if (m_director.fps <= 0 || played <= 0)
+        return 0;
+    return std::max(1, int(std::lround(m_director.fps * played / 1000.0)));
+}
+
+std::vector<int> SoundService::soundClipsAtFrame(int frame) const {
+    std::vector<int> sounding;
+    if (frame < 0)
+        return sounding;
+    for (const SoundClip& clip : m_director.soundClips.clips) {
+        const int frames = clip.soundFile.isEmpty() ? 0 : soundClipFrameCount(clip.id);
+        if (frames > 0 && clip.startFrame <= frame &&
+            std::int64_t(frame) < std::int64_t(clip.startFrame) + frames)
+            sounding.push_back(clip.id);
+    }
+    return sounding;
+}
+
+int SoundService::framesForSourceMs(int milliseconds, int speedPercent) const {
+    if (milliseconds <= 0 || m_director.fps <= 0)
+        return 0;
+    const int played = soundDurationAtSpeed(milliseconds, std::max(speedPercent, 1));
+    return std::max(1, int(std::lround(m_director.fps * played / 1000.0)));
+}
+
+int SoundService::sourceMsForFrames(int frames, int speedPercent) const {
+    if (frames <= 0 || m_director.fps <= 0)
+        return 0;
+    const double ms = frames * 1000.0 / m_director.fps * std::max(speedPercent, 1) / 100.0;
+    return std::max(1, int(std::lround(ms)));
+}
+
+quint64 SoundService::soundClipSignature(int clipId) const {
+    const SoundClip* clip = soundClipById(clipId);
+    if (!clip)
+        return 0;
+    quint64 s = 0x14650fb0739d0383ull;
+    const auto combine = [&s](quint64 v) { s ^= v + 0x9e3779b97f4a7c15ull + (s << 6) + (s >> 2); };
+    const SoundKey& k = *clip;
+    combine(quint64(qint64(clip->startFrame)));
+    combine(quint64(qHash(k.soundFile, 0)));
+    for (const int v : {k.pitch + 128, k.speed, k.tone + 128, k.delay, k.delayFeedback, k.delayMix,
+                        k.reverb, k.reverbDecay, k.reverbSize, k.panStart + 128, k.panEnd + 128,
+                        k.fadeIn, k.fadeOut, k.fadeInRamp, k.fadeOutRamp, k.trimStart, k.trimEnd})
+        combine(quint64(qint64(v)));
+    return s;
+}
+
+std::unique_ptr<TSoundTrack> SoundService::loadSoundTrack(const QString& soundFile) const {
+    if (isProjectAssetRef(soundFile)) {
+        const QByteArray bytes =
+            m_director.projectFiles().soundAssetBytes(projectAssetKey(soundFile));
+        return bytes.isEmpty() ? nullptr : toWorkingFormat(loadWavFromBytes(bytes));
+    }
+    const QString path = resolveSoundPath(soundFile);
+    return path.isEmpty() ? nullptr : toWorkingFormat(TSoundTrackReaderWav(path).load());
+}
+
+const TSoundTrack* SoundService::cachedSoundTrack(const QString& soundFile) const {
+    for (const auto& [path, track] : m_decoded) {
+        if (path == soundFile)
+            return track.get();
+    }
+    return nullptr;
+}
+
+void SoundService::cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSoundTrack> track) {
+    if (!track || soundFile.isEmpty())
         return;
-    const SoundClips before = m_director.soundClips;
-    m_director.soundClips.removeById(clipId);
-    soundClipLengths.erase(clipId);
-    Undo::instance()->addSoundClips(before, m_director.soundClips);
-    if (m_director.selection().timelineSelection.kind == TimelineRowSelection::SoundClip)
-        m_director.selection().timelineSelection.reset();
+    for (auto& [path, cached] : m_decoded) {
+        if (path == soundFile) {
+            cached = std::move(track);
+            return;
+        }
+    }
+    m_decoded.emplace_back(soundFile, std::move(track));
+}
+
+void SoundService::reloadSoundTracks() {
+    m_decoded.clear();
+    for (const SoundClip& clip : m_director.soundClips.clips) {
+        if (clip.soundFile.isEmpty() || cachedSoundTrack(clip.soundFile))
+            continue;
+        // A sound that cannot be read leaves its clip as it is: silent, but
+        // still naming its sound, so saving keeps it.
+        cacheSoundTrack(clip.soundFile, loadSoundTrack(clip.soundFile));
+    }
     invalidateSoundCache();
-    m_director.markModified();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+}
+
+const TSoundTrack* SoundService::processedSoundTrack(int clipId) {
+    const SoundClip* clip = soundClipById(clipId);
+    if (!clip)
+        return nullptr;
+    const quint64 signature = soundClipSignature(clipId);
+    ProcessedTrack& entry = m_processed[clipId];
+    if (entry.track && entry.signature == signature)
+        return entry.track.get();
+    const TSoundTrack* decoded = cachedSoundTrack(clip->soundFile);
+    entry.track = decoded ? applySoundClipEffects(*decoded, *clip) : nullptr;
+    entry.signature = entry.track ? signature : 0;
+    return entry.track.get();
+}
+
+void SoundService::invalidateSoundCache() {
+    m_soundtrackStale = true;
+    m_builtFrameCount = -1;
+    m_builtFps = -1;
+    m_processed.clear();
+}
+
+bool SoundService::sceneSoundtrackStale() const {
+    return m_soundtrackStale || m_builtFrameCount != m_director.frames().getMaxFrameCount() ||
+           m_builtFps != m_director.fps;
+}
+
+void SoundService::rebuildSceneSoundtrack() {
+    const int frames = m_director.frames().getMaxFrameCount();
+    const int fps = m_director.fps;
+    std::vector<std::unique_ptr<TSoundTrack>> processed;
+    std::vector<SoundtrackClip> placed;
+    for (const SoundClip& clip : m_director.soundClips.clips) {
+        const TSoundTrack* decoded =
+            clip.soundFile.isEmpty() ? nullptr : cachedSoundTrack(clip.soundFile);
+        if (!decoded || fps <= 0)
+            continue;
+        processed.push_back(applySoundClipEffects(*decoded, clip));
+        if (processed.back())
+            placed.push_back(
+                {processed.back().get(), double(clip.startFrame) / fps, volumeToGain(clip.volume)});
+    }
+    sceneSoundtrack = fps > 0 ? mixSceneSoundtrack(placed, double(frames) / fps) : nullptr;
+    m_soundtrackStale = false;
+    m_builtFrameCount = frames;
+    m_builtFps = fps;
+}
+
+void SoundService::scrubSoundAtFrame(int frame) {
+    const int fps = m_director.fps;
+    if (frame < 0 || fps <= 0 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn())
+        return;
+    if (sceneSoundtrackStale())
+        rebuildSceneSoundtrack();
+    if (!sceneSoundtrack || frame >= m_builtFrameCount)
+        return;
+    stopAllSounds();
+    // The clip gains are in the mix already.
+    m_soundOutput->setVolume(1.0);
+    if (!m_soundOutput->play(sceneSoundtrack, double(frame) / fps, double(frame + 1) / fps, false))
+        reportMissingOutput();
+}
+
+void SoundService::reportMissingOutput() {
+    if (m_missingOutputReported)
+        return;
+    m_missingOutputReported = true;
+    emit m_director.transientStatusMessage(
+        tr("No sound output is available; sound stays silent."), 5000);
 }

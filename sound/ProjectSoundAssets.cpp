@@ -1,5 +1,7 @@
 #include "sound/ProjectSoundAssets.h"
 
+#include <QFileInfo>
+
 bool isProjectAssetRef(const QString& source) {
     return source.startsWith(QLatin1String(projectAssetPrefix));
 }
@@ -28,4 +30,16 @@ bool looksLikeAudio(const QByteArray& bytes) {
     const auto b0 = quint8(bytes.at(0));
     const auto b1 = quint8(bytes.at(1));
     return b0 == 0xff && (b1 & 0xe0) == 0xe0 && (b1 & 0x06) != 0;
+}
+
+QString resolveSoundPath(const QString& path) {
+    QString resolved = path;
+    const bool resource = resolved.startsWith(QLatin1String("qrc"));
+    if (resource)
+        resolved.remove(0, 3);
+    if (resolved.startsWith(QLatin1String("CUSTOM")))
+        resolved.remove(0, 6);
+    if (resource != resolved.startsWith(QLatin1Char(':')))
+        return QString();
+    return QFileInfo(resolved).isFile() ? resolved : QString();
 }

@@ -12,6 +12,12 @@ bool isProjectAssetRef(const QString& source);
 QString projectAssetKey(const QString& source);
 QString projectAssetRef(const QString& key);
 
+// The file a sound path names: "qrc:/x" is the program's resource ":/x", a
+// "CUSTOM" prefix is dropped. Empty unless it names one of the program's
+// resources or a regular local file, so a project cannot point the reader
+// at a device or a folder.
+QString resolveSoundPath(const QString& path);
+
 // Whether the bytes begin like an audio file (WAV, AIFF, MP3, Ogg, FLAC, MP4
 // audio). Only such files are taken into a project from a path a file named.
 bool looksLikeAudio(const QByteArray& bytes);

@@ -26,8 +26,3 @@ int selectedSoundClipStart(const Director& director) {
     const SoundClip* clip = director.sound().soundClipById(selectedSoundClipId(director));
     return clip ? clip->startFrame : -1;
 }
-
-int soundClipFrameCount(const Director& director, int clipId) {
-    const auto length = director.sound().soundClipLengths.find(clipId);
-    return length == director.sound().soundClipLengths.end() ? 0 : std::max(length->second, 0);
-}

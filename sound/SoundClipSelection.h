@@ -9,6 +9,3 @@ class Director;
 int selectedSoundClipId(const Director& director);
 // The start frame of selectedSoundClipId; -1 when none.
 int selectedSoundClipStart(const Director& director);
-// A clip's length in frames once its sound is decoded; 0 before, and for an
-// unknown id.
-int soundClipFrameCount(const Director& director, int clipId);

@@ -2,6 +2,7 @@
 
 #include "core/Director.h"
 #include "sound/TSoundOutputDevice.h"
+#include "sound/TSoundTrack.h"
 
 SoundService::SoundService(Director& director)
     : DirectorService(director) {}

@@ -2,7 +2,24 @@
 
 #include "core/DirectorService.h"
 
-// Sound clips, the soundtrack and sound previews.
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct SoundKey;
+struct SoundClip;
+struct SoundClips;
+class TSoundTrack;
+class TSoundOutputDevice;
+class QMediaPlayer;
+class QAudioOutput;
+class QTimer;
+
+// Sound clips, their decoded and processed sound, the scene soundtrack and
+// the ways of hearing them while editing.
 class SoundService : public DirectorService {
     Q_OBJECT
 
@@ -13,27 +30,79 @@ public:
     // ---- Playback --------------------------------------------------------------------------
     // The playback device; tests put a stand-in here.
     void setSoundOutput(std::unique_ptr<TSoundOutputDevice> device);
+    TSoundOutputDevice* soundOutputDevice() const { return m_soundOutput.get(); }
 
-    // ---- Scene-level state at a frame
-    // ------------------------------------------------------------
+    // ---- Clips and their lengths -----------------------------------------------------------
     QString soundPathAt(int frameOrIndex) const;
-    std::vector<int> soundClipsAtFrame(int frame) const;
     const SoundClip* soundClipById(int clipId) const;
-    // Removes the sound clip as one undo step; nothing for an unknown id.
-    void deleteSoundClip(int clipId);
+    // The selected clip, else the one starting at the playhead; -1 when none.
+    int currentSoundClipId() const;
+    // Milliseconds of the clip's decoded sound; 0 until it is decoded.
+    int soundClipSourceDurationMs(int clipId) const;
+    int soundClipTrimStartMs(int clipId) const;
+    int soundClipTrimEndMs(int clipId) const;
+    int soundClipTrimmedSourceMs(int clipId) const;
+    // Milliseconds the clip plays: its trimmed source at its speed.
+    int soundClipDurationMs(int clipId) const;
+    int soundClipFrameCount(int clipId) const;
+    // Ids of the clips sounding at a frame, in table order.
+    std::vector<int> soundClipsAtFrame(int frame) const;
+    // Frames a source length lasts at a speed, and the reverse.
+    int framesForSourceMs(int milliseconds, int speedPercent) const;
+    int sourceMsForFrames(int frames, int speedPercent) const;
+    // Changes whenever anything that shapes the clip's sound changes; the
+    // volume is left out as it only weighs the clip in the mix. 0 without
+    // a clip.
+    quint64 soundClipSignature(int clipId) const;
 
-    void scrubFrameSound(int frame);
+    // ---- Sound sources and caches ------------------------------------------------------------
+    // A sound as a working-format track: a project asset, a Qt resource or a
+    // regular local file holding a WAV; null when unreadable.
+    std::unique_ptr<TSoundTrack> loadSoundTrack(const QString& soundFile) const;
+    const TSoundTrack* cachedSoundTrack(const QString& soundFile) const;
+    void cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSoundTrack> track);
+    // Decodes the sound of every clip after a project is opened. A clip
+    // whose sound is missing keeps its reference (it stays silent).
+    void reloadSoundTracks();
+    // The clip's track with its effects, cached until the clip changes.
+    const TSoundTrack* processedSoundTrack(int clipId);
+
     void invalidateSoundCache();
-    bool sceneSoundtrackStale() const { return soundtrackStale; }
+    bool sceneSoundtrackStale() const;
     void rebuildSceneSoundtrack();
 
-    // ---- Figure, segment and style commands --------------------------------------------------
-    // Splits the sound clip under the playhead into two clips there.
-    void splitAudioAtPlayhead();
+    // ---- Hearing sound -----------------------------------------------------------------------
+    // Plays one frame's span of the soundtrack.
+    void scrubSoundAtFrame(int frame);
+    // Says once per output device on the status line that it plays no
+    // sound, when playing sound found none.
+    void reportMissingOutput();
 
-    // Lengths in frames of the sound clips decoded so far, by clip id; a clip
-    // sounds only once its length is known.
-    std::map<int, int> soundClipLengths;
+    // ---- Clip editing (one undo step each) -----------------------------------------------------
+    // Adds a clip for the sound at the playhead (a local file is kept in the
+    // project); an empty path deletes the current clip. False when nothing
+    // was added.
+    bool setSound(const QString& path);
+    // Removes the sound clip as one undo step; nothing for an unknown id.
+    void deleteSoundClip(int clipId);
+    void setVolume(int volume);
+    void setSoundPitch(int semitones);
+    void setSoundSpeed(int percent);
+    void setSoundTone(int decibels);
+    void setSoundDelay(int milliseconds, int feedbackPercent, int mixPercent);
+    void setSoundReverb(int mixPercent, int decayPercent, int sizePercent);
+    void setSoundPan(int panStart, int panEnd);
+    void setSoundFades(int fadeInMs, int fadeOutMs, int fadeInRampMs = 0, int fadeOutRampMs = 0);
+    // The layer-panel volume control: a drag is one undo step.
+    void setSoundClipVolume(int clipId, int volume, bool dragging);
+    // A live drag or trim in the timeline, without undo (the timeline records
+    // the whole drag). False for an unknown clip, no sound or a negative start.
+    bool setSoundClipPlacement(int clipId, int start, const SoundKey& settings);
+    // Moves the clip starting at one key of the current layer to another.
+    void moveSoundClipToKey(int sourceKey, int destinationKey);
+    // Splits the sound clip under the playhead into two clips there.
+    void splitSoundAtPlayhead();
+    bool splitSoundClip(int clipId, int frame);
 
     QTimer* soundPreviewTimer = nullptr;
     // Both absent where the machine cannot build a media player.
@@ -42,14 +111,29 @@ public:
 
     // The scene's sound clips mixed into one track; null when there is none.
     std::shared_ptr<const TSoundTrack> sceneSoundtrack;
-    bool soundtrackStale = true;
-
-    TSoundOutputDevice* soundOutputDevice() const { return m_soundOutput.get(); }
 
 public slots:
     void soundPreviewTick();
     void stopAllSounds();
 
 private:
+    struct ProcessedTrack {
+        std::unique_ptr<TSoundTrack> track;
+        quint64 signature = 0;
+    };
+
+    // The common tail of every clip edit: one undo step from `before`.
+    void finishClipEdit(const SoundClips& before);
+    // Applies an edit to the current clip; nothing (and no undo entry) when
+    // there is no clip or the edit changes nothing.
+    template <class Edit> void editCurrentClip(Edit edit);
+    int currentSoundLengthMs();
+
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
+    std::vector<std::pair<QString, std::unique_ptr<TSoundTrack>>> m_decoded;
+    std::map<int, ProcessedTrack> m_processed;
+    bool m_soundtrackStale = true;
+    int m_builtFrameCount = -1;
+    int m_builtFps = -1;
+    bool m_missingOutputReported = false;
 };

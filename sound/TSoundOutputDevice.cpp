@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
 // Serves the bytes of a sample range, wrapping around when looping.
 class SampleRangeSource : public QIODevice {
 public:
@@ -22,7 +20,7 @@ public:
         : QIODevice(parent)
         , m_track(std::move(track))
         , m_loop(loop) {
-        const qint64 frameBytes = qint64(sizeof(qint16)) * m_track->channelCount();
+        const qint64 frameBytes = m_track->sampleSize();
         m_begin = first * frameBytes;
         m_end = last * frameBytes;
         m_position = m_begin;
@@ -36,7 +34,7 @@ public:
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        const char* bytes = reinterpret_cast<const char*>(m_track->samples().data());
+        const char* bytes = reinterpret_cast<const char*>(m_track->buffer());
         qint64 written = 0;
         while (written < maxSize) {
             if (m_position >= m_end) {
@@ -54,6 +52,13 @@ protected:
 
     qint64 writeData(const char*, qint64) override { return -1; }
 
+public:
+    // What is left plays no more; the output drains what it already holds.
+    void discardRemaining() {
+        m_loop = false;
+        m_position = m_end;
+    }
+
 private:
     std::shared_ptr<const TSoundTrack> m_track;
     qint64 m_begin = 0;
@@ -61,6 +66,23 @@ private:
     qint64 m_position = 0;
     bool m_loop = false;
 };
+
+namespace {
+
+// The sink's sample format for a track's samples; unset for a layout no
+// sink plays (24-bit words).
+QAudioFormat::SampleFormat sinkSampleFormat(const TSoundTrack& track) {
+    switch (track.bitsPerSample()) {
+    case 8:
+        return track.isSampleSigned() ? QAudioFormat::Unknown : QAudioFormat::UInt8;
+    case 16:
+        return QAudioFormat::Int16;
+    case 32:
+        return track.sampleType() == 1 ? QAudioFormat::Int32 : QAudioFormat::Float;
+    default:
+        return QAudioFormat::Unknown;
+    }
+}
 
 } // namespace
 
@@ -76,12 +98,18 @@ void TSoundOutputDevice::stop() {
         return;
     m_sink->stop();
     m_sink.reset();
+    m_source = nullptr;
 }
 
 void TSoundOutputDevice::setVolume(double volume) {
     m_volume = std::clamp(volume, 0.0, 1.0);
     if (m_sink)
         m_sink->setVolume(m_volume);
+}
+
+void TSoundOutputDevice::discardQueue() {
+    if (m_source)
+        m_source->discardRemaining();
 }
 
 qint64 TSoundOutputDevice::processedUSecs() const {
@@ -110,8 +138,8 @@ bool TSoundOutputDevice::playSamples(std::shared_ptr<const TSoundTrack> track, q
     QAudioFormat format;
     format.setSampleRate(track->sampleRate());
     format.setChannelCount(track->channelCount());
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!output.isFormatSupported(format)) {
+    format.setSampleFormat(sinkSampleFormat(*track));
+    if (format.sampleFormat() == QAudioFormat::Unknown || !output.isFormatSupported(format)) {
         qDebug() << "[Sound] the audio output refuses" << track->sampleRate() << "Hz with"
                  << track->channelCount() << "channels";
         return false;
@@ -121,6 +149,7 @@ bool TSoundOutputDevice::playSamples(std::shared_ptr<const TSoundTrack> track, q
     m_sink->setVolume(m_volume);
     auto* source = new SampleRangeSource(std::move(track), first, last, loop, m_sink.get());
     source->open(QIODevice::ReadOnly);
+    m_source = source;
     m_sink->start(source);
     if (m_sink->error() != QAudio::NoError) {
         qDebug() << "[Sound] the audio output did not start:" << m_sink->error();
@@ -134,7 +163,7 @@ bool TSoundOutputDevice::play(std::shared_ptr<const TSoundTrack> track, double f
                               double toSeconds, bool loop) {
     if (!track)
         return false;
-    const qint64 first = track->samplePosition(fromSeconds);
-    const qint64 last = track->samplePosition(toSeconds);
+    const qint64 first = track->secondsToSample(fromSeconds);
+    const qint64 last = track->secondsToSample(toSeconds);
     return playSamples(std::move(track), first, last, loop);
 }

@@ -719,7 +719,7 @@ ATTrackContent::layoutSoundClips(int rowTop, int cellWidth, int onlyClipId) cons
     for (const SoundClip& clip : director.soundClips.clips) {
         if ((onlyClipId >= 0 && clip.id != onlyClipId) || clip.soundFile.isEmpty())
             continue;
-        const int frames = soundClipFrameCount(director, clip.id);
+        const int frames = director.sound().soundClipFrameCount(clip.id);
         if (frames < 1)
             continue;
         SoundClipBox box;

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
-#include "sound/SoundService.h"
+#include "SoundTracks.h"
 #include "core/frames/PlaybackService.h"
+#include "sound/SoundService.h"
 
 #include "TestEnvironment.h"
 #include "core/Commands.h"
@@ -24,8 +25,8 @@ TEST_F(MainWindowTest, SplitAudioAsksWhichOfTheClipsUnderThePlayheadToSplit) {
     SoundKey rain;
     rain.soundFile = QStringLiteral("rain.wav");
     const int second = director->soundClips.addClip(6, rain);
-    director->sound().soundClipLengths[first] = 48;
-    director->sound().soundClipLengths[second] = 48;
+    director->sound().cacheSoundTrack(voice.soundFile, silentFrames(48, 24));
+    director->sound().cacheSoundTrack(rain.soundFile, silentFrames(48, 24));
     director->playback().playhead = 18;
 
     QStringList rows;
@@ -49,7 +50,7 @@ TEST_F(MainWindowTest, SplitAudioAsksWhichOfTheClipsUnderThePlayheadToSplit) {
     EXPECT_EQ(director->soundClips.clips.back().startFrame, 18);
 
     director->soundClips.clear();
-    director->sound().soundClipLengths.clear();
+    director->sound().reloadSoundTracks();
 }
 
 } // namespace

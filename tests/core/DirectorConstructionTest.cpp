@@ -153,7 +153,7 @@ void writeFile(const QString& path, const QDateTime& modified) {
     Director* d = Director::instance();
     check(d->sound().mediaPlayer == nullptr && d->sound().audioOutput == nullptr, "no player");
     d->soundClips.addClip(0, SoundKey());
-    d->sound().scrubFrameSound(0);
+    d->sound().scrubSoundAtFrame(0);
     d->sound().soundPreviewTimer->start(10);
     d->sound().soundPreviewTick();
     check(!d->sound().soundPreviewTimer->isActive(), "preview timer stops without a player");

@@ -1,5 +1,6 @@
 #include "DirectorTestSupport.h"
 
+#include "SoundTracks.h"
 #include "app/MainWindow.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -7,7 +8,6 @@
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QElapsedTimer>
@@ -272,14 +272,18 @@ protected:
         auto output = std::make_unique<FakeSoundOutput>();
         sound = output.get();
         director->sound().setSoundOutput(std::move(output));
-        director->sound().sceneSoundtrack =
-            std::make_shared<TSoundTrack>(1000, 1, std::vector<qint16>(10000, 0));
-        director->sound().soundtrackStale = false;
+        // One clip of ten seconds from frame 0 gives the scene a soundtrack.
+        SoundKey tone;
+        tone.soundFile = QStringLiteral("tone.wav");
+        director->sound().cacheSoundTrack(tone.soundFile, silentFrames(500, 50));
+        director->soundClips.addClip(0, tone);
+        director->sound().invalidateSoundCache();
     }
 
     void TearDown() override {
+        director->soundClips.clear();
+        director->sound().reloadSoundTracks();
         director->sound().sceneSoundtrack.reset();
-        director->sound().soundtrackStale = true;
         window.reset();
         PlaybackTest::TearDown();
     }
@@ -296,8 +300,9 @@ TEST_F(SoundPlaybackTest, LoopsWithinThePlayRange) {
     director->playback().togglePlay();
 
     EXPECT_TRUE(sound->loop);
-    EXPECT_EQ(sound->firstSample, 40) << "frame 2 at 50 frames per second";
-    EXPECT_EQ(sound->lastSample, 100) << "the end of frame 4";
+    EXPECT_EQ(sound->rate, 44100);
+    EXPECT_EQ(sound->firstSample, 1764) << "frame 2 at 50 frames per second";
+    EXPECT_EQ(sound->lastSample, 4410) << "the end of frame 4";
     ASSERT_FALSE(recorder.frames.empty());
     EXPECT_EQ(recorder.frames.front(), 2);
     bool wrapped = false;
@@ -329,10 +334,15 @@ TEST_F(SoundPlaybackTest, PlayLastDoesNotLoop) {
 TEST_F(SoundPlaybackTest, WithoutAnAudioDeviceTheClockTimesPlayback) {
     keys(5);
     sound->available = false;
+    QSignalSpy status(director, &Director::transientStatusMessage);
     director->playback().togglePlay();
     EXPECT_EQ(sound->plays, 1);
     EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(director->playback().playing);
+    director->playback().togglePlay();
+    ASSERT_EQ(status.count(), 1) << "said once for the device";
+    EXPECT_EQ(status.front().front().toString(),
+              QStringLiteral("No sound output is available; sound stays silent."));
 }
 
 TEST_F(SoundPlaybackTest, TheRealOutputPlaysOrFallsBack) {

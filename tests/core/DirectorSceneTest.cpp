@@ -1,5 +1,6 @@
 #include "DirectorTestSupport.h"
 
+#include "SoundTracks.h"
 #include "app/MainWindow.h"
 #include "brushes/BrushCatalogue.h"
 #include "core/Commands.h"
@@ -14,7 +15,6 @@
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
@@ -86,8 +86,9 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.clips().sceneLayersAside.resize(1);
     d.clips().pendingBlankClipPlacement = true;
     d.morphs().morphRenames.emplace_back(QStringLiteral("a"), QStringLiteral("b"));
-    d.sound().sceneSoundtrack = std::make_shared<TSoundTrack>(1000, 1, std::vector<qint16>(10));
-    d.sound().soundtrackStale = false;
+    d.sound().rebuildSceneSoundtrack();
+    d.sound().sceneSoundtrack =
+        std::shared_ptr<TSoundTrack>(makeSoundTrack16(1000, 1, std::vector<qint16>(10)));
     d.thumbnails[0] = QPixmap(4, 4);
     const int stamp = registerProjectStamp({QPixmap(8, 8)}, 300, QStringLiteral("project stamp"));
     ASSERT_GE(stamp, 0);
@@ -132,7 +133,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_FALSE(d.clips().pendingBlankClipPlacement);
     EXPECT_TRUE(d.morphs().morphRenames.empty());
     EXPECT_EQ(d.sound().sceneSoundtrack, nullptr);
-    EXPECT_TRUE(d.sound().soundtrackStale);
+    EXPECT_TRUE(d.sound().sceneSoundtrackStale());
 
     ASSERT_EQ(d.layers.size(), 1u);
     const Layer& layer = d.layers.front();

@@ -1,6 +1,6 @@
 #include "panels/SoundFadeWidget.h"
 
-#include "sound/TSoundTrack.h"
+#include "SoundTracks.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -136,7 +136,7 @@ TEST(SoundFadeWidget, DrawsTheWaveformOfItsOwnCopyOfTheTrack) {
     std::vector<qint16> samples(1000, 0);
     for (std::size_t i = 500; i < 600; ++i)
         samples[i] = qint16(i % 2 ? 12000 : -12000);
-    auto track = std::make_unique<TSoundTrack>(1000, 1, samples);
+    auto track = makeSoundTrack16(1000, 1, samples);
     Editor e;
     e.widget.setDurationMs(1000);
     e.widget.setSoundTrack(track.get());
@@ -154,8 +154,8 @@ TEST(SoundFadeWidget, DrawsTheWaveformOfItsOwnCopyOfTheTrack) {
     EXPECT_GT(inkedRows(110), 10) << "the loud part in the middle";
     EXPECT_LE(inkedRows(20), 2) << "silence stays on the centre line";
 
-    const TSoundTrack silent(1000, 1, std::vector<qint16>(1000, 0));
-    e.widget.setSoundTrack(&silent);
+    const auto silent = makeSoundTrack16(1000, 1, std::vector<qint16>(1000, 0));
+    e.widget.setSoundTrack(silent.get());
     e.widget.updateWaveformImage(w);
     for (int x = 0; x < w.width(); x += 10)
         EXPECT_EQ(inkedRows(x), 0) << "a silent track draws no waveform";

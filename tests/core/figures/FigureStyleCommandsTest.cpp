@@ -1,4 +1,5 @@
 #include "../DirectorTestSupport.h"
+#include "SoundTracks.h"
 
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
@@ -365,11 +366,11 @@ protected:
         key.fadeOut = 200;
         clipId = director->soundClips.addClip(10, key);
         // 4000 ms at 24 frames per second.
-        director->sound().soundClipLengths[clipId] = 96;
+        director->sound().cacheSoundTrack(key.soundFile, silentFrames(96, 24));
     }
     void TearDown() override {
         director->soundClips.clear();
-        director->sound().soundClipLengths.clear();
+        director->sound().reloadSoundTracks();
         FigureStyleCommandsTest::TearDown();
     }
     int clipId = 0;
@@ -377,7 +378,7 @@ protected:
 
 TEST_F(SoundSplitTest, SplitAtThePlayheadKeepsTheTrimmedWindowInTwoClips) {
     director->playback().playhead = 34;
-    director->sound().splitAudioAtPlayhead();
+    director->sound().splitSoundAtPlayhead();
     ASSERT_EQ(director->soundClips.clips.size(), 2u);
     const SoundClip& first = director->soundClips.clips[0];
     const SoundClip& second = director->soundClips.clips[1];
@@ -403,11 +404,11 @@ TEST_F(SoundSplitTest, SplitAtThePlayheadKeepsTheTrimmedWindowInTwoClips) {
 TEST_F(SoundSplitTest, NothingSplitsOutsideAClipOrOnItsFirstFrame) {
     for (const int playhead : {5, 10, 106}) {
         director->playback().playhead = playhead;
-        director->sound().splitAudioAtPlayhead();
+        director->sound().splitSoundAtPlayhead();
     }
     director->playback().playing = true;
     director->playback().playhead = 30;
-    director->sound().splitAudioAtPlayhead();
+    director->sound().splitSoundAtPlayhead();
     director->playback().playing = false;
     EXPECT_EQ(director->soundClips.clips.size(), 1u);
     EXPECT_TRUE(undo->undoEntries().empty());
@@ -423,7 +424,7 @@ TEST_F(SoundSplitTest, SeveralClipsAskWhichOneToSplit) {
     SoundKey second;
     second.soundFile = QStringLiteral("rain.wav");
     const int rain = director->soundClips.addClip(20, second);
-    director->sound().soundClipLengths[rain] = 48;
+    director->sound().cacheSoundTrack(second.soundFile, silentFrames(48, 24));
     director->playback().playhead = 30;
     std::vector<int> offered;
     std::optional<int> answer;
@@ -432,12 +433,12 @@ TEST_F(SoundSplitTest, SeveralClipsAskWhichOneToSplit) {
         return answer;
     });
 
-    director->sound().splitAudioAtPlayhead();
+    director->sound().splitSoundAtPlayhead();
     EXPECT_EQ(offered, (std::vector<int>{clipId, rain}));
     EXPECT_EQ(director->soundClips.clips.size(), 2u) << "cancelled";
 
     answer = rain;
-    director->sound().splitAudioAtPlayhead();
+    director->sound().splitSoundAtPlayhead();
     setClipToSplitChooser(nullptr);
     ASSERT_EQ(director->soundClips.clips.size(), 3u);
     EXPECT_EQ(director->soundClips.findById(rain)->trimEnd, 417) << "rain split at frame 30";

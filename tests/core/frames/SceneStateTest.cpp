@@ -1,4 +1,5 @@
 #include "../DirectorTestSupport.h"
+#include "SoundTracks.h"
 
 #include "core/frames/Interpolation.h"
 #include "core/frames/SceneKeyService.h"
@@ -131,10 +132,10 @@ TEST_F(SceneStateTest, WindAndSound) {
     SoundKey sound;
     sound.soundFile = QStringLiteral("steps.wav");
     sound.volume = 40;
-    const int clip = director->soundClips.addClip(3, sound);
+    director->soundClips.addClip(3, sound);
     EXPECT_TRUE(director->sceneKeys().getResolvedSceneState(4).soundFile.isEmpty())
         << "a clip sounds once its length is known";
-    director->sound().soundClipLengths[clip] = 4;
+    director->sound().cacheSoundTrack(sound.soundFile, silentFrames(4, director->fps));
     EXPECT_EQ(director->sceneKeys().getResolvedSceneState(4).soundFile,
               QStringLiteral("steps.wav"));
     EXPECT_EQ(director->sceneKeys().getResolvedSceneState(6).soundVolume, 40);

@@ -1,3 +1,4 @@
+#include "SoundTracks.h"
 #include "TimelinePaneSupport.h"
 
 #include "core/figures/SelectionService.h"
@@ -158,8 +159,9 @@ TEST_F(TrackPaint, SoundClipsTakeLanesAndColoursApartFromTheirNeighbours) {
     SoundKey sound;
     sound.soundFile = QStringLiteral("a.wav");
     const auto addClip = [&](int start, int frames) {
+        sound.soundFile = QStringLiteral("clip%1.wav").arg(start);
         const int id = director->soundClips.addClip(start, sound);
-        director->sound().soundClipLengths[id] = frames;
+        director->sound().cacheSoundTrack(sound.soundFile, silentFrames(frames, director->fps));
         return id;
     };
     addClip(2, 4);
@@ -185,6 +187,7 @@ TEST_F(TrackPaint, SoundClipsTakeLanesAndColoursApartFromTheirNeighbours) {
     EXPECT_NE(boxes[0].colorIndex, boxes[2].colorIndex);
 
     // A clip whose sound is not decoded yet has no length and no box.
+    sound.soundFile = QStringLiteral("undecoded.wav");
     director->soundClips.addClip(20, sound);
     EXPECT_EQ(track()->layoutSoundClips(0, 16, -1).size(), 4u);
 

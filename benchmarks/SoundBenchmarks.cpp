@@ -1,0 +1,106 @@
+// The sound engine's whole-track passes.
+//
+// Targets, as ratios within one run (the xRealTime counter: seconds of sound
+// handled per second of work):
+// - Sound/resample48kTo44k (60 s of 48 kHz stereo) reaches xRealTime >= 20;
+// - Sound/mix16Clips (16 clips into a 2-minute soundtrack) reaches
+//   xRealTime >= 20;
+// - Sound/processedTrackCached is at least 50x cheaper than
+//   Sound/processedTrackBuilt (a 60 s clip with trim, speed, pan and fades).
+#include "core/Director.h"
+#include "sound/SceneSoundtrack.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrack.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A working-format-like stereo tone, so the filter sees real values.
+std::unique_ptr<TSoundTrack> tone(int rate, double seconds) {
+    auto track = TSoundTrack::create(TSoundFormat{rate, 32, 2, true, 1}, int(rate * seconds));
+    auto* samples = reinterpret_cast<qint32*>(track->buffer());
+    for (int i = 0; i < track->sampleCount(); ++i) {
+        const auto v = qint32(std::sin(i * 0.031) * 1.0e9);
+        samples[2 * i] = v;
+        samples[2 * i + 1] = -v;
+    }
+    return track;
+}
+
+void realTime(benchmark::State& state, double seconds) {
+    state.counters["xRealTime"] =
+        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void resample48kTo44k(benchmark::State& state) {
+    const auto source = tone(48000, 60.0);
+    for (auto _ : state) {
+        auto out = TSoundTrack::resample(*source, 44100);
+        benchmark::DoNotOptimize(out->buffer());
+    }
+    realTime(state, 60.0);
+}
+
+// Sixteen clips of 30 s each, one every 6 s, over two minutes.
+void mix16Clips(benchmark::State& state) {
+    const double length = 120.0;
+    std::vector<std::unique_ptr<TSoundTrack>> tracks;
+    std::vector<SoundtrackClip> clips;
+    for (int i = 0; i < 16; ++i) {
+        tracks.push_back(tone(44100, 30.0));
+        clips.push_back({tracks.back().get(), i * 6.0, 0.5});
+    }
+    for (auto _ : state) {
+        auto mix = mixSceneSoundtrack(clips, length);
+        benchmark::DoNotOptimize(mix->buffer());
+    }
+    realTime(state, length);
+}
+
+// A 60 s clip whose processing runs every step.
+int sixtySecondClip(Director* director) {
+    director->soundClips.clear();
+    director->sound().cacheSoundTrack(QStringLiteral("bench.wav"), tone(44100, 60.0));
+    SoundKey key;
+    key.soundFile = QStringLiteral("bench.wav");
+    key.trimStart = 500;
+    key.speed = 150;
+    key.panStart = -50;
+    key.panEnd = 50;
+    key.fadeIn = 1000;
+    key.fadeOut = 2000;
+    return director->soundClips.addClip(0, key);
+}
+
+void processedTrackBuilt(benchmark::State& state) {
+    Director* director = Director::instance();
+    const int clip = sixtySecondClip(director);
+    for (auto _ : state) {
+        director->sound().invalidateSoundCache();
+        benchmark::DoNotOptimize(director->sound().processedSoundTrack(clip));
+    }
+    director->soundClips.clear();
+    director->sound().reloadSoundTracks();
+}
+
+void processedTrackCached(benchmark::State& state) {
+    Director* director = Director::instance();
+    const int clip = sixtySecondClip(director);
+    director->sound().processedSoundTrack(clip);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(director->sound().processedSoundTrack(clip));
+    director->soundClips.clear();
+    director->sound().reloadSoundTracks();
+}
+
+} // namespace
+
+BENCHMARK(resample48kTo44k)->Name("Sound/resample48kTo44k")->Unit(benchmark::kMillisecond);
+BENCHMARK(mix16Clips)->Name("Sound/mix16Clips")->Unit(benchmark::kMillisecond);
+BENCHMARK(processedTrackBuilt)->Name("Sound/processedTrackBuilt")->Unit(benchmark::kMillisecond);
+BENCHMARK(processedTrackCached)->Name("Sound/processedTrackCached");

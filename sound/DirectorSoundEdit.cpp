@@ -1,0 +1,241 @@
+#include "core/Director.h"
+
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
+#include "project/ProjectFileService.h"
+#include "sound/ProjectSoundAssets.h"
+#include "sound/SoundClipSelection.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrack.h"
+#include "timeline/AdvancedTimeline.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+int SoundService::currentSoundClipId() const {
+    const int selected = selectedSoundClipId(m_director);
+    if (selected >= 0)
+        return selected;
+    const SoundClip* clip = m_director.soundClips.findAtStart(m_director.playback().playhead);
+    return clip ? clip->id : -1;
+}
+
+void SoundService::finishClipEdit(const SoundClips& before) {
+    Undo::instance()->addSoundClips(before, m_director.soundClips);
+    invalidateSoundCache();
+    m_director.markModified();
+    m_director.updateProperties();
+    if (m_director.advancedTimeline)
+        m_director.advancedTimeline->refresh();
+}
+
+template <class Edit> void SoundService::editCurrentClip(Edit edit) {
+    SoundClip* clip = m_director.soundClips.findById(currentSoundClipId());
+    if (!clip)
+        return;
+    const SoundClips before = m_director.soundClips;
+    edit(*clip);
+    if (m_director.soundClips == before)
+        return;
+    finishClipEdit(before);
+}
+
+bool SoundService::setSound(const QString& path) {
+    if (path.isEmpty()) {
+        deleteSoundClip(currentSoundClipId());
+        return false;
+    }
+    QString ref = path;
+    QString name;
+    QString newAsset;
+    if (!isProjectAssetRef(path)) {
+        const bool library =
+            path.startsWith(QLatin1String("qrc")) || path.startsWith(QLatin1String("CUSTOM"));
+        const QString resolved = resolveSoundPath(path);
+        if (resolved.isEmpty()) {
+            invalidateSoundCache();
+            return false;
+        }
+        if (!library) {
+            // A local file is kept inside the project, under the SHA-1 of
+            // its bytes, so one file added twice is one asset.
+            QFile file(resolved);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (!bytes.isEmpty()) {
+                const QString hash = QString::fromLatin1(
+                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+                if (m_director.soundAssets.find(hash) == m_director.soundAssets.end())
+                    newAsset = hash;
+                m_director.soundAssets[hash] = bytes;
+                ref = projectAssetRef(hash);
+                name = QFileInfo(resolved).fileName();
+            }
+        }
+    }
+    if (!cachedSoundTrack(ref)) {
+        std::unique_ptr<TSoundTrack> track = loadSoundTrack(ref);
+        if (!track) {
+            // Nothing of an unreadable sound stays behind.
+            if (!newAsset.isEmpty())
+                m_director.soundAssets.erase(newAsset);
+            emit m_director.transientStatusMessage(tr("The sound could not be read."), 4000);
+            invalidateSoundCache();
+            return false;
+        }
+        cacheSoundTrack(ref, std::move(track));
+    }
+    SoundKey settings;
+    settings.soundFile = ref;
+    settings.displayName =
+        name.isEmpty() && !isProjectAssetRef(ref) ? QFileInfo(ref).fileName() : name;
+    const SoundClips before = m_director.soundClips;
+    const int id = m_director.soundClips.addClip(m_director.playback().playhead, settings);
+    finishClipEdit(before);
+    m_director.timelineCells().selectSoundClip(id);
+    return true;
+}
+
+void SoundService::deleteSoundClip(int clipId) {
+    if (!soundClipById(clipId))
+        return;
+    const SoundClips before = m_director.soundClips;
+    m_director.soundClips.removeById(clipId);
+    if (m_director.selection().timelineSelection.kind == TimelineRowSelection::SoundClip)
+        m_director.selection().timelineSelection.reset();
+    finishClipEdit(before);
+}
+
+void SoundService::setVolume(int volume) {
+    editCurrentClip([&](SoundClip& clip) { clip.volume = std::clamp(volume, 0, 120); });
+}
+
+void SoundService::setSoundPitch(int semitones) {
+    editCurrentClip([&](SoundClip& clip) { clip.pitch = std::clamp(semitones, -12, 12); });
+}
+
+void SoundService::setSoundTone(int decibels) {
+    editCurrentClip([&](SoundClip& clip) { clip.tone = std::clamp(decibels, -12, 12); });
+}
+
+void SoundService::setSoundDelay(int milliseconds, int feedbackPercent, int mixPercent) {
+    editCurrentClip([&](SoundClip& clip) {
+        clip.delay = std::clamp(milliseconds, 0, 1500);
+        clip.delayFeedback = std::clamp(feedbackPercent, 0, 90);
+        clip.delayMix = std::clamp(mixPercent, 0, 100);
+    });
+}
+
+void SoundService::setSoundReverb(int mixPercent, int decayPercent, int sizePercent) {
+    editCurrentClip([&](SoundClip& clip) {
+        clip.reverb = std::clamp(mixPercent, 0, 100);
+        clip.reverbDecay = std::clamp(decayPercent, 0, 100);
+        clip.reverbSize = std::clamp(sizePercent, 50, 150);
+    });
+}
+
+void SoundService::setSoundPan(int panStart, int panEnd) {
+    editCurrentClip([&](SoundClip& clip) {
+        clip.panStart = std::clamp(panStart, -100, 100);
+        clip.panEnd = std::clamp(panEnd, -100, 100);
+    });
+}
+
+int SoundService::currentSoundLengthMs() {
+    const int id = currentSoundClipId();
+    const TSoundTrack* processed = processedSoundTrack(id);
+    if (processed && processed->sampleRate() > 0 && processed->sampleCount() > 0)
+        return int(std::lround(processed->sampleCount() * 1000.0 / processed->sampleRate()));
+    return soundClipDurationMs(id);
+}
+
+void SoundService::setSoundSpeed(int percent) {
+    SoundClip* clip = m_director.soundClips.findById(currentSoundClipId());
+    const int speed = std::clamp(percent, 50, 200);
+    if (!clip || clip->speed == speed)
+        return;
+    const SoundClips before = m_director.soundClips;
+    clip->speed = speed;
+    // The fades may not outlast the clip at its new speed.
+    const int length = currentSoundLengthMs();
+    if (length > 0) {
+        clip->fadeIn = std::min(clip->fadeIn, length);
+        clip->fadeOut = std::min(clip->fadeOut, length);
+        clip->fadeInRamp = std::min(clip->fadeIn, clip->fadeInRamp);
+        clip->fadeOutRamp = std::min(clip->fadeOut, clip->fadeOutRamp);
+    }
+    finishClipEdit(before);
+}
+
+void SoundService::setSoundFades(int fadeInMs, int fadeOutMs, int fadeInRampMs, int fadeOutRampMs) {
+    const int length = currentSoundLengthMs();
+    const auto limit = [length](int ms) {
+        ms = std::max(ms, 0);
+        return length > 0 ? std::min(ms, length) : ms;
+    };
+    const int in = limit(fadeInMs);
+    const int out = limit(fadeOutMs);
+    editCurrentClip([&](SoundClip& clip) {
+        clip.fadeIn = in;
+        clip.fadeOut = out;
+        clip.fadeInRamp = in == 0 ? 0 : std::min(in, std::max(fadeInRampMs, 0));
+        clip.fadeOutRamp = out == 0 ? 0 : std::min(out, std::max(fadeOutRampMs, 0));
+    });
+}
+
+void SoundService::setSoundClipVolume(int clipId, int volume, bool dragging) {
+    SoundClip* clip = m_director.soundClips.findById(clipId);
+    if (!clip)
+        return;
+    const int v = std::clamp(volume, 0, 120);
+    Undo* undo = Undo::instance();
+    if (!dragging && !undo->isPending()) {
+        if (clip->volume == v)
+            return;
+        const SoundClips before = m_director.soundClips;
+        clip->volume = v;
+        finishClipEdit(before);
+        return;
+    }
+    // A drag opens one entry on its first move and closes it on release.
+    if (dragging && !undo->isPending())
+        undo->beginSoundClipsEdit(m_director.soundClips);
+    clip->volume = v;
+    if (!dragging)
+        undo->commitSoundClipsEdit(m_director.soundClips);
+    invalidateSoundCache();
+    m_director.markModified();
+    m_director.updateViewer(dragging);
+    m_director.updateProperties();
+}
+
+bool SoundService::setSoundClipPlacement(int clipId, int start, const SoundKey& settings) {
+    SoundClip* clip = m_director.soundClips.findById(clipId);
+    if (!clip || settings.soundFile.isEmpty() || start < 0)
+        return false;
+    static_cast<SoundKey&>(*clip) = settings;
+    clip->startFrame = start;
+    invalidateSoundCache();
+    m_director.markModified();
+    return true;
+}
+
+void SoundService::moveSoundClipToKey(int sourceKey, int destinationKey) {
+    const int layer = m_director.currentLayer;
+    SoundClip* clip = m_director.soundClips.findAtStart(
+        m_director.frames().getKeyForFrameOrIndex(sourceKey, layer));
+    if (!clip)
+        return;
+    const SoundClips before = m_director.soundClips;
+    clip->startFrame =
+        std::max(0, m_director.frames().getKeyForFrameOrIndex(destinationKey, layer));
+    const int id = clip->id;
+    stopAllSounds();
+    finishClipEdit(before);
+    m_director.timelineCells().selectSoundClip(id);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class TSoundTrack;
+
+// Reads a RIFF WAVE file into a track of 32-bit integer samples at the
+// file's own rate and channel count. Null for anything that is not a
+// readable 8-, 16-, 24- or 32-bit mono or stereo PCM (or float) file.
+class TSoundTrackReaderWav {
+public:
+    explicit TSoundTrackReaderWav(QString path)
+        : m_path(std::move(path)) {}
+
+    std::unique_ptr<TSoundTrack> load() const;
+
+private:
+    QString m_path;
+};
+
+// The same for WAV bytes held in memory. Every chunk length is checked
+// against the bytes present before anything is allocated for it; a data
+// chunk that claims more than the file holds is read as far as it goes.
+std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "sound/TSoundTrack.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// A track of the sample type the format names, holding the given channel
+// values (interleaved) in that type's storage.
+template <class V>
+std::unique_ptr<TSoundTrack> makeSoundTrack(const TSoundFormat& format,
+                                            const std::vector<V>& values) {
+    const int frames = int(values.size()) / format.channelCount;
+    auto track = TSoundTrack::create(format, frames);
+    if (track && !values.empty())
+        std::memcpy(track->buffer(), values.data(), values.size() * sizeof(V));
+    return track;
+}
+
+// Signed 16-bit samples at a rate, the form most hand-made tracks take.
+inline std::unique_ptr<TSoundTrack> makeSoundTrack16(int sampleRate, int channelCount,
+                                                     const std::vector<qint16>& values) {
+    return makeSoundTrack(TSoundFormat{sampleRate, 16, channelCount, true, 1}, values);
+}
+
+// The working format: 44100 Hz 32-bit stereo.
+inline std::unique_ptr<TSoundTrack> makeWorkingTrack(const std::vector<qint32>& values) {
+    return makeSoundTrack(TSoundFormat{}, values);
+}
+
+// The values of one channel of a track, as its sampleValue reads them.
+inline std::vector<double> channelValues(const TSoundTrack& track, int channel) {
+    std::vector<double> values;
+    for (int i = 0; i < track.sampleCount(); ++i)
+        values.push_back(track.sampleValue(i, channel));
+    return values;
+}
+
+// A silent working-format track lasting that many frames at a frame rate.
+inline std::unique_ptr<TSoundTrack> silentFrames(int frames, int fps) {
+    return TSoundTrack::create(TSoundFormat{}, int(std::llround(frames * 44100.0 / fps)));
+}

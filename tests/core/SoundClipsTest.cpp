@@ -1,0 +1,287 @@
+#include "DirectorTestSupport.h"
+#include "SoundTracks.h"
+
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "project/ProjectFileService.h"
+#include "sound/ProjectSoundAssets.h"
+#include "sound/SoundClipEffects.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrackWriterWav.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// A scene of 48 frames at 24 fps with no clip yet.
+class SoundClipsTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->fps = 24;
+        setKeys(director->layers.front(), {0, 47});
+        director->playback().playhead = 0;
+        QObject::connect(director, &Director::transientStatusMessage, &receiver,
+                         [this](const QString& text, int) { messages.append(text); });
+        undo->clear();
+    }
+    void TearDown() override {
+        QObject::disconnect(director, nullptr, &receiver, nullptr);
+        director->soundClips.clear();
+        director->soundAssets.clear();
+        director->sound().reloadSoundTracks();
+        director->selection().timelineSelection.reset();
+        DirectorTest::TearDown();
+    }
+
+    SoundService& sound() { return director->sound(); }
+
+    // A clip of `ms` milliseconds of a constant level at a frame.
+    int addClip(int start, int ms, const QString& file = QStringLiteral("clip.wav"),
+                qint32 level = 1 << 20) {
+        auto track = TSoundTrack::create(TSoundFormat{}, int(std::llround(ms * 44.1)));
+        auto* samples = reinterpret_cast<qint32*>(track->buffer());
+        std::fill(samples, samples + 2 * track->sampleCount(), level);
+        sound().cacheSoundTrack(file, std::move(track));
+        SoundKey key;
+        key.soundFile = file;
+        return director->soundClips.addClip(start, key);
+    }
+
+    QString writeWav(const QString& name, const TSoundTrack& track) {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(TSoundTrackWriterWav(path).save(track));
+        return path;
+    }
+
+    QTemporaryDir folder;
+    QObject receiver;
+    QStringList messages;
+};
+
+TEST_F(SoundClipsTest, LengthsFollowTrimAndSpeed) {
+    const int clip = addClip(0, 2000);
+    SoundClip& c = *director->soundClips.findById(clip);
+    struct Case {
+        int trimStart, trimEnd, speed;
+        int durationMs, frames;
+    };
+    const Case cases[] = {
+        {0, 0, 100, 2000, 48},    {500, 0, 200, 750, 18}, {500, 0, 50, 3000, 72},
+        {3000, 0, 100, 0, 0},     {0, 10, 100, 10, 1},    {200, 900, 100, 700, 17},
+        {0, 5000, 100, 2000, 48}, {0, 0, 400, 1000, 24},
+    };
+    for (const Case& k : cases) {
+        c.trimStart = k.trimStart;
+        c.trimEnd = k.trimEnd;
+        c.speed = k.speed;
+        EXPECT_EQ(sound().soundClipDurationMs(clip), k.durationMs) << k.trimStart << " " << k.speed;
+        EXPECT_EQ(sound().soundClipFrameCount(clip), k.frames) << k.trimStart << " " << k.speed;
+    }
+    EXPECT_EQ(sound().soundClipSourceDurationMs(clip), 2000);
+    EXPECT_TRUE(sound().soundClipsAtFrame(-1).empty());
+    EXPECT_EQ(sound().framesForSourceMs(2000, 200), 24);
+    EXPECT_EQ(sound().sourceMsForFrames(24, 200), 2000);
+
+    SoundKey undecoded;
+    undecoded.soundFile = QStringLiteral("missing.wav");
+    const int silent = director->soundClips.addClip(0, undecoded);
+    EXPECT_EQ(sound().soundClipFrameCount(silent), 0) << "not decoded, no length";
+    EXPECT_EQ(sound().soundClipsAtFrame(0), std::vector<int>{clip});
+}
+
+TEST_F(SoundClipsTest, TheSoundtrackCoversTheSceneAndPlacesClips) {
+    sound().rebuildSceneSoundtrack();
+    EXPECT_FALSE(sound().sceneSoundtrack) << "no clip, no soundtrack";
+    EXPECT_FALSE(sound().sceneSoundtrackStale());
+
+    addClip(12, 100, QStringLiteral("late.wav"));
+    EXPECT_FALSE(sound().sceneSoundtrackStale()) << "only edits through the service invalidate";
+    sound().invalidateSoundCache();
+    EXPECT_TRUE(sound().sceneSoundtrackStale());
+    sound().rebuildSceneSoundtrack();
+    const auto& mix = sound().sceneSoundtrack;
+    ASSERT_TRUE(mix);
+    EXPECT_EQ(mix->format(), TSoundFormat{});
+    EXPECT_EQ(mix->sampleCount(), 88200) << "48 frames at 24 fps";
+    EXPECT_EQ(mix->sampleValue(22049, 0), 0.0);
+    EXPECT_NE(mix->sampleValue(22050, 0), 0.0) << "frame 12 is sample 22050";
+
+    setKeys(director->layers.front(), {0});
+    EXPECT_TRUE(sound().sceneSoundtrackStale()) << "the scene's length changed";
+    sound().rebuildSceneSoundtrack();
+    EXPECT_EQ(sound().sceneSoundtrack->sampleCount(), 1838) << "1837.5 rounded up";
+    EXPECT_EQ(sound().sceneSoundtrack->maxValue(0, 1837, 0), 0.0)
+        << "a clip after the end adds nothing";
+}
+
+TEST_F(SoundClipsTest, VolumesWeighTheMixAndLoudVolumesAreLouder) {
+    const int clip = addClip(0, 2000);
+    const auto levelAt = [this, clip](int volume) {
+        director->soundClips.findById(clip)->volume = volume;
+        sound().invalidateSoundCache();
+        sound().rebuildSceneSoundtrack();
+        return sound().sceneSoundtrack->sampleValue(1000, 0);
+    };
+    const double full = levelAt(100);
+    EXPECT_NEAR(full, 1 << 20, 1);
+    EXPECT_EQ(levelAt(0), 0.0);
+    EXPECT_NEAR(levelAt(85) / full, volumeToGain(85), 1e-6);
+    EXPECT_GT(levelAt(110), full * 1.3) << "above 100 is louder";
+    EXPECT_NEAR(levelAt(120) / full, volumeToGain(120), 1e-6);
+    EXPECT_NEAR(volumeToGain(120), 1.995, 1e-3);
+    EXPECT_NEAR(volumeToGain(85), 0.5, 0.01);
+    EXPECT_EQ(volumeToGain(100), 1.0);
+}
+
+TEST_F(SoundClipsTest, ProcessedTracksAreCachedBySignature) {
+    const int clip = addClip(0, 2000);
+    const TSoundTrack* first = sound().processedSoundTrack(clip);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(sound().processedSoundTrack(clip), first) << "cached";
+    const quint64 signature = sound().soundClipSignature(clip);
+    EXPECT_NE(signature, 0u);
+
+    director->soundClips.findById(clip)->volume = 20;
+    EXPECT_EQ(sound().soundClipSignature(clip), signature) << "volume is outside it";
+    director->soundClips.findById(clip)->panStart = -100;
+    EXPECT_NE(sound().soundClipSignature(clip), signature);
+    const TSoundTrack* panned = sound().processedSoundTrack(clip);
+    ASSERT_TRUE(panned);
+    EXPECT_EQ(panned->sampleValue(0, 1), 0.0) << "hard left";
+    EXPECT_EQ(sound().soundClipSignature(12345), 0u);
+
+    director->soundClips.findById(clip)->trimStart = 500;
+    director->soundClips.findById(clip)->speed = 200;
+    const TSoundTrack* fast = sound().processedSoundTrack(clip);
+    ASSERT_TRUE(fast);
+    EXPECT_NEAR(fast->duration(), 0.75, 0.001);
+}
+
+TEST_F(SoundClipsTest, SettersClampAndRecordOneStepEach) {
+    const int clip = addClip(0, 1200);
+    director->playback().playhead = 0;
+    SoundClip& c = *director->soundClips.findById(clip);
+    sound().setSoundPitch(20);
+    EXPECT_EQ(c.pitch, 12);
+    sound().setSoundPitch(12);
+    EXPECT_EQ(undo->undoEntries().size(), 1u) << "no change, no entry";
+    sound().setSoundReverb(150, -5, 10);
+    EXPECT_EQ(std::tuple(c.reverb, c.reverbDecay, c.reverbSize), std::tuple(100, 0, 50));
+    sound().setVolume(130);
+    EXPECT_EQ(c.volume, 120);
+    sound().setSoundFades(5000, 5000, 9000, -3);
+    EXPECT_EQ(std::tuple(c.fadeIn, c.fadeOut, c.fadeInRamp, c.fadeOutRamp),
+              std::tuple(1200, 1200, 1200, 0));
+    sound().setSoundSpeed(200);
+    EXPECT_EQ(std::tuple(c.speed, c.fadeIn, c.fadeOut), std::tuple(200, 600, 600));
+    EXPECT_EQ(undo->undoEntries().size(), 5u);
+    undo->undoIt();
+    EXPECT_EQ(director->soundClips.findById(clip)->speed, 100);
+    EXPECT_EQ(director->soundClips.findById(clip)->fadeIn, 1200) << "speed and fades, one step";
+}
+
+TEST_F(SoundClipsTest, AVolumeDragIsOneUndoStep) {
+    const int clip = addClip(0, 1000);
+    for (const int v : {80, 60, 40})
+        sound().setSoundClipVolume(clip, v, true);
+    sound().setSoundClipVolume(clip, 40, false);
+    EXPECT_EQ(director->soundClips.findById(clip)->volume, 40);
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    EXPECT_EQ(director->soundClips.findById(clip)->volume, 85);
+    sound().setSoundClipVolume(clip, 85, false);
+    EXPECT_TRUE(undo->undoEntries().empty()) << "a click without a change records nothing";
+}
+
+TEST_F(SoundClipsTest, PlacementAndMovesEditTheClip) {
+    const int clip = addClip(4, 1000);
+    SoundKey settings = *director->soundClips.findById(clip);
+    settings.trimStart = 100;
+    EXPECT_TRUE(sound().setSoundClipPlacement(clip, 9, settings));
+    EXPECT_EQ(director->soundClips.findById(clip)->startFrame, 9);
+    EXPECT_EQ(director->soundClips.findById(clip)->trimStart, 100);
+    EXPECT_TRUE(undo->undoEntries().empty()) << "the timeline records a whole drag";
+    EXPECT_FALSE(sound().setSoundClipPlacement(clip, -1, settings));
+    EXPECT_FALSE(sound().setSoundClipPlacement(999, 1, settings));
+    settings.soundFile.clear();
+    EXPECT_FALSE(sound().setSoundClipPlacement(clip, 1, settings));
+
+    setKeys(director->layers.front(), {0, 9, 20, 47});
+    sound().moveSoundClipToKey(9, 20);
+    EXPECT_EQ(director->soundClips.findById(clip)->startFrame, 20);
+    EXPECT_EQ(director->selection().timelineSelection.soundClipId, clip);
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    sound().moveSoundClipToKey(9, 0);
+    EXPECT_EQ(undo->undoEntries().size(), 1u) << "no clip starts there";
+}
+
+TEST_F(SoundClipsTest, AddingAFileKeepsItInTheProjectOnce) {
+    std::vector<qint16> values(2000, 3000);
+    const QString path = writeWav(QStringLiteral("voice.wav"), *makeSoundTrack16(22050, 1, values));
+    ASSERT_TRUE(sound().setSound(path));
+    director->playback().playhead = 10;
+    ASSERT_TRUE(sound().setSound(path));
+    ASSERT_EQ(director->soundClips.clips.size(), 2u);
+    EXPECT_EQ(director->soundAssets.size(), 1u) << "one file twice is one asset";
+    const SoundClip& first = director->soundClips.clips[0];
+    const SoundClip& second = director->soundClips.clips[1];
+    EXPECT_TRUE(isProjectAssetRef(first.soundFile));
+    EXPECT_EQ(projectAssetKey(first.soundFile).size(), 40);
+    EXPECT_EQ(first.soundFile, second.soundFile);
+    EXPECT_EQ(first.displayName, QStringLiteral("voice.wav"));
+    EXPECT_EQ(second.startFrame, 10);
+    EXPECT_EQ(sound().soundClipSourceDurationMs(first.id), 91) << "2000 frames at 22050 Hz";
+    EXPECT_EQ(sound().cachedSoundTrack(first.soundFile)->format(), TSoundFormat{});
+    EXPECT_EQ(undo->undoEntries().size(), 2u);
+    EXPECT_EQ(director->selection().timelineSelection.soundClipId, second.id);
+
+    // The current clip goes with an empty path.
+    sound().setSound(QString());
+    EXPECT_EQ(director->soundClips.clips.size(), 1u);
+}
+
+TEST_F(SoundClipsTest, UnreadableSoundsAddNothing) {
+    QFile text(folder.filePath(QStringLiteral("notes.wav")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("RIFF\x10\0\0\0WAVEdata\x04\0\0\0abcd", 24);
+    text.close();
+    const QString cases[] = {
+        text.fileName(),
+        folder.filePath(QStringLiteral("absent.wav")),
+        folder.path(),
+        QStringLiteral("/dev/zero"),
+        QStringLiteral("qrc/dev/zero"),
+    };
+    for (const QString& path : cases)
+        EXPECT_FALSE(sound().setSound(path)) << path.toStdString();
+    EXPECT_TRUE(director->soundClips.clips.empty());
+    EXPECT_TRUE(director->soundAssets.empty()) << "an unreadable file leaves no asset";
+    EXPECT_TRUE(undo->undoEntries().empty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The sound could not be read.")});
+    EXPECT_TRUE(resolveSoundPath(QStringLiteral("/dev/zero")).isEmpty());
+    EXPECT_TRUE(resolveSoundPath(QStringLiteral(":/nothing/here.wav")).isEmpty());
+}
+
+TEST_F(SoundClipsTest, ASoundMissingAtOpenKeepsItsReference) {
+    SoundKey gone;
+    gone.soundFile = folder.filePath(QStringLiteral("gone.wav"));
+    gone.displayName = QStringLiteral("gone.wav");
+    const int clip = director->soundClips.addClip(3, gone);
+    sound().reloadSoundTracks();
+    const SoundClip* kept = director->soundClips.findById(clip);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->soundFile, gone.soundFile) << "saving still writes it";
+    EXPECT_EQ(kept->displayName, QStringLiteral("gone.wav"));
+    EXPECT_EQ(sound().soundClipFrameCount(clip), 0) << "silent until the file is back";
+
+    const QString path = writeWav(QStringLiteral("gone.wav"), *silentFrames(24, 24));
+    sound().reloadSoundTracks();
+    EXPECT_EQ(sound().soundClipFrameCount(clip), 24);
+    EXPECT_EQ(path, gone.soundFile);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "FuzzCorpus.h"
+#include "SoundTracks.h"
+#include "sound/TSoundTrackReaderWav.h"
+#include "sound/TSoundTrackWriterWav.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray le16(quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 2);
+}
+
+QByteArray le32(quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 4);
+}
+
+QByteArray chunk(const char* id, const QByteArray& body, quint32 declared = 0xFFFFFFFFu) {
+    return QByteArray(id, 4) + le32(declared == 0xFFFFFFFFu ? quint32(body.size()) : declared) +
+           body;
+}
+
+QByteArray fmtBody(quint16 tag, quint16 channels, quint32 rate, quint16 bits, int blockAlign = -1) {
+    const quint16 align = blockAlign < 0 ? quint16(channels * bits / 8) : quint16(blockAlign);
+    return le16(tag) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);
+}
+
+QByteArray riff(const QByteArray& chunks) {
+    return "RIFF" + le32(quint32(4 + chunks.size())) + "WAVE" + chunks;
+}
+
+TEST(Wav, ReadsEveryPcmLayoutAsThirtyTwoBitIntegers) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int rate, channels, frames;
+        std::vector<double> left;
+    };
+    const QByteArray pcm16 = le16(1000) + le16(quint16(-3000)) + le16(2) + le16(4);
+    const Case cases[] = {
+        {"16-bit stereo keeps its rate and both channels",
+         riff(chunk("fmt ", fmtBody(1, 2, 22050, 16)) + chunk("data", pcm16)),
+         22050,
+         2,
+         2,
+         {1000.0 * 65536, 2.0 * 65536}},
+        {"RIFF id is not checked",
+         "JUNK" + riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) + chunk("data", le16(5))).mid(4),
+         8000,
+         1,
+         1,
+         {5.0 * 65536}},
+        {"an odd unknown chunk is skipped with its pad byte",
+         riff(chunk("LIST", QByteArray(27, 'x')) + QByteArray(1, '\0') +
+              chunk("fmt ", fmtBody(1, 1, 8000, 16)) + chunk("data", le16(7))),
+         8000,
+         1,
+         1,
+         {7.0 * 65536}},
+        {"an 18-byte fmt chunk",
+         riff(chunk("fmt ", fmtBody(1, 1, 8000, 16) + le16(0)) + chunk("data", le16(9))),
+         8000,
+         1,
+         1,
+         {9.0 * 65536}},
+        {"24-bit values widen",
+         riff(chunk("fmt ", fmtBody(1, 1, 8000, 24)) +
+              chunk("data", QByteArray("\x01\x02\x83", 3) + '\0')),
+         8000,
+         1,
+         1,
+         {double(qint32(0x83020100u))}},
+        {"8-bit data is unsigned",
+         riff(chunk("fmt ", fmtBody(1, 1, 8000, 8)) + chunk("data", QByteArray("\x80\xff", 2))),
+         8000,
+         1,
+         2,
+         {0.0, 127.0 * 16777216}},
+        {"32-bit float",
+         riff(chunk("fmt ", fmtBody(3, 1, 8000, 32)) +
+              chunk("data",
+                    [] {
+                        const float half = 0.5f;
+                        return QByteArray(reinterpret_cast<const char*>(&half), 4);
+                    }())),
+         8000,
+         1,
+         1,
+         {1073741824.0}},
+        {"a data chunk longer than the file is read as far as it goes",
+         riff(chunk("fmt ", fmtBody(1, 1, 8000, 16)) + chunk("data", le16(3) + le16(4), 1000000)),
+         8000,
+         1,
+         2,
+         {3.0 * 65536, 4.0 * 65536}},
+    };
+    for (const Case& c : cases) {
+        const auto track = loadWavFromBytes(c.bytes);
+        ASSERT_TRUE(track) << c.name;
+        EXPECT_EQ(track->format(), (TSoundFormat{c.rate, 32, c.channels, true, 1})) << c.name;
+        EXPECT_EQ(track->sampleCount(), c.frames) << c.name;
+        EXPECT_EQ(channelValues(*track, 0), c.left) << c.name;
+    }
+    const auto stereo = loadWavFromBytes(cases[0].bytes);
+    EXPECT_EQ(channelValues(*stereo, 1), (std::vector<double>{-3000.0 * 65536, 4.0 * 65536}));
+}
+
+TEST(Wav, RefusesDamagedAndHostileFiles) {
+    const QByteArray fmt = chunk("fmt ", fmtBody(1, 1, 8000, 16));
+    const QByteArray data = chunk("data", le16(1));
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"not WAVE", "RIFF" + le32(4) + "AVI "},
+        {"no chunks", riff(QByteArray())},
+        {"no data", riff(fmt)},
+        {"no fmt", riff(data)},
+        {"truncated fmt", riff(QByteArray("fmt ") + le32(16) + QByteArray(6, '\0'))},
+        {"short fmt", riff(chunk("fmt ", QByteArray(8, '\1')) + data)},
+        {"zero block align", riff(chunk("fmt ", fmtBody(1, 1, 8000, 16, 0)) + data)},
+        {"block align disagrees", riff(chunk("fmt ", fmtBody(1, 1, 8000, 16, 4000)) + data)},
+        {"three channels", riff(chunk("fmt ", fmtBody(1, 3, 8000, 16)) + data)},
+        {"no channels", riff(chunk("fmt ", fmtBody(1, 0, 8000, 16)) + data)},
+        {"12 bits", riff(chunk("fmt ", fmtBody(1, 1, 8000, 12)) + data)},
+        {"rate 0", riff(chunk("fmt ", fmtBody(1, 1, 0, 16)) + data)},
+        {"rate 1", riff(chunk("fmt ", fmtBody(1, 1, 1, 16)) + data)},
+        {"huge rate", riff(chunk("fmt ", fmtBody(1, 1, 0xFFFFFFF0u, 16)) + data)},
+        {"a chunk skipping past the end hides the data",
+         riff(fmt + chunk("JUNK", QByteArray(), 0xFFFFFFF0u) + data)},
+    };
+    for (const auto& [name, bytes] : cases)
+        EXPECT_FALSE(loadWavFromBytes(bytes)) << name;
+
+    // Every prefix of a good file gives a track or null, never a crash.
+    const QByteArray good = riff(fmt + chunk("data", QByteArray(64, '\5')));
+    for (int n = 0; n <= good.size(); ++n)
+        (void)loadWavFromBytes(good.left(n));
+    EXPECT_FALSE(TSoundTrackReaderWav(QStringLiteral("/nonexistent/sound.wav")).load());
+}
+
+TEST(Wav, FuzzSeedsReachTheWorkingFormat) {
+    const auto corpus = fuzzCorpus("wav");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        const auto track = loadWavFromBytes(bytes);
+        ASSERT_TRUE(track) << name.toStdString();
+        EXPECT_TRUE(TSoundTrack::convert(*track, TSoundFormat{})) << name.toStdString();
+    }
+}
+
+TEST(Wav, WritesAHeaderThatReadsBack) {
+    const auto second = TSoundTrack::create(TSoundFormat{}, 44100);
+    const QByteArray bytes = wavBytes(*second);
+    ASSERT_EQ(bytes.size(), 44 + 352800);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), 352836u);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 28), 352800u);
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 32), 8);
+
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("round.wav"));
+    const auto track = makeWorkingTrack({1, -2, 2147483647, -2147483647 - 1});
+    ASSERT_TRUE(TSoundTrackWriterWav(path).save(*track));
+    const auto back = TSoundTrackReaderWav(path).load();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->format(), TSoundFormat{});
+    EXPECT_EQ(channelValues(*back, 0), (std::vector<double>{1, 2147483647}));
+    EXPECT_EQ(channelValues(*back, 1), (std::vector<double>{-2, -2147483648.0}));
+
+    const auto packed =
+        makeSoundTrack(TSoundFormat{8000, 24, 1, true, 1}, std::vector<qint32>{0x123456, -2});
+    const auto unpacked = loadWavFromBytes(wavBytes(*packed));
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(channelValues(*unpacked, 0), (std::vector<double>{0x12345600, -512}));
+}
+
+} // namespace
