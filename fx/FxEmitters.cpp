@@ -224,12 +224,7 @@ void FxService::setSceneEmitterTrim(int emitterId, int ownerFrame, int inFrame, 
         return;
     entry->particleStartFrame = inFrame;
     entry->particleEndFrame = outFrame;
-    m_director.frames().invalidateCaches();
-    m_director.markModified();
-    if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
-    if (!dragging)
-        m_director.updateViewer(false);
+    refreshAfterTrim(dragging);
 }
 
 void FxService::commitSceneEmitterTrimUndo(int ownerFrame, PropKeyframeFrameSnapshot oldSnap) {

@@ -581,6 +581,16 @@ void toggleKeyAt(FxProperty& prop, int frame, const FxPropertyValue& shown) {
 
 } // namespace
 
+// A key on the clip's track at the playhead, or its removal, as one undo step.
+void FxService::toggleLayerClipKey(Layer& layer, FxClip& clip, const FigureFx& shown,
+                                   const QString& propertyId) {
+    const LayerFxState before = layerFxState(layer);
+    FxProperty* prop = clip.findProp(propertyId);
+    toggleKeyAt(*prop, m_director.playback().playhead, readFigureFxProperty(shown, propertyId));
+    recordLayerFxEdit({}, before);
+    refreshAfterFxEdit();
+}
+
 void FxService::toggleFigureFxPropertyKey(int stackIndex, const QString& propertyId) {
     const FxProperty* track = figureFxPropertyAt(stackIndex, propertyId);
     if (!track || !track->animated) {
@@ -593,12 +603,7 @@ void FxService::toggleFigureFxPropertyKey(int stackIndex, const QString& propert
     FxClip* found = figureBackingClip(stack, stackIndex, figureId);
     if (!layer || !found)
         return;
-    const LayerFxState before = layerFxState(*layer);
-    FxProperty* prop = found->findProp(propertyId);
-    toggleKeyAt(*prop, m_director.playback().playhead,
-                readFigureFxProperty(stack[std::size_t(stackIndex)], propertyId));
-    recordLayerFxEdit({}, before);
-    refreshAfterFxEdit();
+    toggleLayerClipKey(*layer, *found, stack[std::size_t(stackIndex)], propertyId);
 }
 
 void FxService::toggleLayerFxPropertyKey(int stackIndex, const QString& propertyId) {
@@ -612,12 +617,7 @@ void FxService::toggleLayerFxPropertyKey(int stackIndex, const QString& property
     FxClip* found = layerBackingClip(stack, stackIndex);
     if (!layer || !found)
         return;
-    const LayerFxState before = layerFxState(*layer);
-    FxProperty* prop = found->findProp(propertyId);
-    toggleKeyAt(*prop, m_director.playback().playhead,
-                readFigureFxProperty(stack[std::size_t(stackIndex)], propertyId));
-    recordLayerFxEdit({}, before);
-    refreshAfterFxEdit();
+    toggleLayerClipKey(*layer, *found, stack[std::size_t(stackIndex)], propertyId);
 }
 
 void FxService::toggleSceneFxPropertyKey(int stackIndex, const QString& propertyId) {

@@ -160,6 +160,8 @@ private:
     void recordLayerFxEdit(const FrameChanges& frames, const LayerFxState& before);
     void recordSceneFxEdit(const SceneFxState& before);
     void refreshAfterFxEdit();
+    void toggleLayerClipKey(Layer& layer, FxClip& clip, const FigureFx& shown,
+                            const QString& propertyId);
     void gotoKey(const FxProperty* prop, int direction);
     // The keys at `from` of one timeline row go away (`to` negative) or move
     // to `to`, as one undo entry; false when no key changed.
