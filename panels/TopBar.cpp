@@ -6,6 +6,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/FigureEditService.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
@@ -112,6 +113,8 @@ TopBar::TopBar(QWidget* parent)
     connect(m_brushSize, &QSlider::valueChanged, this,
             [](int value) { storeActiveToolSize(*Director::instance(), value); });
     m_colorButton->setAccessibleName(tr("Tool colour"));
+    connect(m_tempRoot, &QPushButton::clicked, this,
+            [] { Director::instance()->figures().toggleTempRoot(); });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildMenuBar();

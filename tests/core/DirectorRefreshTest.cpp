@@ -499,6 +499,15 @@ TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
     EXPECT_TRUE(bar.tempRootButton()->isEnabled());
     EXPECT_TRUE(bar.changeRootButton()->isEnabled());
 
+    // The button sets the temporary root at the selected segment, then clears it.
+    const Figure& figure = director->layers.front().frames[0].figures[0];
+    bar.tempRootButton()->click();
+    EXPECT_EQ(figure.tempRootSegmentId, 2);
+    EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Clear Temp Root"));
+    bar.tempRootButton()->click();
+    EXPECT_EQ(figure.tempRootSegmentId, -1);
+    EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Set Temp Root"));
+
     EXPECT_TRUE(shown(panel.moveBox()));
     EXPECT_DOUBLE_EQ(panel.segmentAngleField()->value(), 90.0);
     EXPECT_DOUBLE_EQ(panel.segmentLengthField()->value(), 10.0);
