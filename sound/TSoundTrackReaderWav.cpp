@@ -15,6 +15,7 @@ namespace {
 // taken as damaged (a tiny rate would blow up the working-format copy).
 constexpr quint32 lowestRate = 1000;
 constexpr quint32 highestRate = 768000;
+constexpr quint16 extensibleTag = 0xFFFE;
 
 struct WavFormat {
     quint16 formatTag = 0;
@@ -60,6 +61,10 @@ std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {
                 return nullptr;
             const char* f = data + position;
             format = WavFormat{u16(f), u16(f + 2), u32(f + 4), u16(f + 12), u16(f + 14)};
+            // An extensible header names the sample format in its sub-format
+            // GUID, whose first two bytes are the plain format tag.
+            if (format->formatTag == extensibleTag && length >= 26 && available >= 26)
+                format->formatTag = u16(f + 24);
         } else if (std::memcmp(id, "data", 4) == 0) {
             dataOffset = position;
             dataLength = std::min(length, available);

@@ -33,6 +33,12 @@ QByteArray fmtBody(quint16 tag, quint16 channels, quint32 rate, quint16 bits, in
     return le16(tag) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);
 }
 
+// The sub-format GUID starts with the plain format tag.
+QByteArray extensibleFmtBody(quint16 subTag, quint16 channels, quint32 rate, quint16 bits) {
+    return fmtBody(0xFFFE, channels, rate, bits) + le16(22) + le16(bits) + le32(0) + le16(subTag) +
+           QByteArray(14, '\x01');
+}
+
 QByteArray riff(const QByteArray& chunks) {
     return "RIFF" + le32(quint32(4 + chunks.size())) + "WAVE" + chunks;
 }
@@ -86,6 +92,23 @@ TEST(Wav, ReadsEveryPcmLayoutAsThirtyTwoBitIntegers) {
          {0.0, 127.0 * 16777216}},
         {"32-bit float",
          riff(chunk("fmt ", fmtBody(3, 1, 8000, 32)) +
+              chunk("data",
+                    [] {
+                        const float half = 0.5f;
+                        return QByteArray(reinterpret_cast<const char*>(&half), 4);
+                    }())),
+         8000,
+         1,
+         1,
+         {1073741824.0}},
+        {"an extensible header with 32-bit integers",
+         riff(chunk("fmt ", extensibleFmtBody(1, 1, 8000, 32)) + chunk("data", le32(70000))),
+         8000,
+         1,
+         1,
+         {70000.0}},
+        {"an extensible header with floats",
+         riff(chunk("fmt ", extensibleFmtBody(3, 1, 8000, 32)) +
               chunk("data",
                     [] {
                         const float half = 0.5f;
