@@ -193,6 +193,12 @@ void FxService::enableTrimmedClipsOnce() {
     enableTrimmedFxClips(m_director.propKeyframes.sceneFxClips);
 }
 
+void FxService::moveSceneStackToClips(std::vector<SceneFx>& stack) {
+    PropKeyframes& keys = m_director.propKeyframes;
+    syncSceneFxClips(stack, keys.sceneFxClips, keys.nextSceneFxClipId, true);
+    stripClipEffectsFromFxKeys();
+}
+
 void FxService::stripClipEffectsFromFxKeys() {
     auto& keys = m_director.propKeyframes.sceneFxKeys;
     for (auto it = keys.begin(); it != keys.end();) {
@@ -401,12 +407,10 @@ void FxService::addSceneFxEntry(SceneFx entry) {
         m_director.updateProperties();
         return;
     }
-    PropKeyframes& keys = m_director.propKeyframes;
     const SceneFxState before = sceneFxState({});
     std::vector<SceneFx> stack = sceneFxStackAtPlayhead();
     stack.push_back(entry);
-    syncSceneFxClips(stack, keys.sceneFxClips, keys.nextSceneFxClipId, true);
-    stripClipEffectsFromFxKeys();
+    moveSceneStackToClips(stack);
     recordSceneFxEdit(before);
     m_director.markModified();
     if (m_director.viewer)
@@ -432,11 +436,9 @@ void FxService::removeSceneFxEntry(int stackIndex) {
         m_director.updateProperties();
         return;
     }
-    PropKeyframes& keys = m_director.propKeyframes;
     const SceneFxState before = sceneFxState({});
     stack.erase(stack.begin() + stackIndex);
-    syncSceneFxClips(stack, keys.sceneFxClips, keys.nextSceneFxClipId, true);
-    stripClipEffectsFromFxKeys();
+    moveSceneStackToClips(stack);
     recordSceneFxEdit(before);
     m_director.markModified();
     if (m_director.viewer)
@@ -453,8 +455,7 @@ void FxService::applySceneFxPropertyEdit(int stackIndex, SceneFx updated) {
         return;
     PropKeyframes& keys = m_director.propKeyframes;
     const SceneFxState before = sceneFxState({});
-    syncSceneFxClips(stack, keys.sceneFxClips, keys.nextSceneFxClipId, true);
-    stripClipEffectsFromFxKeys();
+    moveSceneStackToClips(stack);
     const SceneFx& entry = stack[std::size_t(stackIndex)];
     FxClip* clip = isEmitterFx(entry) ? nullptr : findFxClip(keys.sceneFxClips, entry.clipId);
     if (clip)
@@ -479,8 +480,7 @@ void FxService::applyNonTweenSceneFxEdit(int stackIndex, SceneFx updated) {
         *target = updated;
     else
         stack.push_back(updated);
-    syncSceneFxClips(stack, keys.sceneFxClips, keys.nextSceneFxClipId, true);
-    stripClipEffectsFromFxKeys();
+    moveSceneStackToClips(stack);
     syncSceneFxClipEnabled(keys.sceneFxClips, stack);
     recordSceneFxEdit(before);
     m_director.markModified();
@@ -558,8 +558,7 @@ void FxService::toggleSceneFxPropertyAnimated(int stackIndex, const QString& pro
         return;
     PropKeyframes& keys = m_director.propKeyframes;
     const SceneFxState before = sceneFxState({});
-    syncSceneFxClips(stack, keys.sceneFxClips, keys.nextSceneFxClipId, true);
-    stripClipEffectsFromFxKeys();
+    moveSceneStackToClips(stack);
     const SceneFx& entry = stack[std::size_t(stackIndex)];
     if (FxClip* clip = findFxClip(keys.sceneFxClips, entry.clipId)) {
         clip->syncStaticFromSceneFx(entry);

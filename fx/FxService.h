@@ -50,6 +50,9 @@ public:
 
     // Every scene-effect key keeps only its emitters; keys left empty go.
     void stripClipEffectsFromFxKeys();
+    // Clips for every entry of the scene stack (emitters excepted); the
+    // scene keys keep only the emitters.
+    void moveSceneStackToClips(std::vector<SceneFx>& stack);
 
 public slots:
     // ---- Stack commands ------------------------------------------------------------------------
