@@ -63,6 +63,32 @@ std::set<int> writeTargets(const Director& director, Frame& key, SegmentRule rul
     return written;
 }
 
+struct EditedKeys {
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+};
+
+// Runs the edit on every selected key of the current layer (a selected frame
+// that is not a key is skipped, never made a key) and keeps the keys it
+// reports as changed, before and after.
+EditedKeys editEachSelectedKey(Director& director, const std::function<bool(Frame& key)>& edit) {
+    EditedKeys edited;
+    for (const int k : director.selection().selectedFrames) {
+        Frame* key = keyAt(director.layers, director.currentLayer, k);
+        if (!key)
+            continue;
+        Frame copy = *key;
+        if (!edit(*key))
+            continue;
+        director.updateThumbnail(k);
+        edited.keys.push_back(k);
+        edited.before.push_back(std::move(copy));
+        edited.after.push_back(*key);
+    }
+    return edited;
+}
+
 } // namespace
 
 int actingSegmentId(const Director& director) {
@@ -91,35 +117,23 @@ bool editSegments(Director& director, SegmentRule rule, const SegmentWrite& writ
     if (nothingSelected(director))
         return false;
     const bool multi = !director.selection().selectedSegmentPairs.empty();
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : director.selection().selectedFrames) {
-        // A selected frame that is not a key is skipped, never made a key.
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
-        if (!key)
-            continue;
-        Frame copy = *key;
-        const std::set<int> written = writeTargets(director, *key, rule, write);
+    EditedKeys edited = editEachSelectedKey(director, [&](Frame& key) {
+        const std::set<int> written = writeTargets(director, key, rule, write);
+        if (steps.afterKey && !written.empty())
+            steps.afterKey(key, written);
         // With a multi-selection every selected key is recorded, also one
         // without any of the pairs.
-        if (written.empty() && !multi)
-            continue;
-        if (steps.afterKey && !written.empty())
-            steps.afterKey(*key, written);
-        director.updateThumbnail(k);
-        keys.push_back(k);
-        before.push_back(std::move(copy));
-        after.push_back(*key);
-    }
+        return !written.empty() || multi;
+    });
     if (steps.beforeRefresh)
         steps.beforeRefresh();
     director.updateViewer(false);
     director.markModified();
-    if (keys.empty())
+    if (edited.keys.empty())
         return false;
-    Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
-                                         director.currentLayer, -1, QPointF(), QPointF());
+    Undo::instance()->addFramesWithState(std::move(edited.keys), std::move(edited.before),
+                                         std::move(edited.after), director.currentLayer, -1,
+                                         QPointF(), QPointF());
     return true;
 }
 
@@ -187,24 +201,11 @@ const Segment* firstSegmentTarget(const Director& director) {
 
 bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>& edit,
                       const std::function<void()>& beforeRefresh) {
-    std::vector<int> keys;
-    std::vector<Frame> before;
-    std::vector<Frame> after;
-    for (const int k : director.selection().selectedFrames) {
-        Frame* key = keyAt(director.layers, director.currentLayer, k);
-        if (!key)
-            continue;
-        Frame copy = *key;
-        if (!edit(*key))
-            continue;
-        director.updateThumbnail(k);
-        keys.push_back(k);
-        before.push_back(std::move(copy));
-        after.push_back(*key);
-    }
-    if (keys.empty())
+    EditedKeys edited = editEachSelectedKey(director, edit);
+    if (edited.keys.empty())
         return false;
-    Undo::instance()->addFrames(std::move(keys), std::move(before), std::move(after));
+    Undo::instance()->addFrames(std::move(edited.keys), std::move(edited.before),
+                                std::move(edited.after));
     if (beforeRefresh)
         beforeRefresh();
     // The onion skins show the other selected keys.
