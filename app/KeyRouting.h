@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TextInputFocus.h"
+#include "widgets/TextInputFocus.h"
 
 // The object or one of its ancestors records a shortcut.
 bool insideKeySequenceEdit(QObject* object);

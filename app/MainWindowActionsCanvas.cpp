@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
 
-#include "app/TextInputFocus.h"
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ImportExportService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyDragService.h"
 #include "core/frames/PlaybackService.h"
 
@@ -68,7 +68,7 @@ void MainWindow::bindCanvasCommandActions() {
         onTrigger(command.id, director, [director, &command] {
             // The frame strip takes left and right while it holds the keys
             // and no text field has the keyboard.
-            if (command.frameStep && director->keyDrags().keysTakeNudges() && !isTextInputFocused())
+            if (command.frameStep && director->selection().arrowKeysTargetFrames())
                 command.frameStep(*director);
             else if (command.snap)
                 director->figures().snap(command.dx, command.dy);

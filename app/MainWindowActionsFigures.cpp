@@ -3,6 +3,7 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
 #include "core/motion/MotionService.h"
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
@@ -35,10 +36,11 @@ void MainWindow::bindFigureAndLibraryActions() {
         {"flip_seg_h", &FigureEditService::flipSegH},
         {"flip_h", &FigureEditService::flipH},
         {"flip_v", &FigureEditService::flipV},
-        {"select_all", &FigureEditService::selectAll},
     };
     for (const auto& [id, slot] : commands)
         connect(find(id), &QAction::triggered, &director->figures(), slot);
+    connect(find("select_all"), &QAction::triggered, &director->selection(),
+            &SelectionService::selectAll);
     connect(find("create_mouth"), &QAction::triggered, &director->motion(),
             &MotionService::createMouth);
     connect(find("create_eyes"), &QAction::triggered, &director->motion(),

@@ -52,8 +52,7 @@ bool isNavigationKey(int key) {
     }
 }
 
-template <typename T>
-T* nearest(QObject* object) {
+template <typename T> T* nearest(QObject* object) {
     for (; object; object = object->parent()) {
         if (auto* found = qobject_cast<T*>(object))
             return found;
@@ -79,21 +78,6 @@ bool activateCommand(const char* id) {
 
 } // namespace
 
-bool isTextInputFocused(QObject* receiver) {
-    QWidget* widget = qobject_cast<QWidget*>(receiver);
-    if (!widget)
-        widget = QApplication::focusWidget();
-    for (; widget; widget = widget->parentWidget()) {
-        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
-            qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget))
-            return true;
-        if (auto* combo = qobject_cast<QComboBox*>(widget);
-            combo && (combo->isEditable() || combo->view()->isVisible()))
-            return true;
-    }
-    return false;
-}
-
 bool insideKeySequenceEdit(QObject* object) {
     return nearest<QKeySequenceEdit>(object) != nullptr;
 }
@@ -106,8 +90,8 @@ qint64 MainWindow::steadyMilliseconds() {
 void MainWindow::installInputFilters() {
     qApp->installEventFilter(this);
     // No native pen backend runs here, so the throttle always stands guard.
-    qApp->installEventFilter(
-        new TabletThrottleFilter(m_viewer, [this] { return m_clock(); }, this));
+    qApp->installEventFilter(new TabletThrottleFilter(
+        m_viewer, [this] { return m_clock(); }, this));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -331,8 +315,8 @@ bool MainWindow::tryHandleStopMotionKey(QKeyEvent* event) {
 
 void MainWindow::returnFocusAfterClick(QObject* receiver) {
     auto* button = qobject_cast<QAbstractButton*>(receiver);
-    if (!button || !button->isEnabled() || nearest<Toolbar>(button) ||
-        button->window() != this || !isAncestorOf(button))
+    if (!button || !button->isEnabled() || nearest<Toolbar>(button) || button->window() != this ||
+        !isAncestorOf(button))
         return;
     // Deferred, so the button finishes its release (and may open a popup) first.
     QTimer::singleShot(0, this, [this, guarded = QPointer<QAbstractButton>(button)] {

@@ -6,6 +6,7 @@
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
 
@@ -112,7 +113,7 @@ void MainWindow::handlesToolPressed(bool) {
 
 void MainWindow::bindToolPressed(bool) {
     Director* director = Director::instance();
-    if (director->tools().activeTool == 20 || director->tools().hasBoneToolTarget()) {
+    if (director->tools().activeTool == 20 || director->selection().selectedSegmentIsRigTarget()) {
         switchTool(20);
         return;
     }

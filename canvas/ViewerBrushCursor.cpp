@@ -4,6 +4,7 @@
 
 #include "brushes/DrawBrushOverlay.h"
 #include "core/Director.h"
+#include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -11,10 +12,6 @@
 #include <QApplication>
 
 namespace {
-
-bool isBrushTool(int tool) {
-    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
-}
 
 constexpr int widthCursorThrottleMs = 16;
 

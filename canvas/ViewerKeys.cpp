@@ -8,6 +8,7 @@
 #include "core/frames/TimelineCellService.h"
 
 #include "core/Director.h"
+#include "core/ToolIds.h"
 #include "core/canvasedit/PenPath.h"
 #include "tools/PenTool.h"
 
@@ -20,10 +21,6 @@
 #include <cmath>
 
 namespace {
-
-bool isBrushTool(int tool) {
-    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
-}
 
 bool isModifierKey(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta ||

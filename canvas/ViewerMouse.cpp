@@ -17,6 +17,7 @@
 #include "core/frames/TimelineCellService.h"
 
 #include "core/Director.h"
+#include "core/ToolIds.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
@@ -27,8 +28,13 @@
 
 namespace {
 
-bool isBrushTool(int tool) {
-    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
+// A double-click takes the selected segment's branch; on a figure picked by
+// its body, the branch of the segment under the click.
+bool selectBranchAtPickedSegment(Director& director) {
+    SelectionService& selection = director.selection();
+    if (selection.selectedSegment < 0 && !selection.selectedFigureIds.empty())
+        selection.selectedSegment = director.canvasInput().pickedSegmentId;
+    return selection.selectSegmentBranch();
 }
 
 // The exact-combination flags the Director's canvas operations take.
@@ -307,7 +313,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         const bool rig = director->canvasInput().takeRigEditTargetSet();
         if (doubleClick && taken &&
             (director->canvasInput().resetPickedSegmentRotation() ||
-             director->canvasInput().selectPickedSegment() || rig)) {
+             selectBranchAtPickedSegment(*director) || rig)) {
             director->canvasInput().endCanvasGesture();
             update();
             pointerDown = false;

@@ -20,6 +20,7 @@
 #include "physics/PhysicsService.h"
 
 #include "core/Director.h"
+#include "core/ToolIds.h"
 #include "core/frames/SceneState.h"
 #include "model/Figure.h"
 #include "model/Image.h"
@@ -38,12 +39,6 @@
 #include <cmath>
 
 namespace {
-
-// Brush tools draw their live stroke with the current layer's pass, even on
-// an empty frame.
-bool isBrushTool(int tool) {
-    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
-}
 
 // The pen tool holds points of a path not yet committed.
 bool penPathUnfinished(const Director& director) {

@@ -6,6 +6,7 @@
 #include "canvas/NativePenSample.h"
 #include "canvas/TemporaryToolHost.h"
 #include "core/Director.h"
+#include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 
@@ -18,10 +19,6 @@
 #include <cmath>
 
 namespace {
-
-bool isBrushTool(int tool) {
-    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
-}
 
 constexpr int penRepaintMs = 12;
 

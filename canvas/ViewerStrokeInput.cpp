@@ -90,7 +90,7 @@ void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     if (tool == 12) {
         maxPressure = pressure;
         eraserLineMode = eraserLineSnap = false;
-        director->canvasInput().startDrawingStroke();
+        director->canvasInput().startEraserStroke();
         if (straightLineMode(m)) {
             eraserLineMode = true;
             eraserLineSnap = m & Qt::ControlModifier;
@@ -100,7 +100,7 @@ void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         return;
     }
     if (tool == 14 || tool == 19) {
-        director->canvasInput().beginSculpt();
+        director->canvasInput().startSculptStroke();
         director->canvasInput().sculptDrawingStrokes(p, pressure);
         return;
     }

@@ -38,38 +38,6 @@ constexpr std::size_t stampLayoutBudget = 4096;
 
 } // namespace
 
-bool CanvasInputService::canBeginMultiStrokeBuildSession() const {
-    const bool drawingTool =
-        m_director.tools().activeTool == 4 || m_director.tools().activeTool == 11 ||
-        m_director.tools().activeTool == 13 || m_director.tools().activeTool == 17;
-    if (!drawingTool || multiStrokeSession.isActive() ||
-        m_director.selection().selectedFigureIds.size() != 1 ||
-        m_director.selection().selectedSegment < 0)
-        return false;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().playhead);
-    if (!key)
-        return false;
-    for (const Figure& figure : key->figures) {
-        if (figure.id != m_director.selection().selectedFigureIds.front())
-            continue;
-        for (const Segment& segment : figure.segments)
-            if (segment.id == m_director.selection().selectedSegment)
-                return segment.acceptsDrawingStrokes();
-    }
-    return false;
-}
-
-bool CanvasInputService::beginMultiStrokeBuildSession() {
-    if (!canBeginMultiStrokeBuildSession())
-        return false;
-    multiStrokeSession.figureId = m_director.selection().selectedFigureIds.front();
-    multiStrokeSession.segmentId = m_director.selection().selectedSegment;
-    multiStrokeSession.active = true;
-    emit m_director.multiStrokeBuildSessionChanged();
-    return true;
-}
-
 bool PhysicsService::setLiveDynamics(bool on) {
     if (!on) {
         stopLiveDynamics();

@@ -165,17 +165,7 @@ void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
 
     const Figure* figure = firstSelectedFigureIn(frame);
 
-    bool attachedChild = false;
-    if (single) {
-        const int selectedId = selection().selectedFigureIds.front();
-        for (const Figure& other : frame.figures) {
-            if (other.attachedFigure == selectedId &&
-                other.attachedSegment == selection().selectedSegment && other.id != selectedId) {
-                attachedChild = true;
-                break;
-            }
-        }
-    }
+    const bool attachedChild = selection().figureAttachedAtSelectedSegment() >= 0;
 
     const bool attached = figure && figure->attachedFigure != -1;
     const bool tempRootSet = figure && figure->tempRootSegmentId != -1;

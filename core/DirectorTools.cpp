@@ -11,7 +11,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "library/Library.h"
-#include "widgets/NumericLineEdit.h"
 #include "panels/Properties.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
@@ -26,6 +25,7 @@
 #include "tools/ShapeTool.h"
 #include "tools/TextTool.h"
 #include "tools/TweenTool.h"
+#include "widgets/NumericLineEdit.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -270,32 +270,6 @@ std::array<bool, 3> ToolService::currentModifiers() {
     const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
     return {held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier),
             held.testFlag(Qt::ShiftModifier)};
-}
-
-bool ToolService::hasBoneToolTarget() const {
-    if (m_director.selection().selectedFigureIds.size() != 1 ||
-        m_director.selection().selectedSegment < 0)
-        return false;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const Figure* figure =
-        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
-    if (!figure)
-        return false;
-    const auto carriesPicture = [](const Segment& segment) {
-        return segment.imageGroupId >= 0 || segment.segGroupId >= 0;
-    };
-    for (const Segment& segment : figure->segments) {
-        if (!carriesPicture(segment))
-            continue;
-        if (segment.id == m_director.selection().selectedSegment)
-            return true;
-        for (const SegmentSkinBone& bone : segment.skinBones) {
-            if (bone.segmentId == m_director.selection().selectedSegment)
-                return true;
-        }
-    }
-    return false;
 }
 
 void ToolService::enterCommand() {

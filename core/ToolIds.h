@@ -14,3 +14,15 @@ inline const char* toolActionId(int toolId) {
     return toolId >= 0 && toolId < int(toolActionIds.size()) ? toolActionIds[std::size_t(toolId)]
                                                              : nullptr;
 }
+
+// The tools that paint with the pointer: draw, eraser, blob, sculpt, pencil, width.
+inline constexpr bool isBrushTool(int tool) {
+    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
+}
+
+// The tools whose press adds or erases strokes, which a morph recording
+// refuses: line, circle, fill, text, bucket, eraser, shape, pencil, pen.
+inline constexpr bool toolAddsOrErasesStrokes(int tool) {
+    return tool == 2 || tool == 3 || tool == 5 || tool == 6 || tool == 11 || tool == 12 ||
+           tool == 15 || tool == 16 || tool == 17;
+}

@@ -19,9 +19,6 @@ public:
     void restoreActiveDrawingStroke(int segmentId, const QString& strokeId);
     int multiStrokeTargetSegment() const;
     bool tryDeleteMotionPathSelection();
-    // Exactly one figure selected, with a selected segment on the current key
-    // that carries an image or a clip or is a skin bone of one that does.
-    bool hasBoneToolTarget() const;
     // Control, alt and shift, as held now.
     static std::array<bool, 3> currentModifiers();
 

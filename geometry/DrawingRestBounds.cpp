@@ -123,6 +123,13 @@ bool resyncInkRestBoundsIfNeeded(Figure& figure, Segment& segment, const Utiliti
     return rebase && figure.rebaseDrawingRestBounds(segment, b, rest);
 }
 
+void fitDrawingReferenceRects(Figure& figure, const Utilities* utilities) {
+    if (!utilities)
+        return;
+    for (Segment& segment : figure.segments)
+        figure.resyncDrawingRestBounds(segment);
+}
+
 void initInkLocalSpaceFromBounds(const Figure& figure, Segment& segment) {
     if (segment.drawingStrokes.empty() || segment.hasDrawingReferenceRect())
         return;

@@ -30,6 +30,10 @@ bool isInsideUnitSquare(const QPointF& fractions);
 bool resyncInkRestBoundsIfNeeded(Figure& figure, Segment& segment, const Utilities* utilities,
                                  bool shrink);
 
+// Re-fits the reference rectangle of every drawn segment whose strokes or
+// anchors leave it by more than 0.001; nothing without the utilities.
+void fitDrawingReferenceRects(Figure& figure, const Utilities* utilities);
+
 // Moves a world-space drawing into ink local space with its bounds as rest
 // bounds; the anchor fractions stay.
 void initInkLocalSpaceFromBounds(const Figure& figure, Segment& segment);

@@ -371,3 +371,42 @@ void dragSegmentEndFree(Utilities& shapes, QPointF point, bool rescale) {
                               shapes.segmentPosition(*figure, moved), false);
     shapes.moveAttachedFigures(*key, figureId);
 }
+
+std::unordered_map<int, QPointF> drawingAnchors(const Figure& figure) {
+    std::unordered_map<int, QPointF> anchors;
+    for (const Segment& segment : figure.segments) {
+        if (!segment.drawingStrokes.empty())
+            anchors[segment.id] = drawingAnchorWorldPoint(figure, segment, DrawingAnchor::End);
+    }
+    return anchors;
+}
+
+void realignDrawings(Utilities& shapes, Figure& figure, QPointF oldLocation,
+                     const std::unordered_map<int, QPointF>& anchors) {
+    if (anchors.empty())
+        return;
+    const QPointF moved = figure.location - oldLocation;
+    bool changed = false;
+    if (moved != QPointF(0.0, 0.0)) {
+        figure.offsetUnanchoredDrawings(moved);
+        changed = true;
+    }
+    for (const auto& [id, anchor] : anchors) {
+        const int index = figure.segmentIndex(id);
+        if (index < 0 || figure.segments[std::size_t(index)].drawingStrokes.empty())
+            continue;
+        Segment& segment = figure.segments[std::size_t(index)];
+        const QPointF target = anchor + moved;
+        const QPointF end = shapes.segmentPosition(figure, segment);
+        const bool apart = std::abs(end.x() - target.x()) + std::abs(end.y() - target.y()) > 1e-6;
+        if (segment.hasDrawingReferenceRect()) {
+            changed |= apart;
+        } else if (apart && !shapes.hasInkPlacement(figure, segment)) {
+            const QPointF start = segmentBasePoint(figure, segment, &shapes);
+            remapDrawingStrokes(segment.drawingStrokes, start, target, start, end);
+            changed = true;
+        }
+    }
+    if (changed)
+        shapes.clearRenderCaches(figure);
+}

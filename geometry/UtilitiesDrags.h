@@ -3,6 +3,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <unordered_map>
+
+class Figure;
 class Utilities;
 
 // The move drags of the canvas on the current key and selection the
@@ -32,3 +35,14 @@ void dragSelection(Utilities& shapes, SelectionDrag& drag, QPointF point, bool r
 // rescale a stretching limb keeps its look: thickness (or a circle's ratio)
 // scales down as it grows, and static children stay on a smart parent's side.
 void dragSegmentEndFree(Utilities& shapes, QPointF point, bool rescale);
+
+// Where each drawn segment's drawing ends in the scene, by segment id; taken
+// before an IK step so that the drawings can be put back after it.
+std::unordered_map<int, QPointF> drawingAnchors(const Figure& figure);
+
+// After an IK step: drawings follow the figure's move from oldLocation, and a
+// free drawing whose segment end left its recorded anchor is remapped from
+// (segment start, anchor) onto (segment start, end). Bent drawings and those
+// with a reference rectangle follow their segments already.
+void realignDrawings(Utilities& shapes, Figure& figure, QPointF oldLocation,
+                     const std::unordered_map<int, QPointF>& anchors);

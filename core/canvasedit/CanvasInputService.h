@@ -48,7 +48,10 @@ public:
     std::vector<QPointF> transformBoxHandles() const;
     // Refuses brush strokes (with a message) where they cannot go.
     bool canBeginStroke(int tool, bool ctrlOnly);
-    void startDrawingStroke();
+    // Open an eraser or sculpt (and width) stroke; refused on an in-between,
+    // and the eraser while a morph is being recorded.
+    void startEraserStroke();
+    void startSculptStroke();
     void eraseAt(QPointF point, double pressure);
     // Erases a circle at the first point and sweeps from each point to the
     // next, as one refresh.
@@ -56,7 +59,6 @@ public:
                           const std::vector<double>& pressures);
     void eraseAlongLine(QPointF start, QPointF end, double pressure);
     void finishErase(QPointF point, double pressure);
-    void beginSculpt();
     void sculptDrawingStrokes(QPointF point, double pressure);
     void finishSculpt();
     void pickStrokeTarget(QPointF point);
@@ -86,9 +88,6 @@ public:
     // it; false when no stroke is that close.
     bool widthToolSection(QPointF point, double radius, std::vector<QPointF>& polyline,
                           QPointF& nearest) const;
-    // A double-click adds the segment the last press picked in the first
-    // selected figure to the segment selection; true when it did.
-    bool selectPickedSegment();
     // A double-click on a segment of a selected figure turns that figure back
     // to rotation 0 in every selected key; true when a key changed.
     bool resetPickedSegmentRotation();
@@ -140,10 +139,22 @@ public:
     bool strokeGestureChanged = false;
     CanvasMenuRunner canvasMenuRunner;
 
+private:
+    void openStrokeGesture();
+
 public:
     // ---- New scene and scene reset -----------------------------------------------------------
     void clearDrawingStrokeEditTarget();
     void clearInkPlacementSources();
+
+    // Before a drag moves anything: keep the selected figures' bent drawings
+    // as they are, so ink maps from them until the drag ends.
+    void captureInkPlacementSources();
+    void realignDrawingSegments(Figure& figure);
+    // The edit, IK or move press makes a stroke of the figure the active one:
+    // the given one, else the one under the point.
+    void updateActiveDrawingStroke(const Figure* figure, QPointF point, int strokeIndex,
+                                   int segmentId);
 
     const std::vector<DrawingStroke>* capturedInkStrokes(int figureId, int segmentId) const;
     const std::pair<QPointF, QPointF>* capturedInkAnchors(int figureId, int segmentId) const;

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 
 #include "core/ImageIds.h"
+#include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -15,6 +16,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "morphs/MorphService.h"
 #include "rig/RigService.h"
 #include "tools/Tool.h"
 
@@ -29,10 +31,6 @@
 namespace {
 
 const QPointF noGrab(-1.0, -1.0);
-
-bool isBrushTool(int tool) {
-    return tool == 4 || tool == 12 || tool == 13 || tool == 14 || tool == 16 || tool == 19;
-}
 
 // The move (0) and edit (1) tools pick figures, segments and clips and start
 // a rubber band on empty canvas; only the move tool drags what it picked.
@@ -91,6 +89,7 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
         Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
                                          director.currentLayer);
         input.canvasDragActive = true;
+        input.captureInkPlacementSources();
     }
     const auto& mode = director.tools().moveDragMode;
     const bool solo = altShift || mode[1];
@@ -122,6 +121,11 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         return false;
     if (m_director.playback().playing)
         return true;
+    if (m_director.morphs().morphSessionOpen &&
+        toolAddsOrErasesStrokes(m_director.tools().activeTool)) {
+        m_director.warnMorphTopologyBlocked();
+        return true;
+    }
     canvasGestureActive = true;
     if (m_director.tools().activeToolObject &&
         m_director.tools().activeToolObject->press(
@@ -164,10 +168,12 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     pickedSegmentId = segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
     const int grabbed = figure->segmentIndex(pick.segmentId);
     m_director.selection().selectedSegment = grabbed >= 0 ? pick.segmentId : -1;
+    // A press on a drawn stroke may select the stroke's segment as well.
+    updateActiveDrawingStroke(figure, point, -1, -1);
+    const int held = figure->segmentIndex(m_director.selection().selectedSegment);
     m_director.selection().grabOffset =
-        point - (grabbed >= 0
-                     ? shapes.segmentPosition(*figure, figure->segments[std::size_t(grabbed)])
-                     : figure->location);
+        point - (held >= 0 ? shapes.segmentPosition(*figure, figure->segments[std::size_t(held)])
+                           : figure->location);
     gestureLastPoint = point;
     selectionDrag = SelectionDrag{figure->id, false, {}};
     if (shiftOnly) {
@@ -233,29 +239,9 @@ void CanvasInputService::endCanvasGesture() {
     canvasGestureActive = false;
     canvasDragActive = false;
     gestureStartPoint = gestureEndPoint = QPointF(-1.0, -1.0);
+    clearInkPlacementSources();
     m_director.selection().grabOffset = noGrab;
     selectionDrag = SelectionDrag{};
-}
-
-bool CanvasInputService::selectPickedSegment() {
-    if (m_director.selection().selectedFigureIds.empty() || pickedSegmentId < 0)
-        return false;
-    const int figureId = m_director.selection().selectedFigureIds.front();
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const Figure* figure = key ? key->findFigure(figureId) : nullptr;
-    if (!figure || figure->segmentIndex(pickedSegmentId) < 0)
-        return false;
-    const std::pair<int, int> pair{figureId, pickedSegmentId};
-    if (std::find(m_director.selection().selectedSegmentPairs.begin(),
-                  m_director.selection().selectedSegmentPairs.end(),
-                  pair) == m_director.selection().selectedSegmentPairs.end())
-        m_director.selection().selectedSegmentPairs.push_back(pair);
-    m_director.selection().selectedSegment = pickedSegmentId;
-    m_director.updateProperties();
-    m_director.updateTopBar();
-    m_director.updateViewer(false);
-    return true;
 }
 
 bool CanvasInputService::resetPickedSegmentRotation() {

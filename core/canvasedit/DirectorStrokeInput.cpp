@@ -2,6 +2,7 @@
 // erase and sculpt gestures edit the current key as one undo step each.
 #include "core/Director.h"
 
+#include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -14,11 +15,15 @@
 #include "geometry/CubicFitting.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingErase.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/InkPlacement.h"
+#include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
 #include "strokes/SculptBrush.h"
+#include "strokes/StrokeEditTarget.h"
 
 #include <QPainterPathStroker>
 
@@ -63,6 +68,10 @@ ThickCubic straightPiece(QPointF a, QPointF b, double pa, double pb) {
 bool CanvasInputService::canBeginStroke(int tool, bool ctrlOnly) {
     if (m_director.clips().activeCharacterPartLocked())
         return false;
+    if (m_director.morphs().morphSessionOpen && toolAddsOrErasesStrokes(tool)) {
+        m_director.warnMorphTopologyBlocked();
+        return false;
+    }
     if (!m_director.playback().onTweenFrame)
         return true;
     const bool addsToFigure = ctrlOnly || multiStrokeSession.figureId != -1;
@@ -105,11 +114,8 @@ void CanvasInputService::recordMorphEdit() {
 
 // ---- Erase and sculpt gestures ------------------------------------------------------------
 
-void CanvasInputService::startDrawingStroke() {
-    if (m_director.playback().onTweenFrame) {
-        m_director.warnTweenActionBlocked();
-        return;
-    }
+// Opens the stroke's undo entry; the erase and sculpt steps act only while it is open.
+void CanvasInputService::openStrokeGesture() {
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
@@ -121,8 +127,154 @@ void CanvasInputService::startDrawingStroke() {
                                      m_director.currentLayer);
 }
 
-void CanvasInputService::beginSculpt() {
-    startDrawingStroke();
+void CanvasInputService::startEraserStroke() {
+    if (m_director.playback().onTweenFrame) {
+        m_director.warnTweenActionBlocked();
+        return;
+    }
+    if (m_director.morphs().morphSessionOpen) {
+        m_director.warnMorphTopologyBlocked();
+        return;
+    }
+    openStrokeGesture();
+}
+
+void CanvasInputService::startSculptStroke() {
+    if (m_director.playback().onTweenFrame) {
+        m_director.warnTweenActionBlocked();
+        return;
+    }
+    openStrokeGesture();
+}
+
+void CanvasInputService::captureInkPlacementSources() {
+    InkPlacementCapture& capture = inkPlacementCapture;
+    const int tool = m_director.tools().activeTool;
+    const SelectionService& selection = m_director.selection();
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (capture.active || !canvasDragActive || (tool != 0 && tool != 1 && tool != 9) ||
+        selection.selectedFigureIds.empty() || !key || !m_director.utilities)
+        return;
+    Utilities& shapes = *m_director.utilities;
+    for (const int figureId : selection.selectedFigureIds) {
+        const Figure* found = key->findFigure(figureId);
+        if (!found)
+            continue;
+        // The anchor queries take non-const arguments; they read a copy.
+        Figure figure = *found;
+        for (Segment& segment : figure.segments) {
+            InkPlacement placement;
+            if (segment.drawingStrokes.empty() || !shapes.inkPlacement(figure, segment, placement))
+                continue;
+            capture.strokes[figureId][segment.id] = segment.drawingStrokes;
+            std::pair<QPointF, QPointF> anchors;
+            if (segment.hasDrawingReferenceRect())
+                figure.drawingAnchorsLocal(segment, anchors.first, anchors.second);
+            else
+                figure.drawingAnchorsWorld(segment, &shapes, anchors.first, anchors.second);
+            capture.anchors[figureId][segment.id] = anchors;
+            capture.spineAnchors[figureId][segment.id] =
+                placement.spine && !placement.spine->points.empty()
+                    ? placement.spine->points.front()
+                    : segmentBasePoint(figure, segment, &shapes);
+            capture.startParameters[figureId][segment.id] = placement.spineStart;
+        }
+    }
+    capture.active = true;
+    capture.reference = -1.0;
+    if (selection.selectedSegment < 0)
+        return;
+    for (const int figureId : selection.selectedFigureIds) {
+        const Figure* figure = key->findFigure(figureId);
+        const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
+        if (index >= 0) {
+            capture.reference = figure->segments[std::size_t(index)].length;
+            return;
+        }
+    }
+}
+
+void CanvasInputService::realignDrawingSegments(Figure& figure) {
+    figure.alignSegmentsToDrawings(m_director.utilities ? m_director.utilities
+                                                        : &Utilities::instance());
+}
+
+bool CanvasInputService::canBeginMultiStrokeBuildSession() const {
+    const int tool = m_director.tools().activeTool;
+    const SelectionService& selection = m_director.selection();
+    if ((tool != 4 && tool != 11 && tool != 13 && tool != 17) || multiStrokeSession.isActive() ||
+        selection.selectedFigureIds.size() != 1 || selection.selectedSegment < 0 ||
+        !m_director.utilities)
+        return false;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
+    if (index < 0)
+        return false;
+    const Segment& segment = figure->segments[std::size_t(index)];
+    // A drawing already bent along its limb is added to by its own strokes.
+    return segment.acceptsDrawingStrokes() &&
+           (segment.drawingStrokes.empty() ||
+            !m_director.utilities->hasInkPlacement(*figure, segment));
+}
+
+bool CanvasInputService::beginMultiStrokeBuildSession() {
+    if (!canBeginMultiStrokeBuildSession())
+        return false;
+    SelectionService& selection = m_director.selection();
+    const int figureId = selection.selectedFigureIds.front();
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Figure* figure = key->findFigure(figureId);
+    multiStrokeSession.segmentId = selection.selectedSegment;
+    selection.selectedFigureIds = {figureId};
+    selection.primaryFigureId = figureId;
+    m_director.playback().setSelectionMode(3);
+    figure->updateDrawingSegmentAnchors(
+        figure->segments[std::size_t(figure->segmentIndex(selection.selectedSegment))],
+        m_director.utilities);
+    multiStrokeSession.figureId = figureId;
+    multiStrokeSession.active = true;
+    emit m_director.multiStrokeBuildSessionChanged();
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+    return true;
+}
+
+void CanvasInputService::updateActiveDrawingStroke(const Figure* figure, QPointF point,
+                                                   int strokeIndex, int segmentId) {
+    activeDrawingStrokeIndex = -1;
+    activeDrawingStrokeSegment = -1;
+    const int tool = m_director.tools().activeTool;
+    if ((tool != 0 && tool != 1 && tool != 9) || !figure || !figureHasDrawingStrokes(*figure))
+        return;
+    int& selected = m_director.selection().selectedSegment;
+    if (tool != 1 && selected >= 0) {
+        activeDrawingStrokeSegment = selected;
+        return;
+    }
+    const bool selectsSegment = tool != 1;
+    if (strokeIndex < 0 || segmentId < 0) {
+        const std::int64_t hit = hitTestDrawingStroke(*figure, point);
+        if (hit >= 0) {
+            strokeIndex = int(hit >> 32);
+            segmentId = int(hit & 0xffffffff);
+        } else if (strokeIndex < 0) {
+            return;
+        } else {
+            const auto holder = std::find_if(
+                figure->segments.begin(), figure->segments.end(), [&](const Segment& segment) {
+                    return int(segment.drawingStrokes.size()) > strokeIndex;
+                });
+            segmentId = holder == figure->segments.end() ? -1 : holder->id;
+        }
+    }
+    activeDrawingStrokeIndex = strokeIndex;
+    activeDrawingStrokeSegment = segmentId;
+    if (selectsSegment && figure->segments.size() >= 2)
+        selected = segmentId;
 }
 
 namespace {

@@ -1,10 +1,12 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/frames/FrameService.h"
 #include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingRestBounds.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingTransforms.h"
 #include "geometry/SegmentGeometry.h"
@@ -84,6 +86,7 @@ void FigureEditService::setSegmentRubber(bool isRubber) {
                           if (figure && figureHasDrawingStrokes(*figure)) {
                               if (isRubber) {
                                   captureRubberInk(*figure);
+                                  fitDrawingReferenceRects(*figure, &shapes);
                               } else {
                                   const bool unplaced = std::any_of(
                                       figure->segments.begin(), figure->segments.end(),
@@ -94,7 +97,9 @@ void FigureEditService::setSegmentRubber(bool isRubber) {
                                   if (unplaced)
                                       restoreRubberInk(*figure);
                               }
-                              figure->alignSegmentsToDrawings(&shapes);
+                              m_director.canvasInput().realignDrawingSegments(*figure);
+                              if (!isRubber)
+                                  fitDrawingReferenceRects(*figure, &shapes);
                           }
                           m_director.buildFigure(key, m_director.currentLayer, id, false);
                       }

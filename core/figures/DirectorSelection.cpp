@@ -3,9 +3,16 @@
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipFrames.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/ClipSelectionContext.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "widgets/TextInputFocus.h"
 
 namespace {
 
@@ -17,7 +24,21 @@ const Figure* selectedFigureAtCurrentKey(const Director& director) {
     return key ? key->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
 }
 
+const Segment* segmentOf(const Figure& figure, int segmentId) {
+    const int index = figure.segmentIndex(segmentId);
+    return index < 0 ? nullptr : &figure.segments[std::size_t(index)];
+}
+
+bool showsPicture(const Segment& segment) {
+    return segment.imageGroupId >= 0 || segment.segGroupId >= 0;
+}
+
 } // namespace
+
+int SelectionService::figureIndexInKey(int frame, int figureId) const {
+    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, frame);
+    return key ? key->figureIndex(figureId) : -1;
+}
 
 int SelectionService::selectedSegmentId() const {
     const Figure* figure = selectedFigureAtCurrentKey(m_director);
@@ -33,6 +54,135 @@ int SelectionService::selectedSegmentId() const {
     if (candidate < 0 && figure->segments.size() == 1 && figure->segments.front().isBareLimb())
         candidate = figure->segments.front().id;
     return figure->segmentIndex(candidate) >= 0 ? candidate : -1;
+}
+
+ClipSelectionContext&
+SelectionService::resolveSelectionContext(ClipSelectionContext& context) const {
+    const int layer = m_director.currentLayer;
+    if (!m_director.isValidLayer(layer))
+        return context;
+    const int owner = m_director.frames()
+                          .findKeyForFrame(std::max(m_director.playback().playhead, 0), layer, true)
+                          .key;
+    if (owner < 0)
+        return context;
+    int figureId = -1;
+    int segmentId = -1;
+    if (!selectedSegmentPairs.empty()) {
+        std::tie(figureId, segmentId) = selectedSegmentPairs.front();
+    } else if (selectedSegment >= 0 && !selectedFigureIds.empty()) {
+        figureId = selectedFigureIds.front();
+        segmentId = selectedSegment;
+    } else {
+        return context;
+    }
+    const Frame* key = keyAt(m_director.layers, layer, owner);
+    const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    const Segment* segment = figure ? segmentOf(*figure, segmentId) : nullptr;
+    if (!segment)
+        return context;
+    if (segment->segGroupId == -1) {
+        const ImageGroup* group =
+            segment->imageGroupId == -1
+                ? nullptr
+                : findImageGroup(m_director.imageGroups, segment->imageGroupId);
+        if (!group || group->imageIds.empty())
+            return context;
+        context.isImageGroup = true;
+        context.groupId = segment->imageGroupId;
+        context.frameCount = int(group->imageIds.size());
+    } else {
+        const int clip = m_director.clips().getGroupIndex(segment->segGroupId);
+        if (clip < 0 || !m_director.groups[std::size_t(clip)].hasFrames())
+            return context;
+        context.isImageGroup = false;
+        context.groupId = segment->segGroupId;
+        context.frameCount = m_director.groups[std::size_t(clip)].frameCount();
+    }
+    context.currentFrame = m_director.clipChanges().effectiveClipFrame(layer, figureId, segmentId,
+                                                                       context.isImageGroup);
+    context.valid = true;
+    context.layerIndex = layer;
+    context.figureId = figureId;
+    context.segmentId = segmentId;
+    context.figure = *figure;
+    return context;
+}
+
+bool SelectionService::selectedSegmentIsRigTarget() const {
+    const Figure* figure = selectedFigureAtCurrentKey(m_director);
+    const Segment* selected =
+        figure && selectedSegment >= 0 ? segmentOf(*figure, selectedSegment) : nullptr;
+    if (!selected)
+        return false;
+    if (showsPicture(*selected))
+        return true;
+    for (const Segment& segment : figure->segments) {
+        if (!showsPicture(segment))
+            continue;
+        for (const SegmentSkinBone& bone : segment.skinBones) {
+            if (bone.segmentId == selectedSegment)
+                return true;
+        }
+    }
+    return false;
+}
+
+int SelectionService::figureAttachedAtSelectedSegment() const {
+    if (selectedFigureIds.size() != 1)
+        return -1;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key)
+        return -1;
+    const int selectedId = selectedFigureIds.front();
+    for (const Figure& figure : key->figures) {
+        if (figure.id != selectedId && figure.attachedFigure == selectedId &&
+            figure.attachedSegment == selectedSegment)
+            return figure.id;
+    }
+    return -1;
+}
+
+bool SelectionService::arrowKeysTargetFrames() const {
+    if (isTextInputFocused())
+        return false;
+    return selectionFocus == 1 ||
+           (!selectedFrames.empty() && selectedFigureIds.empty() && selectedSegmentPairs.empty());
+}
+
+void SelectionService::selectAll(bool) {
+    if (m_director.clips().activeCharacterPartLocked())
+        return;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    selectedFigureIds = key ? key->figureIds() : std::vector<int>{};
+    selectedSegmentPairs.clear();
+    selectedSegment = -1;
+    primaryFigureId = selectedFigureIds.empty() ? -1 : selectedFigureIds.front();
+    m_director.playback().setSelectionMode(selectedFigureIds.empty() ? 0 : 2);
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+}
+
+bool SelectionService::selectSegmentBranch() {
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key || selectedSegment < 0 || selectedFigureIds.empty())
+        return false;
+    const int figureId = selectedFigureIds.front();
+    const Figure* figure = key->findFigure(figureId);
+    if (!figure || figure->segmentIndex(selectedSegment) < 0)
+        return false;
+    selectedSegmentPairs = {{figureId, selectedSegment}};
+    for (const int id : Utilities::branchSegmentIds(*figure, selectedSegment))
+        selectedSegmentPairs.emplace_back(figureId, id);
+    selectedFigureIds.clear();
+    selectedPolyfill = -1;
+    m_director.playback().setSelectionMode(3);
+    m_director.updateProperties();
+    m_director.updateTopBar();
+    return true;
 }
 
 bool SelectionService::selectionFitsKey(const Frame* key) const {
@@ -85,11 +235,32 @@ bool SelectionService::unlinkSelectedSegment() {
 }
 
 void SelectionService::topBarAttachFigureModeChanged(bool active) {
+    const int hanging = active ? figureAttachedAtSelectedSegment() : -1;
+    if (active)
+        m_director.tools().joinFiguresModeActive = false;
+    // With a figure hanging at the selected segment the button reads
+    // "Detach Figure": it lets that figure go instead of starting the mode.
+    if (hanging >= 0) {
+        Frame* key =
+            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                         m_director.currentLayer);
+        Utilities::detachFigure(*key->findFigure(hanging));
+        m_director.buildFigure(*key, m_director.currentLayer, hanging, false);
+        m_director.updateThumbnail(m_director.playback().currentKey);
+        Undo::instance()->commitFrameEdit(*key);
+        m_director.updateViewer(false);
+        m_director.updateProperties();
+        m_director.markModified();
+        active = false;
+    }
     m_director.tools().attachFigureModeActive = active;
     m_director.updateTopBar();
 }
 
 void SelectionService::topBarJoinFiguresModeChanged(bool active) {
+    if (active)
+        m_director.tools().attachFigureModeActive = false;
     m_director.tools().joinFiguresModeActive = active;
     m_director.updateTopBar();
 }

@@ -279,24 +279,3 @@ void FigureEditService::flipSegV(bool) {
         return true;
     });
 }
-
-void FigureEditService::selectAll(bool) {
-    if (m_director.clips().activeCharacterPartLocked())
-        return;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key)
-        return;
-    m_director.selection().selectedFigureIds.clear();
-    for (const Figure& figure : key->figures)
-        m_director.selection().selectedFigureIds.push_back(figure.id);
-    m_director.selection().primaryFigureId = m_director.selection().selectedFigureIds.empty()
-                                                 ? -1
-                                                 : m_director.selection().selectedFigureIds.front();
-    m_director.selection().selectedSegment = -1;
-    m_director.selection().selectedSegmentPairs.clear();
-    if (!m_director.selection().selectedFigureIds.empty())
-        m_director.playback().setSelectionMode(2);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-}

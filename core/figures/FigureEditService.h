@@ -50,7 +50,6 @@ public:
     void flipH(bool ignore = false);
     void flipV(bool ignore = false);
     // Every figure of the current key, unless the character part is locked.
-    void selectAll(bool ignore = false);
 
     // ---- Canvas commands of the selection ----------------------------------------------------
     // Moves the selection by (dx, dy) in the selected keys: whole attachment

@@ -2,6 +2,8 @@
 
 #include "core/DirectorService.h"
 
+struct ClipSelectionContext;
+
 // What is selected on the canvas and in the timeline.
 class SelectionService : public DirectorService {
     Q_OBJECT
@@ -10,13 +12,26 @@ public:
     explicit SelectionService(Director& director);
     ~SelectionService() override;
 
+    // The figure's index in the current layer's key at the frame; -1 when the
+    // frame is no key there or the figure is absent.
+    int figureIndexInKey(int frame, int figureId) const;
     int selectedSegmentId() const;
+    ClipSelectionContext& resolveSelectionContext(ClipSelectionContext& context) const;
+    // The bone tool edits the selected segment: it shows a picture, or some
+    // picture of its figure is bound to it.
+    bool selectedSegmentIsRigTarget() const;
+    // The figure hanging at the selected segment of the one selected figure, or -1.
+    int figureAttachedAtSelectedSegment() const;
+    // Left and right step the timeline's keys rather than move the selection.
+    bool arrowKeysTargetFrames() const;
     // Whether the key holds every selected figure, and the first of them the
     // selected segment; false without a key.
     bool selectionFitsKey(const Frame* key) const;
     bool canRipOffSelectedSegment() const;
     void deselectTimelineRow();
     bool unlinkSelectedSegment();
+    // A double click on a segment selects it with every segment below it.
+    bool selectSegmentBranch();
 
     // Clicks that hit nothing on the current layer pick on the others.
     bool pickAcrossLayers = false;
@@ -33,6 +48,7 @@ public:
     QPointF grabOffset{-1.0, -1.0};
 
 public slots:
+    void selectAll(bool ignored = false);
     void topBarAttachFigureModeChanged(bool active);
     void topBarJoinFiguresModeChanged(bool active);
 };

@@ -241,16 +241,6 @@ void KeyDragService::nudgeSelectedKeys(int step) {
     m_director.playback().setSelectionMode(1);
 }
 
-bool KeyDragService::keysTakeNudges() const {
-    if (m_director.playback().playing)
-        return false;
-    return m_director.selection().selectionFocus == 1 ||
-           (!m_director.selection().selectedFrames.empty() &&
-            m_director.selection().selectedFigureIds.empty() &&
-            m_director.selection().selectedSegment < 0 &&
-            m_director.selection().selectedSegmentPairs.empty());
-}
-
 void KeyDragService::rippleNudgeKey(int step) {
     if (m_director.playback().onTweenFrame) {
         m_director.warnTweenActionBlocked();

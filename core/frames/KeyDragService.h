@@ -17,9 +17,6 @@ public:
     int rippleRetimeMinimum(int frame) const;
     void nudgeSelectedKeys(int step);
     void rippleNudgeKey(int step);
-    // The key selection, not the canvas selection, takes the left and right
-    // nudges: not playing, and keys are selected while no figure or segment is.
-    bool keysTakeNudges() const;
     bool moveClipChangeKey(int layerIndex, int fromFrame, int toFrame);
     void deleteClipChangeKey(int layerIndex, int frame);
     void moveSceneRowKey(int rowType, int fromFrame, int toFrame);

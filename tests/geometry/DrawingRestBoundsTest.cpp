@@ -133,6 +133,20 @@ TEST(ResyncDrawingRestBounds, GrowsToTakeInAMovedAnchor) {
     EXPECT_NEAR(s.inkRestBounds.height(), 2 * h + 1, 1e-9);
 }
 
+TEST(FitDrawingReferenceRects, RefitsEveryDrawnSegmentOnlyWithTheUtilities) {
+    FittedDrawing d;
+    d.figure.segments.push_back(d.segment());
+    d.figure.segments[1].id = 2;
+    for (Segment& s : d.figure.segments)
+        s.imageStart = {0.5, -1.0};
+    const QRectF old = d.segment().inkRestBounds;
+    fitDrawingReferenceRects(d.figure, nullptr);
+    EXPECT_EQ(d.segment().inkRestBounds, old) << "nothing without the utilities";
+    fitDrawingReferenceRects(d.figure, &Utilities::instance());
+    for (const Segment& s : d.figure.segments)
+        EXPECT_GT(s.inkRestBounds.height(), old.height()) << s.id;
+}
+
 TEST(ResyncDrawingRestBounds, NothingOutsideInkLocalSpace) {
     Figure f = figureAt({0, 0}, {fixtures::limb(1, -1, 0, 50)});
     f.segments[0].drawingStrokes = {strokeThrough({{0, 0}, {10, 0}})};

@@ -156,3 +156,40 @@ TEST(SelectionDrags, AStaticChildKeepsItsPlaceOnASmartParentsSide) {
     EXPECT_NEAR(end.x(), 10.0, 1e-6);
     EXPECT_NEAR(end.y(), 2.0, 1e-6);
 }
+
+TEST(SelectionDrags, DrawingsFollowAnIkStepThatMovesTheFigure) {
+    Utilities& shapes = Utilities::instance();
+    // Segment 1 holds a free drawing along it; segment 2 a drawing in its own space.
+    Segment free = limbOf(1, -1, 100, 0);
+    free.drawingStrokes = {fixtures::strokeThrough({{0, 0}, {100, 0}})};
+    free.imageStart = {0.0, 0.5};
+    free.imageEnd = {1.0, 0.5};
+    Segment local =
+        fixtures::drawingLimb(2, 0, 50, {40, 100}, {fixtures::strokeThrough({{20, 0}, {20, 50}})});
+    Figure figure = figureWithId(1, {0, 0}, {free, local});
+    const auto anchors = drawingAnchors(figure);
+    ASSERT_EQ(anchors.size(), 2u);
+    const std::vector<DrawingStroke> localBefore = figure.segments[1].drawingStrokes;
+
+    // The step moves the origin by (5, 0) and turns segment 1 down.
+    figure.location = QPointF(5, 0);
+    segmentOf(figure, 1).dx = 0;
+    segmentOf(figure, 1).dy = 100;
+    segmentOf(figure, 1).updateAngleAndLength();
+    realignDrawings(shapes, figure, QPointF(0, 0), anchors);
+
+    const ThickCubic& piece = figure.segments[0].drawingStrokes.front().cubics.front();
+    EXPECT_NEAR(piece.p0.x(), 5, 1e-6) << "the drawing's root moved with the figure";
+    EXPECT_NEAR(piece.p0.y(), 0, 1e-6);
+    EXPECT_NEAR(piece.p3.x(), 5, 1e-6) << "and it points at the segment's new end";
+    EXPECT_GT(piece.p3.y(), 90);
+    EXPECT_EQ(figure.segments[1].drawingStrokes.front().cubics.front().p0,
+              localBefore.front().cubics.front().p0)
+        << "a drawing in its own space follows its segment by itself";
+
+    // No anchors, nothing moves.
+    Figure untouched = figure;
+    untouched.location = QPointF(50, 50);
+    realignDrawings(shapes, untouched, QPointF(0, 0), {});
+    EXPECT_EQ(untouched.segments[0].drawingStrokes.front().cubics.front().p0, piece.p0);
+}

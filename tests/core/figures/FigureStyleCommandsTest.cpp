@@ -264,7 +264,7 @@ TEST_F(FigureStyleCommandsTest, LinkingNeedsTwoSegmentsOfOneFigure) {
 
 TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIsLocked) {
     director->selection().selectedSegment = 2;
-    director->figures().selectAll();
+    director->selection().selectAll();
     EXPECT_EQ(director->selection().selectedFigureIds, (std::vector<int>{1, 2}));
     EXPECT_EQ(director->selection().selectedSegment, -1);
 
@@ -278,7 +278,7 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
     director->activeCharacterId = 1;
     director->activeCharacterPartIndex = 0;
     director->selection().selectedFigureIds = {2};
-    director->figures().selectAll();
+    director->selection().selectAll();
     director->clips().characterWorkspaceActive = false;
     director->activeCharacterPartIndex = -1;
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2});
