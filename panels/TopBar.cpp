@@ -7,6 +7,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
@@ -115,6 +116,12 @@ TopBar::TopBar(QWidget* parent)
     m_colorButton->setAccessibleName(tr("Tool colour"));
     connect(m_tempRoot, &QPushButton::clicked, this,
             [] { Director::instance()->figures().toggleTempRoot(); });
+    connect(m_attachFigure, &QPushButton::toggled, this, [](bool active) {
+        Director::instance()->selection().topBarAttachFigureModeChanged(active);
+    });
+    connect(m_joinFigures, &QPushButton::toggled, this, [](bool active) {
+        Director::instance()->selection().topBarJoinFiguresModeChanged(active);
+    });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildMenuBar();

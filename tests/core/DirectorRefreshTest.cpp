@@ -508,6 +508,24 @@ TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
     EXPECT_EQ(figure.tempRootSegmentId, -1);
     EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Set Temp Root"));
 
+    // "Detach Figure" lets the hanging figure go, as one undo step; then the
+    // button starts the attach mode, and the join button ends it.
+    const Figure& hanging = director->layers.front().frames[0].figures[1];
+    bar.attachFigureButton()->click();
+    EXPECT_EQ(hanging.attachedFigure, -1);
+    EXPECT_EQ(bar.attachFigureButton()->text(), QStringLiteral("Attach Figure"));
+    EXPECT_FALSE(bar.attachFigureButton()->isChecked());
+    bar.attachFigureButton()->click();
+    EXPECT_TRUE(director->tools().attachFigureModeActive);
+    EXPECT_EQ(bar.attachFigureButton()->text(), QStringLiteral("Cancel"));
+    bar.joinFiguresButton()->click();
+    EXPECT_FALSE(director->tools().attachFigureModeActive);
+    EXPECT_TRUE(director->tools().joinFiguresModeActive);
+    bar.joinFiguresButton()->click();
+    EXPECT_FALSE(director->tools().joinFiguresModeActive);
+    undo->undoIt();
+    EXPECT_EQ(hanging.attachedFigure, 1);
+
     EXPECT_TRUE(shown(panel.moveBox()));
     EXPECT_DOUBLE_EQ(panel.segmentAngleField()->value(), 90.0);
     EXPECT_DOUBLE_EQ(panel.segmentLengthField()->value(), 10.0);
