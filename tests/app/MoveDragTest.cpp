@@ -85,4 +85,28 @@ TEST_F(MoveDrag, CtrlAltShiftDragTurnsASegmentInFifteenDegreeSteps) {
     EXPECT_NEAR(hand().dy, before.dy, 1e-9);
 }
 
+// A double-click on the arm's end dot selects the arm with the hand below it.
+TEST_F(MoveDrag, ADoubleClickSelectsASegmentWithItsBranch) {
+    Director* director = Director::instance();
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    ASSERT_GE(stickFigure().segmentIndex(9), 0);
+    const int arm = hand().parent;
+    ASSERT_GE(arm, 0);
+    const Segment& armSegment =
+        stickFigure().segments[std::size_t(stickFigure().segmentIndex(arm))];
+    const QPointF onScreen = window->viewer()->screenToScenePoint(
+        Utilities::instance().segmentPosition(stickFigure(), armSegment));
+    send(QEvent::MouseButtonPress, onScreen, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, onScreen, Qt::NoButton, Qt::NoModifier);
+    ASSERT_EQ(director->selection().selectedSegment, arm);
+    send(QEvent::MouseButtonDblClick, onScreen, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, onScreen, Qt::NoButton, Qt::NoModifier);
+    const auto& pairs = director->selection().selectedSegmentPairs;
+    const int figureId = stickFigure().id;
+    ASSERT_FALSE(pairs.empty());
+    EXPECT_EQ(pairs.front(), std::make_pair(figureId, arm));
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), std::make_pair(figureId, 9)), pairs.end());
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+}
+
 } // namespace
