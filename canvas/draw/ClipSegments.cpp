@@ -266,7 +266,7 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
         if (!director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
                                                     offset, extra))
             return -1;
-        frame = clipFrameAt(*director, key, offset, drawnLayer, figure.id, segment.id);
+        frame = getGroupFrameIndex(*director, key, offset, drawnLayer, figure.id, segment.id);
         if (frame < 0)
             return -1;
         keyOffset = segment.segGroupFrame < 0 && count > 1 ? 0 : std::max(offset, 0);
@@ -353,12 +353,24 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         if (!segment.morphWeights.isEmpty())
             clip->applyMorphLinks(segment.morphWeights, content.frame);
         shapeClipFrame(content.frame);
-    } else {
-        content.weights =
-            insideClip ? segment.morphWeights
-                       : director->clipChanges().getMorphWeightsAt(
-                             drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id);
+    } else if (insideClip) {
+        content.weights = segment.morphWeights;
         content.frame = director->clips().getGroupFrameAt(clip->id, clipFrame, content.weights);
+    } else {
+        // On the scene the key decides blends between clip frames and the
+        // look offset as well.
+        content.weights = director->clipChanges().getMorphWeightsAt(
+            drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id);
+        int key = -1;
+        int offset = 0;
+        bool extra = false;
+        if (!director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
+                                                    offset, extra))
+            key = -1;
+        int shownFrame = clipFrame;
+        director->clips().resolveGroupFrame(drawnLayer, key, offset, figure.id, segment.id,
+                                            clip->id, content.frame, shownFrame, -1);
+        content.clipFrame = shownFrame;
     }
     if (content.frame.figures.empty())
         return;

@@ -81,10 +81,10 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.canvasInput().pendingPolyfillPoints = {1, 2};
     d.selection().selectedPolyfill = 1;
     d.selection().timelineSelection.sceneRow = 3;
-    d.clips().editingClip = true;
-    d.clips().editingClipId = 7;
-    d.clips().sceneLayersAside.resize(1);
-    d.clips().pendingBlankClipPlacement = true;
+    d.clips().clipEditActive = true;
+    d.clips().editedClipId = 7;
+    d.clips().clipEditSceneLayers.resize(1);
+    d.clips().pendingBlankClipPlacement.active = true;
     d.morphs().morphRenames.emplace_back(QStringLiteral("a"), QStringLiteral("b"));
     d.sound().rebuildSceneSoundtrack();
     d.sound().sceneSoundtrack =
@@ -127,10 +127,10 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_TRUE(d.canvasInput().pendingPolyfillPoints.empty());
     EXPECT_EQ(d.selection().selectedPolyfill, -1);
     EXPECT_EQ(d.selection().timelineSelection.sceneRow, -1);
-    EXPECT_FALSE(d.clips().editingClip);
-    EXPECT_EQ(d.clips().editingClipId, -1);
-    EXPECT_TRUE(d.clips().sceneLayersAside.empty());
-    EXPECT_FALSE(d.clips().pendingBlankClipPlacement);
+    EXPECT_FALSE(d.clips().clipEditActive);
+    EXPECT_EQ(d.clips().editedClipId, -1);
+    EXPECT_TRUE(d.clips().clipEditSceneLayers.empty());
+    EXPECT_FALSE(d.clips().pendingBlankClipPlacement.active);
     EXPECT_TRUE(d.morphs().morphRenames.empty());
     EXPECT_EQ(d.sound().sceneSoundtrack, nullptr);
     EXPECT_TRUE(d.sound().sceneSoundtrackStale());
