@@ -32,10 +32,9 @@ public:
     bool importSceneFile(const QString& path, int start, int importTo);
     // Runs the file dialog (title, folder, filter) and the import popup
     // (frame range, current frame) for importScene; tests replace them.
-    using FileRunner = std::function<QString(const QString& title, const QString& folder,
-                                             const QString& filter)>;
-    using ImportChoiceRunner =
-        std::function<bool(int lastFrame, int& frame, int& importTo)>;
+    using FileRunner =
+        std::function<QString(const QString& title, const QString& folder, const QString& filter)>;
+    using ImportChoiceRunner = std::function<bool(int lastFrame, int& frame, int& importTo)>;
     void setSceneImportRunners(FileRunner file, ImportChoiceRunner choice);
 
 public:

@@ -101,7 +101,8 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     std::vector<Layer> imported(taken);
     for (std::size_t j = 0; j < taken; ++j)
         for (int k = 0; k < count; ++k)
-            if (const auto at = loaded.layers[j].frames.find(k); at != loaded.layers[j].frames.end())
+            if (const auto at = loaded.layers[j].frames.find(k);
+                at != loaded.layers[j].frames.end())
                 imported[j].frames[k].figures = at->second.figures;
     const bool anyFigure = std::any_of(imported.begin(), imported.end(), [](const Layer& layer) {
         const auto first = layer.frames.find(0);
@@ -125,8 +126,8 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
             const int at = start + k;
             if (target.frames.contains(at) || (at > last && !target.frames.empty()))
                 continue;
-            clips.showMessage(tr("Frame %1 is not a key of every layer that receives the scene.")
-                                  .arg(at + 1));
+            clips.showMessage(
+                tr("Frame %1 is not a key of every layer that receives the scene.").arg(at + 1));
             return false;
         }
     }
@@ -250,9 +251,9 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
         undo->addTimelineEdit(keysBefore, framesBefore, keysAfter, framesAfter, i, {}, {}, false,
                               {}, {}, {}, {}, {}, {}, false);
         if (changed.size() > 1)
-            undo->setTopEntryMode(n == 0                      ? LinkFirst
+            undo->setTopEntryMode(n == 0                    ? LinkFirst
                                   : n + 1 == changed.size() ? LinkLast
-                                                              : LinkInside);
+                                                            : LinkInside);
         ++n;
     }
     undo->attachImages(imagesBefore, m_director.images, groupsBefore, m_director.imageGroups);
