@@ -1,9 +1,11 @@
 #include "core/Director.h"
 #include "core/clips/ClipFrameResolution.h"
+#include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/motion/MotionService.h"
+#include "geometry/Utilities.h"
 #include "morphs/MorphWeights.h"
 
 #include <algorithm>
@@ -147,4 +149,73 @@ Frame ClipService::resolveGroupLayerFrame(int clipId, int clipLayerIndex, int cl
     clip.applyMorphLinks(weights, shown);
     rebuildFigures(m_director, shown);
     return shown;
+}
+
+QSizeF ClipService::getGroupLookRange(int clipId) const {
+    const QSizeF unmeasured(120, 120);
+    const int index = getGroupIndex(clipId);
+    if (index < 0 || m_director.groups[std::size_t(index)].lookTargets.empty())
+        return unmeasured;
+    const Group& clip = m_director.groups[std::size_t(index)];
+    Frame shown = clip.composedFrameAt(0);
+    if (shown.figures.empty())
+        shown = clip.firstFrame();
+    if (shown.figures.empty())
+        return unmeasured;
+    shapeClipFrame(shown);
+    Utilities& utilities = *m_director.utilities;
+    // Whether the segment hangs below the target, at most 64 parents up.
+    const auto below = [](const Figure& figure, const Segment& segment, int target) {
+        int parent = segment.parent;
+        for (int step = 0; step < 64 && parent >= 0; ++step) {
+            if (parent == target)
+                return true;
+            const int at = figure.segmentIndex(parent);
+            parent = at < 0 ? -1 : figure.segments[std::size_t(at)].parent;
+        }
+        return false;
+    };
+    bool measured = false;
+    double rangeX = 0;
+    double rangeY = 0;
+    for (const Figure& figure : shown.figures) {
+        for (const int target : clip.lookTargets) {
+            if (figure.segmentIndex(target) < 0)
+                continue;
+            QRectF moved;
+            for (const Segment& segment : figure.segments)
+                if (below(figure, segment, target))
+                    moved |= utilities.segmentBoundingRect(figure, segment);
+            if (moved.isNull() || moved.isEmpty())
+                continue;
+            // The smallest other part around the moved one holds it.
+            QRectF container;
+            for (const Figure& other : shown.figures) {
+                for (const Segment& segment : other.segments) {
+                    if (&other == &figure &&
+                        (segment.id == target || below(figure, segment, target)))
+                        continue;
+                    const QRectF box = utilities.segmentBoundingRect(other, segment);
+                    if (!box.isValid() || box.isEmpty() || !box.contains(moved.center()) ||
+                        (box.width() > 12 * moved.width() && box.height() > 12 * moved.height()))
+                        continue;
+                    if (container.isNull() ||
+                        box.width() * box.height() < container.width() * container.height())
+                        container = box;
+                }
+            }
+            QSizeF range;
+            if (!container.isNull()) {
+                range = QSizeF(std::max(container.width() / 2, 1.0),
+                               std::max(container.height() / 2, 1.0));
+            } else {
+                const double half = std::max(std::max(moved.width(), moved.height()) / 2, 4.0);
+                range = QSizeF(half, half);
+            }
+            rangeX = measured ? std::min(rangeX, range.width()) : range.width();
+            rangeY = measured ? std::min(rangeY, range.height()) : range.height();
+            measured = true;
+        }
+    }
+    return measured ? QSizeF(std::max(rangeX, 1.0), std::max(rangeY, 1.0)) : unmeasured;
 }

@@ -4,6 +4,7 @@
 #include "core/MessageRunner.h"
 
 #include <QPointer>
+#include <QSizeF>
 
 class KeyframeCaddyPanel;
 
@@ -128,6 +129,10 @@ public:
     // or keyless layer. Never cached.
     Frame resolveGroupLayerFrame(int clipId, int clipLayerIndex, int clipFrame,
                                  const QMap<QString, double>& weights) const;
+    // How far the clip's look targets may move on each axis: half the part
+    // that holds each (an eye's socket), the smallest over the targets;
+    // (120, 120) when nothing can be measured.
+    QSizeF getGroupLookRange(int clipId) const;
 
     // ---- Clip ids -----------------------------------------------------------------------------
     // An id no clip, clip segment or character part refers to, and never one

@@ -1,10 +1,12 @@
 #include "ClipTestSupport.h"
 
 #include "core/clips/ClipFrameResolution.h"
+#include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
 
 #include <vector>
 
@@ -312,6 +314,46 @@ TEST_F(ClipIdTest, CycleTestFollowsNestingAndEnds) {
     EXPECT_FALSE(director->clips().clipWouldCreateCycle(5));
     director->clips().clipEditActive = false;
     director->clips().editedClipId = -1;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClipCompositionTest, LookRangeIsHalfTheHoldingPart) {
+    Group clip = makeClip(5, 1);
+    Figure& face = clip.clipLayers.front().frames.at(0).figures.front();
+    face.segments.front().setVector(QPointF(40, 0));
+    face.segments.front().updateAngleAndLength();
+    face.segments.front().thickness = 40;
+    Segment eye;
+    eye.id = 2;
+    eye.parent = 1;
+    eye.setVector(QPointF(-20, 0));
+    eye.updateAngleAndLength();
+    Segment pupil;
+    pupil.id = 3;
+    pupil.parent = 2;
+    pupil.thickness = 4;
+    pupil.setVector(QPointF(2, 0));
+    pupil.updateAngleAndLength();
+    face.segments.push_back(eye);
+    face.segments.push_back(pupil);
+    clip.lookTargets = {2};
+    director->groups = {clip};
+    EXPECT_EQ(director->clips().getGroupLookRange(9), QSizeF(120, 120)) << "no clip 9";
+
+    Frame shaped = clip.firstFrame();
+    shapeClipFrame(shaped);
+    const QRectF socket = director->utilities->segmentBoundingRect(
+        shaped.figures.front(), shaped.figures.front().segments[0]);
+    const QSizeF range = director->clips().getGroupLookRange(5);
+    EXPECT_NEAR(range.width(), socket.width() / 2, 1e-9);
+    EXPECT_NEAR(range.height(), socket.height() / 2, 1e-9);
+
+    director->groups.front().lookTargets = {3};
+    EXPECT_EQ(director->clips().getGroupLookRange(5), QSizeF(120, 120))
+        << "nothing hangs below the only target";
 }
 
 } // namespace
