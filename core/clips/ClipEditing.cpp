@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipImagePoints.h"
@@ -13,6 +14,7 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
+#include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
@@ -111,6 +113,10 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     clipEditStack.push_back(std::move(context));
     if (m_director.mainWindow)
         m_director.mainWindow->setClipEditMode(true);
+    // Every edit starts with the scene faintly behind the clip.
+    m_director.display().showClipEditSceneContext(true);
+    if (m_director.properties)
+        m_director.properties->setSceneLevel(false);
     if (m_director.viewer) {
         m_director.viewer->sceneWidth = 1920;
         m_director.viewer->sceneHeight = 1080;
@@ -207,6 +213,8 @@ void ClipService::endClipEdit(bool cancel) {
         m_director.projectFiles().projectPath = context.projectPath;
         if (m_director.mainWindow)
             m_director.mainWindow->setClipEditMode(false);
+        if (m_director.properties)
+            m_director.properties->setSceneLevel(true);
         if (m_director.viewer && context.canvasSceneWidth > 0) {
             m_director.viewer->sceneWidth = context.canvasSceneWidth;
             m_director.viewer->sceneHeight = context.canvasSceneHeight;

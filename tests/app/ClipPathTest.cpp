@@ -8,6 +8,7 @@
 #include "core/figures/SelectionService.h"
 #include "library/Library.h"
 #include "library/LibraryService.h"
+#include "panels/Properties.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -77,6 +78,10 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
     ASSERT_TRUE(director->clips().clipEditActive) << "Alt+G edits the clip in place";
     EXPECT_EQ(key().figures.size(), 2u) << "the clip's own figures";
+    auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(properties, nullptr);
+    EXPECT_TRUE(properties->sceneContextBox()->isVisibleTo(properties));
+    EXPECT_TRUE(properties->sceneContextBox()->isChecked()) << "the scene shows behind";
 
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
     ASSERT_EQ(director->tools().activeTool, 4);
@@ -94,6 +99,7 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     ASSERT_FALSE(director->clips().clipEditActive) << "Alt+D finishes the edit";
     EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.size(), 3u);
     EXPECT_EQ(key().figures.size(), 1u);
+    EXPECT_FALSE(properties->sceneContextBox()->isVisibleTo(properties));
     for (int i = 0; i < 3; ++i) {
         paintCanvas(*viewer);
         QCoreApplication::processEvents();
