@@ -10,6 +10,7 @@
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
 
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
