@@ -8,6 +8,7 @@
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineGrowth.h"
 #include "geometry/Utilities.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
@@ -136,22 +137,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     const std::vector<Image> imagesBefore = m_director.images;
     const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
     const std::vector<Group> clipsBefore = m_director.groups;
-    const int defaultTween = m_director.defaultInterpolation();
-    std::set<int> changed;
-    for (int k = 0; k < count; ++k) {
-        const int at = start + k;
-        if (at <= last)
-            continue;
-        for (std::size_t i = 0; i < layers.size(); ++i) {
-            Layer& layer = layers[i];
-            if (layer.frames.empty() || layer.frames.contains(at))
-                continue;
-            Frame copy = layer.frames.rbegin()->second;
-            copy.tweenType = defaultTween;
-            layer.frames[at] = std::move(copy);
-            changed.insert(int(i));
-        }
-    }
+    std::set<int> changed = appendKeysThrough(m_director, start, start + count - 1);
 
     IdTable imageTable;
     for (Image& image : loaded.images) {
@@ -235,27 +221,8 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     m_director.currentLayer = currentLayer;
 
     // One undo step restores every layer that changed, with the lists.
+    recordLayerKeyEdits(layersBefore, layers, changed);
     Undo* undo = Undo::instance();
-    const auto keysOf = [](const Layer& layer, std::vector<int>& keys, std::vector<Frame>& frames) {
-        for (const auto& [key, frame] : layer.frames) {
-            keys.push_back(key);
-            frames.push_back(frame);
-        }
-    };
-    std::size_t n = 0;
-    for (const int i : changed) {
-        std::vector<int> keysBefore, keysAfter;
-        std::vector<Frame> framesBefore, framesAfter;
-        keysOf(layersBefore[std::size_t(i)], keysBefore, framesBefore);
-        keysOf(layers[std::size_t(i)], keysAfter, framesAfter);
-        undo->addTimelineEdit(keysBefore, framesBefore, keysAfter, framesAfter, i, {}, {}, false,
-                              {}, {}, {}, {}, {}, {}, false);
-        if (changed.size() > 1)
-            undo->setTopEntryMode(n == 0                    ? LinkFirst
-                                  : n + 1 == changed.size() ? LinkLast
-                                                            : LinkInside);
-        ++n;
-    }
     undo->attachImages(imagesBefore, m_director.images, groupsBefore, m_director.imageGroups);
     undo->attachGroups(clipsBefore, m_director.groups);
     if (m_director.viewer)

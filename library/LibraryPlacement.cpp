@@ -7,6 +7,7 @@
 #include "core/clips/ClipService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineGrowth.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "library/LibraryService.h"
@@ -118,9 +119,14 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
         }
     }
 
+    const std::vector<Layer> layersBefore = m_director.layers;
     const std::vector<Image> imagesBefore = m_director.images;
     const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
     const std::vector<Group> clipsBefore = m_director.groups;
+    // The item's frames go on the keys from the current key on; keys past
+    // the end are made first.
+    std::set<int> changed = appendKeysThrough(m_director, currentKey,
+                                              currentKey + int(stage.front().frames.size()) - 1);
     IdTable imageTable;
     for (Image& image : item.images) {
         const auto same = std::find_if(
@@ -187,16 +193,13 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
     // The first figure (or the root it hangs from) lands on the point; the
     // others keep their offsets from it.
     std::optional<QPointF> anchor;
-    std::vector<int> placed;
-    std::vector<Frame> framesBefore;
-    std::vector<Frame> framesAfter;
+    bool placed = false;
     int idx = 0;
     for (auto& [itemKey, content] : stage.front().frames) {
         const int target = currentKey + idx++;
         Frame* key = keyAt(m_director.layers, m_director.currentLayer, target);
         if (!key)
             break;
-        framesBefore.push_back(*key);
         for (Figure figure : content.figures) {
             if (!anchor) {
                 const Figure* root = &figure;
@@ -213,11 +216,12 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
         }
         m_director.utilities->updateAttachmentsInFrame(*key, true, false);
         m_director.updateThumbnail(target);
-        framesAfter.push_back(*key);
-        placed.push_back(target);
+        placed = true;
     }
-    if (!placed.empty()) {
-        Undo::instance()->addFrames(placed, framesBefore, framesAfter);
+    if (placed)
+        changed.insert(m_director.currentLayer);
+    if (!changed.empty()) {
+        recordLayerKeyEdits(layersBefore, m_director.layers, changed);
         Undo::instance()->attachGroups(clipsBefore, m_director.groups);
         Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
                                        m_director.imageGroups);
