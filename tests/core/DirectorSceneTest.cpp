@@ -54,7 +54,8 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.imageGroups.resize(2);
     d.images.resize(1);
     d.groups.resize(1);
-    d.groupFrameCache.push_back(Frame());
+    d.groupFrameCache.insert({1, 0, 0, 0}, Frame());
+    d.groupFrameCache.memoise({0, 0, 0, 1, 1}, 2);
     d.characters.push_back(Character{4, QStringLiteral("Hero"), -1, {CharacterPart{}}});
     d.activeCharacterId = 4;
     d.activeCharacterPartIndex = 0;
@@ -100,7 +101,8 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_TRUE(d.imageGroups.empty());
     EXPECT_TRUE(d.images.empty());
     EXPECT_TRUE(d.groups.empty());
-    EXPECT_TRUE(d.groupFrameCache.empty());
+    EXPECT_EQ(d.groupFrameCache.size(), 0u);
+    EXPECT_EQ(d.groupFrameCache.memoSize(), 0u);
     EXPECT_TRUE(d.characters.empty());
     EXPECT_EQ(d.activeCharacterId, -1);
     EXPECT_EQ(d.activeCharacterPartIndex, -1);
