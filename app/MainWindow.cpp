@@ -243,7 +243,7 @@ bool MainWindow::projectHasStopMotionLayer() const {
     const Director* director = Director::instance();
     const std::vector<Layer>& layers =
         director->clips().characterWorkspaceActive ? director->clips().characterLayersAside
-        : director->clips().editingClip            ? director->clips().sceneLayersAside
+        : director->clips().clipEditActive         ? director->clips().clipEditSceneLayers
                                                    : director->layers;
     return std::any_of(layers.begin(), layers.end(),
                        [](const Layer& layer) { return layer.role == Layer::StopMotion; });

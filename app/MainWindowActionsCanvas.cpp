@@ -78,11 +78,11 @@ void MainWindow::bindCanvasCommandActions() {
     }
 
     onTrigger("finalize_edit_group", director,
-              [director] { director->clips().endEditGroup(false); });
-    onTrigger("cancel_edit_group", director, [director] { director->clips().endEditGroup(true); });
-    onTrigger("edit_group", director, [director] { director->clips().editSelectedClip(); });
-    onTrigger("create_group", director, [director] { director->clips().convertToClip(); });
-    onTrigger("new_blank_clip", director, [director] { director->clips().newBlankClip(); });
+              [director] { director->clips().endClipEdit(false); });
+    onTrigger("cancel_edit_group", director, [director] { director->clips().endClipEdit(true); });
+    onTrigger("edit_group", director, [director] { director->clips().editGroup(); });
+    onTrigger("create_group", director, [director] { director->clips().createGroup(); });
+    onTrigger("new_blank_clip", director, [director] { director->clips().createBlankGroup(); });
     onTrigger("character_add_figure_clips", director, [this, director] {
         if (m_workspaceMode != 2)
             setWorkspaceMode(2);
@@ -94,7 +94,7 @@ void MainWindow::bindCanvasCommandActions() {
         director->clips().addActiveCharacterToStage();
     });
     onTrigger("split_clip", director, [director] { director->clips().splitClip(); });
-    onTrigger("make_unique_clip", director, [director] { director->clips().makeClipUnique(); });
+    onTrigger("make_unique_clip", director, [director] { director->clips().makeUniqueClip(); });
     onTrigger("export_animation", director, [director] { director->exports().exportAnimation(); });
     onTrigger("back_fx", this, [this] { toggleFx(); });
 

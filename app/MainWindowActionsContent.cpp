@@ -87,6 +87,7 @@ void MainWindow::bindContentActions() {
     onTrigger("rebuild_stopmotion_from_folder", director,
               [director] { director->stopMotion().rebuildStopMotionFromFolder(); });
     onTrigger("import_video", director, [director] { director->exports().importVideo(); });
+    onTrigger("import_scene", director, [director] { director->exports().importScene(); });
     onTrigger("clear_images", director,
               [director] { director->imageCommands().clearSegmentImages(); });
     onTrigger("remove_image_background", director,

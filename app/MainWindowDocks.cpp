@@ -5,6 +5,7 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/clips/CharacterDesignColumn.h"
+#include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
@@ -47,6 +48,7 @@ bool explicitlyShown(const QWidget* widget) {
 
 void MainWindow::buildPanels() {
     m_framePicker = new KeyframeCaddyPanel;
+    Director::instance()->clips().framePicker = m_framePicker;
     m_morphsPanel = new MorphsPanel;
     m_characterColumn = new CharacterDesignColumn(this);
     m_characterColumn->hide();

@@ -282,7 +282,7 @@ void MainWindow::handOffTimelineHeight(int oldMode, int newMode) {
 }
 
 void MainWindow::setClipEditMode(bool editing) {
-    if (editing && m_clipEditTimelineHeight < 1 && !Director::instance()->clips().editingClip &&
+    if (editing && m_clipEditTimelineHeight < 1 && !Director::instance()->clips().clipEditActive &&
         m_mainSplitter && m_timeline && m_timeline->isAdvanced()) {
         const int height = m_mainSplitter->sizes().value(1);
         if (height > 0) {

@@ -86,7 +86,7 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
         zoom = fitZoom;
     updateViewCenter();
 
-    const ClipEditContext& context = director->clips().clipEditStack.back();
+    const GroupEditContext& context = director->clips().clipEditStack.back();
     std::vector<Layer> clipLayers = context.layers;
     std::swap(director->layers, clipLayers);
     const int savedLayer = director->currentLayer;
@@ -114,7 +114,7 @@ void Viewer::drawClipEditBackdrop(QPainter& painter) {
     const bool savedNested = nestedFrameDraw;
     const int savedHidden = hiddenFigureId;
     nestedFrameDraw = true;
-    hiddenFigureId = clipHostFigureId(*director, frame, director->clips().editingClipId);
+    hiddenFigureId = clipHostFigureId(*director, frame, director->clips().editedClipId);
     for (int layer = 0; layer < count; ++layer)
         if (director->layerCommands().getLayerVisible(layer))
             drawFrame(frame, painter, false, layer);

@@ -6,6 +6,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/KeyEditService.h"
 #include "library/Library.h"
+#include "library/LibraryService.h"
 #include "project/ProjectFileService.h"
 
 #include <QDragEnterEvent>
@@ -81,7 +82,7 @@ void Viewer::dropEvent(QDropEvent* event) {
         const QString name =
             QString::fromUtf8(data->data(QLatin1String(Library::itemMimeType))).trimmed();
         const QString path = director->library ? director->library->itemPath(name) : QString();
-        director->canvasInput().addFigureFromLibrary(path, point);
+        director->libraries().addFigureFromLibrary(path, point);
     }
     if (!data->hasUrls()) {
         event->acceptProposedAction();

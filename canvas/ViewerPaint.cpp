@@ -131,7 +131,7 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
                 lists.selectedFigureJointHandles.push_back(joint);
         }
     }
-    if (director.clips().editingClip || !director.display().ruleOfThirds)
+    if (director.clips().clipEditActive || !director.display().ruleOfThirds)
         return;
     const QRectF camera = viewer.cameraRect();
     target.save();
@@ -222,7 +222,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     // 2. The widget and its background.
     QPainter widgetPainter(this);
     const QColor background = director->clips().characterWorkspaceActive ? QColor(236, 236, 236)
-                              : director->clips().editingClip            ? QColor(200, 200, 200)
+                              : director->clips().clipEditActive         ? QColor(200, 200, 200)
                                                                          : QColor(35, 35, 35);
     widgetPainter.fillRect(rect(), background);
 
@@ -275,7 +275,7 @@ void Viewer::paintEvent(QPaintEvent*) {
     applyViewTransform(*target, true);
     const QRectF sceneRect = sceneRectOf(sceneWidth, sceneHeight);
     const bool backdropDue =
-        director->clips().editingClip && director->display().clipEditSceneContextShown;
+        director->clips().clipEditActive && director->display().clipEditSceneContextShown;
 
     // 8. Camera framing of the shown frame.
     readCameraFraming(frame);
@@ -300,7 +300,7 @@ void Viewer::paintEvent(QPaintEvent*) {
         paintClipBackdrop(*target);
 
     // 11. The scene's background.
-    if (!director->clips().editingClip && !director->clips().characterWorkspaceActive) {
+    if (!director->clips().clipEditActive && !director->clips().characterWorkspaceActive) {
         applyViewTransform(*target, false);
         target->fillRect(sceneRect, scene.background.toBrush(sceneRect));
         if (scene.backgroundId >= 0) {
@@ -540,7 +540,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
 }
 
 void Viewer::paintOutsideCamera(QPainter& target) {
-    if (director->clips().characterWorkspaceActive || director->clips().editingClip)
+    if (director->clips().characterWorkspaceActive || director->clips().clipEditActive)
         return;
     if (!director->display().showOverlays && !playingSnapshot && !previewFrameShown)
         return;
@@ -566,7 +566,7 @@ void Viewer::paintOutsideCamera(QPainter& target) {
 void Viewer::paintOverlays(QPainter& target, int frame) {
     const int tool = director->tools().activeTool;
     // 22. Camera frames.
-    if (!director->clips().characterWorkspaceActive && !director->clips().editingClip &&
+    if (!director->clips().characterWorkspaceActive && !director->clips().clipEditActive &&
         !cameraPreviewShown && !previewFrameShown) {
         applyViewTransform(target, false);
         target.setBrush(Qt::NoBrush);
@@ -598,7 +598,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         target.setOpacity(1.0);
     }
     // 23. Camera panel.
-    if (!director->clips().editingClip && !playingSnapshot && tool == 7)
+    if (!director->clips().clipEditActive && !playingSnapshot && tool == 7)
         drawCameraPanel(target);
     // 24. Debug overlay.
     paintDebugOverlay(*this, target);
@@ -626,7 +626,7 @@ void Viewer::paintStateBorders(QPainter& target) {
 }
 
 void Viewer::paintClipBreadcrumb(QPainter& target) {
-    if (!director->clips().editingClip || director->clips().clipEditStack.size() <= 1)
+    if (!director->clips().clipEditActive || director->clips().clipEditStack.size() <= 1)
         return;
     QStringList parts{tr("timeline")};
     for (std::size_t i = 0; i < director->clips().clipEditStack.size(); ++i)

@@ -284,6 +284,7 @@ const std::vector<CommandEntry>& commandCatalogue() {
         {.id = "change_all_cap_types2", .category = 7, .text = QT_TRANSLATE_NOOP("MainWindow", "Square Cap"), .tooltip = QT_TRANSLATE_NOOP("MainWindow", "Square Cap"), .added = false, .repeat = AutoRepeat::Off},
         {.id = "import_to_library", .category = 5, .text = QT_TRANSLATE_NOOP("MainWindow", "Import Library File"), .tooltip = QT_TRANSLATE_NOOP("MainWindow", "Import Library File"), .repeat = AutoRepeat::Off},
         {.id = "settings", .category = 7, .text = QT_TRANSLATE_NOOP("MainWindow", "Settings..."), .tooltip = QT_TRANSLATE_NOOP("MainWindow", "Open application settings"), .repeat = AutoRepeat::On},
+        {.id = "import_scene", .category = 6, .text = QT_TRANSLATE_NOOP("MainWindow", "Import Scene…"), .tooltip = QT_TRANSLATE_NOOP("MainWindow", "Import the figures of another project's scene"), .repeat = AutoRepeat::Off},
     };
     // clang-format on
     return entries;

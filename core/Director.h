@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorTypes.h"
+#include "core/clips/GroupFrameCache.h"
 
 class CanvasInputService;
 class ClipChangeService;
@@ -202,7 +203,7 @@ public:
     std::vector<Image> images;
     std::vector<ImageGroup> imageGroups;
     std::vector<Group> groups;
-    std::deque<Frame> groupFrameCache;
+    mutable GroupFrameCache groupFrameCache;
     std::int64_t groupsRevision = 0;
     std::vector<Character> characters;
     int activeCharacterId = -1;

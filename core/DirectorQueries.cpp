@@ -104,18 +104,6 @@ int ClipService::getGroupIndex(int clipId) const {
     return -1;
 }
 
-Frame ClipService::getGroupFrameAt(int clipId, int clipFrame,
-                                   const QMap<QString, double>& weights) const {
-    const int index = getGroupIndex(clipId);
-    if (index < 0 || !m_director.groups[std::size_t(index)].hasFrames())
-        return Frame();
-    const Group& clip = m_director.groups[std::size_t(index)];
-    Frame frame = clip.composedFrameAt(std::clamp(clipFrame, 0, clip.frameCount() - 1));
-    clip.applyMorphLinks(weights, frame);
-    shapeClipFrame(frame);
-    return frame;
-}
-
 bool LayerService::getLayerVisible(int layerIndex) const {
     return layerIndex >= 0 && layerIndex < int(m_director.layers.size()) &&
            m_director.layers[std::size_t(layerIndex)].visible;
@@ -255,74 +243,6 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
                                   ? viewer.exportImage
                                   : viewer.exportImage.scaledToHeight(ThumbnailDecoder::height,
                                                                       Qt::SmoothTransformation));
-}
-
-void ClipService::syncEditedClipToGroup(bool refit) {
-    if (!editingClip || m_director.layers.empty())
-        return;
-    m_director.morphs().applyPendingMorphRenames();
-    const int index = getGroupIndex(editingClipId);
-    if (index < 0)
-        return;
-    Group& clip = m_director.groups[std::size_t(index)];
-    clip.clipLayers = m_director.layers;
-    clip.dropMissingSegmentIds();
-    m_director.clearGroupCache();
-    if (!refit)
-        return;
-
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-    bool any = false;
-    for (const Layer& layer : clip.clipLayers) {
-        for (const auto& [key, frame] : layer.frames) {
-            for (const Figure& figure : frame.figures) {
-                const QRectF box =
-                    m_director.utilities->figureBoundingRect(figure, false).rectangle;
-                left = any ? std::min(left, box.left()) : box.left();
-                top = any ? std::min(top, box.top()) : box.top();
-                right = any ? std::max(right, box.right()) : box.right();
-                bottom = any ? std::max(bottom, box.bottom()) : box.bottom();
-                any = true;
-            }
-        }
-    }
-    const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
-    if (!any || bounds.isEmpty())
-        return;
-    const double size = std::max(clip.length, clip.width);
-    const double half = size / 2.0;
-    const bool isNew = pendingBlankClipPlacement || pendingSegmentAssignment;
-    const bool outside = bounds.left() < -half - 1.0 || bounds.right() > half + 1.0 ||
-                         bounds.top() < -half - 1.0 || bounds.bottom() > half + 1.0;
-    if (!isNew && size > 1e-6 && !outside)
-        return;
-
-    const QPointF centre = bounds.center();
-    for (Layer& layer : clip.clipLayers) {
-        for (auto& [key, frame] : layer.frames) {
-            for (Figure& figure : frame.figures)
-                figure.setLocation(figure.location - centre);
-            for (const int id : frame.figureIds())
-                m_director.buildFigure(frame, 0, id);
-        }
-    }
-    // The layers being edited follow, or the next write-back (every save does
-    // one) would put the old positions back under the moved origin.
-    m_director.layers = clip.clipLayers;
-    clip.origin += centre;
-    clip.width = bounds.width();
-    clip.length = bounds.height();
-    m_director.clearGroupCache();
-
-    if (isNew || size <= 1e-6)
-        return;
-    const double newSize = std::max(bounds.width(), bounds.height());
-    if (newSize > 1e-6 &&
-        (std::hypot(centre.x(), centre.y()) > 0.001 || std::abs(newSize - size) > 0.001))
-        refitClipImagePoints(sceneLayersAside, m_director.groups, clip.id, size, centre, newSize);
 }
 
 void MarkerService::updateHasMarkers() {

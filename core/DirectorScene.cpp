@@ -160,12 +160,13 @@ bool Director::clearSceneState(int width, int height) {
     activeCharacterPartIndex = -1;
     clips().characterWorkspaceActive = false;
     clips().characterLayersAside.clear();
-    clips().editingClip = false;
-    clips().editingClipId = -1;
-    clips().sceneLayersAside.clear();
+    clips().clipEditActive = false;
+    clips().editedClipId = -1;
+    clips().clipIdFloor = 0;
+    clips().clipEditSceneLayers.clear();
     clips().clipEditStack.clear();
-    clips().pendingBlankClipPlacement = false;
-    clips().pendingSegmentAssignment = false;
+    clips().pendingBlankClipPlacement = {};
+    clips().pendingSegmentAssignment = {};
     morphs().morphSessionOpen = false;
     morphs().morphSessionDirty = false;
     morphs().morphSessionKey = -1;

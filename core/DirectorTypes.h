@@ -10,7 +10,7 @@
 #include "brushes/BrushLibrary.h"
 #include "brushes/BrushPanelServices.h"
 #include "brushes/StrokeBrushSettingsXml.h"
-#include "core/ClipEditContext.h"
+#include "core/GroupEditContext.h"
 #include "core/OptionalWarning.h"
 #include "core/TimelineRowSelection.h"
 #include "core/ToolColorSlot.h"

@@ -1,8 +1,38 @@
 #include "core/ImportExportService.h"
 
 #include "core/Director.h"
+#include "panels/ImportScenePopup.h"
+#include "widgets/NumericLineEdit.h"
+
+#include <QFileDialog>
+
+namespace {
+
+QString askProjectFile(const QString& title, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+}
+
+bool askImportChoice(int lastFrame, int& frame, int& importTo) {
+    ImportScenePopup popup;
+    popup.frameField->setRange(1, lastFrame);
+    popup.frameField->setValue(frame);
+    if (popup.exec() != QDialog::Accepted)
+        return false;
+    frame = popup.frame;
+    importTo = popup.importTo;
+    return true;
+}
+
+} // namespace
 
 ImportExportService::ImportExportService(Director& director)
-    : DirectorService(director) {}
+    : DirectorService(director)
+    , m_fileRunner(askProjectFile)
+    , m_importChoiceRunner(askImportChoice) {}
 
 ImportExportService::~ImportExportService() = default;
+
+void ImportExportService::setSceneImportRunners(FileRunner file, ImportChoiceRunner choice) {
+    m_fileRunner = file ? std::move(file) : FileRunner(askProjectFile);
+    m_importChoiceRunner = choice ? std::move(choice) : ImportChoiceRunner(askImportChoice);
+}

@@ -2,6 +2,8 @@
 
 #include "core/DirectorService.h"
 
+#include <functional>
+
 // Import and export of animations, frames and image sequences.
 class ImportExportService : public DirectorService {
     Q_OBJECT
@@ -19,6 +21,21 @@ public:
     void exportStopMotionSequence();
     void importImageSequence(bool ignore = false);
     void importVideo(bool ignore = false);
+    // Import Scene: asks for a project file, the start frame and the layers
+    // that receive it, then imports it.
+    void importScene(bool ignore = false);
+    // Copies the figures of the project file's frames onto consecutive keys
+    // from the 0-based start frame: into the matching layers (importTo 0) or
+    // all into layer importTo - 1, with the images, image groups and clips
+    // they use under fresh ids, as one undo step. False, after telling,
+    // when nothing was imported.
+    bool importSceneFile(const QString& path, int start, int importTo);
+    // Runs the file dialog (title, folder, filter) and the import popup
+    // (frame range, current frame) for importScene; tests replace them.
+    using FileRunner =
+        std::function<QString(const QString& title, const QString& folder, const QString& filter)>;
+    using ImportChoiceRunner = std::function<bool(int lastFrame, int& frame, int& importTo)>;
+    void setSceneImportRunners(FileRunner file, ImportChoiceRunner choice);
 
 public:
     QPixmap renderFiguresToPixmap(Frame frame, const QRectF& rect, double scale);
@@ -32,4 +49,7 @@ public:
 
 private:
     void renderPendingThumbnail();
+
+    FileRunner m_fileRunner;
+    ImportChoiceRunner m_importChoiceRunner;
 };

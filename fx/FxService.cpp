@@ -44,7 +44,7 @@ Layer* FxService::currentLayerOrNull() const {
 }
 
 bool FxService::sceneEditsBlocked() const {
-    return m_director.clips().editingClip || m_director.clips().characterWorkspaceActive;
+    return m_director.clips().clipEditActive || m_director.clips().characterWorkspaceActive;
 }
 
 std::vector<FigureFx> FxService::figureFxStackAtPlayhead(int figureId) const {

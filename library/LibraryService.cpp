@@ -1,8 +1,26 @@
 #include "library/LibraryService.h"
 
 #include "core/Director.h"
+#include "library/ItemNameDialog.h"
+
+#include <QDir>
+#include <QStandardPaths>
 
 LibraryService::LibraryService(Director& director)
-    : DirectorService(director) {}
+    : DirectorService(director)
+    , m_nameRunner(askItemName) {}
 
 LibraryService::~LibraryService() = default;
+
+void LibraryService::setNameRunner(NameRunner runner) {
+    m_nameRunner = runner ? std::move(runner) : NameRunner(askItemName);
+}
+
+QString LibraryService::libraryFolder() const {
+    if (!m_libraryFolder.isEmpty())
+        return m_libraryFolder;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return documents + QStringLiteral("/Vexlora/Library");
+}

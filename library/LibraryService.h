@@ -2,6 +2,8 @@
 
 #include "core/DirectorService.h"
 
+#include <functional>
+
 // Library items.
 class LibraryService : public DirectorService {
     Q_OBJECT
@@ -15,7 +17,34 @@ public:
     // "Figure %1". False, with a message, when nothing was stored.
     void saveToLibraryCommand(bool ignore = false);
     bool saveToLibrary(const QString& name);
+    // Saves one frame holding the host figure, with the clip it shows and
+    // what that clip nests, as a library item under a name the user gives.
+    void saveClipItem(const Figure& host, const Group& clip);
+    // Writes a library item (the frames as its keys, with the images, image
+    // groups and clips given) and returns its path; empty when nothing was
+    // written. An empty path names the item in the library folder after a
+    // name the user gives; overwrite false numbers a name already taken.
+    QString saveItem(const std::vector<Frame>& frames, const std::vector<Image>& images,
+                     const std::vector<ImageGroup>& imageGroups, const std::vector<Group>& clips,
+                     QString name, bool addToPanel, bool overwrite, const QString& path);
+    // Places a library item's frames on the current key and the keys after
+    // it, the anchor figure at the scene point, merging its images, image
+    // groups and clips with fresh ids. -1 for a missing or empty item, 0
+    // when a clip of it would contain the clip being edited, else the last
+    // figure id given out. "zelk" places the default figure.
+    int addFigureFromLibrary(const QString& path, QPointF pos);
+    // Asks for an item name (title, prompt); empty when cancelled. Tests
+    // replace it; null restores the real dialog.
+    using NameRunner = std::function<QString(const QString& title, const QString& prompt)>;
+    void setNameRunner(NameRunner runner);
+    // The folder items are saved to when no path is given.
+    QString libraryFolder() const;
+    void setLibraryFolder(const QString& folder) { m_libraryFolder = folder; }
 
 public:
     void setLibrary(Library* panel);
+
+private:
+    NameRunner m_nameRunner;
+    QString m_libraryFolder;
 };

@@ -28,8 +28,11 @@ bool MorphService::currentKeyHasMorphs() const {
 }
 
 void MorphService::commitMorphSession() {
-    if (!morphSessionOpen)
-        return;
+    // The reshape already stands in the key; closing the session keeps it.
+    discardMorphSession();
+}
+
+void MorphService::discardMorphSession() {
     morphSessionOpen = false;
     morphSessionDirty = false;
     morphSessionKey = -1;
@@ -65,5 +68,5 @@ void MorphService::applyPendingMorphRenames() {
     // The drawings of a clip edit were renamed as the renames happened; the
     // scene waiting outside the edit follows them here.
     for (const auto& [oldName, newName] : morphRenames)
-        renameChannel(m_director.clips().sceneLayersAside, oldName, newName);
+        renameChannel(m_director.clips().clipEditSceneLayers, oldName, newName);
 }

@@ -12,6 +12,8 @@ public:
 
     bool currentKeyHasMorphs() const;
     void commitMorphSession();
+    // Closes an open morph session without recording it.
+    void discardMorphSession();
     void refreshMorphSession();
     void applyMorphRename(const QString& oldName, const QString& newName);
     void revertMorphRename(const QString& oldName, const QString& newName);

@@ -1,8 +1,11 @@
 #include "core/Director.h"
+#include "core/DirectorWindow.h"
+#include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "fx/FxService.h"
+#include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
 
 void Director::updateProperties() {
@@ -17,5 +20,9 @@ void Director::updateProperties() {
     effects().enableTrimmedClipsOnce();
     if (properties)
         properties->refreshFxWidgets();
+    // In the Stop Motion workspace a hidden picker is left alone.
+    if (KeyframeCaddyPanel* picker = clips().framePicker;
+        picker && (!mainWindow || mainWindow->workspaceMode() != 1 || picker->isVisible()))
+        picker->refresh();
     updateFrameText();
 }

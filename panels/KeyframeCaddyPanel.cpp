@@ -1,18 +1,206 @@
 #include "panels/KeyframeCaddyPanel.h"
 
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/clips/ClipFrames.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/ClipChangeService.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include <algorithm>
+
+namespace {
+
+const QColor paper(235, 235, 235);
+
+const char* const normalStyle = "QToolButton { border: 2px solid transparent; border-radius: 4px; "
+                                "padding: 2px; }QToolButton:hover { border: 2px solid #6a6a6a; }";
+const char* const selectedStyle =
+    "QToolButton { border: 2px solid #2b8fef; border-radius: 4px; padding: 2px; background: "
+    "rgba(43,143,239,40); }";
+
+QPixmap blank(int size) {
+    QPixmap picture(size, size);
+    picture.fill(paper);
+    return picture;
+}
+
+} // namespace
 
 KeyframeCaddyPanel::KeyframeCaddyPanel(QWidget* parent)
     : DockablePanel(tr("Frame Picker"), parent) {
-    setObjectName(QStringLiteral("KeyframeCaddyPanel"));
-    setMinimumWidth(160);
+    setObjectName(QStringLiteral("FramePickerPanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    setMinimumWidth(88);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_gridHost = new QWidget(m_scroll);
+    m_grid = new QGridLayout(m_gridHost);
+    m_grid->setContentsMargins(4, 4, 4, 4);
+    m_grid->setSpacing(6);
+    m_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_scroll->setWidget(m_gridHost);
+    bodyLayout()->addWidget(m_scroll, 1);
+    m_placeholder = new QLabel(tr("Select a clip or image segment to see its frames here."), this);
+    m_placeholder->setWordWrap(true);
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setStyleSheet(QStringLiteral("color: #888;"));
+    m_placeholder->hide();
+    bodyLayout()->addWidget(m_placeholder, 1);
+    refresh();
 }
 
 void KeyframeCaddyPanel::setThumbnailSize(int pixels) {
     pixels = std::clamp(pixels, 48, 200);
-    if (pixels == m_thumbnailSize)
+    if (pixels == m_requestedSize)
         return;
-    m_thumbnailSize = pixels;
+    m_requestedSize = pixels;
     emit thumbnailSizeChanged(pixels);
-    updateGeometry();
+    applyThumbnailSize();
+}
+
+void KeyframeCaddyPanel::refresh() {
+    const SelectionContext context = resolveSelectionContext(*Director::instance());
+    const bool changed = !m_hasContext || context.valid != m_context.valid ||
+                         context.imageMode != m_context.imageMode ||
+                         context.sourceId != m_context.sourceId || context.count != m_context.count;
+    m_context = context;
+    m_hasContext = true;
+    if (changed)
+        rebuild();
+    else
+        updateHighlight();
+}
+
+void KeyframeCaddyPanel::resizeEvent(QResizeEvent* event) {
+    DockablePanel::resizeEvent(event);
+    applyThumbnailSize();
+    relayoutGrid();
+}
+
+void KeyframeCaddyPanel::applyThumbnailSize() {
+    const int scrollBar = style() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
+    const int room = std::max((m_scroll ? m_scroll->width() : width()) - scrollBar - 28, 48);
+    const int size = std::min(m_requestedSize, room);
+    if (size == m_thumbnailSize)
+        return;
+    m_thumbnailSize = size;
+    rebuild();
+}
+
+void KeyframeCaddyPanel::rebuild() {
+    m_thumbnails.clear();
+    for (QToolButton* button : m_buttons) {
+        m_grid->removeWidget(button);
+        button->deleteLater();
+    }
+    m_buttons.clear();
+    if (!m_context.valid || m_context.count <= 0) {
+        m_scroll->hide();
+        m_placeholder->show();
+        return;
+    }
+    m_scroll->show();
+    m_placeholder->hide();
+    for (int i = 0; i < m_context.count; ++i)
+        m_buttons.push_back(makeFrameButton(i, thumbnailFor(i), QString::number(i + 1)));
+    m_buttons.push_back(makeFrameButton(-1, makeNextPixmap(), tr("Next")));
+    relayoutGrid();
+    updateHighlight();
+}
+
+QToolButton* KeyframeCaddyPanel::makeFrameButton(int index, const QPixmap& picture,
+                                                 const QString& text) {
+    auto* button = new QToolButton(m_gridHost);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(QSize(m_thumbnailSize, m_thumbnailSize));
+    button->setText(text);
+    button->setFixedSize(m_thumbnailSize + 12, m_thumbnailSize + 30);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoRaise(true);
+    button->setProperty("caddyIndex", index);
+    button->setStyleSheet(QLatin1String(normalStyle));
+    connect(button, &QToolButton::clicked, this, [this, index] {
+        if (!m_context.valid)
+            return;
+        Director::instance()->clipChanges().setSegmentClipFrame(
+            m_context.layerIndex, m_context.figureId, m_context.segmentId, index,
+            m_context.imageMode);
+    });
+    return button;
+}
+
+QPixmap KeyframeCaddyPanel::thumbnailFor(int index) {
+    if (const auto cached = m_thumbnails.constFind(index); cached != m_thumbnails.constEnd())
+        return *cached;
+    const int size = m_thumbnailSize;
+    Director& director = *Director::instance();
+    QPixmap picture;
+    if (m_context.imageMode) {
+        const ImageGroup* group = findImageGroup(director.imageGroups, m_context.sourceId);
+        Image* image = group && index >= 0 && index < int(group->imageIds.size())
+                           ? findImage(director.images, group->imageIdAt(index))
+                           : nullptr;
+        if (image && !image->pixmap.isNull()) {
+            picture = blank(size);
+            const QPixmap scaled =
+                image->pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPainter painter(&picture);
+            painter.drawPixmap((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
+        }
+    } else if (const int clip = director.clips().getGroupIndex(m_context.sourceId);
+               clip >= 0 && director.viewer) {
+        picture = director.viewer->renderGroupFrameToPixmap(director.groups[std::size_t(clip)],
+                                                            m_context.figure, index, size, {});
+    }
+    if (picture.isNull())
+        picture = blank(size);
+    m_thumbnails.insert(index, picture);
+    return picture;
+}
+
+QPixmap KeyframeCaddyPanel::makeNextPixmap() const {
+    const int size = m_thumbnailSize;
+    QPixmap picture = blank(size);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(120, 120, 120), 2, Qt::DashLine));
+    painter.drawRoundedRect(QRectF(4, 4, size - 8, size - 8), 6, 6);
+    painter.setPen(QColor(70, 70, 70));
+    QFont font = painter.font();
+    font.setWeight(QFont::Bold);
+    font.setPixelSize(std::max(size / 8, 10));
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter,
+                     QString(QChar(0x21BB)) + QStringLiteral("\nNEXT"));
+    return picture;
+}
+
+void KeyframeCaddyPanel::relayoutGrid() {
+    if (m_buttons.empty())
+        return;
+    while (QLayoutItem* item = m_grid->takeAt(0))
+        delete item;
+    const int width = m_scroll ? m_scroll->viewport()->width() : this->width();
+    m_columns = std::max(width / std::max(m_thumbnailSize + 18, 1), 1);
+    for (std::size_t k = 0; k < m_buttons.size(); ++k)
+        m_grid->addWidget(m_buttons[k], int(k) / m_columns, int(k) % m_columns);
+}
+
+void KeyframeCaddyPanel::updateHighlight() {
+    const int wanted = m_context.valid ? m_context.currentIndex : -2;
+    for (QToolButton* button : m_buttons)
+        button->setStyleSheet(QLatin1String(
+            button->property("caddyIndex").toInt() == wanted ? selectedStyle : normalStyle));
 }

@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/Director.h"
+#include "core/DisplayService.h"
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
@@ -10,8 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -54,6 +57,23 @@ Properties::Properties(QWidget* parent)
     m_moveForm->addRow(tr("Y"), m_figureY);
     auto* propertiesPage = new QWidget(m_pages);
     auto* propertiesLayout = new QVBoxLayout(propertiesPage);
+    m_sceneContextRow = new QWidget(propertiesPage);
+    m_sceneContext = new QCheckBox(tr("Show Scene"), m_sceneContextRow);
+    m_sceneContextOpacity = new QSlider(Qt::Horizontal, m_sceneContextRow);
+    m_sceneContextOpacity->setRange(0, 100);
+    auto* sceneRow = new QHBoxLayout(m_sceneContextRow);
+    sceneRow->setContentsMargins(0, 0, 0, 0);
+    sceneRow->addWidget(m_sceneContext);
+    sceneRow->addWidget(m_sceneContextOpacity, 1);
+    connect(m_sceneContext, &QCheckBox::toggled, this, [this](bool shown) {
+        m_sceneContextOpacity->setEnabled(shown);
+        Director::instance()->display().showClipEditSceneContext(shown);
+    });
+    connect(m_sceneContextOpacity, &QSlider::valueChanged, this, [](int percent) {
+        Director::instance()->display().setClipEditSceneContextOpacity(percent);
+    });
+    m_sceneContextRow->hide();
+    propertiesLayout->addWidget(m_sceneContextRow);
     propertiesLayout->addWidget(m_moveBox);
     propertiesLayout->addStretch(1);
 
@@ -64,6 +84,18 @@ Properties::Properties(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     hideMoveBox();
+}
+
+void Properties::setSceneLevel(bool scene) {
+    if (!scene) {
+        const DisplayService& display = Director::instance()->display();
+        const QSignalBlocker boxBlocker(m_sceneContext);
+        const QSignalBlocker sliderBlocker(m_sceneContextOpacity);
+        m_sceneContext->setChecked(display.clipEditSceneContextShown);
+        m_sceneContextOpacity->setValue(display.clipEditSceneContextOpacity);
+        m_sceneContextOpacity->setEnabled(display.clipEditSceneContextShown);
+    }
+    m_sceneContextRow->setVisible(!scene);
 }
 
 int Properties::currentPage() const {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class Library;
+class QCheckBox;
 class QDoubleSpinBox;
 class QFormLayout;
 class QSlider;
@@ -42,6 +43,11 @@ public:
     // The layer opacity control shows a stack opacity, without its signals.
     void showLayerFxOpacity(double stackOpacity);
     Library* library() const { return m_library; }
+    // The scene (true) or a clip edited in place (false): inside a clip the
+    // panel offers the faint scene behind it and its opacity.
+    void setSceneLevel(bool scene);
+    QCheckBox* sceneContextBox() const { return m_sceneContext; }
+    QSlider* sceneContextOpacityField() const { return m_sceneContextOpacity; }
 
     QWidget* moveBox() const { return m_moveBox; }
     QDoubleSpinBox* segmentAngleField() const { return m_segmentAngle; }
@@ -64,4 +70,7 @@ private:
     QDoubleSpinBox* m_figureX = nullptr;
     QDoubleSpinBox* m_figureY = nullptr;
     QSlider* m_layerFxOpacity = nullptr;
+    QWidget* m_sceneContextRow = nullptr;
+    QCheckBox* m_sceneContext = nullptr;
+    QSlider* m_sceneContextOpacity = nullptr;
 };

@@ -182,7 +182,8 @@ void TopBar::buildMenuBar() {
     connect(m_recentMenu, &QMenu::aboutToShow, this, &TopBar::populateRecentScenesMenu);
     fill(file, {"save", "save_as", "-", "recover", "open_backups", "-", "save_library", "-"});
     fill(file->addMenu(tr("Import")), {"import_images", "import_image_sequence", "import_video",
-                                       "rebuild_stopmotion_from_folder", "import_to_library"});
+                                       "rebuild_stopmotion_from_folder", "import_to_library",
+                                       "import_scene"});
     fill(file, {"export_animation"});
     fill(file->addMenu(tr("Export")), {"export_frame", "export_stopmotion_sequence"});
     fill(file, {"-", "about", "check_for_updates"});

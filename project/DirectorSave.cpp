@@ -72,8 +72,8 @@ void takeEditedLayers(std::vector<Group>& clips, int clipId, const std::vector<L
 const std::vector<Layer>& ProjectFileService::topLevelLayers() const {
     if (m_director.clips().characterWorkspaceActive)
         return m_director.clips().characterLayersAside;
-    if (m_director.clips().editingClip)
-        return m_director.clips().sceneLayersAside;
+    if (m_director.clips().clipEditActive)
+        return m_director.clips().clipEditSceneLayers;
     return m_director.layers;
 }
 
@@ -205,11 +205,11 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
                                              const QList<QImage>* previewImages) {
     // Clips with what edits in progress hold, without closing the edits.
     std::vector<Group> clips = m_director.groups;
-    for (const ClipEditContext& context : m_director.clips().clipEditStack)
+    for (const GroupEditContext& context : m_director.clips().clipEditStack)
         if (context.wasEditingClip)
             takeEditedLayers(clips, context.outerClipId, context.layers);
     const bool editMode =
-        m_director.clips().characterWorkspaceActive || m_director.clips().editingClip;
+        m_director.clips().characterWorkspaceActive || m_director.clips().clipEditActive;
     if (m_director.clips().characterWorkspaceActive) {
         for (const Character& character : m_director.characters)
             if (character.id == m_director.activeCharacterId &&
@@ -218,14 +218,14 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
                 takeEditedLayers(
                     clips, character.parts[size_t(m_director.activeCharacterPartIndex)].clipId,
                     m_director.layers);
-    } else if (m_director.clips().editingClip) {
-        takeEditedLayers(clips, m_director.clips().editingClipId, m_director.layers);
+    } else if (m_director.clips().clipEditActive) {
+        takeEditedLayers(clips, m_director.clips().editedClipId, m_director.layers);
     }
 
     snapshot.layers = sourceLayers;
     snapshot.scene.frameRate = m_director.validFrameRate(m_director.fps);
     // While a clip is edited the canvas shows the clip's size; the scene's is kept aside.
-    const bool keptAside = m_director.clips().editingClip &&
+    const bool keptAside = m_director.clips().clipEditActive &&
                            !m_director.clips().clipEditStack.empty() &&
                            m_director.clips().clipEditStack.front().canvasSceneWidth > 0 &&
                            m_director.clips().clipEditStack.front().canvasSceneHeight > 0;
@@ -267,8 +267,8 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
 
     if (prune) {
         snapshot.imageGroups = m_director.clips().imageGroupsInUse(clips);
-        snapshot.images = m_director.clips().imagesInUse(snapshot.imageGroups);
-        clips = m_director.clips().clipsInUse(clips);
+        snapshot.images = m_director.clips().gatherUsedImages(snapshot.imageGroups);
+        clips = m_director.clips().gatherUsedGroups(clips);
     } else {
         snapshot.imageGroups = m_director.imageGroups;
         snapshot.images = m_director.images;
@@ -335,6 +335,26 @@ bool ProjectFileService::saveToFile(const std::vector<Layer>& sourceLayers, bool
     const QByteArray bytes =
         container ? buildProjectContainer(snapshot) : writeSceneBodyXml(snapshot, nullptr);
     return writeFileAtomically(snapshot.savePath, bytes);
+}
+
+bool ProjectFileService::saveItemToFile(const std::vector<Frame>& frames, std::vector<Image> images,
+                                        std::vector<ImageGroup> imageGroups,
+                                        std::vector<Group> clips, const QString& path) {
+    Layer layer;
+    layer.name = tr("Layer 1");
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        layer.frames[int(i)] = frames[i];
+    SaveSnapshot snapshot;
+    prepareSaveSnapshot(snapshot, {layer}, false, path, false, nullptr);
+    // The item carries its own content, never the project's.
+    for (Image& image : images)
+        image.clearPixmaps();
+    snapshot.images = std::move(images);
+    snapshot.imageGroups = std::move(imageGroups);
+    snapshot.clips = std::move(clips);
+    snapshot.characters.clear();
+    snapshot.thumbnails.clear();
+    return writeFileAtomically(snapshot.savePath, buildProjectContainer(snapshot));
 }
 
 void ProjectFileService::onSaveFinished(SaveResult& result) {

@@ -85,7 +85,7 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
     const int shift = scrollOffset();
     const int layer = director.currentLayer;
     const bool marksHidden =
-        director.clips().editingClip || director.clips().characterWorkspaceActive;
+        director.clips().clipEditActive || director.clips().characterWorkspaceActive;
     const QPen tweenPen(Qt::darkCyan, 1);
     for (int i = std::max(0, shift / pitch - 1); i < keys; ++i) {
         const QRect cell(gap + i * pitch - shift, headerHeight, m_cellWidth, first.height());

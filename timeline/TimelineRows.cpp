@@ -319,7 +319,7 @@ int timelineLayerCount() {
 
 bool sceneRowsHidden() {
     const Director* d = director();
-    return d->clips().editingClip || d->clips().characterWorkspaceActive;
+    return d->clips().clipEditActive || d->clips().characterWorkspaceActive;
 }
 
 std::vector<FxRow> layerFxRows(int layer) {

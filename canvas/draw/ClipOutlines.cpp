@@ -122,8 +122,8 @@ bool Viewer::clipSegmentContainsPoint(const Figure& figure, Segment& segment,
     bool extra = false;
     if (director->frames().findKeyForFrameLive(director->currentLayer,
                                                drawnFrame + drawnFrameOffset, key, offset, extra)) {
-        const int clipFrame =
-            clipFrameAt(*director, key, offset, director->currentLayer, figure.id, segment.id);
+        const int clipFrame = getGroupFrameIndex(*director, key, offset, director->currentLayer,
+                                                 figure.id, segment.id);
         if (clipFrame >= 0)
             segment.segGroupFrame = clipFrame;
     }
@@ -189,8 +189,7 @@ bool Viewer::warpedClipSegmentOutline(const Figure& figure, const Segment& segme
     const int clipFrame =
         segment.segGroupFrame >= 0 && segment.segGroupFrame < frames ? segment.segGroupFrame : 0;
     const std::vector<Figure> shown = clipContentFrame(*clip, clipFrame).figures;
-    if (!setupSkinWarp(figure, segment, *clip, &shown) &&
-        !setupSpineWarp(figure, segment, *clip)) {
+    if (!setupSkinWarp(figure, segment, *clip, &shown) && !setupSpineWarp(figure, segment, *clip)) {
         groupWarp = saved;
         return false;
     }
@@ -242,8 +241,8 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
         return false;
     const double size = std::max(clip.length, clip.width);
     std::vector<SkinBone> poses;
-    if (!computeSkinBonePoses(figure, segment, SkinPictureSpace{true, 1.0, 1.0, size}, &Utilities::instance(),
-                              poses) ||
+    if (!computeSkinBonePoses(figure, segment, SkinPictureSpace{true, 1.0, 1.0, size},
+                              &Utilities::instance(), poses) ||
         poses.empty())
         return false;
     groupWarp.active = true;

@@ -266,7 +266,7 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
         if (!director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
                                                     offset, extra))
             return -1;
-        frame = clipFrameAt(*director, key, offset, drawnLayer, figure.id, segment.id);
+        frame = getGroupFrameIndex(*director, key, offset, drawnLayer, figure.id, segment.id);
         if (frame < 0)
             return -1;
         keyOffset = segment.segGroupFrame < 0 && count > 1 ? 0 : std::max(offset, 0);
@@ -281,13 +281,11 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
 }
 
 void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF point) {
-    double w = 120.0, h = 120.0;
-    const int index = director ? director->clips().getGroupIndex(segment.segGroupId) : -1;
-    if (index >= 0) {
-        const Group& clip = director->groups[std::size_t(index)];
-        w = std::max(1.0, clip.width);
-        h = std::max(1.0, clip.length);
-    }
+    // The pad has the shape of the room the clip's look targets have.
+    const QSizeF range =
+        director ? director->clips().getGroupLookRange(segment.segGroupId) : QSizeF(120, 120);
+    const double w = range.width();
+    const double h = range.height();
     const double z =
         std::max(zoom * (cameraPreviewShown || previewFrameShown ? cameraZoom : 1.0), 1e-6);
     const double longExtent = std::max(28.0 / z, 8.0);
@@ -353,12 +351,24 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
         if (!segment.morphWeights.isEmpty())
             clip->applyMorphLinks(segment.morphWeights, content.frame);
         shapeClipFrame(content.frame);
-    } else {
-        content.weights =
-            insideClip ? segment.morphWeights
-                       : director->clipChanges().getMorphWeightsAt(
-                             drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id);
+    } else if (insideClip) {
+        content.weights = segment.morphWeights;
         content.frame = director->clips().getGroupFrameAt(clip->id, clipFrame, content.weights);
+    } else {
+        // On the scene the key decides blends between clip frames and the
+        // look offset as well.
+        content.weights = director->clipChanges().getMorphWeightsAt(
+            drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id);
+        int key = -1;
+        int offset = 0;
+        bool extra = false;
+        if (!director->frames().findKeyForFrameLive(drawnLayer, drawnFrame + drawnFrameOffset, key,
+                                                    offset, extra))
+            key = -1;
+        int shownFrame = clipFrame;
+        director->clips().resolveGroupFrame(drawnLayer, key, offset, figure.id, segment.id,
+                                            clip->id, content.frame, shownFrame, -1);
+        content.clipFrame = shownFrame;
     }
     if (content.frame.figures.empty())
         return;

@@ -143,7 +143,7 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
     const bool keepColours = director->display().onionColorMode == 1;
     const int layerLength = director->frames().getTotalFramesInLayer(layer);
     double layerOpacity = 1.0;
-    if (!director->clips().editingClip && !director->clips().characterWorkspaceActive &&
+    if (!director->clips().clipEditActive && !director->clips().characterWorkspaceActive &&
         director->isValidLayer(layer))
         layerOpacity = std::clamp(
             director->layerCommands()

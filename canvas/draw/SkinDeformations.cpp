@@ -167,7 +167,7 @@ const CachedMesh* skinnedClipMesh(Director& director, int layer, int frame, cons
     if (!clip.hasFrames() ||
         !director.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
         return nullptr;
-    const int clipFrame = clipFrameAt(director, key, offset, layer, figure.id, segment.id);
+    const int clipFrame = getGroupFrameIndex(director, key, offset, layer, figure.id, segment.id);
     if (clipFrame < 0)
         return nullptr;
     size = std::max(clip.length, clip.width);

@@ -48,7 +48,7 @@ const AuraTarget* chainWithId(const std::vector<AuraTarget>& chains, int id) {
 
 bool EffectHandles::auraHandlesEnabled() const {
     return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive &&
-           !viewer.director->clips().editingClip &&
+           !viewer.director->clips().clipEditActive &&
            !viewer.director->clips().characterWorkspaceActive &&
            viewer.director->display().showSceneFx;
 }

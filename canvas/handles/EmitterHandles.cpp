@@ -122,7 +122,7 @@ EffectHandles& EffectHandles::of(Viewer& viewer) {
 
 bool EffectHandles::emitterHandlesEnabled() const {
     return viewer.director && !viewer.playingSnapshot && !viewer.locationPickActive &&
-           !viewer.director->clips().editingClip &&
+           !viewer.director->clips().clipEditActive &&
            !viewer.director->clips().characterWorkspaceActive &&
            viewer.director->display().showSceneFx &&
            (viewer.fxPreviewShown || viewer.previewFrameShown);

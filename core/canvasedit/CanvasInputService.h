@@ -79,8 +79,6 @@ public:
     std::pair<double, double> strokeTargetScale() const;
     // A morph session notes that its key changed.
     void recordMorphEdit();
-    // Library items cannot be placed yet: says so and returns -1.
-    int addFigureFromLibrary(const QString& path, QPointF pos);
     // Image files as image figures at the point, one undo step.
     void addImageFiles(QList<QString> paths, QPointF location, bool separate);
     // The part of the nearest drawing stroke within the radius of the point

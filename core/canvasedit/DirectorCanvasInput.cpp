@@ -438,20 +438,6 @@ void CanvasInputService::lassoSelect(const std::vector<QPointF>& points, bool sh
 
 // ---- Dropped items --------------------------------------------------------------------------
 
-int CanvasInputService::addFigureFromLibrary(const QString& path, QPointF pos) {
-    Q_UNUSED(pos);
-    if (!QFileInfo::exists(path)) {
-        emit m_director.transientStatusMessage(
-            tr("The selected library item could not be found.\nPlease verify that the library "
-               "item exists and restart Vexlora."),
-            4000);
-        return -1;
-    }
-    emit m_director.transientStatusMessage(tr("Library items cannot be placed on the canvas yet."),
-                                           4000);
-    return -1;
-}
-
 void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);

@@ -2,27 +2,11 @@
 
 #include "core/Director.h"
 #include "core/clips/ClipService.h"
-#include "core/frames/KeyLookup.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/SegmentOutline.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/Utilities.h"
-
-namespace {
-
-const Segment* keySegment(const Director& director, int keyFrame, int layer, int figureId,
-                          int segmentId, const ClipChange** change) {
-    const Frame* key = keyAt(director.layers, layer, keyFrame);
-    if (!key)
-        return nullptr;
-    *change = key->clipChangeFor(figureId, segmentId);
-    const Figure* figure = key->findFigure(figureId);
-    const int index = figure ? figure->segmentIndex(segmentId) : -1;
-    return index < 0 ? nullptr : &figure->segments[std::size_t(index)];
-}
-
-} // namespace
 
 const ImageGroup* findImageGroup(const std::vector<ImageGroup>& groups, int groupId) {
     for (const ImageGroup& group : groups) {
@@ -38,34 +22,6 @@ Image* findImage(std::vector<Image>& images, int imageId) {
             return &image;
     }
     return nullptr;
-}
-
-int resolveImageIndexAt(const Director& director, int keyFrame, int offset, int layer, int figureId,
-                        int segmentId) {
-    Q_UNUSED(offset);
-    const ClipChange* change = nullptr;
-    const Segment* segment = keySegment(director, keyFrame, layer, figureId, segmentId, &change);
-    if (change && change->imageIndex != ClipChange::NotRecorded)
-        return change->imageIndex;
-    return segment ? segment->imageIndex : -1;
-}
-
-int clipFrameAt(const Director& director, int keyFrame, int offset, int layer, int figureId,
-                int segmentId) {
-    const ClipChange* change = nullptr;
-    const Segment* segment = keySegment(director, keyFrame, layer, figureId, segmentId, &change);
-    if (!segment)
-        return -1;
-    const int clipIndex = director.clips().getGroupIndex(segment->segGroupId);
-    if (clipIndex < 0)
-        return -1;
-    const int length = std::max(director.groups[std::size_t(clipIndex)].frameCount(), 1);
-    int value = segment->segGroupFrame;
-    if (change && change->groupFrame != ClipChange::NotRecorded)
-        value = change->groupFrame;
-    if (value >= 0)
-        return value;
-    return std::max(offset, 0) % length;
 }
 
 int clipFrameOutline(const Director& director, const Figure& figure, const Segment& segment,

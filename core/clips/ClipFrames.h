@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/clips/ClipFrameResolution.h"
+
 #include <QMap>
 #include <QPainterPath>
 #include <QString>
@@ -18,19 +20,6 @@ struct Segment;
 const ImageGroup* findImageGroup(const std::vector<ImageGroup>& groups, int groupId);
 Image* findImage(std::vector<Image>& images, int imageId);
 
-// What an image or clip segment shows at a frame of a layer: the key that
-// owns the frame (keyFrame) and the offset into the key's span. The segment
-// is looked up by figure and segment id in that key; a clip change recorded on
-// the key wins over the segment's own value.
-
-// The image index of an image segment; -1 when the key or segment is missing.
-int resolveImageIndexAt(const Director& director, int keyFrame, int offset, int layer,
-                        int figureId, int segmentId);
-// The clip frame of a clip segment: a held frame stays, a clip that plays on
-// advances with the offset and wraps at the clip's length. Negative when the
-// key, the segment or its clip is missing.
-int clipFrameAt(const Director& director, int keyFrame, int offset, int layer, int figureId,
-                int segmentId);
 // The outline (winding fill) of the figures of the clip frame the segment
 // shows (its clip frame, 0 when out of range), with their stroke outlines
 // when asked. 0 on success; non-zero without a clip, without frames or when

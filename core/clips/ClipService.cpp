@@ -3,6 +3,15 @@
 #include "core/Director.h"
 
 ClipService::ClipService(Director& director)
-    : DirectorService(director) {}
+    : DirectorService(director)
+    , m_messageRunner(showPlainMessageBox) {}
 
 ClipService::~ClipService() = default;
+
+void ClipService::setMessageRunner(MessageRunner runner) {
+    m_messageRunner = runner ? std::move(runner) : MessageRunner(showPlainMessageBox);
+}
+
+void ClipService::showMessage(const QString& text) const {
+    m_messageRunner(text);
+}

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/MessageRunner.h"
+
+#include <QPointer>
+#include <QSizeF>
+
+class KeyframeCaddyPanel;
 
 // Clips and characters: editing clips in place and the Character workspace.
 class ClipService : public DirectorService {
@@ -15,8 +21,8 @@ public:
     // top-level and current layers, the clips (as given, with edits in
     // progress), characters, the edited clips and the background keys refer to.
     std::vector<ImageGroup> imageGroupsInUse(const std::vector<Group>& clips) const;
-    std::vector<Image> imagesInUse(const std::vector<ImageGroup>& groupsInUse) const;
-    std::vector<Group> clipsInUse(const std::vector<Group>& clips) const;
+    std::vector<Image> gatherUsedImages(const std::vector<ImageGroup>& groupsInUse) const;
+    std::vector<Group> gatherUsedGroups(const std::vector<Group>& clips) const;
     // The default name of a character part showing the clip.
     QString defaultPartName(const Group& clip) const;
 
@@ -57,34 +63,97 @@ public:
     void leaveCharacterWorkspace();
 
     // ---- Clip and character commands ---------------------------------------------------------
-    void endEditGroup(bool cancel);
-    void editSelectedClip();
-    void convertToClip();
-    void newBlankClip();
+    // Edits the clip of the selected clip segment in place.
+    void editGroup();
+    // Writes the edited layers back into the clip (unless cancelled) and
+    // returns to the level the edit began from.
+    void endClipEdit(bool cancel);
+    // Makes a clip of the selected figures of the selected keys and puts one
+    // figure showing it in their place; toLibrary saves a clip of every
+    // layer's figures to the library instead and leaves the scene alone.
+    void createGroup(bool toLibrary = false, bool allFrames = false);
+    // New Clip: an empty clip edited in place and placed when its edit ends.
+    void createBlankGroup();
     void addSelectedFigureClipsToCharacter();
     void addActiveCharacterToStage();
+    // Dissolves a single-frame clip into figures where its segment shows them.
     void splitClip();
-    void makeClipUnique();
+    // Gives the selected clip segment its own copy of a shared clip.
+    void makeUniqueClip();
     void frameRangeMovieClip(bool ignore = false);
     void allFrameMovieClip(bool ignore = false);
+    // Replaces the selected segment by a new clip edited in place.
     void replaceWithClip(bool ignore = false);
+    // Whether a stroke tool may start at a press: not on a locked character
+    // part, and not a tool that adds or erases strokes on a morph.
+    bool canBeginToolEdit(int toolId, bool flag);
+    // The Frame Picker the window registered; refreshed with the panels.
+    QPointer<KeyframeCaddyPanel> framePicker;
+    // Runs the commands' message boxes; null restores the real box.
+    void setMessageRunner(MessageRunner runner);
+    void showMessage(const QString& text) const;
 
     // Clip editing.
-    bool editingClip = false;
-    int editingClipId = -1;
-    std::vector<Layer> sceneLayersAside;
-    std::vector<ClipEditContext> clipEditStack;
-    // Set while the edited clip was just made and has no size of its own yet.
-    bool pendingBlankClipPlacement = false;
-    bool pendingSegmentAssignment = false;
+    bool clipEditActive = false;
+    int editedClipId = -1;
+    // The scene's layers while a clip is edited in place.
+    std::vector<Layer> clipEditSceneLayers;
+    std::vector<GroupEditContext> clipEditStack;
+    // The scene's place, host figure and canvas as the outermost edit began.
+    GroupEditContext clipEditSceneState;
+    // The edited clip's morph links and look targets as its edit began.
+    std::vector<MorphLink> clipEditMorphLinksBackup;
+    std::vector<int> clipEditLookTargetsBackup;
+    PendingSegmentAssignment pendingSegmentAssignment;
+    PendingBlankClipPlacement pendingBlankClipPlacement;
     // Character workspace.
     bool characterWorkspaceActive = false;
     std::vector<Layer> characterLayersAside;
 
 public:
     int getGroupIndex(int clipId) const;
-    // The figures of a clip's frame (clamped into the clip) with its morph
-    // links set by the weights; empty when the clip is missing or has no frames.
-    Frame getGroupFrameAt(int clipId, int clipFrame, const QMap<QString, double>& weights) const;
-    void syncEditedClipToGroup(bool refit);
+
+    // ---- Clip frame composition --------------------------------------------------------------
+    // The figures of a clip's frame (clamped into the clip) with the weights
+    // and morph links applied and the shapes built; the shared empty frame
+    // when the clip is missing or has no frames. Valid until the next call.
+    const Frame& getGroupFrameAt(int clipId, int clipFrame,
+                                 const QMap<QString, double>& weights) const;
+    // What the clip segment shows at key + offset of the layer (key -1: no
+    // key), blended between two clip frames when the clip frame is
+    // fractional; clipFrame gets the integer clip frame. False without the
+    // clip or its frames.
+    bool resolveGroupFrame(int layerIndex, int key, int offset, int figureId, int segmentId,
+                           int clipId, Frame& out, int& clipFrame, int liveFrame) const;
+    // One visible clip layer at the clip frame; empty for a missing, hidden
+    // or keyless layer. Never cached.
+    Frame resolveGroupLayerFrame(int clipId, int clipLayerIndex, int clipFrame,
+                                 const QMap<QString, double>& weights) const;
+    // How far the clip's look targets may move on each axis: half the part
+    // that holds each (an eye's socket), the smallest over the targets;
+    // (120, 120) when nothing can be measured.
+    QSizeF getGroupLookRange(int clipId) const;
+
+    // ---- Clip ids -----------------------------------------------------------------------------
+    // An id no clip, clip segment or character part refers to, and never one
+    // handed out before in this session.
+    int nextClipId();
+    // Whether showing the clip inside the clip being edited would make that
+    // clip contain itself; false without a clip edit.
+    bool clipWouldCreateCycle(int clipId) const;
+    // The least id nextClipId may hand out; a new scene starts it again.
+    int clipIdFloor = 0;
+    void writeBackEditedGroup(bool refit);
+
+private:
+    MessageRunner m_messageRunner;
+    // False when the clip is missing or would contain itself (after telling).
+    bool beginEditMovieClipGroup(int clipId, int hostFigureId);
+    void placeEditedGroup(int clipIndex, bool newClipEmpty);
+    // Centres the clip's content on its origin when it is new or its content
+    // left its box; refit re-expresses every placement of the clip.
+    void recentreGroup(Group& clip, bool isNew, bool refit);
+    // An empty clip with one empty key; origin at the point.
+    Group& addBlankGroup(QPointF origin);
+    void removeGroup(int clipId);
 };

@@ -43,7 +43,7 @@ std::vector<ImageGroup> ClipService::imageGroupsInUse(const std::vector<Group>& 
     return used;
 }
 
-std::vector<Image> ClipService::imagesInUse(const std::vector<ImageGroup>& groupsInUse) const {
+std::vector<Image> ClipService::gatherUsedImages(const std::vector<ImageGroup>& groupsInUse) const {
     std::set<int> ids;
     for (const ImageGroup& group : groupsInUse)
         ids.insert(group.imageIds.begin(), group.imageIds.end());
@@ -57,16 +57,16 @@ std::vector<Image> ClipService::imagesInUse(const std::vector<ImageGroup>& group
     return used;
 }
 
-std::vector<Group> ClipService::clipsInUse(const std::vector<Group>& clips) const {
+std::vector<Group> ClipService::gatherUsedGroups(const std::vector<Group>& clips) const {
     std::set<int> ids;
     addClipIds(m_director.layers, ids);
     addClipIds(m_director.projectFiles().topLevelLayers(), ids);
     for (const Character& character : m_director.characters)
         for (const CharacterPart& part : character.parts)
             ids.insert(part.clipId);
-    if (editingClip)
-        ids.insert(editingClipId);
-    for (const ClipEditContext& context : clipEditStack)
+    if (clipEditActive)
+        ids.insert(editedClipId);
+    for (const GroupEditContext& context : clipEditStack)
         if (context.wasEditingClip)
             ids.insert(context.outerClipId);
     // Clips shown inside clips in use are in use too, to any depth.

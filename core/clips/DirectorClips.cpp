@@ -5,7 +5,9 @@
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -179,8 +181,7 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
                                return it != layer.frames.end() && it->second.findFigure(id);
                            });
     };
-    const bool replacing = replace && key->findFigure(figure.id);
-    if (!replacing && !(keepId && figure.id >= 0 && !idTaken(figure.id))) {
+    if (!replace && !(keepId && figure.id >= 0 && !idTaken(figure.id))) {
         // The id counter starts again with every run; skip ids in use.
         int id = m_director.utilities->nextFigureId();
         while (idTaken(id))
@@ -190,9 +191,11 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
     const int id = figure.id;
     if (undo)
         Undo::instance()->beginFrameEdit(*key, at, m_director.currentLayer);
-    if (replacing) {
-        *key->findFigure(id) = std::move(figure);
-    } else if (index >= 0) {
+    const bool strokes = figureHasDrawingStrokes(figure);
+    if (Figure* replaced = replace ? key->findFigure(id) : nullptr) {
+        *replaced = std::move(figure);
+        m_director.frames().invalidateCachedShapes(m_director.currentLayer, id);
+    } else if (index >= 0 && !replace) {
         const auto place = std::min<std::size_t>(std::size_t(index), key->figures.size());
         key->figures.insert(key->figures.begin() + std::ptrdiff_t(place), std::move(figure));
     } else if (atFront) {
@@ -208,6 +211,9 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
         Undo::instance()->commitFrameEdit(*key);
     m_director.selection().selectedFigureIds = {id};
     m_director.selection().primaryFigureId = id;
+    // A drawing's strokes are edited as one; no segment of it stays active.
+    if (strokes)
+        m_director.selection().selectedSegment = -1;
     m_director.playback().setSelectionMode(2);
     if (!noViewerUpdate)
         m_director.updateViewer(false);

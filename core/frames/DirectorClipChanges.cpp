@@ -495,7 +495,7 @@ void ClipChangeService::previewMorphWeight(int layerIndex, int figureId, int seg
 }
 
 Frame* ClipChangeService::morphSessionFrame() {
-    if ((!m_director.clips().editingClip && !m_director.clips().characterWorkspaceActive) ||
+    if ((!m_director.clips().clipEditActive && !m_director.clips().characterWorkspaceActive) ||
         m_director.layers.empty())
         return nullptr;
     const int layer = std::clamp(m_director.currentLayer, 0, int(m_director.layers.size()) - 1);

@@ -30,6 +30,18 @@ void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int laye
     Q_UNUSED(layerIndex);
 }
 
+bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId,
+                                      int& out) const {
+    // Face parts are driven with the camera's face tracking; until it feeds
+    // them no segment is live.
+    Q_UNUSED(layerIndex);
+    Q_UNUSED(frame);
+    Q_UNUSED(figureId);
+    Q_UNUSED(segmentId);
+    Q_UNUSED(out);
+    return false;
+}
+
 bool MotionService::isLiveDrivenFigure(int figureId) const {
     if (!liveMotionDriveActive && !motionRecording)
         return false;

@@ -16,6 +16,9 @@ public:
     void applyLivePerformance(Frame& frame, int frameNumber, int layerIndex);
     bool isLivePerformanceActive() const;
     bool isLiveDrivenFigure(int figureId) const;
+    // The image index or clip frame that the live drive gives a face part of
+    // the figure at the frame; false when the segment is not driven live.
+    bool liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId, int& out) const;
     bool isMotionRecording() const { return motionRecording; }
 
     // ---- Figure, segment and style commands --------------------------------------------------

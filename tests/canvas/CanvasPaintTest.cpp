@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         director->playback().playing = false;
-        director->clips().editingClip = false;
+        director->clips().clipEditActive = false;
         director->clips().clipEditStack.clear();
         director->clips().characterWorkspaceActive = false;
     }
@@ -371,17 +371,17 @@ TEST_F(CanvasPaint, TheBackdropHidesTheEditedClip) {
     host.id = 2;
     host.segGroupId = 7;
     timeline[1].frames[0].figures[0].segments.push_back(host);
-    ClipEditContext context;
+    GroupEditContext context;
     context.layers = timeline;
     context.currentLayer = 1;
     director->clips().clipEditStack = {context};
-    director->clips().editingClip = true;
-    director->clips().editingClipId = 7;
+    director->clips().clipEditActive = true;
+    director->clips().editedClipId = 7;
     director->display().clipEditSceneContextShown = true;
     director->display().clipEditSceneContextOpacity = 100;
     setUpLayers(*director, {{{0, {discFigure(9, {0, 300}, 60, QColor(240, 200, 0))}}}});
-    director->clips().editingClip = true;
-    director->clips().editingClipId = 7;
+    director->clips().clipEditActive = true;
+    director->clips().editedClipId = 7;
     director->clips().clipEditStack = {context};
     viewer.invalidateClipBackdrop();
 
@@ -464,7 +464,7 @@ TEST_F(OnionSkins, TheLayerOpacityScalesTheSkinsOutsideClipEdits) {
     while (!renderStep(5)) {
     }
     EXPECT_NEAR(onionAlphaAt({-100, -250}), 51, 5); // 0.5 x 0.4
-    director->clips().editingClip = true;
+    director->clips().clipEditActive = true;
     viewer.invalidateOnionSkins();
     while (!renderStep(5)) {
     }

@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 
 #include "core/Undo.h"
+#include "core/clips/ClipService.h"
 #include "library/Library.h"
 
 #include <QApplication>
@@ -193,15 +194,17 @@ TEST_F(CanvasDrop, MissingLibraryFileIsReportedAndTheRestStillLands) {
 }
 
 TEST_F(CanvasDrop, LibraryItemsResolveInsideTheLibraryOnly) {
-    QSignalSpy messages(director, &Director::transientStatusMessage);
+    QStringList messages;
+    director->clips().setMessageRunner([&messages](const QString& text) { messages << text; });
     for (const QByteArray& name : {QByteArray("../../etc/passwd"), QByteArray("missing.vxlib")}) {
         auto* data = new QMimeData;
         data->setData(QLatin1String(Library::itemMimeType), name);
         drop(data);
     }
+    director->clips().setMessageRunner(nullptr);
     ASSERT_EQ(messages.count(), 2);
-    for (const QList<QVariant>& m : messages)
-        EXPECT_TRUE(m.first().toString().contains(QLatin1String("could not be found")));
+    for (const QString& text : messages)
+        EXPECT_TRUE(text.contains(QLatin1String("could not be found")));
     EXPECT_EQ(figureCount(), 0u);
 }
 

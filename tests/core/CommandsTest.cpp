@@ -36,9 +36,9 @@ TEST(CommandCatalogue, IdsAreUniqueSnakeCaseWithKnownCategories) {
     }
     const std::map<int, int> expected{
         {PlaybackCategory, 60}, {EditingCategory, 90}, {DrawingCategory, 33}, {ViewCategory, 41},
-        {FileCategory, 10},     {LibraryCategory, 3},  {SceneCategory, 27},   {OtherCategory, 7}};
+        {FileCategory, 10},     {LibraryCategory, 3},  {SceneCategory, 28},   {OtherCategory, 7}};
     EXPECT_EQ(perCategory, expected);
-    EXPECT_EQ(seen.size(), 271);
+    EXPECT_EQ(seen.size(), 272);
 }
 
 struct CategoryCase {

@@ -453,15 +453,15 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
     Figure host = makeFigure(8, {{1, -1}});
     host.segments[0].segGroupId = 5;
     scene.frames[0].figures.push_back(host);
-    director->clips().sceneLayersAside = {scene};
-    director->clips().editingClip = true;
-    director->clips().editingClipId = 5;
+    director->clips().clipEditSceneLayers = {scene};
+    director->clips().clipEditActive = true;
+    director->clips().editedClipId = 5;
     Figure inside = makeFigure(2, {{1, -1}});
     inside.location = QPointF(40, 0);
     director->layers.front().frames[0].figures = {inside};
     director->buildFigure(director->layers.front().frames[0], 0, 2);
 
-    director->clips().syncEditedClipToGroup(false);
+    director->clips().writeBackEditedGroup(false);
     const Group& stored = director->groups.front();
     ASSERT_EQ(stored.clipLayers.size(), 1u);
     EXPECT_EQ(stored.clipLayers.front().frames.at(0).figures.front().location, QPointF(40, 0));
@@ -472,7 +472,7 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
             .figureBoundingRect(stored.clipLayers.front().frames.at(0).figures.front(), false)
             .rectangle;
     ASSERT_GT(before.right(), 6.0) << "the content sticks out of the clip";
-    director->clips().syncEditedClipToGroup(true);
+    director->clips().writeBackEditedGroup(true);
     const Figure& moved = stored.clipLayers.front().frames.at(0).figures.front();
     const QRectF after = Utilities::instance().figureBoundingRect(moved, false).rectangle;
     EXPECT_NEAR(after.center().x(), 0.0, 1e-9) << "content centred on the clip origin";
@@ -483,7 +483,7 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
     // Where the scene shows the clip follows, so the content stays put.
     const double size = std::max(before.width(), before.height());
     const Segment& shown =
-        director->clips().sceneLayersAside.front().frames.at(0).figures.front().segments[0];
+        director->clips().clipEditSceneLayers.front().frames.at(0).figures.front().segments[0];
     EXPECT_NEAR(shown.imageStart.x(), (0.0 * 10.0 - before.center().x()) / size + 0.5, 1e-9);
     EXPECT_NEAR(shown.imageEnd.y(), (0.5 * 10.0 - before.center().y()) / size + 0.5, 1e-9);
 
@@ -492,13 +492,13 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
     EXPECT_EQ(director->layers.front().frames.at(0).figures.front().location, moved.location);
     const QPointF origin = stored.origin;
     const QPointF centred = moved.location;
-    director->clips().syncEditedClipToGroup(true);
-    director->clips().syncEditedClipToGroup(false);
+    director->clips().writeBackEditedGroup(true);
+    director->clips().writeBackEditedGroup(false);
     EXPECT_EQ(director->groups.front().origin, origin);
     EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.front().location,
               centred);
-    director->clips().editingClip = false;
-    director->clips().editingClipId = -1;
+    director->clips().clipEditActive = false;
+    director->clips().editedClipId = -1;
 }
 
 } // namespace

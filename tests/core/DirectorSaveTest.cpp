@@ -296,22 +296,22 @@ TEST_F(DirectorSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
     director->layers.front().frames[0] = makeFrame({makeFigure(1, {{1, 0}})});
     director->layers.front().frames[0].figures[0].segments[0].segGroupId = 5;
     // Editing the clip: the scene's layers are kept aside.
-    director->clips().sceneLayersAside = director->layers;
+    director->clips().clipEditSceneLayers = director->layers;
     director->layers.front().frames[0] = makeFrame({makeFigure(9, {{1, 0}})});
-    director->clips().editingClip = true;
-    director->clips().editingClipId = 5;
+    director->clips().clipEditActive = true;
+    director->clips().editedClipId = 5;
 
     SaveSnapshot snapshot;
     director->projectFiles().prepareSaveSnapshot(
         snapshot, director->projectFiles().topLevelLayers(), true, QString(), true);
-    EXPECT_TRUE(director->clips().editingClip) << "the edit stays open";
+    EXPECT_TRUE(director->clips().clipEditActive) << "the edit stays open";
     ASSERT_EQ(snapshot.clips.size(), 1u);
     EXPECT_EQ(snapshot.clips[0].clipLayers[0].frames.at(0).figures[0].id, 9);
     EXPECT_EQ(snapshot.layers[0].frames.at(0).figures[0].id, 1);
     EXPECT_TRUE(director->groups[0].clipLayers[0].frames.at(0).figures.empty())
         << "the live clip is not written back";
-    director->clips().editingClip = false;
-    director->clips().sceneLayersAside.clear();
+    director->clips().clipEditActive = false;
+    director->clips().clipEditSceneLayers.clear();
 }
 
 TEST_F(DirectorSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNothing) {

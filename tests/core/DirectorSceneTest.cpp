@@ -54,7 +54,8 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.imageGroups.resize(2);
     d.images.resize(1);
     d.groups.resize(1);
-    d.groupFrameCache.push_back(Frame());
+    d.groupFrameCache.insert({1, 0, 0, 0}, Frame());
+    d.groupFrameCache.memoise({0, 0, 0, 1, 1}, 2);
     d.characters.push_back(Character{4, QStringLiteral("Hero"), -1, {CharacterPart{}}});
     d.activeCharacterId = 4;
     d.activeCharacterPartIndex = 0;
@@ -81,10 +82,10 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.canvasInput().pendingPolyfillPoints = {1, 2};
     d.selection().selectedPolyfill = 1;
     d.selection().timelineSelection.sceneRow = 3;
-    d.clips().editingClip = true;
-    d.clips().editingClipId = 7;
-    d.clips().sceneLayersAside.resize(1);
-    d.clips().pendingBlankClipPlacement = true;
+    d.clips().clipEditActive = true;
+    d.clips().editedClipId = 7;
+    d.clips().clipEditSceneLayers.resize(1);
+    d.clips().pendingBlankClipPlacement.active = true;
     d.morphs().morphRenames.emplace_back(QStringLiteral("a"), QStringLiteral("b"));
     d.sound().rebuildSceneSoundtrack();
     d.sound().sceneSoundtrack =
@@ -100,7 +101,8 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_TRUE(d.imageGroups.empty());
     EXPECT_TRUE(d.images.empty());
     EXPECT_TRUE(d.groups.empty());
-    EXPECT_TRUE(d.groupFrameCache.empty());
+    EXPECT_EQ(d.groupFrameCache.size(), 0u);
+    EXPECT_EQ(d.groupFrameCache.memoSize(), 0u);
     EXPECT_TRUE(d.characters.empty());
     EXPECT_EQ(d.activeCharacterId, -1);
     EXPECT_EQ(d.activeCharacterPartIndex, -1);
@@ -127,10 +129,10 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_TRUE(d.canvasInput().pendingPolyfillPoints.empty());
     EXPECT_EQ(d.selection().selectedPolyfill, -1);
     EXPECT_EQ(d.selection().timelineSelection.sceneRow, -1);
-    EXPECT_FALSE(d.clips().editingClip);
-    EXPECT_EQ(d.clips().editingClipId, -1);
-    EXPECT_TRUE(d.clips().sceneLayersAside.empty());
-    EXPECT_FALSE(d.clips().pendingBlankClipPlacement);
+    EXPECT_FALSE(d.clips().clipEditActive);
+    EXPECT_EQ(d.clips().editedClipId, -1);
+    EXPECT_TRUE(d.clips().clipEditSceneLayers.empty());
+    EXPECT_FALSE(d.clips().pendingBlankClipPlacement.active);
     EXPECT_TRUE(d.morphs().morphRenames.empty());
     EXPECT_EQ(d.sound().sceneSoundtrack, nullptr);
     EXPECT_TRUE(d.sound().sceneSoundtrackStale());

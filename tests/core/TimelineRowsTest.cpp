@@ -97,7 +97,7 @@ protected:
         director->currentLayer = 0;
     }
     void TearDown() override {
-        director->clips().editingClip = false;
+        director->clips().clipEditActive = false;
         DirectorTest::TearDown();
     }
 
@@ -156,7 +156,7 @@ TEST_F(TimelineRows, LayersTopDownThenSceneRowsWithTheirExpandedGroups) {
     EXPECT_EQ(std::count(collapsed.begin(), collapsed.end(), "Wind"), 0);
 
     // A clip edit shows the layers and their effects only.
-    director->clips().editingClip = true;
+    director->clips().clipEditActive = true;
     EXPECT_EQ(rows(), (std::vector<std::string>{"Layer 2", "Layer 1", "Fx 1 k0#0 clip-1 0..-1",
                                                 "Fx 1 k1#0 clip-1 0..9", "Layer 0"}));
 }

@@ -246,10 +246,10 @@ TEST_F(FxCommands, LayerStateTakesClipsAndTweensTheOpacity) {
 TEST_F(FxCommands, LayerAndSceneCommandsWaitWhileAClipIsEdited) {
     setKeys(layer(), {0});
     layer().fxKeys[0].stack = {figureFx(FigureFx::Glow)};
-    director->clips().editingClip = true;
+    director->clips().clipEditActive = true;
     fx().toggleLayerFxPropertyAnimated(0, "glowStrength");
     fx().addSceneFxEntry(sceneFx(SceneFx::Grain));
-    director->clips().editingClip = false;
+    director->clips().clipEditActive = false;
     EXPECT_TRUE(layer().fxClips.empty());
     EXPECT_TRUE(director->propKeyframes.sceneFxClips.empty());
 

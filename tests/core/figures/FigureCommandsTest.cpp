@@ -273,8 +273,6 @@ TEST_F(FigureCommandsTest, ImageStepsCycleThroughNone) {
 
 TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
     const std::vector<std::function<void()>> commands = {
-        [this] { director->clips().editSelectedClip(); },
-        [this] { director->clips().convertToClip(); },
         [this] { director->exports().exportAnimation(); },
         [this] { director->exports().importVideo(); },
         [this] { director->physics().generatePhysicsFrames(); },
@@ -290,11 +288,6 @@ TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
     for (const QList<QVariant>& message : status)
         EXPECT_TRUE(message.at(0).toString().endsWith(" is not available in this version."))
             << message.at(0).toString().toStdString();
-
-    status.clear();
-    director->clips().endEditGroup(false);
-    ASSERT_EQ(status.count(), 1);
-    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("No clip is being edited."));
 }
 
 } // namespace

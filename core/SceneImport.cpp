@@ -1,0 +1,234 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/FigureIdRenumbering.h"
+#include "core/ImageIds.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
+#include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineGrowth.h"
+#include "geometry/Utilities.h"
+#include "project/ProjectLoadState.h"
+#include "project/SceneBodyXml.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <set>
+
+// Importing another project's scene: its figures land on consecutive keys
+// of the receiving layers, with every id they carry renumbered so nothing of
+// theirs aliases the project's own content.
+
+namespace {
+
+using IdTable = std::map<int, int>;
+
+template <typename Visit> void forEachSegment(std::vector<Layer>& layers, Visit visit) {
+    for (Layer& layer : layers)
+        for (auto& [key, frame] : layer.frames)
+            for (Figure& figure : frame.figures)
+                for (Segment& segment : figure.segments)
+                    visit(segment);
+}
+
+// The clips the segments show, with every clip nested in them.
+std::vector<Group> shownClips(std::vector<Layer>& layers, const std::vector<Group>& clips) {
+    std::set<int> wanted;
+    const auto want = [&wanted](const Segment& segment) {
+        if (segment.segGroupId >= 0)
+            wanted.insert(segment.segGroupId);
+    };
+    forEachSegment(layers, want);
+    std::vector<Group> shown;
+    std::set<int> taken;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Group& clip : clips) {
+            if (!wanted.contains(clip.id) || !taken.insert(clip.id).second)
+                continue;
+            shown.push_back(clip);
+            forEachSegment(shown.back().clipLayers, want);
+            grew = true;
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+void ImportExportService::importScene(bool) {
+    ClipService& clips = m_director.clips();
+    QString folder = m_director.toolSettings().lastBrowseFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString path =
+        m_fileRunner(tr("Import Scene"), folder, QStringLiteral("Project Files(*.vxproj)"));
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        clips.showMessage(tr("Please choose a project file."));
+        return;
+    }
+    m_director.toolSettings().updateBrowseFolder(QFileInfo(path).absolutePath());
+    const int currentKey = m_director.playback().currentKey;
+    int frame = currentKey + 1;
+    int importTo = 0;
+    if (!m_importChoiceRunner(currentKey + 1, frame, importTo))
+        return;
+    importSceneFile(path, frame - 1, importTo);
+}
+
+bool ImportExportService::importSceneFile(const QString& path, int start, int importTo) {
+    ClipService& clips = m_director.clips();
+    std::vector<Layer>& layers = m_director.layers;
+    if (start < 0) {
+        clips.showMessage(tr("The import must start at frame 1 or later."));
+        return false;
+    }
+    if (importTo < 0 || importTo > int(layers.size())) {
+        clips.showMessage(tr("This scene has no Layer %1.").arg(importTo));
+        return false;
+    }
+    ProjectLoadState loaded(path);
+    if (!loadProjectFile(path, loaded) || loaded.layers.empty() ||
+        loaded.layers.front().frames.empty())
+        return false;
+    const int count = int(loaded.layers.front().frames.size());
+    const std::size_t taken = std::min(layers.size(), loaded.layers.size());
+    loaded.layers.resize(taken);
+    // Frame k of a loaded layer: its key k, empty where it has none.
+    std::vector<Layer> imported(taken);
+    for (std::size_t j = 0; j < taken; ++j)
+        for (int k = 0; k < count; ++k)
+            if (const auto at = loaded.layers[j].frames.find(k);
+                at != loaded.layers[j].frames.end())
+                imported[j].frames[k].figures = at->second.figures;
+    const bool anyFigure = std::any_of(imported.begin(), imported.end(), [](const Layer& layer) {
+        const auto first = layer.frames.find(0);
+        return first != layer.frames.end() && !first->second.figures.empty();
+    });
+    if (!anyFigure) {
+        clips.showMessage(
+            tr("No figures found in the selected scene.  Please check the scene and try again."));
+        return false;
+    }
+    const auto receiver = [importTo](std::size_t j) {
+        return importTo == 0 ? int(j) : importTo - 1;
+    };
+    // Every target must be a key of its receiving layer once the timeline
+    // has grown past the current layer's last key.
+    const Layer& current = layers[std::size_t(m_director.currentLayer)];
+    const int last = current.frames.empty() ? -1 : current.frames.rbegin()->first;
+    for (std::size_t j = 0; j < taken; ++j) {
+        const Layer& target = layers[std::size_t(receiver(j))];
+        for (int k = 0; k < count; ++k) {
+            const int at = start + k;
+            if (target.frames.contains(at) || (at > last && !target.frames.empty()))
+                continue;
+            clips.showMessage(
+                tr("Frame %1 is not a key of every layer that receives the scene.").arg(at + 1));
+            return false;
+        }
+    }
+
+    const std::vector<Layer> layersBefore = layers;
+    const std::vector<Image> imagesBefore = m_director.images;
+    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
+    const std::vector<Group> clipsBefore = m_director.groups;
+    std::set<int> changed = appendKeysThrough(m_director, start, start + count - 1);
+
+    IdTable imageTable;
+    for (Image& image : loaded.images) {
+        const auto same = std::find_if(
+            m_director.images.begin(), m_director.images.end(),
+            [&image](const Image& project) { return project.encodedData == image.encodedData; });
+        const int id = same != m_director.images.end() ? same->id : nextImageId(m_director.images);
+        imageTable.emplace(image.id, id);
+        if (same == m_director.images.end()) {
+            image.id = id;
+            m_director.images.push_back(image);
+        }
+    }
+    IdTable groupTable;
+    for (ImageGroup& group : loaded.imageGroups) {
+        for (int& id : group.imageIds)
+            if (const auto it = imageTable.find(id); it != imageTable.end())
+                id = it->second;
+        const int id = nextImageGroupId(m_director.imageGroups);
+        groupTable.emplace(group.groupId, id);
+        group.groupId = id;
+        m_director.imageGroups.push_back(group);
+    }
+    const auto remapImageGroups = [&groupTable](std::vector<Layer>& content) {
+        forEachSegment(content, [&groupTable](Segment& segment) {
+            if (segment.imageGroupId == -1)
+                return;
+            const auto it = groupTable.find(segment.imageGroupId);
+            segment.imageGroupId = it == groupTable.end() ? -1 : it->second;
+        });
+    };
+    // The clips the figures show come along under fresh ids; a clip the file
+    // does not hold is shown by none.
+    std::vector<Group> brought = shownClips(imported, loaded.clips);
+    IdTable clipTable;
+    for (Group& clip : brought) {
+        clipTable.emplace(clip.id, clips.nextClipId());
+        clip.id = clipTable.at(clip.id);
+    }
+    const auto remapClips = [&clipTable](std::vector<Layer>& content) {
+        forEachSegment(content, [&clipTable](Segment& segment) {
+            if (segment.segGroupId == -1)
+                return;
+            const auto it = clipTable.find(segment.segGroupId);
+            segment.segGroupId = it == clipTable.end() ? -1 : it->second;
+        });
+    };
+    Utilities& utilities = *m_director.utilities;
+    const auto freshId = [&utilities] { return utilities.nextFigureId(); };
+    IdTable clipFigures;
+    for (Group& clip : brought) {
+        remapClips(clip.clipLayers);
+        remapImageGroups(clip.clipLayers);
+        renumberFigureIds(clip.clipLayers, clipFigures, freshId, [](Figure&) {});
+        for (Layer& layer : clip.clipLayers)
+            for (auto& [key, frame] : layer.frames)
+                for (const int id : frame.figureIds())
+                    m_director.buildFigure(frame, 0, id);
+        m_director.groups.push_back(std::move(clip));
+    }
+    m_director.clearGroupCache();
+    remapClips(imported);
+    remapImageGroups(imported);
+    // Attachments to figures the import does not bring are dropped.
+    IdTable figureTable;
+    renumberFigureIds(imported, figureTable, freshId, [](Figure&) {});
+
+    const int currentLayer = m_director.currentLayer;
+    for (int k = 0; k < count; ++k) {
+        for (std::size_t j = 0; j < taken; ++j) {
+            const auto at = imported[j].frames.find(k);
+            if (at == imported[j].frames.end())
+                continue;
+            m_director.currentLayer = receiver(j);
+            changed.insert(receiver(j));
+            for (const Figure& figure : at->second.figures)
+                clips.addFigure(figure, true, start + k, false, false, false, true, -1);
+        }
+        m_director.updateThumbnail(start + k);
+    }
+    m_director.currentLayer = currentLayer;
+
+    // One undo step restores every layer that changed, with the lists.
+    recordLayerKeyEdits(layersBefore, layers, changed);
+    Undo* undo = Undo::instance();
+    undo->attachImages(imagesBefore, m_director.images, groupsBefore, m_director.imageGroups);
+    undo->attachGroups(clipsBefore, m_director.groups);
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.markModified();
+    return true;
+}

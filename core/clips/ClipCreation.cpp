@@ -1,0 +1,223 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/UnavailableCommand.h"
+#include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/Utilities.h"
+#include "library/LibraryService.h"
+
+#include <algorithm>
+#include <map>
+
+// Making clips: from the selected figures of the selected keys (Convert to
+// Clip), from every layer's figures for the library, and empty ones that are
+// edited in place and placed when their edit ends.
+
+namespace {
+
+bool showsClipIn(const Figure& figure, const std::function<bool(int)>& test) {
+    return std::any_of(figure.segments.begin(), figure.segments.end(),
+                       [&test](const Segment& segment) {
+                           return segment.segGroupId >= 0 && test(segment.segGroupId);
+                       });
+}
+
+} // namespace
+
+void ClipService::createGroup(bool toLibrary, bool allFrames) {
+    SelectionService& selection = m_director.selection();
+    if ((!toLibrary && selection.selectedFigureIds.empty()) ||
+        (!allFrames && selection.selectedFrames.empty()))
+        return;
+    FrameService& frames = m_director.frames();
+    const int layerIndex = m_director.currentLayer;
+    std::vector<int> keys;
+    if (allFrames) {
+        for (int k = 0; k < frames.getMaxKeyCount(); ++k)
+            keys.push_back(k);
+    } else {
+        keys = selection.selectedFrames;
+    }
+
+    std::vector<Frame> clipFrames;
+    int firstIndex = -1;
+    for (const int k : keys) {
+        const Frame* key = keyAt(m_director.layers, layerIndex, k);
+        const int between = key ? frames.getTweenFrameCount(k, layerIndex) : 0;
+        Frame collected;
+        std::map<int, Frame> extras;
+        if (toLibrary) {
+            for (const Layer& layer : m_director.layers)
+                if (const auto at = layer.frames.find(k); at != layer.frames.end())
+                    collected.figures.insert(collected.figures.end(), at->second.figures.begin(),
+                                             at->second.figures.end());
+            for (int i = 1; i <= between; ++i)
+                extras[i].figures = frames.getFrameAt(k + i, layerIndex, false).figures;
+        } else if (key) {
+            const Frame* next = between >= 1 ? keyAt(m_director.layers, layerIndex,
+                                                     frames.nextFullKeyAfter(layerIndex, k))
+                                             : nullptr;
+            for (const int id : selection.selectedFigureIds) {
+                const Figure* figure = key->findFigure(id);
+                if (!figure)
+                    continue;
+                if (firstIndex < 0)
+                    firstIndex = key->figureIndex(id);
+                collected.figures.push_back(*figure);
+                const Figure* target = next ? next->findFigure(id) : nullptr;
+                for (int i = 1; target && i <= between; ++i)
+                    extras[i].figures.push_back(frames.interpolateFigure(
+                        *figure, *target,
+                        FrameService::getTweenProgress(between, i, key->tweenType, 1), false));
+            }
+        }
+        std::vector<Frame> gathered{std::move(collected)};
+        for (auto& [i, extra] : extras)
+            gathered.push_back(std::move(extra));
+        for (Frame& frame : gathered) {
+            for (const Figure& figure : frame.figures) {
+                if (showsClipIn(figure, [this](int id) { return clipWouldCreateCycle(id); })) {
+                    showMessage(
+                        QStringLiteral("A clip can't contain itself or one of its ancestors."));
+                    return;
+                }
+            }
+            if (!frame.figures.empty())
+                clipFrames.push_back(std::move(frame));
+        }
+    }
+    if (clipFrames.empty()) {
+        showMessage(QStringLiteral("There are no figures to put in a clip."));
+        return;
+    }
+
+    // The clip's content is centred on its origin, where its figures were.
+    Utilities& utilities = *m_director.utilities;
+    QRectF bounds;
+    for (const Frame& frame : clipFrames)
+        for (const Figure& figure : frame.figures)
+            bounds |= utilities.figureBoundingRect(figure, false).rectangle;
+    const QPointF centre = bounds.center();
+    const double size = std::max(bounds.height(), bounds.width());
+    Group clip;
+    clip.id = nextClipId();
+    clip.name = tr("Clip %1").arg(clip.id);
+    clip.origin = centre;
+    clip.length = size;
+    clip.width = bounds.width();
+    Layer clipLayer;
+    if (m_director.isValidLayer(layerIndex))
+        clipLayer.name = m_director.layers[std::size_t(layerIndex)].name;
+    for (std::size_t i = 0; i < clipFrames.size(); ++i) {
+        Frame& frame = clipFrames[i];
+        for (Figure& figure : frame.figures) {
+            figure.setLocation(figure.location - centre);
+            if (figureHasDrawingStrokes(figure)) {
+                figure.offsetUnanchoredDrawings(-centre);
+                figure.alignSegmentsToDrawings(&utilities);
+            }
+        }
+        for (const int id : frame.figureIds())
+            m_director.buildFigure(frame, 0, id);
+        clipLayer.frames[int(i)] = std::move(frame);
+    }
+    clip.clipLayers.push_back(std::move(clipLayer));
+
+    Figure host;
+    host.id = utilities.nextFigureId();
+    host.setLocation(centre - QPointF(0, size / 2));
+    Segment segment;
+    segment.id = Utilities::nextSegmentId(host);
+    segment.setVector(QPointF(0, size));
+    segment.updateAngleAndLength();
+    segment.segGroupId = clip.id;
+    segment.imageStart = clip.handleStart;
+    segment.imageEnd = clip.handleEnd;
+    host.segments.push_back(segment);
+
+    if (toLibrary) {
+        m_director.libraries().saveClipItem(host, clip);
+        return;
+    }
+    std::vector<int> changed;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    const std::vector<int> selected = selection.selectedFigureIds;
+    m_director.groups.push_back(std::move(clip));
+    m_director.clearGroupCache();
+    for (const int k : keys) {
+        Frame* key = keyAt(m_director.layers, layerIndex, k);
+        if (!key)
+            continue;
+        before.push_back(*key);
+        std::erase_if(key->figures, [&selected](const Figure& figure) {
+            return std::find(selected.begin(), selected.end(), figure.id) != selected.end();
+        });
+        const auto at =
+            std::min<std::size_t>(std::size_t(std::max(firstIndex, 0)), key->figures.size());
+        key->figures.insert(key->figures.begin() + std::ptrdiff_t(at), host);
+        m_director.buildFigure(*key, layerIndex, host.id);
+        after.push_back(*key);
+        changed.push_back(k);
+    }
+    selection.selectedFigureIds = {host.id};
+    selection.primaryFigureId = host.id;
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+    m_director.markModified();
+    if (!changed.empty())
+        Undo::instance()->addFrames(changed, before, after);
+}
+
+void ClipService::frameRangeMovieClip(bool) {
+    createGroup(true, false);
+}
+
+void ClipService::allFrameMovieClip(bool) {
+    createGroup(true, true);
+}
+
+void ClipService::createBlankGroup() {
+    if (characterWorkspaceActive) {
+        reportUnavailableCommand(m_director, tr("New Character Clip"));
+        return;
+    }
+    const int layerIndex = m_director.currentLayer;
+    const int key = m_director.playback().currentKey;
+    if (!keyAt(m_director.layers, layerIndex, key))
+        return;
+    const int id = addBlankGroup(QPointF()).id;
+    if (beginEditMovieClipGroup(id, -1))
+        pendingBlankClipPlacement = {true, layerIndex, key};
+    else
+        removeGroup(id);
+}
+
+void ClipService::replaceWithClip(bool) {
+    const SelectionService& selection = m_director.selection();
+    const int layerIndex = m_director.currentLayer;
+    const int key = m_director.playback().currentKey;
+    const Frame* frame = keyAt(m_director.layers, layerIndex, key);
+    const Figure* figure = frame && !selection.selectedFigureIds.empty()
+                               ? frame->findFigure(selection.selectedFigureIds.front())
+                               : nullptr;
+    const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
+    if (index < 0)
+        return;
+    const int figureId = figure->id;
+    const int segmentId = selection.selectedSegment;
+    const double length = figure->segments[std::size_t(index)].length;
+    const int id = addBlankGroup(figure->location).id;
+    if (beginEditMovieClipGroup(id, figureId))
+        pendingSegmentAssignment = {true, id, layerIndex, key, figureId, segmentId, length};
+    else
+        removeGroup(id);
+}

@@ -1,0 +1,413 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
+#include "core/DisplayService.h"
+#include "core/ToolService.h"
+#include "core/Undo.h"
+#include "core/clips/ClipImagePoints.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/Utilities.h"
+#include "morphs/MorphService.h"
+#include "panels/Properties.h"
+#include "panels/TopBar.h"
+#include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Editing a clip in place: the clip's layers stand in for the Director's
+// layers until the edit ends, level by level on the edit stack.
+
+namespace {
+
+// The union of the bounding rects of every figure of every key; a figure
+// without width or height still widens it.
+QRectF contentBounds(Utilities& utilities, const std::vector<Layer>& layers) {
+    bool any = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (const Layer& layer : layers) {
+        for (const auto& [key, frame] : layer.frames) {
+            for (const Figure& figure : frame.figures) {
+                const QRectF box = utilities.figureBoundingRect(figure, false).rectangle;
+                left = any ? std::min(left, box.left()) : box.left();
+                top = any ? std::min(top, box.top()) : box.top();
+                right = any ? std::max(right, box.right()) : box.right();
+                bottom = any ? std::max(bottom, box.bottom()) : box.bottom();
+                any = true;
+            }
+        }
+    }
+    return any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
+}
+
+bool hasAnyFigure(const std::vector<Layer>& layers) {
+    return std::any_of(layers.begin(), layers.end(), [](const Layer& layer) {
+        return std::any_of(layer.frames.begin(), layer.frames.end(),
+                           [](const auto& key) { return !key.second.figures.empty(); });
+    });
+}
+
+} // namespace
+
+void ClipService::editGroup() {
+    const SelectionService& selection = m_director.selection();
+    if (selection.selectedFigureIds.empty())
+        return;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
+    if (index < 0 || figure->segments[std::size_t(index)].segGroupId == -1)
+        return;
+    beginEditMovieClipGroup(figure->segments[std::size_t(index)].segGroupId, figure->id);
+}
+
+bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
+    const int index = getGroupIndex(clipId);
+    if (index < 0)
+        return false;
+    if (clipWouldCreateCycle(clipId)) {
+        showMessage(tr("A clip can't contain itself or one of its ancestors."));
+        return false;
+    }
+    PlaybackService& playback = m_director.playback();
+    GroupEditContext context;
+    context.outerClipId = clipEditActive ? editedClipId : -1;
+    context.wasEditingClip = clipEditActive;
+    context.layers = m_director.layers;
+    context.playhead = playback.playhead;
+    context.currentLayer = m_director.currentLayer;
+    context.currentKey = playback.currentKey;
+    context.hostFigureId = hostFigureId;
+    if (m_director.viewer) {
+        context.canvasSceneWidth = m_director.viewer->sceneWidth;
+        context.canvasSceneHeight = m_director.viewer->sceneHeight;
+    }
+    context.projectPath = m_director.projectFiles().projectPath;
+    context.morphLinksBackup = clipEditMorphLinksBackup;
+    context.lookTargetsBackup = clipEditLookTargetsBackup;
+    context.pendingSegment = std::exchange(pendingSegmentAssignment, {});
+    context.pendingBlankClip = std::exchange(pendingBlankClipPlacement, {});
+
+    if (m_director.topBar) {
+        m_director.topBar->beginBatchUpdate();
+        m_director.topBar->hideAllToolOptions();
+        m_director.topBar->endBatchUpdate();
+    }
+    m_director.tools().setActiveTool(0);
+    // A backup first: the undo history does not survive the switch.
+    m_director.projectFiles().autosave();
+    Undo::instance()->clear();
+    m_director.morphs().morphRenames.clear();
+    if (!clipEditActive && !characterWorkspaceActive)
+        clipEditSceneLayers = m_director.layers;
+    if (!clipEditActive)
+        clipEditSceneState = context;
+    clipEditStack.push_back(std::move(context));
+    if (m_director.mainWindow)
+        m_director.mainWindow->setClipEditMode(true);
+    // Every edit starts with the scene faintly behind the clip.
+    m_director.display().showClipEditSceneContext(true);
+    if (m_director.properties)
+        m_director.properties->setSceneLevel(false);
+    if (m_director.viewer) {
+        m_director.viewer->sceneWidth = 1920;
+        m_director.viewer->sceneHeight = 1080;
+        m_director.viewer->resetSceneImage();
+    }
+
+    const Group& clip = m_director.groups[std::size_t(index)];
+    clipEditMorphLinksBackup = clip.morphLinks;
+    clipEditLookTargetsBackup = clip.lookTargets;
+    m_director.layers = clip.clipLayers;
+    if (m_director.layers.empty()) {
+        m_director.layers.emplace_back();
+        m_director.layers.front().frames[0] = Frame();
+    }
+    m_director.frames().invalidateCaches();
+    m_director.physics().invalidateLivePhysicsCache();
+    m_director.selection().selectedSegment = -1;
+    m_director.selection().selectedFigureIds.clear();
+    editedClipId = clipId;
+    clipEditActive = true;
+    m_director.currentLayer = 0;
+    playback.currentKey = 0;
+    m_director.selection().selectedFrames = {0};
+    playback.playhead = 0;
+    for (int frame = 0; frame < m_director.frames().getMaxKeyCount(); ++frame)
+        m_director.updateThumbnail(frame);
+    m_director.updateTopBar();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+    return true;
+}
+
+void ClipService::endClipEdit(bool cancel) {
+    if (!clipEditActive || clipEditStack.empty())
+        return;
+    if (cancel)
+        m_director.morphs().discardMorphSession();
+    else
+        m_director.morphs().commitMorphSession();
+    Undo::instance()->clear();
+    m_director.clearGroupCache();
+    const bool isNew = pendingBlankClipPlacement.active || pendingSegmentAssignment.active;
+    int index = getGroupIndex(editedClipId);
+    if (!cancel && index >= 0 && !m_director.layers.empty()) {
+        m_director.morphs().applyPendingMorphRenames();
+        Group& clip = m_director.groups[std::size_t(index)];
+        clip.clipLayers = m_director.layers;
+        clip.dropMissingSegmentIds();
+        recentreGroup(clip, isNew, true);
+    }
+    index = getGroupIndex(editedClipId);
+    const bool newClipEmpty = !cancel && pendingBlankClipPlacement.active && index >= 0 &&
+                              !hasAnyFigure(m_director.groups[std::size_t(index)].clipLayers);
+    m_director.morphs().morphRenames.clear();
+    if (cancel && index >= 0) {
+        Group& clip = m_director.groups[std::size_t(index)];
+        clip.morphLinks = clipEditMorphLinksBackup;
+        clip.lookTargets = clipEditLookTargetsBackup;
+    }
+    if ((cancel && isNew) || newClipEmpty) {
+        removeGroup(editedClipId);
+        index = -1;
+    }
+
+    GroupEditContext context = std::move(clipEditStack.back());
+    clipEditStack.pop_back();
+    m_director.layers = std::move(context.layers);
+    m_director.frames().invalidateCaches();
+    m_director.physics().invalidateLivePhysicsCache();
+    m_director.selection().selectedSegment = -1;
+    m_director.selection().selectedFigureIds.clear();
+    const int lastLayer = std::max(int(m_director.layers.size()) - 1, 0);
+    m_director.currentLayer = std::clamp(context.currentLayer, 0, lastLayer);
+    const auto restorePlayhead = [this, &context] {
+        const int last = std::max(m_director.frames().getTotalFrames() - 1, 0);
+        m_director.playback().currentKey = context.currentKey;
+        m_director.setPlayheadFrame(std::clamp(context.playhead, 0, last), true, false);
+    };
+    if (context.wasEditingClip) {
+        clipEditMorphLinksBackup = std::move(context.morphLinksBackup);
+        clipEditLookTargetsBackup = std::move(context.lookTargetsBackup);
+        editedClipId = context.outerClipId;
+        restorePlayhead();
+        if (!cancel)
+            placeEditedGroup(index, newClipEmpty);
+        pendingSegmentAssignment = context.pendingSegment;
+        pendingBlankClipPlacement = context.pendingBlankClip;
+    } else {
+        editedClipId = -1;
+        clipEditActive = false;
+        clipEditSceneLayers.clear();
+        m_director.projectFiles().projectPath = context.projectPath;
+        if (m_director.mainWindow)
+            m_director.mainWindow->setClipEditMode(false);
+        if (m_director.properties)
+            m_director.properties->setSceneLevel(true);
+        if (m_director.viewer && context.canvasSceneWidth > 0) {
+            m_director.viewer->sceneWidth = context.canvasSceneWidth;
+            m_director.viewer->sceneHeight = context.canvasSceneHeight;
+            m_director.viewer->resetSceneImage();
+        }
+        restorePlayhead();
+        const Frame* key =
+            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        if (key && key->findFigure(context.hostFigureId)) {
+            m_director.selection().selectedFigureIds = {context.hostFigureId};
+            m_director.selection().primaryFigureId = context.hostFigureId;
+        }
+        if (!cancel) {
+            placeEditedGroup(index, newClipEmpty);
+            if (index >= 0)
+                m_director.markModified();
+        }
+        pendingSegmentAssignment = {};
+        pendingBlankClipPlacement = {};
+        m_director.tools().setActiveTool(0);
+        m_director.updateTopBar();
+        if (m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
+    }
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+}
+
+void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
+    Utilities& utilities = *m_director.utilities;
+    if (const PendingSegmentAssignment& pending = pendingSegmentAssignment; pending.active) {
+        Frame* key = keyAt(m_director.layers, pending.layerIndex, pending.key);
+        Figure* figure = key ? key->findFigure(pending.figureId) : nullptr;
+        const int at = figure ? figure->segmentIndex(pending.segmentId) : -1;
+        if (at < 0)
+            return;
+        Segment& segment = figure->segments[std::size_t(at)];
+        segment.segGroupId = pending.clipId;
+        segment.segGroupFrame = 0;
+        segment.clearImage();
+        if (const int index = getGroupIndex(pending.clipId); index >= 0) {
+            const Group& clip = m_director.groups[std::size_t(index)];
+            if (pending.segmentLength > 1e-9) {
+                figure->setLocation(clip.origin - QPointF(0, pending.segmentLength / 2));
+                utilities.setSegmentLength(*key, *figure, segment, pending.segmentLength);
+            } else {
+                figure->setLocation(clip.origin - QPointF(0, clip.length / 2));
+                segment.setVector(QPointF(0, clip.length));
+                segment.updateAngleAndLength();
+            }
+        }
+        m_director.buildFigure(*key, pending.layerIndex, pending.figureId);
+        m_director.markModified();
+        return;
+    }
+    const PendingBlankClipPlacement& pending = pendingBlankClipPlacement;
+    Frame* key = keyAt(m_director.layers, pending.layerIndex, pending.key);
+    if (!pending.active || newClipEmpty || clipIndex < 0 || !key)
+        return;
+    Group& clip = m_director.groups[std::size_t(clipIndex)];
+    double size = std::max(clip.width, clip.length);
+    if (size <= 1e-9 || (size <= 10.000001 && clip.hasFrames())) {
+        Layer first;
+        first.frames[0] = clip.firstFrame();
+        const QRectF content = contentBounds(utilities, {first});
+        if (std::max(content.height(), content.width()) > size + 1e-6) {
+            clip.width = std::max(content.width(), clip.width);
+            clip.length = std::max(content.height(), clip.length);
+            size = std::max(clip.width, clip.length);
+        }
+    }
+    if (size <= 1e-9)
+        size = std::max(clip.length, 1.0);
+    Figure host;
+    host.id = utilities.nextFigureId();
+    host.setLocation(clip.origin - QPointF(0, size / 2));
+    Segment segment;
+    segment.id = Utilities::nextSegmentId(host);
+    segment.setVector(QPointF(0, size));
+    segment.updateAngleAndLength();
+    segment.segGroupId = clip.id;
+    segment.imageStart = clip.handleStart;
+    segment.imageEnd = clip.handleEnd;
+    host.segments.push_back(segment);
+    const int hostId = host.id;
+    key->figures.push_back(std::move(host));
+    m_director.buildFigure(*key, pending.layerIndex, hostId);
+    m_director.selection().selectedFigureIds = {hostId};
+    m_director.selection().primaryFigureId = hostId;
+    m_director.markModified();
+}
+
+void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {
+    const QRectF bounds = contentBounds(*m_director.utilities, clip.clipLayers);
+    if (bounds.isEmpty())
+        return;
+    const double size = std::max(clip.length, clip.width);
+    const double half = size / 2.0;
+    const bool outside = bounds.left() < -half - 1.0 || bounds.right() > half + 1.0 ||
+                         bounds.top() < -half - 1.0 || bounds.bottom() > half + 1.0;
+    if (!isNew && size > 1e-6 && !outside)
+        return;
+
+    const QPointF centre = bounds.center();
+    for (Layer& layer : clip.clipLayers) {
+        for (auto& [key, frame] : layer.frames) {
+            for (Figure& figure : frame.figures) {
+                figure.setLocation(figure.location - centre);
+                if (figureHasDrawingStrokes(figure))
+                    figure.offsetUnanchoredDrawings(-centre);
+            }
+            for (const int id : frame.figureIds())
+                m_director.buildFigure(frame, 0, id);
+        }
+    }
+    clip.origin += centre;
+    clip.width = bounds.width();
+    clip.length = bounds.height();
+    m_director.clearGroupCache();
+
+    const double newSize = std::max(bounds.width(), bounds.height());
+    if (!refit || isNew || size <= 1e-6 || newSize <= 1e-6 ||
+        (std::hypot(centre.x(), centre.y()) <= 0.001 && std::abs(newSize - size) <= 0.001))
+        return;
+    // Every place that shows the clip keeps showing its content where it was.
+    std::vector<Group> noClips;
+    for (GroupEditContext& context : clipEditStack)
+        refitClipImagePoints(context.layers, noClips, clip.id, size, centre, newSize);
+    refitClipImagePoints(clipEditSceneLayers, noClips, clip.id, size, centre, newSize);
+    if (characterWorkspaceActive)
+        refitClipImagePoints(characterLayersAside, noClips, clip.id, size, centre, newSize);
+    std::vector<Layer> noLayers;
+    refitClipImagePoints(noLayers, m_director.groups, clip.id, size, centre, newSize);
+}
+
+void ClipService::writeBackEditedGroup(bool refit) {
+    if (!clipEditActive || m_director.layers.empty())
+        return;
+    m_director.morphs().applyPendingMorphRenames();
+    const int index = getGroupIndex(editedClipId);
+    if (index < 0)
+        return;
+    Group& clip = m_director.groups[std::size_t(index)];
+    clip.clipLayers = m_director.layers;
+    clip.dropMissingSegmentIds();
+    m_director.clearGroupCache();
+    if (!refit)
+        return;
+    recentreGroup(clip, pendingBlankClipPlacement.active || pendingSegmentAssignment.active, true);
+    // The layers being edited follow, or the next write-back (every save does
+    // one) would put the old positions back under the moved origin.
+    m_director.layers = clip.clipLayers;
+}
+
+bool ClipService::canBeginToolEdit(int toolId, bool flag) {
+    if (activeCharacterPartLocked())
+        return false;
+    if (!m_director.morphs().morphSessionOpen)
+        return true;
+    bool allowed = true;
+    switch (toolId) {
+    case 4:
+    case 13:
+        allowed = flag;
+        break;
+    case 12:
+    case 16:
+        allowed = false;
+        break;
+    default:
+        break;
+    }
+    if (!allowed)
+        m_director.warnMorphTopologyBlocked();
+    return allowed;
+}
+
+Group& ClipService::addBlankGroup(QPointF origin) {
+    Group clip;
+    clip.id = nextClipId();
+    clip.name = tr("Clip %1").arg(clip.id);
+    clip.origin = origin;
+    clip.clipLayers.emplace_back();
+    clip.clipLayers.front().frames[0] = Frame();
+    m_director.groups.push_back(std::move(clip));
+    m_director.clearGroupCache();
+    return m_director.groups.back();
+}
+
+void ClipService::removeGroup(int clipId) {
+    const int index = getGroupIndex(clipId);
+    if (index < 0)
+        return;
+    m_director.groups.erase(m_director.groups.begin() + index);
+    m_director.clearGroupCache();
+}

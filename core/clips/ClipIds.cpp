@@ -1,0 +1,51 @@
+#include "core/Director.h"
+#include "core/clips/ClipService.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+int pastClipIdsIn(const std::vector<Layer>& layers, int id) {
+    for (const Layer& layer : layers)
+        for (const auto& [key, frame] : layer.frames)
+            for (const Figure& figure : frame.figures)
+                for (const Segment& segment : figure.segments)
+                    id = std::max(id, segment.segGroupId + 1);
+    return id;
+}
+
+} // namespace
+
+int ClipService::nextClipId() {
+    // Never below an id handed out before: undo can bring back segments that
+    // show a clip a save dropped, and they must not find a new clip there.
+    int id = clipIdFloor;
+    for (const Group& clip : m_director.groups) {
+        id = std::max(id, clip.id + 1);
+        id = pastClipIdsIn(clip.clipLayers, id);
+    }
+    id = pastClipIdsIn(m_director.layers, id);
+    if (clipEditActive)
+        id = pastClipIdsIn(characterWorkspaceActive ? characterLayersAside : clipEditSceneLayers,
+                           id);
+    else if (characterWorkspaceActive)
+        id = pastClipIdsIn(characterLayersAside, id);
+    for (const Character& character : m_director.characters)
+        for (const CharacterPart& part : character.parts)
+            id = std::max(id, part.clipId + 1);
+    clipIdFloor = id + 1;
+    return id;
+}
+
+bool ClipService::clipWouldCreateCycle(int clipId) const {
+    if (!clipEditActive || clipId < 0)
+        return false;
+    // The clips open for editing are read from their unsaved layers.
+    ClipLayerOverrides overrides{{editedClipId, &m_director.layers}};
+    for (const GroupEditContext& context : clipEditStack)
+        if (context.outerClipId >= 0)
+            overrides.emplace_back(context.outerClipId, &context.layers);
+    std::set<int> visited;
+    return clipReachesClip(clipId, editedClipId, visited, overrides, m_director.groups);
+}

@@ -1,0 +1,39 @@
+#include "morphs/MorphWeights.h"
+
+#include "model/Frame.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+// A weight as the channel shows it: to the nearest thousandth.
+qint64 shownWeight(double weight) {
+    return std::llround(weight * 1000.0);
+}
+
+} // namespace
+
+bool isAtMorphRest(const Frame& frame, const QMap<QString, double>& weights) {
+    if (frame.morphChannels.empty() || weights.isEmpty())
+        return true;
+    for (const MorphChannel& channel : frame.morphChannels) {
+        const auto weight = weights.constFind(channel.name);
+        if (weight != weights.constEnd() && shownWeight(*weight) != 0)
+            return false;
+    }
+    return true;
+}
+
+std::uint64_t morphWeightDigest(const Frame& frame, const QMap<QString, double>& weights) {
+    std::uint64_t digest = 1469598103934665603ull;
+    for (const MorphChannel& channel : frame.morphChannels) {
+        const auto weight = weights.constFind(channel.name);
+        if (weight == weights.constEnd())
+            continue;
+        digest = (digest ^ std::uint64_t(qHash(channel.name))) * 1099511628211ull;
+        digest = (digest ^ std::uint64_t(shownWeight(*weight))) * 1099511628211ull;
+    }
+    return digest;
+}

@@ -1,0 +1,132 @@
+#include "FocusWait.h"
+#include "ShellTest.h"
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/ToolService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "library/Library.h"
+#include "library/LibraryService.h"
+#include "panels/Properties.h"
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+namespace {
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+Figure barFigure(int id, QPointF at, QPointF vector) {
+    Figure figure;
+    figure.id = id;
+    figure.location = at;
+    Segment segment;
+    segment.id = 1;
+    segment.thickness = 12;
+    segment.setVector(vector);
+    segment.updateAngleAndLength();
+    figure.segments.push_back(segment);
+    return figure;
+}
+
+class ClipPathTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        director = Director::instance();
+        director->clips().setMessageRunner([this](const QString& text) { messages << text; });
+    }
+    void TearDown() override {
+        director->clips().setMessageRunner(nullptr);
+        director->libraries().setNameRunner(nullptr);
+        director->libraries().setLibraryFolder(QString());
+        ShellTest::TearDown();
+    }
+    Frame& key() { return director->layers.front().frames.at(0); }
+
+    Director* director = nullptr;
+    QStringList messages;
+};
+
+TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
+    key().figures = {barFigure(1, QPointF(-300, 0), QPointF(0, 200)),
+                     barFigure(2, QPointF(-100, 0), QPointF(200, 0))};
+    for (const int id : {1, 2})
+        director->buildFigure(key(), 0, id);
+    director->selection().selectedFrames = {0};
+    director->selection().selectedFigureIds = {1, 2};
+    Viewer* viewer = window->viewer();
+    ASSERT_TRUE(focusAndWait(viewer));
+
+    QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(director->groups.size(), 1u) << "Ctrl+G converts the selection";
+    ASSERT_EQ(key().figures.size(), 1u);
+    const int host = key().figures.front().id;
+    const int clipId = director->groups.front().id;
+    EXPECT_EQ(key().figures.front().segments.front().segGroupId, clipId);
+
+    director->selection().selectedFigureIds = {host};
+    director->selection().selectedSegment = 1;
+    QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(director->clips().clipEditActive) << "Alt+G edits the clip in place";
+    EXPECT_EQ(key().figures.size(), 2u) << "the clip's own figures";
+    auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(properties, nullptr);
+    EXPECT_TRUE(properties->sceneContextBox()->isVisibleTo(properties));
+    EXPECT_TRUE(properties->sceneContextBox()->isChecked()) << "the scene shows behind";
+
+    Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
+    ASSERT_EQ(director->tools().activeTool, 4);
+    const QPointF from = viewer->screenToScenePoint(QPointF(-50, 150));
+    const QPointF to = viewer->screenToScenePoint(QPointF(150, 250));
+    sendMouse(viewer, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 12; ++step)
+        sendMouse(viewer, QEvent::MouseMove, from + (to - from) * step / 12.0, Qt::NoButton,
+                  Qt::LeftButton);
+    sendMouse(viewer, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(key().figures.size(), 3u) << "the stroke lands inside the clip";
+
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
+    ASSERT_FALSE(director->clips().clipEditActive) << "Alt+D finishes the edit";
+    EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.size(), 3u);
+    EXPECT_EQ(key().figures.size(), 1u);
+    EXPECT_FALSE(properties->sceneContextBox()->isVisibleTo(properties));
+    for (int i = 0; i < 3; ++i) {
+        paintCanvas(*viewer);
+        QCoreApplication::processEvents();
+    }
+    window->grab().save(QStringLiteral("/tmp/clip-path.png"));
+
+    // Saved to the library as a clip, then dropped back onto the canvas.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    director->libraries().setLibraryFolder(folder.filePath(QStringLiteral("items")));
+    director->library->setStorageFolder(folder.filePath(QStringLiteral("panel")));
+    director->libraries().setNameRunner(
+        [](const QString&, const QString&) { return QStringLiteral("Walker"); });
+    director->selection().selectedFigureIds = {host};
+    director->clips().frameRangeMovieClip();
+    ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("panel/Walker.vxlib"))));
+    EXPECT_EQ(director->groups.size(), 1u) << "the scene is left alone";
+
+    QMimeData mime;
+    mime.setData(QLatin1String(Library::itemMimeType), QByteArrayLiteral("Walker.vxlib"));
+    const QPointF drop(viewer->width() / 2.0, viewer->height() / 2.0);
+    QDropEvent event(drop, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &event);
+    EXPECT_EQ(key().figures.size(), 2u);
+    EXPECT_EQ(director->groups.size(), 3u) << "the item's clip and the clip nested in it";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace

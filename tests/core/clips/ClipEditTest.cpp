@@ -1,0 +1,358 @@
+#include "ClipTestSupport.h"
+
+#include "core/clips/ClipFrameResolution.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "morphs/MorphService.h"
+
+#include <QStringList>
+
+namespace {
+
+// A figure of two segments tracing the rect's top and right edges.
+Figure cornerFigure(int id, QRectF rect) {
+    Figure figure = makeFigure(id, {{1, -1}, {2, 1}});
+    figure.location = rect.topLeft();
+    figure.segments[0].setVector(QPointF(rect.width(), 0));
+    figure.segments[0].updateAngleAndLength();
+    figure.segments[1].setVector(QPointF(0, rect.height()));
+    figure.segments[1].updateAngleAndLength();
+    return figure;
+}
+
+// A figure whose segment 1 runs from `from` by `vector` and shows the clip.
+Figure hostFigure(int id, int clipId, QPointF from, QPointF vector) {
+    Figure host = makeHost(id, clipId);
+    host.location = from;
+    host.segments.front().setVector(vector);
+    host.segments.front().updateAngleAndLength();
+    return host;
+}
+
+// Layer 0 with an empty key at 0; refusals are collected, not shown.
+class ClipEditTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->layers.resize(1);
+        setKeys(director->layers.front(), {0});
+        director->currentLayer = 0;
+        director->playback().currentKey = 0;
+        director->playback().playhead = 0;
+        director->clips().setMessageRunner([this](const QString& text) { messages << text; });
+    }
+    void TearDown() override {
+        director->clips().setMessageRunner(nullptr);
+        DirectorTest::TearDown();
+    }
+    Frame& key(int frame) { return director->layers.front().frames.at(frame); }
+    void add(int frame, Figure figure) {
+        key(frame).figures.push_back(std::move(figure));
+        director->buildFigure(key(frame), 0, key(frame).figures.back().id);
+    }
+    void select(int figureId, int segmentId) {
+        director->selection().selectedFigureIds = {figureId};
+        director->selection().selectedSegment = segmentId;
+    }
+    QRectF bounds(const Figure& figure) {
+        return director->utilities->figureBoundingRect(figure, false).rectangle;
+    }
+
+    QStringList messages;
+};
+
+TEST_F(ClipEditTest, NewClipIsPlacedWhereItWasDrawn) {
+    director->clips().createBlankGroup();
+    ASSERT_TRUE(director->clips().clipEditActive);
+    ASSERT_EQ(director->groups.size(), 1u);
+    const Figure drawn = cornerFigure(50, QRectF(100, 100, 200, 100));
+    add(0, drawn);
+    const QRectF drawnBounds = bounds(key(0).figures.back());
+    director->clips().endClipEdit(false);
+
+    EXPECT_FALSE(director->clips().clipEditActive);
+    const Group& clip = director->groups.front();
+    EXPECT_NEAR(clip.origin.x(), 200, 1e-9);
+    EXPECT_NEAR(clip.origin.y(), 150, 1e-9);
+    EXPECT_DOUBLE_EQ(clip.width, drawnBounds.width());
+    EXPECT_DOUBLE_EQ(clip.length, drawnBounds.height());
+    ASSERT_EQ(key(0).figures.size(), 1u);
+    const Figure& host = key(0).figures.front();
+    const double side = std::max(drawnBounds.width(), drawnBounds.height());
+    EXPECT_NEAR(host.location.x(), 200, 1e-9);
+    EXPECT_NEAR(host.location.y(), 150 - side / 2, 1e-9);
+    EXPECT_EQ(host.segments.front().segGroupId, clip.id);
+    EXPECT_NEAR(host.segments.front().length, side, 1e-9);
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{host.id});
+    EXPECT_TRUE(undo->undoEntries().empty()) << "an edit clears the history";
+}
+
+TEST_F(ClipEditTest, NewClipsLeftEmptyOrCancelledAreRemoved) {
+    director->clips().createBlankGroup();
+    director->clips().endClipEdit(false);
+    EXPECT_TRUE(director->groups.empty());
+    EXPECT_TRUE(key(0).figures.empty());
+
+    add(0, makeFigure(1, {{1, -1}}));
+    select(1, 1);
+    director->clips().replaceWithClip();
+    ASSERT_TRUE(director->clips().clipEditActive);
+    add(0, cornerFigure(2, QRectF(0, 0, 30, 30)));
+    director->clips().endClipEdit(true);
+    EXPECT_TRUE(director->groups.empty());
+    EXPECT_EQ(key(0).figures.front().segments.front().segGroupId, -1);
+}
+
+TEST_F(ClipEditTest, ReplaceWithClipSwitchesTheSegment) {
+    Figure figure = hostFigure(1, -1, QPointF(40, 40), QPointF(0, 80));
+    add(0, figure);
+    select(1, 1);
+    director->clips().replaceWithClip();
+    add(0, cornerFigure(2, QRectF(0, 0, 30, 30)));
+    director->clips().endClipEdit(false);
+    ASSERT_EQ(director->groups.size(), 1u);
+    const Segment& segment = key(0).figures.front().segments.front();
+    EXPECT_EQ(segment.segGroupId, director->groups.front().id);
+    EXPECT_EQ(segment.segGroupFrame, 0);
+    EXPECT_NEAR(segment.length, 80, 1e-9);
+}
+
+TEST_F(ClipEditTest, NestedEditsUnwindLevelByLevel) {
+    Group inner = makeClip(7, 1);
+    Group outer = makeClip(6, 2);
+    outer.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 7));
+    director->groups = {outer, inner};
+    add(0, makeHost(1, 6));
+    setKeys(director->layers.front(), {0, 5});
+    add(0, makeHost(1, 6));
+    director->playback().playhead = 5;
+    director->playback().currentKey = 5;
+    add(5, makeHost(1, 6));
+    select(1, 1);
+    director->clips().editGroup();
+    ASSERT_EQ(director->clips().editedClipId, 6);
+    EXPECT_EQ(director->playback().playhead, 0);
+    select(9, 1);
+    director->clips().editGroup();
+    ASSERT_EQ(director->clips().editedClipId, 7);
+    EXPECT_EQ(director->clips().clipEditStack.size(), 2u);
+
+    director->clips().endClipEdit(false);
+    EXPECT_TRUE(director->clips().clipEditActive);
+    EXPECT_EQ(director->clips().editedClipId, 6);
+    EXPECT_EQ(director->layers.front().frames.size(), 2u) << "clip 6's own keys";
+    director->clips().endClipEdit(false);
+    EXPECT_FALSE(director->clips().clipEditActive);
+    EXPECT_TRUE(director->clips().clipEditStack.empty());
+    EXPECT_EQ(director->playback().playhead, 5);
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ClipEditTest, AClipCannotBeEditedInsideItself) {
+    Group outer = makeClip(6, 1);
+    outer.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 6));
+    director->groups = {outer};
+    add(0, makeHost(1, 6));
+    select(1, 1);
+    director->clips().editGroup();
+    select(9, 1);
+    director->clips().editGroup();
+    EXPECT_EQ(messages, QStringList{"A clip can't contain itself or one of its ancestors."});
+    EXPECT_EQ(director->clips().clipEditStack.size(), 1u);
+    director->clips().endClipEdit(true);
+}
+
+TEST_F(ClipEditTest, RecentringKeepsEveryPlacement) {
+    Group clip = makeClip(6, 1);
+    clip.clipLayers.front().frames.at(0).figures = {cornerFigure(100, QRectF(-50, -50, 100, 100))};
+    director->buildFigure(clip.clipLayers.front().frames.at(0), 0, 100);
+    const QRectF content = bounds(clip.clipLayers.front().frames.at(0).figures.front());
+    clip.width = content.width();
+    clip.length = content.height();
+    Group other = makeClip(8, 1);
+    other.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 6));
+    director->groups = {clip, other};
+    add(0, makeHost(1, 6));
+    select(1, 1);
+    director->clips().editGroup();
+
+    // Editing inside the box moves nothing.
+    director->clips().endClipEdit(false);
+    EXPECT_EQ(director->groups.front().origin, QPointF(0, 0));
+    select(1, 1);
+    director->clips().editGroup();
+    key(0).figures.front().setLocation(key(0).figures.front().location + QPointF(50, 0));
+    director->buildFigure(key(0), 0, 100);
+    director->clips().endClipEdit(false);
+
+    const Group& moved = director->groups.front();
+    EXPECT_NEAR(moved.origin.x(), 50, 1e-9);
+    EXPECT_NEAR(bounds(moved.clipLayers.front().frames.at(0).figures.front()).center().x(), 0,
+                1e-9);
+    const double side = std::max(content.width(), content.height());
+    const double expected = (0.0 * side - 50.0) / side + 0.5;
+    EXPECT_NEAR(key(0).figures.front().segments.front().imageStart.x(), expected, 1e-9);
+    EXPECT_NEAR(director->groups[1]
+                    .clipLayers.front()
+                    .frames.at(0)
+                    .figures.back()
+                    .segments.front()
+                    .imageEnd.x(),
+                expected, 1e-9);
+}
+
+TEST_F(ClipEditTest, StrokeToolsOnAMorphAreGated) {
+    int warnings = 0;
+    director->setWarningRunner([&warnings](QWidget*, const QString&, const QString&) {
+        ++warnings;
+        return false;
+    });
+    EXPECT_TRUE(director->clips().canBeginToolEdit(12, false));
+    director->morphs().morphSessionOpen = true;
+    struct Case {
+        int tool;
+        bool flag;
+        bool allowed;
+    };
+    for (const Case& c : {Case{4, false, false}, Case{4, true, true}, Case{13, true, true},
+                          Case{12, true, false}, Case{16, false, false}, Case{14, false, true},
+                          Case{19, false, true}, Case{1, false, true}}) {
+        SCOPED_TRACE(c.tool);
+        EXPECT_EQ(director->clips().canBeginToolEdit(c.tool, c.flag), c.allowed);
+    }
+    director->morphs().morphSessionOpen = false;
+    EXPECT_GE(warnings, 1);
+}
+
+class ClipCreationTest : public ClipEditTest {};
+
+TEST_F(ClipCreationTest, ConvertCentresTheClipWhereItsFiguresWere) {
+    add(0, cornerFigure(1, QRectF(400, 250, 200, 100)));
+    add(0, cornerFigure(2, QRectF(450, 260, 20, 20)));
+    add(0, makeFigure(3, {{1, -1}}));
+    const QRectF united = bounds(key(0).figures[0]) | bounds(key(0).figures[1]);
+    director->selection().selectedFigureIds = {1, 2};
+    director->selection().selectedFrames = {0};
+    director->clips().createGroup();
+
+    ASSERT_EQ(director->groups.size(), 1u);
+    const Group& clip = director->groups.front();
+    EXPECT_EQ(clip.name, QStringLiteral("Clip %1").arg(clip.id));
+    EXPECT_NEAR(clip.origin.x(), 500, 1e-9);
+    EXPECT_NEAR(clip.origin.y(), 300, 1e-9);
+    EXPECT_NEAR(clip.length, std::max(united.width(), united.height()), 1e-9);
+    EXPECT_NEAR(clip.width, united.width(), 1e-9);
+    ASSERT_EQ(key(0).figures.size(), 2u);
+    const Figure& host = key(0).figures.front();
+    EXPECT_NEAR(host.location.y(), 300 - clip.length / 2, 1e-9);
+    EXPECT_EQ(host.segments.front().segGroupId, clip.id);
+    EXPECT_EQ(key(0).figures.back().id, 3);
+    const Frame& inside = clip.clipLayers.front().frames.at(0);
+    EXPECT_NEAR((bounds(inside.figures[0]) | bounds(inside.figures[1])).center().x(), 0, 1e-9);
+
+    undo->undoIt();
+    EXPECT_EQ(key(0).figureIds(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ClipCreationTest, ConvertingATweenKeepsEveryFrame) {
+    setKeys(director->layers.front(), {0, 10});
+    key(0).tweenType = Linear;
+    add(0, cornerFigure(1, QRectF(0, 0, 20, 20)));
+    add(10, cornerFigure(1, QRectF(100, 0, 20, 20)));
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedFrames = {0, 10};
+    director->clips().createGroup();
+    ASSERT_EQ(director->groups.size(), 1u);
+    EXPECT_EQ(director->groups.front().clipLayers.front().frames.size(), 11u);
+    const int host = key(0).figures.front().id;
+    std::vector<int> shown;
+    for (int frame = 0; frame <= 10; ++frame)
+        shown.push_back(
+            getGroupFrameIndex(*director, frame < 10 ? 0 : 10, frame < 10 ? frame : 0, 0, host, 1));
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST_F(ClipCreationTest, RefusalsSayWhy) {
+    director->selection().selectedFigureIds = {42};
+    director->selection().selectedFrames = {0};
+    director->clips().createGroup();
+    EXPECT_EQ(messages, QStringList{"There are no figures to put in a clip."});
+    EXPECT_TRUE(director->groups.empty());
+}
+
+TEST_F(ClipCreationTest, MakeUniqueCopiesASharedClipWithOneUndoStep) {
+    Group clip = makeClip(3, 2);
+    director->groups = {clip};
+    add(0, makeHost(1, 3));
+    add(0, makeHost(2, 3));
+    select(1, 1);
+    director->clips().makeUniqueClip();
+    ASSERT_EQ(director->groups.size(), 2u);
+    const Group& copy = director->groups.back();
+    EXPECT_NE(copy.id, 3);
+    EXPECT_NE(copy.clipLayers.front().frames.at(0).figures.front().id, 100);
+    EXPECT_EQ(key(0).figures[0].segments.front().segGroupId, copy.id);
+    EXPECT_EQ(key(0).figures[1].segments.front().segGroupId, 3);
+
+    undo->undoIt();
+    EXPECT_EQ(director->groups.size(), 1u);
+    EXPECT_EQ(key(0).figures[0].segments.front().segGroupId, 3);
+
+    // Alone and from the library: only the link to the file goes.
+    key(0).figures.pop_back();
+    director->groups.front().path = QStringLiteral("/items/walk.vxlib");
+    QStringList status;
+    const QMetaObject::Connection listening =
+        QObject::connect(director, &Director::transientStatusMessage,
+                         [&status](const QString& text, int) { status << text; });
+    director->clips().makeUniqueClip();
+    director->clips().makeUniqueClip();
+    EXPECT_TRUE(director->groups.front().path.isEmpty());
+    EXPECT_EQ(director->groups.size(), 1u);
+    EXPECT_EQ(status.last(), QStringLiteral("This clip is already unique."));
+    QObject::disconnect(listening);
+}
+
+TEST_F(ClipCreationTest, SplitPlacesFiguresWhereTheSegmentShowedThem) {
+    Group clip = makeClip(3, 1);
+    Figure inside = makeFigure(100, {{1, -1}});
+    inside.location = QPointF(10, 20);
+    clip.clipLayers.front().frames.at(0).figures = {inside};
+    clip.width = 100;
+    clip.length = 100;
+    struct Case {
+        bool flipped;
+        QPointF location;
+    };
+    for (const Case& c : {Case{false, QPointF(20, 140)}, Case{true, QPointF(20, 60)}}) {
+        SCOPED_TRACE(c.flipped);
+        director->groups = {clip};
+        key(0).figures.clear();
+        Figure host = hostFigure(1, 3, QPointF(0, 0), QPointF(0, 200));
+        host.segments.front().flippedV = c.flipped;
+        add(0, host);
+        select(1, 1);
+        director->clips().splitClip();
+        ASSERT_EQ(key(0).figures.size(), 1u) << "the emptied host goes";
+        const Figure& split = key(0).figures.front();
+        EXPECT_NE(split.id, 100);
+        EXPECT_NEAR(split.location.x(), c.location.x(), 1e-9);
+        EXPECT_NEAR(split.location.y(), c.location.y(), 1e-9);
+        EXPECT_NEAR(split.scale, 2.0, 1e-9);
+        EXPECT_NEAR(split.segments.front().thickness, inside.segments.front().thickness, 1e-9);
+        EXPECT_NEAR(split.segments.front().dx * split.scale, 20, 1e-9);
+    }
+    // Multi-frame clips are edited, not split.
+    director->groups = {makeClip(3, 2)};
+    key(0).figures.clear();
+    add(0, hostFigure(1, 3, QPointF(0, 0), QPointF(0, 200)));
+    select(1, 1);
+    director->clips().splitClip();
+    EXPECT_EQ(messages.size(), 1);
+}
+
+} // namespace

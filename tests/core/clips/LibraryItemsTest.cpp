@@ -1,0 +1,147 @@
+#include "ClipTestSupport.h"
+
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "library/LibraryService.h"
+#include "project/ProjectLoadState.h"
+#include "project/SceneBodyXml.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+class LibraryItemsTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        director->clips().setMessageRunner([this](const QString& text) { messages << text; });
+        director->libraries().setLibraryFolder(folder.filePath(QStringLiteral("items")));
+        director->libraries().setNameRunner(
+            [](const QString&, const QString&) { return QStringLiteral("Item"); });
+    }
+    void TearDown() override {
+        director->clips().setMessageRunner(nullptr);
+        director->libraries().setNameRunner(nullptr);
+        director->libraries().setLibraryFolder(QString());
+        DirectorTest::TearDown();
+    }
+    // Writes an item of the frames and lists under the name.
+    QString writeItem(const QString& name, const std::vector<Frame>& frames,
+                      const std::vector<Image>& images = {},
+                      const std::vector<ImageGroup>& groups = {},
+                      const std::vector<Group>& clips = {}) {
+        return director->libraries().saveItem(frames, images, groups, clips, QString(), false, true,
+                                              folder.filePath(name + ".vxlib"));
+    }
+    Layer& layer(int index) { return director->layers[std::size_t(index)]; }
+
+    QTemporaryDir folder;
+    QStringList messages;
+};
+
+TEST_F(LibraryItemsTest, FramesLandFromTheCurrentKeyAndTheTimelineGrows) {
+    director->layers.resize(2);
+    setKeys(layer(0), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    setKeys(layer(1), {0, 5, 9});
+    director->playback().currentKey = 8;
+    std::vector<Frame> frames(4);
+    for (Frame& frame : frames)
+        frame.figures.push_back(makeFigure(7, {{1, -1}}));
+    const QString path = writeItem(QStringLiteral("walk"), frames);
+    ASSERT_FALSE(path.isEmpty());
+
+    ASSERT_GT(director->libraries().addFigureFromLibrary(path, QPointF(300, 200)), 0);
+    for (const int key : {8, 9, 10, 11}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(layer(0).frames.at(key).figures.size(), 1u);
+        EXPECT_EQ(layer(0).frames.at(key).figures.front().location, QPointF(300, 200));
+    }
+    EXPECT_EQ(layer(0).frames.at(8).figures.front().id, layer(0).frames.at(11).figures.front().id)
+        << "one item figure keeps one id";
+    EXPECT_TRUE(layer(1).frames.contains(10) && layer(1).frames.contains(11));
+
+    undo->undoIt();
+    EXPECT_FALSE(layer(0).frames.contains(10));
+    EXPECT_FALSE(layer(1).frames.contains(11));
+    EXPECT_TRUE(layer(0).frames.at(8).figures.empty());
+}
+
+TEST_F(LibraryItemsTest, ASingleClipItemRefreshesItsClipAndImagesMerge) {
+    setKeys(layer(0), {0});
+    Image image;
+    image.id = 1;
+    image.encodedData = QByteArrayLiteral("aGVsbG8=");
+    ImageGroup group;
+    group.groupId = 2;
+    group.imageIds = {1};
+    Image own = image;
+    own.id = 5;
+    ImageGroup ownGroup;
+    ownGroup.groupId = 6;
+    ownGroup.imageIds = {5};
+    director->images = {own};
+    director->imageGroups = {ownGroup};
+    Figure host = makeHost(1, 3);
+    host.segments.front().imageGroupId = 2;
+    Group clip = makeClip(3, 2);
+    clip.clipLayers.front().frames.at(0).figures.front().attachedFigure = 42;
+    const QString path =
+        writeItem(QStringLiteral("eye"), {makeFrame({host})}, {image}, {group}, {clip});
+
+    director->libraries().addFigureFromLibrary(path, QPointF());
+    director->libraries().addFigureFromLibrary(path, QPointF());
+    EXPECT_EQ(director->groups.size(), 1u) << "the second add reuses the clip";
+    EXPECT_EQ(director->images.size(), 1u);
+    EXPECT_EQ(director->imageGroups.size(), 1u);
+    const Frame& key = layer(0).frames.at(0);
+    ASSERT_EQ(key.figures.size(), 2u);
+    EXPECT_EQ(key.figures[0].segments.front().segGroupId, director->groups.front().id);
+    EXPECT_EQ(key.figures[1].segments.front().segGroupId, director->groups.front().id);
+    EXPECT_EQ(key.figures[0].segments.front().imageGroupId, 6);
+    EXPECT_EQ(
+        director->groups.front().clipLayers.front().frames.at(0).figures.front().attachedFigure, -1)
+        << "an attachment the item does not carry is dropped";
+
+    undo->undoIt();
+    EXPECT_EQ(layer(0).frames.at(0).figures.size(), 1u);
+    EXPECT_EQ(director->groups.size(), 1u);
+}
+
+TEST_F(LibraryItemsTest, MissingItemsAndUnknownClipsAreHandled) {
+    setKeys(layer(0), {0});
+    EXPECT_EQ(director->libraries().addFigureFromLibrary(folder.filePath("none.vxlib"), QPointF()),
+              -1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QLatin1String("could not be found")));
+
+    director->groups = {makeClip(0, 1)};
+    const QString path = writeItem(QStringLiteral("stray"), {makeFrame({makeHost(1, 0)})});
+    director->libraries().addFigureFromLibrary(path, QPointF());
+    EXPECT_EQ(layer(0).frames.at(0).figures.front().segments.front().segGroupId, -1)
+        << "a clip the item does not carry is not the project's clip 0";
+}
+
+TEST_F(LibraryItemsTest, ClipsAreSavedWithEverythingTheyNest) {
+    setKeys(layer(0), {0});
+    Group outer = makeClip(1, 1);
+    outer.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 2));
+    Group middle = makeClip(2, 1);
+    middle.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 3));
+    director->groups = {outer, middle, makeClip(3, 1), makeClip(4, 1)};
+    layer(0).frames.at(0).figures.push_back(makeHost(1, 1));
+    director->selection().selectedFrames = {0};
+    director->clips().frameRangeMovieClip();
+
+    ProjectLoadState item;
+    ASSERT_TRUE(loadProjectFile(folder.filePath(QStringLiteral("items/Item.vxlib")), item));
+    std::vector<int> ids;
+    for (const Group& clip : item.clips)
+        ids.push_back(clip.id);
+    EXPECT_EQ(ids.size(), 4u) << "the new clip and the three it nests, not clip 4";
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 4), 0);
+    EXPECT_EQ(director->groups.size(), 4u) << "the scene is left alone";
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "ClipTestSupport.h"
+
+#include "core/ImportExportService.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/PlaybackService.h"
+#include "project/ProjectFileService.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// A two-layer scene saved to a file: figure 1 on layer 0 shows clip 4 (in
+// the file) and figure 2 on layer 1 shows clip 9 (not in the file); keys 0
+// and 1 on both layers.
+class SceneImportTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        director->layers.resize(2);
+        for (Layer& layer : director->layers)
+            setKeys(layer, {0, 1});
+        for (const int key : {0, 1}) {
+            director->layers[0].frames[key].figures.push_back(makeHost(1, 4));
+            director->layers[1].frames[key].figures.push_back(makeHost(2, 9));
+        }
+        director->groups = {makeClip(4, 2)};
+        path = folder.filePath(QStringLiteral("other.vxproj"));
+        ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+
+        // The scene receiving it: three layers with keys 0 to 2 and a clip
+        // of its own with the id the file's clip had.
+        director->resetScene(1920, 1080);
+        director->layers.resize(3);
+        for (Layer& layer : director->layers)
+            setKeys(layer, {0, 1, 2});
+        director->groups = {makeClip(4, 3)};
+        director->currentLayer = 0;
+        director->playback().currentKey = 0;
+        director->clips().setMessageRunner([this](const QString& text) { messages << text; });
+    }
+    void TearDown() override {
+        director->clips().setMessageRunner(nullptr);
+        DirectorTest::TearDown();
+    }
+    const std::vector<Figure>& figuresAt(int layer, int key) {
+        return director->layers[std::size_t(layer)].frames.at(key).figures;
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    QStringList messages;
+};
+
+TEST_F(SceneImportTest, OriginalLayersReceiveTheirOwnFigures) {
+    ASSERT_TRUE(director->exports().importSceneFile(path, 1, 0));
+    ASSERT_EQ(figuresAt(0, 1).size(), 1u);
+    ASSERT_EQ(figuresAt(1, 2).size(), 1u);
+    EXPECT_TRUE(figuresAt(2, 1).empty());
+    EXPECT_TRUE(figuresAt(0, 0).empty());
+    EXPECT_EQ(figuresAt(0, 1).front().id, figuresAt(0, 2).front().id) << "one figure, one id";
+    EXPECT_NE(figuresAt(0, 1).front().id, figuresAt(1, 1).front().id);
+
+    // The clip comes along under a new id; one the file lacks shows nothing.
+    ASSERT_EQ(director->groups.size(), 2u);
+    const int imported = figuresAt(0, 1).front().segments.front().segGroupId;
+    EXPECT_EQ(imported, director->groups.back().id);
+    EXPECT_NE(imported, 4);
+    EXPECT_EQ(director->groups.back().frameCount(), 2);
+    EXPECT_EQ(figuresAt(1, 1).front().segments.front().segGroupId, -1);
+
+    // One undo step takes it all back.
+    undo->undoIt();
+    EXPECT_TRUE(figuresAt(0, 1).empty());
+    EXPECT_TRUE(figuresAt(1, 2).empty());
+    EXPECT_EQ(director->groups.size(), 1u);
+}
+
+TEST_F(SceneImportTest, OneChosenLayerReceivesEverythingAndTheTimelineGrows) {
+    ASSERT_TRUE(director->exports().importSceneFile(path, 2, 2));
+    EXPECT_EQ(figuresAt(1, 2).size(), 2u) << "\"Layer 2\" receives both loaded layers";
+    EXPECT_EQ(figuresAt(1, 3).size(), 2u);
+    for (int layer = 0; layer < 3; ++layer)
+        EXPECT_TRUE(director->layers[std::size_t(layer)].frames.contains(3))
+            << "key 3 appended to layer " << layer;
+    undo->undoIt();
+    for (int layer = 0; layer < 3; ++layer)
+        EXPECT_FALSE(director->layers[std::size_t(layer)].frames.contains(3));
+}
+
+TEST_F(SceneImportTest, RefusesWhatCannotBePlaced) {
+    EXPECT_FALSE(director->exports().importSceneFile(path, -1, 0));
+    director->layers.resize(2);
+    EXPECT_FALSE(director->exports().importSceneFile(path, 0, 3));
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_TRUE(figuresAt(0, 0).empty());
+    EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+} // namespace

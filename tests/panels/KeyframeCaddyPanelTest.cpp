@@ -1,0 +1,103 @@
+#include "panels/KeyframeCaddyPanel.h"
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+
+#include <QCoreApplication>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Figure 1's segment 1 shows clip 5 of three frames from key 0, selected.
+class KeyframeCaddyPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director->resetScene(1920, 1080);
+        Group clip;
+        clip.id = 5;
+        clip.clipLayers.emplace_back();
+        for (int k = 0; k < 3; ++k)
+            clip.clipLayers.front().frames[k] = Frame();
+        director->groups = {clip};
+        Figure host;
+        host.id = 1;
+        Segment segment;
+        segment.id = 1;
+        segment.segGroupId = 5;
+        segment.setVector(QPointF(0, 50));
+        segment.updateAngleAndLength();
+        host.segments.push_back(segment);
+        Layer& layer = director->layers.front();
+        layer.frames.clear();
+        layer.frames[0].figures.push_back(host);
+        layer.frames[8] = layer.frames[0];
+        director->currentLayer = 0;
+        director->playback().currentKey = 0;
+        director->playback().playhead = 0;
+        director->selection().selectedFigureIds = {1};
+        director->selection().selectedSegment = 1;
+        director->selection().selectedSegmentPairs.clear();
+        Undo::instance()->clear();
+    }
+    void TearDown() override {
+        director->clips().framePicker = nullptr;
+        director->resetScene(1920, 1080);
+    }
+    static QStringList texts(const KeyframeCaddyPanel& panel) {
+        QStringList out;
+        for (const QToolButton* button : panel.frameButtons())
+            out << button->text();
+        return out;
+    }
+    static int highlighted(const KeyframeCaddyPanel& panel) {
+        for (const QToolButton* button : panel.frameButtons())
+            if (button->styleSheet().contains(QLatin1String("#2b8fef")))
+                return button->property("caddyIndex").toInt();
+        return -2;
+    }
+
+    Director* director = Director::instance();
+};
+
+TEST_F(KeyframeCaddyPanelTest, OffersEveryFrameAndNext) {
+    KeyframeCaddyPanel panel;
+    EXPECT_EQ(texts(panel), (QStringList{"1", "2", "3", "Next"}));
+    EXPECT_EQ(highlighted(panel), -1) << "the segment keeps playing";
+
+    director->selection().selectedSegment = -1;
+    panel.refresh();
+    EXPECT_TRUE(panel.frameButtons().empty()) << "nothing to pick";
+}
+
+TEST_F(KeyframeCaddyPanelTest, AClickSetsTheFrameAsOneUndoStep) {
+    KeyframeCaddyPanel panel;
+    director->clips().framePicker = &panel;
+    panel.frameButtons()[1]->click();
+    const Segment& segment = director->layers.front().frames.at(0).figures.front().segments.front();
+    EXPECT_EQ(segment.segGroupFrame, 1);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), 1u);
+    EXPECT_EQ(highlighted(panel), 1) << "the refresh follows the new frame";
+    panel.frameButtons().back()->click();
+    EXPECT_EQ(segment.segGroupFrame, -1);
+}
+
+TEST_F(KeyframeCaddyPanelTest, ColumnsFollowTheWidth) {
+    KeyframeCaddyPanel panel;
+    panel.resize(300, 600);
+    panel.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.shownThumbnailSize(), 96);
+    EXPECT_EQ(panel.columnCount(), 2);
+    panel.setThumbnailSize(500);
+    EXPECT_EQ(panel.thumbnailSize(), 200);
+    panel.resize(150, 600);
+    QCoreApplication::processEvents();
+    EXPECT_LT(panel.shownThumbnailSize(), 96) << "a narrow panel shows smaller thumbnails";
+    EXPECT_EQ(panel.columnCount(), 1);
+}
+
+} // namespace
