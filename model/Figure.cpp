@@ -98,6 +98,10 @@ void Figure::setText(QString newText) {
     text = std::move(newText);
 }
 
+bool Figure::hasContent() const {
+    return !segments.empty() || !text.isEmpty();
+}
+
 void Figure::setLocation(const QPointF& newLocation) {
     location = newLocation;
 }

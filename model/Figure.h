@@ -122,6 +122,8 @@ public:
 
     void appendSegment(Segment segment);
     void setText(QString newText);
+    // Segments, or a text to show without them.
+    bool hasContent() const;
     // Only the location changes; the caller refreshes positions and caches.
     void setLocation(const QPointF& newLocation);
     // The two halves of invalidateRenderCache.

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 
 #include <QGridLayout>
@@ -70,10 +71,12 @@ void KeyframeCaddyPanel::setThumbnailSize(int pixels) {
 }
 
 void KeyframeCaddyPanel::refresh() {
-    const SelectionContext context = resolveSelectionContext(*Director::instance());
+    ClipSelectionContext context;
+    Director::instance()->selection().resolveSelectionContext(context);
     const bool changed = !m_hasContext || context.valid != m_context.valid ||
-                         context.imageMode != m_context.imageMode ||
-                         context.sourceId != m_context.sourceId || context.count != m_context.count;
+                         context.isImageGroup != m_context.isImageGroup ||
+                         context.groupId != m_context.groupId ||
+                         context.frameCount != m_context.frameCount;
     m_context = context;
     m_hasContext = true;
     if (changed)
@@ -105,14 +108,14 @@ void KeyframeCaddyPanel::rebuild() {
         button->deleteLater();
     }
     m_buttons.clear();
-    if (!m_context.valid || m_context.count <= 0) {
+    if (!m_context.valid || m_context.frameCount <= 0) {
         m_scroll->hide();
         m_placeholder->show();
         return;
     }
     m_scroll->show();
     m_placeholder->hide();
-    for (int i = 0; i < m_context.count; ++i)
+    for (int i = 0; i < m_context.frameCount; ++i)
         m_buttons.push_back(makeFrameButton(i, thumbnailFor(i), QString::number(i + 1)));
     m_buttons.push_back(makeFrameButton(-1, makeNextPixmap(), tr("Next")));
     relayoutGrid();
@@ -136,7 +139,7 @@ QToolButton* KeyframeCaddyPanel::makeFrameButton(int index, const QPixmap& pictu
             return;
         Director::instance()->clipChanges().setSegmentClipFrame(
             m_context.layerIndex, m_context.figureId, m_context.segmentId, index,
-            m_context.imageMode);
+            m_context.isImageGroup);
     });
     return button;
 }
@@ -147,8 +150,8 @@ QPixmap KeyframeCaddyPanel::thumbnailFor(int index) {
     const int size = m_thumbnailSize;
     Director& director = *Director::instance();
     QPixmap picture;
-    if (m_context.imageMode) {
-        const ImageGroup* group = findImageGroup(director.imageGroups, m_context.sourceId);
+    if (m_context.isImageGroup) {
+        const ImageGroup* group = findImageGroup(director.imageGroups, m_context.groupId);
         Image* image = group && index >= 0 && index < int(group->imageIds.size())
                            ? findImage(director.images, group->imageIdAt(index))
                            : nullptr;
@@ -159,7 +162,7 @@ QPixmap KeyframeCaddyPanel::thumbnailFor(int index) {
             QPainter painter(&picture);
             painter.drawPixmap((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
         }
-    } else if (const int clip = director.clips().getGroupIndex(m_context.sourceId);
+    } else if (const int clip = director.clips().getGroupIndex(m_context.groupId);
                clip >= 0 && director.viewer) {
         picture = director.viewer->renderGroupFrameToPixmap(director.groups[std::size_t(clip)],
                                                             m_context.figure, index, size, {});
@@ -199,7 +202,7 @@ void KeyframeCaddyPanel::relayoutGrid() {
 }
 
 void KeyframeCaddyPanel::updateHighlight() {
-    const int wanted = m_context.valid ? m_context.currentIndex : -2;
+    const int wanted = m_context.valid ? m_context.currentFrame : -2;
     for (QToolButton* button : m_buttons)
         button->setStyleSheet(QLatin1String(
             button->property("caddyIndex").toInt() == wanted ? selectedStyle : normalStyle));

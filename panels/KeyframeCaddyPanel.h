@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/figures/SelectionContext.h"
+#include "core/figures/ClipSelectionContext.h"
 #include "panels/DockablePanel.h"
 
 #include <QHash>
@@ -55,7 +55,7 @@ private:
     QLabel* m_placeholder = nullptr;
     std::vector<QToolButton*> m_buttons;
     QHash<int, QPixmap> m_thumbnails;
-    SelectionContext m_context;
+    ClipSelectionContext m_context;
     bool m_hasContext = false;
     int m_thumbnailSize = 96;
     int m_requestedSize = 96;

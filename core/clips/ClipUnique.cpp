@@ -272,7 +272,7 @@ void ClipService::splitClip() {
     Figure& owner = *choice.figure;
     owner.segments.erase(owner.segments.begin() + choice.segmentIndex);
     int at = key.figureIndex(owner.id);
-    if (!owner.segments.empty() || !owner.text.isEmpty()) {
+    if (owner.hasContent()) {
         m_director.buildFigure(key, m_director.currentLayer, owner.id);
         ++at;
     } else {

@@ -170,7 +170,7 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
                            bool replace, bool noViewerUpdate, int index) {
     const int at = frame < 0 ? m_director.playback().currentKey : frame;
     Frame* key = keyAt(m_director.layers, m_director.currentLayer, at);
-    if (!key || (figure.segments.empty() && figure.text.isEmpty()))
+    if (!key || !figure.hasContent())
         return -1;
     // An id stays unique among the figures of every layer at that frame, so
     // that picking and attachments never confuse two figures.

@@ -298,3 +298,13 @@ TEST(FigureTest, SimpleSetters) {
     EXPECT_FALSE(f.cachedOutlineValid);
     expectNoPixmapCache(f);
 }
+
+TEST(FigureTest, ContentIsSegmentsOrAText) {
+    Figure figure;
+    EXPECT_FALSE(figure.hasContent());
+    figure.setText(QStringLiteral("A"));
+    EXPECT_TRUE(figure.hasContent()) << "a text figure needs no segments";
+    figure.setText(QString());
+    figure.segments.push_back(Segment());
+    EXPECT_TRUE(figure.hasContent());
+}
