@@ -63,6 +63,8 @@ void Director::resetScene(int width, int height) {
 bool Director::clearSceneState(int width, int height) {
     motion().stopLiveMotionDrive();
     physics().stopLiveDynamics();
+    // The old scene's simulation must not show over the new one.
+    physics().endLivePhysics();
     if (playback().playing || projectFiles().saveInProgress())
         return false;
 
