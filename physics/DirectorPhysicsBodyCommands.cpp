@@ -70,7 +70,8 @@ void PhysicsService::setFigureValue(bool dragging, const std::function<void(Figu
         const auto frame = frames.find(key);
         if (frame == frames.end())
             continue;
-        if (!dragging && !undo->isPending()) {
+        // The first call of a drag opens the entry with the values before it.
+        if (!undo->isPending()) {
             keys.push_back(key);
             before.push_back(frame->second);
         }

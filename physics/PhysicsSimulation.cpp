@@ -130,10 +130,17 @@ void runPhysicsSimulation(Director& director, int startFrame, int frameCount,
     for (int layer : layers) {
         std::vector<Frame>& poses = keyed[layer];
         const auto start = startFrames.find(layer);
+        // Without the timeline every step starts from the same pose.
+        const Frame still = options.followTimeline
+                                ? Frame()
+                                : director.frames().getFrameAt(startFrame, layer, false);
         for (int i = 0; i < frameCount; ++i) {
-            Frame pose = director.frames().getFrameAt(
-                options.followTimeline ? startFrame + i : startFrame, layer, false);
-            if (options.followTimeline && start != startFrames.end()) {
+            if (!options.followTimeline) {
+                poses.push_back(still);
+                continue;
+            }
+            Frame pose = director.frames().getFrameAt(startFrame + i, layer, false);
+            if (start != startFrames.end()) {
                 // Simulated figures start each step from the run's own state.
                 for (Figure& figure : pose.figures) {
                     const Figure* initial = start->second.findFigure(figure.id);

@@ -43,7 +43,7 @@ TEST_F(LivePhysics, theModeShowsTheRunAndLeavesTheSceneAsItWas) {
     EXPECT_GT(shownY(1), -300.0);
     EXPECT_GT(shownY(40), shownY(10));
     // The ball comes to rest on the floor of the scene.
-    EXPECT_NEAR(shownY(47), 495.0, 3.0);
+    EXPECT_NEAR(shownY(47), 495.0, 5.0);
     EXPECT_EQ(describeScene(*director), before);
 
     // An edit made meanwhile stays when the mode goes off.

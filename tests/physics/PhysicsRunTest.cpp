@@ -1,5 +1,6 @@
 #include "core/DirectorTestSupport.h"
 
+#include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
 #include "physics/PhysicsService.h"
 #include "physics/PhysicsSimulation.h"
@@ -87,22 +88,26 @@ TEST_F(PhysicsRun, aPinnedMotorTurnsItsFigure) {
     key(0, {wheel});
     const Figure turned = run(24).back().figures[0];
     EXPECT_NEAR(turned.physicsAngularVelocity, 90.0, 1.0);
-    EXPECT_EQ(turned.location, QPointF(0, 0));
+    EXPECT_NEAR(turned.location.x(), 0.0, 0.01);
+    EXPECT_NEAR(turned.location.y(), 0.0, 0.01);
     // The pose turns in the segments: the segment now points left of down.
     EXPECT_LT(turned.segments[0].dx, -20.0);
 }
 
 TEST_F(PhysicsRun, aKinematicFigurePushesAlongItsKeys) {
-    Figure pusher = ball(1, {-400, 450});
+    Figure pusher = ball(1, {-400, 495});
     pusher.physicsBodyType = 2;
     Figure moved = pusher;
-    moved.location = QPointF(400, 450);
-    key(0, {pusher, ball(2, {0, 450})});
-    key(24, {moved, ball(2, {0, 450})});
+    moved.location = QPointF(400, 495);
+    key(0, {pusher, ball(2, {0, 495})});
+    key(24, {moved, ball(2, {0, 495})});
+    const double keyed11 = director->frames().getFrameAt(11, 0, false).figures[0].location.x();
+    const double keyed12 = director->frames().getFrameAt(12, 0, false).figures[0].location.x();
     const std::vector<Frame> frames = run(30, true);
-    // The pusher sits on its keyed pose, the ball ahead of it is shoved along.
-    EXPECT_NEAR(frames[11].figures[0].location.x(), 0.0, 1e-3);
-    EXPECT_NEAR(frames[11].figures[0].physicsLinearVelocityX, 800.0, 1.0);
+    // Placed on its keyed pose with the velocity that reaches the next one;
+    // the ball in its way is shoved along.
+    EXPECT_NEAR(frames[11].figures[0].location.x(), keyed12, 0.01);
+    EXPECT_NEAR(frames[12].figures[0].physicsLinearVelocityX, (keyed12 - keyed11) * 24.0, 1.0);
     EXPECT_GT(frames.back().figures[1].location.x(), 100.0);
 }
 

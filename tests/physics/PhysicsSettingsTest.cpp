@@ -117,6 +117,8 @@ TEST_F(PhysicsSettings, bodyValuesWriteTheSelectedKeys) {
     for (int key : {0, 5, 10})
         layer.frames[key] = makeFrame({physicsBall(1, {0, 0})});
     director->selection().selectedFrames = {0, 5, 10};
+    director->selection().selectedFigureIds.clear();
+    director->selection().selectedSegmentPairs.clear();
 
     // Nothing selected: nothing changes.
     director->modified = false;
