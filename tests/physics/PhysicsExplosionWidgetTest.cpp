@@ -4,6 +4,7 @@
 #include "widgets/SliderEdit.h"
 #include "widgets/XYPadWidget.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 
 namespace {
