@@ -277,7 +277,6 @@ TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
         [this] { director->clips().convertToClip(); },
         [this] { director->exports().exportAnimation(); },
         [this] { director->exports().importVideo(); },
-        [this] { director->physics().generatePhysicsFrames(); },
         [this] { director->lipSync().applyLipSync(); },
         [this] { director->rig().applyRigToFrames(1); },
         [this] { director->stopMotion().rebuildStopMotionFromFolder(); },
