@@ -74,10 +74,16 @@ TEST_F(LivePhysics, invalidationWaitsForTheDrag) {
     EXPECT_FALSE(physics().livePhysicsPendingInvalidate);
 }
 
-TEST_F(LivePhysics, aNewSceneEndsTheMode) {
+TEST_F(LivePhysics, aNewSceneEndsTheModeAndStartsWithDefaultPhysics) {
     ASSERT_TRUE(physics().setLivePhysics(true));
+    physics().setPhysicsGravityAngle(45.0);
+    physics().setPhysicsCanvasBounds(false);
+    physics().setPhysicsExplosions({PhysicsExplosion{}});
     director->resetScene(1920, 1080);
     EXPECT_FALSE(physics().livePhysicsOn);
+    EXPECT_DOUBLE_EQ(physics().gravityAngle, 90.0);
+    EXPECT_TRUE(physics().canvasBounds);
+    EXPECT_TRUE(director->explosions.empty());
 }
 
 TEST_F(LivePhysics, theLiveBakeIsOneUndoStep) {
