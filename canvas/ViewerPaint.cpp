@@ -609,7 +609,7 @@ void Viewer::paintStateBorders(QPainter& target) {
     target.setClipping(false);
     target.setBrush(Qt::NoBrush);
     const QRectF widgetRect(0, 0, width(), height());
-    const bool physics = director->physics().livePhysicsEnabled;
+    const bool physics = director->physics().livePhysicsOn;
     if (physics) {
         target.setPen(QPen(QColor(255, 140, 0), 3));
         target.drawRect(widgetRect.adjusted(1, 1, -2, -2));

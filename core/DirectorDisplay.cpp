@@ -263,8 +263,7 @@ QString DisplayService::livePhysicsDebugText(int viewerFrame) const {
     QStringList lines;
     lines << QStringLiteral("viewer abs=%1").arg(viewerFrame)
           << QStringLiteral("timelineAbsForUi=%1").arg(m_director.playback().playhead)
-          << QStringLiteral("livePhysicsEnabled=%1")
-                 .arg(flag(m_director.physics().livePhysicsEnabled));
+          << QStringLiteral("livePhysicsEnabled=%1").arg(flag(m_director.physics().livePhysicsOn));
     int start = 0;
     int end = -1;
     const bool valid = m_director.physics().resolveSimWindow(start, end);

@@ -35,7 +35,7 @@ QString twoDigits(int value) {
 
 void Director::markModified() {
     frames().invalidateCaches();
-    if (physics().livePhysicsEnabled) {
+    if (physics().livePhysicsOn) {
         if (canvasInput().canvasDragActive) {
             // The simulation restarts once, when the drag ends.
             physics().livePhysicsPendingInvalidate = true;
@@ -86,7 +86,7 @@ void Director::updateViewer(bool interactive) {
     }
 
     if (physics().liveDynamicsOn && !playback().playing && !physics().liveDynamicsTickRunning)
-        physics().liveDynamicsTick();
+        physics().tickLiveDynamics();
 
     if (viewer) {
         viewer->updateFloatingButtons();
@@ -372,7 +372,7 @@ void Director::updateFrameText() {
 }
 
 void Director::livePhysicsRedrawStep() {
-    if (!physics().livePhysicsEnabled || !viewer)
+    if (!physics().livePhysicsOn || !viewer)
         return;
     const int frame = playback().playing || playback().liveViewHeld || playback().onTweenFrame
                           ? playback().displayedFrame

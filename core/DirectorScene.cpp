@@ -63,6 +63,8 @@ void Director::resetScene(int width, int height) {
 bool Director::clearSceneState(int width, int height) {
     motion().stopLiveMotionDrive();
     physics().stopLiveDynamics();
+    // The old scene's simulation must not show over the new one.
+    physics().endLivePhysics();
     if (playback().playing || projectFiles().saveInProgress())
         return false;
 
@@ -82,6 +84,12 @@ bool Director::clearSceneState(int width, int height) {
     images.clear();
     sceneWidth = width;
     sceneHeight = height;
+    // A new scene starts with the default physics; an opened one reads its own.
+    physics().gravityAngle = 90.0;
+    physics().gravityStrength = 1.0;
+    physics().canvasBounds = true;
+    explosions.clear();
+    nextExplosionId = 1;
 
     playback().currentKey = 0;
     playback().playhead = 0;

@@ -10,18 +10,18 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numbers>
 
 void PhysicsService::invalidateLivePhysicsCache() {
     livePhysicsPreview.clear();
 }
 
 bool PhysicsService::livePhysicsFrameChanged(int frame) {
-    Q_UNUSED(frame);
-    // The preview's frames change only once the live simulation runs.
-    return false;
+    // Inside the window the shown frame is simulated and may have been rebuilt.
+    return isInLivePhysicsWindow(frame);
 }
 
-void PhysicsService::liveDynamicsTick() {
+void PhysicsService::tickLiveDynamics() {
     if (!liveDynamicsOn || m_director.playback().playing || liveDynamicsTickRunning)
         return;
     liveDynamicsTickRunning = true;
@@ -50,19 +50,25 @@ void PhysicsService::resetLiveDynamics() {
 }
 
 bool PhysicsService::isInLivePhysicsWindow(int frame) const {
-    if (!livePhysicsEnabled || m_director.layers.empty())
+    if (!livePhysicsOn || m_director.layers.empty())
         return false;
     int start = 0;
     int end = -1;
     return resolveSimWindow(start, end) && frame >= start && frame <= end;
 }
 
-bool PhysicsService::livePhysicsFrame(int frame, int layerIndex, Frame& out) {
-    if (!livePhysicsEnabled || !m_director.isValidLayer(layerIndex) ||
-        !isInLivePhysicsWindow(frame) || !livePhysicsPreview.valid)
+bool PhysicsService::livePhysicsFrameAt(int frame, int layerIndex, Frame& out) {
+    int start = 0;
+    int end = -1;
+    if (!livePhysicsOn || !m_director.isValidLayer(layerIndex) || !resolveSimWindow(start, end) ||
+        frame < start || frame > end)
         return false;
-    const auto layer = livePhysicsPreview.layerFrames.find(layerIndex);
-    if (layer == livePhysicsPreview.layerFrames.end())
+    LivePhysicsPreview& cache = livePhysicsPreview;
+    if ((!cache.valid || cache.firstFrame != start || cache.lastFrame != end) &&
+        !buildLivePhysicsCache(start, end))
+        return false;
+    const auto layer = cache.layerFrames.find(layerIndex);
+    if (layer == cache.layerFrames.end())
         return false;
     const auto simulated = layer->second.find(frame);
     if (simulated == layer->second.end())
@@ -71,8 +77,8 @@ bool PhysicsService::livePhysicsFrame(int frame, int layerIndex, Frame& out) {
     return true;
 }
 
-LivePhysicsBodyState PhysicsService::livePhysicsBodyState(int frame, int layerIndex,
-                                                          const Figure& figure) {
+LivePhysicsBodyState PhysicsService::evaluateLivePhysics(int frame, int layerIndex,
+                                                         const Figure& figure) {
     // Bodies exist once the rigid-body world is built; until then no figure
     // has a simulated state.
     Q_UNUSED(frame);
@@ -103,7 +109,7 @@ bool PhysicsService::applySegmentDynamics(Frame& frame, int frameNumber, int lay
     return false;
 }
 
-WindState PhysicsService::windAt(int frame) const {
+WindState PhysicsService::resolveWindAt(int frame) const {
     const auto& keys = m_director.propKeyframes.windKeys;
     if (keys.empty())
         return {m_director.staticWindAngle, m_director.staticWindStrength,
@@ -124,4 +130,9 @@ WindState PhysicsService::windAt(int frame) const {
     wind.strength = lerp(from.strength, next->second.strength, p);
     wind.turbulence = lerp(from.turbulence, next->second.turbulence, p);
     return wind;
+}
+
+QPointF PhysicsService::physicsGravity() const {
+    const double radians = gravityAngle * std::numbers::pi / 180.0;
+    return QPointF(std::cos(radians), std::sin(radians)) * 980.0 * gravityStrength;
 }

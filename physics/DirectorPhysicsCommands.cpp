@@ -1,7 +1,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
-#include "core/UnavailableCommand.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "physics/PhysicsService.h"
@@ -40,14 +40,15 @@ void PhysicsService::toggleLiveDynamics(bool) {
     setLiveDynamics(!liveDynamicsOn);
 }
 
-void PhysicsService::generatePhysicsFrames(bool) {
-    reportUnavailableCommand(m_director, tr("Generate Physics Frames"));
-}
-
 void PhysicsService::toggleLivePhysics(bool) {
-    reportUnavailableCommand(m_director, tr("Live physics"));
+    setLivePhysics(!livePhysicsOn);
 }
 
 void PhysicsService::bakeLivePhysics(bool) {
-    reportUnavailableCommand(m_director, tr("Bake Live Physics"));
+    if (!livePhysicsOn || !bakeLivePhysicsWindow())
+        return;
+    livePhysicsSession.invalidate(false);
+    m_director.frames().invalidateCaches();
+    m_director.markModified();
+    turnLivePhysicsOff();
 }

@@ -218,6 +218,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     emit m_director.updateFps(m_director.fps);
     m_director.sceneWidth = state.scene.width;
     m_director.sceneHeight = state.scene.height;
+    m_director.physics().canvasBounds = state.scene.physicsCanvasBounds;
     m_director.physics().gravityAngle = state.scene.gravityAngle;
     m_director.physics().gravityStrength = state.scene.gravityStrength;
     m_director.staticWindAngle = state.scene.windAngle;

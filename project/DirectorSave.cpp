@@ -235,6 +235,7 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     snapshot.scene.height = keptAside ? m_director.clips().clipEditStack.front().canvasSceneHeight
                             : m_director.viewer ? m_director.viewer->sceneHeight
                                                 : m_director.sceneHeight;
+    snapshot.scene.physicsCanvasBounds = m_director.physics().canvasBounds;
     snapshot.scene.gravityAngle = m_director.physics().gravityAngle;
     snapshot.scene.gravityStrength = m_director.physics().gravityStrength;
     snapshot.scene.windAngle = m_director.staticWindAngle;

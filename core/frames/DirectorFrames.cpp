@@ -247,12 +247,12 @@ int FrameService::nextFullKeyAfter(int layerIndex, int totalFrame) const {
 Frame FrameService::getFrameAt(int frame, int layerIndex, bool baking) {
     const bool dragging = m_director.canvasInput().canvasDragActive;
     bool live = false;
-    if (m_director.physics().livePhysicsEnabled && !dragging &&
+    if (m_director.physics().livePhysicsOn && !dragging &&
         !m_director.physics().livePhysicsBuilding &&
         m_director.physics().isInLivePhysicsWindow(frame)) {
         live = true;
         Frame simulated;
-        if (m_director.physics().livePhysicsFrame(frame, layerIndex, simulated))
+        if (m_director.physics().livePhysicsFrameAt(frame, layerIndex, simulated))
             return finishFrame(std::move(simulated), frame, layerIndex, baking, dragging);
     }
     if (!dragging && !baking && !live) {
@@ -316,7 +316,7 @@ void FrameService::applyLivePhysicsState(Frame& frame, int totalFrame, int layer
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     for (Figure& figure : frame.figures) {
         const LivePhysicsBodyState state =
-            m_director.physics().livePhysicsBodyState(totalFrame, layerIndex, figure);
+            m_director.physics().evaluateLivePhysics(totalFrame, layerIndex, figure);
         if (!state.valid)
             continue;
         figure.setLocation(state.position);

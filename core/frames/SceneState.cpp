@@ -134,7 +134,7 @@ ResolvedSceneState SceneKeyService::getResolvedSceneState(int frame) const {
         return layerKey ? layerKey->tweenStepAmount : 1;
     };
     const auto wind = [&] {
-        const WindState blowing = m_director.physics().windAt(frame);
+        const WindState blowing = m_director.physics().resolveWindAt(frame);
         state.windAngle = blowing.angle;
         state.windStrength = blowing.strength;
         state.windTurbulence = blowing.turbulence;

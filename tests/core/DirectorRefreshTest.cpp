@@ -98,7 +98,7 @@ TEST_F(RefreshTest, TitleChangesOncePerModificationStreak) {
 }
 
 TEST_F(RefreshTest, LivePhysicsInvalidationWaitsForTheDragToEnd) {
-    director->physics().livePhysicsEnabled = true;
+    director->physics().livePhysicsOn = true;
     director->physics().livePhysicsPreview.valid = true;
     director->canvasInput().canvasDragActive = true;
     director->physics().livePhysicsPendingReset = true;

@@ -102,7 +102,7 @@ void DirectorTest::SetUp() {
     director->mainWindow = nullptr;
     director->tools().activeTool = 0;
     director->tools().switchToolObject(0);
-    director->physics().livePhysicsEnabled = false;
+    director->physics().livePhysicsOn = false;
     director->canvasInput().canvasDragActive = false;
     director->canvasInput().canvasGestureActive = false;
     director->morphs().morphSessionOpen = false;

@@ -275,7 +275,6 @@ TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
     const std::vector<std::function<void()>> commands = {
         [this] { director->exports().exportAnimation(); },
         [this] { director->exports().importVideo(); },
-        [this] { director->physics().generatePhysicsFrames(); },
         [this] { director->lipSync().applyLipSync(); },
         [this] { director->rig().applyRigToFrames(1); },
         [this] { director->stopMotion().rebuildStopMotionFromFolder(); },

@@ -1,0 +1,190 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "physics/PhysicsPreviewSnapshot.h"
+#include "physics/PhysicsService.h"
+#include "physics/PhysicsSimulation.h"
+#include "sound/SoundService.h"
+#include "timeline/FrameViewer.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+
+bool PhysicsService::setLivePhysics(bool on) {
+    if (on == livePhysicsOn)
+        return true;
+    if (!on)
+        return turnLivePhysicsOff();
+    int start = 0;
+    int end = -1;
+    if (!resolveSimWindow(start, end)) {
+        if (m_director.mainWindow)
+            QMessageBox::warning(m_director.mainWindow.data(), tr("Physics"),
+                                 tr("Physics start frame is past the end of the scene — nothing "
+                                    "to simulate."));
+        return false;
+    }
+    livePhysicsOn = true;
+    livePhysicsSession.invalidate(true);
+    invalidateLivePhysicsCache();
+    m_director.frames().invalidateCaches();
+    if (liveDynamicsRedrawTimer) {
+        liveDynamicsRedrawTimer->setInterval(std::max(1000 / std::max(m_director.fps, 1), 1));
+        liveDynamicsRedrawTimer->start();
+    }
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    return true;
+}
+
+bool PhysicsService::turnLivePhysicsOff() {
+    // The mode wrote no keys: the scene stays as it is, edits made meanwhile included.
+    livePhysicsOn = false;
+    livePhysicsPendingInvalidate = false;
+    livePhysicsSession.invalidate(true);
+    invalidateLivePhysicsCache();
+    m_director.frames().invalidateCaches();
+    if (liveDynamicsRedrawTimer && !liveDynamicsOn)
+        liveDynamicsRedrawTimer->stop();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    return true;
+}
+
+void PhysicsService::endLivePhysics() {
+    if (livePhysicsOn)
+        turnLivePhysicsOff();
+}
+
+void PhysicsService::invalidateLivePhysics() {
+    if (!livePhysicsOn)
+        return;
+    if (m_director.canvasInput().canvasDragActive) {
+        livePhysicsPendingInvalidate = true;
+        return;
+    }
+    livePhysicsPendingInvalidate = false;
+    livePhysicsSession.invalidate(false);
+    invalidateLivePhysicsCache();
+}
+
+void PhysicsService::refreshLivePhysics() {
+    invalidateLivePhysicsCache();
+    invalidateLivePhysics();
+}
+
+bool PhysicsService::buildLivePhysicsCache(int start, int end) {
+    if (m_director.layers.empty())
+        return false;
+    LivePhysicsPreview& cache = livePhysicsPreview;
+    cache.clear();
+    cache.firstFrame = start;
+    cache.lastFrame = end;
+    FrameService& frames = m_director.frames();
+    std::vector<int> layers;
+    for (int L = 0; L < int(m_director.layers.size()); ++L) {
+        if (start < frames.getTotalFramesInLayer(L))
+            layers.push_back(L);
+    }
+    if (layers.empty() || end < start)
+        return false;
+    // The run reads the keyed animation, never the cache it is building.
+    livePhysicsBuilding = true;
+    std::map<int, Frame> startFrames;
+    for (int L : layers)
+        startFrames[L] = frames.getFrameAt(start, L, false);
+    for (auto& [L, frame] : startFrames)
+        Utilities::instance().updateAttachmentsInFrame(frame, false, true);
+    const std::vector<PhysicsBodySpec> specs = gatherPhysicsBodySpecs(startFrames, true);
+    if (specs.empty()) {
+        livePhysicsBuilding = false;
+        return false;
+    }
+    std::map<int, std::vector<Frame>> out;
+    runPhysicsSimulation(m_director, start, end - start + 1, startFrames, layers, specs, out,
+                         {true, true, -1, -1});
+    livePhysicsBuilding = false;
+    for (auto& [L, simulated] : out) {
+        for (size_t i = 0; i < simulated.size(); ++i)
+            cache.layerFrames[L][start + int(i)] = std::move(simulated[i]);
+    }
+    cache.valid = true;
+    ++cache.counter;
+    return true;
+}
+
+bool PhysicsService::bakeLivePhysicsWindow() {
+    if (m_director.layers.empty() || !livePhysicsOn)
+        return false;
+    int start = 0;
+    int end = -1;
+    if (!resolveSimWindow(start, end)) {
+        showPhysicsMessage(
+            tr("Physics start frame is past the end of the scene — nothing to bake."));
+        return false;
+    }
+    FrameService& frames = m_director.frames();
+    std::vector<int> layers;
+    for (int L = 0; L < int(m_director.layers.size()); ++L) {
+        const Layer& layer = m_director.layers[size_t(L)];
+        if (layer.visible && !layer.locked && frames.getTotalFramesInLayer(L) > start)
+            layers.push_back(L);
+    }
+    if (layers.empty()) {
+        showPhysicsMessage(tr("Physics start is past the end of every visible unlocked layer — "
+                              "nothing to bake."));
+        return false;
+    }
+    LivePhysicsPreview& cache = livePhysicsPreview;
+    if ((!cache.valid || cache.firstFrame != start || cache.lastFrame != end) &&
+        !buildLivePhysicsCache(start, end)) {
+        showPhysicsMessage(
+            tr("Could not build live physics preview for this window — nothing to bake."));
+        return false;
+    }
+    const PhysicsPreviewSnapshot before = PhysicsPreviewSnapshot::take(m_director);
+    int written = 0;
+    for (int f = start; f <= end; ++f) {
+        for (int L : layers) {
+            const auto layer = cache.layerFrames.find(L);
+            if (layer == cache.layerFrames.end())
+                continue;
+            const auto simulated = layer->second.find(f);
+            if (simulated == layer->second.end())
+                continue;
+            Frame& key = m_director.layers[size_t(L)].frames[f];
+            key.figures = simulated->second.figures;
+            key.tweenType = 0;
+            Utilities::instance().updateAttachmentsInFrame(key, false, false);
+            std::vector<int> ids;
+            for (const Figure& figure : key.figures)
+                ids.push_back(figure.id);
+            for (int id : ids)
+                m_director.buildFigure(key, L, id, false);
+            m_director.updateThumbnail(f);
+            ++written;
+        }
+    }
+    invalidateLivePhysicsCache();
+    frames.invalidateCaches();
+    if (written == 0) {
+        showPhysicsMessage(tr("Live bake did not write any keyframes. Try narrowing the physics "
+                              "window or check that layers span the bake range."));
+        return false;
+    }
+    // The live bake undoes as one step, back to the scene before it.
+    recordBakeUndo(m_director, before);
+    if (m_director.frameViewer)
+        m_director.frameViewer->updateStripWidth();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.sound().invalidateSoundCache();
+    return true;
+}

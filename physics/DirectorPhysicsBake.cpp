@@ -1,0 +1,156 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "physics/PhysicsPreviewDialog.h"
+#include "physics/PhysicsService.h"
+#include "physics/PhysicsSimulation.h"
+#include "sound/SoundService.h"
+#include "timeline/FrameViewer.h"
+
+#include "core/DirectorWindow.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The frame the canvas shows.
+int viewFrame(Director& director) {
+    const PlaybackService& playback = director.playback();
+    return playback.playing || playback.liveViewHeld || playback.onTweenFrame
+               ? playback.displayedFrame
+               : playback.playhead;
+}
+
+} // namespace
+
+void PhysicsService::showPhysicsMessage(const QString& text) {
+    if (m_messageRunner)
+        m_messageRunner(text);
+    else
+        QMessageBox::information(m_director.mainWindow.data(), tr("Physics"), text);
+}
+
+void PhysicsService::generatePhysicsFrames(bool) {
+    if (m_director.layers.empty())
+        return;
+    const int count = std::max(previewFrameCount, 1);
+    const bool runAtOnce = autoPreview;
+    previewFrameCount = 150;
+    autoPreview = false;
+    PhysicsPreviewDialog dialog(m_director, count, m_director.mainWindow.data());
+    if (runAtOnce)
+        QTimer::singleShot(0, dialog.previewButton, [&dialog] { dialog.previewButton->click(); });
+    if (m_previewRunner)
+        m_previewRunner(dialog);
+    else
+        dialog.exec();
+    if (!dialog.applied())
+        dialog.restoreOpeningScene();
+}
+
+void PhysicsService::previewPhysicsFramesFromPanel(int frameCount) {
+    autoPreview = true;
+    previewFrameCount = frameCount < 2 ? 1 : frameCount;
+    generatePhysicsFrames();
+}
+
+bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
+    if (m_director.layers.empty() || frameCount < 1)
+        return false;
+    FrameService& frames = m_director.frames();
+    const int layerCount = int(m_director.layers.size());
+    const int current = m_director.playback().currentKey;
+    const int span = frames.getTweenFrameCount(current, m_director.currentLayer);
+    const int start = frames.getKeyForFrameOrIndex(current, m_director.currentLayer);
+
+    std::vector<int> candidates;
+    for (int L = 0; L < layerCount; ++L) {
+        const Layer& layer = m_director.layers[size_t(L)];
+        if (layer.visible && !layer.locked)
+            candidates.push_back(L);
+    }
+    if (candidates.empty()) {
+        showPhysicsMessage(
+            tr("No visible and unlocked layers are available for physics generation."));
+        return false;
+    }
+    std::vector<int> layers;
+    std::map<int, Frame> startFrames;
+    for (int L : candidates) {
+        if (start >= frames.getTotalFramesInLayer(L))
+            continue;
+        Frame frame = frames.getFrameAt(start, L, false);
+        if (std::any_of(frame.figures.begin(), frame.figures.end(),
+                        [](const Figure& f) { return f.physicsEnabled; })) {
+            layers.push_back(L);
+            startFrames[L] = std::move(frame);
+        }
+    }
+    if (layers.empty()) {
+        showPhysicsMessage(tr("No visible and unlocked layers contain physics-enabled figures at "
+                              "the current frame."));
+        return false;
+    }
+    for (int L : layers) {
+        auto& keys = m_director.layers[size_t(L)].frames;
+        // The frames up to the inserted keys hold the current pose.
+        if (const auto key = keys.find(current); key != keys.end())
+            key->second.tweenType = 0;
+    }
+    for (auto& [L, frame] : startFrames)
+        Utilities::instance().updateAttachmentsInFrame(frame, false, true);
+    const std::vector<PhysicsBodySpec> specs = gatherPhysicsBodySpecs(startFrames, false);
+    if (specs.empty()) {
+        showPhysicsMessage(tr("No figures are available for physics simulation."));
+        return false;
+    }
+    const int first = current + span + 1;
+    std::map<int, std::vector<Frame>> out;
+    runPhysicsSimulation(m_director, start, frameCount, startFrames, layers, specs, out,
+                         {false, false, first, viewFrame(m_director)});
+
+    frames.shiftAllLayersKeys(first, frameCount);
+    frames.shiftFrameThumbnails(first, frameCount);
+    frames.shiftSceneKeys(first, frameCount);
+    for (int L : layers) {
+        auto& keys = m_director.layers[size_t(L)].frames;
+        const std::vector<Frame>& simulated = out[L];
+        for (int i = 0; i < frameCount && i < int(simulated.size()); ++i) {
+            Frame& key = keys[first + i];
+            key = simulated[size_t(i)];
+            key.tweenType = 0;
+            Utilities::instance().updateAttachmentsInFrame(key, false, false);
+            std::vector<int> ids;
+            for (const Figure& figure : key.figures)
+                ids.push_back(figure.id);
+            for (int id : ids)
+                m_director.buildFigure(key, L, id, false);
+        }
+    }
+    for (int i = 0; i < frameCount; ++i)
+        m_director.updateThumbnail(first + i);
+
+    frames.invalidateCaches();
+    m_director.playback().currentKey = first;
+    m_director.selection().selectedFrames = {first};
+    if (m_director.frameViewer)
+        m_director.frameViewer->updateStripWidth();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    if (m_director.frameViewer)
+        m_director.frameViewer->scrollToFrame(frames.keyIndexOf(m_director.currentLayer, first));
+    if (markModified)
+        m_director.markModified();
+    m_director.sound().invalidateSoundCache();
+    return true;
+}

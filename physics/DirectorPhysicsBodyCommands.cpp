@@ -1,0 +1,169 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "physics/PhysicsService.h"
+
+#include <algorithm>
+
+std::vector<int> PhysicsService::physicsTargetFigureIds() const {
+    const SelectionService& selection = m_director.selection();
+    if (!selection.selectedFigureIds.empty())
+        return selection.selectedFigureIds;
+    std::vector<int> ids;
+    for (const auto& [figureId, segmentId] : selection.selectedSegmentPairs) {
+        if (std::find(ids.begin(), ids.end(), figureId) == ids.end())
+            ids.push_back(figureId);
+    }
+    return ids;
+}
+
+namespace {
+
+// Writes the field on the target figures of one selected key.
+void writeTargets(Frame& frame, const std::vector<int>& ids,
+                  const std::function<void(Figure&)>& write) {
+    for (int id : ids) {
+        if (Figure* figure = frame.findFigure(id))
+            write(*figure);
+    }
+}
+
+} // namespace
+
+void PhysicsService::setFigureSwitch(const std::function<void(Figure&)>& write) {
+    const std::vector<int> ids = physicsTargetFigureIds();
+    if (ids.empty() || !m_director.isValidLayer(m_director.currentLayer))
+        return;
+    auto& frames = m_director.layers[size_t(m_director.currentLayer)].frames;
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (int key : m_director.selection().selectedFrames) {
+        const auto frame = frames.find(key);
+        if (frame == frames.end())
+            continue;
+        before.push_back(frame->second);
+        writeTargets(frame->second, ids, write);
+        after.push_back(frame->second);
+        keys.push_back(key);
+    }
+    m_director.markModified();
+    refreshLivePhysics();
+    m_director.updateViewer(false);
+    if (!keys.empty())
+        Undo::instance()->addFramesWithState(keys, std::move(before), std::move(after),
+                                             m_director.currentLayer, -1, {}, {});
+}
+
+void PhysicsService::setFigureValue(bool dragging, const std::function<void(Figure&)>& write) {
+    const std::vector<int> ids = physicsTargetFigureIds();
+    if (ids.empty() || !m_director.isValidLayer(m_director.currentLayer))
+        return;
+    const int layer = m_director.currentLayer;
+    auto& frames = m_director.layers[size_t(layer)].frames;
+    Undo* undo = Undo::instance();
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    for (int key : m_director.selection().selectedFrames) {
+        const auto frame = frames.find(key);
+        if (frame == frames.end())
+            continue;
+        // The first call of a drag opens the entry with the values before it.
+        if (!undo->isPending()) {
+            keys.push_back(key);
+            before.push_back(frame->second);
+        }
+        writeTargets(frame->second, ids, write);
+    }
+    if (!undo->isPending() && !before.empty())
+        undo->beginFramesEdit(keys, std::move(before), layer);
+    // Only the release refreshes; the values already show while dragging.
+    if (dragging)
+        return;
+    if (const UndoItem* pending = undo->pendingEntry()) {
+        std::vector<Frame> after;
+        for (int key : pending->keys)
+            after.push_back(frames[key]);
+        undo->commitFramesEdit(std::move(after));
+        if (m_director.selection().selectedFrames.size() > 1 && m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
+    }
+    refreshLivePhysics();
+    m_director.updateViewer(false);
+    m_director.markModified();
+}
+
+void PhysicsService::physicsEnabledChanged(bool enabled) {
+    setFigureSwitch([enabled](Figure& f) { f.physicsEnabled = enabled; });
+}
+
+void PhysicsService::physicsBodyTypeChanged(int bodyType) {
+    setFigureSwitch([bodyType](Figure& f) { f.physicsBodyType = bodyType; });
+}
+
+void PhysicsService::physicsLockRotationChanged(bool locked) {
+    setFigureSwitch([locked](Figure& f) { f.physicsLockedRotation = locked; });
+}
+
+void PhysicsService::physicsPinnedChanged(bool pinned) {
+    setFigureSwitch([pinned](Figure& f) { f.physicsPinned = pinned; });
+}
+
+void PhysicsService::physicsAllowSleepChanged(bool allowSleep) {
+    setFigureSwitch([allowSleep](Figure& f) { f.physicsAllowSleep = allowSleep; });
+}
+
+void PhysicsService::physicsRagdollAmountChanged(double value, bool dragging) {
+    const double v = std::clamp(value, 0.0, 1.0);
+    setFigureValue(dragging, [v](Figure& f) { f.physicsRagdollAmount = v; });
+}
+
+void PhysicsService::physicsDensityChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsDensity = value; });
+}
+
+void PhysicsService::physicsColliderPaddingChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsColliderPadding = value; });
+}
+
+void PhysicsService::physicsFrictionChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsFriction = value; });
+}
+
+void PhysicsService::physicsRestitutionChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsRestitution = value; });
+}
+
+void PhysicsService::physicsLinearDampingChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsLinearDamping = value; });
+}
+
+void PhysicsService::physicsAngularDampingChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsAngularDamping = value; });
+}
+
+void PhysicsService::physicsGravityScaleChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsGravityScale = value; });
+}
+
+void PhysicsService::physicsMotorSpeedChanged(double speed, bool dragging) {
+    setFigureValue(dragging, [speed](Figure& f) { f.physicsMotorSpeed = speed; });
+}
+
+void PhysicsService::physicsMotorTorqueChanged(double torque, bool dragging) {
+    setFigureValue(dragging, [torque](Figure& f) { f.physicsMotorTorque = torque; });
+}
+
+void PhysicsService::physicsLinearVelocityXChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsLinearVelocityX = value; });
+}
+
+void PhysicsService::physicsLinearVelocityYChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsLinearVelocityY = value; });
+}
+
+void PhysicsService::physicsAngularVelocityChanged(double value, bool dragging) {
+    setFigureValue(dragging, [value](Figure& f) { f.physicsAngularVelocity = value; });
+}

@@ -1,0 +1,188 @@
+#include "physics/PhysicsPreviewDialog.h"
+
+#include "core/Director.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "physics/PhysicsService.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundOutputDevice.h"
+#include "timeline/FrameViewer.h"
+#include "widgets/NumericLineEdit.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <algorithm>
+
+PhysicsPreviewDialog::PhysicsPreviewDialog(Director& director, int frameCount, QWidget* parent)
+    : QDialog(parent)
+    , m_director(director)
+    , m_opening(PhysicsPreviewSnapshot::take(director))
+    , m_savedCurrent(director.playback().currentKey)
+    , m_savedSelection(director.selection().selectedFrames) {
+    setWindowTitle(tr("Physics Preview"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setModal(true);
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(tr("Frames:"), this), 0, 0);
+    framesEdit = new NumericLineEdit(this);
+    framesEdit->useIntegerValidator();
+    framesEdit->setRange(1, 2000);
+    framesEdit->setFixedWidth(100);
+    // The count asked for shows even above what the validator lets one type.
+    framesEdit->setText(QString::number(frameCount));
+    grid->addWidget(framesEdit, 0, 1, 1, 2);
+    auto* hint = new QLabel(tr("Preview bakes simulated frames into a temporary timeline state.\n"
+                               "Apply keeps it; Cancel restores the original scene."),
+                            this);
+    hint->setWordWrap(true);
+    grid->addWidget(hint, 1, 0, 1, 3);
+    previewButton = new QPushButton(tr("Preview"), this);
+    clearButton = new QPushButton(tr("Clear"), this);
+    firstButton = new QPushButton(tr("First Frame"), this);
+    playButton = new QPushButton(tr("Play/Pause"), this);
+    lastButton = new QPushButton(tr("Last Frame"), this);
+    slider = new QSlider(Qt::Horizontal, this);
+    applyButton = new QPushButton(tr("Apply"), this);
+    cancelButton = new QPushButton(tr("Cancel"), this);
+    grid->addWidget(previewButton, 2, 0);
+    grid->addWidget(clearButton, 2, 1);
+    grid->addWidget(firstButton, 3, 0);
+    grid->addWidget(playButton, 3, 1);
+    grid->addWidget(lastButton, 3, 2);
+    grid->addWidget(slider, 4, 0, 1, 3);
+    grid->addWidget(applyButton, 5, 1);
+    grid->addWidget(cancelButton, 5, 2);
+    setBakedButtons(false);
+    refreshSlider();
+
+    connect(previewButton, &QPushButton::clicked, this, &PhysicsPreviewDialog::preview);
+    connect(clearButton, &QPushButton::clicked, this, &PhysicsPreviewDialog::clear);
+    connect(firstButton, &QPushButton::clicked, this, [this] { jumpTo(m_firstBaked); });
+    connect(lastButton, &QPushButton::clicked, this, [this] { jumpTo(m_lastBaked); });
+    connect(playButton, &QPushButton::clicked, this,
+            [this] { m_director.playback().togglePlay(); });
+    connect(slider, &QSlider::valueChanged, this, [this](int frame) {
+        m_director.setPlayheadFrame(frame, true, false);
+        if (m_director.frameViewer)
+            m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
+                m_director.currentLayer, m_director.playback().currentKey));
+        m_director.sound().invalidateSoundCache();
+    });
+    connect(applyButton, &QPushButton::clicked, this, &PhysicsPreviewDialog::apply);
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
+        stopPlayback();
+        reject();
+    });
+    connect(this, &QDialog::finished, this, &PhysicsPreviewDialog::stopPlayback);
+    auto* timer = new QTimer(this);
+    timer->setInterval(50);
+    connect(timer, &QTimer::timeout, this, &PhysicsPreviewDialog::refreshSlider);
+    timer->start();
+}
+
+void PhysicsPreviewDialog::setBakedButtons(bool on) {
+    for (QPushButton* button : {clearButton, firstButton, lastButton, applyButton})
+        button->setEnabled(on);
+}
+
+void PhysicsPreviewDialog::refreshSlider() {
+    slider->setRange(0, std::max(m_director.frames().getTotalFrames(), 1) - 1);
+    const int playhead =
+        std::clamp(m_director.playback().playhead, slider->minimum(), slider->maximum());
+    if (playhead != slider->value()) {
+        // The playhead leads; the slider only follows it.
+        const bool blocked = slider->blockSignals(true);
+        slider->setValue(playhead);
+        slider->blockSignals(blocked);
+    }
+}
+
+void PhysicsPreviewDialog::jumpTo(int frame) {
+    if (frame < 0)
+        return;
+    m_director.setPlayheadFrame(
+        m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer), true, false);
+    if (m_director.frameViewer)
+        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.playback().currentKey));
+    m_director.sound().invalidateSoundCache();
+}
+
+void PhysicsPreviewDialog::preview() {
+    bool ok = false;
+    const int n = framesEdit->text().toInt(&ok, 10);
+    if (!ok || n <= 0)
+        return;
+    PhysicsService& physics = m_director.physics();
+    m_opening.restore(m_director);
+    m_savedCurrent = m_director.playback().currentKey;
+    m_savedSelection = m_director.selection().selectedFrames;
+    physics.previewBackup =
+        std::make_unique<PhysicsPreviewSnapshot>(PhysicsPreviewSnapshot::take(m_director));
+    physics.previewActive = true;
+    if (!physics.bakePhysicsFrames(n, false))
+        return;
+    m_firstBaked = m_director.playback().currentKey;
+    m_lastBaked = m_firstBaked + n - 1;
+    refreshSlider();
+    setBakedButtons(true);
+}
+
+void PhysicsPreviewDialog::clear() {
+    PhysicsService& physics = m_director.physics();
+    if (!physics.previewActive || !physics.previewBackup)
+        return;
+    physics.previewBackup->restore(m_director);
+    refreshSlider();
+    m_firstBaked = m_lastBaked = -1;
+    setBakedButtons(false);
+}
+
+void PhysicsPreviewDialog::stopPlayback() {
+    if (m_director.playback().playing)
+        m_director.playback().stopPlaying();
+    if (TSoundOutputDevice* device = m_director.sound().soundOutputDevice();
+        device && device->isPlaying())
+        device->stop();
+}
+
+void PhysicsPreviewDialog::apply() {
+    stopPlayback();
+    PhysicsService& physics = m_director.physics();
+    if (physics.previewActive) {
+        physics.previewActive = false;
+        // The whole bake undoes as one step, back to the scene before it.
+        if (physics.previewBackup)
+            recordBakeUndo(m_director, *physics.previewBackup);
+        physics.previewBackup.reset();
+        m_director.markModified();
+        clearButton->setEnabled(false);
+    }
+    m_applied = true;
+    accept();
+}
+
+void PhysicsPreviewDialog::restoreOpeningScene() {
+    m_opening.restore(m_director);
+    m_director.setPlayheadFrame(
+        m_director.frames().getKeyForFrameOrIndex(m_savedCurrent, m_director.currentLayer), true,
+        false);
+    m_director.playback().currentKey = m_savedCurrent;
+    m_director.selection().selectedFrames =
+        m_savedSelection.empty() ? std::vector<int>{m_savedCurrent} : m_savedSelection;
+    if (m_director.frameViewer)
+        m_director.frameViewer->scrollToFrame(
+            m_director.frames().keyIndexOf(m_director.currentLayer, m_savedCurrent));
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.sound().invalidateSoundCache();
+    m_director.physics().previewActive = false;
+    m_director.physics().previewBackup.reset();
+}

@@ -1,0 +1,118 @@
+#include "MainWindowFixture.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "physics/PhysicsPreviewDialog.h"
+#include "physics/PhysicsService.h"
+#include "widgets/NumericLineEdit.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include <string>
+
+namespace {
+
+class PhysicsPath : public MainWindowTest {
+protected:
+    void TearDown() override {
+        Director::instance()->physics().setPhysicsPreviewRunner(nullptr);
+        Director::instance()->physics().setLivePhysics(false);
+        MainWindowTest::TearDown();
+    }
+    static std::vector<int> keys() {
+        std::vector<int> out;
+        for (const auto& [key, frame] : Director::instance()->layers.front().frames)
+            out.push_back(key);
+        return out;
+    }
+    // Keys and figure positions of every layer.
+    static std::string describeLayers() {
+        std::string text;
+        for (const Layer& layer : Director::instance()->layers) {
+            for (const auto& [key, frame] : layer.frames) {
+                text += std::to_string(key) + ":";
+                for (const Figure& figure : frame.figures)
+                    text += " " + std::to_string(figure.location.x()) + "," +
+                            std::to_string(figure.location.y());
+                text += "\n";
+            }
+        }
+        return text;
+    }
+    static const Figure& figureAt(int key) {
+        return Director::instance()->layers.front().frames.at(key).figures.back();
+    }
+};
+
+// A user's way through physics: a new stick figure made a body from the
+// physics tab, Ctrl+Shift+P previewing and applying 24 frames, one Ctrl+Z,
+// then live physics played and switched off again.
+TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
+    Director* director = Director::instance();
+    PhysicsService& physics = director->physics();
+    physics.gravityAngle = 90.0;
+    physics.gravityStrength = 1.0;
+    physics.canvasBounds = true;
+    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
+    ASSERT_TRUE(newStickFigure);
+    newStickFigure->trigger();
+    const int key = director->playback().currentKey;
+    const int id = figureAt(key).id;
+    director->selection().selectedFigureIds = {id};
+    director->selection().selectedFrames = {key};
+    physics.physicsEnabledChanged(true);
+    ASSERT_TRUE(figureAt(key).physicsEnabled);
+    const std::vector<int> keysBefore = keys();
+    const double startY = figureAt(key).location.y();
+    const size_t steps = Undo::instance()->undoEntries().size();
+
+    const QString shot = QStringLiteral("/tmp/physics-path.png");
+    bool shown = false;
+    physics.setPhysicsPreviewRunner([&](PhysicsPreviewDialog& dialog) {
+        shown = true;
+        dialog.framesEdit->setText(QStringLiteral("24"));
+        dialog.previewButton->click();
+        dialog.lastButton->click();
+        QCoreApplication::processEvents();
+        window->grab().save(shot);
+        dialog.applyButton->click();
+    });
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(keys().size(), keysBefore.size() + 24);
+    EXPECT_GT(figureAt(keys().back()).location.y(), startY + 50.0);
+    EXPECT_GT(Undo::instance()->undoEntries().size(), steps);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(keys(), keysBefore);
+    EXPECT_DOUBLE_EQ(figureAt(key).location.y(), startY);
+
+    // Live physics over a two-second scene: played, it shows the fall but
+    // writes no key.
+    director->layers.front().frames[47] = director->layers.front().frames.at(key);
+    const std::string scene = describeLayers();
+    QAction* live = Commands::instance()->find(QStringLiteral("toggle_live_physics"));
+    ASSERT_TRUE(live);
+    live->trigger();
+    ASSERT_TRUE(physics.livePhysicsOn);
+    director->playback().togglePlay();
+    QTest::qWait(300);
+    director->playback().stopPlaying();
+    director->setPlayheadFrame(40, true, false);
+    QCoreApplication::processEvents();
+    window->grab().save(QStringLiteral("/tmp/physics-live.png"));
+    const Frame simulated = director->frames().getFrameAt(40, 0, false);
+    EXPECT_GT(simulated.figures.back().location.y(), startY + 50.0);
+    EXPECT_EQ(describeLayers(), scene);
+    live->trigger();
+    EXPECT_FALSE(physics.livePhysicsOn);
+    EXPECT_EQ(describeLayers(), scene);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "core/DirectorTestSupport.h"
+
+#include "core/figures/SelectionService.h"
+#include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "physics/PhysicsPreviewDialog.h"
+#include "physics/PhysicsService.h"
+#include "physics/PhysicsTestScene.h"
+#include "widgets/NumericLineEdit.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace {
+
+class PhysicsBake : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->fps = 24;
+        physics().gravityAngle = 90.0;
+        physics().gravityStrength = 1.0;
+        physics().canvasBounds = true;
+        physics().setPhysicsMessageRunner([this](const QString& text) { messages << text; });
+        // Keys 0, 10 and 20; the ball at 10 and 20, a second, hidden layer keyed at 20.
+        Layer& layer = director->layers.front();
+        layer.frames.clear();
+        layer.frames[0] = makeFrame({}, Linear);
+        layer.frames[10] = makeFrame({physicsBall(1, {0, -200})}, Linear);
+        layer.frames[20] = makeFrame({physicsBall(1, {0, -200})}, Linear);
+        Layer hidden = layer;
+        hidden.visible = false;
+        hidden.frames.erase(10);
+        director->layers.push_back(hidden);
+        director->playback().currentKey = 10;
+        director->selection().selectedFrames = {10};
+    }
+    void TearDown() override {
+        physics().setPhysicsMessageRunner(nullptr);
+        physics().setPhysicsPreviewRunner(nullptr);
+        DirectorTest::TearDown();
+    }
+    PhysicsService& physics() { return director->physics(); }
+    std::vector<int> keysOf(int layer) const {
+        std::vector<int> keys;
+        for (const auto& [key, frame] : director->layers[size_t(layer)].frames)
+            keys.push_back(key);
+        return keys;
+    }
+    QStringList messages;
+};
+
+TEST_F(PhysicsBake, keysAreWrittenAfterTheCurrentKeysInBetweens) {
+    ASSERT_TRUE(physics().bakePhysicsFrames(5, false));
+    EXPECT_EQ(keysOf(0), (std::vector<int>{0, 10, 20, 21, 22, 23, 24, 25}));
+    // The hidden layer is not simulated but makes the same room.
+    EXPECT_EQ(keysOf(1), (std::vector<int>{0, 25}));
+    const auto& frames = director->layers.front().frames;
+    EXPECT_EQ(frames.at(10).tweenType, 0);
+    double lastY = -200.0;
+    for (int key = 20; key <= 24; ++key) {
+        EXPECT_EQ(frames.at(key).tweenType, 0);
+        const double y = frames.at(key).figures.at(0).location.y();
+        EXPECT_GT(y, lastY) << key;
+        lastY = y;
+    }
+    EXPECT_EQ(director->playback().currentKey, 20);
+    EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{20});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PhysicsBake, nothingToSimulateIsReported) {
+    director->layers[0].visible = false;
+    EXPECT_FALSE(physics().bakePhysicsFrames(5, false));
+    director->layers[0].visible = true;
+    for (auto& [key, frame] : director->layers[0].frames) {
+        for (Figure& figure : frame.figures)
+            figure.physicsEnabled = false;
+    }
+    const std::string before = describeScene(*director);
+    EXPECT_FALSE(physics().bakePhysicsFrames(5, false));
+    EXPECT_EQ(messages,
+              QStringList({"No visible and unlocked layers are available for physics generation.",
+                           "No visible and unlocked layers contain physics-enabled figures at the "
+                           "current frame."}));
+    EXPECT_EQ(describeScene(*director), before);
+}
+
+TEST_F(PhysicsBake, cancelRestoresTheSceneExactly) {
+    const std::string before = describeScene(*director);
+    director->modified = false;
+    int previewed = 0;
+    physics().setPhysicsPreviewRunner([&](PhysicsPreviewDialog& dialog) {
+        EXPECT_EQ(dialog.framesEdit->text(), "150");
+        EXPECT_FALSE(dialog.applyButton->isEnabled());
+        dialog.framesEdit->setText("30");
+        dialog.previewButton->click();
+        dialog.framesEdit->setText("5");
+        dialog.previewButton->click();
+        // Previews never stack: only the second one's keys are there.
+        previewed = int(director->layers.front().frames.size());
+        EXPECT_TRUE(dialog.applyButton->isEnabled());
+        EXPECT_EQ(dialog.firstBakedFrame(), 20);
+        EXPECT_EQ(dialog.lastBakedFrame(), 24);
+        dialog.cancelButton->click();
+    });
+    physics().generatePhysicsFrames();
+    EXPECT_EQ(previewed, 8);
+    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(director->playback().currentKey, 10);
+    EXPECT_FALSE(director->modified);
+    EXPECT_FALSE(physics().previewActive);
+}
+
+TEST_F(PhysicsBake, applyKeepsTheBakeAsOneUndoStep) {
+    const std::string before = describeScene(*director);
+    const size_t entries = undo->undoEntries().size();
+    physics().setPhysicsPreviewRunner([](PhysicsPreviewDialog& dialog) {
+        dialog.framesEdit->setText("5");
+        dialog.previewButton->click();
+        dialog.applyButton->click();
+    });
+    physics().generatePhysicsFrames();
+    EXPECT_EQ(keysOf(0).size(), 8u);
+    EXPECT_TRUE(director->modified);
+    EXPECT_GT(undo->undoEntries().size(), entries);
+    undo->undoIt();
+    EXPECT_EQ(describeScene(*director), before);
+    undo->redo();
+    EXPECT_EQ(keysOf(0).size(), 8u);
+}
+
+TEST_F(PhysicsBake, thePanelsCountPreviewsAtOnce) {
+    QString shown;
+    physics().setPhysicsPreviewRunner([&](PhysicsPreviewDialog& dialog) {
+        shown = dialog.framesEdit->text();
+        // The preview was posted for the dialog's event loop.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.lastBakedFrame(), 20 + 40 - 1);
+        dialog.cancelButton->click();
+    });
+    physics().previewPhysicsFramesFromPanel(40);
+    EXPECT_EQ(shown, "40");
+    physics().setPhysicsPreviewRunner([&](PhysicsPreviewDialog& dialog) {
+        shown = dialog.framesEdit->text();
+        EXPECT_EQ(dialog.lastBakedFrame(), -1);
+    });
+    physics().generatePhysicsFrames();
+    EXPECT_EQ(shown, "150");
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "core/DirectorTestSupport.h"
+
+#include "physics/PhysicsExplosionWidget.h"
+#include "widgets/SliderEdit.h"
+#include "widgets/XYPadWidget.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class ExplosionWidget : public DirectorTest {};
+
+TEST_F(ExplosionWidget, showsAndReturnsTheRecord) {
+    // A window starting at 0-based frame 10.
+    director->layers.front().frames[99] = Frame();
+    director->simulateEntireScene = false;
+    director->physicsRangeStart = 11;
+    director->physicsRangeEnd = 50;
+    PhysicsExplosionWidget widget(*director, 2);
+    EXPECT_EQ(widget.title(), "Explosion 2");
+    QSignalSpy changed(&widget, &PhysicsExplosionWidget::changed);
+    PhysicsExplosion offset;
+    offset.id = 4;
+    offset.x = 0.5;
+    offset.y = -0.5;
+    offset.power = 2.0;
+    offset.radius = 0.4;
+    offset.cutoff = 0.3;
+    offset.frame = 5;
+    offset.frameSet = false;
+    widget.setExplosion(offset);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_DOUBLE_EQ(widget.positionPad->y(), 0.5);
+    EXPECT_DOUBLE_EQ(widget.frameField->editValue(), 16.0);
+
+    widget.powerField->setValueAndNotify(3.0);
+    EXPECT_GE(changed.count(), 1);
+    const PhysicsExplosion edited = widget.explosion();
+    EXPECT_EQ(edited.id, 4);
+    EXPECT_DOUBLE_EQ(edited.y, -0.5);
+    EXPECT_DOUBLE_EQ(edited.power, 3.0);
+    EXPECT_EQ(edited.frame, 15);
+    EXPECT_TRUE(edited.frameSet);
+
+    QSignalSpy removed(&widget, &PhysicsExplosionWidget::removeRequested);
+    widget.removeButton->click();
+    EXPECT_EQ(removed.count(), 1);
+    director->simulateEntireScene = true;
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "core/DirectorTestSupport.h"
+
+#include "core/frames/FrameService.h"
+#include "core/frames/Interpolation.h"
+#include "physics/PhysicsService.h"
+#include "physics/PhysicsSimulation.h"
+#include "physics/PhysicsTestScene.h"
+
+#include <cmath>
+
+namespace {
+
+Figure ball(int id, QPointF location) {
+    return physicsBall(id, location);
+}
+
+class PhysicsRun : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->fps = 24;
+        physics().gravityAngle = 90.0;
+        physics().gravityStrength = 1.0;
+        physics().canvasBounds = true;
+        director->explosions.clear();
+    }
+    void TearDown() override {
+        director->explosions.clear();
+        DirectorTest::TearDown();
+    }
+    PhysicsService& physics() { return director->physics(); }
+
+    // The layer's frames after each of n steps from its key at 0.
+    std::vector<Frame> run(int n, bool followTimeline = false) {
+        const std::map<int, Frame> starts{{0, director->layers.front().frames.at(0)}};
+        std::map<int, std::vector<Frame>> out;
+        runPhysicsSimulation(*director, 0, n, starts, {0}, gatherPhysicsBodySpecs(starts, false),
+                             out, {false, followTimeline, -1, -1});
+        return out[0];
+    }
+    void key(int frame, std::initializer_list<Figure> figures) {
+        director->layers.front().frames[frame] = makeFrame(figures, Linear);
+    }
+};
+
+TEST_F(PhysicsRun, gravityFollowsAngleAndStrength) {
+    EXPECT_NEAR(physics().physicsGravity().x(), 0.0, 1e-9);
+    EXPECT_NEAR(physics().physicsGravity().y(), 980.0, 1e-9);
+    physics().gravityAngle = 0.0;
+    physics().gravityStrength = 0.5;
+    EXPECT_NEAR(physics().physicsGravity().x(), 490.0, 1e-9);
+}
+
+TEST_F(PhysicsRun, aBallFallsOntoTheFloorAndRests) {
+    key(0, {ball(1, {0, 0})});
+    const std::vector<Frame> frames = run(96);
+    ASSERT_EQ(frames.size(), 96u);
+    EXPECT_GT(frames[0].figures[0].location.y(), 0.0);
+    const Figure& last = frames.back().figures[0];
+    // The circle's bottom (45 px below the origin) lies on the 540 px floor.
+    EXPECT_NEAR(last.location.y(), 495.0, 2.0);
+    EXPECT_NEAR(last.physicsLinearVelocityY, 0.0, 5.0);
+    EXPECT_NEAR(last.location.x(), 0.0, 1.0);
+
+    // The same run again gives the same frames.
+    const std::vector<Frame> again = run(96);
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(again[i].figures[0].location, frames[i].figures[0].location) << i;
+
+    // Without walls it falls through.
+    physics().canvasBounds = false;
+    EXPECT_GT(run(96).back().figures[0].location.y(), 600.0);
+}
+
+TEST_F(PhysicsRun, aSleepingBodyHangsUntilTouched) {
+    Figure sleeper = ball(1, {0, 0});
+    sleeper.physicsAllowSleep = true;
+    key(0, {sleeper});
+    EXPECT_EQ(run(24).back().figures[0].location, QPointF(0, 0));
+}
+
+TEST_F(PhysicsRun, aPinnedMotorTurnsItsFigure) {
+    physics().gravityStrength = 0.0;
+    Figure wheel = ball(1, {0, 0});
+    wheel.physicsPinned = true;
+    wheel.physicsMotorTorque = 50.0;
+    wheel.physicsMotorSpeed = 90.0;
+    key(0, {wheel});
+    const Figure turned = run(24).back().figures[0];
+    EXPECT_NEAR(turned.physicsAngularVelocity, 90.0, 1.0);
+    EXPECT_NEAR(turned.location.x(), 0.0, 0.01);
+    EXPECT_NEAR(turned.location.y(), 0.0, 0.01);
+    // The pose turns in the segments: the segment now points left of down.
+    EXPECT_LT(turned.segments[0].dx, -20.0);
+}
+
+TEST_F(PhysicsRun, aKinematicFigurePushesAlongItsKeys) {
+    Figure pusher = ball(1, {-400, 495});
+    pusher.physicsBodyType = 2;
+    Figure moved = pusher;
+    moved.location = QPointF(400, 495);
+    key(0, {pusher, ball(2, {0, 495})});
+    key(24, {moved, ball(2, {0, 495})});
+    const double keyed11 = director->frames().getFrameAt(11, 0, false).figures[0].location.x();
+    const double keyed12 = director->frames().getFrameAt(12, 0, false).figures[0].location.x();
+    const std::vector<Frame> frames = run(30, true);
+    // Placed on its keyed pose with the velocity that reaches the next one;
+    // the ball in its way is shoved along.
+    EXPECT_NEAR(frames[11].figures[0].location.x(), keyed12, 0.01);
+    EXPECT_NEAR(frames[12].figures[0].physicsLinearVelocityX, (keyed12 - keyed11) * 24.0, 1.0);
+    EXPECT_GT(frames.back().figures[1].location.x(), 100.0);
+}
+
+TEST_F(PhysicsRun, anExplosionPushesBodiesAway) {
+    physics().gravityStrength = 0.0;
+    PhysicsExplosion blast;
+    blast.id = 1;
+    blast.power = 1.0;
+    blast.radius = 0.35;
+    blast.cutoff = 0.25;
+    blast.frame = 0;
+    blast.frameSet = true;
+    director->explosions = {blast};
+    key(0, {ball(1, {200, -20}), ball(2, {-200, -20})});
+    const Frame& after = run(2).back();
+    EXPECT_GT(after.figures[0].physicsLinearVelocityX, 10.0);
+    EXPECT_LT(after.figures[1].physicsLinearVelocityX, -10.0);
+    // Beyond radius and cutoff nothing moves.
+    key(0, {ball(1, {900, -20})});
+    EXPECT_EQ(run(2).back().figures[0].physicsLinearVelocityX, 0.0);
+}
+
+TEST_F(PhysicsRun, aRagdollHangsItsPoseInTheSegments) {
+    Figure doll;
+    doll.id = 1;
+    doll.physicsEnabled = true;
+    doll.physicsRagdollAmount = 0.5;
+    doll.rotation = 30.0;
+    for (const auto& [id, parent, dx, dy] :
+         std::vector<std::tuple<int, int, double, double>>{{1, -1, 0, 40}, {2, 1, 30, 30}}) {
+        Segment segment;
+        segment.id = id;
+        segment.parent = parent;
+        segment.dx = dx;
+        segment.dy = dy;
+        segment.updateAngleAndLength();
+        doll.segments.push_back(segment);
+    }
+    key(0, {doll});
+    const std::vector<Frame> frames = run(48);
+    for (const Frame& frame : frames)
+        EXPECT_EQ(frame.figures[0].rotation, 0.0);
+    EXPECT_GT(frames.back().figures[0].location.y(), 300.0);
+}
+
+TEST_F(PhysicsRun, nonFiniteSpecsAndEmptyRunsAreHarmless) {
+    key(0, {ball(1, {0, 0})});
+    std::map<int, Frame> starts{{0, director->layers.front().frames.at(0)}};
+    std::vector<PhysicsBodySpec> specs = gatherPhysicsBodySpecs(starts, false);
+    specs[0].x = std::nan("");
+    std::map<int, std::vector<Frame>> out{{5, {}}};
+    runPhysicsSimulation(*director, 0, 3, starts, {0}, specs, out, {});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].back().figures[0].location, QPointF(0, 0));
+    runPhysicsSimulation(*director, 0, 0, starts, {0}, specs, out, {});
+    EXPECT_TRUE(out[0].empty());
+}
+
+} // namespace
