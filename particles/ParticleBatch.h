@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <vector>
 
@@ -49,4 +50,6 @@ struct CameraSpaceMapping {
     bool enabled = false;
     QRectF cameraRect;
     double rotation = 0.0;
+    // Scene coordinates to the camera's unit square, its turn undone.
+    QTransform sceneToUnit;
 };

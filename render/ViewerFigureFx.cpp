@@ -6,6 +6,7 @@
 #include "color/LinkedColorScene.h"
 #include "core/Director.h"
 #include "model/Figure.h"
+#include "canvas/draw/GenerativeSceneFx.h"
 #include "particles/ParticleBatch.h"
 #include "render/EffectTargets.h"
 #include "render/GroupFboDepthGuard.h"
@@ -182,12 +183,10 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
             particles.setRenderHint(QPainter::Antialiasing);
             GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, &device, true);
             applyViewTransform(particles, false);
-            CameraSpaceMapping mapping;
-            mapping.enabled =
-                exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
-            mapping.cameraRect = cameraRect();
-            mapping.rotation = cameraRotation;
-            drawParticleBatches(particles, batches, mapping);
+            drawParticleBatches(particles, batches,
+                                cameraSpaceMapping(*this, exportRendering || playingSnapshot ||
+                                                              cameraPreviewShown ||
+                                                              previewFrameShown));
             particles.end();
         }
         particleTargetFbo = nullptr;

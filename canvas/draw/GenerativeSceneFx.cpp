@@ -9,7 +9,6 @@
 #include "core/frames/SceneState.h"
 #include "model/EmitterKeys.h"
 #include "particles/ParticleBatch.h"
-#include "particles/SceneFxEvaluate.h"
 
 #include <QPainter>
 
@@ -92,6 +91,12 @@ CameraSpaceMapping cameraSpaceMapping(const Viewer& viewer, bool enabled) {
     mapping.enabled = true;
     mapping.cameraRect = camera;
     mapping.rotation = viewer.cameraRotation;
+    const QPointF centre = camera.center();
+    mapping.sceneToUnit = QTransform::fromTranslate(-centre.x(), -centre.y()) *
+                          QTransform().rotate(-viewer.cameraRotation) *
+                          QTransform::fromTranslate(centre.x() - camera.left(),
+                                                    centre.y() - camera.top()) *
+                          QTransform::fromScale(1.0 / camera.width(), 1.0 / camera.height());
     return mapping;
 }
 
@@ -112,7 +117,7 @@ std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Director* dire
         if (const SceneFxEvaluator& evaluate = sceneFxEvaluator())
             evaluate(*fx, frame, fps, batches);
         else
-            evaluateSceneFx(*fx, frame, viewer.sceneWidth, viewer.sceneHeight, fps, batches);
+            fx->evaluate(frame, viewer.sceneWidth, viewer.sceneHeight, fps, batches);
     }
     return batches;
 }

@@ -182,7 +182,7 @@ TEST(SceneFxXml, CurvesAndKeyListsDropWhatDoesNotParse) {
 
 TEST(SceneFxXml, UserSpritesTravelAsAssetsOrBase64AndReopenAsProjectSprites) {
     const QString user = QStringLiteral("user:leaf31");
-    particleSpriteRegistry().insert(user, tinySprite());
+    particleSpriteLibrary().insert(user, tinySprite());
     const ParticleSpriteBlobs blobs = {{user, encodeParticleSpriteFile(tinySprite())}};
     const QString key = assetKeyOf(blobs.at(user));
     SceneFx fx = ofKind(SceneFx::Particles);
@@ -203,7 +203,7 @@ TEST(SceneFxXml, UserSpritesTravelAsAssetsOrBase64AndReopenAsProjectSprites) {
     ParticleSpriteMap adopted;
     EXPECT_EQ(readFx(container, {&assets, &adopted}).particleSpriteRef, user);
     EXPECT_TRUE(adopted.empty());
-    particleSpriteRegistry().remove(user);
+    particleSpriteLibrary().remove(user);
     EXPECT_EQ(readFx(container, {&assets, &adopted}).particleSpriteRef, "project:" + key);
     EXPECT_EQ(readFx(plain, {&assets, &adopted}).particleSpriteRef, "project:" + key);
     ASSERT_EQ(adopted.size(), 1u);
