@@ -4,12 +4,12 @@
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/GroupWarp.h"
 #include "canvas/draw/ClipOutlines.h"
+#include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/FigureRenderCache.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
-#include "render/ClipMaskState.h"
 #include "render/PixmapTextureCache.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
@@ -255,8 +255,8 @@ public:
     static bool paintsLimbsWithBrush(const Figure& figure);
     // The figure's plain limbs painted with its brush (outlined in the outline
     // pass); onlySegmentId -1 for all of them.
-    void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
-                          bool outlinePass, int onlySegmentId);
+    void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour, bool outlinePass,
+                          int onlySegmentId);
     // The stamp brush's dabs along the plain limbs: per limb when some limb
     // takes its own colour, else one layout for the figure.
     void drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
@@ -331,8 +331,8 @@ public:
     void applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure);
     void runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeight, GLuint texture,
                           float opacity, const std::vector<FigureFx>& stack, int contentWidth,
-                          int contentHeight, float effectScale, bool cameraFraming,
-                          Figure* figure, QPainter* painter);
+                          int contentHeight, float effectScale, bool cameraFraming, Figure* figure,
+                          QPainter* painter);
     // The blurred texture, or the input when no blur was made.
     GLuint blurTexture(GLuint texture, float radius, QOpenGLFramebufferObject* full,
                        QOpenGLFramebufferObject* half, QOpenGLFramebufferObject* quarter,
@@ -345,10 +345,9 @@ public:
     // Where an effect composite lands for this painter, with its size in device pixels;
     // null for the widget's own framebuffer.
     QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size);
-    void runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target,
-                            const QSize& size, GLuint texture, float opacity,
-                            const std::vector<FigureFx>& stack, float effectScale,
-                            bool cameraFraming, Figure* figure);
+    void runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target, const QSize& size,
+                            GLuint texture, float opacity, const std::vector<FigureFx>& stack,
+                            float effectScale, bool cameraFraming, Figure* figure);
     // The effect set the chain uses now (the export set while exporting).
     QOpenGLFramebufferObject* effectTarget(int role) const;
     // Draws a layer through its layer effects or opacity; false when the
@@ -360,14 +359,12 @@ public:
                       const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,
                       float effectScale);
     // The scene effects over a picture; returns the framebuffer holding the result.
-    QOpenGLFramebufferObject* runSceneFxPasses(QOpenGLFramebufferObject* source,
-                                               QOpenGLFramebufferObject* work,
-                                               QOpenGLFramebufferObject* destination, int width,
-                                               int height, const ResolvedSceneState& state,
-                                               int frame, double scale,
-                                               const QTransform& uvToCanvas,
-                                               const QTransform& canvasToUv,
-                                               QVector2D canvasPixels);
+    QOpenGLFramebufferObject*
+    runSceneFxPasses(QOpenGLFramebufferObject* source, QOpenGLFramebufferObject* work,
+                     QOpenGLFramebufferObject* destination, int width, int height,
+                     const ResolvedSceneState& state, int frame, double scale,
+                     const QTransform& uvToCanvas, const QTransform& canvasToUv,
+                     QVector2D canvasPixels);
     // Processes the widget's framebuffer inside the camera rectangle.
     void drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
                          QRectF sceneRectDevice);

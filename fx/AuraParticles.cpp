@@ -71,8 +71,8 @@ bool drawsEnergy(const FigureFx& fx) {
 
 } // namespace
 
-void chargeParticles(const FigureFx& fx, const std::vector<const AuraChain*>& chains,
-                     int figureId, int frame, std::vector<ParticleBatch>& out) {
+void chargeParticles(const FigureFx& fx, const std::vector<const AuraChain*>& chains, int figureId,
+                     int frame, std::vector<ParticleBatch>& out) {
     const double I = std::clamp(fx.auraIntensity, 0.05, 3.0);
     const double E = std::clamp(fx.auraEnergy, 0.2, 3.0);
     const double S = std::clamp(fx.auraSpread, 0.0, 4.0);
@@ -99,14 +99,13 @@ void chargeParticles(const FigureFx& fx, const std::vector<const AuraChain*>& ch
         const std::vector<QPointF> anchors = auraChainAnchors(*chain, 18);
         for (std::size_t i = 0; i < anchors.size(); ++i) {
             const double half = (4.0 * E + 7.0) * I;
-            appendAuraParticle(glow, anchors[i], half, half, 0.0,
-                               jitterHue(fx.auraColor, fx.auraColorVariance,
-                                         int(cs + 7u + 3u * std::uint32_t(i))),
-                               I * 0.16 * (0.18 * wobble + 0.82), 0.0, 0.0f);
+            appendAuraParticle(
+                glow, anchors[i], half, half, 0.0,
+                jitterHue(fx.auraColor, fx.auraColorVariance, int(cs + 7u + 3u * std::uint32_t(i))),
+                I * 0.16 * (0.18 * wobble + 0.82), 0.0, 0.0f);
         }
         for (int j = 0; j < k; ++j) {
-            const std::uint32_t h =
-                H(H(std::uint32_t(j) * 131u + 17u) ^ (cs * 7919u) ^ H(28336));
+            const std::uint32_t h = H(H(std::uint32_t(j) * 131u + 17u) ^ (cs * 7919u) ^ H(28336));
             const auto z = [h](std::uint32_t n) { return U(h + n); };
             const double period = (18.0 * z(1) + 12.0) / std::max(0.85 * E, 0.65);
             double age = std::fmod(z(2) * period + frame, period);
@@ -131,8 +130,8 @@ void chargeParticles(const FigureFx& fx, const std::vector<const AuraChain*>& ch
             const double size = (0.7 * z(8) + 0.65) * (1.0 - 0.85 * a) * (5.5 * I + 2.2);
             if (streak)
                 appendAuraParticle(charge, p, 1.8 * size, 0.42 * size,
-                                   std::atan2(d.y(), d.x()) + (z(10) - 0.5) * 0.5, colour, alpha,
-                                   a, 0.0f);
+                                   std::atan2(d.y(), d.x()) + (z(10) - 0.5) * 0.5, colour, alpha, a,
+                                   0.0f);
             else
                 appendAuraParticle(charge, p, size, size, z(11) * M_PI, colour, alpha, a, 0.0f);
         }
@@ -147,8 +146,8 @@ void lightningParticles(const FigureFx& fx, const std::vector<const AuraChain*>&
     const double I = std::clamp(fx.auraIntensity, 0.05, 3.0);
     const double E = std::clamp(fx.auraEnergy, 0.2, 3.0);
     const double S = std::clamp(fx.auraSpread, 0.15, 3.0);
-    const std::uint32_t g = H(H(std::uint32_t(frame / 2) * 131u + 17u) ^
-                              (std::uint32_t(figureId) * 7919u) ^ H(75232));
+    const std::uint32_t g =
+        H(H(std::uint32_t(frame / 2) * 131u + 17u) ^ (std::uint32_t(figureId) * 7919u) ^ H(75232));
     const double flicker = U(g + 3u);
     const int branches = std::clamp(fx.auraBranches, 0, 8);
     BoltBatches batches;
@@ -191,13 +190,13 @@ void lightningParticles(const FigureFx& fx, const std::vector<const AuraChain*>&
     batches.appendTo(out);
 }
 
-void shootParticles(const FigureFx& fx, const std::vector<const AuraChain*>& chains,
-                    int figureId, int frame, std::vector<ParticleBatch>& out) {
+void shootParticles(const FigureFx& fx, const std::vector<const AuraChain*>& chains, int figureId,
+                    int frame, std::vector<ParticleBatch>& out) {
     const double I = std::clamp(fx.auraIntensity, 0.05, 3.0);
     const double E = std::clamp(fx.auraEnergy, 0.2, 3.0);
     const double S = std::clamp(fx.auraSpread, 0.15, 3.0);
-    const std::uint32_t g = H(H(std::uint32_t(frame / 2) * 131u + 17u) ^
-                              (std::uint32_t(figureId) * 7919u) ^ H(88910));
+    const std::uint32_t g =
+        H(H(std::uint32_t(frame / 2) * 131u + 17u) ^ (std::uint32_t(figureId) * 7919u) ^ H(88910));
     const double flicker = U(g + 5u);
     const int branches = std::clamp(fx.auraBranches, 0, 8);
     BoltBatches batches;
@@ -223,8 +222,8 @@ void shootParticles(const FigureFx& fx, const std::vector<const AuraChain*>& cha
         const std::vector<QPointF> main = displaceBoltPath({s, e}, false, 4, amplitude, cs);
         const std::vector<QPointF> second =
             displaceBoltPath({s, e}, false, 3, 1.15 * amplitude, cs + 5151u);
-        strokeBoltPath(main, false, coreWidth, glowWidth, look.core, look.edge, alpha,
-                       batches.glow, batches.core);
+        strokeBoltPath(main, false, coreWidth, glowWidth, look.core, look.edge, alpha, batches.glow,
+                       batches.core);
         strokeBoltPath(second, false, 0.45 * coreWidth, 0.5 * glowWidth, look.core, look.edge,
                        0.4 * alpha, batches.glow, batches.core);
         emitBoltBranches(main, false, dist, branches, 0.1 * E + 0.28, coreWidth, glowWidth,
@@ -334,10 +333,10 @@ void strokeBoltPath(const std::vector<QPointF>& path, bool closed, double coreWi
     }
 }
 
-void emitBoltBranches(const std::vector<QPointF>& path, bool closed, double chainLength,
-                      int count, double reachFactor, double coreWidth, double glowWidth,
-                      const QColor& core, const QColor& edge, double alpha, unsigned seed,
-                      ParticleBatch& glow, ParticleBatch& coreBatch) {
+void emitBoltBranches(const std::vector<QPointF>& path, bool closed, double chainLength, int count,
+                      double reachFactor, double coreWidth, double glowWidth, const QColor& core,
+                      const QColor& edge, double alpha, unsigned seed, ParticleBatch& glow,
+                      ParticleBatch& coreBatch) {
     const int n = int(path.size());
     if (n < 4 || count <= 0 || chainLength < 8.0)
         return;
@@ -357,8 +356,7 @@ void emitBoltBranches(const std::vector<QPointF>& path, bool closed, double chai
         const double dl = std::hypot(D.x(), D.y());
         if (dl < kTiny)
             continue;
-        const double reach =
-            std::clamp((0.65 * U(seed + 5003u + m) + 0.35) * reach0, 10.0, 90.0);
+        const double reach = std::clamp((0.65 * U(seed + 5003u + m) + 0.35) * reach0, 10.0, 90.0);
         const std::vector<QPointF> bolt =
             displaceBoltPath({O, O + D / dl * reach}, false, 3, 0.42, seed + 5009u + m);
         strokeBoltPath(bolt, false, 0.55 * coreWidth, 0.55 * glowWidth, core, edge, 0.7 * alpha,
@@ -366,9 +364,9 @@ void emitBoltBranches(const std::vector<QPointF>& path, bool closed, double chai
     }
 }
 
-void appendAuraParticle(ParticleBatch& batch, QPointF position, double halfLength,
-                        double halfWidth, double rotation, const QColor& colour, double alpha,
-                        double lifeFraction, float frame) {
+void appendAuraParticle(ParticleBatch& batch, QPointF position, double halfLength, double halfWidth,
+                        double rotation, const QColor& colour, double alpha, double lifeFraction,
+                        float frame) {
     if (alpha <= 0.004 || halfLength <= 0.15 || halfWidth <= 0.15)
         return;
     ParticleInstance p;

@@ -16,12 +16,12 @@ struct ParticleBatch;
 // The Energy styles on the effect's target chains, appending their batches:
 // charge crawling along the chains (glow, charge), lightning along them and
 // shots off them (glow, core, sparks).
-void chargeParticles(const FigureFx& fx, const std::vector<const AuraChain*>& chains,
-                     int figureId, int frame, std::vector<ParticleBatch>& out);
+void chargeParticles(const FigureFx& fx, const std::vector<const AuraChain*>& chains, int figureId,
+                     int frame, std::vector<ParticleBatch>& out);
 void lightningParticles(const FigureFx& fx, const std::vector<const AuraChain*>& chains,
                         int figureId, int frame, std::vector<ParticleBatch>& out);
-void shootParticles(const FigureFx& fx, const std::vector<const AuraChain*>& chains,
-                    int figureId, int frame, std::vector<ParticleBatch>& out);
+void shootParticles(const FigureFx& fx, const std::vector<const AuraChain*>& chains, int figureId,
+                    int frame, std::vector<ParticleBatch>& out);
 // An additive, colour-only batch of the sprite.
 ParticleBatch auraBatch(const QString& spriteRef, bool maxBlend);
 // The figure's usable segment chains, in segment order.
@@ -38,13 +38,13 @@ void strokeBoltPath(const std::vector<QPointF>& path, bool closed, double coreWi
                     double glowWidth, const QColor& core, const QColor& edge, double alpha,
                     ParticleBatch& glow, ParticleBatch& coreBatch);
 // Short side bolts off a bolt path of at least four points.
-void emitBoltBranches(const std::vector<QPointF>& path, bool closed, double chainLength,
-                      int count, double reachFactor, double coreWidth, double glowWidth,
-                      const QColor& core, const QColor& edge, double alpha, unsigned seed,
-                      ParticleBatch& glow, ParticleBatch& coreBatch);
+void emitBoltBranches(const std::vector<QPointF>& path, bool closed, double chainLength, int count,
+                      double reachFactor, double coreWidth, double glowWidth, const QColor& core,
+                      const QColor& edge, double alpha, unsigned seed, ParticleBatch& glow,
+                      ParticleBatch& coreBatch);
 // Appends one instance unless it is too faint or too small.
-void appendAuraParticle(ParticleBatch& batch, QPointF position, double halfLength,
-                        double halfWidth, double rotation, const QColor& colour, double alpha,
-                        double lifeFraction, float frame);
+void appendAuraParticle(ParticleBatch& batch, QPointF position, double halfLength, double halfWidth,
+                        double rotation, const QColor& colour, double alpha, double lifeFraction,
+                        float frame);
 // Per-channel mix of a towards b, alpha included; t clamped to [0, 1].
 QColor lerpColor(const QColor& a, const QColor& b, double t);

@@ -56,7 +56,8 @@ struct LightPoints {
 };
 LightPoints pointsAt(const SceneFx& fx, double frame, double W, double H) {
     const EmitterLocation at = emitterLocationAt(fx, frame);
-    return {{halfScaled(at.x, W), halfScaled(at.y, H)}, {halfScaled(at.x2, W), halfScaled(at.y2, H)}};
+    return {{halfScaled(at.x, W), halfScaled(at.y, H)},
+            {halfScaled(at.x2, W), halfScaled(at.y2, H)}};
 }
 
 void emitBoltWithBranches(const SceneFx& fx, const std::vector<QPointF>& bolt,
@@ -108,8 +109,8 @@ std::vector<QPointF> buildBolt(QPointF a, QPointF b, int detail, double jaggedne
     return points;
 }
 
-std::vector<QPointF> buildJaggedRing(QPointF centre, double radius, int detail,
-                                     double jaggedness, std::uint32_t seed) {
+std::vector<QPointF> buildJaggedRing(QPointF centre, double radius, int detail, double jaggedness,
+                                     std::uint32_t seed) {
     const int n = 1 << std::clamp(detail, 3, 7);
     std::vector<double> factor(n);
     for (int i = 0; i < n; ++i)
@@ -143,9 +144,8 @@ void appendLightInstance(ParticleBatch& batch, QPointF position, double halfLeng
     batch.instances.push_back(p);
 }
 
-void emitLightStroke(const std::vector<QPointF>& points, bool closed,
-                     const LightStrokeStyle& style, double alpha, ParticleBatch& glow,
-                     ParticleBatch& core) {
+void emitLightStroke(const std::vector<QPointF>& points, bool closed, const LightStrokeStyle& style,
+                     double alpha, ParticleBatch& glow, ParticleBatch& core) {
     const std::size_t n = points.size();
     if (n < 2)
         return;
@@ -183,8 +183,7 @@ void addBoltBranches(const SceneFx& fx, const std::vector<QPointF>& bolt,
     const int n = int(bolt.size());
     for (int b = 0; b < count; ++b) {
         const std::uint32_t o = 101u * std::uint32_t(b);
-        const int index =
-            std::min(int((0.15 + 0.6 * unit(seed + o + 5000u)) * n), n - 1);
+        const int index = std::min(int((0.15 + 0.6 * unit(seed + o + 5000u)) * n), n - 1);
         const QPointF start = bolt[index];
         const double side = unit(seed + o + 5001u) < 0.5 ? -1.0 : 1.0;
         const double angle = a0 + side * (0.35 + 0.55 * unit(seed + o + 5002u));
@@ -204,10 +203,10 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
     if (F < S || (particleEndFrame >= S && F > particleEndFrame))
         return;
     // A file may hold anything; a setting that is no number draws nothing.
-    for (double value : {lightJaggedness, lightBranchLength, lightFlicker, lightArcRadius,
-                         lightPulseRadius, lightRingWidth, lightOrbRadius, lightOrbPulse,
-                         lightCoreWidth, lightGlowWidth, lightIntensity, lightSparkSpeed,
-                         lightSparkLife, lightSparkSize, lightFlashStrength})
+    for (double value :
+         {lightJaggedness, lightBranchLength, lightFlicker, lightArcRadius, lightPulseRadius,
+          lightRingWidth, lightOrbRadius, lightOrbPulse, lightCoreWidth, lightGlowWidth,
+          lightIntensity, lightSparkSpeed, lightSparkLife, lightSparkSize, lightFlashStrength})
         if (!std::isfinite(value))
             return;
     const double W = sceneWidth;
@@ -239,8 +238,8 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
         if (phase < strike) {
             const std::uint32_t seed = lightSeed(id, k, phase / regen, 0);
             const double flicker = unit(lightSeed(id, k, phase, 77));
-            const double alpha = (1.0 - double(phase) / strike * 0.7) * I *
-                                 (1.0 - flicker * clamp01(lightFlicker));
+            const double alpha =
+                (1.0 - double(phase) / strike * 0.7) * I * (1.0 - flicker * clamp01(lightFlicker));
             const QPointF end =
                 now.end + QPointF((unit(lightSeed(id, k, 0, 5)) - 0.5) * 0.08 * u, 0.0);
             const std::vector<QPointF> bolt =
@@ -248,36 +247,35 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
             emitBoltWithBranches(*this, bolt, base, alpha, seed, out);
             const int flashFrames = std::max(lightFlashFrames, 1);
             if (lightFlashEnabled && phase < flashFrames)
-                appendLightInstance(out.flash, {0, 0}, 2 * W, 2 * H, 0, glowColour,
-                                    clamp01(lightFlashStrength) * I *
-                                        (1.0 - double(phase) / flashFrames),
-                                    0, 0);
+                appendLightInstance(
+                    out.flash, {0, 0}, 2 * W, 2 * H, 0, glowColour,
+                    clamp01(lightFlashStrength) * I * (1.0 - double(phase) / flashFrames), 0, 0);
         }
         if (sparkCount > 0)
             for (int i = int(std::max<qint64>(0, (rel - sparkSpan) / cycle)); i <= k; ++i) {
                 const double birth = S + double(i) * cycle;
                 const QPointF at = pointsAt(*this, birth, W, H).end;
-                events.push_back({at.x(), at.y(), birth, lightSeed(id, i, 0, 41), sparkCount,
-                                  kRandomDirection});
+                events.push_back(
+                    {at.x(), at.y(), birth, lightSeed(id, i, 0, 41), sparkCount, kRandomDirection});
             }
     } else if (mode == 1) {
         const std::uint32_t seed = lightSeed(id, rel / regen, 0, 9);
         const double alpha = (1.0 - clamp01(lightFlicker) * unit(seed + 3u)) * I;
         if (lightArcCircle) {
             const double radius = std::max(u * lightArcRadius * 0.5, 1.0);
-            emitLightStroke(buildJaggedRing(now.start, radius, lightDetail, lightJaggedness * 0.5,
-                                            seed),
-                            true, base, alpha, out.glow, out.core);
-            emitLightStroke(buildJaggedRing(now.start, radius, lightDetail, lightJaggedness * 0.7,
-                                            seed + 999u),
-                            true, scaled(base, 0.6), alpha * 0.5, out.glow, out.core);
+            emitLightStroke(
+                buildJaggedRing(now.start, radius, lightDetail, lightJaggedness * 0.5, seed), true,
+                base, alpha, out.glow, out.core);
+            emitLightStroke(
+                buildJaggedRing(now.start, radius, lightDetail, lightJaggedness * 0.7, seed + 999u),
+                true, scaled(base, 0.6), alpha * 0.5, out.glow, out.core);
         } else {
             const std::vector<QPointF> bolt =
                 buildBolt(now.start, now.end, lightDetail, lightJaggedness, seed);
             emitLightStroke(bolt, false, base, alpha, out.glow, out.core);
-            emitLightStroke(buildBolt(now.start, now.end, lightDetail, lightJaggedness * 1.3,
-                                      seed + 4242u),
-                            false, scaled(base, 0.55), alpha * 0.45, out.glow, out.core);
+            emitLightStroke(
+                buildBolt(now.start, now.end, lightDetail, lightJaggedness * 1.3, seed + 4242u),
+                false, scaled(base, 0.55), alpha * 0.45, out.glow, out.core);
             addBoltBranches(*this, bolt, base, alpha, seed,
                             std::clamp(lightBranches, 0, kMaxBranches), out.glow, out.core);
         }
@@ -293,8 +291,8 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
                 } else {
                     at = unit(es) < 0.5 ? then.start : then.end;
                 }
-                events.push_back({at.x(), at.y(), birth, es, std::max(sparkCount / 6, 1),
-                                  kRandomDirection});
+                events.push_back(
+                    {at.x(), at.y(), birth, es, std::max(sparkCount / 6, 1), kRandomDirection});
             }
     } else if (mode == 2) {
         const int period = std::max(lightPulsePeriod, 2);
@@ -310,16 +308,15 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
             const double angle = 2.0 * M_PI * j / segments;
             ring[j] = now.start + QPointF(std::cos(angle), std::sin(angle)) * std::max(radius, 0.5);
         }
-        emitLightStroke(ring, true,
-                        {std::max(std::min(base.coreWidth, ringWidth), 0.5), ringWidth, coreColour,
-                         glowColour},
-                        alpha, out.glow, out.core);
+        emitLightStroke(
+            ring, true,
+            {std::max(std::min(base.coreWidth, ringWidth), 0.5), ringWidth, coreColour, glowColour},
+            alpha, out.glow, out.core);
         if (v < 0.25) {
             const double D = (1.0 - 4.0 * v) * I;
             appendLightInstance(out.blobs, now.start, 2.5 * ringWidth, 2.5 * ringWidth, 0,
                                 glowColour, 0.6 * D, 0, 0);
-            appendLightInstance(out.blobs, now.start, ringWidth, ringWidth, 0, coreColour, D, 0,
-                                0);
+            appendLightInstance(out.blobs, now.start, ringWidth, ringWidth, 0, coreColour, D, 0, 0);
         }
         if (sparkCount > 0)
             for (int i = std::max(0, (rel - sparkSpan) / period); i <= n; ++i) {
@@ -333,12 +330,12 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
     } else {
         const int period = std::max(lightPulsePeriod, 2);
         const double dim = 1.0 - clamp01(lightFlicker) * 0.35 * unit(lightSeed(id, rel, 0, 99));
-        const double r = (clamp01(lightOrbPulse) * std::sin(rel * 2.0 * M_PI / period) * 0.5 + 1.0) *
-                         (lightOrbRadius > 1.0 ? lightOrbRadius : 1.0) * dim;
+        const double r =
+            (clamp01(lightOrbPulse) * std::sin(rel * 2.0 * M_PI / period) * 0.5 + 1.0) *
+            (lightOrbRadius > 1.0 ? lightOrbRadius : 1.0) * dim;
         appendLightInstance(out.blobs, now.start, 2.4 * r, 2.4 * r, 0, glowColour, I * 0.55 * dim,
                             0, 0);
-        appendLightInstance(out.blobs, now.start, 0.75 * r, 0.75 * r, 0, coreColour, dim * I, 0,
-                            0);
+        appendLightInstance(out.blobs, now.start, 0.75 * r, 0.75 * r, 0, coreColour, dim * I, 0, 0);
         if (sparkCount > 0)
             for (int i = std::max(0, rel - sparkSpan); i <= rel; ++i) {
                 const std::uint32_t es = lightSeed(id, i, 0, 71);
@@ -376,13 +373,13 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
             const double vy = decay * (std::sin(angle) * speed - gy) + gy;
             const double t = d / life;
             QColor colour = coreColour;
-            colour.setRgbF(float(coreColour.redF() + (glowColour.redF() - coreColour.redF()) * t),
-                           float(coreColour.greenF() +
-                                 (glowColour.greenF() - coreColour.greenF()) * t),
-                           float(coreColour.blueF() + (glowColour.blueF() - coreColour.blueF()) * t),
-                           coreColour.alphaF());
-            appendLightInstance(out.sparks, {x, y}, std::hypot(vx, vy) * 1.2 + halfWidth,
-                                halfWidth, std::atan2(vy, vx), colour,
+            colour.setRgbF(
+                float(coreColour.redF() + (glowColour.redF() - coreColour.redF()) * t),
+                float(coreColour.greenF() + (glowColour.greenF() - coreColour.greenF()) * t),
+                float(coreColour.blueF() + (glowColour.blueF() - coreColour.blueF()) * t),
+                coreColour.alphaF());
+            appendLightInstance(out.sparks, {x, y}, std::hypot(vx, vy) * 1.2 + halfWidth, halfWidth,
+                                std::atan2(vy, vx), colour,
                                 clamp01(lightIntensity) * std::pow(1.0 - t, 1.2), t, 0);
         }
     }

@@ -25,13 +25,12 @@ std::uint32_t lightSeed(std::int32_t a, std::int32_t b, std::int32_t c, std::int
 std::vector<QPointF> buildBolt(QPointF a, QPointF b, int detail, double jaggedness,
                                std::uint32_t seed);
 // A closed ring of 2^detail points (detail in 3..7), its radius jittered and smoothed.
-std::vector<QPointF> buildJaggedRing(QPointF centre, double radius, int detail,
-                                     double jaggedness, std::uint32_t seed);
+std::vector<QPointF> buildJaggedRing(QPointF centre, double radius, int detail, double jaggedness,
+                                     std::uint32_t seed);
 // One sprite per segment and a round cap per point, wide and faint into
 // `glow`, narrow and bright into `core`.
-void emitLightStroke(const std::vector<QPointF>& points, bool closed,
-                     const LightStrokeStyle& style, double alpha, ParticleBatch& glow,
-                     ParticleBatch& core);
+void emitLightStroke(const std::vector<QPointF>& points, bool closed, const LightStrokeStyle& style,
+                     double alpha, ParticleBatch& glow, ParticleBatch& core);
 // Side bolts off a bolt of at least four points.
 void addBoltBranches(const SceneFx& fx, const std::vector<QPointF>& bolt,
                      const LightStrokeStyle& style, double alpha, std::uint32_t seed, int count,

@@ -47,6 +47,10 @@ struct ParticleBatch {
 // units, turned by its rotation in degrees) mapped to the unit square; off
 // when the particles are drawn in plain scene space.
 struct CameraSpaceMapping {
+    // The mapping of a camera rectangle turned by `rotation` degrees about its
+    // centre; off when the rectangle has no area.
+    static CameraSpaceMapping of(const QRectF& cameraRect, double rotation);
+
     bool enabled = false;
     QRectF cameraRect;
     double rotation = 0.0;

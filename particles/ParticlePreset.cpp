@@ -45,12 +45,18 @@ void SceneFx::setParticleSprite(const QString& ref) {
 
 ParticleCurve particleCurveShape(int index) {
     switch (index) {
-    case 1: return {{0, 0}, {0.35, 0.7}, {1, 1}};
-    case 2: return {{0, 0}, {0.65, 0.3}, {1, 1}};
-    case 3: return {{0, 1}, {0.15, 0}, {0.75, 0}, {1, 1}};
-    case 4: return {{0, 0}, {0.6, 0}, {1, 1}};
-    case 5: return {{0, 0}, {0.25, 1}, {0.5, 0}, {0.75, 1}, {1, 0}};
-    default: return {};
+    case 1:
+        return {{0, 0}, {0.35, 0.7}, {1, 1}};
+    case 2:
+        return {{0, 0}, {0.65, 0.3}, {1, 1}};
+    case 3:
+        return {{0, 1}, {0.15, 0}, {0.75, 0}, {1, 1}};
+    case 4:
+        return {{0, 0}, {0.6, 0}, {1, 1}};
+    case 5:
+        return {{0, 0}, {0.25, 1}, {0.5, 0}, {0.75, 1}, {1, 0}};
+    default:
+        return {};
     }
 }
 
@@ -62,7 +68,8 @@ ParticlePreset makeBuiltinParticlePreset(int number, const QString& name, const 
 QList<ParticlePreset> buildBuiltinLightPresets() {
     QList<ParticlePreset> presets;
     const auto add = [&presets](const char* name, const char* category, const SceneFx& fx) {
-        presets.append(makeBuiltinParticlePreset(int(presets.size()) + 1, tr(name), tr(category), fx));
+        presets.append(
+            makeBuiltinParticlePreset(int(presets.size()) + 1, tr(name), tr(category), fx));
     };
     SceneFx fx = freshEffect(SceneFx::Light);
     fx.lightMode = 0;
@@ -192,7 +199,8 @@ void ground(SceneFx& fx, double y, int splashes, double splashSize) {
 QList<ParticlePreset> buildBuiltinParticlePresets() {
     QList<ParticlePreset> presets;
     const auto add = [&presets](const char* name, const char* category, const SceneFx& fx) {
-        presets.append(makeBuiltinParticlePreset(int(presets.size()) + 1, tr(name), tr(category), fx));
+        presets.append(
+            makeBuiltinParticlePreset(int(presets.size()) + 1, tr(name), tr(category), fx));
     };
     const char* weather = "Weather";
     SceneFx fx = particleEffect({1.3, 700, 0, -0.3, 1.4, 1.4, 1, 2, 90, 12, 320, 480, 0, 0});
@@ -228,12 +236,39 @@ QList<ParticlePreset> buildBuiltinParticlePresets() {
         QColor colour;
     };
     for (const RainCase& rain :
-         {RainCase{"Rain", {14, 900, 0, -1.15, 1.4, 0.05, 26, 34, 100, 3, 44, 52, 0, 0}, 0, 14, 3.5,
-                   0.3, 0.55, 60, 0.7, 3, QColor(190, 210, 235, 210)},
-          RainCase{"Drizzle", {4, 400, 0, -1.15, 1.4, 0.05, 15, 19, 94, 2, 75, 85, 0, 0}, 0, 9, 2.4,
-                   0.25, 0.4, 90, 0.6, 0, QColor(200, 215, 235, 190)},
-          RainCase{"Storm Rain", {32, 2000, -0.15, -1.15, 1.7, 0.05, 34, 44, 106, 4, 36, 42, 0, 0},
-                   5, 16, 4, 0.35, 0.6, 60, 0.8, 4, QColor(185, 200, 225, 220)}}) {
+         {RainCase{"Rain",
+                   {14, 900, 0, -1.15, 1.4, 0.05, 26, 34, 100, 3, 44, 52, 0, 0},
+                   0,
+                   14,
+                   3.5,
+                   0.3,
+                   0.55,
+                   60,
+                   0.7,
+                   3,
+                   QColor(190, 210, 235, 210)},
+          RainCase{"Drizzle",
+                   {4, 400, 0, -1.15, 1.4, 0.05, 15, 19, 94, 2, 75, 85, 0, 0},
+                   0,
+                   9,
+                   2.4,
+                   0.25,
+                   0.4,
+                   90,
+                   0.6,
+                   0,
+                   QColor(200, 215, 235, 190)},
+          RainCase{"Storm Rain",
+                   {32, 2000, -0.15, -1.15, 1.7, 0.05, 34, 44, 106, 4, 36, 42, 0, 0},
+                   5,
+                   16,
+                   4,
+                   0.35,
+                   0.6,
+                   60,
+                   0.8,
+                   4,
+                   QColor(185, 200, 225, 220)}}) {
         fx = particleEffect(rain.motion);
         fx.particleWindX = rain.wind;
         fx.particleTurbulence = 0;
@@ -377,7 +412,9 @@ const QList<ParticlePreset>& builtInParticlePresets(int kind) {
     static const QList<ParticlePreset> particlePresets = buildBuiltinParticlePresets();
     static const QList<ParticlePreset> lightPresets = buildBuiltinLightPresets();
     static const QList<ParticlePreset> none;
-    return kind == SceneFx::Particles ? particlePresets : kind == SceneFx::Light ? lightPresets : none;
+    return kind == SceneFx::Particles ? particlePresets
+           : kind == SceneFx::Light   ? lightPresets
+                                      : none;
 }
 
 SceneFx applyParticlePreset(const SceneFx& preset, const SceneFx& current) {

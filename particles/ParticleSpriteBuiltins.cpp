@@ -198,34 +198,30 @@ std::vector<ParticleSprite> generateBuiltinParticleSprites() {
     square.fill(Qt::white);
     sprites.push_back(single("builtin:square", "Square", square));
     sprites.push_back(single("builtin:diamond", "Diamond", paintedSheet(64, 64, [](QPainter& p) {
-                                 p.drawPolygon(QPolygonF({{32, 0.5}, {63.5, 32}, {32, 63.5},
-                                                          {0.5, 32}}),
-                                               Qt::OddEvenFill);
+                                 p.drawPolygon(
+                                     QPolygonF({{32, 0.5}, {63.5, 32}, {32, 63.5}, {0.5, 32}}),
+                                     Qt::OddEvenFill);
                              })));
     sprites.push_back(single("builtin:line", "Streak", paintedSheet(64, 16, [](QPainter& p) {
                                  p.drawRoundedRect(QRectF(0.5, 0.5, 63, 15), 7.5, 7.5);
                              })));
-    sprites.push_back(single("builtin:softcircle", "Soft Dot",
-                             computedSheet(64, 64, 1, 1, [](double u, double v, int) {
-                                 const double r = radius(u, v);
-                                 return r >= 1.0 ? 0.0
-                                                 : std::pow(1.0 - r, 1.6) *
-                                                       (1.0 - smooth(ramp(r, 0.9)));
-                             })));
-    sprites.push_back(single("builtin:glow", "Glow",
-                             computedSheet(64, 64, 1, 1, [](double u, double v, int) {
-                                 const double r = radius(u, v);
-                                 return std::exp(-5.0 * r * r) * (1.0 - smooth(ramp(r, 0.8)));
-                             })));
+    sprites.push_back(single(
+        "builtin:softcircle", "Soft Dot", computedSheet(64, 64, 1, 1, [](double u, double v, int) {
+            const double r = radius(u, v);
+            return r >= 1.0 ? 0.0 : std::pow(1.0 - r, 1.6) * (1.0 - smooth(ramp(r, 0.9)));
+        })));
+    sprites.push_back(
+        single("builtin:glow", "Glow", computedSheet(64, 64, 1, 1, [](double u, double v, int) {
+                   const double r = radius(u, v);
+                   return std::exp(-5.0 * r * r) * (1.0 - smooth(ramp(r, 0.8)));
+               })));
     sprites.push_back(single(
         "builtin:spark", "Spark", computedSheet(64, 64, 1, 1, [](double u, double v, int) {
             const double h = u * u + v * v;
-            const double rays =
-                std::max({std::exp(-28.0 * h), 0.35 * std::exp(-6.0 * h),
-                          std::pow(std::max(1.0 - std::abs(u), 0.0), 1.5) *
-                              std::exp(-38.0 * std::abs(v)),
-                          std::pow(std::max(1.0 - std::abs(v), 0.0), 1.5) *
-                              std::exp(-38.0 * std::abs(u))});
+            const double rays = std::max(
+                {std::exp(-28.0 * h), 0.35 * std::exp(-6.0 * h),
+                 std::pow(std::max(1.0 - std::abs(u), 0.0), 1.5) * std::exp(-38.0 * std::abs(v)),
+                 std::pow(std::max(1.0 - std::abs(v), 0.0), 1.5) * std::exp(-38.0 * std::abs(u))});
             return (1.0 - smooth(ramp(std::sqrt(h), 0.92))) * rays;
         })));
     sprites.push_back(single("builtin:star", "Star", starSheet()));
@@ -250,8 +246,8 @@ std::vector<ParticleSprite> generateBuiltinParticleSprites() {
     sprites.push_back(single("builtin:glowline", "Glow Line",
                              computedSheet(64, 128, 1, 2,
                                            [](double u, double v, int cell) {
-                                               return glowLineProfile(
-                                                   cell == 0 ? std::abs(v) : radius(u, v));
+                                               return glowLineProfile(cell == 0 ? std::abs(v)
+                                                                                : radius(u, v));
                                            }),
                              1, 2, 2));
     return sprites;

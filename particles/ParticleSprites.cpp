@@ -127,10 +127,14 @@ QStringList listParticleSpriteIds(const QString& prefix) {
 
 QString spriteIdForParticleShape(int shape) {
     switch (shape) {
-    case 1: return QStringLiteral("builtin:square");
-    case 2: return QStringLiteral("builtin:diamond");
-    case 3: return QStringLiteral("builtin:line");
-    default: return kCircle;
+    case 1:
+        return QStringLiteral("builtin:square");
+    case 2:
+        return QStringLiteral("builtin:diamond");
+    case 3:
+        return QStringLiteral("builtin:line");
+    default:
+        return kCircle;
     }
 }
 
@@ -145,13 +149,11 @@ QImage tintedParticleSpriteFrame(const QString& ref, int frame, const QColor& co
     const ParticleSprite& sprite = resolveParticleSprite(ref);
     const int f = std::clamp(frame, 0, std::max(sprite.frameCount, 1) - 1);
     const QRgb rgb = colour.rgb();
-    const int colourKey = tintMode == 2 ? 0
-                                        : (qRed(rgb) >> 3) << 10 | (qGreen(rgb) >> 3) << 5 |
-                                              (qBlue(rgb) >> 3);
+    const int colourKey =
+        tintMode == 2 ? 0 : (qRed(rgb) >> 3) << 10 | (qGreen(rgb) >> 3) << 5 | (qBlue(rgb) >> 3);
     const QString key = sprite.id + QLatin1Char('|') + QString::number(sprite.revision) +
                         QLatin1Char('|') + QString::number(f) + QLatin1Char('|') +
-                        QString::number(tintMode) + QLatin1Char('|') +
-                        QString::number(colourKey);
+                        QString::number(tintMode) + QLatin1Char('|') + QString::number(colourKey);
     QHash<QString, QImage>& cache = particleSpriteTintCache();
     if (const auto hit = cache.constFind(key); hit != cache.cend())
         return hit.value();
@@ -160,10 +162,10 @@ QImage tintedParticleSpriteFrame(const QString& ref, int frame, const QColor& co
     const int columns = std::max(sprite.columns, 1);
     const int cellWidth = sprite.image.width() / columns;
     const int cellHeight = sprite.image.height() / std::max(sprite.rows, 1);
-    QImage cut = sprite.image
-                     .copy((f % columns) * cellWidth, (f / columns) * cellHeight, cellWidth,
-                           cellHeight)
-                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage cut =
+        sprite.image
+            .copy((f % columns) * cellWidth, (f / columns) * cellHeight, cellWidth, cellHeight)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (tintMode != 2) {
         const double tr = tintChannel(qRed(rgb));
         const double tg = tintChannel(qGreen(rgb));
@@ -198,9 +200,8 @@ QPixmap particleSpriteThumbnail(const QString& ref, int size, const QColor& colo
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double scale = double(size) / std::max(frame.width(), frame.height());
     const QSizeF drawn(frame.width() * scale, frame.height() * scale);
-    painter.drawImage(QRectF(QPointF((size - drawn.width()) / 2, (size - drawn.height()) / 2),
-                             drawn),
-                      frame);
+    painter.drawImage(
+        QRectF(QPointF((size - drawn.width()) / 2, (size - drawn.height()) / 2), drawn), frame);
     return pixmap;
 }
 
@@ -232,9 +233,9 @@ ParticleSprite buildParticleSpriteSheet(const QImage& picture, int columns, int 
             const int column = k % sprite.columns;
             const int row = k / sprite.columns;
             const QPointF centre(column * g + g / 2.0, row * g + g / 2.0);
-            painter.drawImage(QRectF(centre - QPointF(target.width() / 2, target.height() / 2),
-                                     target),
-                              source, QRectF(column * cw, row * ch, cw, ch));
+            painter.drawImage(
+                QRectF(centre - QPointF(target.width() / 2, target.height() / 2), target), source,
+                QRectF(column * cw, row * ch, cw, ch));
         }
     }
     const QImage plain = source.convertToFormat(QImage::Format_ARGB32);

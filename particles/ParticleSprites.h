@@ -68,8 +68,7 @@ QString spriteIdForParticleShape(int shape);
 QString effectiveParticleSpriteRef(const SceneFx& effect);
 // One frame of the resolved sprite, tinted (mode 0 colour only, 1 multiply,
 // 2 untouched), from the cache. Draw it at once: the cache may be emptied.
-QImage tintedParticleSpriteFrame(const QString& ref, int frame, const QColor& colour,
-                                 int tintMode);
+QImage tintedParticleSpriteFrame(const QString& ref, int frame, const QColor& colour, int tintMode);
 // Frame 0 of the sprite scaled into a size × size square.
 QPixmap particleSpriteThumbnail(const QString& ref, int size, const QColor& colour);
 // A sprite sheet packed from an imported picture: at most `maxCellSize`

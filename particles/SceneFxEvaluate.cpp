@@ -25,27 +25,55 @@ constexpr int kMaxSplashes = 12;
 constexpr double kSplashFrames = 10.0;
 
 bool finiteSettings(const SceneFx& fx) {
-    for (double value :
-         {fx.particleEmitRate, fx.particlePosX, fx.particlePosY, fx.particleAreaWidth,
-          fx.particleAreaHeight, fx.particleSpeedMin, fx.particleSpeedMax,
-          fx.particleDirectionDeg, fx.particleSpreadDeg, fx.particleLifeMin, fx.particleLifeMax,
-          fx.particleGravityX, fx.particleGravityY, fx.particleWindX, fx.particleWindY,
-          fx.particleTurbulence, fx.particleTurbulenceScale, fx.particleStreakLength,
-          fx.particleSizeStart, fx.particleSizeEnd, fx.particleSizeVariance,
-          fx.particleColorVariance, fx.particleOpacityStart, fx.particleOpacityEnd,
-          fx.particleFlipbookFps, fx.particleRotationDeg, fx.particleRotationVariance,
-          fx.particleSpinMin, fx.particleSpinMax, fx.particleStretchByVelocity, fx.particleDrag,
-          fx.particleSwayAmount, fx.particleSwayFrequency, fx.particleDepthVariance,
-          fx.particleGroundY, fx.particleSplashSize, fx.particleStretchStart,
-          fx.particleStretchEnd, fx.particleMergeThreshold, fx.particleMergeSoftness,
-          fx.particleOutlineWidth, fx.particleShadeAmount, fx.particleShadeOffsetX,
-          fx.particleShadeOffsetY})
+    for (double value : {fx.particleEmitRate,
+                         fx.particlePosX,
+                         fx.particlePosY,
+                         fx.particleAreaWidth,
+                         fx.particleAreaHeight,
+                         fx.particleSpeedMin,
+                         fx.particleSpeedMax,
+                         fx.particleDirectionDeg,
+                         fx.particleSpreadDeg,
+                         fx.particleLifeMin,
+                         fx.particleLifeMax,
+                         fx.particleGravityX,
+                         fx.particleGravityY,
+                         fx.particleWindX,
+                         fx.particleWindY,
+                         fx.particleTurbulence,
+                         fx.particleTurbulenceScale,
+                         fx.particleStreakLength,
+                         fx.particleSizeStart,
+                         fx.particleSizeEnd,
+                         fx.particleSizeVariance,
+                         fx.particleColorVariance,
+                         fx.particleOpacityStart,
+                         fx.particleOpacityEnd,
+                         fx.particleFlipbookFps,
+                         fx.particleRotationDeg,
+                         fx.particleRotationVariance,
+                         fx.particleSpinMin,
+                         fx.particleSpinMax,
+                         fx.particleStretchByVelocity,
+                         fx.particleDrag,
+                         fx.particleSwayAmount,
+                         fx.particleSwayFrequency,
+                         fx.particleDepthVariance,
+                         fx.particleGroundY,
+                         fx.particleSplashSize,
+                         fx.particleStretchStart,
+                         fx.particleStretchEnd,
+                         fx.particleMergeThreshold,
+                         fx.particleMergeSoftness,
+                         fx.particleOutlineWidth,
+                         fx.particleShadeAmount,
+                         fx.particleShadeOffsetX,
+                         fx.particleShadeOffsetY})
         if (!std::isfinite(value))
             return false;
     const auto finiteKeys = [](const auto& keys, auto... members) {
-        return std::all_of(keys.begin(), keys.end(), [&](const auto& key) {
-            return (std::isfinite(key.*members) && ...);
-        });
+        return std::all_of(keys.begin(), keys.end(),
+                           [&](const auto& key) { return (std::isfinite(key.*members) && ...); });
     };
     return finiteKeys(fx.emitterMotion, &EmitterMotionKey::x, &EmitterMotionKey::y) &&
            finiteKeys(fx.emitterSize, &EmitterSizeKey::a, &EmitterSizeKey::b) &&
@@ -142,8 +170,7 @@ void SceneFx::evaluateParticles(int frame, int sceneWidth, int sceneHeight, int 
     splash.blendMode = main.blendMode;
 
     const QColor cStart =
-        LinkedColorScene::sceneFxSlotPaint(*this, LinkedColorScene::ParticleColorSlot)
-            .firstColor();
+        LinkedColorScene::sceneFxSlotPaint(*this, LinkedColorScene::ParticleColorSlot).firstColor();
     const QColor cEnd =
         LinkedColorScene::sceneFxSlotPaint(*this, LinkedColorScene::ParticleEndColorSlot)
             .firstColor();
@@ -169,9 +196,9 @@ void SceneFx::evaluateParticles(int frame, int sceneWidth, int sceneHeight, int 
         const double a = F - b;
         if (a < 0.0)
             continue;
-        const std::uint32_t u = mixHash32(std::uint32_t(S) * 97u +
-                                          std::uint32_t(particleEmitterId) * 1000003u +
-                                          std::uint32_t(i) * 9176u);
+        const std::uint32_t u =
+            mixHash32(std::uint32_t(S) * 97u + std::uint32_t(particleEmitterId) * 1000003u +
+                      std::uint32_t(i) * 9176u);
         const auto rnd = [u](std::uint32_t draw) { return mixHashUnit(u + draw); };
         const double L = lifeLo + rnd(1) * lifeSpan;
         if (a > L + (splashes > 0 ? kSplashFrames : 0.0))
@@ -227,7 +254,8 @@ void SceneFx::evaluateParticles(int frame, int sceneWidth, int sceneHeight, int 
         if (particleColorVariance > 0.0) {
             int hue = 0, saturation = 0, value = 0, alpha = 0;
             colour.getHsv(&hue, &saturation, &value, &alpha);
-            const int shift = int(std::lround((2.0 * rnd(7) - 1.0) * particleColorVariance * 180.0));
+            const int shift =
+                int(std::lround((2.0 * rnd(7) - 1.0) * particleColorVariance * 180.0));
             hue = ((hue + shift) % 360 + 360) % 360;
             colour.setHsv(hue, saturation, value, alpha);
         }
@@ -264,27 +292,28 @@ void SceneFx::evaluateParticles(int frame, int sceneWidth, int sceneHeight, int 
         const QPointF velocity = motion.velocityAt(a);
         const double speed = std::hypot(velocity.x(), velocity.y());
         const double factor = 1.0 + (2.0 * rnd(6) - 1.0) * particleSizeVariance;
-        const auto [s0, s1] = emitterPairKeysAt(emitterSize, tKey,
-                                                {particleSizeStart, particleSizeEnd});
+        const auto [s0, s1] =
+            emitterPairKeysAt(emitterSize, tKey, {particleSizeStart, particleSizeEnd});
         const double size =
-            std::max((s0 + (s1 - s0) * sampleParticleCurve(particleSizeCurve, M)) * factor,
-                     0.05) *
+            std::max((s0 + (s1 - s0) * sampleParticleCurve(particleSizeCurve, M)) * factor, 0.05) *
             scale;
-        const double op = clamp01(particleOpacityStart + (particleOpacityEnd - particleOpacityStart) *
-                                                             sampleParticleCurve(particleOpacityCurve, M)) *
-                          fade;
+        const double op =
+            clamp01(particleOpacityStart + (particleOpacityEnd - particleOpacityStart) *
+                                               sampleParticleCurve(particleOpacityCurve, M)) *
+            fade;
         const double base = particleRotationDeg * kDegToRad;
         double rotation = base;
         if (align) {
             if (speed > 1e-6)
                 rotation = std::atan2(velocity.y(), velocity.x()) + base;
         } else {
-            rotation = (2.0 * rnd(12) - 1.0) * particleRotationVariance * kDegToRad + base +
-                       (particleSpinMin + (particleSpinMax - particleSpinMin) * rnd(13)) * a *
-                           kDegToRad;
+            rotation =
+                (2.0 * rnd(12) - 1.0) * particleRotationVariance * kDegToRad + base +
+                (particleSpinMin + (particleSpinMax - particleSpinMin) * rnd(13)) * a * kDegToRad;
         }
-        const double stretch = particleStretchStart + (particleStretchEnd - particleStretchStart) *
-                                                          sampleParticleCurve(particleStretchCurve, M);
+        const double stretch =
+            particleStretchStart + (particleStretchEnd - particleStretchStart) *
+                                       sampleParticleCurve(particleStretchCurve, M);
         double halfWidth = 0.0;
         double halfLength = 0.0;
         if (isStreak) {
@@ -300,14 +329,20 @@ void SceneFx::evaluateParticles(int frame, int sceneWidth, int sceneHeight, int 
         double spriteFrame = 0.0;
         if (m > 1) {
             switch (frameMode) {
-            case 0: spriteFrame = std::min(std::floor(rnd(15) * m), double(m - 1)); break;
-            case 1: spriteFrame = std::min(std::floor(M * m), double(m - 1)); break;
+            case 0:
+                spriteFrame = std::min(std::floor(rnd(15) * m), double(m - 1));
+                break;
+            case 1:
+                spriteFrame = std::min(std::floor(M * m), double(m - 1));
+                break;
             case 2:
                 spriteFrame = std::fmod(std::floor(std::max(particleFlipbookFps, 0.0) * a / fps) +
                                             std::floor(rnd(16) * m),
                                         double(m));
                 break;
-            default: spriteFrame = std::clamp(particleFrame, 0, m - 1); break;
+            default:
+                spriteFrame = std::clamp(particleFrame, 0, m - 1);
+                break;
             }
         }
         main.instances.push_back(instanceOf(position.x(), position.y(), halfLength, halfWidth,

@@ -84,20 +84,9 @@ SceneFxEvaluator& sceneFxEvaluator() {
 }
 
 CameraSpaceMapping cameraSpaceMapping(const Viewer& viewer, bool enabled) {
-    CameraSpaceMapping mapping;
-    const QRectF camera = viewer.cameraRect();
-    if (!enabled || camera.width() <= 0 || camera.height() <= 0)
-        return mapping;
-    mapping.enabled = true;
-    mapping.cameraRect = camera;
-    mapping.rotation = viewer.cameraRotation;
-    const QPointF centre = camera.center();
-    mapping.sceneToUnit = QTransform::fromTranslate(-centre.x(), -centre.y()) *
-                          QTransform().rotate(-viewer.cameraRotation) *
-                          QTransform::fromTranslate(centre.x() - camera.left(),
-                                                    centre.y() - camera.top()) *
-                          QTransform::fromScale(1.0 / camera.width(), 1.0 / camera.height());
-    return mapping;
+    if (!enabled)
+        return {};
+    return CameraSpaceMapping::of(viewer.cameraRect(), viewer.cameraRotation);
 }
 
 namespace {

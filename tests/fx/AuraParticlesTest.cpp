@@ -1,5 +1,5 @@
-#include "fx/AuraChain.h"
 #include "fx/AuraParticles.h"
+#include "fx/AuraChain.h"
 #include "model/FigureFx.h"
 #include "particles/ParticleBatch.h"
 
@@ -25,8 +25,7 @@ FigureFx energy(int mode) {
 using Style = void (*)(const FigureFx&, const std::vector<const AuraChain*>&, int, int,
                        std::vector<ParticleBatch>&);
 
-std::vector<ParticleBatch> run(Style style, const FigureFx& fx, const AuraChain& chain,
-                               int frame) {
+std::vector<ParticleBatch> run(Style style, const FigureFx& fx, const AuraChain& chain, int frame) {
     std::vector<ParticleBatch> out;
     style(fx, {&chain}, 3, frame, out);
     return out;
@@ -94,9 +93,9 @@ TEST(AuraParticles, ChainAnchorsAndBoltPaths) {
         double length;
         std::size_t anchors;
     };
-    for (const AnchorCase& c : {AnchorCase{false, 10, 2}, AnchorCase{false, 100, 7},
-                                AnchorCase{false, 10000, 8}, AnchorCase{true, 40, 6},
-                                AnchorCase{true, 4000, 8}}) {
+    for (const AnchorCase& c :
+         {AnchorCase{false, 10, 2}, AnchorCase{false, 100, 7}, AnchorCase{false, 10000, 8},
+          AnchorCase{true, 40, 6}, AnchorCase{true, 4000, 8}}) {
         AuraChain chain;
         const double side = c.length / 4;
         ASSERT_TRUE(buildAuraChain(

@@ -95,8 +95,8 @@ TEST(ParticleSpriteLibrary, RegisteringNormalisesTheGridAndReplacesInPlace) {
         int columns, rows, frames;
         int wantColumns, wantRows, wantFrames;
     };
-    for (const GridCase& c : {GridCase{0, 0, 0, 1, 1, 1}, GridCase{3, 2, 9, 3, 2, 6},
-                              GridCase{-2, 4, 3, 1, 4, 3}}) {
+    for (const GridCase& c :
+         {GridCase{0, 0, 0, 1, 1, 1}, GridCase{3, 2, 9, 3, 2, 6}, GridCase{-2, 4, 3, 1, 4, 3}}) {
         ParticleSprite sprite = sheetOf(12, 8, c.columns, c.rows, c.frames, Qt::white);
         sprite.id = QStringLiteral("project:grid");
         registerParticleSprite(sprite);
@@ -137,8 +137,7 @@ TEST(ParticleSpriteLibrary, TintModesAndFrameClamping) {
     EXPECT_EQ(qBlue(colourOnly), 25);
     const QImage multiplied = tintedParticleSpriteFrame(sprite.id, 1, tint, 1);
     EXPECT_EQ(multiplied.pixel(0, 0), qRgba(206, 50, 0, 255));
-    EXPECT_EQ(tintedParticleSpriteFrame(sprite.id, 7, tint, 2).pixel(0, 0),
-              qRgba(255, 128, 0, 255))
+    EXPECT_EQ(tintedParticleSpriteFrame(sprite.id, 7, tint, 2).pixel(0, 0), qRgba(255, 128, 0, 255))
         << "an index past the end gives the last frame";
     EXPECT_EQ(tintedParticleSpriteFrame(sprite.id, -1, tint, 2).pixel(0, 0),
               qRgba(64, 64, 64, 128));
@@ -185,8 +184,8 @@ TEST(ParticleSpriteLibrary, ImportedPicturesPackIntoSheets) {
     EXPECT_TRUE(buildParticleSpriteSheet(picture, 8, 1, 3, 128).coloured);
     EXPECT_EQ(buildParticleSpriteSheet(picture, 8, 1, 3, 128).frameCount, 3);
 
-    const QPixmap thumbnail = particleSpriteThumbnail(QStringLiteral("builtin:line"), 32,
-                                                      QColor(235, 235, 240));
+    const QPixmap thumbnail =
+        particleSpriteThumbnail(QStringLiteral("builtin:line"), 32, QColor(235, 235, 240));
     EXPECT_EQ(thumbnail.size(), QSize(32, 32));
     EXPECT_EQ(thumbnail.toImage().pixelColor(0, 0).alpha(), 0) << "the streak sits centred";
     EXPECT_GT(thumbnail.toImage().pixelColor(16, 16).alpha(), 200);
