@@ -14,11 +14,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int kMaxSparks = 200;
 constexpr int kMaxBranches = 12;
+// Sparks live at most this many frames: the card's range, and a bound on the
+// spawn events re-derived per frame.
+constexpr double kMaxSparkLife = 600.0;
 constexpr double kRandomDirection = -200.0;
 
 double unit(std::uint32_t x) {
@@ -212,6 +216,9 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
     const double W = sceneWidth;
     const double H = sceneHeight;
     const int id = particleEmitterId;
+    // A start a file put beyond the int range draws nothing rather than overflow.
+    if (qint64(F) - S > std::numeric_limits<int>::max())
+        return;
     const int rel = F - S;
     const double u = std::max(std::min(W, H), 1.0);
     const double I = std::max(lightIntensity, 0.0);
@@ -223,7 +230,8 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
     const LightStrokeStyle base{std::max(lightCoreWidth, 0.5), std::max(lightGlowWidth, 1.0),
                                 coreColour, glowColour};
     const int sparkCount = lightSparksEnabled ? std::clamp(lightSparkCount, 0, kMaxSparks) : 0;
-    const int sparkSpan = int(std::ceil(std::max(lightSparkLife, 1.0)));
+    const double lifeMax = std::clamp(lightSparkLife, 1.0, kMaxSparkLife);
+    const int sparkSpan = int(std::ceil(lifeMax));
     const int mode = std::clamp(lightMode, 0, 3);
     const LightPoints now = pointsAt(*this, F, W, H);
     std::vector<SparkEvent> events;
@@ -347,7 +355,6 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
             }
     }
 
-    const double lifeMax = std::max(lightSparkLife, 1.0);
     const double halfWidth = std::max(lightSparkSize, 0.5) * 0.5;
     const double k = -std::log(0.92);
     const double gy = 0.18 / k;

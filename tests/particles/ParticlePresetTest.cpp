@@ -1,3 +1,6 @@
+#include "FuzzCorpus.h"
+
+#include "particles/ParticleBatch.h"
 #include "particles/ParticlePreset.h"
 #include "particles/ParticlePresetFiles.h"
 #include "particles/ParticlePresetStore.h"
@@ -286,4 +289,31 @@ TEST(ParticlePresetStore, ListSaveExportImportDeleteAndErrors) {
                               QStringLiteral("broken"), QStringLiteral("array")})
         deleteUserParticlePreset(id);
     EXPECT_TRUE(presetFiles().isEmpty());
+}
+
+// The preset harness's inputs, read as user presets and drawn at a frame:
+// seeds are presets, and nothing a file holds makes drawing unbounded.
+TEST(ParticlePresetStore, FuzzCorpusReadsAndDrawsBounded) {
+    const auto corpus = fuzzCorpus("particle_preset");
+    ASSERT_FALSE(corpus.isEmpty());
+    const QString path = particlePresetsFolder() + QStringLiteral("/fuzz.vxparticle");
+    for (const auto& [name, bytes] : corpus) {
+        writeText(path, bytes);
+        const auto particles = listUserParticlePresets(SceneFx::Particles);
+        const auto lights = listUserParticlePresets(SceneFx::Light);
+        if (name.startsWith(QLatin1String("seed-"))) {
+            EXPECT_EQ(particles.size() + lights.size(), 1) << name.toStdString();
+        }
+        for (const auto* list : {&particles, &lights})
+            for (const ParticlePreset& preset : *list)
+                for (int frame : {0, 30, 100000}) {
+                    std::vector<ParticleBatch> batches;
+                    preset.fx.evaluate(frame, 1920, 1080, 24, batches);
+                    std::size_t count = 0;
+                    for (const ParticleBatch& batch : batches)
+                        count += batch.instances.size();
+                    EXPECT_LE(count, 200000u) << name.toStdString() << " at " << frame;
+                }
+    }
+    QFile::remove(path);
 }
