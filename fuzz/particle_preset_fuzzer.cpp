@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureFuzzEnvironment();
-    writeFuzzFile(particlePresetsFolder() + QStringLiteral("/fuzz.vxparticle"), fuzzInput(data, size));
+    writeFuzzFile(particlePresetsFolder() + QStringLiteral("/fuzz.vxparticle"),
+                  fuzzInput(data, size));
     for (int kind : {SceneFx::Particles, SceneFx::Light}) {
         for (const ParticlePreset& preset : listUserParticlePresets(kind)) {
             std::vector<ParticleBatch> batches;

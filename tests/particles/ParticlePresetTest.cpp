@@ -157,12 +157,15 @@ TEST(ParticlePresetFiles, LenientReading) {
         }
     }
     SceneFx fx;
-    ASSERT_TRUE(readParticlePresetJson(
-        fields({{"ParticleMaxCount", 500}, {"ParticleIsPerpetual", "True"},
-                {"ParticleBurstCount", "2.5"}, {"ParticleEmitRate", "1e2"},
-                {"ParticleSizeCurve", "1,2;-1,0.5"}, {"ParticleOpacityCurve", "0,0;a,1;1,1"},
-                {"ParticleColorCurve", "0.5,0.5"}, {"ParticleSpreadDeg", "wide"}}),
-        fx));
+    ASSERT_TRUE(readParticlePresetJson(fields({{"ParticleMaxCount", 500},
+                                               {"ParticleIsPerpetual", "True"},
+                                               {"ParticleBurstCount", "2.5"},
+                                               {"ParticleEmitRate", "1e2"},
+                                               {"ParticleSizeCurve", "1,2;-1,0.5"},
+                                               {"ParticleOpacityCurve", "0,0;a,1;1,1"},
+                                               {"ParticleColorCurve", "0.5,0.5"},
+                                               {"ParticleSpreadDeg", "wide"}}),
+                                       fx));
     EXPECT_EQ(fx.particleMaxCount, 0) << "a JSON number is no text";
     EXPECT_FALSE(fx.particleIsPerpetual);
     EXPECT_EQ(fx.particleBurstCount, 0);
@@ -232,7 +235,8 @@ TEST(ParticlePresetStore, EmbeddedSpritesArePromotedOnlyOnImport) {
     EXPECT_EQ(listUserParticlePresets(SceneFx::Light).size(), 0);
     bool promoted = false;
     for (const ParticlePreset& preset : listed)
-        promoted |= preset.id == id && preset.fx.particleSpriteRef.startsWith(QLatin1String("user:"));
+        promoted |=
+            preset.id == id && preset.fx.particleSpriteRef.startsWith(QLatin1String("user:"));
     EXPECT_TRUE(promoted);
     deleteUserParticlePreset(id);
     deleteUserParticlePreset(QStringLiteral("hand"));
@@ -267,7 +271,8 @@ TEST(ParticlePresetStore, ListSaveExportImportDeleteAndErrors) {
         named |= preset.id == imported && preset.name == QStringLiteral("Blizzard");
     EXPECT_TRUE(named) << "a nameless preset takes its file's name";
 
-    EXPECT_TRUE(importParticlePresetFile(elsewhere.filePath("missing.vxparticle"), &error).isEmpty());
+    EXPECT_TRUE(
+        importParticlePresetFile(elsewhere.filePath("missing.vxparticle"), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     writeText(elsewhere.filePath("grain.vxparticle"),
               R"({"format": "vxparticle", "type": "Grain"})");

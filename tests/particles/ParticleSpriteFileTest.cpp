@@ -33,8 +33,8 @@ QByteArray spriteFile(qint32 version, qint32 columns, qint32 rows, qint32 frames
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << magic << version << QStringLiteral("Leaf") << columns << rows << frames << true
-        << false << png;
+    out << magic << version << QStringLiteral("Leaf") << columns << rows << frames << true << false
+        << png;
     return bytes;
 }
 
@@ -164,7 +164,8 @@ TEST(ParticleSpriteFile, UserSpritesAreSavedPromotedAndDeletedInTheirFolder) {
               QStringLiteral("builtin:glow"));
 
     // Deleting takes only a key naming a file of the folder.
-    const QString outside = QDir(particleSpritesFolder()).filePath(QStringLiteral("../keep.vxsprite"));
+    const QString outside =
+        QDir(particleSpritesFolder()).filePath(QStringLiteral("../keep.vxsprite"));
     QFile keep(outside);
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
     keep.write(encodeParticleSpriteFile(sprite));
