@@ -254,16 +254,6 @@ ParticleBatch auraBatch(const QString& spriteRef, bool maxBlend) {
     return batch;
 }
 
-std::vector<AuraChain> figureAuraChains(const Figure& figure, bool includeStatic) {
-    std::vector<AuraChain> chains;
-    for (const AuraTarget& target : figureSegmentChains(figure, includeStatic)) {
-        AuraChain chain;
-        if (buildAuraChain(target.points, target.closed, target.segmentId, chain))
-            chains.push_back(std::move(chain));
-    }
-    return chains;
-}
-
 std::vector<QPointF> auraChainAnchors(const AuraChain& chain, double spacing) {
     const double T = chain.totalLength;
     int count = int(std::ceil(T / std::max(spacing, 8.0))) + (chain.closed ? 0 : 1);

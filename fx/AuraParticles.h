@@ -6,7 +6,6 @@
 
 #include <vector>
 
-class Figure;
 struct AuraChain;
 struct FigureFx;
 struct ParticleBatch;
@@ -24,8 +23,6 @@ void shootParticles(const FigureFx& fx, const std::vector<const AuraChain*>& cha
                     int frame, std::vector<ParticleBatch>& out);
 // An additive, colour-only batch of the sprite.
 ParticleBatch auraBatch(const QString& spriteRef, bool maxBlend);
-// The figure's usable segment chains, in segment order.
-std::vector<AuraChain> figureAuraChains(const Figure& figure, bool includeStatic);
 // Evenly spread points along the chain: 6 to 8 round a closed one, 2 to 8
 // along an open one (ends included).
 std::vector<QPointF> auraChainAnchors(const AuraChain& chain, double spacing);

@@ -93,8 +93,8 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
         bolt.lightStrikeInterval = 0;
         bolt.lightFlashEnabled = false;
         director->propKeyframes.fxStackAt(0) = {snow, bolt};
-        ASSERT_GE(
-            director->clips().addFigure(energyArm(), true, 0, true, false, false, false, -1), 0);
+        ASSERT_GE(director->clips().addFigure(energyArm(), true, 0, true, false, false, false, -1),
+                  0);
     }
     const QString path = folder.filePath(QStringLiteral("weather.vxproj"));
     ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
@@ -133,8 +133,8 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
     int agreeing = 0;
     for (const QPointF& scene : probes) {
         const QRgb onCanvas = pixelAtScene(*viewer, canvas, scene);
-        const QPoint inExport = (scene + QPointF(exported.width() / 2.0, exported.height() / 2.0))
-                                    .toPoint();
+        const QPoint inExport =
+            (scene + QPointF(exported.width() / 2.0, exported.height() / 2.0)).toPoint();
         const QRgb inFrame = exported.pixel(inExport);
         if (colourNear(onCanvas, QColor(inFrame), 60) && colourNear(onCanvas, flakeColour, 90))
             ++agreeing;

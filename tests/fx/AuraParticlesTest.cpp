@@ -1,5 +1,6 @@
 #include "fx/AuraParticles.h"
 #include "fx/AuraChain.h"
+#include "model/Figure.h"
 #include "model/FigureFx.h"
 #include "particles/ParticleBatch.h"
 
@@ -123,4 +124,33 @@ TEST(AuraParticles, ShootEndsAndTooShortShots) {
     fx.auraTarget = QPointF(300, 0);
     EXPECT_FALSE(run(shootParticles, fx, chain, 0).empty());
     EXPECT_TRUE(run(shootParticles, fx, line(1, 3.5), 0).empty());
+}
+
+TEST(AuraParticles, SegmentChainsFollowTheLimbs) {
+    struct LimbCase {
+        double length;
+        std::size_t points; // 0: no chain
+    };
+    for (const LimbCase& c : {LimbCase{2.5, 0}, LimbCase{100, 21}, LimbCase{1000, 80}}) {
+        Figure figure;
+        figure.id = 5;
+        Segment limb;
+        limb.id = 4;
+        limb.dx = c.length;
+        limb.updateAngleAndLength();
+        limb.thickness = 1.0;
+        figure.segments = {limb};
+        const std::vector<AuraChain> chains = figureAuraChains(figure, false);
+        if (c.points == 0) {
+            EXPECT_TRUE(chains.empty()) << c.length;
+            continue;
+        }
+        ASSERT_EQ(chains.size(), 1u) << c.length;
+        EXPECT_EQ(chains[0].points.size(), c.points) << c.length;
+        EXPECT_NEAR(chains[0].totalLength, c.length, 0.5);
+        EXPECT_EQ(chains[0].segmentId, 4);
+        figure.segments[0].isStatic = true;
+        EXPECT_TRUE(figureAuraChains(figure, false).empty()) << "static limbs only when asked";
+        EXPECT_EQ(figureAuraChains(figure, true).size(), 1u);
+    }
 }
