@@ -1,3 +1,5 @@
+#include "color/LinkedColorScene.h"
+#include "model/ColorPalette.h"
 #include "model/SceneFx.h"
 #include "particles/ParticleBatch.h"
 #include "particles/ParticleMotion.h"
@@ -222,4 +224,34 @@ TEST(ParticleEmission, CurvesAndFrameModes) {
     streaks.particleGravityY = 0;
     for (const ParticleInstance& p : at(streaks, 10).front().instances)
         EXPECT_NEAR(p.rotation, M_PI / 2, 1e-5);
+}
+
+// A colour slot linked to a project swatch draws in the swatch's colour; an
+// empty paint falls back to the slot's default.
+TEST(ParticleEmission, LinkedSwatchesColourTheParticles) {
+    ColorPalette palette;
+    palette.swatches.append({QStringLiteral("sky"), QStringLiteral("Sky"),
+                             GradientData::fromColor(QColor(10, 20, 30)), ColorSwatch::Linked});
+    setDefaultLinkPalette(&palette);
+    SceneFx fx = particles();
+    fx.particleColorLink.link(QStringLiteral("sky"));
+    fx.particleOutlineGradient.stops.clear();
+    EXPECT_EQ(LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::ParticleColorSlot)
+                  .firstColor(),
+              QColor(10, 20, 30));
+    EXPECT_EQ(LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::ParticleOutlineSlot)
+                  .firstColor(),
+              QColor(20, 20, 24));
+    EXPECT_EQ(LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::LightGlowSlot).firstColor(),
+              QColor(120, 170, 255));
+    fx.particleEmitRate = 0;
+    fx.particleBurstCount = 1;
+    fx.setParticleColors(QColor(200, 0, 0), QColor(200, 0, 0));
+    fx.particleColorLink.link(QStringLiteral("sky"));
+    fx.particleColorEndLink.link(QStringLiteral("sky"));
+    const auto batches = at(fx, 0);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_NEAR(batches[0].instances[0].red, 10 / 255.0, 1e-3);
+    EXPECT_NEAR(batches[0].instances[0].blue, 30 / 255.0, 1e-3);
+    setDefaultLinkPalette(nullptr);
 }
