@@ -114,7 +114,8 @@ TEST(LightElements, PulsePeriodOneActsAsTwoAndOrbsBreathe) {
     SceneFx orb2 = orb;
     orb2.lightPulsePeriod = 2;
     EXPECT_TRUE(same(at(orb, 7), at(orb2, 7)));
-    const ParticleBatch* blobs = batchOf(at(orb, 0), "builtin:glow", false);
+    const auto orbBatches = at(orb, 0);
+    const ParticleBatch* blobs = batchOf(orbBatches, "builtin:glow", false);
     ASSERT_NE(blobs, nullptr);
     ASSERT_EQ(blobs->instances.size(), 2u);
     EXPECT_GT(blobs->instances[0].halfLength, blobs->instances[1].halfLength) << "glow, then core";

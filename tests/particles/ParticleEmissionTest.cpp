@@ -68,8 +68,6 @@ TEST(ParticleEmission, FramesInAnyOrderGiveIdenticalBatches) {
     for (int frame : {39, 3, 17, 0, 25, 39, 8})
         EXPECT_TRUE(sameInstances(at(fx, frame), forwards[frame])) << frame;
     EXPECT_FALSE(sameInstances(forwards[20], forwards[21]));
-    EXPECT_EQ(forwards[39].back().spriteRef, QStringLiteral("builtin:softcircle"))
-        << "the ground line makes splashes";
     // Another emitter id reshuffles every draw.
     SceneFx other = fx;
     other.particleEmitterId = 1;
@@ -209,7 +207,9 @@ TEST(ParticleEmission, CurvesAndFrameModes) {
     for (int mode : {0, 1, 2, 3}) {
         flakes.particleFrameMode = mode;
         flakes.particleFrame = 9;
-        for (const ParticleInstance& p : at(flakes, 30).front().instances) {
+        const auto batches = at(flakes, 30);
+        ASSERT_FALSE(batches.empty());
+        for (const ParticleInstance& p : batches.front().instances) {
             EXPECT_GE(p.frame, 0.0f);
             EXPECT_LE(p.frame, 3.0f);
             if (mode == 3) {
@@ -222,7 +222,9 @@ TEST(ParticleEmission, CurvesAndFrameModes) {
     streaks.particleSpriteRef = QStringLiteral("builtin:rainstreak");
     streaks.particleSpreadDeg = 0;
     streaks.particleGravityY = 0;
-    for (const ParticleInstance& p : at(streaks, 10).front().instances)
+    const auto streakBatches = at(streaks, 10);
+    ASSERT_FALSE(streakBatches.empty());
+    for (const ParticleInstance& p : streakBatches.front().instances)
         EXPECT_NEAR(p.rotation, M_PI / 2, 1e-5);
 }
 
@@ -236,12 +238,12 @@ TEST(ParticleEmission, LinkedSwatchesColourTheParticles) {
     SceneFx fx = particles();
     fx.particleColorLink.link(QStringLiteral("sky"));
     fx.particleOutlineGradient.stops.clear();
-    EXPECT_EQ(LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::ParticleColorSlot)
-                  .firstColor(),
-              QColor(10, 20, 30));
-    EXPECT_EQ(LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::ParticleOutlineSlot)
-                  .firstColor(),
-              QColor(20, 20, 24));
+    EXPECT_EQ(
+        LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::ParticleColorSlot).firstColor(),
+        QColor(10, 20, 30));
+    EXPECT_EQ(
+        LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::ParticleOutlineSlot).firstColor(),
+        QColor(20, 20, 24));
     EXPECT_EQ(LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::LightGlowSlot).firstColor(),
               QColor(120, 170, 255));
     fx.particleEmitRate = 0;

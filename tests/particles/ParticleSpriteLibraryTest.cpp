@@ -32,20 +32,20 @@ TEST(ParticleSpriteLibrary, BuiltinSheetsHaveFixedSizesGridsAndPixels) {
         const char* hash;
     };
     const Builtin builtins[] = {
-        {"builtin:circle", 64, 64, 1, 1, 1, ""},
-        {"builtin:square", 64, 64, 1, 1, 1, ""},
-        {"builtin:diamond", 64, 64, 1, 1, 1, ""},
-        {"builtin:line", 64, 16, 1, 1, 1, ""},
-        {"builtin:softcircle", 64, 64, 1, 1, 1, ""},
-        {"builtin:glow", 64, 64, 1, 1, 1, ""},
-        {"builtin:spark", 64, 64, 1, 1, 1, ""},
-        {"builtin:star", 64, 64, 1, 1, 1, ""},
-        {"builtin:rainstreak", 64, 8, 1, 1, 1, ""},
-        {"builtin:snowdot", 64, 64, 1, 1, 1, ""},
-        {"builtin:snowflake", 256, 64, 4, 1, 4, ""},
-        {"builtin:smokepuff", 256, 256, 2, 2, 4, ""},
-        {"builtin:cartoonpuff", 256, 256, 2, 2, 4, ""},
-        {"builtin:glowline", 64, 128, 1, 2, 2, ""},
+        {"builtin:circle", 64, 64, 1, 1, 1, "b4570bd553d3"},
+        {"builtin:square", 64, 64, 1, 1, 1, "547372f1044a"},
+        {"builtin:diamond", 64, 64, 1, 1, 1, "1421c808c149"},
+        {"builtin:line", 64, 16, 1, 1, 1, "7e13c1d59bc3"},
+        {"builtin:softcircle", 64, 64, 1, 1, 1, "5a85e0c5c252"},
+        {"builtin:glow", 64, 64, 1, 1, 1, "9c95c5ce2769"},
+        {"builtin:spark", 64, 64, 1, 1, 1, "20799cebdad0"},
+        {"builtin:star", 64, 64, 1, 1, 1, "dd6a371cab1a"},
+        {"builtin:rainstreak", 64, 8, 1, 1, 1, "b98caefa9ff0"},
+        {"builtin:snowdot", 64, 64, 1, 1, 1, "40b183d65e99"},
+        {"builtin:snowflake", 256, 64, 4, 1, 4, "e854d2df0593"},
+        {"builtin:smokepuff", 256, 256, 2, 2, 4, "84ca2f35b5b8"},
+        {"builtin:cartoonpuff", 256, 256, 2, 2, 4, "86d02bc42cbd"},
+        {"builtin:glowline", 64, 128, 1, 2, 2, "18a71fcd9a2c"},
     };
     qint64 previous = 0;
     for (const Builtin& b : builtins) {
