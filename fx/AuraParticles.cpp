@@ -3,6 +3,7 @@
 // figure, segment and frame so every visit of a frame shows the same picture.
 #include "fx/AuraParticles.h"
 
+#include "core/frames/Interpolation.h"
 #include "fx/AuraChain.h"
 #include "fx/FigureAura.h"
 #include "model/Figure.h"
@@ -372,16 +373,6 @@ void appendAuraParticle(ParticleBatch& batch, QPointF position, double halfLengt
     p.blue = float(colour.blueF());
     p.alpha = float(colour.alphaF() * std::clamp(alpha, 0.0, 1.0));
     batch.instances.push_back(p);
-}
-
-QColor lerpColor(const QColor& a, const QColor& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    QColor mixed;
-    mixed.setRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                  float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                  float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                  float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-    return mixed;
 }
 
 void Figure::generateAuraParticles(int frame, const std::vector<FigureFx>& stack,

@@ -43,5 +43,3 @@ void emitBoltBranches(const std::vector<QPointF>& path, bool closed, double chai
 void appendAuraParticle(ParticleBatch& batch, QPointF position, double halfLength, double halfWidth,
                         double rotation, const QColor& colour, double alpha, double lifeFraction,
                         float frame);
-// Per-channel mix of a towards b, alpha included; t clamped to [0, 1].
-QColor lerpColor(const QColor& a, const QColor& b, double t);

@@ -111,8 +111,6 @@ TEST(AuraParticles, ChainAnchorsAndBoltPaths) {
     const auto flat = displaceBoltPath({{0, 0}, {10, 0}}, false, 2, -1, 9);
     for (const QPointF& p : flat)
         EXPECT_EQ(p.y(), 0.0) << "a negative amplitude displaces nothing";
-    EXPECT_EQ(lerpColor(QColor(0, 0, 0, 0), QColor(255, 255, 255, 255), 2.0),
-              QColor(255, 255, 255, 255));
 }
 
 TEST(AuraParticles, ShootEndsAndTooShortShots) {
