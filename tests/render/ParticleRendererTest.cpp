@@ -145,8 +145,8 @@ TEST(ParticleRenderer, GpuRouteMatchesTheCpuRoute) {
         kSize, [&](QPainter& p) { canvas.viewer().drawParticleBatches(p, batches, {}); });
     const QImage cpu = renderWithPainter(
         kSize, [&](QPainter& p) { canvas.viewer().drawParticleBatches(p, batches, {}); });
-    savePicture(gpu, QStringLiteral("particles-gpu.png"));
-    savePicture(cpu, QStringLiteral("particles-cpu.png"));
+    savePicture(gpu, QStringLiteral("particles-gpu"));
+    savePicture(cpu, QStringLiteral("particles-cpu"));
     EXPECT_GT(qAlpha(gpu.pixel(30, 30)), 200);
     EXPECT_LT(meanDifference(gpu, cpu), 3.0);
 }
