@@ -13,6 +13,9 @@
 //   ExportFrames/warmSingle: an export keeps its targets across frames.
 // - ExportStrokes/warm is at least 3x cheaper than ExportStrokes/cold: a
 //   frame of 1,000 strokes exported again builds and uploads no stroke mesh.
+// - ParticleDraw/instanced is at least 3x cheaper than ParticleDraw/painter:
+//   10,000 glow particles go in one instanced draw instead of one painter
+//   call each.
 // - Thumbnails/ownSize is at least 20x cheaper than Thumbnails/sceneSize: the
 //   thumbnail every edit renders is drawn at its 72 pixels, not at the
 //   scene's 1920 x 1080 and then scaled down.
@@ -33,7 +36,9 @@
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "model/Layer.h"
+#include "model/ParticleHash.h"
 #include "model/StrokeBrushSettings.h"
+#include "particles/ParticleBatch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -393,6 +398,43 @@ void Thumbnails(benchmark::State& state, bool ownSize) {
         thumbnail();
 }
 
+// 10,000 small glow particles over the 64 x 64 target, through the canvas's
+// instanced route or with the painter on an image.
+void ParticleDraw(benchmark::State& state, bool instanced) {
+    Viewer* viewer = glCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    std::vector<ParticleBatch> batches(1);
+    batches[0].spriteRef = QStringLiteral("builtin:glow");
+    batches[0].blendMode = ParticleBatch::Additive;
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        ParticleInstance p;
+        p.x = float(64 * mixHashUnit(3 * i));
+        p.y = float(64 * mixHashUnit(3 * i + 1));
+        p.halfLength = p.halfWidth = 2.0f;
+        p.red = float(mixHashUnit(3 * i + 2));
+        p.alpha = 0.5f;
+        batches[0].instances.push_back(p);
+    }
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    const auto draw = [&] {
+        if (instanced) {
+            drawOffscreen(*viewer, [&](QPainter& painter) {
+                viewer->drawParticleBatches(painter, batches, {});
+            });
+        } else {
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            viewer->drawParticleBatches(painter, batches, {});
+        }
+    };
+    draw();
+    for (auto _ : state)
+        draw();
+}
+
 BENCHMARK_CAPTURE(FigureFills, first, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FigureFills, redraw, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StampAnchors, generateDabs, false)->Unit(benchmark::kMicrosecond);
@@ -405,5 +447,7 @@ BENCHMARK_CAPTURE(ExportStrokes, cold, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportStrokes, warm, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnails, sceneSize, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnails, ownSize, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParticleDraw, painter, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParticleDraw, instanced, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
+#include "render/ParticleGLState.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 

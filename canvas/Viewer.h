@@ -4,12 +4,12 @@
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/GroupWarp.h"
 #include "canvas/draw/ClipOutlines.h"
+#include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
 #include "render/FigureRenderCache.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
-#include "render/ClipMaskState.h"
 #include "render/PixmapTextureCache.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
@@ -66,6 +66,8 @@ struct FigureFx;
 struct FillPaintData;
 struct LayerFxResolved;
 struct ParticleBatch;
+struct ParticleGLState;
+class QOpenGLTexture;
 struct FillTextureSettings;
 struct ResolvedSceneState;
 struct SceneFx;
@@ -253,8 +255,8 @@ public:
     static bool paintsLimbsWithBrush(const Figure& figure);
     // The figure's plain limbs painted with its brush (outlined in the outline
     // pass); onlySegmentId -1 for all of them.
-    void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
-                          bool outlinePass, int onlySegmentId);
+    void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour, bool outlinePass,
+                          int onlySegmentId);
     // The stamp brush's dabs along the plain limbs: per limb when some limb
     // takes its own colour, else one layout for the figure.
     void drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
@@ -329,8 +331,8 @@ public:
     void applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure);
     void runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeight, GLuint texture,
                           float opacity, const std::vector<FigureFx>& stack, int contentWidth,
-                          int contentHeight, float effectScale, bool cameraFraming,
-                          Figure* figure, QPainter* painter);
+                          int contentHeight, float effectScale, bool cameraFraming, Figure* figure,
+                          QPainter* painter);
     // The blurred texture, or the input when no blur was made.
     GLuint blurTexture(GLuint texture, float radius, QOpenGLFramebufferObject* full,
                        QOpenGLFramebufferObject* half, QOpenGLFramebufferObject* quarter,
@@ -343,10 +345,9 @@ public:
     // Where an effect composite lands for this painter, with its size in device pixels;
     // null for the widget's own framebuffer.
     QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size);
-    void runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target,
-                            const QSize& size, GLuint texture, float opacity,
-                            const std::vector<FigureFx>& stack, float effectScale,
-                            bool cameraFraming, Figure* figure);
+    void runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target, const QSize& size,
+                            GLuint texture, float opacity, const std::vector<FigureFx>& stack,
+                            float effectScale, bool cameraFraming, Figure* figure);
     // The effect set the chain uses now (the export set while exporting).
     QOpenGLFramebufferObject* effectTarget(int role) const;
     // Draws a layer through its layer effects or opacity; false when the
@@ -358,20 +359,28 @@ public:
                       const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,
                       float effectScale);
     // The scene effects over a picture; returns the framebuffer holding the result.
-    QOpenGLFramebufferObject* runSceneFxPasses(QOpenGLFramebufferObject* source,
-                                               QOpenGLFramebufferObject* work,
-                                               QOpenGLFramebufferObject* destination, int width,
-                                               int height, const ResolvedSceneState& state,
-                                               int frame, double scale,
-                                               const QTransform& uvToCanvas,
-                                               const QTransform& canvasToUv,
-                                               QVector2D canvasPixels);
+    QOpenGLFramebufferObject*
+    runSceneFxPasses(QOpenGLFramebufferObject* source, QOpenGLFramebufferObject* work,
+                     QOpenGLFramebufferObject* destination, int width, int height,
+                     const ResolvedSceneState& state, int frame, double scale,
+                     const QTransform& uvToCanvas, const QTransform& canvasToUv,
+                     QVector2D canvasPixels);
     // Processes the widget's framebuffer inside the camera rectangle.
     void drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
                          QRectF sceneRectDevice);
     // Draws particle batches (scene units) with the painter's transform.
     void drawParticleBatches(QPainter& painter, const std::vector<ParticleBatch>& batches,
                              const CameraSpaceMapping& mapping);
+    // The instanced GL route of the particle renderer: set up once per context;
+    // false sends every batch to the painter route.
+    bool initParticleRenderer();
+    // False (with no GL state touched) when the batch must go the painter route.
+    bool drawParticleBatchGL(QPainter& painter, const ParticleBatch& batch,
+                             const CameraSpaceMapping& clip);
+    // The sheet texture of the batch's sprite, rebuilt when the sprite's revision changed.
+    QOpenGLTexture* particleTexture(const ParticleBatch& batch);
+    // Drops the particle renderer's GL objects; its context must be current.
+    void releaseParticleRenderer();
     // Records an export failure for the export's message (the last one wins).
     void reportExportError(const QString& message);
 
@@ -828,6 +837,8 @@ public:
     QOpenGLPaintDevice* lowQualityCanvasDevice = nullptr;
     std::unique_ptr<QOpenGLPaintDevice> mainPaintDevice, groupPaintDevice;
     std::unique_ptr<QPainter> mainPainter, groupPainter;
+    // The particle renderer's programs, buffers and sprite textures.
+    std::unique_ptr<ParticleGLState> particleGL;
     FramebufferPtr sceneFxPingFbo, sceneFxPongFbo;
     // The on-screen effect set: seven full-size, four half and four quarter targets.
     std::array<FramebufferPtr, 15> fxFbos;

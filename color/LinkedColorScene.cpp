@@ -1,6 +1,7 @@
 #include "color/LinkedColorScene.h"
 
 #include "model/FigureFx.h"
+#include "model/SceneFx.h"
 
 namespace LinkedColorScene {
 
@@ -46,6 +47,43 @@ GradientData figureFxSlotPaint(const FigureFx& effect, int slot) {
     if (resolved.stops.empty())
         return GradientData::fromColor(fallback);
     return resolved;
+}
+
+GradientData sceneFxSlotPaint(const SceneFx& effect, int slot) {
+    const GradientData* paint = nullptr;
+    const SwatchLink* link = nullptr;
+    QColor fallback;
+    switch (slot) {
+    case ParticleColorSlot:
+        paint = &effect.particleColorGradient;
+        link = &effect.particleColorLink;
+        fallback = QColor(150, 210, 255, 220);
+        break;
+    case ParticleEndColorSlot:
+        paint = &effect.particleColorEndGradient;
+        link = &effect.particleColorEndLink;
+        fallback = QColor(150, 210, 255, 0);
+        break;
+    case ParticleOutlineSlot:
+        paint = &effect.particleOutlineGradient;
+        link = &effect.particleOutlineLink;
+        fallback = QColor(20, 20, 24, 255);
+        break;
+    case LightCoreSlot:
+        paint = &effect.lightCoreGradient;
+        link = &effect.lightCoreLink;
+        fallback = QColor(255, 255, 255);
+        break;
+    case LightGlowSlot:
+        paint = &effect.lightGlowGradient;
+        link = &effect.lightGlowLink;
+        fallback = QColor(120, 170, 255, 255);
+        break;
+    default:
+        return GradientData::fromColor(QColor(0, 0, 0));
+    }
+    // The slot default stands in for an empty paint before the link decides.
+    return link->resolve(paint->stops.empty() ? GradientData::fromColor(fallback) : *paint);
 }
 
 } // namespace LinkedColorScene

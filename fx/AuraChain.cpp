@@ -1,6 +1,7 @@
 #include "fx/AuraChain.h"
 
 #include "geometry/LimbPath.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
 
 #include <QPainterPath>
@@ -85,29 +86,43 @@ void AuraTarget::pointAndDirectionAt(double distance, QPointF& point, QPointF& d
     direction = QPointF(1.0, 0.0);
 }
 
-std::vector<AuraTarget> figureSegmentChains(const Figure& figure, bool includeStatic) {
-    constexpr int curveSamples = 40;
-    std::vector<AuraTarget> chains;
+std::vector<AuraChain> figureAuraChains(const Figure& figure, bool includeStatic) {
+    // A limb gets a point about every 5 units, 2 to 80 of them.
+    constexpr double pointSpacing = 5.0;
+    constexpr int maxPoints = 80;
+    Utilities& utilities = Utilities::instance();
+    std::vector<AuraChain> chains;
     for (const Segment& segment : figure.segments) {
-        if (segment.polyfillPlaceholder || (segment.isStatic && !includeStatic))
+        if (segment.polyfillPlaceholder || (segment.isStatic && !includeStatic) ||
+            utilities.isRubberFollower(figure, segment))
             continue;
-        const QPainterPath path = segmentLimbPath(figure, segment);
-        if (path.isEmpty())
+        const QPainterPath path = segmentLimbPath(figure, segment, &utilities);
+        const double length = path.length();
+        if (path.isEmpty() || !(length >= kMinChainLength))
             continue;
-        AuraTarget chain;
-        chain.segmentId = segment.id;
-        const bool straight = path.elementCount() == 2 && path.elementAt(1).isLineTo();
-        if (straight) {
-            chain.points = {path.elementAt(0), path.elementAt(1)};
-        } else {
-            for (int i = 0; i < curveSamples; ++i)
-                chain.points.push_back(path.pointAtPercent(double(i) / (curveSamples - 1)));
-        }
-        for (std::size_t i = 1; i < chain.points.size(); ++i)
-            chain.totalLength += QLineF(chain.points[i - 1], chain.points[i]).length();
-        chains.push_back(std::move(chain));
+        const int n = std::clamp(int(std::ceil(length / pointSpacing)) + 1, 2, maxPoints);
+        std::vector<QPointF> points;
+        points.reserve(n);
+        for (int i = 0; i < n; ++i)
+            points.push_back(path.pointAtPercent(double(i) / (n - 1)));
+        AuraChain chain;
+        if (buildAuraChain(std::move(points), false, segment.id, chain))
+            chains.push_back(std::move(chain));
     }
     return chains;
+}
+
+std::vector<AuraTarget> figureSegmentChains(const Figure& figure, bool includeStatic) {
+    std::vector<AuraTarget> targets;
+    for (AuraChain& chain : figureAuraChains(figure, includeStatic)) {
+        AuraTarget target;
+        target.segmentId = chain.segmentId;
+        target.totalLength = chain.totalLength;
+        target.closed = chain.closed;
+        target.points = std::move(chain.points);
+        targets.push_back(std::move(target));
+    }
+    return targets;
 }
 
 double nearestPointOnChain(const AuraTarget& chain, QPointF q, QPointF& nearest,
@@ -130,9 +145,10 @@ double nearestPointOnChain(const AuraTarget& chain, QPointF q, QPointF& nearest,
         const QPointF b = p[(i + 1) % p.size()];
         const QPointF ab = b - a;
         const double length = std::hypot(ab.x(), ab.y());
-        const double t = length > kTinyLength
-                             ? std::clamp(QPointF::dotProduct(q - a, ab) / (length * length), 0.0, 1.0)
-                             : 0.0;
+        const double t =
+            length > kTinyLength
+                ? std::clamp(QPointF::dotProduct(q - a, ab) / (length * length), 0.0, 1.0)
+                : 0.0;
         const QPointF onEdge = a + ab * t;
         const QPointF d = q - onEdge;
         const double distanceSq = QPointF::dotProduct(d, d);
@@ -152,8 +168,7 @@ QPointF auraTargetEndPoint(const FigureFx& effect, QPointF origin, QPointF direc
     if (effect.auraTargetSet)
         return effect.auraTarget;
     const QPointF along = effect.auraOrigin < 0.05 ? -direction : direction;
-    const double angle =
-        std::atan2(along.y(), along.x()) + effect.auraAngle * M_PI / 180.0;
+    const double angle = std::atan2(along.y(), along.x()) + effect.auraAngle * M_PI / 180.0;
     const double length = std::clamp(effect.auraLength, 8.0, 4000.0);
     return origin + QPointF(std::cos(angle), std::sin(angle)) * length;
 }

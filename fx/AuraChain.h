@@ -39,9 +39,12 @@ bool buildAuraChain(std::vector<QPointF> points, bool closed, int segmentId, Aur
 // length around, an open one clamps it to its ends.
 void auraChainPointAt(const AuraChain& chain, double distance, QPointF& point, QPointF& direction);
 
-// The figure's segments as chains in scene coordinates: straight limbs by
-// their two joints, shaped ones sampled at 40 points; polyfill placeholders
-// and ellipse segments left out, static segments only when asked.
+// The figure's usable segments as chains in scene coordinates, in segment
+// order: each limb sampled about every 5 units (2 to 80 points); polyfill
+// placeholders, rubber followers, ellipse segments and limbs shorter than 3
+// left out, static segments only when asked.
+std::vector<AuraChain> figureAuraChains(const Figure& figure, bool includeStatic);
+// The same chains as the lighter copies the handles and cards use.
 std::vector<AuraTarget> figureSegmentChains(const Figure& figure, bool includeStatic);
 // The fraction (0..1) of the chain's length at its point nearest to q; writes
 // that point and the chain's unit direction there. 1 for an empty chain.

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <vector>
 
@@ -46,7 +47,13 @@ struct ParticleBatch {
 // units, turned by its rotation in degrees) mapped to the unit square; off
 // when the particles are drawn in plain scene space.
 struct CameraSpaceMapping {
+    // The mapping of a camera rectangle turned by `rotation` degrees about its
+    // centre; off when the rectangle has no area.
+    static CameraSpaceMapping of(const QRectF& cameraRect, double rotation);
+
     bool enabled = false;
     QRectF cameraRect;
     double rotation = 0.0;
+    // Scene coordinates to the camera's unit square, its turn undone.
+    QTransform sceneToUnit;
 };

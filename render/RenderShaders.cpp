@@ -483,6 +483,138 @@ void main()
 
 } // namespace
 
+namespace {
+
+bool particleRejected = false;
+
+QByteArray particleText(QByteArray text) {
+    return particleRejected ? QByteArrayLiteral("#error particle shaders refused\n") : text;
+}
+
+constexpr const char* particleSpriteVertexBody = R"(
+ATTR vec2 aCorner;
+ATTR vec2 aCornerUV;
+ATTR vec4 aInst0;
+ATTR vec4 aInst1;
+ATTR vec4 aInstColor;
+uniform mat4 uSceneToNdc;
+uniform vec2 uGrid;
+uniform float uFrameCount;
+uniform vec3 uClipRow0;
+uniform vec3 uClipRow1;
+VARY vec2 vUV;
+VARY vec4 vColor;
+VARY vec2 vCamera;
+void main() {
+    float c = cos(aInst1.x);
+    float s = sin(aInst1.x);
+    vec2 l = vec2(aCorner.x * aInst0.z, aCorner.y * aInst0.w);
+    vec2 p = aInst0.xy + vec2(l.x * c - l.y * s, l.x * s + l.y * c);
+    gl_Position = uSceneToNdc * vec4(p, 0.0, 1.0);
+    float f = clamp(floor(aInst1.y + 0.5), 0.0, uFrameCount - 1.0);
+    float column = mod(f, uGrid.x);
+    float row = floor(f / uGrid.x);
+    vUV = (vec2(column, row) + aCornerUV) / uGrid;
+    vColor = aInstColor;
+    vCamera = vec2(dot(uClipRow0, vec3(p, 1.0)), dot(uClipRow1, vec3(p, 1.0)));
+}
+)";
+
+constexpr const char* particleSpriteFragmentBody = R"(
+uniform sampler2D uTex;
+uniform float uTintMode;
+uniform float uClipEnabled;
+VARY vec2 vUV;
+VARY vec4 vColor;
+VARY vec2 vCamera;
+void main() {
+    if (uClipEnabled > 0.5 &&
+        (vCamera.x < 0.0 || vCamera.x > 1.0 || vCamera.y < 0.0 || vCamera.y > 1.0))
+        discard;
+    vec4 t = TEX(uTex, vUV);
+    float a = t.a * vColor.a;
+    vec3 base = t.a > 0.0001 ? t.rgb / t.a : vec3(0.0);
+    vec3 rgb = uTintMode < 0.5 ? vColor.rgb : (uTintMode < 1.5 ? vColor.rgb * base : base);
+    OUT = vec4(rgb * a, a);
+}
+)";
+
+constexpr const char* particleMergeVertexBody = R"(
+ATTR vec2 aCorner;
+VARY vec2 vUV;
+void main() {
+    vUV = aCorner * 0.5 + 0.5;
+    gl_Position = vec4(aCorner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* particleMergeFragmentBody = R"(
+uniform sampler2D uTex;
+uniform float uPassthrough;
+uniform vec2 uTexel;
+uniform float uThreshold;
+uniform float uSoftness;
+uniform float uOutline;
+uniform float uShade;
+uniform vec2 uShadeOffset;
+uniform vec4 uOutlineColor;
+VARY vec2 vUV;
+float cover(vec2 q) {
+    return smoothstep(uThreshold - uSoftness, uThreshold + uSoftness + 0.0001, TEX(uTex, q).a);
+}
+void main() {
+    vec2 uv = vUV;
+    vec4 t = TEX(uTex, uv);
+    if (uPassthrough > 0.5) {
+        OUT = t;
+        return;
+    }
+    float fill = cover(uv);
+    vec3 col = t.a > 0.0001 ? t.rgb / t.a : vec3(0.0);
+    if (uShade > 0.0) {
+        float lit = cover(uv + uShadeOffset * uTexel);
+        col *= 1.0 - uShade * (1.0 - lit);
+    }
+    float outline = 0.0;
+    if (uOutline > 0.0) {
+        float m = fill;
+        for (int i = 0; i < 12; ++i) {
+            float a = 6.2831853 * float(i) / 12.0;
+            m = max(m, cover(uv + vec2(cos(a), sin(a)) * uOutline * uTexel));
+        }
+        for (int i = 0; i < 8; ++i) {
+            float a = 6.2831853 * (float(i) + 0.5) / 8.0;
+            m = max(m, cover(uv + vec2(cos(a), sin(a)) * uOutline * 0.5 * uTexel));
+        }
+        outline = m;
+    }
+    OUT = vec4(col, 1.0) * fill +
+          vec4(uOutlineColor.rgb * uOutlineColor.a, uOutlineColor.a) * outline * (1.0 - fill);
+}
+)";
+
+} // namespace
+
+QByteArray particleSpriteVertex(Glsl glsl) {
+    return particleText(vertexText(glsl, particleSpriteVertexBody));
+}
+
+QByteArray particleSpriteFragment(Glsl glsl) {
+    return particleText(fragmentText(glsl, particleSpriteFragmentBody));
+}
+
+QByteArray particleMergeVertex(Glsl glsl) {
+    return particleText(vertexText(glsl, particleMergeVertexBody));
+}
+
+QByteArray particleMergeFragmentSource(Glsl glsl) {
+    return particleText(fragmentText(glsl, particleMergeFragmentBody));
+}
+
+void setParticleShadersRejected(bool rejected) {
+    particleRejected = rejected;
+}
+
 void setModernGlslRejected(bool rejected) {
     modernRejected = rejected;
 }

@@ -31,6 +31,16 @@ QByteArray stampAnchorFragment150();
 QByteArray inkVertex(Glsl glsl);
 QByteArray inkFragment(Glsl glsl);
 
+// The particle renderer's programs: the instanced sprite program and the
+// full-screen merge and passthrough program over its offscreen target.
+QByteArray particleSpriteVertex(Glsl glsl);
+QByteArray particleSpriteFragment(Glsl glsl);
+QByteArray particleMergeVertex(Glsl glsl);
+QByteArray particleMergeFragmentSource(Glsl glsl);
+// Makes every particle program text fail in both versions, as on a driver
+// that builds none of them.
+void setParticleShadersRejected(bool rejected);
+
 // The version header of a full-screen fragment text (VARY, TEX and OUT
 // defined for the version) followed by the body.
 QByteArray fragmentWithHeader(Glsl glsl, const QByteArray& body);

@@ -3,6 +3,7 @@
 // quarter resolution, then one composite with the figure's opacity.
 #include "canvas/Viewer.h"
 
+#include "canvas/draw/GenerativeSceneFx.h"
 #include "color/LinkedColorScene.h"
 #include "core/Director.h"
 #include "model/Figure.h"
@@ -71,8 +72,8 @@ void Viewer::ensureEffectFramebuffers() {
     fxFboSize = full;
 }
 
-void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture,
-                              QVector2D direction, float radius, bool alphaOnly) {
+void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, QVector2D direction,
+                              float radius, bool alphaOnly) {
     QOpenGLShaderProgram* program = effectPrograms.gaussianBlurProgram.get();
     if (!target || !program)
         return;
@@ -172,9 +173,8 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
         painter.endNativePainting();
         target->bind();
         QOpenGLPaintDevice device(target->size());
-        device.setDevicePixelRatio(exporting || !mainPaintDevice
-                                       ? 1.0
-                                       : mainPaintDevice->devicePixelRatioF());
+        device.setDevicePixelRatio(
+            exporting || !mainPaintDevice ? 1.0 : mainPaintDevice->devicePixelRatioF());
         particleTargetFbo = target;
         particleTargetDevice = &device;
         {
@@ -182,12 +182,10 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
             particles.setRenderHint(QPainter::Antialiasing);
             GroupFboDepthGuard padded(figureFxDepth, figureFxDevice, &device, true);
             applyViewTransform(particles, false);
-            CameraSpaceMapping mapping;
-            mapping.enabled =
-                exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
-            mapping.cameraRect = cameraRect();
-            mapping.rotation = cameraRotation;
-            drawParticleBatches(particles, batches, mapping);
+            drawParticleBatches(particles, batches,
+                                cameraSpaceMapping(*this, exportRendering || playingSnapshot ||
+                                                              cameraPreviewShown ||
+                                                              previewFrameShown));
             particles.end();
         }
         particleTargetFbo = nullptr;
@@ -238,8 +236,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
         if (fx.kind > FigureFx::Wave || fx.kind < 0)
             continue;
         if (fx.kind == FigureFx::Energy) {
-            if (figure && painter &&
-                renderAuraPass(*painter, next, current, *figure, fx, w, h))
+            if (figure && painter && renderAuraPass(*painter, next, current, *figure, fx, w, h))
                 swapNext();
             continue;
         }
@@ -267,10 +264,9 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
                     q.setUniformValue("uStrength", float(std::min(fx.blurRadius / 64.0, 1.25)));
                 };
             } else {
-                blurResult = blurTexture(current, float(s * fx.blurRadius),
-                                         effectTarget(FullBlur), effectTarget(Half1),
-                                         effectTarget(Quarter1), false, fx.blurDirectional,
-                                         float(theta + fx.blurAngle));
+                blurResult = blurTexture(current, float(s * fx.blurRadius), effectTarget(FullBlur),
+                                         effectTarget(Half1), effectTarget(Quarter1), false,
+                                         fx.blurDirectional, float(theta + fx.blurAngle));
                 program = p.blurOutputProgram.get();
                 uniforms = [](QOpenGLShaderProgram& q) { q.setUniformValue("uBlurTexture", 1); };
             }
@@ -320,8 +316,8 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
                 spreadProgram->bind();
                 spreadProgram->setUniformValue("uTexture", 0);
                 spreadProgram->setUniformValue(
-                    "uSpreadStep", QVector2D(w < 1 ? 0.0f : float(spread / w),
-                                             h < 1 ? 0.0f : float(spread / h)));
+                    "uSpreadStep",
+                    QVector2D(w < 1 ? 0.0f : float(spread / w), h < 1 ? 0.0f : float(spread / h)));
                 spreadProgram->setUniformValue("uSampleCount", ringSamples(spread));
                 spreadProgram->setUniformValue("uErode", fx.dropInner ? 1.0f : 0.0f);
                 drawFullscreenQuad(spreadProgram);
@@ -369,13 +365,13 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             QPointF light(W * fx.lightPosX * 0.5, H * fx.lightPosY * 0.5);
             if (theta != 0.0)
                 light = turned(light, theta);
-            const QColor c = LinkedColorScene::figureFxSlotPaint(fx, LinkedColorScene::LightSlot)
-                                 .firstColor();
+            const QColor c =
+                LinkedColorScene::figureFxSlotPaint(fx, LinkedColorScene::LightSlot).firstColor();
             program = p.lightProgram.get();
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uTexelSize", texel);
-                q.setUniformValue("uLightPos", QVector2D(float(light.x() / W + 0.5),
-                                                         float(light.y() / H + 0.5)));
+                q.setUniformValue(
+                    "uLightPos", QVector2D(float(light.x() / W + 0.5), float(light.y() / H + 0.5)));
                 q.setUniformValue("uLightHeight", float(fx.lightHeight));
                 q.setUniformValue("uLightColor",
                                   QVector3D(float(c.redF()), float(c.greenF()), float(c.blueF())));
@@ -445,9 +441,9 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
                 q.setUniformValue("uTexelSize", texel);
                 q.setUniformValue("uHeightPx", float(s * fx.waveHeight));
                 q.setUniformValue("uWidthPx", float(std::max(fx.waveWidth, 1.0) * s));
-                q.setUniformValue("uPhaseRad",
-                                  float((fx.wavePhase - seconds * fx.waveSpeed * 360.0) * M_PI /
-                                        180.0));
+                q.setUniformValue(
+                    "uPhaseRad",
+                    float((fx.wavePhase - seconds * fx.waveSpeed * 360.0) * M_PI / 180.0));
                 q.setUniformValue("uAlong", QVector2D(float(std::cos(psi)), float(-std::sin(psi))));
                 q.setUniformValue("uPerp", QVector2D(float(-std::sin(psi)), float(-std::cos(psi))));
             };
@@ -536,8 +532,8 @@ void Viewer::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Fig
         exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
     const double r = exportRendering || exporting ? 1.0 : renderDevicePixelRatio();
     const double z = exportRendering ? exportScale : zoom;
-    const float effectScale = float(r * z * figure.scale * clipContextScale() *
-                                    (framing ? cameraZoom : 1.0));
+    const float effectScale =
+        float(r * z * figure.scale * clipContextScale() * (framing ? cameraZoom : 1.0));
     runEffectComposite(painter, target, size, texture, opacity, figure.fxStack, effectScale,
                        framing, &figure);
 }

@@ -133,6 +133,7 @@ void Viewer::releaseGLResources() {
     }
     mainPaintDevice.reset();
     groupPaintDevice.reset();
+    releaseParticleRenderer();
     releaseStampPrograms();
     effectPrograms.release();
     inkVao.reset();

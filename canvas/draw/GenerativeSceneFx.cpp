@@ -9,7 +9,6 @@
 #include "core/frames/SceneState.h"
 #include "model/EmitterKeys.h"
 #include "particles/ParticleBatch.h"
-#include "particles/SceneFxEvaluate.h"
 
 #include <QPainter>
 
@@ -85,14 +84,9 @@ SceneFxEvaluator& sceneFxEvaluator() {
 }
 
 CameraSpaceMapping cameraSpaceMapping(const Viewer& viewer, bool enabled) {
-    CameraSpaceMapping mapping;
-    const QRectF camera = viewer.cameraRect();
-    if (!enabled || camera.width() <= 0 || camera.height() <= 0)
-        return mapping;
-    mapping.enabled = true;
-    mapping.cameraRect = camera;
-    mapping.rotation = viewer.cameraRotation;
-    return mapping;
+    if (!enabled)
+        return {};
+    return CameraSpaceMapping::of(viewer.cameraRect(), viewer.cameraRotation);
 }
 
 namespace {
@@ -112,7 +106,7 @@ std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Director* dire
         if (const SceneFxEvaluator& evaluate = sceneFxEvaluator())
             evaluate(*fx, frame, fps, batches);
         else
-            evaluateSceneFx(*fx, frame, viewer.sceneWidth, viewer.sceneHeight, fps, batches);
+            fx->evaluate(frame, viewer.sceneWidth, viewer.sceneHeight, fps, batches);
     }
     return batches;
 }

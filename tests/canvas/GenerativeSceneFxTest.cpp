@@ -142,6 +142,20 @@ TEST_F(GenerativeSceneFx, CameraSpaceFollowsTheCameraOnlyWhenFramed) {
     EXPECT_DOUBLE_EQ(mapping.cameraRect.width(), 1920 / zoom);
     EXPECT_DOUBLE_EQ(mapping.cameraRect.height(), 1080 / zoom);
     EXPECT_EQ(mapping.cameraRect.center(), QPointF(100, 50));
+    // The camera rectangle becomes the unit square the renderer clips to.
+    const QPointF centre = mapping.sceneToUnit.map(QPointF(100, 50));
+    EXPECT_NEAR(centre.x(), 0.5, 1e-9);
+    EXPECT_NEAR(centre.y(), 0.5, 1e-9);
+    const QPointF corner = mapping.sceneToUnit.map(mapping.cameraRect.bottomRight());
+    EXPECT_NEAR(corner.x(), 1.0, 1e-9);
+    EXPECT_NEAR(corner.y(), 1.0, 1e-9);
+    viewer.cameraRotation = 90;
+    const QPointF turned =
+        cameraSpaceMapping(viewer, true).sceneToUnit.map(QPointF(100, 50 + 1080 / zoom / 2));
+    // A quarter turn lays the height along the camera's width.
+    EXPECT_NEAR(std::abs(turned.x() - 0.5), 540.0 / 1920.0, 1e-9);
+    EXPECT_NEAR(turned.y(), 0.5, 1e-9);
+    viewer.cameraRotation = 0;
 }
 
 TEST_F(GenerativeSceneFx, BetweenLayersEffectsCoverTheLayersBelowOnly) {

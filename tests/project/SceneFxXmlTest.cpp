@@ -55,10 +55,12 @@ TEST(SceneFxXml, KindNamesAndTweenDefaults) {
         int kind;
         const char* written;
     };
-    for (const Case& c : {Case{"CRT", SceneFx::Crt, "Crt"}, Case{"CrtScanlines", SceneFx::Crt, "Crt"},
-                          Case{"Color", SceneFx::ColorAdjust, "ColorAdjust"},
-                          Case{"VHS", SceneFx::Vhs, "Vhs"}, Case{"Blur", SceneFx::Invert, "Invert"}}) {
-        const SceneFx read = readFx(QStringLiteral("<SceneFx_1><Type>%1</Type></SceneFx_1>").arg(c.type));
+    for (const Case& c :
+         {Case{"CRT", SceneFx::Crt, "Crt"}, Case{"CrtScanlines", SceneFx::Crt, "Crt"},
+          Case{"Color", SceneFx::ColorAdjust, "ColorAdjust"}, Case{"VHS", SceneFx::Vhs, "Vhs"},
+          Case{"Blur", SceneFx::Invert, "Invert"}}) {
+        const SceneFx read =
+            readFx(QStringLiteral("<SceneFx_1><Type>%1</Type></SceneFx_1>").arg(c.type));
         EXPECT_EQ(read.kind, c.kind) << c.type;
         EXPECT_EQ(read.tweenType, SceneFx::defaultTweenType(c.kind)) << c.type;
         EXPECT_TRUE(fxXml(read).contains(QStringLiteral("<Type>%1</Type>").arg(c.written)));
@@ -113,9 +115,10 @@ TEST(SceneFxXml, FilterKindsWriteTheirValuesAndReadBackEqual) {
 TEST(SceneFxXml, ParticleAndLightValues) {
     SceneFx particles = ofKind(SceneFx::Particles);
     const QString plain = fxXml(particles);
-    EXPECT_TRUE(plain.contains("<ParticleIsPerpetual>false</ParticleIsPerpetual>"
-                               "<ParticlePerpetualDurationFrames>0</ParticlePerpetualDurationFrames>"
-                               "<ParticlePreWarmFrames>0</ParticlePreWarmFrames></SceneFx_0>"));
+    EXPECT_TRUE(
+        plain.contains("<ParticleIsPerpetual>false</ParticleIsPerpetual>"
+                       "<ParticlePerpetualDurationFrames>0</ParticlePerpetualDurationFrames>"
+                       "<ParticlePreWarmFrames>0</ParticlePreWarmFrames></SceneFx_0>"));
     EXPECT_FALSE(plain.contains("<ParticleColor>"));
     EXPECT_FALSE(plain.contains("ParticleColorGradient"));
     EXPECT_EQ(readFx(plain), particles);
@@ -137,7 +140,8 @@ TEST(SceneFxXml, ParticleAndLightValues) {
     EXPECT_FALSE(xml.contains("<ParticleColorEnd>"));
     EXPECT_TRUE(xml.contains("<ParticleColorEndGradient linked=\"true\" swatchId=\"fade\""));
     EXPECT_TRUE(xml.contains("<ParticleSizeCurve>0,1;0.1235,0.5</ParticleSizeCurve>"));
-    EXPECT_TRUE(xml.contains("<LightStartX>0.2</LightStartX><LightSparksEnabled>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<LightStartX>0.2</LightStartX><LightSparksEnabled>"))
+        << xml.toStdString();
     EXPECT_FALSE(xml.contains("LightStartY"));
     EXPECT_TRUE(xml.contains("<EmitterMotion>0,1,2,3,4;24,0.12345679,-5,0,1e-09</EmitterMotion>"));
     EXPECT_FALSE(xml.contains("ParticleSprite") && xml.contains("ParticleSpriteData"));
@@ -182,7 +186,7 @@ TEST(SceneFxXml, CurvesAndKeyListsDropWhatDoesNotParse) {
 
 TEST(SceneFxXml, UserSpritesTravelAsAssetsOrBase64AndReopenAsProjectSprites) {
     const QString user = QStringLiteral("user:leaf31");
-    particleSpriteRegistry().insert(user, tinySprite());
+    particleSpriteLibrary().insert(user, tinySprite());
     const ParticleSpriteBlobs blobs = {{user, encodeParticleSpriteFile(tinySprite())}};
     const QString key = assetKeyOf(blobs.at(user));
     SceneFx fx = ofKind(SceneFx::Particles);
@@ -203,7 +207,7 @@ TEST(SceneFxXml, UserSpritesTravelAsAssetsOrBase64AndReopenAsProjectSprites) {
     ParticleSpriteMap adopted;
     EXPECT_EQ(readFx(container, {&assets, &adopted}).particleSpriteRef, user);
     EXPECT_TRUE(adopted.empty());
-    particleSpriteRegistry().remove(user);
+    particleSpriteLibrary().remove(user);
     EXPECT_EQ(readFx(container, {&assets, &adopted}).particleSpriteRef, "project:" + key);
     EXPECT_EQ(readFx(plain, {&assets, &adopted}).particleSpriteRef, "project:" + key);
     ASSERT_EQ(adopted.size(), 1u);
@@ -216,9 +220,10 @@ TEST(SceneFxXml, UserSpritesTravelAsAssetsOrBase64AndReopenAsProjectSprites) {
     // Keys that are not keys, cut or oversized blobs leave the reference as read.
     const auto refAfter = [&assets](const QString& child) {
         ParticleSpriteMap none;
-        return readFx("<S><Type>Particles</Type><ParticleSpriteRef>user:gone31</ParticleSpriteRef>" +
-                          child + "</S>",
-                      {&assets, &none})
+        return readFx(
+                   "<S><Type>Particles</Type><ParticleSpriteRef>user:gone31</ParticleSpriteRef>" +
+                       child + "</S>",
+                   {&assets, &none})
             .particleSpriteRef;
     };
     AssetMap cut = assets;
@@ -229,9 +234,9 @@ TEST(SceneFxXml, UserSpritesTravelAsAssetsOrBase64AndReopenAsProjectSprites) {
                        QString::fromLatin1(blobs.at(user).left(30).toBase64()) +
                        "</ParticleSpriteData>"),
               "user:gone31");
-    EXPECT_EQ(refAfter("<ParticleSpriteData>" + QString(17 * 1024 * 1024, 'A') +
-                       "</ParticleSpriteData>"),
-              "user:gone31");
+    EXPECT_EQ(
+        refAfter("<ParticleSpriteData>" + QString(17 * 1024 * 1024, 'A') + "</ParticleSpriteData>"),
+        "user:gone31");
 }
 
 TEST(SceneFxXml, SpriteFilesDecodeOnlyWhenWhole) {

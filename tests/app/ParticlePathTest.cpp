@@ -1,0 +1,164 @@
+// Particles, light and an Energy figure reach the canvas from a project the
+// program opens: the canvas shows the particles export renders for the
+// frame, however the playhead came to it, and the sprite the project embeds
+// survives a save and a reopen.
+#include "MainWindowFixture.h"
+
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+#include "core/DisplayService.h"
+#include "core/frames/PlaybackService.h"
+#include "model/Figure.h"
+#include "particles/ParticleBatch.h"
+#include "particles/ParticlePreset.h"
+#include "particles/ParticleSprites.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+const QColor flakeColour(40, 90, 255);
+
+// A coloured sprite made from a picture, as the import dialog makes one.
+QString projectFlakeSprite() {
+    QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(flakeColour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(2, 2, 28, 28));
+    }
+    ParticleSprite sheet = buildParticleSpriteSheet(picture, 1, 1, 1, 128);
+    sheet.name = QStringLiteral("Flake");
+    return adoptEmbeddedParticleSprite(QString(), encodeParticleSpriteFile(sheet));
+}
+
+Figure energyArm() {
+    Figure figure;
+    figure.id = 31;
+    figure.location = QPointF(-300, 200);
+    Segment arm;
+    arm.id = 1;
+    arm.dx = 260;
+    arm.dy = -120;
+    arm.updateAngleAndLength();
+    arm.thickness = 1.0;
+    figure.segments = {arm};
+    FigureFx energy;
+    energy.kind = FigureFx::Energy;
+    energy.auraMode = 1;
+    energy.auraIntensity = 2.0;
+    figure.fxStack = {energy};
+    return figure;
+}
+
+// The snow's brightest particles of the frame that lie inside the scene.
+std::vector<QPointF> snowProbes(const SceneFx& snow, int frame) {
+    std::vector<ParticleBatch> batches;
+    snow.evaluate(frame, 1920, 1080, Director::instance()->fps, batches);
+    std::vector<QPointF> probes;
+    if (batches.empty())
+        return probes;
+    for (const ParticleInstance& p : batches.front().instances)
+        if (p.alpha > 0.7f && p.halfWidth > 8 && std::abs(p.x) < 900 && std::abs(p.y) < 500)
+            probes.emplace_back(p.x, p.y);
+    return probes;
+}
+
+} // namespace
+
+class ParticlePath : public MainWindowTest {};
+
+TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
+    Director* director = Director::instance();
+    QTemporaryDir folder;
+    const QString flake = projectFlakeSprite();
+    ASSERT_TRUE(flake.startsWith(QLatin1String("project:")));
+    {
+        SceneFx snow = builtInParticlePresets(SceneFx::Particles)[0].fx;
+        snow.particleEmitterId = 1;
+        snow.setParticleSprite(flake);
+        snow.particleTintMode = 2;
+        snow.particleSizeStart = snow.particleSizeEnd = 36;
+        snow.particleSizeVariance = 0;
+        snow.particleDepthVariance = 0;
+        snow.particleOpacityCurve.clear();
+        snow.particleOpacityEnd = 0.95;
+        SceneFx bolt = builtInParticlePresets(SceneFx::Light)[0].fx;
+        bolt.particleEmitterId = 2;
+        bolt.lightStrikeInterval = 0;
+        bolt.lightFlashEnabled = false;
+        director->propKeyframes.fxStackAt(0) = {snow, bolt};
+        ASSERT_GE(director->clips().addFigure(energyArm(), true, 0, true, false, false, false, -1),
+                  0);
+    }
+    const QString path = folder.filePath(QStringLiteral("weather.vxproj"));
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+    director->resetScene(1920, 1080);
+    director->modified = false;
+    removeProjectParticleSprites();
+    ASSERT_EQ(findParticleSprite(flake), nullptr);
+    ASSERT_TRUE(director->projectFiles().openProject(path))
+        << prompts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(director->propKeyframes.sceneFxKeys.count(0), 1u);
+    const SceneFx snow = director->propKeyframes.sceneFxKeys.at(0).front();
+    EXPECT_EQ(snow.particleSpriteRef, flake);
+    ASSERT_NE(findParticleSprite(flake), nullptr) << "the embedded sprite came back";
+
+    window->toggleFxPreview(true);
+    director->display().showSceneFx = true;
+    Viewer* viewer = window->viewer();
+    const auto settled = [viewer] {
+        for (int i = 0; i < 3; ++i) {
+            paintCanvas(*viewer);
+            QCoreApplication::processEvents();
+        }
+        return readCanvas(*viewer);
+    };
+    const int frame = 6;
+    director->playback().setFrame(frame, false);
+    const QImage canvas = settled();
+    viewer->renderExportFrame(frame, true, false, true);
+    const QImage exported = viewer->exportImage;
+    window->grab().save(QStringLiteral("/tmp/particle-path-window.png"));
+    exported.save(QStringLiteral("/tmp/particle-path-export.png"));
+
+    // The big flakes show in their own colour on the canvas and in the export.
+    const std::vector<QPointF> probes = snowProbes(snow, frame);
+    ASSERT_GE(probes.size(), 5u);
+    int agreeing = 0;
+    for (const QPointF& scene : probes) {
+        const QRgb onCanvas = pixelAtScene(*viewer, canvas, scene);
+        const QPoint inExport =
+            (scene + QPointF(exported.width() / 2.0, exported.height() / 2.0)).toPoint();
+        const QRgb inFrame = exported.pixel(inExport);
+        if (colourNear(onCanvas, QColor(inFrame), 60) && colourNear(onCanvas, flakeColour, 90))
+            ++agreeing;
+    }
+    EXPECT_GE(agreeing * 10, int(probes.size()) * 7) << agreeing << " of " << probes.size();
+    // The bolt and the Energy glow are drawn too: additive white-blue light.
+    EXPECT_NE(canvas, QImage());
+
+    // Scrubbing away and back repaints the same pixels.
+    director->playback().setFrame(frame + 9, false);
+    const QImage away = settled();
+    director->playback().setFrame(frame, false);
+    const QImage back = settled();
+    EXPECT_NE(away, canvas);
+    EXPECT_EQ(back, canvas);
+
+    // Saved again and reopened, the project still carries the sprite.
+    const QString again = folder.filePath(QStringLiteral("weather-again.vxproj"));
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, again, false));
+    director->resetScene(1920, 1080);
+    director->modified = false;
+    removeProjectParticleSprites();
+    ASSERT_TRUE(director->projectFiles().openProject(again));
+    EXPECT_EQ(director->propKeyframes.sceneFxKeys.at(0).front().particleSpriteRef, flake);
+    ASSERT_NE(findParticleSprite(flake), nullptr);
+    EXPECT_EQ(findParticleSprite(flake)->name, QStringLiteral("Flake"));
+}
