@@ -379,7 +379,8 @@ void ATLayerPanel::endOpacityDrag() {
         return;
     Director& director = *Director::instance();
     const int layer = m_opacityDragLayer;
-    if (director.isValidLayer(layer) && (m_sliderDrag || m_valueDrag || m_opacityMoved)) {
+    // A press on the number that never moved changed nothing and records nothing.
+    if (director.isValidLayer(layer) && (m_sliderDrag || m_opacityMoved)) {
         const auto& keys = director.layers[std::size_t(layer)].fxKeys;
         const auto key = keys.find(director.playback().playhead);
         const double value =

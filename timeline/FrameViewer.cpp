@@ -199,9 +199,10 @@ bool FrameViewer::selectLiveCell(int displayIndex) {
         return false;
     Director& director = *Director::instance();
     const int capture = StopMotionSession::instance()->cameraAt();
-    director.playback().setFrameSelection({}, false);
-    // Quiet: a click on the live cell plays no sound slice.
+    // Quiet: a click on the live cell plays no sound slice. The selection is
+    // cleared after the move, which would select the key under the playhead.
     director.setPlayheadFrame(capture, true, false);
+    director.playback().setFrameSelection({}, false);
     StopMotionHost::instance()->playheadFrame = capture;
     return true;
 }

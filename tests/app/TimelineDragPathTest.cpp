@@ -1,5 +1,6 @@
 #include "ShellTest.h"
 
+#include "FocusWait.h"
 #include "TestEnvironment.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
@@ -65,7 +66,8 @@ TEST_F(ShellTest, StripCellDraggedTwoCellsRightThenUndone) {
     ASSERT_NE(moved, frames.end());
     EXPECT_GT(moved->first, before[2]) << "past the key of the cell it was dropped on";
 
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(focusAndWait(strip));
+    QTest::keyClick(strip, Qt::Key_Z, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(layerKeys(0), before);
     ASSERT_EQ(director->layers[0].frames.at(before[1]).figures.size(), 1u);

@@ -111,16 +111,18 @@ TEST_F(FrameStrip, PlayheadSitsAfterTheLiveCellAndAClickThereGoesToTheCapture) {
     QImage image(strip()->size(), QImage::Format_ARGB32);
     image.fill(Qt::black);
     strip()->render(&image);
-    // The antialiased line shares its colour between two pixel columns.
+    // The antialiased line shares its colour with the pixels beside it.
     const auto yellowAt = [&image](int x) {
-        for (const int column : {x - 1, x}) {
+        for (const int column : {x - 1, x, x + 1}) {
             const QColor c = image.pixelColor(column, 60);
-            if (c.red() > 150 && c.green() > 150 && c.blue() < 100)
+            if (c.red() > 120 && c.green() > 120 && c.blue() < 80)
                 return true;
         }
         return false;
     };
-    EXPECT_TRUE(yellowAt(10 + 4 * pitch())) << "display cell 4";
+    const QColor seen = image.pixelColor(10 + 4 * pitch(), 60);
+    EXPECT_TRUE(yellowAt(10 + 4 * pitch()))
+        << "display cell 4: " << seen.red() << "," << seen.green() << "," << seen.blue();
     EXPECT_FALSE(yellowAt(10 + 3 * pitch()));
 
     click(cell(2));

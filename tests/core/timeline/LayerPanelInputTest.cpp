@@ -89,10 +89,11 @@ TEST_F(LayerPanelInput, TheOpacityNumberDragsOnePercentPerPixelInOneUndoStep) {
     const QPoint value(panel()->width() - 20, 28 * row + 14);
     const std::size_t entries = undo->undoEntries().size();
 
-    // A press and release without moving keeps the value.
+    // A press and release without moving keeps the value and records nothing.
     send(QEvent::MouseButtonPress, value, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, value, Qt::NoButton);
     EXPECT_DOUBLE_EQ(director->layers[0].fxKeys[0].stackOpacity, 0.5);
+    EXPECT_EQ(undo->undoEntries().size(), entries);
 
     send(QEvent::MouseButtonPress, value, Qt::LeftButton);
     send(QEvent::MouseMove, value + QPoint(4, 0), Qt::LeftButton);
@@ -100,7 +101,7 @@ TEST_F(LayerPanelInput, TheOpacityNumberDragsOnePercentPerPixelInOneUndoStep) {
     send(QEvent::MouseButtonRelease, value + QPoint(10, 0), Qt::NoButton);
     EXPECT_NEAR(director->layers[0].fxKeys[0].stackOpacity, 0.6, 1e-9);
     EXPECT_EQ(ATLayerPanel::layerOpacityPercent(0), 60);
-    EXPECT_LE(undo->undoEntries().size(), entries + 1);
+    EXPECT_EQ(undo->undoEntries().size(), entries + 1);
 }
 
 TEST_F(LayerPanelInput, RenameCommitsOnReturnCancelsOnEscapeAndFallsBackWhenEmpty) {

@@ -160,11 +160,12 @@ TEST_P(TrackNearKey, APressNextToAKeyDragsThatKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TrackNearKey,
-    ::testing::Values(NearKeyCase{"cameraOnTheKey", 2, 9, 14, 12, {2, 4, 12}},
-                      NearKeyCase{"cameraOneRight", 2, 10, 14, 12, {2, 4, 12}},
-                      NearKeyCase{"cameraOneLeft", 2, 8, 14, 12, {2, 4, 12}},
+    // The camera track keeps its key at frame 0.
+    ::testing::Values(NearKeyCase{"cameraOnTheKey", 2, 9, 14, 12, {0, 2, 4, 12}},
+                      NearKeyCase{"cameraOneRight", 2, 10, 14, 12, {0, 2, 4, 12}},
+                      NearKeyCase{"cameraOneLeft", 2, 8, 14, 12, {0, 2, 4, 12}},
                       // Between keys two frames apart the earlier one wins.
-                      NearKeyCase{"cameraBetween", 2, 3, 14, 6, {4, 6, 9}},
+                      NearKeyCase{"cameraBetween", 2, 3, 14, 6, {0, 4, 6, 9}},
                       // A collapsed layer's bottom strip holds its opacity keys.
                       NearKeyCase{"opacityOneRight", 1, 5, 26, 7, {2, 7}}),
     [](const auto& info) { return std::string(info.param.name); });

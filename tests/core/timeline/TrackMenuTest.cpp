@@ -6,8 +6,8 @@
 #include "sound/SoundService.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <memory>
