@@ -257,9 +257,9 @@ void MainWindow::timelineLimitsChanged() {
     const int maximum = m_timeline->maximumHeight();
     if (sizes[1] <= maximum)
         return;
+    // Fewer rows only lower the pane; the height the user chose stays stored
+    // for when the rows come back.
     m_mainSplitter->setSizes({sizes[0] + sizes[1] - maximum, maximum});
-    if (m_clipEditTimelineHeight <= 0)
-        storeTimelineHeight(maximum, character);
 }
 
 void MainWindow::handOffTimelineHeight(int oldMode, int newMode) {

@@ -237,3 +237,10 @@ void FxService::commitSceneEmitterTrimUndo(int ownerFrame, PropKeyframeFrameSnap
     }
     m_director.updateViewer(false);
 }
+
+void FxService::cancelSceneEmitterTrim(int ownerFrame, const PropKeyframeFrameSnapshot& oldSnap) {
+    if (ownerFrame < 0)
+        return;
+    m_director.propKeyframes.setKeysAt(ownerFrame, oldSnap);
+    refreshAfterTrim(false);
+}

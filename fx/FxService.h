@@ -106,6 +106,10 @@ public slots:
     void setSceneFxClipTrim(int clipId, int inFrame, int outFrame, bool dragging = false);
     void commitLayerFxClipTrimUndo(int layerIndex, std::vector<FxClip> oldClips, int oldNextClipId);
     void commitSceneFxClipTrimUndo(std::vector<FxClip> oldClips, int oldNextClipId);
+    // Escape during a trim: the clips and any keyed stacks the press turned
+    // into clips go back to the press; nothing is recorded.
+    void cancelFxClipTrim(bool scene, int layerIndex, std::vector<FxClip> oldClips,
+                          int oldNextClipId);
 
     // ---- Emitters -----------------------------------------------------------------------------
     // Into the key owning the emitter at each edit frame (else a key there),
@@ -117,6 +121,7 @@ public slots:
     void setSceneEmitterTrim(int emitterId, int ownerFrame, int inFrame, int outFrame,
                              bool dragging = false);
     void commitSceneEmitterTrimUndo(int ownerFrame, PropKeyframeFrameSnapshot oldSnap);
+    void cancelSceneEmitterTrim(int ownerFrame, const PropKeyframeFrameSnapshot& oldSnap);
 
 public:
     // The frames a scene edit writes: the selected scene-effect cell, else

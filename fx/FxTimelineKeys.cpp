@@ -422,3 +422,22 @@ void FxService::commitSceneFxClipTrimUndo(std::vector<FxClip> oldClips, int oldN
     }
     m_director.updateViewer(false);
 }
+
+void FxService::cancelFxClipTrim(bool scene, int layerIndex, std::vector<FxClip> oldClips,
+                                 int oldNextClipId) {
+    const TrimConversion conversion = std::exchange(m_trimConversion, {});
+    if (scene) {
+        PropKeyframes& keys = m_director.propKeyframes;
+        keys.sceneFxClips = std::move(oldClips);
+        keys.nextSceneFxClipId = oldNextClipId;
+        for (std::size_t i = 0; i < conversion.scene.frames.size(); ++i)
+            keys.setKeysAt(conversion.scene.frames[i], conversion.scene.snapshots[i]);
+    } else if (m_director.isValidLayer(layerIndex)) {
+        Layer& layer = m_director.layers[std::size_t(layerIndex)];
+        layer.fxClips = std::move(oldClips);
+        layer.nextFxClipId = oldNextClipId;
+        if (conversion.layer == layerIndex)
+            layer.fxKeys = conversion.layerKeys;
+    }
+    refreshAfterTrim(false);
+}

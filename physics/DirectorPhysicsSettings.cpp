@@ -197,7 +197,7 @@ void PhysicsService::windTurbulenceChanged(double value, bool) {
 }
 
 void PhysicsService::toggleWindAnimated() {
-    if (m_director.clips().editingClip || m_director.clips().isActiveCharacterPartLocked())
+    if (m_director.clips().clipEditActive || m_director.clips().isActiveCharacterPartLocked())
         return;
     PropKeyframes& tracks = m_director.propKeyframes;
     if (tracks.windKeys.empty()) {
@@ -231,7 +231,7 @@ void PhysicsService::toggleWindAnimated() {
 }
 
 void PhysicsService::toggleWindKey() {
-    if (m_director.clips().editingClip || m_director.clips().isActiveCharacterPartLocked())
+    if (m_director.clips().clipEditActive || m_director.clips().isActiveCharacterPartLocked())
         return;
     const PropKeyframes& tracks = m_director.propKeyframes;
     if (tracks.windKeys.empty()) {

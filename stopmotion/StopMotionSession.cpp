@@ -1,6 +1,8 @@
 #include "stopmotion/StopMotionSession.h"
 
+#include "core/Commands.h"
 #include "core/Director.h"
+#include "core/frames/PlaybackService.h"
 #include "devices/DslrCamera.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
@@ -8,6 +10,7 @@
 #include "stopmotion/StopMotionLayer.h"
 
 #include <QFileInfo>
+#include <QMenu>
 
 namespace {
 bool isUnsaved(const QString& path) {
@@ -28,6 +31,28 @@ void StopMotionSession::pauseLiveView(bool pause) {
         ++m_pauseDepth;
     else if (m_pauseDepth > 0)
         --m_pauseDepth;
+}
+
+void StopMotionSession::setLiveViewOn(bool on) {
+    if (m_liveViewOn == on)
+        return;
+    m_liveViewOn = on;
+    emit liveViewChanged(on);
+}
+
+bool StopMotionSession::isCameraAtPlayhead() const {
+    return m_cameraAt == Director::instance()->playback().playhead;
+}
+
+void StopMotionSession::addCameraActions(QMenu* menu) const {
+    if (!m_workspaceActive || !menu)
+        return;
+    menu->addSeparator();
+    for (const char* id :
+         {"stopmotion_place_capture_camera", "stopmotion_move_capture_camera_end"}) {
+        if (QAction* action = Commands::instance()->find(QString::fromLatin1(id)))
+            menu->addAction(action);
+    }
 }
 
 void StopMotionSession::setCameraAt(int frame) {

@@ -7,6 +7,7 @@ class DslrCamera;
 #include <QObject>
 
 class Director;
+class QMenu;
 class QWidget;
 
 // The stop-motion capture session: where the next capture goes, the live view
@@ -23,9 +24,14 @@ public:
     int liveViewPauseDepth() const { return m_pauseDepth; }
     bool isLiveViewActive() const { return m_liveViewOn && m_pauseDepth == 0; }
     // The camera's live view switched on or off by the user.
-    void setLiveViewOn(bool on) { m_liveViewOn = on; }
+    void setLiveViewOn(bool on);
 
     int cameraAt() const { return m_cameraAt; }
+    // The capture frame is the Director's current frame.
+    bool isCameraAtPlayhead() const;
+    // In the Stop Motion workspace, a separator and the capture-camera
+    // commands; nothing elsewhere.
+    void addCameraActions(QMenu* menu) const;
     // Clamped at 0 and mirrored into the host.
     void setCameraAt(int frame);
     void resetForNewScene();
@@ -62,6 +68,7 @@ signals:
     void cameraAtChanged(int frame);
     void lineUpOpacityChanged(double opacity);
     void workspaceActiveChanged(bool active);
+    void liveViewChanged(bool on);
 
 private:
     StopMotionSession() = default;

@@ -165,21 +165,6 @@ int ATLayerPanel::layerOpacityPercent(int layer) {
     return std::clamp(int(std::lround(state.stackOpacity * 100.0)), 0, 100);
 }
 
-void ATLayerPanel::mouseMoveEvent(QMouseEvent* event) {
-    const int row = (int(event->position().y()) + scrollY) / timelineRowHeight;
-    if (row != hoverRow) {
-        hoverRow = row;
-        update();
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void ATLayerPanel::leaveEvent(QEvent* event) {
-    hoverRow = -1;
-    update();
-    QWidget::leaveEvent(event);
-}
-
 void ATLayerPanel::wheelEvent(QWheelEvent* event) {
     emit wheelScrolled(event->angleDelta().y());
     event->accept();
@@ -188,15 +173,38 @@ void ATLayerPanel::wheelEvent(QWheelEvent* event) {
 void ATLayerPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const int rows = timelineRowCount(timeline);
-    for (int r = 0; r < rows; ++r) {
+    const std::vector<TimelineRow> rows = timelineRows(timeline);
+    for (int r = 0; r < int(rows.size()); ++r) {
         const int y = timelineRowHeight * r - scrollY;
         if (y + timelineRowHeight <= 0 || y >= height())
             continue;
-        paintRow(painter, r, timelineRowAt(r, timeline));
+        paintRow(painter, r, rows[std::size_t(r)]);
     }
     painter.setPen(QColor(50, 50, 50));
     painter.drawLine(width() - 1, 0, width() - 1, height());
+    paintDropMarker(painter);
+}
+
+void ATLayerPanel::paintDropMarker(QPainter& painter) const {
+    if (!m_dragging || m_dropPosition < 0)
+        return;
+    painter.fillRect(
+        QRect(0, timelineRowHeight * m_dragRow - scrollY, width() - 1, timelineRowHeight),
+        QColor(0, 0, 0, 100));
+    // No marker on the gaps right above and below the dragged layer's block.
+    const int n = timelineLayerCount();
+    if (m_dropPosition == n - m_dragLayer - 1 || m_dropPosition == n - m_dragLayer)
+        return;
+    const int y =
+        std::clamp(layerBlockTop(m_dropPosition, timeline) - scrollY, 0, std::max(height() - 1, 0));
+    const QColor colour(90, 160, 255);
+    painter.setPen(QPen(QBrush(colour), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawLine(2, y, width() - 3, y);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const QPointF triangle[3] = {QPointF(2, y - 4), QPointF(2, y + 4), QPointF(7, y)};
+    painter.drawPolygon(triangle, 3);
+    painter.setBrush(Qt::NoBrush);
 }
 
 void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row) const {
@@ -333,7 +341,7 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
         QColor fill = layerColour(director, row.layer);
         fill.setAlpha(210);
         paintSlider(painter, track, layerOpacityPercent(row.layer), 100, fill,
-                    QRect(W - 30, y, 22, timelineRowHeight), true);
+                    QRect(W - 30, y, 22, timelineRowHeight), row.layer != m_opacityEditLayer);
         break;
     }
     case TimelineRowKind::SoundClip: {
@@ -354,7 +362,7 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
             left = iconAt.x() + 15 + 4;
         }
     }
-    if (!label.isEmpty() && right - left > 7) {
+    if (!label.isEmpty() && right - left > 7 && index != m_renamingRow) {
         painter.setPen(on ? QColor(200, 200, 200) : QColor(100, 100, 100));
         painter.setFont(font());
         const QString shown = fontMetrics().elidedText(label, Qt::ElideRight, right - left);

@@ -64,27 +64,6 @@ void ATTrackContent::resizeEvent(QResizeEvent* event) {
         updateTrackExtent();
 }
 
-bool ATTrackContent::soundClipAt(QPoint point, int rowTop, int cellWidth, SoundClipBox* out,
-                                 int onlyClipId) const {
-    // The selected clip wins, then the lowest lane (the first of equal lanes).
-    const int selectedStart = selectedSoundClipStart(*m_director);
-    const std::vector<SoundClipBox> boxes = layoutSoundClips(rowTop, cellWidth, onlyClipId);
-    const SoundClipBox* hit = nullptr;
-    for (const SoundClipBox& box : boxes) {
-        if (!box.rect.contains(point))
-            continue;
-        if (box.start == selectedStart) {
-            hit = &box;
-            break;
-        }
-        if (!hit || box.lane < hit->lane)
-            hit = &box;
-    }
-    if (hit)
-        *out = *hit;
-    return hit != nullptr;
-}
-
 void ATTrackContent::beginRangeSelect(int frame) {
     rangeAnchor = rangeEnd = clickedFrame = frame;
     dragMode = TrackDragMode::RangeSelect;
@@ -115,10 +94,19 @@ void ATTrackContent::selectKeysInRange() {
     director.playback().setFrameSelection(keys, false);
 }
 
+void ATTrackContent::beginOpacityKeyDrag(int layer, int key) {
+    m_director->timelineCells().selectLayerFxKey(layer, key);
+    clickedFrame = key;
+    resetCellKeyMove();
+    dragOpacityLayer = layer;
+    beginCellKeyMove(key);
+}
+
 void ATTrackContent::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::OtherFocusReason);
     if (event->button() != Qt::LeftButton)
         return;
+    keyDragArmed = false;
     Director& director = *m_director;
     const QPoint point = event->position().toPoint();
     const int frame = std::max(point.x() / timelineCellWidth, 0);
@@ -152,7 +140,7 @@ void ATTrackContent::mousePressEvent(QMouseEvent* event) {
         break;
     case TimelineRowKind::Fx:
     case TimelineRowKind::FxProperty:
-        pressFxRow(row, frame);
+        pressFxRow(row, point, rowTop, frame);
         break;
     case TimelineRowKind::Layer:
         pressLayerRow(row, point, rowTop, frame, event->modifiers());
@@ -170,13 +158,15 @@ void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint poi
     const int type = scenePropRowType(index, m_timeline);
     if (row.sceneTrack == SceneTrack::Sound) {
         SoundClipBox box;
-        if (soundClipAt(point, rowTop, timelineCellWidth, &box, -1)) {
+        SoundHitPart part = SoundHitPart::Body;
+        if (soundClipAt(point, rowTop, timelineCellWidth, &box, &part, -1)) {
             clickedFrame = frame;
             director.timelineCells().selectSoundClip(box.id);
-        } else {
-            director.timelineCells().selectPropKeyCell(type, frame);
-            clickedFrame = frame;
+            beginSoundClipEdit(box, part, frame, true);
+            return;
         }
+        director.timelineCells().selectPropKeyCell(type, frame);
+        clickedFrame = frame;
         dragMode = TrackDragMode::Pressed;
         update();
         return;
@@ -197,8 +187,9 @@ void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint poi
             director.timelineCells().selectPropKeyCell(type, *key);
     }
     if (key) {
-        dragMode = TrackDragMode::Pressed;
-        update();
+        resetCellKeyMove();
+        dragSceneRow = type;
+        beginCellKeyMove(*key);
     } else if (director.timelineCells().selectPropSpanCell(type, frame)) {
         clickedFrame = frame;
         dragMode = TrackDragMode::Pressed;
@@ -212,13 +203,15 @@ void ATTrackContent::pressSoundClipRow(const TimelineRow& row, QPoint point, int
                                        int frame) {
     Director& director = *m_director;
     SoundClipBox box;
+    SoundHitPart part = SoundHitPart::Body;
     clickedFrame = frame;
-    if (soundClipAt(point, rowTop, timelineCellWidth, &box, row.soundClipId)) {
+    if (soundClipAt(point, rowTop, timelineCellWidth, &box, &part, row.soundClipId)) {
         director.timelineCells().selectSoundClip(box.id);
-    } else {
-        director.timelineCells().selectSoundClip(row.soundClipId);
-        director.setPlayheadFrame(frame, true, false);
+        beginSoundClipEdit(box, part, frame, part != SoundHitPart::Body);
+        return;
     }
+    director.timelineCells().selectSoundClip(row.soundClipId);
+    director.setPlayheadFrame(frame, true, false);
     dragMode = TrackDragMode::Pressed;
     update();
 }
@@ -227,16 +220,14 @@ void ATTrackContent::pressOpacityRow(int layer, int frame) {
     Director& director = *m_director;
     const int key = layerOpacityKeyNear(layer, frame);
     if (key >= 0) {
-        director.timelineCells().selectLayerFxKey(layer, key);
-        clickedFrame = key;
+        beginOpacityKeyDrag(layer, key);
     } else if (director.timelineCells().selectLayerFxSpan(layer, frame)) {
         clickedFrame = frame;
+        dragMode = TrackDragMode::Pressed;
+        update();
     } else {
         beginRangeSelect(frame);
-        return;
     }
-    dragMode = TrackDragMode::Pressed;
-    update();
 }
 
 void ATTrackContent::pressWindRow(int frame) {
@@ -248,11 +239,12 @@ void ATTrackContent::pressWindRow(int frame) {
     }
     clickedFrame = *key;
     m_director->timelineCells().selectWindKey(*key);
-    dragMode = TrackDragMode::Pressed;
-    update();
+    resetCellKeyMove();
+    dragInWindRow = true;
+    beginCellKeyMove(*key);
 }
 
-void ATTrackContent::pressFxRow(const TimelineRow& row, int frame) {
+void ATTrackContent::pressFxRow(const TimelineRow& row, QPoint point, int rowTop, int frame) {
     Director& director = *m_director;
     const FxRow& fx = row.fxRow;
     const bool propertyRow = row.kind == TimelineRowKind::FxProperty;
@@ -262,20 +254,23 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, int frame) {
     if (const std::optional<int> key = nearKey(frame, [&](int f) { return contains(keys, f); })) {
         clickedFrame = *key;
         // A figure's stack entry without a clip has no keys of its own to select.
-        if (propertyRow || fx.owner != FxRowOwner::Figure || fx.clipId >= 0) {
-            director.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property,
-                                                      *key, fx.fxKind, fx.ordinal);
-            draggedFxRow = row;
-            dragMode = TrackDragMode::FxKeyDrag;
+        if (!propertyRow && fx.owner == FxRowOwner::Figure && fx.clipId < 0) {
+            dragMode = TrackDragMode::Pressed;
             update();
             return;
         }
-        dragMode = TrackDragMode::Pressed;
-        update();
+        director.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property, *key,
+                                                  fx.fxKind, fx.ordinal);
+        resetCellKeyMove();
+        dragFxClipId = fx.clipId;
+        dragFxLayer = fx.isScene ? -1 : fx.layer;
+        dragFxEmitterId = fx.emitterId;
+        dragFxKind = fx.fxKind;
+        dragFxOrdinal = fx.ordinal;
+        dragFxProperty = property;
+        beginCellKeyMove(*key);
         return;
     }
-    if (!propertyRow && beginFxTrim(fx, frame))
-        return;
     if (director.timelineCells().selectFxClipSpan(fx.clipId, fx.layer, fx.emitterId, property,
                                                   frame, fx.fxKind, fx.ordinal)) {
         clickedFrame = frame;
@@ -283,66 +278,11 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, int frame) {
         update();
         return;
     }
+    const int length = director.frames().getTotalFramesInLayer(director.currentLayer);
+    const int edge = propertyRow ? 0 : fxClipEdgeAt(point, rowTop, timelineCellWidth, fx, length);
+    if (edge != 0 && beginFxTrim(fx, edge))
+        return;
     beginRangeSelect(frame);
-}
-
-bool ATTrackContent::beginFxTrim(const FxRow& fx, int frame) {
-    const bool atIn = frame == std::max(fx.firstFrame, 0);
-    const bool atOut = fx.lastFrame >= fx.firstFrame && frame == fx.lastFrame;
-    if ((!atIn && !atOut) || fx.emitterId >= 0)
-        return false;
-    Director& director = *m_director;
-    if (!fx.isScene && !director.isValidLayer(fx.layer))
-        return false;
-    FxService& effects = director.effects();
-    std::vector<FxClip>& clips = fx.isScene ? director.propKeyframes.sceneFxClips
-                                            : director.layers[std::size_t(fx.layer)].fxClips;
-    fxTrim = FxTrim();
-    fxTrim.scene = fx.isScene;
-    fxTrim.layer = fx.layer;
-    fxTrim.clipsAtPress = clips;
-    fxTrim.nextClipIdAtPress = fx.isScene ? director.propKeyframes.nextSceneFxClipId
-                                          : director.layers[std::size_t(fx.layer)].nextFxClipId;
-    int clipId = findFxClip(clips, fx.clipId) ? fx.clipId : -1;
-    if (clipId < 0) {
-        if (fx.isScene)
-            clipId = effects.ensureSceneFxClipForTrim(fx.fxKind, fx.ordinal);
-        else if (fx.owner == FxRowOwner::Figure)
-            clipId =
-                effects.ensureFigureFxClipForTrim(fx.layer, fx.figureId, fx.fxKind, fx.ordinal);
-        else
-            clipId = effects.ensureLayerFxClipForTrim(fx.layer, fx.fxKind, fx.ordinal);
-    }
-    const FxClip* clip = findFxClip(clips, clipId);
-    if (!clip)
-        return false;
-    fxTrim.clipId = clipId;
-    fxTrim.movingIn = atIn;
-    fxTrim.in = clip->in;
-    fxTrim.out = clip->out;
-    dragMode = TrackDragMode::FxTrim;
-    update();
-    return true;
-}
-
-void ATTrackContent::moveFxTrim(int frame) {
-    Director& director = *m_director;
-    if (fxTrim.movingIn) {
-        // The in frame never passes the clip's last frame.
-        fxTrim.in = fxTrim.out >= 0 ? std::min(frame, fxTrim.out) : frame;
-    } else {
-        // Reaching the layer's last frame opens the end again.
-        const int last = director.isValidLayer(director.currentLayer)
-                             ? director.layers[std::size_t(director.currentLayer)].length() - 1
-                             : -1;
-        fxTrim.out = last >= 0 && frame >= last ? -1 : std::max(frame, fxTrim.in);
-    }
-    if (fxTrim.scene)
-        director.effects().setSceneFxClipTrim(fxTrim.clipId, fxTrim.in, fxTrim.out, true);
-    else
-        director.effects().setLayerFxClipTrim(fxTrim.layer, fxTrim.clipId, fxTrim.in, fxTrim.out,
-                                              true);
-    update();
 }
 
 void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int rowTop, int frame,
@@ -354,10 +294,10 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
         point.y() - rowTop > 23) {
         const int key = layerOpacityKeyNear(layer, frame);
         if (key >= 0) {
-            director.timelineCells().selectLayerFxKey(layer, key);
-            clickedFrame = key;
-            dragMode = TrackDragMode::Pressed;
-        } else if (director.timelineCells().selectLayerFxSpan(layer, frame)) {
+            beginOpacityKeyDrag(layer, key);
+            return;
+        }
+        if (director.timelineCells().selectLayerFxSpan(layer, frame)) {
             clickedFrame = frame;
             dragMode = TrackDragMode::Pressed;
         }
@@ -368,8 +308,9 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
     if (director.frames().isClipOnlyChangeKey(current, frame) &&
         director.timelineCells().selectClipChangeKey(current, frame)) {
         clickedFrame = frame;
-        dragMode = TrackDragMode::Pressed;
-        update();
+        resetCellKeyMove();
+        dragClipChangeLayer = current;
+        beginCellKeyMove(frame);
         return;
     }
     // Measured on the layer that is current now, so a key of the layer just
@@ -385,9 +326,15 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
         return;
     }
     const int index = director.frames().keyIndexOf(current, owner.key);
+    clickedFrame = frame;
     if (modifiers == Qt::ShiftModifier) {
         director.playback().selectFrameAtIndex(index, !director.selection().selectedFrames.empty());
-    } else if (!contains(director.selection().selectedFrames, owner.key)) {
+        emit frameSelected(frame);
+        dragMode = TrackDragMode::Pressed;
+        update();
+        return;
+    }
+    if (!contains(director.selection().selectedFrames, owner.key)) {
         director.playback().selectFrameAtIndex(index, false);
     } else if (frame != director.playback().playhead) {
         // A click inside a multi-selection moves the playhead and keeps it.
@@ -396,69 +343,11 @@ void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int row
         if (before.size() >= 2)
             director.playback().setFrameSelection(before, true);
     }
-    clickedFrame = frame;
     emit frameSelected(frame);
     dragMode = TrackDragMode::Pressed;
-    update();
-}
-
-void ATTrackContent::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
-    const int frame = std::max(int(event->position().x()) / timelineCellWidth, 0);
-    if (dragMode == TrackDragMode::FxTrim) {
-        moveFxTrim(frame);
-        return;
-    }
-    if (dragMode != TrackDragMode::RangeSelect)
-        return;
-    if (frame == rangeEnd)
-        return;
-    rangeEnd = frame;
-    selectKeysInRange();
-    update();
-}
-
-void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (dragMode == TrackDragMode::RangeSelect) {
-        Director& director = *m_director;
-        selectKeysInRange();
-        if (rangeEnd == rangeAnchor) {
-            director.setPlayheadFrame(clickedFrame, true, false);
-            emit frameSelected(clickedFrame);
-        } else {
-            director.playback().setFrameSelection(
-                std::vector<int>(director.selection().selectedFrames), true);
-        }
-        dragMode = TrackDragMode::Pressed;
-    }
-    if (dragMode == TrackDragMode::FxTrim) {
-        Director& director = *m_director;
-        if (fxTrim.scene)
-            director.effects().commitSceneFxClipTrimUndo(fxTrim.clipsAtPress,
-                                                         fxTrim.nextClipIdAtPress);
-        else
-            director.effects().commitLayerFxClipTrimUndo(fxTrim.layer, fxTrim.clipsAtPress,
-                                                         fxTrim.nextClipIdAtPress);
-        dragMode = TrackDragMode::Pressed;
-    }
-    if (dragMode == TrackDragMode::FxKeyDrag) {
-        // The keys move once, where the drag ends, and stay selected there.
-        const int frame = std::max(int(event->position().x()) / timelineCellWidth, 0);
-        const FxRow& fx = draggedFxRow.fxRow;
-        const QString property = draggedFxRow.kind == TimelineRowKind::FxProperty
-                                     ? draggedFxRow.propertyName
-                                     : QString();
-        if (frame != clickedFrame) {
-            Director& director = *m_director;
-            director.effects().retimeFxTimelineKeys(fx.clipId, fx.isScene ? -1 : fx.layer,
-                                                    fx.emitterId, property, clickedFrame, frame);
-            director.timelineCells().selectFxClipCell(fx.clipId, fx.layer, fx.emitterId, property,
-                                                      frame, fx.fxKind, fx.ordinal);
-        }
-        dragMode = TrackDragMode::Pressed;
-    }
+    pressX = point.x();
+    dropIndex = index;
+    dropFrame = frame;
+    keyDragArmed = true;
     update();
 }

@@ -7,6 +7,7 @@
 #include "fx/FxTimelineLook.h"
 #include "sound/SoundClipSelection.h"
 #include "sound/SoundService.h"
+#include "sound/TSoundTrack.h"
 #include "timeline/ATTrackContent.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
@@ -50,6 +51,7 @@ struct MarkerStyle {
     QColor brush;
     QColor pen;
     double width = 1.0;
+    Qt::PenStyle line = Qt::SolidLine;
 };
 
 // The selected form of a marker: lighter, with a wider outline.
@@ -127,7 +129,7 @@ struct ATTrackContent::RowPaint {
                                    {centre.x() - side, centre.y()}};
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setBrush(style.brush);
-        painter.setPen(markerPen(style.pen, style.width));
+        painter.setPen(markerPen(style.pen, style.width, style.line));
         painter.drawPolygon(points, 4);
         painter.setBrush(Qt::NoBrush);
     }
@@ -159,13 +161,14 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
                             ? 0
                             : (director.playback().playing ? director.playback().displayedFrame
                                                            : director.playback().playhead);
-    const int rows = timelineRowCount(m_timeline);
+    const std::vector<TimelineRow> allRows = timelineRows(m_timeline);
+    const int rows = int(allRows.size());
     const bool rangeSelecting = dragMode == TrackDragMode::RangeSelect;
 
     for (int r = 0; r < rows; ++r) {
         RowPaint row;
         row.index = r;
-        row.row = timelineRowAt(r, m_timeline);
+        row.row = allRows[std::size_t(r)];
         row.top = timelineRowHeight * r;
         row.cellWidth = w;
         row.exposed = event->rect();
@@ -215,7 +218,7 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
                 }
             }
         }
-        if (!rangeSelecting && isSelectedRow(row.row, r) && clickedFrame >= 0 && clickedFrame < d)
+        if (!rangeSelecting && isSelectedRow(row.row) && clickedFrame >= 0 && clickedFrame < d)
             painter.fillRect(QRect(w * clickedFrame, t, w, timelineRowHeight),
                              QColor(40, 60, 80, 100));
         painter.fillRect(QRect(w * current, t, w, timelineRowHeight), QColor(50, 50, 30));
@@ -230,6 +233,7 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
         }
 
         paintRow(painter, row);
+        paintDragPreview(painter, row);
 
         // Past the end of the current layer: a dashed grid, and on its own
         // row the empty cell a new key would fill.
@@ -247,6 +251,14 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
                 painter.drawRoundedRect(QRect(w * clickedFrame + 3, t + 3, w - 6, 22), 3, 3);
             }
         }
+        // Where a key move drops: green copies, blue ripples, else amber.
+        if (dragMode == TrackDragMode::KeyMove && dropFrame >= 0) {
+            const QColor colour = dropCopies    ? QColor(120, 220, 160)
+                                  : dropRipples ? QColor(100, 180, 255)
+                                                : QColor(255, 180, 0);
+            painter.setPen(markerPen(colour, 2));
+            painter.drawLine(w * dropFrame, t, w * dropFrame, t + timelineRowHeight - 1);
+        }
         painter.setPen(markerPen(QColor(45, 45, 45), 1));
         painter.drawLine(0, t + timelineRowHeight - 1, width(), t + timelineRowHeight - 1);
     }
@@ -262,6 +274,48 @@ void ATTrackContent::paintEvent(QPaintEvent* event) {
     painter.setPen(QPen(Qt::yellow, 1));
     const int playheadX = w * current + w / 2;
     painter.drawLine(playheadX, 0, playheadX, height());
+}
+
+bool ATTrackContent::isDraggedRow(const TimelineRow& row) const {
+    if (dragMode != TrackDragMode::CellKeyMove)
+        return false;
+    switch (row.kind) {
+    case TimelineRowKind::Layer:
+        return dragClipChangeLayer >= 0 && row.layer == dragClipChangeLayer;
+    case TimelineRowKind::LayerOpacity:
+        return dragOpacityLayer >= 0 && row.layer == dragOpacityLayer;
+    case TimelineRowKind::Wind:
+        return dragInWindRow;
+    case TimelineRowKind::SceneTrack:
+        return dragSceneRow >= 1 && scenePropRowType(row) == dragSceneRow;
+    case TimelineRowKind::Fx:
+    case TimelineRowKind::FxProperty: {
+        const FxRow& fx = row.fxRow;
+        const QString property =
+            row.kind == TimelineRowKind::FxProperty ? row.propertyName : QString();
+        const bool same = dragFxClipId >= 0      ? fx.clipId == dragFxClipId
+                          : dragFxEmitterId >= 0 ? fx.emitterId == dragFxEmitterId
+                                                 : false;
+        return same && (fx.isScene ? -1 : fx.layer) == dragFxLayer && fx.fxKind == dragFxKind &&
+               fx.ordinal == dragFxOrdinal && property == dragFxProperty;
+    }
+    case TimelineRowKind::SoundClip:
+    case TimelineRowKind::None:
+        return false;
+    }
+    return false;
+}
+
+void ATTrackContent::paintDragPreview(QPainter& painter, const RowPaint& row) const {
+    if (!isDraggedRow(row.row) || dragToFrame < 0 || dragToFrame == dragFromFrame)
+        return;
+    // The key where it was, dimmed, and a dashed ghost where it will land.
+    row.diamond(painter, dragFromFrame, {QColor(55, 55, 55, 120), QColor(85, 85, 85, 120), 1.5});
+    row.diamond(painter, dragToFrame,
+                {QColor(200, 200, 200, 120), QColor(230, 230, 230), 1.5, Qt::DashLine});
+    painter.setPen(markerPen(QColor(255, 220, 50), 2));
+    painter.drawLine(row.x(dragToFrame), row.top, row.x(dragToFrame),
+                     row.top + timelineRowHeight - 1);
 }
 
 void ATTrackContent::paintRow(QPainter& painter, const RowPaint& row) const {
@@ -304,7 +358,7 @@ bool ATTrackContent::fxRowSelected(const TimelineRow& row) const {
            cell.propertyName == property;
 }
 
-bool ATTrackContent::isSelectedRow(const TimelineRow& row, int index) const {
+bool ATTrackContent::isSelectedRow(const TimelineRow& row) const {
     const Director& director = *m_director;
     const TimelineRowSelection& cell = director.selection().timelineSelection;
     switch (row.kind) {
@@ -320,7 +374,7 @@ bool ATTrackContent::isSelectedRow(const TimelineRow& row, int index) const {
         return fxRowSelected(row);
     case TimelineRowKind::SceneTrack:
         return cell.kind == TimelineRowSelection::ScenePropertyKey &&
-               cell.row == scenePropRowType(index, m_timeline);
+               cell.row == scenePropRowType(row);
     default:
         return false;
     }
@@ -541,7 +595,7 @@ void ATTrackContent::paintFxRow(QPainter& painter, const RowPaint& row) const {
 
 void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const {
     const Director& director = *m_director;
-    const int type = scenePropRowType(row.index, m_timeline);
+    const int type = scenePropRowType(row.row);
     if (row.row.sceneTrack == SceneTrack::Sound) {
         if (m_timeline->soundExpanded())
             return;
@@ -708,8 +762,69 @@ void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
     if (!clip)
         return;
     paintSoundFades(painter, box, *clip, colour);
+    // Handles over the waveform in a clip's own row, under it in the Sound row.
+    if (!inSoundRow)
+        paintSoundWaveform(painter, box, row.exposed);
     if (!inSoundRow ? r.width() > 7 : emphasised)
         paintFadeHandles(painter, box, *clip);
+    if (inSoundRow)
+        paintSoundWaveform(painter, box, row.exposed);
+}
+
+void ATTrackContent::paintSoundWaveform(QPainter& painter, const SoundClipBox& box,
+                                        const QRect& exposed) const {
+    const TSoundTrack* track = m_director->sound().processedSoundTrack(box.id);
+    if (!track || track->sampleCount() <= 0) {
+        waveformCache.erase(box.id);
+        return;
+    }
+    const QRect shown = box.rect.intersected(exposed);
+    if (shown.isEmpty() || box.rect.isEmpty())
+        return;
+    const QImage& image = waveformImage(box.id, track, box.rect.size());
+    if (image.isNull())
+        return;
+    // Only the exposed part of the cached image is drawn.
+    painter.drawImage(shown.topLeft(), image,
+                      QRect(shown.topLeft() - box.rect.topLeft(), shown.size()));
+}
+
+const QImage& ATTrackContent::waveformImage(int clipId, const TSoundTrack* track,
+                                            QSize size) const {
+    static const QImage none;
+    if (clipId < 0 || !track || size.isEmpty())
+        return none;
+    WaveformEntry& entry = waveformCache[clipId];
+    const quint64 key = m_director->sound().soundClipSignature(clipId);
+    if (!entry.image.isNull() && entry.processKey == key && entry.image.size() == size)
+        return entry.image;
+    entry.processKey = key;
+    entry.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    entry.image.fill(Qt::transparent);
+    double lowest = 0;
+    double highest = -1;
+    track->minMaxLevel(0, lowest, highest);
+    const double peak = std::max(std::abs(lowest), std::abs(highest));
+    const double duration =
+        track->sampleRate() > 0 ? double(track->sampleCount()) / track->sampleRate() : 0.0;
+    if (peak <= 0 || duration <= 0)
+        return entry.image;
+    const int width = size.width();
+    const int height = size.height();
+    const double scale = std::max((height - 4) * 0.45, 2.0) / peak;
+    const double middle = (height - 1) * 0.5;
+    QPainter painter(&entry.image);
+    painter.setPen(QPen(QColor(198, 150, 245, 180), 1));
+    const auto clampY = [height](double y) { return std::clamp(y, 1.0, double(height - 2)); };
+    for (int i = 0; i < width; ++i) {
+        double lo = 0;
+        double hi = -1;
+        track->minMaxLevelInRange(double(i) / width * duration, double(i + 1) / width * duration, 0,
+                                  lo, hi);
+        painter.drawLine(QPointF(i + 0.5, clampY(middle - hi * scale)),
+                         QPointF(i + 0.5, clampY(middle - lo * scale)));
+    }
+    return entry.image;
 }
 
 std::vector<ATTrackContent::SoundClipBox>

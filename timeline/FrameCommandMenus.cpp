@@ -6,6 +6,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
 
 #include <QAction>
 #include <QMenu>
@@ -97,4 +98,40 @@ void addFrameMoveActions(QMenu* menu, Director* director) {
     addCommand(menu, "frame_move_right");
     addCommand(menu, "frame_ripple_retime_left", single);
     addCommand(menu, "frame_ripple_retime_right", single);
+}
+
+void addStripFrameActions(QMenu* menu, Director* director, int keyIndex, bool marksHidden) {
+    const int layer = director->currentLayer;
+    addCommand(menu, "copy");
+    if (!Clipboard::instance()->frames.empty()) {
+        for (const char* id : {"paste", "paste_insert", "paste_after"})
+            addCommand(menu, id);
+    }
+    menu->addSeparator();
+    addCommand(menu, "duplicate");
+    if (director->isValidLayer(layer) && director->layers[std::size_t(layer)].frames.size() >= 2) {
+        for (const char* id : {"tween_frame", "custom_tween_frame", "insert_tweened_frames"})
+            addCommand(menu, id);
+        const int key = director->frames().keyAtIndex(layer, keyIndex);
+        if (director->frames().getTweenFrameCount(key, layer) > 0)
+            addCommand(menu, "explode_tweens");
+    }
+    menu->addSeparator();
+    addFrameMoveActions(menu, director);
+    addCommand(menu, "delete");
+    menu->addSeparator();
+    addMarkerActions(menu, director);
+    menu->addSeparator();
+    if (marksHidden)
+        return;
+    if (director->sceneKeys().hasCameraKeyAt(keyIndex)) {
+        QMenu* tweens = menu->addMenu(QStringLiteral("Camera Tween"));
+        for (const char* id :
+             {"set_camera_tween_none", "set_camera_tween_linear", "set_camera_tween_ease_in",
+              "set_camera_tween_ease_out", "set_camera_tween_ease_in_out"})
+            addCommand(tweens, id);
+        addCommand(menu, "clear_camera_frame");
+    } else {
+        addCommand(menu, "set_camera_frame");
+    }
 }

@@ -14,3 +14,7 @@ void addMarkerActions(QMenu* menu, Director* director);
 void addFrameEditActions(QMenu* menu, Director* director);
 // Moving and ripple-retiming the selected keys; nothing without a selection.
 void addFrameMoveActions(QMenu* menu, Director* director);
+// The classic strip's menu on the key at that index: clipboard, duplicate and
+// tweens, moves and delete, markers, and the camera key commands unless the
+// scene's marks are hidden. No entry's enabled state is touched.
+void addStripFrameActions(QMenu* menu, Director* director, int keyIndex, bool marksHidden);

@@ -1,145 +1,309 @@
 #include "timeline/FrameViewer.h"
 
+#include "core/Commands.h"
 #include "core/Director.h"
+#include "core/DirectorWindow.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/MarkerService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "sound/SoundClipPreview.h"
+#include "sound/SoundService.h"
+#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionSession.h"
+#include "timeline/FrameCommandMenus.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int minimumCellWidth = 64;
-
-// The thumbnail of the key at that index of the current layer; null when none was rendered.
-QPixmap keyThumbnail(const Director& director, int index) {
-    const auto it =
-        director.thumbnails.find(director.frames().keyAtIndex(director.currentLayer, index));
-    return it == director.thumbnails.end() ? QPixmap() : it->second;
-}
-
-// Cells are as wide as the first key's thumbnail, never narrower than the minimum.
-int cellWidthFor(const QPixmap& first) {
-    return std::max(minimumCellWidth, first.isNull() ? 0 : first.width());
-}
+constexpr int autoScrollStep = 24;
+constexpr int maxTweenRaise = 90;
 
 int currentLayerKeyCount(const Director& director) {
-    const int layer = director.currentLayer;
-    return layer >= 0 && layer < int(director.layers.size())
-               ? int(director.layers[std::size_t(layer)].frames.size())
+    return director.isValidLayer(director.currentLayer)
+               ? int(director.layers[std::size_t(director.currentLayer)].frames.size())
                : 0;
+}
+
+bool isSelected(const Director& director, int key) {
+    const std::vector<int>& selected = director.selection().selectedFrames;
+    return std::find(selected.begin(), selected.end(), key) != selected.end();
+}
+
+// The tween handle sits 2 px higher per in-between, up to 45.
+int tweenRaise(const Director& director, int keyIndex) {
+    const int key = director.frames().keyAtIndex(director.currentLayer, keyIndex);
+    return 2 * std::min(director.frames().getTweenFrameCount(key, director.currentLayer), 45);
+}
+
+// Marks are small SVG icons, drawn at their own size.
+QPixmap svgPixmap(const QString& path) {
+    return QPixmap(path);
 }
 
 } // namespace
 
-FrameViewer::FrameViewer(QWidget* parent)
-    : QWidget(parent) {
+FrameViewer::FrameViewer(QScrollArea* scrollArea)
+    : QWidget(scrollArea)
+    , m_scrollArea(scrollArea) {
     setObjectName(QStringLiteral("filmStripFrames"));
     setContentsMargins(0, 0, 0, 0);
+    setFixedHeight(stripHeight);
+    if (scrollArea)
+        setFixedWidth(scrollArea->width());
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setAccessibleName(tr("Frame timeline"));
     setAccessibleDescription(
         tr("Timeline showing frame thumbnails, selection, and playback position."));
+    StopMotionSession* session = StopMotionSession::instance();
+    connect(session, &StopMotionSession::cameraAtChanged, this, &FrameViewer::onLiveViewChanged);
+    connect(session, &StopMotionSession::workspaceActiveChanged, this,
+            &FrameViewer::onLiveViewChanged);
+    connect(session, &StopMotionSession::liveViewChanged, this, &FrameViewer::onLiveViewChanged);
 }
 
-void FrameViewer::scrollToFrame(int keyIndex) {
-    m_scrolledKeyIndex = qMax(keyIndex, 0);
+void FrameViewer::onLiveViewChanged() {
+    updateStripWidth();
+    const int live = liveCellIndex();
+    if (live >= 0)
+        ensureCellVisible(live);
     update();
+}
+
+int FrameViewer::liveCellIndex() const {
+    const StopMotionSession* session = StopMotionSession::instance();
+    if (!session || !session->isWorkspaceActive() || !session->isLiveViewActive())
+        return -1;
+    const Director& director = *Director::instance();
+    int layer = -1;
+    for (std::size_t i = 0; i < director.layers.size() && layer < 0; ++i) {
+        if (director.layers[i].role == 1)
+            layer = int(i);
+    }
+    if (layer < 0 || layer != director.currentLayer)
+        return -1;
+    const int capture = session->cameraAt();
+    const auto& frames = director.layers[std::size_t(layer)].frames;
+    if (frames.contains(capture))
+        return director.frames().keyIndexOf(layer, capture);
+    return int(std::distance(frames.begin(), frames.lower_bound(capture)));
+}
+
+int FrameViewer::displayIndexOf(int keyIndex) const {
+    const int live = liveCellIndex();
+    if (live < 0)
+        return keyIndex;
+    if (StopMotionSession::instance()->isCameraAtPlayhead())
+        return live;
+    return keyIndex >= live ? keyIndex + 1 : keyIndex;
 }
 
 void FrameViewer::updateStripWidth() {
     const Director& director = *Director::instance();
-    const QPixmap first =
-        currentLayerKeyCount(director) > 0 ? keyThumbnail(director, 0) : QPixmap();
-    m_cellWidth = cellWidthFor(first);
-    updateGeometry();
+    const int keys = currentLayerKeyCount(director);
+    const int cells = keys + (liveCellIndex() >= 0 ? 1 : 0);
+    const int parentWidth = m_scrollArea ? m_scrollArea->viewport()->width() : width();
+    if (cells > 0) {
+        const QPixmap first = keys > 0 ? director.playback().thumbnailAtIndex(0) : QPixmap();
+        m_cellWidth = std::max(minimumCellWidth, first.isNull() ? 0 : first.width());
+        const int stripWidth = gap + cells * pitch();
+        if (stripWidth > parentWidth) {
+            setFixedWidth(stripWidth);
+            return;
+        }
+    }
+    setFixedWidth(parentWidth);
+}
+
+void FrameViewer::scrollToFrame(int keyIndex) {
+    const int live = liveCellIndex();
+    if (live >= 0)
+        keyIndex = StopMotionSession::instance()->isCameraAtPlayhead() ? live
+                   : keyIndex >= live                                  ? keyIndex + 1
+                                                                       : keyIndex;
+    ensureCellVisible(keyIndex);
+}
+
+void FrameViewer::ensureCellVisible(int displayIndex) {
+    if (displayIndex < 0)
+        return;
+    const int p = pitch();
+    const int centre = displayIndex * p + p / 2;
+    if (width() < centre)
+        setFixedWidth(displayIndex * p + (p / 2) * 2);
+    if (m_scrollArea)
+        m_scrollArea->ensureVisible(centre, 40, p / 2, 20);
     update();
 }
 
-int FrameViewer::scrollOffset() const {
-    const int pitch = m_cellWidth + gap;
-    const int right = gap + (m_scrolledKeyIndex + 1) * pitch;
-    return std::max(0, right - width());
+int FrameViewer::keyIndexAtX(int x) const {
+    const int keys = currentLayerKeyCount(*Director::instance());
+    if (keys == 0)
+        return -1;
+    int cell = std::max(0, (x - gap) / pitch());
+    const int live = liveCellIndex();
+    if (live >= 0 && cell > live)
+        --cell;
+    return std::clamp(cell, 0, keys - 1);
+}
+
+int FrameViewer::rangeIndex(int index) const {
+    // The play range holds key indices, as the ruler keeps it: an index that
+    // happens to equal a key's frame is still an index.
+    return std::clamp(index, 0, std::max(currentLayerKeyCount(*Director::instance()) - 1, 0));
+}
+
+int FrameViewer::rangeStartX() const {
+    const PlaybackService& playback = Director::instance()->playback();
+    if (playback.playRangeStart < 0 || playback.playRangeEnd < playback.playRangeStart)
+        return -1;
+    return gap + rangeIndex(playback.playRangeStart) * pitch();
+}
+
+int FrameViewer::rangeEndX() const {
+    const PlaybackService& playback = Director::instance()->playback();
+    if (playback.playRangeStart < 0 || playback.playRangeEnd < playback.playRangeStart)
+        return -1;
+    return gap + rangeIndex(playback.playRangeEnd) * pitch() + m_cellWidth;
+}
+
+bool FrameViewer::isOverRangeStartHandle(QPoint point) const {
+    const int x = rangeStartX();
+    return x >= 0 && point.y() < headerHeight && std::abs(point.x() - x) < 8;
+}
+
+bool FrameViewer::isOverRangeEndHandle(QPoint point) const {
+    const int x = rangeEndX();
+    return x >= 0 && point.y() < headerHeight && std::abs(point.x() - x) < 8;
+}
+
+bool FrameViewer::selectLiveCell(int displayIndex) {
+    const int live = liveCellIndex();
+    if (live < 0 || displayIndex != live)
+        return false;
+    Director& director = *Director::instance();
+    const int capture = StopMotionSession::instance()->cameraAt();
+    // Quiet: a click on the live cell plays no sound slice. The selection is
+    // cleared after the move, which would select the key under the playhead.
+    director.setPlayheadFrame(capture, true, false);
+    director.playback().setFrameSelection({}, false);
+    StopMotionHost::instance()->playheadFrame = capture;
+    return true;
+}
+
+int FrameViewer::pressedKeyIndex(int x) const {
+    const int cell = m_cellWidth > 0 ? std::max(0, (x - gap) / pitch()) : -1;
+    const int live = liveCellIndex();
+    if (live < 0 || cell < 0)
+        return keyIndexAtX(x);
+    const int keys = currentLayerKeyCount(*Director::instance());
+    const int index = cell > live ? cell - 1 : cell;
+    return index >= 0 && index < keys ? index : -1;
+}
+
+void FrameViewer::scrubToX(int x) {
+    const int cell = m_cellWidth > 0 ? std::max(0, (x - gap) / pitch()) : -1;
+    if (selectLiveCell(cell))
+        return;
+    const int index = pressedKeyIndex(x);
+    if (index < 0)
+        return;
+    Director& director = *Director::instance();
+    const int before =
+        director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey);
+    director.playback().selectFrameAtIndex(index, false);
+    if (index != before)
+        director.sound().scrubSoundAtFrame(
+            director.frames().keyAtIndex(director.currentLayer, index));
+}
+
+bool FrameViewer::marksHidden() const {
+    const Director& director = *Director::instance();
+    return director.clips().clipEditActive || director.clips().characterWorkspaceActive;
 }
 
 void FrameViewer::paintEvent(QPaintEvent* event) {
     const Director& director = *Director::instance();
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.fillRect(event->rect(), QColor(20, 20, 20));
+    m_exposed = event->rect();
+    const int keys = currentLayerKeyCount(director);
+    const QPixmap first = keys > 0 ? director.playback().thumbnailAtIndex(0) : QPixmap();
+    if (keys == 0) {
+        m_cellWidth = std::max(m_cellWidth, minimumCellWidth);
+        m_thumbnailWidth = m_cellWidth;
+    } else {
+        m_thumbnailWidth = first.width();
+        m_cellWidth = std::max(m_thumbnailWidth, minimumCellWidth);
+    }
+    const int p = pitch();
+    m_firstVisible = m_exposed.x() / p;
+    m_lastVisible = (m_exposed.x() + m_exposed.width()) / p;
+
+    painter.fillRect(m_exposed, QColor(20, 20, 20));
     painter.fillRect(0, 0, width(), headerHeight, QColor(30, 30, 30));
     painter.setPen(QColor(55, 55, 55));
     painter.drawLine(0, headerHeight - 1, width(), headerHeight - 1);
-
-    const int keys = currentLayerKeyCount(director);
-    const QPixmap first = keys > 0 ? keyThumbnail(director, 0) : QPixmap();
-    if (keys > 0 && (first.width() < 1 || first.height() < 1))
-        return;
-    m_cellWidth = cellWidthFor(first);
-    const int pitch = m_cellWidth + gap;
-    const int shift = scrollOffset();
-    const int layer = director.currentLayer;
-    const bool marksHidden =
-        director.clips().clipEditActive || director.clips().characterWorkspaceActive;
-    const QPen tweenPen(Qt::darkCyan, 1);
-    for (int i = std::max(0, shift / pitch - 1); i < keys; ++i) {
-        const QRect cell(gap + i * pitch - shift, headerHeight, m_cellWidth, first.height());
-        if (cell.left() > width())
-            break;
-        const int key = director.frames().keyAtIndex(layer, i);
-        const bool selected = !director.playback().playing &&
-                              std::find(director.selection().selectedFrames.begin(),
-                                        director.selection().selectedFrames.end(),
-                                        key) != director.selection().selectedFrames.end();
-        if (selected)
-            painter.fillRect(cell.left(), headerHeight, m_cellWidth, height() - headerHeight,
-                             QColor(80, 80, 80));
-        const QPixmap thumbnail = keyThumbnail(director, i);
-        if (!thumbnail.isNull()) {
-            const int inset = std::max(0, (m_cellWidth - first.width()) / 2);
-            painter.drawPixmap(
-                QRect(cell.left() + inset, headerHeight, first.width(), first.height()), thumbnail,
-                first.rect());
-        }
-        painter.setPen(Qt::white);
-        painter.drawText(cell.left() + 5, cell.bottom() + 12, QString::number(i + 1));
-        if (marksHidden)
-            continue;
-        // The in-betweens after the key: a dot raised by their count, and the count.
-        const int tweens = director.frames().getTweenFrameCount(key, layer);
-        const int x = cell.right() + 4;
-        if (tweens > 0) {
-            painter.setPen(tweenPen);
-            painter.drawLine(x, height() - 5, x, 17);
-        }
-        if (tweens < 1) {
-            painter.setPen(QColor(80, 80, 80));
-            painter.setBrush(QColor(80, 80, 80));
-            painter.drawEllipse(QPointF(x, height() - 5), 3, 3);
-        } else {
-            const int raise = 2 * std::min(tweens, 45);
-            painter.setPen(QColor(150, 150, 150));
-            painter.setBrush(QColor(Qt::cyan));
-            painter.drawEllipse(QPointF(x, height() - raise - 5), 3, 3);
-            painter.setPen(selected ? QColor(180, 180, 180) : QColor(150, 150, 150));
-            painter.drawText(cell.right() - (tweens >= 100 ? 20 : 16), cell.bottom() + 12,
-                             QString::number(tweens));
-        }
+    const int left = rangeStartX();
+    const int right = rangeEndX();
+    if (left >= 0) {
+        painter.fillRect(QRect(left, 4, right - left, 10), QColor(210, 120, 30, 140));
+        painter.setPen(QColor(230, 140, 40));
+        painter.setBrush(QColor(240, 150, 50));
+        painter.drawRoundedRect(QRect(left - 5, 1, 10, 16), 3, 3);
+        painter.drawRoundedRect(QRect(right - 5, 1, 10, 16), 3, 3);
         painter.setBrush(Qt::NoBrush);
     }
 
-    const int playheadX =
-        gap +
-        std::max(director.frames().keyIndexOf(layer, director.playback().currentKey), 0) * pitch -
-        shift;
+    const bool hidden = marksHidden();
+    const int live = liveCellIndex();
+    const bool cameraAtPlayhead = live >= 0 && StopMotionSession::instance()->isCameraAtPlayhead();
+    int playheadCell =
+        director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey);
+    if (live >= 0)
+        playheadCell = cameraAtPlayhead       ? live
+                       : playheadCell >= live ? playheadCell + 1
+                                              : playheadCell;
+    const int playheadX = std::max(playheadCell, 0) * p + gap;
+
+    if (keys > 0) {
+        if (first.width() < 1 || first.height() < 1)
+            return;
+        for (int i = 0; i < keys; ++i) {
+            const int display = live >= 0 && i >= live ? i + 1 : i;
+            if (display < m_firstVisible || display > m_lastVisible)
+                continue;
+            paintCell(painter, i, display, first, hidden);
+        }
+    }
+    if (live >= 0) {
+        const QPixmap camera = svgPixmap(QStringLiteral(":/Resources/camera.svg"));
+        if (!camera.isNull()) {
+            const int w = m_cellWidth > 0 ? m_cellWidth : minimumCellWidth;
+            const int v = std::min(w, camera.width());
+            painter.drawPixmap(QRect(gap + live * (w + gap) + (w - v) / 2, headerHeight, v, 72),
+                               camera, camera.rect());
+        }
+    }
     painter.setPen(Qt::yellow);
     painter.drawLine(playheadX, 0, playheadX, height());
-    painter.setBrush(QColor(Qt::yellow));
+    painter.setBrush(QColor(QStringLiteral("yellow")));
     painter.drawPolygon(QPolygonF(
         {QPointF(playheadX - 4, 0), QPointF(playheadX + 5, 0), QPointF(playheadX + 0.5, 10)}));
     painter.setBrush(Qt::NoBrush);
@@ -149,4 +313,438 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
         painter.drawLine(2, 2, 2, 20);
         painter.drawLine(width() - 3, 2, width() - 3, 20);
     }
+}
+
+void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPixmap& first,
+                            bool hidden) {
+    const Director& director = *Director::instance();
+    const int layer = director.currentLayer;
+    const int p = pitch();
+    const int key = director.frames().keyAtIndex(layer, index);
+    const QRect cell(gap + display * p, headerHeight, m_cellWidth, first.height());
+    const bool playing = director.playback().playing;
+    bool selected = false;
+    if (!playing) {
+        selected = isSelected(director, key);
+        if (selected)
+            painter.fillRect(cell.left(), headerHeight, m_cellWidth, height() - headerHeight,
+                             QColor(80, 80, 80));
+        if (m_movingFrames && index == m_dropIndex) {
+            const std::vector<int>& chosen = director.selection().selectedFrames;
+            const bool after =
+                !chosen.empty() && director.frames().keyIndexOf(layer, chosen.back()) < index;
+            painter.fillRect(cell.left() + (after ? m_cellWidth / 2 : 0), headerHeight,
+                             m_cellWidth / 2, height() - headerHeight, QColor(180, 30, 180));
+        }
+    }
+    const QPixmap thumbnail = director.playback().thumbnailAtIndex(index);
+    if (!thumbnail.isNull()) {
+        const int inset = std::max(0, (m_cellWidth - m_thumbnailWidth) / 2);
+        painter.drawPixmap(
+            QRect(cell.left() + inset, headerHeight, m_thumbnailWidth, first.height()), thumbnail,
+            first.rect());
+    }
+    painter.setPen(Qt::white);
+    painter.drawText(cell.left() + 5, cell.bottom() + 12, QString::number(index + 1));
+    if (!hidden) {
+        const QPoint soundAt(cell.right() - 48, cell.bottom() + 2);
+        if (!director.playback().soundLabelAtIndex(index).isEmpty())
+            painter.drawPixmap(soundAt, svgPixmap(QStringLiteral(":/Resources/sound.svg")));
+        if (!playing && m_draggingSound && index == m_dropIndex)
+            painter.drawPixmap(soundAt, svgPixmap(QStringLiteral(":/Resources/yellow_sound.svg")));
+        const QPoint cameraAt(cell.right() - 32, cell.bottom() + 2);
+        const bool cameraKey = director.sceneKeys().hasCameraKeyAt(index);
+        if (cameraKey)
+            painter.drawPixmap(cameraAt, svgPixmap(QStringLiteral(":/Resources/smallCamera.svg")));
+        if (!playing && m_draggingCamera && index == m_dropIndex)
+            painter.drawPixmap(cameraAt,
+                               svgPixmap(QStringLiteral(":/Resources/yellowSmallCamera.svg")));
+        painter.setPen(Qt::green);
+        if (cameraKey && director.playback().hasCameraTweenAt(index)) {
+            painter.drawLine(cell.left(), 17, cell.right(), 17);
+        } else {
+            const int before = director.frames().cameraKeyAtOrBefore(index);
+            if (before >= 0 && director.frames().nextCameraKeyAfter(index) >= 0 &&
+                director.playback().hasCameraTweenAt(before))
+                painter.drawLine(cell.left() - 9, 17, cell.right(), 17);
+        }
+    }
+    if (director.markerCommands().hasMarkerAtIndex(index)) {
+        QPainterPath ribbon;
+        ribbon.moveTo(cell.left() + 5, headerHeight);
+        ribbon.lineTo(cell.left() + 15, headerHeight);
+        ribbon.lineTo(cell.left() + 15, 36);
+        ribbon.lineTo(cell.left() + 10, 32);
+        ribbon.lineTo(cell.left() + 5, 36);
+        ribbon.closeSubpath();
+        painter.setPen(Qt::black);
+        painter.setBrush(director.markerCommands().markerColorAtIndex(index));
+        painter.drawPath(ribbon);
+        painter.setBrush(Qt::NoBrush);
+    }
+    if (hidden)
+        return;
+    // The in-betweens after the key: a dot raised by their count, and the count.
+    const int tweens = director.frames().getTweenFrameCount(key, layer);
+    const bool dragged = m_draggingTween && m_tweenDragKey == key;
+    const int x = cell.right() + 4;
+    if (tweens > 0 || dragged) {
+        painter.setPen(QPen(Qt::darkCyan, 1));
+        painter.drawLine(x, height() - 5, x, 17);
+        painter.setPen(Qt::white);
+    }
+    painter.setBrush(QColor(Qt::cyan));
+    if (dragged) {
+        painter.drawEllipse(QPointF(x, height() - m_tweenDragHeight - 5), 3, 3);
+        painter.setPen(Qt::cyan);
+        painter.drawText(cell.right() - 16, cell.bottom() + 12,
+                         QString::number(m_tweenDragHeight / 2));
+    } else if (tweens < 1) {
+        painter.setPen(QColor(80, 80, 80));
+        painter.setBrush(QColor(80, 80, 80));
+        painter.drawEllipse(QPointF(x, height() - 5), 3, 3);
+    } else {
+        painter.setPen(QColor(150, 150, 150));
+        painter.drawEllipse(QPointF(x, height() - 2 * std::min(tweens, 45) - 5), 3, 3);
+        painter.setPen(selected ? QColor(180, 180, 180) : QColor(150, 150, 150));
+        painter.drawText(cell.right() - (tweens >= 100 ? 20 : 16), cell.bottom() + 12,
+                         QString::number(tweens));
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void FrameViewer::mousePressEvent(QMouseEvent* event) {
+    Director& director = *Director::instance();
+    const int keys = currentLayerKeyCount(director);
+    if (director.playback().playing || (keys == 0 && liveCellIndex() < 0))
+        return;
+    const QPoint point = event->position().toPoint();
+    const int cell = m_cellWidth > 0 ? std::max(0, (point.x() - gap) / pitch()) : -1;
+    if (selectLiveCell(cell)) {
+        update();
+        return;
+    }
+    const int d = pressedKeyIndex(point.x());
+    if (d < 0)
+        return;
+    const int key = director.frames().keyAtIndex(director.currentLayer, d);
+    const int u = displayIndexOf(d);
+    const int p = pitch();
+    const int raise = tweenRaise(director, d);
+    const QRect soundMark(u * p + m_cellWidth - 38, marksY, 12, 12);
+    const QRect cameraMark(u * p + m_cellWidth - 22, marksY, 12, 12);
+    const QRect gapRect(u * p + m_cellWidth + gap, headerHeight, gap, height() - headerHeight);
+    const QRect tweenHandle(u * p + m_cellWidth + 4, height() - raise - 11, 12, 12);
+    const bool hidden = marksHidden();
+    const auto startTweenDrag = [&] {
+        resetDrags();
+        m_draggingTween = true;
+        m_tweenDragHeight = raise;
+        m_tweenDragKey = key;
+        m_pressIndex = d;
+    };
+
+    if (event->button() == Qt::LeftButton && !hidden && tweenHandle.contains(point)) {
+        startTweenDrag();
+        update();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && point.y() < headerHeight) {
+        if (isOverRangeStartHandle(point)) {
+            m_draggingRangeStart = true;
+            m_scrubbing = false;
+        } else if (isOverRangeEndHandle(point)) {
+            m_draggingRangeEnd = true;
+            m_scrubbing = false;
+        } else {
+            if (!m_scrubbing) {
+                m_scrubbing = true;
+                StopMotionSession::instance()->pauseLiveView(true);
+            }
+            m_movingFrames = m_draggingSound = m_draggingCamera = m_draggingTween = false;
+            m_dropIndex = -1;
+            scrubToX(point.x());
+            return;
+        }
+        update();
+        return;
+    }
+    if (event->button() == Qt::RightButton && point.y() < headerHeight) {
+        const int index = keyIndexAtX(point.x());
+        if (index >= 0) {
+            m_rightDraggingRange = true;
+            m_rangeAnchor = index;
+            director.playback().setPlayRange(index, index);
+            update();
+        }
+        return;
+    }
+    if (!hidden) {
+        bool started = false;
+        if (soundMark.contains(point) && !director.playback().soundLabelAtIndex(d).isEmpty()) {
+            if (const SoundClip* clip = director.soundClips.findAtStart(key))
+                previewSoundClip(director, clip->id);
+            m_draggingSound = started = true;
+        } else if (cameraMark.contains(point) && director.sceneKeys().hasCameraKeyAt(d)) {
+            m_draggingCamera = started = true;
+        } else if (gapRect.contains(point)) {
+            m_movingFrames = false;
+            if (std::abs(height() - 5 - point.y() - raise) < 4)
+                startTweenDrag();
+            started = true;
+        }
+        if (started) {
+            m_pressIndex = d;
+            update();
+            return;
+        }
+    }
+    if (event->modifiers() != Qt::ShiftModifier && isSelected(director, key)) {
+        m_movingFrames = true;
+        m_draggingSound = false;
+        m_pressIndex = d;
+    } else if (event->modifiers() == Qt::ShiftModifier) {
+        director.playback().selectFrameAtIndex(d, true);
+    } else {
+        director.playback().selectFrameAtIndex(d, false);
+        m_pressIndex = d;
+    }
+    update();
+}
+
+int FrameViewer::dragStripX(QMouseEvent* event) {
+    int x = int(event->position().x());
+    if (!(event->buttons() & Qt::LeftButton) || m_draggingTween || !m_scrollArea)
+        return x;
+    QScrollBar* bar = m_scrollArea->horizontalScrollBar();
+    const int before = bar->value();
+    if (x < before + autoScrollStep)
+        bar->setValue(std::max(bar->minimum(), before - autoScrollStep));
+    else if (x > before + m_scrollArea->viewport()->width() - autoScrollStep)
+        bar->setValue(std::min(bar->maximum(), before + autoScrollStep));
+    // The pointer stays where it is on screen while the strip moves under it.
+    return x + bar->value() - before;
+}
+
+void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
+    Director& director = *Director::instance();
+    const int keys = currentLayerKeyCount(director);
+    if (director.playback().playing || (keys == 0 && liveCellIndex() < 0))
+        return;
+    const QPoint point = event->position().toPoint();
+    const int x = dragStripX(event);
+    if (event->buttons() & Qt::LeftButton) {
+        if (m_scrubbing) {
+            scrubToX(x);
+            return;
+        }
+        if (m_draggingRangeStart || m_draggingRangeEnd) {
+            const int index = keyIndexAtX(x);
+            if (index >= 0) {
+                const PlaybackService& playback = director.playback();
+                const int other = m_draggingRangeStart ? rangeIndex(playback.playRangeEnd)
+                                                       : rangeIndex(playback.playRangeStart);
+                director.playback().setPlayRange(std::min(index, other), std::max(index, other));
+            }
+            update();
+            return;
+        }
+    }
+    if ((event->buttons() & Qt::RightButton) && m_rightDraggingRange) {
+        const int index = keyIndexAtX(point.x());
+        if (index >= 0) {
+            director.playback().setPlayRange(std::min(index, m_rangeAnchor),
+                                             std::max(index, m_rangeAnchor));
+            update();
+        }
+        return;
+    }
+    if (event->buttons() == Qt::NoButton) {
+        if (isOverRangeStartHandle(point) || isOverRangeEndHandle(point))
+            setCursor(Qt::SizeHorCursor);
+        else
+            unsetCursor();
+    }
+    if (event->buttons() != Qt::LeftButton || keys == 0)
+        return;
+    const int b = keyIndexAtX(x);
+    if (!m_draggingTween)
+        ensureCellVisible(displayIndexOf(b));
+    const auto setDrop = [this](int index) {
+        if (index != m_dropIndex) {
+            m_dropIndex = index;
+            update();
+        }
+    };
+    if (m_movingFrames) {
+        const int key = director.frames().keyAtIndex(director.currentLayer, b);
+        setDrop(b == m_pressIndex || isSelected(director, key) ? -1 : b);
+        return;
+    }
+    if (!m_draggingSound && !m_draggingCamera) {
+        if (m_draggingTween) {
+            m_tweenDragHeight = std::min(maxTweenRaise, std::max(0, height() - point.y() - 5));
+            update();
+        } else if (m_pressIndex >= 0) {
+            director.playback().dragSelectIndexRange(m_pressIndex, b);
+        }
+        return;
+    }
+    setDrop(b == m_pressIndex ? -1 : b);
+}
+
+void FrameViewer::dropFrames(int x) {
+    Director& director = *Director::instance();
+    const int layer = director.currentLayer;
+    const int keys = currentLayerKeyCount(director);
+    const int b = keyIndexAtX(x);
+    if (b == m_pressIndex)
+        director.playback().selectFrameAtIndex(b, false);
+    if (m_dropIndex < 0)
+        return;
+    int highest = -1;
+    for (const int key : director.selection().selectedFrames)
+        highest = std::max(highest, director.frames().keyIndexOf(layer, key));
+    const int target = m_dropIndex + (highest < m_dropIndex ? 1 : 0);
+    int frame = 0;
+    if (target < keys) {
+        frame = director.frames().keyAtIndex(layer, target);
+    } else {
+        // Just past the layer's last in-between.
+        const int last = director.frames().keyAtIndex(layer, keys - 1);
+        frame = last + director.frames().getTweenFrameCount(last, layer) + 1;
+    }
+    director.keyDrags().moveSelectedKeys(frame);
+}
+
+void FrameViewer::mouseReleaseEvent(QMouseEvent* event) {
+    Director& director = *Director::instance();
+    if (director.playback().playing) {
+        if (m_scrubbing) {
+            m_scrubbing = false;
+            StopMotionSession::instance()->pauseLiveView(false);
+        }
+        return;
+    }
+    const int x = int(event->position().x());
+    if (m_draggingRangeStart || m_draggingRangeEnd) {
+        m_draggingRangeStart = m_draggingRangeEnd = false;
+        update();
+    } else if (m_rightDraggingRange) {
+        m_rightDraggingRange = false;
+        m_rangeAnchor = -1;
+        update();
+    } else if (m_scrubbing) {
+        scrubToX(x);
+    } else if (currentLayerKeyCount(director) > 0) {
+        if (m_movingFrames)
+            dropFrames(x);
+        if (m_draggingSound && m_dropIndex >= 0) {
+            director.sound().moveSoundClipToKey(m_pressIndex, m_dropIndex);
+            update();
+        } else if (m_draggingCamera && m_dropIndex >= 0) {
+            director.keyDrags().moveCameraKeyBetweenCells(m_pressIndex, m_dropIndex);
+            update();
+        } else if (m_draggingTween && m_tweenDragKey >= 0) {
+            director.keys().setTweenFrames(m_tweenDragKey, director.currentLayer,
+                                           m_tweenDragHeight / 2, true, true);
+            update();
+        }
+    }
+    const bool wasScrubbing = m_scrubbing;
+    resetDrags();
+    if (wasScrubbing)
+        StopMotionSession::instance()->pauseLiveView(false);
+    update();
+}
+
+void FrameViewer::resetDrags() {
+    m_movingFrames = m_draggingSound = m_draggingCamera = m_draggingTween = false;
+    m_scrubbing = false;
+    m_tweenDragKey = -1;
+    m_dropIndex = -1;
+}
+
+void FrameViewer::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() < headerHeight) {
+        PlaybackService& playback = Director::instance()->playback();
+        playback.playRangeStart = playback.playRangeEnd = -1;
+        update();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void FrameViewer::wheelEvent(QWheelEvent* event) {
+    if (Director::instance()->playback().playing || !m_scrollArea)
+        return;
+    QScrollBar* bar = m_scrollArea->horizontalScrollBar();
+    bar->setValue(int(bar->value() - event->angleDelta().y() / 1.5));
+}
+
+void FrameViewer::keyPressEvent(QKeyEvent* event) {
+    const auto trigger = [event](const char* id) {
+        if (QAction* action = Commands::instance()->find(QString::fromLatin1(id)))
+            action->trigger();
+        event->accept();
+    };
+    switch (event->key()) {
+    case Qt::Key_Backtab:
+        focusNextPrevChild(false);
+        event->accept();
+        return;
+    case Qt::Key_Tab:
+        focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    case Qt::Key_Home:
+        trigger("first_frame");
+        return;
+    case Qt::Key_End:
+        trigger("last_frame");
+        return;
+    case Qt::Key_Left:
+        trigger("prev_frame");
+        return;
+    case Qt::Key_Right:
+        trigger("next_frame");
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void FrameViewer::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void FrameViewer::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void FrameViewer::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->pos().y() < headerHeight)
+        return;
+    Director& director = *Director::instance();
+    StopMotionSession* session = StopMotionSession::instance();
+    QMenu menu(director.mainWindow ? static_cast<QWidget*>(director.mainWindow) : this);
+    const int cell = m_cellWidth > 0 ? std::max(0, (event->pos().x() - gap) / pitch()) : -1;
+    const bool onLiveCell = liveCellIndex() >= 0 && cell == liveCellIndex();
+    if (onLiveCell && session->isWorkspaceActive()) {
+        selectLiveCell(cell);
+    } else if (currentLayerKeyCount(director) > 0) {
+        const int index = keyIndexAtX(event->pos().x());
+        director.playback().selectFrameAtIndex(index, false);
+        director.playback().setSelectionMode(1);
+        addStripFrameActions(&menu, &director, index, marksHidden());
+    } else if (!session->isWorkspaceActive()) {
+        return;
+    }
+    session->addCameraActions(&menu);
+    if (menu.isEmpty())
+        return;
+    director.canvasInput().runMenu(menu, event->globalPos());
 }

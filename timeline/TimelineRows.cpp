@@ -313,6 +313,17 @@ int timelineRowCount(const AdvancedTimeline* timeline) {
     return count;
 }
 
+std::vector<TimelineRow> timelineRows(const AdvancedTimeline* timeline) {
+    std::vector<TimelineRow> rows;
+    if (!timeline)
+        return rows;
+    walkRows(timeline, [&rows](const TimelineRow& visited) {
+        rows.push_back(visited);
+        return false;
+    });
+    return rows;
+}
+
 int timelineLayerCount() {
     return std::max(1, int(director()->layers.size()));
 }
@@ -596,7 +607,11 @@ int rowLayerIndex(int row, const AdvancedTimeline* timeline) {
 }
 
 int scenePropRowType(int row, const AdvancedTimeline* timeline) {
-    switch (timelineRowAt(row, timeline).sceneTrack) {
+    return scenePropRowType(timelineRowAt(row, timeline));
+}
+
+int scenePropRowType(const TimelineRow& row) {
+    switch (row.sceneTrack) {
     case SceneTrack::Camera:
         return TimelineRowSelection::CameraRow;
     case SceneTrack::Sound:

@@ -84,6 +84,8 @@ struct TimelineRow {
 // The row at a display index; the None row outside the rows.
 TimelineRow timelineRowAt(int row, const AdvancedTimeline* timeline);
 int timelineRowCount(const AdvancedTimeline* timeline);
+// Every row in display order from one walk; painting reads this once.
+std::vector<TimelineRow> timelineRows(const AdvancedTimeline* timeline);
 // The Director's layer count, at least 1.
 int timelineLayerCount();
 // No opacity, scene or sound rows while a clip is edited or the character
@@ -127,3 +129,4 @@ int rowLayerIndex(int row, const AdvancedTimeline* timeline);
 // The row type the Director's scene-cell selection takes: camera 1, sound 2,
 // background 3, effects 4; -1 for other rows.
 int scenePropRowType(int row, const AdvancedTimeline* timeline);
+int scenePropRowType(const TimelineRow& row);

@@ -36,6 +36,9 @@ public:
     // Runs the canvas context menu at a screen point; tests replace it.
     using CanvasMenuRunner = std::function<void(QMenu&, QPoint)>;
     void setCanvasMenuRunner(CanvasMenuRunner runner);
+    // Every context menu of the canvas and the timelines runs through the
+    // runner when one is set, so tests can pick an entry without a modal loop.
+    void runMenu(QMenu& menu, QPoint screenPoint);
     // Ctrl lasso: the enclosed figures become the selection; Shift lasso adds them.
     void lassoSelect(const std::vector<QPointF>& points, bool shiftLasso);
     // The figures whose origin lies inside the rubber band become the selection.

@@ -387,10 +387,14 @@ void CanvasInputService::showCanvasContextMenu(QPointF scenePoint, QPointF scree
     }
     if (menu.isEmpty())
         return;
+    runMenu(menu, screenPoint.toPoint());
+}
+
+void CanvasInputService::runMenu(QMenu& menu, QPoint screenPoint) {
     if (canvasMenuRunner)
-        canvasMenuRunner(menu, screenPoint.toPoint());
+        canvasMenuRunner(menu, screenPoint);
     else
-        menu.exec(screenPoint.toPoint());
+        menu.exec(screenPoint);
 }
 
 void CanvasInputService::rubberBandSelect(const QRectF& band) {

@@ -1,5 +1,6 @@
 #include "ShellTest.h"
 
+#include "timeline/Timeline.h"
 #include "widgets/SegmentedToggle.h"
 
 #include <QSplitter>
@@ -23,9 +24,7 @@ protected:
         emit splitter->splitterMoved(total - height, 1);
     }
     int paneHeight() const { return splitter->sizes().value(1); }
-    int stored(const char* key) const {
-        return window->getSettingInt(QString::fromLatin1(key));
-    }
+    int stored(const char* key) const { return window->getSettingInt(QString::fromLatin1(key)); }
 
     QSplitter* splitter = nullptr;
 };
@@ -70,13 +69,25 @@ TEST_F(TimelineHeightsTest, ClassicStripIgnoresEveryStoredHeight) {
     window->setAdvancedTimeline(false, false);
     window->setClipEditMode(false);
     window->timelineLimitsChanged();
-    EXPECT_EQ(paneHeight(), 160);
+    EXPECT_EQ(paneHeight(), window->timeline()->classicHeight());
     EXPECT_FALSE(splitter->handle(1)->isEnabled());
     window->workspaceSwitch()->setCurrentIndex(1);
-    EXPECT_EQ(paneHeight(), 160);
+    EXPECT_EQ(paneHeight(), window->timeline()->classicHeight());
     window->workspaceSwitch()->setCurrentIndex(0);
     window->setAdvancedTimeline(true, false);
     EXPECT_EQ(paneHeight(), 280);
+}
+
+TEST_F(TimelineHeightsTest, FewerRowsLowerThePaneButKeepTheChosenHeight) {
+    drag(300);
+    ASSERT_EQ(stored("timeline/advancedheight"), 300);
+    // Down to the layer and the scene rows: the pane may be no taller than them.
+    Director::instance()->layers.front().fxKeys.clear();
+    window->timeline()->advancedTimeline()->setLayerExpanded(0, false);
+    window->timeline()->advancedTimeline()->relayout();
+    EXPECT_LT(paneHeight(), 300);
+    EXPECT_LE(paneHeight(), window->timeline()->maximumHeight());
+    EXPECT_EQ(stored("timeline/advancedheight"), 300) << "what the user chose stays";
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+// Painting the advanced timeline's layer panel and track area.
+//
+// Targets, as ratios within one run:
+// - Timeline/paintRows/360 costs at most 2.2x Timeline/paintRows/180: both
+//   panes read the rows from one walk per paint, so twice the rows cost about
+//   twice the time;
+// - Timeline/waveformCached is at least 10x cheaper than
+//   Timeline/waveformFirst (a 60 s clip's waveform drawn anew at every paint
+//   against the cached image blitted).
+#include "core/Director.h"
+#include "core/frames/PlaybackService.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrack.h"
+#include "timeline/ATLayerPanel.h"
+#include "timeline/ATTrackContent.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/TimelineRows.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int sceneRows = 4; // camera, background, effects, sound
+
+// A scene of one-key layers that, with the scene rows, fills that many rows.
+std::unique_ptr<AdvancedTimeline> timelineWithRows(int rows) {
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->layers.resize(std::size_t(std::max(rows - sceneRows, 1)));
+    for (Layer& layer : director->layers)
+        layer.frames[0];
+    director->currentLayer = 0;
+    auto timeline = std::make_unique<AdvancedTimeline>();
+    timeline->resize(900, 600);
+    timeline->refresh();
+    return timeline;
+}
+
+void render(QWidget* widget, QImage& image, const QRect& area) {
+    QPainter painter(&image);
+    widget->render(&painter, QPoint(), QRegion(area));
+}
+
+void paintRows(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const auto timeline = timelineWithRows(rows);
+    ATLayerPanel* panel = timeline->layerPanel();
+    ATTrackContent* track = timeline->trackContent();
+    panel->resize(panel->width(), 28 * rows);
+    track->updateTrackExtent();
+    QImage panelImage(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage trackImage(QSize(600, track->height()), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        render(panel, panelImage, panel->rect());
+        render(track, trackImage, QRect(0, 0, 600, track->height()));
+    }
+    state.counters["rows"] = rows;
+    Director::instance()->resetScene(1920, 1080);
+}
+
+// One 60 s tone in the Sound row (row 4 of a one-layer scene).
+std::unique_ptr<AdvancedTimeline> timelineWithLongClip(int* clipId) {
+    auto timeline = timelineWithRows(sceneRows + 1);
+    Director* director = Director::instance();
+    const int rate = 44100;
+    auto tone = TSoundTrack::create(TSoundFormat{rate, 32, 2, true, 1}, rate * 60);
+    auto* samples = reinterpret_cast<qint32*>(tone->buffer());
+    for (int i = 0; i < tone->sampleCount(); ++i)
+        samples[2 * i] = samples[2 * i + 1] = qint32(std::sin(i * 0.031) * 1.0e9);
+    director->sound().cacheSoundTrack(QStringLiteral("bench-wave.wav"), std::move(tone));
+    SoundKey key;
+    key.soundFile = QStringLiteral("bench-wave.wav");
+    *clipId = director->soundClips.addClip(0, key);
+    timeline->refresh();
+    timeline->trackContent()->updateTrackExtent();
+    return timeline;
+}
+
+const QRect soundRowArea(0, 28 * 4, 900, 28);
+
+void waveformFirst(benchmark::State& state) {
+    int clipId = -1;
+    const auto timeline = timelineWithLongClip(&clipId);
+    ATTrackContent* track = timeline->trackContent();
+    QImage image(track->size(), QImage::Format_ARGB32_Premultiplied);
+    int width = 16;
+    for (auto _ : state) {
+        // A new cell width gives the clip a new size, so its waveform is drawn again.
+        width = width == 16 ? 17 : 16;
+        timelineCellWidth = width;
+        render(track, image, soundRowArea);
+    }
+    timelineCellWidth = 16;
+    Director::instance()->resetScene(1920, 1080);
+}
+
+void waveformCached(benchmark::State& state) {
+    int clipId = -1;
+    const auto timeline = timelineWithLongClip(&clipId);
+    ATTrackContent* track = timeline->trackContent();
+    QImage image(track->size(), QImage::Format_ARGB32_Premultiplied);
+    render(track, image, soundRowArea);
+    for (auto _ : state)
+        render(track, image, soundRowArea);
+    Director::instance()->resetScene(1920, 1080);
+}
+
+} // namespace
+
+BENCHMARK(paintRows)->Name("Timeline/paintRows")->Arg(180)->Arg(360)->Unit(benchmark::kMillisecond);
+BENCHMARK(waveformFirst)->Name("Timeline/waveformFirst")->Unit(benchmark::kMillisecond);
+BENCHMARK(waveformCached)->Name("Timeline/waveformCached")->Unit(benchmark::kMillisecond);
