@@ -1,6 +1,7 @@
 #include "physics/PhysicsService.h"
 
 #include "core/Director.h"
+#include "physics/PhysicsPreviewSnapshot.h"
 
 PhysicsService::PhysicsService(Director& director)
     : DirectorService(director) {}
