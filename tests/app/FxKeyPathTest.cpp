@@ -159,6 +159,12 @@ TEST_F(FxKeyPath, DeletingAGlowKeyInTheTimelineAndUndoingIt) {
 
     // A drag of the key moves it where the mouse is let go.
     QTest::mousePress(track, Qt::LeftButton, Qt::NoModifier, cellCentre(propertyRow, 10));
+    for (const int frame : {11, 12}) {
+        const QPoint at = cellCentre(propertyRow, frame);
+        QMouseEvent move(QEvent::MouseMove, at, track->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(track, &move);
+    }
     QTest::mouseRelease(track, Qt::LeftButton, Qt::NoModifier, cellCentre(propertyRow, 12));
     ASSERT_NE(strength(), nullptr);
     ASSERT_EQ(strength()->keys.size(), 2u);

@@ -74,11 +74,13 @@ TEST_F(MainWindowTest, RegistersEveryCommandInCatalogueOrder) {
     EXPECT_EQ(registered[0]->objectName(), QStringLiteral("play"));
     EXPECT_EQ(registered[121]->objectName(), QStringLiteral("toggle_anchor"));
     EXPECT_EQ(registered[122]->objectName(), QStringLiteral("advanced_timeline"));
-    // The whole catalogue: 271 commands, the last being the settings.
-    EXPECT_EQ(registered.size(), 271);
-    EXPECT_EQ(registered.last()->objectName(), QStringLiteral("settings"));
-    EXPECT_EQ(registered.last()->shortcuts(), QKeySequence::keyBindings(QKeySequence::Preferences));
-    EXPECT_EQ(registered.last()->menuRole(), QAction::PreferencesRole);
+    // The whole catalogue: 272 commands; later commands come after the settings.
+    EXPECT_EQ(registered.size(), 272);
+    EXPECT_EQ(registered.last()->objectName(), QStringLiteral("import_scene"));
+    QAction* settings = registered[270];
+    EXPECT_EQ(settings->objectName(), QStringLiteral("settings"));
+    EXPECT_EQ(settings->shortcuts(), QKeySequence::keyBindings(QKeySequence::Preferences));
+    EXPECT_EQ(settings->menuRole(), QAction::PreferencesRole);
     EXPECT_EQ(action("about")->menuRole(), QAction::AboutRole);
 }
 

@@ -221,7 +221,8 @@ TEST_F(TimelineModeTest, AdvancedHeightIsRememberedAcrossSwitches) {
     EXPECT_EQ(window->getSettingInt(QStringLiteral("timeline/advancedheight")), 260);
 
     window->setAdvancedTimeline(false, true);
-    EXPECT_EQ(splitter->sizes().value(1), 160) << "the strip's fixed height";
+    EXPECT_EQ(splitter->sizes().value(1), window->timeline()->classicHeight())
+        << "the strip's fixed height";
     EXPECT_FALSE(splitter->handle(1)->isEnabled());
     emit splitter->splitterMoved(total - 160, 1);
     window->setAdvancedTimeline(true, true);
