@@ -130,9 +130,10 @@ void runPhysicsSimulation(Director& director, int startFrame, int frameCount,
     for (int layer : layers) {
         std::vector<Frame>& poses = keyed[layer];
         const auto start = startFrames.find(layer);
-        // Without the timeline every step starts from the same pose.
-        const Frame still = options.followTimeline
-                                ? Frame()
+        // Without the timeline every step starts from the start frame given.
+        const Frame still = options.followTimeline ? Frame()
+                            : start != startFrames.end()
+                                ? start->second
                                 : director.frames().getFrameAt(startFrame, layer, false);
         for (int i = 0; i < frameCount; ++i) {
             if (!options.followTimeline) {
