@@ -51,6 +51,7 @@ KeyframeCaddyPanel::KeyframeCaddyPanel(QWidget* parent)
     m_grid->setSpacing(6);
     m_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_scroll->setWidget(m_gridHost);
+    m_scroll->viewport()->installEventFilter(this);
     bodyLayout()->addWidget(m_scroll, 1);
     m_placeholder = new QLabel(tr("Select a clip or image segment to see its frames here."), this);
     m_placeholder->setWordWrap(true);
@@ -85,10 +86,14 @@ void KeyframeCaddyPanel::refresh() {
         updateHighlight();
 }
 
-void KeyframeCaddyPanel::resizeEvent(QResizeEvent* event) {
-    DockablePanel::resizeEvent(event);
-    applyThumbnailSize();
-    relayoutGrid();
+// The viewport, not the panel: a panel shown for the first time gets its
+// resize before its scroll area has taken its new width.
+bool KeyframeCaddyPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        applyThumbnailSize();
+        relayoutGrid();
+    }
+    return DockablePanel::eventFilter(watched, event);
 }
 
 void KeyframeCaddyPanel::applyThumbnailSize() {

@@ -38,7 +38,7 @@ signals:
     void thumbnailSizeChanged(int pixels);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();

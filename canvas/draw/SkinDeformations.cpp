@@ -167,12 +167,15 @@ const CachedMesh* skinnedClipMesh(Director& director, int layer, int frame, cons
     if (!clip.hasFrames() ||
         !director.frames().findKeyForFrameLive(layer, frame, key, offset, extra))
         return nullptr;
-    const int clipFrame = getGroupFrameIndex(director, key, offset, layer, figure.id, segment.id);
-    if (clipFrame < 0)
+    // The same content the clip is drawn with, so the draw finds this mesh.
+    Frame shown;
+    int clipFrame = -1;
+    if (!director.clips().resolveGroupFrame(layer, key, offset, figure.id, segment.id, clip.id,
+                                            shown, clipFrame, -1) ||
+        shown.figures.empty())
         return nullptr;
     size = std::max(clip.length, clip.width);
-    return clipContentMesh(&director, clipContentFrame(clip, clipFrame).figures, size, meshKey,
-                           segment.meshEdge);
+    return clipContentMesh(&director, shown.figures, size, meshKey, segment.meshEdge);
 }
 
 } // namespace

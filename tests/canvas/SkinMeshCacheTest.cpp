@@ -437,6 +437,8 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
     Figure pictured;
     pictured.id = 4;
     pictured.segments = {picture};
+    // Stored keys hold built shapes, as a loaded or edited clip has them.
+    pictured.segments.front().shape = Utilities::instance().segmentPath(pictured, picture);
     clipLayer.frames[0].figures = {pictured};
     clip.clipLayers = {clipLayer};
 

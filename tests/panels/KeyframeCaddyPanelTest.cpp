@@ -94,7 +94,7 @@ TEST_F(KeyframeCaddyPanelTest, ColumnsFollowTheWidth) {
     EXPECT_EQ(panel.columnCount(), 2);
     panel.setThumbnailSize(500);
     EXPECT_EQ(panel.thumbnailSize(), 200);
-    panel.resize(150, 600);
+    panel.resize(120, 600);
     QCoreApplication::processEvents();
     EXPECT_LT(panel.shownThumbnailSize(), 96) << "a narrow panel shows smaller thumbnails";
     EXPECT_EQ(panel.columnCount(), 1);

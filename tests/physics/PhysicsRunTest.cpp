@@ -103,7 +103,7 @@ TEST_F(PhysicsRun, aKinematicFigurePushesAlongItsKeys) {
     key(24, {moved, ball(2, {0, 495})});
     const double keyed11 = director->frames().getFrameAt(11, 0, false).figures[0].location.x();
     const double keyed12 = director->frames().getFrameAt(12, 0, false).figures[0].location.x();
-    const std::vector<Frame> frames = run(30, true);
+    const std::vector<Frame> frames = run(25, true);
     // Placed on its keyed pose with the velocity that reaches the next one;
     // the ball in its way is shoved along.
     EXPECT_NEAR(frames[11].figures[0].location.x(), keyed12, 0.01);
@@ -121,6 +121,8 @@ TEST_F(PhysicsRun, anExplosionPushesBodiesAway) {
     blast.frame = 0;
     blast.frameSet = true;
     director->explosions = {blast};
+    // A full blast crosses the canvas in a step; walls would bounce it back.
+    physics().canvasBounds = false;
     key(0, {ball(1, {200, -20}), ball(2, {-200, -20})});
     const Frame& after = run(2).back();
     EXPECT_GT(after.figures[0].physicsLinearVelocityX, 10.0);

@@ -205,12 +205,8 @@ TEST_F(ClipEditTest, RecentringKeepsEveryPlacement) {
                 expected, 1e-9);
 }
 
+// The warning box itself is covered with a main window in DirectorRefreshTest.
 TEST_F(ClipEditTest, StrokeToolsOnAMorphAreGated) {
-    int warnings = 0;
-    director->setWarningRunner([&warnings](QWidget*, const QString&, const QString&) {
-        ++warnings;
-        return false;
-    });
     EXPECT_TRUE(director->clips().canBeginToolEdit(12, false));
     director->morphs().morphSessionOpen = true;
     struct Case {
@@ -225,7 +221,6 @@ TEST_F(ClipEditTest, StrokeToolsOnAMorphAreGated) {
         EXPECT_EQ(director->clips().canBeginToolEdit(c.tool, c.flag), c.allowed);
     }
     director->morphs().morphSessionOpen = false;
-    EXPECT_GE(warnings, 1);
 }
 
 class ClipCreationTest : public ClipEditTest {};

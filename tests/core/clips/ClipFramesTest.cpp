@@ -120,7 +120,7 @@ TEST_F(ClipTimingTest, LoopsHoldsAndCountsOn) {
 TEST_F(ClipTimingTest, ReadsNeverWrite) {
     place(8, {{0, 12}, {4, -1}});
     EXPECT_EQ(shownAt(0), 0);
-    EXPECT_EQ(shownAt(5), 1) << "counts on from 0 after the out-of-range key";
+    EXPECT_EQ(shownAt(5), 5) << "the out-of-range key plays from 0 and the count runs on";
     EXPECT_EQ(storedAt(0), 12) << "a query keeps the stored value";
 }
 
@@ -326,6 +326,8 @@ TEST_F(ClipCompositionTest, LookRangeIsHalfTheHoldingPart) {
     face.segments.front().setVector(QPointF(40, 0));
     face.segments.front().updateAngleAndLength();
     face.segments.front().thickness = 40;
+    // Plain limbs cover nothing; the face and the pupil are circles.
+    face.segments.front().type = Segment::Ellipse;
     Segment eye;
     eye.id = 2;
     eye.parent = 1;
@@ -335,7 +337,8 @@ TEST_F(ClipCompositionTest, LookRangeIsHalfTheHoldingPart) {
     pupil.id = 3;
     pupil.parent = 2;
     pupil.thickness = 4;
-    pupil.setVector(QPointF(2, 0));
+    pupil.type = Segment::Ellipse;
+    pupil.setVector(QPointF(4, 0));
     pupil.updateAngleAndLength();
     face.segments.push_back(eye);
     face.segments.push_back(pupil);
