@@ -122,6 +122,9 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     QMimeData mime;
     mime.setData(QLatin1String(Library::itemMimeType), QByteArrayLiteral("Walker.vxlib"));
     const QPointF drop(viewer->width() / 2.0, viewer->height() / 2.0);
+    // A drop goes to the widget that took the drag's entry.
+    QDragEnterEvent enter(drop.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &enter);
     QDropEvent event(drop, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewer, &event);
     EXPECT_EQ(key().figures.size(), 2u);

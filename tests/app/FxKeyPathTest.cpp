@@ -178,7 +178,10 @@ TEST_F(FxKeyPath, DraggingTheStartOfAGlowBarTrimsItInOneUndoStep) {
     ASSERT_GE(figureId, 0);
     const Layer& layer = director->layers[std::size_t(director->currentLayer)];
     ASSERT_EQ(layer.fxClips.size(), 1u);
-    director->effects().setLayerFxClipTrim(director->currentLayer, layer.fxClips.front().id, 2, -1);
+    // The bar starts after the glow's keys: a press inside their tween span
+    // selects the span instead.
+    director->effects().setLayerFxClipTrim(director->currentLayer, layer.fxClips.front().id, 12,
+                                           -1);
     auto* timeline = window->findChild<AdvancedTimeline*>();
     ASSERT_NE(timeline, nullptr);
     const int row = expandedFxRow(timeline, figureId);
@@ -186,19 +189,19 @@ TEST_F(FxKeyPath, DraggingTheStartOfAGlowBarTrimsItInOneUndoStep) {
     const std::size_t entries = Undo::instance()->undoEntries().size();
 
     QWidget* track = timeline->trackContent();
-    QTest::mousePress(track, Qt::LeftButton, Qt::NoModifier, cellCentre(row, 2));
-    for (const int frame : {3, 4, 5}) {
+    QTest::mousePress(track, Qt::LeftButton, Qt::NoModifier, cellCentre(row, 12));
+    for (const int frame : {13, 14, 15}) {
         const QPoint at = cellCentre(row, frame);
         QMouseEvent move(QEvent::MouseMove, at, track->mapToGlobal(at), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(track, &move);
     }
-    QTest::mouseRelease(track, Qt::LeftButton, Qt::NoModifier, cellCentre(row, 5));
-    EXPECT_EQ(layer.fxClips.front().in, 5);
+    QTest::mouseRelease(track, Qt::LeftButton, Qt::NoModifier, cellCentre(row, 15));
+    EXPECT_EQ(layer.fxClips.front().in, 15);
     EXPECT_EQ(layer.fxClips.front().out, -1);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), entries + 1);
     Undo::instance()->undoIt();
-    EXPECT_EQ(layer.fxClips.front().in, 2);
+    EXPECT_EQ(layer.fxClips.front().in, 12);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/DisplayService.h"
-#include "core/frames/PlaybackService.h"
 #include "model/Figure.h"
 #include "particles/ParticleBatch.h"
 #include "particles/ParticlePreset.h"
@@ -95,6 +94,8 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
         director->propKeyframes.fxStackAt(0) = {snow, bolt};
         ASSERT_GE(director->clips().addFigure(energyArm(), true, 0, true, false, false, false, -1),
                   0);
+        // A second key keeps the frames below looked at inside the layer.
+        director->layers.front().frames[20] = director->layers.front().frames.at(0);
     }
     const QString path = folder.filePath(QStringLiteral("weather.vxproj"));
     ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
@@ -120,7 +121,7 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
         return readCanvas(*viewer);
     };
     const int frame = 6;
-    director->playback().setFrame(frame, false);
+    director->setPlayheadFrame(frame, true, false);
     const QImage canvas = settled();
     viewer->renderExportFrame(frame, true, false, true);
     const QImage exported = viewer->exportImage;
@@ -144,9 +145,9 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
     EXPECT_NE(canvas, QImage());
 
     // Scrubbing away and back repaints the same pixels.
-    director->playback().setFrame(frame + 9, false);
+    director->setPlayheadFrame(frame + 9, true, false);
     const QImage away = settled();
-    director->playback().setFrame(frame, false);
+    director->setPlayheadFrame(frame, true, false);
     const QImage back = settled();
     EXPECT_NE(away, canvas);
     EXPECT_EQ(back, canvas);
