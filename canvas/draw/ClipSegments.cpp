@@ -281,17 +281,12 @@ int Viewer::clipFrameShown(const Figure& figure, const Segment& segment, const G
 }
 
 void Viewer::placeLookPad(const Figure& figure, const Segment& segment, QPointF point) {
-    // The pad has the clip's shape; its rim stands for the largest offset the
-    // look targets can take.
-    double w = 120.0, h = 120.0;
-    QSizeF range(120.0, 120.0);
-    const int index = director ? director->clips().getGroupIndex(segment.segGroupId) : -1;
-    if (index >= 0) {
-        const Group& clip = director->groups[std::size_t(index)];
-        w = std::max(1.0, clip.width);
-        h = std::max(1.0, clip.length);
-        range = director->clips().getGroupLookRange(segment.segGroupId);
-    }
+    // The pad has the shape of the room the clip's look targets have, and
+    // its rim stands for the largest offset there.
+    const QSizeF range =
+        director ? director->clips().getGroupLookRange(segment.segGroupId) : QSizeF(120, 120);
+    const double w = range.width();
+    const double h = range.height();
     const double z =
         std::max(zoom * (cameraPreviewShown || previewFrameShown ? cameraZoom : 1.0), 1e-6);
     const double longExtent = std::max(28.0 / z, 8.0);

@@ -197,12 +197,41 @@ TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
     director->tools().editToolMode = 0;
 }
 
-TEST_F(HandleOverlaysTest, lookPadSizesFollowTheClipAndTheZoom) {
+// Clip 4: a round face of the diameter, with an eye (the look target)
+// whose pupil sits at the face's centre.
+Group eyeClip(double diameter) {
+    Segment head;
+    head.id = 1;
+    head.type = Segment::Ellipse;
+    head.setVector(QPointF(diameter, 0));
+    head.updateAngleAndLength();
+    head.thickness = diameter;
+    Segment eye;
+    eye.id = 2;
+    eye.parent = 1;
+    eye.setVector(QPointF(-diameter / 2, 0));
+    eye.updateAngleAndLength();
+    Segment pupil;
+    pupil.id = 3;
+    pupil.parent = 2;
+    pupil.type = Segment::Ellipse;
+    pupil.setVector(QPointF(4, 0));
+    pupil.updateAngleAndLength();
+    pupil.thickness = 4;
+    Figure figure;
+    figure.id = 1;
+    figure.segments = {head, eye, pupil};
     Group clip;
     clip.id = 4;
-    clip.width = 240;
-    clip.length = 120;
-    director->groups = {clip};
+    clip.clipLayers.emplace_back();
+    clip.clipLayers.front().frames[0].figures = {figure};
+    clip.lookTargets = {2};
+    return clip;
+}
+
+TEST_F(HandleOverlaysTest, lookPadSizesFollowTheLookRangeAndTheZoom) {
+    // A face 40 across lets the pupil move 20 each way.
+    director->groups = {eyeClip(40)};
     Figure figure;
     figure.id = 2;
     Segment segment;
@@ -212,19 +241,26 @@ TEST_F(HandleOverlaysTest, lookPadSizesFollowTheClipAndTheZoom) {
     const LookPad& pad = viewer.handleLists.lookPad;
     EXPECT_TRUE(pad.shown);
     EXPECT_DOUBLE_EQ(pad.radiusX, 28);
-    EXPECT_DOUBLE_EQ(pad.radiusY, 14);
+    EXPECT_DOUBLE_EQ(pad.radiusY, 28);
     EXPECT_DOUBLE_EQ(pad.centre.x(), 10 + 61.6);
+    EXPECT_NEAR(pad.rangeX, 20, 1e-9) << "the rim stands for the largest offset";
+    EXPECT_NEAR(pad.rangeY, 20, 1e-9);
     EXPECT_EQ(pad.figureId, 2);
     EXPECT_EQ(pad.segmentId, 3);
 
-    // A tall clip far zoomed in keeps the short extent at its least.
-    director->groups[0].width = 10;
-    director->groups[0].length = 1000;
+    // Far zoomed in the pad keeps its least size on screen.
     viewer.zoom = 4;
     viewer.placeLookPad(figure, segment, QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(pad.radiusX, 8);
     EXPECT_DOUBLE_EQ(pad.radiusY, 8);
-    EXPECT_DOUBLE_EQ(pad.radiusX, 1.5);
     viewer.zoom = 1;
+
+    // Without look targets the rim stands for 120 each way.
+    director->groups.front().lookTargets.clear();
+    viewer.placeLookPad(figure, segment, QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(pad.radiusX, 28);
+    EXPECT_DOUBLE_EQ(pad.rangeX, 120);
+    EXPECT_DOUBLE_EQ(pad.rangeY, 120);
 }
 
 TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
