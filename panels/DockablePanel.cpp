@@ -7,13 +7,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-DockablePanel::DockablePanel(const QString& title, QWidget* parent) : QWidget(parent) {
+DockablePanel::DockablePanel(const QString& title, QWidget* parent)
+    : QWidget(parent) {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
 
-    auto* titleRow = new QHBoxLayout;
+    auto* titleRow = m_titleRow = new QHBoxLayout;
     titleRow->addWidget(new QLabel(title, this), 1);
     m_dockButton = new QToolButton(this);
     m_dockButton->setAutoRaise(true);
@@ -41,6 +42,11 @@ void DockablePanel::setDocked(bool docked) {
     m_dockButton->setIcon(style()->standardIcon(docked ? QStyle::SP_TitleBarNormalButton
                                                        : QStyle::SP_TitleBarMaxButton));
     m_dockButton->setToolTip(docked ? tr("Float this panel") : tr("Dock this panel"));
+}
+
+void DockablePanel::addTitleButton(QToolButton* button) {
+    button->setAutoRaise(true);
+    m_titleRow->insertWidget(m_titleRow->indexOf(m_dockButton), button);
 }
 
 void DockablePanel::closeEvent(QCloseEvent* event) {

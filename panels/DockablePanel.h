@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
@@ -26,6 +27,8 @@ signals:
 
 protected:
     QVBoxLayout* bodyLayout() const { return m_body; }
+    // A button of the panel's own, in the title row before the dock button.
+    void addTitleButton(QToolButton* button);
     // The window's close button asks the owner, which decides what hides.
     void closeEvent(QCloseEvent* event) override;
 
@@ -33,4 +36,5 @@ private:
     bool m_docked = false;
     QToolButton* m_dockButton = nullptr;
     QVBoxLayout* m_body = nullptr;
+    QHBoxLayout* m_titleRow = nullptr;
 };

@@ -7,10 +7,12 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 
+#include "widgets/SliderEdit.h"
+
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -42,6 +44,11 @@ KeyframeCaddyPanel::KeyframeCaddyPanel(QWidget* parent)
     setObjectName(QStringLiteral("FramePickerPanel"));
     setAttribute(Qt::WA_StyledBackground);
     setMinimumWidth(88);
+    m_regenerateButton = new QToolButton(this);
+    m_regenerateButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_regenerateButton->setToolTip(tr("Regenerate thumbnails (use if the clip's frames changed)"));
+    addTitleButton(m_regenerateButton);
+    connect(m_regenerateButton, &QToolButton::clicked, this, [this] { rebuild(); });
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -59,6 +66,26 @@ KeyframeCaddyPanel::KeyframeCaddyPanel(QWidget* parent)
     m_placeholder->setStyleSheet(QStringLiteral("color: #888;"));
     m_placeholder->hide();
     bodyLayout()->addWidget(m_placeholder, 1);
+
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setContentsMargins(0, 0, 0, 0);
+    sizeRow->setSpacing(4);
+    sizeRow->addWidget(new QLabel(tr("Size"), this));
+    m_sizeSlider = new SliderEdit(this);
+    m_sizeSlider->setToolTip(tr("Thumbnail Size"));
+    m_sizeSlider->setEditVisible(false);
+    m_sizeSlider->setRange(48, 200);
+    m_sizeSlider->setStep(1);
+    m_sizeSlider->useIntegerInput();
+    m_sizeSlider->setValue(96);
+    m_sizeSlider->setDefaultValue(96);
+    sizeRow->addWidget(m_sizeSlider, 1);
+    bodyLayout()->addLayout(sizeRow);
+    // Thumbnails are rendered again only once the drag ends.
+    connect(m_sizeSlider, &SliderEdit::valueChanged, this, [this](double value, bool dragging) {
+        if (!dragging)
+            setThumbnailSize(int(value));
+    });
     refresh();
 }
 
@@ -103,6 +130,8 @@ void KeyframeCaddyPanel::applyThumbnailSize() {
     if (size == m_thumbnailSize)
         return;
     m_thumbnailSize = size;
+    const QSignalBlocker quiet(m_sizeSlider);
+    m_sizeSlider->setValue(size);
     rebuild();
 }
 

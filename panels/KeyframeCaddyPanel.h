@@ -12,6 +12,7 @@ class QGridLayout;
 class QLabel;
 class QScrollArea;
 class QToolButton;
+class SliderEdit;
 
 // The Frame Picker: one thumbnail button per frame of the clip (or image of
 // the image group) that the selected segment shows, and "Next"; a click
@@ -33,6 +34,8 @@ public:
 
     const std::vector<QToolButton*>& frameButtons() const { return m_buttons; }
     int columnCount() const { return m_columns; }
+    SliderEdit* sizeSlider() const { return m_sizeSlider; }
+    QToolButton* regenerateButton() const { return m_regenerateButton; }
 
 signals:
     void thumbnailSizeChanged(int pixels);
@@ -49,6 +52,8 @@ private:
     QPixmap makeNextPixmap() const;
     QToolButton* makeFrameButton(int index, const QPixmap& picture, const QString& text);
 
+    SliderEdit* m_sizeSlider = nullptr;
+    QToolButton* m_regenerateButton = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_gridHost = nullptr;
     QGridLayout* m_grid = nullptr;

@@ -5,7 +5,10 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 
+#include "widgets/SliderEdit.h"
+
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -98,6 +101,26 @@ TEST_F(KeyframeCaddyPanelTest, ColumnsFollowTheWidth) {
     QCoreApplication::processEvents();
     EXPECT_LT(panel.shownThumbnailSize(), 96) << "a narrow panel shows smaller thumbnails";
     EXPECT_EQ(panel.columnCount(), 1);
+    EXPECT_EQ(panel.sizeSlider()->editValue(), panel.shownThumbnailSize());
+}
+
+TEST_F(KeyframeCaddyPanelTest, TheSizeSliderAsksOnReleaseAndRegenerateRendersAgain) {
+    KeyframeCaddyPanel panel;
+    panel.resize(400, 600);
+    panel.show();
+    QCoreApplication::processEvents();
+    QSignalSpy asked(&panel, &KeyframeCaddyPanel::thumbnailSizeChanged);
+    emit panel.sizeSlider()->valueChanged(150, true);
+    EXPECT_EQ(panel.thumbnailSize(), 96) << "a drag only previews";
+    emit panel.sizeSlider()->valueChanged(150.7, false);
+    EXPECT_EQ(panel.thumbnailSize(), 150);
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.front().front().toInt(), 150);
+
+    const QToolButton* first = panel.frameButtons().front();
+    panel.regenerateButton()->click();
+    ASSERT_EQ(panel.frameButtons().size(), 4u);
+    EXPECT_NE(panel.frameButtons().front(), first) << "new buttons with new thumbnails";
 }
 
 } // namespace
