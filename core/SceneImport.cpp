@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
 #include "core/FigureIdRenumbering.h"
 #include "core/ImageIds.h"
 #include "core/ImportExportService.h"
@@ -12,6 +13,7 @@
 #include "geometry/Utilities.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
+#include "widgets/WaitDialog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +93,8 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
         clips.showMessage(tr("This scene has no Layer %1.").arg(importTo));
         return false;
     }
+    const std::unique_ptr<QDialog> waiting =
+        showWaitDialog(m_director.mainWindow, Director::tr("Importing Scene. Please wait.    "));
     ProjectLoadState loaded(path);
     if (!loadProjectFile(path, loaded) || loaded.layers.empty() ||
         loaded.layers.front().frames.empty())

@@ -25,34 +25,13 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
+#include "widgets/WaitDialog.h"
 
-#include <QCoreApplication>
-#include <QDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
-
-// The small window-modal notice shown while a project is read.
-std::unique_ptr<QDialog> showLoadingDialog(QWidget* parent) {
-    // A project opened before the window shows (from the command line) gets
-    // no notice: window-modal to a hidden window it would stand alone.
-    if (!parent || !parent->isVisible())
-        return nullptr;
-    auto dialog = std::make_unique<QDialog>(parent);
-    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    dialog->setWindowModality(Qt::WindowModal);
-    auto* layout = new QVBoxLayout(dialog.get());
-    layout->addWidget(new QLabel(Director::tr("Loading Project. Please wait.    "), dialog.get()));
-    dialog->show();
-    QCoreApplication::processEvents();
-    dialog->repaint();
-    QCoreApplication::processEvents();
-    return dialog;
-}
 
 // Parts without a name take their clip's; clips without one take the part's.
 void nameCharacterParts(Director& director) {
@@ -122,7 +101,8 @@ bool ProjectFileService::openProject(const QString& givenPath) {
     if (!maySetProjectAside())
         return false;
 
-    std::unique_ptr<QDialog> loading = showLoadingDialog(m_director.mainWindow);
+    std::unique_ptr<QDialog> loading =
+        showWaitDialog(m_director.mainWindow, Director::tr("Loading Project. Please wait.    "));
     // Read into a state of its own: the open project stays as it is until
     // the whole file has been read.
     ProjectLoadState state;

@@ -18,6 +18,7 @@
 #include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
+#include "widgets/WaitDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,8 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
         m_director.topBar->endBatchUpdate();
     }
     m_director.tools().setActiveTool(0);
+    const std::unique_ptr<QDialog> waiting =
+        showWaitDialog(m_director.mainWindow, tr("Preparing to Edit Movie. Please wait."));
     // A backup first: the undo history does not survive the switch.
     m_director.projectFiles().autosave();
     Undo::instance()->clear();
