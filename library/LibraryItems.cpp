@@ -1,5 +1,10 @@
 #include "core/Director.h"
 
+#include "core/clips/ClipFrames.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "geometry/Utilities.h"
+
 #include "library/ItemNameDialog.h"
 #include "library/Library.h"
 #include "library/LibraryService.h"
@@ -8,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <set>
 
 // Library items written from the stage: the frames with every clip they
@@ -24,11 +30,14 @@ template <typename Visit> void forEachSegment(const std::vector<Layer>& layers, 
                     visit(segment);
 }
 
-} // namespace
-
-void LibraryService::saveClipItem(const Figure& host, const Group& clip) {
-    std::vector<Group> clips{clip};
-    std::set<int> clipIds{clip.id};
+// The gathered clips grow by every clip their frames show, to any depth;
+// the image groups and images follow what the frames and the clips use.
+void gatherItemContent(const Director& director, const std::vector<Frame>& frames,
+                       std::vector<Group>& clips, std::vector<ImageGroup>& groups,
+                       std::vector<Image>& images) {
+    std::set<int> clipIds;
+    for (const Group& clip : clips)
+        clipIds.insert(clip.id);
     for (std::size_t i = 0; i < clips.size(); ++i) {
         std::vector<int> shown;
         forEachSegment(clips[i].clipLayers, [&](const Segment& segment) {
@@ -36,30 +45,44 @@ void LibraryService::saveClipItem(const Figure& host, const Group& clip) {
                 shown.push_back(segment.segGroupId);
         });
         for (const int id : shown)
-            for (const Group& nested : m_director.groups)
+            for (const Group& nested : director.groups)
                 if (nested.id == id)
                     clips.push_back(nested);
     }
     std::set<int> groupIds;
+    for (const ImageGroup& group : groups)
+        groupIds.insert(group.groupId);
+    const auto addGroup = [&](const Segment& segment) {
+        if (segment.imageGroupId == -1 || !groupIds.insert(segment.imageGroupId).second)
+            return;
+        if (const ImageGroup* group = findImageGroup(director.imageGroups, segment.imageGroupId))
+            groups.push_back(*group);
+    };
+    for (const Frame& frame : frames)
+        for (const Figure& figure : frame.figures)
+            std::for_each(figure.segments.begin(), figure.segments.end(), addGroup);
     for (const Group& gathered : clips)
-        forEachSegment(gathered.clipLayers, [&groupIds](const Segment& segment) {
-            if (segment.imageGroupId != -1)
-                groupIds.insert(segment.imageGroupId);
-        });
-    std::vector<ImageGroup> groups;
+        forEachSegment(gathered.clipLayers, addGroup);
     std::set<int> imageIds;
-    for (const ImageGroup& group : m_director.imageGroups) {
-        if (!groupIds.contains(group.groupId))
-            continue;
-        groups.push_back(group);
-        imageIds.insert(group.imageIds.begin(), group.imageIds.end());
-    }
-    std::vector<Image> images;
-    for (const Image& image : m_director.images)
-        if (imageIds.contains(image.id))
-            images.push_back(image);
+    for (const Image& image : images)
+        imageIds.insert(image.id);
+    for (const ImageGroup& group : groups)
+        for (const int id : group.imageIds)
+            if (imageIds.insert(id).second)
+                for (const Image& image : director.images)
+                    if (image.id == id)
+                        images.push_back(image);
+}
+
+} // namespace
+
+void LibraryService::saveClipItem(const Figure& host, const Group& clip) {
     Frame frame;
     frame.figures.push_back(host);
+    std::vector<Group> clips{clip};
+    std::vector<ImageGroup> groups;
+    std::vector<Image> images;
+    gatherItemContent(m_director, {frame}, clips, groups, images);
     saveItem({frame}, images, groups, clips, QString(), true, false, QString());
 }
 
@@ -94,5 +117,120 @@ QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::ve
         return QString();
     if (addToPanel && !(existed && overwrite) && m_director.library)
         m_director.library->addLibraryFile(file);
+    return file;
+}
+
+void LibraryService::saveToLibraryCommand(bool) {
+    saveToLibrary(false, QString());
+}
+
+QString LibraryService::saveToLibrary(bool overwrite, const QString& path) {
+    const SelectionService& selection = m_director.selection();
+    if (selection.selectedFigureIds.empty() || !m_director.isValidLayer(m_director.currentLayer))
+        return QString();
+    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const auto keyOf = [&layer](int frame) {
+        const auto key = layer.frames.find(frame);
+        return key == layer.frames.end() ? nullptr : &key->second;
+    };
+    // The saved ids of a key: the selected figures it holds with their
+    // attachment groups; grouped when one of those has two figures or more.
+    bool grouped = false;
+    const auto savedIds = [&](const Frame& key) {
+        std::set<int> ids;
+        for (const int id : selection.selectedFigureIds) {
+            if (!key.findFigure(id))
+                continue;
+            const std::vector<int> group = Utilities::attachmentGroupIds(key, id);
+            grouped = grouped || group.size() >= 2;
+            ids.insert(group.begin(), group.end());
+        }
+        return ids;
+    };
+    std::vector<int> shownClips;
+    for (const int frame : selection.selectedFrames) {
+        const Frame* key = keyOf(frame);
+        if (!key)
+            continue;
+        const std::set<int> ids = savedIds(*key);
+        for (const Figure& figure : key->figures)
+            if (ids.contains(figure.id))
+                for (const Segment& segment : figure.segments)
+                    if (segment.segGroupId != -1 &&
+                        std::find(shownClips.begin(), shownClips.end(), segment.segGroupId) ==
+                            shownClips.end())
+                        shownClips.push_back(segment.segGroupId);
+    }
+    // One clip alone saves the first frame that shows it, not every frame.
+    std::vector<int> frames = selection.selectedFrames;
+    if (shownClips.size() == 1 && !grouped) {
+        const auto showing = std::find_if(frames.begin(), frames.end(), [&](int frame) {
+            const Frame* key = keyOf(frame);
+            return key &&
+                   std::any_of(key->figures.begin(), key->figures.end(), [&](const Figure& figure) {
+                       return std::any_of(figure.segments.begin(), figure.segments.end(),
+                                          [&](const Segment& segment) {
+                                              return segment.segGroupId == shownClips.front();
+                                          });
+                   });
+        });
+        if (showing != frames.end())
+            frames = {*showing};
+    }
+
+    std::vector<Frame> itemFrames;
+    std::vector<Group> clips;
+    std::set<int> clipIds;
+    for (const int frame : frames) {
+        // A selected frame that is no key of the layer saves an empty frame.
+        Frame saved;
+        if (const Frame* key = keyOf(frame)) {
+            const std::set<int> ids = savedIds(*key);
+            for (const Figure& figure : key->figures) {
+                if (!ids.contains(figure.id))
+                    continue;
+                Figure copy = figure;
+                for (const Segment& segment : copy.segments)
+                    if (segment.segGroupId != -1 && clipIds.insert(segment.segGroupId).second)
+                        for (const Group& clip : m_director.groups)
+                            if (clip.id == segment.segGroupId)
+                                clips.push_back(clip);
+                if (copy.attachedFigure != -1 && !ids.contains(copy.attachedFigure)) {
+                    copy.attachedFigure = -1;
+                    copy.attachedSegment = -1;
+                }
+                saved.figures.push_back(std::move(copy));
+            }
+        }
+        itemFrames.push_back(std::move(saved));
+    }
+    if (itemFrames.empty())
+        return QString();
+    std::vector<ImageGroup> groups;
+    std::vector<Image> images;
+    gatherItemContent(m_director, itemFrames, clips, groups, images);
+    for (const Group& clip : clips) {
+        bool cycle = false;
+        forEachSegment(clip.clipLayers, [&](const Segment& segment) {
+            std::set<int> visited;
+            cycle = cycle || (segment.segGroupId != -1 &&
+                              clipReachesClip(segment.segGroupId, clip.id, visited, {}, clips));
+        });
+        if (cycle) {
+            m_director.clips().showMessage(
+                QObject::tr("Can't save to the library: a clip contains itself or one of its "
+                            "ancestors."));
+            return QString();
+        }
+    }
+    const QString file =
+        saveItem(itemFrames, images, groups, clips, QString(), true, overwrite, path);
+    if (file.isEmpty())
+        return file;
+    // Added again later, the same file finds these clips by their path.
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    for (Group& clip : m_director.groups)
+        if (std::find(shownClips.begin(), shownClips.end(), clip.id) != shownClips.end())
+            clip.path = canonical;
     return file;
 }

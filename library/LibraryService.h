@@ -13,10 +13,12 @@ public:
     ~LibraryService() override;
 
     // ---- Figure, segment and style commands --------------------------------------------------
-    // The selection as a library item; an empty name takes the next free
-    // "Figure %1". False, with a message, when nothing was stored.
+    // The selected figures of the selected keys as a library item, with
+    // the clips, image groups and images they need; the clips they show
+    // are then linked to the file. Overwrite replaces an item of that name;
+    // a path skips the name dialog. The file's path, or empty.
     void saveToLibraryCommand(bool ignore = false);
-    bool saveToLibrary(const QString& name);
+    QString saveToLibrary(bool overwrite, const QString& path);
     // Saves one frame holding the host figure, with the clip it shows and
     // what that clip nests, as a library item under a name the user gives.
     void saveClipItem(const Figure& host, const Group& clip);

@@ -3,6 +3,7 @@
 #include "core/Commands.h"
 #include "core/figures/SelectionService.h"
 #include "library/Library.h"
+#include "library/LibraryService.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
 #include "stopmotion/ReferenceWindow.h"
@@ -104,11 +105,18 @@ TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
     EXPECT_EQ(panel->currentPage(), Properties::PropertiesPage);
     EXPECT_FALSE(action("library_toggle")->isChecked());
 
+    // Ctrl+L saves the selected figure under the name the user gives and
+    // lists it in the panel.
     QTemporaryDir storage;
-    panel->library()->setStorageFolder(storage.path());
+    panel->library()->setStorageFolder(storage.filePath(QStringLiteral("panel")));
+    LibraryService& libraries = Director::instance()->libraries();
+    libraries.setLibraryFolder(storage.filePath(QStringLiteral("items")));
+    libraries.setNameRunner(
+        [](const QString&, const QString&) { return QStringLiteral("Walker"); });
     action("save_library")->trigger();
-    EXPECT_TRUE(QFileInfo::exists(QDir(storage.path()).filePath(QStringLiteral("Figure 1.vxlib"))));
-    EXPECT_EQ(statusMessage(), QStringLiteral("Added Figure 1 to the library."));
+    EXPECT_TRUE(QFileInfo::exists(storage.filePath(QStringLiteral("panel/Walker.vxlib"))));
+    libraries.setNameRunner(nullptr);
+    libraries.setLibraryFolder(QString());
 }
 
 class ReferencePlayersTest : public ShellTest {

@@ -144,4 +144,69 @@ TEST_F(LibraryItemsTest, ClipsAreSavedWithEverythingTheyNest) {
     EXPECT_EQ(director->groups.size(), 4u) << "the scene is left alone";
 }
 
+// The selection saved as an item: what lands in the file, and the link of
+// the shown clips to it.
+TEST_F(LibraryItemsTest, SavingTheSelectionGathersItsFramesClipsAndLinks) {
+    setKeys(layer(0), {0, 1, 2, 3, 4, 5});
+    Group shown = makeClip(1, 1);
+    shown.clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 2));
+    director->groups = {shown, makeClip(2, 1)};
+    for (const int key : {0, 1, 2, 3, 4, 5})
+        layer(0).frames.at(key).figures = {makeFigure(5, {{1, -1}}), makeHost(6, 1)};
+    const auto saved = [this](const QString& path) {
+        ProjectLoadState item;
+        EXPECT_TRUE(loadProjectFile(path, item));
+        return item;
+    };
+
+    // One clip alone: the first frame showing it, not all six.
+    director->selection().selectedFigureIds = {6};
+    director->selection().selectedFrames = {0, 1, 2, 3, 4, 5};
+    const QString one = director->libraries().saveToLibrary(false, folder.filePath("one.vxlib"));
+    ASSERT_FALSE(one.isEmpty());
+    ProjectLoadState item = saved(one);
+    ASSERT_EQ(item.layers.size(), 1u);
+    EXPECT_EQ(item.layers.front().frames.size(), 1u);
+    EXPECT_EQ(item.clips.size(), 2u) << "the shown clip and the clip nested in it";
+    EXPECT_EQ(director->groups[0].path, QFileInfo(one).canonicalFilePath());
+    EXPECT_TRUE(director->groups[1].path.isEmpty()) << "a nested clip is not linked";
+
+    // A figure hanging on the saved one comes along on every frame, and the
+    // single-clip narrowing no longer applies.
+    for (const int key : {0, 1, 2}) {
+        Figure& hanging = layer(0).frames.at(key).figures[0];
+        hanging.attachedFigure = 6;
+        hanging.attachedSegment = 1;
+    }
+    director->selection().selectedFrames = {0, 1, 2};
+    item = saved(director->libraries().saveToLibrary(false, folder.filePath("group.vxlib")));
+    ASSERT_EQ(item.layers.front().frames.size(), 3u);
+    for (const auto& [key, frame] : item.layers.front().frames) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(frame.figures.size(), 2u);
+        EXPECT_EQ(frame.findFigure(5)->attachedFigure, 6);
+    }
+
+    // A selected key without the figures still gives an empty frame.
+    layer(0).frames.at(4).figures.clear();
+    director->selection().selectedFigureIds = {5};
+    director->selection().selectedFrames = {3, 4};
+    item = saved(director->libraries().saveToLibrary(false, folder.filePath("gap.vxlib")));
+    ASSERT_EQ(item.layers.front().frames.size(), 2u);
+    EXPECT_TRUE(std::prev(item.layers.front().frames.end())->second.figures.empty());
+
+    // A clip that shows itself is refused with a message; nothing is written.
+    director->groups[1].clipLayers.front().frames.at(0).figures.push_back(makeHost(9, 1));
+    director->selection().selectedFigureIds = {6};
+    EXPECT_TRUE(
+        director->libraries().saveToLibrary(false, folder.filePath("loop.vxlib")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("loop.vxlib")));
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "Can't save to the library: a clip contains itself or one of its "
+                            "ancestors.")});
+
+    director->selection().selectedFigureIds.clear();
+    EXPECT_TRUE(director->libraries().saveToLibrary(false, QString()).isEmpty());
+}
+
 } // namespace

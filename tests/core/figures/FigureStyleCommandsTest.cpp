@@ -7,15 +7,11 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
-#include "library/Library.h"
-#include "library/LibraryService.h"
 #include "panels/FrameDialogRunners.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -314,35 +310,6 @@ TEST_F(FigureStyleCommandsTest, ColorChoicesGoToTheSegmentOrTheFigures) {
     director->figures().pickGradientColor();
     EXPECT_EQ(undo->undoEntries().size(), steps) << "a cancelled choice changes nothing";
     director->figures().setColorChoiceRunner(nullptr);
-}
-
-TEST_F(FigureStyleCommandsTest, SaveToLibraryStoresTheSelectionUnderTheNextFreeName) {
-    QTemporaryDir storage;
-    ASSERT_TRUE(storage.isValid());
-    EXPECT_FALSE(director->libraries().saveToLibrary(QString()));
-
-    Library panel;
-    panel.setStorageFolder(storage.filePath(QStringLiteral("library")));
-    director->library = &panel;
-    figureAt(0).attachedFigure = -1;
-    figureAt(0, 2).attachedFigure = 1;
-    figureAt(0, 2).attachedSegment = 2;
-    director->libraries().saveToLibraryCommand();
-    director->libraries().saveToLibraryCommand();
-    const QDir folder(panel.storageFolder());
-    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Figure 1.vxlib"))).size() > 0);
-    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Figure 2.vxlib"))));
-    EXPECT_FALSE(director->libraries().saveToLibrary(QStringLiteral("../outside")));
-    EXPECT_FALSE(QFileInfo::exists(storage.filePath(QStringLiteral("outside.vxlib"))));
-
-    director->selection().selectedFigureIds.clear();
-    EXPECT_FALSE(director->libraries().saveToLibrary(QString()));
-    EXPECT_EQ(messages, QStringList({QStringLiteral("The library is not available."),
-                                     QStringLiteral("Added Figure 1 to the library."),
-                                     QStringLiteral("Added Figure 2 to the library."),
-                                     QStringLiteral("A library item name can't contain a folder."),
-                                     QStringLiteral("Select the figures to add to the library.")}));
-    director->library = nullptr;
 }
 
 TEST_F(FigureStyleCommandsTest, FaceClipsSayWhatTheyNeed) {
