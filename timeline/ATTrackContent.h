@@ -98,6 +98,8 @@ private:
     // A key moved along its row: dimmed where it was, a ghost where it lands.
     bool isDraggedRow(const TimelineRow& row) const;
     void paintDragPreview(QPainter& painter, const RowPaint& row) const;
+    // The wind keys show on the scene FX row as squares while the Wind row is hidden.
+    bool windKeysOnFxRow() const;
     void paintLayerRow(QPainter& painter, const RowPaint& row) const;
     void paintOpacityRow(QPainter& painter, const RowPaint& row) const;
     void paintWindRow(QPainter& painter, const RowPaint& row) const;

@@ -59,6 +59,51 @@ MarkerStyle selectedStyle(const MarkerStyle& style) {
     return {style.brush.lighter(125), style.pen.lighter(135), 1.8};
 }
 
+// The markers a row draws its keys with, before selection.
+MarkerStyle rowMarkerStyle(const Director& director, const TimelineRow& row) {
+    switch (row.kind) {
+    case TimelineRowKind::Layer: {
+        // Clip-only-change keys are the diamonds of a layer row.
+        const QColor colour = layerColour(director, row.layer);
+        return {colour.lighter(150), colour.lighter(130), 1.2};
+    }
+    case TimelineRowKind::LayerOpacity: {
+        const QColor colour = layerColour(director, row.layer);
+        return {colour.darker(125), colour.lighter(135), 1.2};
+    }
+    case TimelineRowKind::Wind:
+        return {windRowColor().darker(110), windRowColor().lighter(140), 1.2};
+    case TimelineRowKind::Fx:
+    case TimelineRowKind::FxProperty: {
+        const QColor colour = row.fxRow.owner == FxRowOwner::Scene
+                                  ? sceneFxKindColor(row.fxRow.fxKind)
+                                  : fxKindColor(row.fxRow.fxKind);
+        return {colour.darker(110), colour.lighter(140), 1.2};
+    }
+    case TimelineRowKind::SceneTrack:
+        switch (scenePropRowType(row)) {
+        case TimelineRowSelection::CameraRow:
+            return {QColor(40, 150, 110, 210), QColor(80, 200, 150, 240), 1.0};
+        case TimelineRowSelection::BackgroundRow:
+            return {QColor(160, 110, 40, 210), QColor(210, 160, 70, 240), 1.0};
+        case TimelineRowSelection::FxRow:
+            return {QColor(180, 70, 70, 210), QColor(230, 120, 120, 240), 1.0};
+        default:
+            break;
+        }
+        break;
+    case TimelineRowKind::SoundClip:
+    case TimelineRowKind::None:
+        break;
+    }
+    return {QColor(80, 80, 80, 180), QColor(110, 110, 110, 200), 1.0};
+}
+
+// Where a dragged key of the row lands: its own marker, lighter and dashed.
+MarkerStyle ghostStyle(const MarkerStyle& style) {
+    return {style.brush.lighter(130), style.pen.lighter(130), 1.5, Qt::DashLine};
+}
+
 const std::vector<QColor>& soundClipPalette() {
     static const std::vector<QColor> palette{
         {168, 92, 214},  {232, 132, 64}, {80, 180, 200}, {214, 88, 158},  {224, 168, 72},
@@ -306,13 +351,26 @@ bool ATTrackContent::isDraggedRow(const TimelineRow& row) const {
     return false;
 }
 
+bool ATTrackContent::windKeysOnFxRow() const {
+    return !m_timeline->sceneFxExpanded() || m_director->propKeyframes.windKeys.empty();
+}
+
 void ATTrackContent::paintDragPreview(QPainter& painter, const RowPaint& row) const {
     if (!isDraggedRow(row.row) || dragToFrame < 0 || dragToFrame == dragFromFrame)
         return;
     // The key where it was, dimmed, and a dashed ghost where it will land.
     row.diamond(painter, dragFromFrame, {QColor(55, 55, 55, 120), QColor(85, 85, 85, 120), 1.5});
-    row.diamond(painter, dragToFrame,
-                {QColor(200, 200, 200, 120), QColor(230, 230, 230), 1.5, Qt::DashLine});
+    bool diamond = true;
+    if (row.row.kind == TimelineRowKind::SceneTrack &&
+        scenePropRowType(row.row) == TimelineRowSelection::FxRow) {
+        // The scene FX row moves a wind square while the Wind row is hidden.
+        const PropKeyframes& tracks = m_director->propKeyframes;
+        if (!dragInWindRow && windKeysOnFxRow() && tracks.hasWindKey(dragFromFrame))
+            row.square(painter, dragToFrame, ghostStyle({windSquareBrush, windSquarePen, 1.0}));
+        diamond = tracks.hasFxKey(dragFromFrame);
+    }
+    if (diamond)
+        row.diamond(painter, dragToFrame, ghostStyle(rowMarkerStyle(*m_director, row.row)));
     painter.setPen(markerPen(QColor(255, 220, 50), 2));
     painter.drawLine(row.x(dragToFrame), row.top, row.x(dragToFrame),
                      row.top + timelineRowHeight - 1);
@@ -423,7 +481,7 @@ void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const
             painter.drawRoundedRect(QRect(w * key + 3, t + 3, w - 6, 22), 3, 3);
             painter.setBrush(Qt::NoBrush);
         } else {
-            const MarkerStyle style{colour.lighter(150), colour.lighter(130), 1.2};
+            const MarkerStyle style = rowMarkerStyle(director, row.row);
             row.diamond(painter, key,
                         isSelected ? MarkerStyle{style.brush.lighter(120), colour.lighter(180), 1.8}
                                    : style);
@@ -448,7 +506,7 @@ void ATTrackContent::paintOpacityRow(QPainter& painter, const RowPaint& row) con
     if (!director.isValidLayer(layerIndex))
         return;
     const QColor colour = layerColour(director, layerIndex);
-    const MarkerStyle style{colour.darker(125), colour.lighter(135), 1.2};
+    const MarkerStyle style = rowMarkerStyle(director, row.row);
     const QColor bar(colour.red(), colour.green(), colour.blue(), 150);
     const TimelineRowSelection& cell = director.selection().timelineSelection;
     const bool rowSelected =
@@ -495,7 +553,7 @@ void ATTrackContent::paintWindRow(QPainter& painter, const RowPaint& row) const 
             painter.fillRect(QRect(x + width - cap, t + 8, cap, 12), capColour);
         }
     }
-    const MarkerStyle style{colour.darker(110), colour.lighter(140), 1.2};
+    const MarkerStyle style = rowMarkerStyle(director, row.row);
     const TimelineRowSelection& cell = director.selection().timelineSelection;
     for (int k : winds) {
         if (k < 0 || k >= row.gridEnd || !row.cellVisible(k))
@@ -510,7 +568,7 @@ void ATTrackContent::paintFxRow(QPainter& painter, const RowPaint& row) const {
     const bool propertyRow = row.row.kind == TimelineRowKind::FxProperty;
     const QColor colour =
         fx.owner == FxRowOwner::Scene ? sceneFxKindColor(fx.fxKind) : fxKindColor(fx.fxKind);
-    const MarkerStyle style{colour.darker(110), colour.lighter(140), 1.2};
+    const MarkerStyle style = rowMarkerStyle(*m_director, row.row);
     const QColor bar(colour.red(), colour.green(), colour.blue(), 140);
     const bool selected = fxRowSelected(row.row);
     const int selectedFrame = m_director->selection().timelineSelection.frame;
@@ -603,21 +661,7 @@ void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const
             paintSoundClipBox(painter, row, box, true);
         return;
     }
-    MarkerStyle style;
-    switch (type) {
-    case TimelineRowSelection::CameraRow:
-        style = {QColor(40, 150, 110, 210), QColor(80, 200, 150, 240), 1.0};
-        break;
-    case TimelineRowSelection::BackgroundRow:
-        style = {QColor(160, 110, 40, 210), QColor(210, 160, 70, 240), 1.0};
-        break;
-    case TimelineRowSelection::FxRow:
-        style = {QColor(180, 70, 70, 210), QColor(230, 120, 120, 240), 1.0};
-        break;
-    default:
-        style = {QColor(80, 80, 80, 180), QColor(110, 110, 110, 200), 1.0};
-        break;
-    }
+    const MarkerStyle style = rowMarkerStyle(director, row.row);
     const QColor bar = withAlpha(style.brush, 140);
     const TimelineRowSelection& cell = director.selection().timelineSelection;
     const auto isSelected = [&](int frame) {
@@ -651,8 +695,7 @@ void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const
     if (type != TimelineRowSelection::FxRow)
         return;
 
-    // The wind keys show here as squares while the Wind row is hidden.
-    const bool windHere = !m_timeline->sceneFxExpanded() || tracks.windKeys.empty();
+    const bool windHere = windKeysOnFxRow();
     std::set<int> frames;
     for (const auto& entry : tracks.sceneFxKeys)
         frames.insert(entry.first);

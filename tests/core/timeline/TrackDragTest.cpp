@@ -6,6 +6,7 @@
 #include "sound/SoundService.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -121,6 +122,15 @@ TEST_F(TrackDrag, AClipChangeKeyStaysBetweenItsNeighbouringFullKeys) {
     moveTo(at(1, 0));
     EXPECT_EQ(track()->dragToFrame, 1) << "one frame after the previous full key";
     moveTo(at(1, 7));
+    // The ghost is the row's own diamond, lighter: the layer's colour shows.
+    const QColor layer =
+        director->layers[0].color.isValid() ? director->layers[0].color : QColor(53, 208, 239);
+    const QColor ghost = layer.lighter(150).lighter(130);
+    const QColor shown = track()->grab().toImage().pixelColor(at(1, 7));
+    EXPECT_LE(std::abs(shown.red() - ghost.red()) + std::abs(shown.green() - ghost.green()) +
+                  std::abs(shown.blue() - ghost.blue()),
+              40)
+        << shown.name().toStdString() << " vs " << ghost.name().toStdString();
     release(at(1, 7));
     EXPECT_TRUE(director->layers[0].frames.contains(7));
     EXPECT_TRUE(director->layers[0].frames.at(7).clipOnlyChange);
