@@ -114,7 +114,7 @@ Director::Director()
             &Director::livePhysicsRedrawStep);
     physics().liveDynamicsTimer = new QTimer(this);
     connect(physics().liveDynamicsTimer, &QTimer::timeout, &physics(),
-            &PhysicsService::tickLiveDynamics);
+            [this] { physics().tickLiveDynamics(true); });
     sound().soundPreviewTimer = new QTimer(this);
     connect(sound().soundPreviewTimer, &QTimer::timeout, &sound(), &SoundService::soundPreviewTick);
 

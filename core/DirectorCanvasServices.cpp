@@ -43,9 +43,13 @@ bool PhysicsService::setLiveDynamics(bool on) {
         stopLiveDynamics();
     } else if (!liveDynamicsOn) {
         liveDynamicsOn = true;
+        liveDynamicsAccumulator = 0.0;
+        liveDynamicsTickCount = 0;
         resetLiveDynamics();
+        liveDynamicsClock.start();
         m_director.playback().syncLiveDynamicsTimer();
     }
+    m_director.updateViewer(false);
     if (m_director.viewer)
         m_director.viewer->updateFloatingButtons();
     return true;

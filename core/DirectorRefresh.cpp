@@ -86,7 +86,7 @@ void Director::updateViewer(bool interactive) {
     }
 
     if (physics().liveDynamicsOn && !playback().playing && !physics().liveDynamicsTickRunning)
-        physics().tickLiveDynamics();
+        physics().tickLiveDynamics(false);
 
     if (viewer) {
         viewer->updateFloatingButtons();

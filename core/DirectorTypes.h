@@ -39,7 +39,6 @@
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
 #include "physics/PhysicsExplosion.h"
-#include "physics/SegmentDynamicsState.h"
 #include "physics/WindState.h"
 #include "project/ProjectPrompt.h"
 #include "rig/RigOverlay.h"

@@ -69,6 +69,19 @@ int Figure::segmentIndex(int segmentId) const {
     return -1;
 }
 
+int Figure::segmentDepth(int segmentId) const {
+    std::set<int> visited;
+    int depth = 0;
+    for (int id = segmentId; id != -1 && visited.insert(id).second;) {
+        const int index = segmentIndex(id);
+        if (index < 0)
+            break;
+        ++depth;
+        id = segments[std::size_t(index)].parent;
+    }
+    return depth;
+}
+
 Segment Figure::segmentById(int segmentId) const {
     const int index = segmentIndex(segmentId);
     return index < 0 ? Segment() : segments[index];

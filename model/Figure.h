@@ -115,6 +115,9 @@ public:
 
     // Lookups: linear scans, first match wins.
     int segmentIndex(int segmentId) const;
+    // How many segments of this figure the chain from the segment up to its
+    // root holds, the segment included; 0 for one the figure lacks.
+    int segmentDepth(int segmentId) const;
     // A default segment (id -1) when there is none.
     Segment segmentById(int segmentId) const;
     std::vector<Segment> segmentsWithoutPlaceholders() const;

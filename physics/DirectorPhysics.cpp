@@ -5,12 +5,22 @@
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
 #include "physics/PhysicsService.h"
+#include "physics/WindForce.h"
 
 #include <QTimer>
 
 #include <algorithm>
 #include <iterator>
 #include <numbers>
+
+namespace {
+
+QPointF windPush(const WindState& wind, int tick, int fps) {
+    return windForce(WindKeyframe{wind.angle, wind.strength, wind.turbulence, wind.tweenType}, tick,
+                     fps);
+}
+
+} // namespace
 
 void PhysicsService::invalidateLivePhysicsCache() {
     livePhysicsPreview.clear();
@@ -21,14 +31,37 @@ bool PhysicsService::livePhysicsFrameChanged(int frame) {
     return isInLivePhysicsWindow(frame);
 }
 
-void PhysicsService::tickLiveDynamics() {
+void PhysicsService::tickLiveDynamics(bool redraw) {
     if (!liveDynamicsOn || m_director.playback().playing || liveDynamicsTickRunning)
         return;
+    const int rate = std::max(m_director.fps, 1);
+    const double dt = 1.0 / rate;
+    if (!liveDynamicsClock.isValid()) {
+        liveDynamicsClock.start();
+        liveDynamicsAccumulator = 0.0;
+    } else {
+        liveDynamicsAccumulator += double(liveDynamicsClock.restart()) / 1000.0;
+    }
     liveDynamicsTickRunning = true;
-    // The bodies of the live dynamics step here once physics is built; the
-    // clock still measures the time between ticks.
-    liveDynamicsClock.restart();
+    // A stalled window slows the preview down rather than flooding it.
+    constexpr int maxSteps = 8;
+    int steps = 0;
+    for (; liveDynamicsAccumulator >= dt && steps < maxSteps; ++steps) {
+        liveDynamicsAccumulator -= dt;
+        ++liveDynamicsTickCount;
+        const int playhead = std::max(m_director.playback().playhead, 0);
+        const QPointF force = windPush(resolveWindAt(playhead), liveDynamicsTickCount, rate);
+        for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
+            Frame frame = m_director.frames().getFrameAt(playhead, layer, true);
+            if (!frame.figures.empty())
+                segmentDynamics.stepLive(layer, frame, dt, force);
+        }
+    }
+    if (steps == maxSteps)
+        liveDynamicsAccumulator = 0.0;
     liveDynamicsTickRunning = false;
+    if (redraw && m_director.viewer)
+        m_director.viewer->update();
 }
 
 void PhysicsService::stopLiveDynamics() {
@@ -36,17 +69,42 @@ void PhysicsService::stopLiveDynamics() {
         return;
     liveDynamicsOn = false;
     liveDynamicsTimer->stop();
-    resetLiveDynamics();
-    m_director.frames().invalidateCaches();
-    if (m_director.viewer)
+    segmentDynamics.clearLive();
+    liveDynamicsTickCount = 0;
+    liveDynamicsAccumulator = 0.0;
+    if (m_director.viewer) {
+        m_director.viewer->updateFloatingButtons();
         m_director.viewer->update();
+    }
 }
 
 void PhysicsService::resetLiveDynamics() {
-    // The bodies come back to the poses at the playhead once physics steps
-    // them; the time base starts again either way.
+    // Two seconds of springing on the pose at the playhead, so the preview
+    // starts settled.
+    segmentDynamics.clearLive();
     liveDynamicsClock.restart();
     liveDynamicsAccumulator = 0.0;
+    if (m_director.layers.empty())
+        return;
+    const int rate = std::max(m_director.fps, 1);
+    const double dt = 1.0 / rate;
+    const int steps = std::max(int(std::lround(2.0 * rate)), 1);
+    const int playhead = std::max(m_director.playback().playhead, 0);
+    const WindState wind = resolveWindAt(playhead);
+    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
+        const Frame pose = m_director.frames().getFrameAt(playhead, layer, true);
+        if (pose.figures.empty())
+            continue;
+        for (int j = 0; j < steps; ++j) {
+            Frame copy = pose;
+            segmentDynamics.stepLive(layer, copy, dt, windPush(wind, j, rate));
+        }
+    }
+    liveDynamicsTickCount = steps;
+}
+
+QPointF PhysicsService::windForceAt(int frame, int fps) const {
+    return windPush(resolveWindAt(frame), frame, fps);
 }
 
 bool PhysicsService::isInLivePhysicsWindow(int frame) const {
@@ -88,25 +146,7 @@ LivePhysicsBodyState PhysicsService::evaluateLivePhysics(int frame, int layerInd
 }
 
 bool PhysicsService::applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate) {
-    Q_UNUSED(rate);
-    // The bodies are the layer's segments with dynamics on. The solver that
-    // swings them joins with the physics engine; until then the step only
-    // walks the frames since the last one simulated, as the solver will, and
-    // leaves every angle as keyed.
-    std::vector<SegmentDynamicsState::BodyKey> keys;
-    for (const Figure& figure : frame.figures) {
-        for (const Segment& segment : figure.segments) {
-            if (segment.dynamics && !segment.polyfillPlaceholder)
-                keys.emplace_back(layerIndex, figure.id, segment.id);
-        }
-    }
-    for (const auto& key : keys) {
-        SegmentDynamicsState::Body& body = segmentDynamics.bodies[key];
-        for (int f = std::max(body.lastSimulatedFrame + 1, 0); f < frameNumber; ++f)
-            m_director.frames().getFrameAt(f, layerIndex, false);
-        body.lastSimulatedFrame = std::max(body.lastSimulatedFrame, frameNumber);
-    }
-    return false;
+    return segmentDynamics.resolveFrame(m_director, frame, frameNumber, layerIndex, rate);
 }
 
 WindState PhysicsService::resolveWindAt(int frame) const {

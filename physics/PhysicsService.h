@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "physics/SegmentDynamics.h"
 
 #include <functional>
 #include <memory>
@@ -100,6 +101,8 @@ public:
     // Advances the segment dynamics of the layer to the frame and writes their
     // angles into it; true when it changed the frame.
     bool applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate);
+    // The wind's push at a frame (or a tick of the live preview) of a clock at fps.
+    QPointF windForceAt(int frame, int fps) const;
 
     // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
     void generatePhysicsFrames(bool ignore = false);
@@ -116,7 +119,7 @@ public:
     QElapsedTimer liveDynamicsClock;
     double liveDynamicsAccumulator = 0.0;
 
-    SegmentDynamicsState segmentDynamics;
+    SegmentDynamics segmentDynamics;
     LivePhysicsPreview livePhysicsPreview;
 
     // Live physics and live dynamics.
@@ -126,6 +129,8 @@ public:
     bool livePhysicsPendingReset = false;
     bool liveDynamicsOn = false;
     bool liveDynamicsTickRunning = false;
+    // Steps since the preview was last reset: the wind's time.
+    int liveDynamicsTickCount = 0;
     double gravityAngle = 90.0;
     double gravityStrength = 1.0;
     // Walls just outside the scene rectangle hold the bodies in.
@@ -136,7 +141,9 @@ public:
     bool livePhysicsBuilding = false;
 
 public slots:
-    void tickLiveDynamics();
+    // Steps the preview by the real time since the last tick, at most 8
+    // steps, and repaints when asked.
+    void tickLiveDynamics(bool redraw = true);
 
     // The physics tab's switches (one undo step each) and values (one undo
     // step per drag).

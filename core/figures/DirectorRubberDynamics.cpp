@@ -155,7 +155,7 @@ void FigureEditService::setSegmentDynamics(bool enabled) {
                  [enabled](Frame&, Figure&, Segment& segment) { segment.dynamics = enabled; },
                  {{}, [this] {
                       // The simulation restarts from rest with the new setting.
-                      m_director.physics().segmentDynamics.clearSegmentDynamics();
+                      m_director.physics().segmentDynamics.clearCache();
                       m_director.updateProperties();
                   }});
 }
@@ -168,7 +168,7 @@ void FigureEditService::setSegmentDynamicsValue(int field, double value, bool dr
     const auto member = fields[field];
     dragSegments(m_director, dragging,
                  [member, value](Frame&, Figure&, Segment& segment) { segment.*member = value; },
-                 {{}, [this] { m_director.physics().segmentDynamics.clearSegmentDynamics(); }});
+                 {{}, [this] { m_director.physics().segmentDynamics.clearCache(); }});
 }
 
 void FigureEditService::setSegmentDynamicsWeight(double value, bool dragging) {

@@ -66,8 +66,7 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
         Frame shown = getFrameAt(totalFrame, layerIndex, true);
         if (isLiveDynamicsFrame(totalFrame) && !liveDynamicsStepRunning) {
             liveDynamicsStepRunning = true;
-            const bool changed =
-                m_director.physics().segmentDynamics.applyLiveDynamicsState(layerIndex, shown);
+            const bool changed = m_director.physics().segmentDynamics.applyLive(layerIndex, shown);
             liveDynamicsStepRunning = false;
             if (changed)
                 refreshDynamicFigures(shown, layerIndex);

@@ -414,7 +414,7 @@ void dropSpines(Utilities* utilities) {
 void FrameService::invalidateCaches() {
     inBetweenCache.clear();
     inBetweenCacheBytes = 0;
-    m_director.physics().segmentDynamics.clearSegmentDynamics();
+    m_director.physics().segmentDynamics.clearCache();
     outlinePathCache.clear();
     figurePixmapCache.clear();
     figureMeshCache.clear();
@@ -452,7 +452,7 @@ void FrameService::invalidateFrameCaches(int totalFrame) {
         const int next = nextFullKeyAfter(i, key);
         ranges[std::size_t(i)] = {first, next > key ? next - 1 : layer.frames.rbegin()->first};
     }
-    m_director.physics().segmentDynamics.truncateSegmentDynamics(earliest);
+    m_director.physics().segmentDynamics.invalidateFrom(earliest);
     if (m_director.layers.empty())
         return;
     m_director.groupFrameCache.clear();

@@ -1,3 +1,4 @@
+#include "FocusWait.h"
 #include "MainWindowFixture.h"
 
 #include "canvas/Viewer.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTest>
 
 #include <string>
 
@@ -113,6 +115,39 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
     live->trigger();
     EXPECT_FALSE(physics.livePhysicsOn);
     EXPECT_EQ(describeLayers(), scene);
+}
+
+// Ctrl+P starts the live dynamics preview: the stick figure's dynamic arm
+// swings in the wind at the playhead without a key written; Escape ends it.
+TEST_F(PhysicsPath, liveDynamicsSwingInTheWindUntilEscape) {
+    Director* director = Director::instance();
+    PhysicsService& physics = director->physics();
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    const int key = director->playback().currentKey;
+    Figure& figure = director->layers.front().frames.at(key).figures.back();
+    Segment& arm = figure.segments.back();
+    arm.dynamics = true;
+    arm.dynamicsWeight = 2.0;
+    const double rest = arm.angle;
+    director->staticWindAngle = 0.0;
+    director->staticWindStrength = 2.0;
+    director->frames().invalidateCaches();
+    const std::string scene = describeLayers();
+
+    Viewer* viewer = window->viewer();
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(physics.liveDynamicsOn);
+    QTest::qWait(250);
+    const std::vector<Figure> shown = director->frames().getFiguresAt(key, 0);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GT(std::abs(shown.back().segments.back().angle - rest), 0.01) << "the arm swings";
+    window->grab().save(QStringLiteral("/tmp/live-dynamics.png"));
+
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    EXPECT_FALSE(physics.liveDynamicsOn);
+    EXPECT_EQ(describeLayers(), scene) << "the preview keys nothing";
+    director->staticWindStrength = 0.0;
 }
 
 } // namespace

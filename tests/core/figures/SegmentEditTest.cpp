@@ -251,18 +251,18 @@ TEST_F(SegmentEditTest, TemporaryRootIsSetOnlyWhereTheFigureCanTurnAboutIt) {
 }
 
 TEST_F(SegmentEditTest, DynamicsSlotsRestartTheSimulation) {
-    SegmentDynamicsState& state = director->physics().segmentDynamics;
-    const auto seed = [&] { state.bodies[{0, 1, 1}].lastSimulatedFrame = 4; };
+    SegmentDynamics& state = director->physics().segmentDynamics;
+    const auto seed = [&] { state.frameCache[0].lastFrame = 4; };
     select({0, 5}, {1}, -1, {});
     seed();
     edits().setSegmentDynamics(true);
     EXPECT_TRUE(segment(1, 1).dynamics) << "the fallback rule";
-    EXPECT_TRUE(state.bodies.empty());
+    EXPECT_TRUE(state.frameCache.empty());
 
     select({0, 5}, {1}, 1, {});
     seed();
     edits().setSegmentDynamicsWeight(12.0, false);
-    EXPECT_TRUE(state.bodies.empty());
+    EXPECT_TRUE(state.frameCache.empty());
     EXPECT_DOUBLE_EQ(segment(1, 1, 5).dynamicsWeight, 12.0);
     edits().setSegmentDynamicsTension(6.0, false);
     edits().setSegmentDynamicsDamping(-1.0, false);
@@ -274,7 +274,7 @@ TEST_F(SegmentEditTest, DynamicsSlotsRestartTheSimulation) {
     select({0}, {1}, -1, {});
     seed();
     edits().setSegmentDynamicsWeight(3.0, false);
-    EXPECT_FALSE(state.bodies.empty());
+    EXPECT_FALSE(state.frameCache.empty());
 }
 
 TEST_F(SegmentEditTest, RubberOnAndOffPutsTheInkWhereTheSegmentStretched) {

@@ -131,25 +131,24 @@ TEST_F(InBetweenTest, DynamicsStepOnlyOutsideItsOwnReads) {
     setTween({0, 10});
     for (auto& [key, frame] : director->layers.front().frames)
         frame.figures.front().segments.front().dynamics = true;
-    const SegmentDynamicsState::BodyKey body{0, 1, 1};
+    const auto& cache = director->physics().segmentDynamics.frameCache;
 
     director->frames().getFrameAt(5, 0, true);
-    EXPECT_FALSE(director->physics().segmentDynamics.bodies.contains(body))
-        << "baking leaves dynamics out";
+    EXPECT_TRUE(cache.empty()) << "baking leaves dynamics out";
 
     director->frames().dynamicsStepRunning = true;
     director->frames().getFrameAt(5, 0, false);
-    EXPECT_FALSE(director->physics().segmentDynamics.bodies.contains(body))
-        << "a nested read skips the step";
+    EXPECT_TRUE(cache.empty()) << "a nested read skips the step";
     director->frames().dynamicsStepRunning = false;
 
     director->frames().getFrameAt(5, 0, false);
-    ASSERT_TRUE(director->physics().segmentDynamics.bodies.contains(body));
-    EXPECT_EQ(director->physics().segmentDynamics.bodies.at(body).lastSimulatedFrame, 5);
+    ASSERT_TRUE(cache.contains(0));
+    EXPECT_EQ(cache.at(0).lastFrame, 5);
+    EXPECT_EQ(cache.at(0).frames.size(), 6u) << "every frame from 0 is simulated and kept";
     EXPECT_FALSE(director->frames().dynamicsStepRunning);
 
     director->frames().invalidateFrameCaches(10);
-    EXPECT_EQ(director->physics().segmentDynamics.bodies.at(body).lastSimulatedFrame, -1)
+    EXPECT_EQ(cache.at(0).lastFrame, -1)
         << "a changed key drops the simulation of the tween toward it";
 }
 
@@ -205,18 +204,21 @@ TEST_F(InBetweenTest, LiveDynamicsStepsOnceOnThePlayheadFrame) {
     setTween({0, 10});
     for (auto& [key, frame] : director->layers.front().frames)
         frame.figures.front().segments.front().dynamics = true;
-    SegmentDynamicsState::Body body;
-    body.frames[4] = {1.0, 0.0};
-    body.lastSimulatedFrame = 4;
-    director->physics().segmentDynamics.bodies[{0, 1, 1}] = body;
+    // A live tip held straight below the figure's origin turns the segment down.
+    const QPointF origin = director->frames().getFrameAt(4, 0, true).figures.front().location;
+    director->physics().segmentDynamics.liveState[0][{1, 1}] = {
+        origin + QPointF(0, 50), origin + QPointF(0, 50), origin + QPointF(0, 50)};
     director->physics().liveDynamicsOn = true;
     director->playback().playhead = 4;
     director->playback().scrubbing = false;
 
-    EXPECT_DOUBLE_EQ(director->frames().getFiguresAt(4, 0).front().segments.front().angle, 1.0);
+    EXPECT_NEAR(director->frames().getFiguresAt(4, 0).front().segments.front().angle,
+                std::numbers::pi / 2, 1e-9);
     director->frames().liveDynamicsStepRunning = true;
-    EXPECT_DOUBLE_EQ(director->frames().getFiguresAt(4, 0).front().segments.front().angle, 0.0)
+    EXPECT_NE(director->frames().getFiguresAt(4, 0).front().segments.front().angle,
+              std::numbers::pi / 2)
         << "a call from inside the step shows the frame unstepped";
     director->frames().liveDynamicsStepRunning = false;
     director->physics().liveDynamicsOn = false;
+    director->physics().segmentDynamics.clearLive();
 }

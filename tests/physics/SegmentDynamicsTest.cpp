@@ -1,0 +1,154 @@
+#include "core/DirectorTestSupport.h"
+
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "physics/PhysicsService.h"
+#include "physics/SegmentDynamics.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A figure at (100, 100) with a root segment 40 long pointing right and, on
+// its end, a dynamic tail 30 long pointing down.
+Figure tailFigure(double weight = 8.0) {
+    Figure figure;
+    figure.id = 1;
+    figure.location = QPointF(100, 100);
+    Segment root;
+    root.id = 1;
+    root.setVector(QPointF(40, 0));
+    root.updateAngleAndLength();
+    Segment tail;
+    tail.id = 2;
+    tail.parent = 1;
+    tail.setVector(QPointF(0, 30));
+    tail.updateAngleAndLength();
+    tail.dynamics = true;
+    tail.dynamicsWeight = weight;
+    figure.segments = {root, tail};
+    return figure;
+}
+
+double tailAngle(const Figure& figure) {
+    return figure.segments[1].angle;
+}
+
+TEST(SegmentDynamicsTest, ASpringAtRestStaysAndWindPushesIt) {
+    Figure figure = tailFigure();
+    DynamicsState state;
+    for (int i = 0; i < 24; ++i)
+        simulateFigureDynamics(figure, state, 1.0 / 24, false, QPointF());
+    EXPECT_NEAR(tailAngle(figure), std::numbers::pi / 2, 1e-9) << "no wind, no motion: at rest";
+
+    for (int i = 0; i < 24; ++i)
+        simulateFigureDynamics(figure, state, 1.0 / 24, false, QPointF(1800, 0));
+    EXPECT_LT(tailAngle(figure), std::numbers::pi / 2 - 0.05) << "blown to the right";
+    EXPECT_GE(tailAngle(figure), std::numbers::pi / 2 - 1.9198621771937625 - 1e-9)
+        << "never past 110 degrees from rest";
+    const SegmentSpringState& tip = state.at({1, 2});
+    EXPECT_NEAR(std::hypot(tip.position.x() - 140, tip.position.y() - 100), 30, 1e-6)
+        << "the tip keeps the segment's length";
+}
+
+TEST(SegmentDynamicsTest, WeightTenPinsTheTipAndChildrenFollowUnlessTold) {
+    Figure pinned = tailFigure(10.0);
+    DynamicsState state;
+    for (int i = 0; i < 12; ++i)
+        simulateFigureDynamics(pinned, state, 1.0 / 24, false, QPointF(5000, 0));
+    EXPECT_NEAR(tailAngle(pinned), std::numbers::pi / 2, 1e-9) << "no wind acts at weight 10";
+
+    // A still child of the tail turns with it, unless the tail keeps it.
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        Figure figure = tailFigure();
+        Segment tip;
+        tip.id = 3;
+        tip.parent = 2;
+        tip.setVector(QPointF(0, 10));
+        tip.updateAngleAndLength();
+        figure.segments.push_back(tip);
+        figure.segments[1].dontRotateChildren = keep;
+        DynamicsState blown;
+        for (int i = 0; i < 12; ++i)
+            simulateFigureDynamics(figure, blown, 1.0 / 24, false, QPointF(1800, 0));
+        const double turn = tailAngle(figure) - std::numbers::pi / 2;
+        EXPECT_NEAR(figure.segments[2].angle, std::numbers::pi / 2 + (keep ? 0.0 : turn), 1e-9);
+    }
+    EXPECT_EQ(tailFigure().segmentDepth(2), 2);
+    EXPECT_EQ(tailFigure().segmentDepth(9), 0);
+}
+
+class SegmentDynamicsTimeline : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->fps = 24;
+        director->propKeyframes.windKeys.clear();
+        director->staticWindStrength = 1.0;
+        director->staticWindAngle = 0.0;
+        Layer& layer = director->layers.front();
+        layer.frames.clear();
+        layer.frames[0] = makeFrame({tailFigure()}, 1);
+        layer.frames[100] = makeFrame({tailFigure()}, 1);
+        director->frames().invalidateCaches();
+    }
+    void TearDown() override {
+        director->staticWindStrength = 0.0;
+        director->physics().segmentDynamics.clearCache();
+        DirectorTest::TearDown();
+    }
+    double shownAt(int frame) {
+        return tailAngle(director->frames().getFrameAt(frame, 0, false).figures.front());
+    }
+    const DynamicsLayerCache& cache() { return director->physics().segmentDynamics.frameCache[0]; }
+};
+
+TEST_F(SegmentDynamicsTimeline, FramesShowOneSwingHoweverReached) {
+    const double at60 = shownAt(60);
+    const double at40 = shownAt(40);
+    EXPECT_EQ(cache().lastFrame, 60);
+    EXPECT_NE(at60, std::numbers::pi / 2) << "the wind swings the tail";
+    director->physics().segmentDynamics.clearCache();
+    EXPECT_DOUBLE_EQ(shownAt(40), at40) << "the same swing walked up to 40 afresh";
+    EXPECT_DOUBLE_EQ(shownAt(60), at60);
+
+    // Invalidated from 30, frame 60 is simulated again from frame 29 on.
+    director->physics().segmentDynamics.invalidateFrom(30);
+    EXPECT_EQ(cache().lastFrame, 29);
+    EXPECT_FALSE(cache().frames.contains(30));
+    EXPECT_DOUBLE_EQ(shownAt(60), at60);
+    EXPECT_EQ(cache().frames.size(), 61u);
+
+    // A layer without dynamic segments is left alone.
+    director->physics().segmentDynamics.clearCache();
+    for (auto& [key, frame] : director->layers.front().frames)
+        frame.figures.front().segments[1].dynamics = false;
+    director->frames().invalidateCaches();
+    EXPECT_DOUBLE_EQ(shownAt(10), std::numbers::pi / 2);
+    EXPECT_TRUE(director->physics().segmentDynamics.frameCache.empty());
+}
+
+TEST_F(SegmentDynamicsTimeline, TheLivePreviewStepsAtMostEightTimesATick) {
+    PhysicsService& physics = director->physics();
+    director->playback().playhead = 10;
+    ASSERT_TRUE(physics.setLiveDynamics(true));
+    EXPECT_EQ(physics.liveDynamicsTickCount, 48) << "two seconds of warm-up";
+    ASSERT_TRUE(physics.segmentDynamics.liveState.contains(0));
+
+    // A one-second stall: eight steps, the rest of the backlog dropped.
+    physics.liveDynamicsClock.start();
+    physics.liveDynamicsAccumulator = 1.0;
+    physics.tickLiveDynamics(false);
+    EXPECT_EQ(physics.liveDynamicsTickCount, 56);
+    EXPECT_DOUBLE_EQ(physics.liveDynamicsAccumulator, 0.0);
+
+    const std::size_t keys = director->layers.front().frames.size();
+    physics.stopLiveDynamics();
+    EXPECT_FALSE(physics.liveDynamicsOn);
+    EXPECT_TRUE(physics.segmentDynamics.liveState.empty());
+    EXPECT_EQ(director->layers.front().frames.size(), keys) << "the preview keys nothing";
+}
+
+} // namespace
