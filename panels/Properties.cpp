@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
+#include "core/figures/FigureEditService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxService.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -32,6 +35,38 @@ QDoubleSpinBox* makeField(QWidget* parent) {
     field->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
     field->setDecimals(2);
     return field;
+}
+
+// Ends a move field's drag when the mouse lets go of its arrows.
+class FieldDragEnd : public QObject {
+public:
+    FieldDragEnd(QDoubleSpinBox* field, std::function<void(double, bool)> send)
+        : QObject(field)
+        , m_field(field)
+        , m_send(std::move(send)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_send(m_field->value(), false);
+        return false;
+    }
+
+private:
+    QDoubleSpinBox* m_field;
+    std::function<void(double, bool)> m_send;
+};
+
+// A move field sends each value it settles on; while a mouse button holds
+// its arrows the values are a drag, one undo step up to the release.
+void bindMoveField(QDoubleSpinBox* field, void (FigureEditService::*slot)(double, bool)) {
+    const auto send = [slot](double value, bool dragging) {
+        (Director::instance()->figures().*slot)(value, dragging);
+    };
+    field->setKeyboardTracking(false);
+    QObject::connect(field, &QDoubleSpinBox::valueChanged, field, [send](double value) {
+        send(value, QApplication::mouseButtons() != Qt::NoButton);
+    });
+    field->installEventFilter(new FieldDragEnd(field, send));
 }
 
 void setQuietly(QDoubleSpinBox* field, double value) {
@@ -55,6 +90,10 @@ Properties::Properties(QWidget* parent)
     m_moveForm->addRow(tr("Length"), m_segmentLength);
     m_moveForm->addRow(tr("X"), m_figureX);
     m_moveForm->addRow(tr("Y"), m_figureY);
+    bindMoveField(m_segmentAngle, &FigureEditService::angleChanged);
+    bindMoveField(m_segmentLength, &FigureEditService::lengthChanged);
+    bindMoveField(m_figureX, &FigureEditService::xChanged);
+    bindMoveField(m_figureY, &FigureEditService::yChanged);
     auto* propertiesPage = new QWidget(m_pages);
     auto* propertiesLayout = new QVBoxLayout(propertiesPage);
     m_sceneContextRow = new QWidget(propertiesPage);

@@ -9,6 +9,7 @@
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -112,6 +113,39 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
     director.updateViewer(true);
 }
 
+// In the attach mode a press on another figure hangs the selected figure on
+// the pressed segment (its origin for -1), as one undo step.
+bool attachSelectedFigure(Director& director, const PickResult& pick) {
+    SelectionService& selection = director.selection();
+    const int current = director.playback().currentKey;
+    Frame* key = keyAt(director.layers, director.currentLayer, current);
+    if (!key || selection.selectedFigureIds.empty() || pick.figureId < 0 ||
+        pick.figureId == selection.selectedFigureIds.front())
+        return false;
+    const int figureId = selection.selectedFigureIds.front();
+    Undo& undo = *Undo::instance();
+    const bool opened = !director.noUndo && !undo.isPending();
+    if (opened)
+        undo.beginFrameEdit(*key, current, director.currentLayer);
+    if (!director.figures().attachFigureToSegment(figureId, pick.figureId, pick.segmentId)) {
+        if (opened)
+            undo.abandonPending(FrameEditUndo);
+        return false;
+    }
+    selection.selectedFigureIds = {figureId};
+    selection.primaryFigureId = figureId;
+    selection.selectedSegment = -1;
+    director.tools().attachFigureModeActive = false;
+    director.updateThumbnail(current);
+    if (opened)
+        undo.commitFrameEdit(*key);
+    director.updateViewer(false);
+    director.updateProperties();
+    director.updateTopBar();
+    director.markModified();
+    return true;
+}
+
 } // namespace
 
 bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
@@ -143,6 +177,8 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         pick = shapes.pickNearestFigure(point);
         pick.segmentId = -1;
     }
+    if (m_director.tools().attachFigureModeActive && attachSelectedFigure(m_director, pick))
+        return true;
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;

@@ -8,6 +8,7 @@
 #include "core/frames/PlaybackService.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -40,6 +41,47 @@ template <typename T> bool restack(std::vector<T>& list, std::size_t index, Stac
     return true;
 }
 
+// Moves the selected elements as one block in their stacking order: one
+// place past their first unselected neighbour, or to an end.
+template <typename T, typename Selected>
+void restackBlock(std::vector<T>& list, const Selected& selected, Stacking step) {
+    std::vector<T> block;
+    std::vector<T> rest;
+    std::size_t place = 0;
+    bool placed = false;
+    for (T& element : list) {
+        if (selected(element)) {
+            if (!placed)
+                place = rest.size();
+            placed = true;
+            block.push_back(std::move(element));
+        } else {
+            rest.push_back(std::move(element));
+        }
+    }
+    if (block.empty()) {
+        list = std::move(rest);
+        return;
+    }
+    switch (step) {
+    case Stacking::Forward:
+        place = std::min(place + 1, rest.size());
+        break;
+    case Stacking::Backward:
+        place = place == 0 ? 0 : place - 1;
+        break;
+    case Stacking::Front:
+        place = rest.size();
+        break;
+    case Stacking::Back:
+        place = 0;
+        break;
+    }
+    rest.insert(rest.begin() + std::ptrdiff_t(place), std::make_move_iterator(block.begin()),
+                std::make_move_iterator(block.end()));
+    list = std::move(rest);
+}
+
 // One kind of thing moves per call: the selected polyfill, else the selected
 // segment, else the selected figures, in every selected key.
 void restackSelection(Director& director, Stacking step) {
@@ -55,12 +97,13 @@ void restackSelection(Director& director, Stacking step) {
         director.selection().selectedPolyfill == -1 && director.selection().selectedSegment == -1;
     editSelectedKeys(director, [&](Frame& key) {
         if (figureBranch) {
-            // Each figure moves from where the previous ones left it.
-            for (const int id : director.selection().selectedFigureIds) {
-                const int index = key.figureIndex(id);
-                if (index >= 0)
-                    restack(key.figures, std::size_t(index), step);
-            }
+            const std::vector<int>& ids = director.selection().selectedFigureIds;
+            restackBlock(
+                key.figures,
+                [&ids](const Figure& figure) {
+                    return std::find(ids.begin(), ids.end(), figure.id) != ids.end();
+                },
+                step);
             return true;
         }
         Figure* figure = key.findFigure(firstId);

@@ -171,7 +171,7 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
     EXPECT_NEAR(figureAt(0).segments[1].dy, -5.0, 1e-9);
     EXPECT_NEAR(figureAt(0).segments[1].dx, -10.0, 1e-9);
 
-    // The segment flips turn only the selected segment's content.
+    // The segment flips mirror only the selected segment.
     director->selection().selectedSegment = 2;
     const bool acrossBefore = segmentAt(0, 2).flippedH;
     director->figures().flipSegH();
@@ -179,7 +179,8 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
     EXPECT_NE(segmentAt(0, 2).flippedH, acrossBefore);
     EXPECT_TRUE(segmentAt(0, 2).flippedV);
     EXPECT_FALSE(segmentAt(0, 3).flippedV);
-    EXPECT_NEAR(segmentAt(0, 2).dx, -10.0, 1e-9) << "the vector stays";
+    EXPECT_NEAR(segmentAt(0, 2).dx, 10.0, 1e-9);
+    EXPECT_NEAR(segmentAt(0, 3).dx, -10.0, 1e-9) << "its child keeps its direction";
 }
 
 TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDescendants) {
