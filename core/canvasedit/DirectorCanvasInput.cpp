@@ -93,6 +93,14 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
         input.captureInkPlacementSources();
     }
     const auto& mode = director.tools().moveDragMode;
+    FigureEditService& edits = director.figures();
+    if (index >= 0 && (shiftOnly || edits.keepingChildren)) {
+        // Shift alone moves the segment's end while its children's ends stay.
+        edits.keepingChildren = true;
+        edits.moveSegmentEndKeepingChildren(point - director.selection().grabOffset);
+        input.gestureLastPoint = point;
+        return;
+    }
     const bool solo = altShift || mode[1];
     const bool rotate = !solo && (shiftOnly || mode[0]);
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
@@ -204,6 +212,7 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     pickedSegmentId = segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
     const int grabbed = figure->segmentIndex(pick.segmentId);
     m_director.selection().selectedSegment = grabbed >= 0 ? pick.segmentId : -1;
+    m_director.figures().grabbedHandle = grabbed >= 0 && pick.middleDot;
     // A press on a drawn stroke may select the stroke's segment as well.
     updateActiveDrawingStroke(figure, point, -1, -1);
     const int held = figure->segmentIndex(m_director.selection().selectedSegment);
@@ -278,6 +287,7 @@ void CanvasInputService::endCanvasGesture() {
     clearInkPlacementSources();
     m_director.selection().grabOffset = noGrab;
     selectionDrag = SelectionDrag{};
+    m_director.figures().keepingChildren = false;
 }
 
 bool CanvasInputService::resetPickedSegmentRotation() {

@@ -52,15 +52,10 @@ std::vector<int> branchIndices(const Figure& figure, int rootId) {
 
 // Mirrors the segments at the indices about the vertical through the start
 // of the branch: each vector's horizontal part and each bend change sign,
-// and content turns over across its axis.
+// and content turns over along its axis.
 void mirrorSegments(Figure& figure, const std::vector<int>& indices) {
-    for (const int index : indices) {
-        Segment& segment = figure.segments[std::size_t(index)];
-        segment.dx = -segment.dx;
-        segment.curve = -segment.curve;
-        segment.updateAngleAndLength();
-        segment.flippedH = !segment.flippedH;
-    }
+    for (const int index : indices)
+        mirrorSegment(figure.segments[std::size_t(index)], true, false);
     figure.invalidateRenderCache();
 }
 

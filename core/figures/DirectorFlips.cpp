@@ -16,21 +16,6 @@
 
 namespace {
 
-// Mirrors one segment's vector across the vertical (horizontal true) or the
-// horizontal, with its bend; the flag tells which image flip toggles.
-void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH) {
-    if (horizontal)
-        segment.dx = -segment.dx;
-    else
-        segment.dy = -segment.dy;
-    segment.updateAngle();
-    segment.curve = -segment.curve;
-    if (toggleFlippedH)
-        segment.flippedH = !segment.flippedH;
-    else
-        segment.flippedV = !segment.flippedV;
-}
-
 // A figure flip mirrors every segment and toggles FlippedH; a clip keeps its
 // own facing, so its segments toggle back.
 void mirrorFigureSegments(Figure& figure, bool horizontal) {

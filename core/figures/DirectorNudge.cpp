@@ -320,17 +320,3 @@ void FigureEditService::moveSegmentEndKeepingChildren(QPointF point) {
     m_director.buildFigure(*key, m_director.currentLayer, figure->id, false);
     m_director.updateViewer(false);
 }
-
-void FigureEditService::captureStrokeDragSnapshot(const Figure& figure,
-                                                  const DrawingStrokeEditTarget& target) {
-    strokeDragSnapshot.clear();
-    if (target.segmentId < 0 || target.strokeIndex < 0 || target.anchorIndex < 0 || target.part > 4)
-        return;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const Figure* current = key ? key->findFigure(figure.id) : nullptr;
-    if (!current)
-        return;
-    if (const Segment* segment = current->drawingTargetSegment(target.segmentId))
-        strokeDragSnapshot = segment->drawingStrokes;
-}

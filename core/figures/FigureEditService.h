@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DirectorService.h"
-#include "strokes/StrokeEditTarget.h"
 
 #include <cstdint>
 #include <functional>
@@ -94,10 +93,9 @@ public:
     // The selected segment's end to the point while its children's ends stay
     // put; the canvas drag records the undo step.
     void moveSegmentEndKeepingChildren(QPointF point);
-    // The drawing strokes of the target's segment as a stroke drag starts,
-    // which every move of that drag starts again from.
-    void captureStrokeDragSnapshot(const Figure& figure, const DrawingStrokeEditTarget& target);
-    std::vector<DrawingStroke> strokeDragSnapshot;
+    // A drag of the selected segment's end that has seen Shift alone keeps
+    // the children's ends for the rest of the drag.
+    bool keepingChildren = false;
 
     // ---- Flips (DirectorFlips.cpp) -----------------------------------------------------------
     // The selected figures with everything hanging from them mirrored in the
@@ -123,6 +121,13 @@ public:
     void bringForward(bool ignore = false);
     void sendBack(bool ignore = false);
     void bringFront(bool ignore = false);
+    // The stacking commands act on a drawing stroke: one is selected or
+    // edited on the canvas (never with the IK tool).
+    bool hasDrawingStrokeTarget() const;
+    // Moves that stroke within its segment in the selected keys (the key at
+    // the playhead when none), found by its StrokeId: 0 forward, 1 backward,
+    // 2 front, 3 back. True when some key changed.
+    bool reorderDrawingStroke(int direction);
 
     // ---- Segment structure (DirectorBranchCommands.cpp) --------------------------------------
     // The selected segment's branch (it and its descendants) in the current

@@ -91,6 +91,19 @@ EditedKeys editEachSelectedKey(Director& director, const std::function<bool(Fram
 
 } // namespace
 
+void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH) {
+    if (horizontal)
+        segment.dx = -segment.dx;
+    else
+        segment.dy = -segment.dy;
+    segment.updateAngle();
+    segment.curve = -segment.curve;
+    if (toggleFlippedH)
+        segment.flippedH = !segment.flippedH;
+    else
+        segment.flippedV = !segment.flippedV;
+}
+
 int actingSegmentId(const Director& director) {
     const SelectionService& selection = director.selection();
     const CanvasInputService& input = director.canvasInput();

@@ -33,6 +33,10 @@ struct SegmentEditSteps {
     std::function<void()> beforeRefresh;
 };
 
+// Mirrors the segment's vector across the vertical (horizontal true) or the
+// horizontal, with its bend; the flag says which image flip toggles.
+void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH);
+
 // The segment a clip or drawing-stroke edit acts on: the drawing stroke's
 // segment while one is selected, else the selected segment, else the only
 // plain segment of a lone selected figure; -1 for none.

@@ -1,6 +1,7 @@
 #include "../DirectorTestSupport.h"
 
 #include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
@@ -155,6 +156,42 @@ TEST_F(FigureStructureTest, StackingMovesTheSelectedFiguresAsOneBlock) {
         EXPECT_EQ(order(), c.order) << c.name;
         EXPECT_EQ(undo->undoEntries().size(), 1u) << c.name;
     }
+}
+
+TEST_F(FigureStructureTest, ASelectedDrawingStrokeMovesByItsIdInEveryKey) {
+    const auto strokes = [](std::initializer_list<const char*> ids) {
+        std::vector<DrawingStroke> list;
+        for (const char* id : ids) {
+            DrawingStroke stroke;
+            stroke.strokeId = QString::fromLatin1(id);
+            list.push_back(stroke);
+        }
+        return list;
+    };
+    segment(1, 0).drawingStrokes = strokes({"a", "b", "c"});
+    segment(1, 5).drawingStrokes = strokes({"b", "a", "c"});
+    director->selection().selectedFrames = {0, 5};
+    director->canvasInput().activeDrawingStrokeSegment = 1;
+    director->canvasInput().activeDrawingStrokeIndex = 0;
+    ASSERT_TRUE(edits().hasDrawingStrokeTarget());
+    edits().bringFront();
+    for (const int k : {0, 5}) {
+        QStringList ids;
+        for (const DrawingStroke& stroke : segment(1, k).drawingStrokes)
+            ids.append(stroke.strokeId);
+        EXPECT_EQ(ids.back(), QStringLiteral("a")) << "key " << k;
+    }
+    EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 2);
+    EXPECT_EQ(order(), (std::vector<int>{1, 3})) << "the figures stay";
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+
+    // A lone stroke cannot move, and the segment does not move instead.
+    segment(1, 0).drawingStrokes = strokes({"a"});
+    director->selection().selectedFrames = {0};
+    director->selection().selectedSegment = 1;
+    edits().bringFront();
+    EXPECT_EQ(figure(1).segments.front().id, 1);
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
 }
 
 TEST_F(FigureStructureTest, SplitAndRubberLimbGiveNewSegmentsOneIdInEveryKey) {

@@ -206,6 +206,36 @@ TEST_F(FigureTransformsTest, ARunOfNudgesIsOneUndoStepAfterTheEarlierEdit) {
     EXPECT_EQ(figure(1).location, QPointF(34.0, 0.0));
 }
 
+TEST_F(FigureTransformsTest, MovingASegmentEndKeepsItsChildrensEnds) {
+    director->selection().selectedSegment = 1;
+    edits().moveSegmentEndKeepingChildren(QPointF(50.0, 50.0));
+    EXPECT_EQ(QPointF(segment(1).dx, segment(1).dy), QPointF(50.0, -50.0));
+    // The child still ends at (110, 100).
+    EXPECT_EQ(QPointF(segment(2).dx, segment(2).dy), QPointF(60.0, 50.0));
+    EXPECT_NEAR(segment(2).length, std::hypot(60.0, 50.0), 1e-9);
+    EXPECT_EQ(figure(3).location, QPointF(50.0, 50.0)) << "the hanging figure follows";
+
+    figure(1).scale = 0.0;
+    edits().moveSegmentEndKeepingChildren(QPointF(0.0, 0.0));
+    EXPECT_EQ(QPointF(segment(1).dx, segment(1).dy), QPointF(50.0, -50.0)) << "no division by 0";
+}
+
+TEST_F(FigureTransformsTest, ADoubleClickOnTheGrabbedHandleStraightensTheSegment) {
+    director->selection().selectedSegment = 1;
+    director->selection().selectedFrames = {0, 5};
+    for (const int k : {0, 5})
+        segment(1, k).curve = 0.5;
+    EXPECT_FALSE(edits().straightenSelectedSegment()) << "without a grabbed handle";
+    edits().grabbedHandle = true;
+    EXPECT_TRUE(edits().straightenSelectedSegment());
+    EXPECT_EQ(segment(1).curve, 0.0);
+    EXPECT_EQ(segment(1, 5).curve, 0.0);
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_TRUE(edits().straightenSelectedSegment()) << "consumed, with nothing to record";
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    edits().grabbedHandle = false;
+}
+
 TEST_F(FigureTransformsTest, WithTimelineKeysSelectedLeftStepsAndCtrlLeftMovesKeys) {
     director->selection().selectedFigureIds.clear();
     director->selection().selectionFocus = 1;
