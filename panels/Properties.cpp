@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace {
@@ -37,37 +36,40 @@ QDoubleSpinBox* makeField(QWidget* parent) {
     return field;
 }
 
-// Ends a move field's drag when the mouse lets go of its arrows.
-class FieldDragEnd : public QObject {
+// Sends a move field's values to a slot: while a mouse button holds the
+// field's arrows the values are a drag, which the release completes as one
+// undo step.
+class MoveFieldBinding : public QObject {
 public:
-    FieldDragEnd(QDoubleSpinBox* field, std::function<void(double, bool)> send)
+    MoveFieldBinding(QDoubleSpinBox* field, void (FigureEditService::*slot)(double, bool))
         : QObject(field)
         , m_field(field)
-        , m_send(std::move(send)) {}
+        , m_slot(slot) {
+        field->setKeyboardTracking(false);
+        connect(field, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+            m_dragging = QApplication::mouseButtons() != Qt::NoButton;
+            send(value, m_dragging);
+        });
+        field->installEventFilter(this);
+    }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_send(m_field->value(), false);
+        if (event->type() == QEvent::MouseButtonRelease && m_dragging) {
+            m_dragging = false;
+            send(m_field->value(), false);
+        }
         return false;
     }
 
 private:
-    QDoubleSpinBox* m_field;
-    std::function<void(double, bool)> m_send;
-};
+    void send(double value, bool dragging) {
+        (Director::instance()->figures().*m_slot)(value, dragging);
+    }
 
-// A move field sends each value it settles on; while a mouse button holds
-// its arrows the values are a drag, one undo step up to the release.
-void bindMoveField(QDoubleSpinBox* field, void (FigureEditService::*slot)(double, bool)) {
-    const auto send = [slot](double value, bool dragging) {
-        (Director::instance()->figures().*slot)(value, dragging);
-    };
-    field->setKeyboardTracking(false);
-    QObject::connect(field, &QDoubleSpinBox::valueChanged, field, [send](double value) {
-        send(value, QApplication::mouseButtons() != Qt::NoButton);
-    });
-    field->installEventFilter(new FieldDragEnd(field, send));
-}
+    QDoubleSpinBox* m_field;
+    void (FigureEditService::*m_slot)(double, bool);
+    bool m_dragging = false;
+};
 
 void setQuietly(QDoubleSpinBox* field, double value) {
     const QSignalBlocker blocker(field);
@@ -90,10 +92,10 @@ Properties::Properties(QWidget* parent)
     m_moveForm->addRow(tr("Length"), m_segmentLength);
     m_moveForm->addRow(tr("X"), m_figureX);
     m_moveForm->addRow(tr("Y"), m_figureY);
-    bindMoveField(m_segmentAngle, &FigureEditService::angleChanged);
-    bindMoveField(m_segmentLength, &FigureEditService::lengthChanged);
-    bindMoveField(m_figureX, &FigureEditService::xChanged);
-    bindMoveField(m_figureY, &FigureEditService::yChanged);
+    new MoveFieldBinding(m_segmentAngle, &FigureEditService::angleChanged);
+    new MoveFieldBinding(m_segmentLength, &FigureEditService::lengthChanged);
+    new MoveFieldBinding(m_figureX, &FigureEditService::xChanged);
+    new MoveFieldBinding(m_figureY, &FigureEditService::yChanged);
     auto* propertiesPage = new QWidget(m_pages);
     auto* propertiesLayout = new QVBoxLayout(propertiesPage);
     m_sceneContextRow = new QWidget(propertiesPage);
