@@ -174,6 +174,8 @@ void FigureEditService::angleChanged(double degrees, bool dragging) {
     recordFieldEdit(m_director, target, dragging, [&] {
         shapes.setSegmentAngle(*target.key, *target.figure, *target.segment,
                                degrees / degreesPerRadian);
+        // The figures hanging at its end go where the end now is.
+        shapes.moveAttachedFigures(*target.key, target.figure->id);
     });
 }
 

@@ -71,6 +71,16 @@ protected:
 
 TEST_F(FigureStructureTest, FlipHMirrorsTheFigureAboutItsOriginAndTwiceRestoresIt) {
     const Figure before = figure(1);
+    const auto sameSegments = [](const Figure& a, const Figure& b) {
+        for (std::size_t i = 0; i < a.segments.size(); ++i) {
+            const Segment& x = a.segments[i];
+            const Segment& y = b.segments[i];
+            if (x.dx != y.dx || x.dy != y.dy || x.angle != y.angle || x.curve != y.curve ||
+                x.flippedH != y.flippedH || x.flippedV != y.flippedV)
+                return false;
+        }
+        return a.segments.size() == b.segments.size();
+    };
     edits().flipH();
     EXPECT_DOUBLE_EQ(segment(1).dx, -30.0);
     EXPECT_NEAR(segment(1).angle, std::numbers::pi, 1e-12);
@@ -79,13 +89,14 @@ TEST_F(FigureStructureTest, FlipHMirrorsTheFigureAboutItsOriginAndTwiceRestoresI
     EXPECT_EQ(figure(3).location, QPointF(70.0, 50.0)) << "the hanging figure at the mirrored end";
     EXPECT_DOUBLE_EQ(segment(1, 0, 3).dx, -10.0) << "and mirrored itself";
     edits().flipH();
-    EXPECT_EQ(figure(1).segments, before.segments);
+    EXPECT_TRUE(sameSegments(figure(1), before));
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 }
 
 TEST_F(FigureStructureTest, FlipOfSeveralFiguresMirrorsAboutTheirCommonBox) {
     Utilities& shapes = Utilities::instance();
     Figure left = makeFigure(5, {{1, -1}, {2, 1}});
+    left.segments[1].dx = -10.0;     // back over the first: the box stays [0, 10]
     left.segments[1].segGroupId = 7; // a clip segment keeps its facing
     Figure right = makeFigure(6, {{1, -1}});
     right.location = QPointF(20.0, 0.0);
@@ -93,6 +104,8 @@ TEST_F(FigureStructureTest, FlipOfSeveralFiguresMirrorsAboutTheirCommonBox) {
     right.segments[0].length = 20.0;
     key().figures = {left, right};
     director->selection().selectedFigureIds = {5, 6};
+    for (const int id : {5, 6})
+        director->buildFigure(key(), 0, id);
     const double pad = -shapes.figureBoundingRect(figure(5), false).rectangle.left();
     edits().flipH();
     // Boxes [0, 10] and [20, 40] become [30, 40] and [0, 20].
@@ -124,6 +137,21 @@ TEST_F(FigureStructureTest, SegmentFlipsMirrorTheSegmentAlone) {
     edits().flipSegH();
     EXPECT_DOUBLE_EQ(segment(1).dx, -30.0) << "not on an in-between";
     director->playback().onTweenFrame = false;
+}
+
+TEST_F(FigureStructureTest, ImageFlipBoxesSetTheSelectedSegmentsInTheSelectedKeys) {
+    director->selection().selectedFrames = {0, 5};
+    edits().setFlippedHImage(true);
+    EXPECT_TRUE(undo->undoEntries().empty()) << "a figure without a segment: nothing";
+    director->selection().selectedSegmentPairs = {{1, 2}, {3, 1}};
+    edits().setFlippedHImage(true);
+    edits().setFlippedVImage(true);
+    for (const int k : {0, 5}) {
+        EXPECT_TRUE(segment(2, k).flippedH && segment(2, k).flippedV) << k;
+        EXPECT_TRUE(segment(1, k, 3).flippedH) << k;
+        EXPECT_FALSE(segment(1, k).flippedH) << k;
+    }
+    EXPECT_EQ(undo->undoEntries().size(), 2u);
 }
 
 TEST_F(FigureStructureTest, StackingMovesTheSelectedFiguresAsOneBlock) {

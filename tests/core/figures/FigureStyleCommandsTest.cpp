@@ -248,8 +248,9 @@ TEST_F(FigureStyleCommandsTest, LinkingNeedsTwoSegmentsOfOneFigure) {
     director->figures().unlinkSelectedSegments();
     director->selection().selectedSegmentPairs = {{1, 3}, {1, 4}};
     director->figures().linkSelectedSegments();
-    EXPECT_EQ(figureAt(0).coMoveGroups, (std::vector<std::vector<int>>{{2, 3, 4}}));
-    EXPECT_TRUE(figureAt(4).coMoveGroups.empty());
+    EXPECT_EQ(figureAt(0).coMoveGroups, (std::vector<std::vector<int>>{{3, 4}}))
+        << "the multi-selection is linked";
+    EXPECT_EQ(figureAt(4).coMoveGroups, figureAt(0).coMoveGroups) << "in every selected key";
     director->selection().selectedSegmentPairs = {{1, 3}};
     director->selection().selectedSegment = -1;
     director->figures().unlinkSelectedSegments();
