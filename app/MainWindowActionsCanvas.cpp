@@ -5,13 +5,11 @@
 #include "core/ImportExportService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/KeyDragService.h"
-#include "core/frames/PlaybackService.h"
 
 #include <QAction>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -19,40 +17,30 @@ QAction* findAction(const char* id) {
     return Commands::instance()->find(QString::fromLatin1(id));
 }
 
-// An arrow command: a canvas move (a snap, or a nudge keeping or changing
-// segment lengths) and, for the left and right ones, what it does to frames
-// while the frame strip has the keys.
-struct ArrowCommand {
-    const char* id;
-    double dx;
-    double dy;
-    bool snap;
-    bool keepLength;
-    void (*frameStep)(Director&);
-};
-
+// The arrow commands and their slots; left and right decide themselves
+// whether they act on the canvas or on the timeline's keys.
 // clang-format off
-const ArrowCommand arrowCommands[] = {
-    {"snap_left", -1, 0, true, false, nullptr},
-    {"snap_right", 1, 0, true, false, nullptr},
-    {"snap_up", 0, -1, true, false, nullptr},
-    {"snap_down", 0, 1, true, false, nullptr},
-    {"slide_small_left", -1, 0, false, false, [](Director& d) { d.keyDrags().nudgeSelectedKeys(-1); }},
-    {"slide_small_right", 1, 0, false, false, [](Director& d) { d.keyDrags().nudgeSelectedKeys(1); }},
-    {"slide_small_up", 0, -1, false, false, nullptr},
-    {"slide_small_down", 0, 1, false, false, nullptr},
-    {"nudge_small_left", -1, 0, false, true, [](Director& d) { d.playback().prevFrame(); }},
-    {"nudge_small_right", 1, 0, false, true, [](Director& d) { d.playback().nextFrame(); }},
-    {"nudge_small_up", 0, -1, false, true, nullptr},
-    {"nudge_small_down", 0, 1, false, true, nullptr},
-    {"nudge_left", -0.2, 0, false, true, nullptr},
-    {"nudge_right", 0.2, 0, false, true, nullptr},
-    {"nudge_up", 0, -0.2, false, true, nullptr},
-    {"nudge_down", 0, 0.2, false, true, nullptr},
-    {"nudge_big_left", -10, 0, false, true, [](Director& d) { d.keyDrags().rippleNudgeKey(-1); }},
-    {"nudge_big_right", 10, 0, false, true, [](Director& d) { d.keyDrags().rippleNudgeKey(1); }},
-    {"nudge_big_up", 0, -10, false, true, nullptr},
-    {"nudge_big_down", 0, 10, false, true, nullptr},
+const std::pair<const char*, void (FigureEditService::*)(bool)> arrowCommands[] = {
+    {"snap_left", &FigureEditService::snapLeft},
+    {"snap_right", &FigureEditService::snapRight},
+    {"snap_up", &FigureEditService::snapUp},
+    {"snap_down", &FigureEditService::snapDown},
+    {"slide_small_left", &FigureEditService::slideSmallLeft},
+    {"slide_small_right", &FigureEditService::slideSmallRight},
+    {"slide_small_up", &FigureEditService::slideSmallUp},
+    {"slide_small_down", &FigureEditService::slideSmallDown},
+    {"nudge_small_left", &FigureEditService::nudgeSmallLeft},
+    {"nudge_small_right", &FigureEditService::nudgeSmallRight},
+    {"nudge_small_up", &FigureEditService::nudgeSmallUp},
+    {"nudge_small_down", &FigureEditService::nudgeSmallDown},
+    {"nudge_left", &FigureEditService::nudgeLeft},
+    {"nudge_right", &FigureEditService::nudgeRight},
+    {"nudge_up", &FigureEditService::nudgeUp},
+    {"nudge_down", &FigureEditService::nudgeDown},
+    {"nudge_big_left", &FigureEditService::nudgeBigLeft},
+    {"nudge_big_right", &FigureEditService::nudgeBigRight},
+    {"nudge_big_up", &FigureEditService::nudgeBigUp},
+    {"nudge_big_down", &FigureEditService::nudgeBigDown},
 };
 // clang-format on
 
@@ -64,18 +52,8 @@ void MainWindow::bindCanvasCommandActions() {
         connect(findAction(id), &QAction::triggered, receiver, std::move(slot));
     };
 
-    for (const ArrowCommand& command : arrowCommands) {
-        onTrigger(command.id, director, [director, &command] {
-            // The frame strip takes left and right while it holds the keys
-            // and no text field has the keyboard.
-            if (command.frameStep && director->selection().arrowKeysTargetFrames())
-                command.frameStep(*director);
-            else if (command.snap)
-                director->figures().snap(command.dx, command.dy);
-            else
-                director->figures().nudge(command.dx, command.dy, command.keepLength);
-        });
-    }
+    for (const auto& [id, slot] : arrowCommands)
+        connect(findAction(id), &QAction::triggered, &director->figures(), slot);
 
     onTrigger("finalize_edit_group", director,
               [director] { director->clips().endClipEdit(false); });

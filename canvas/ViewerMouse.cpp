@@ -8,6 +8,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
@@ -312,7 +313,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         // Read even on single clicks: the flag lasts one press.
         const bool rig = director->canvasInput().takeRigEditTargetSet();
         if (doubleClick && taken &&
-            (director->canvasInput().resetPickedSegmentRotation() ||
+            (director->figures().straightenSelectedSegment() ||
+             director->canvasInput().resetPickedSegmentRotation() ||
              selectBranchAtPickedSegment(*director) || rig)) {
             director->canvasInput().endCanvasGesture();
             update();

@@ -41,17 +41,6 @@ bool setsClipState(const Frame& key, int figureId, int segmentId, bool secondVal
 
 } // namespace
 
-bool FigureEditService::segmentIsSoleRoot(const Figure& figure, int segmentId) const {
-    const int index = figure.segmentIndex(segmentId);
-    if (index < 0 || figure.segments[std::size_t(index)].parent != -1)
-        return false;
-    for (std::size_t i = 0; i < figure.segments.size(); ++i) {
-        if (int(i) != index && figure.segments[i].parent == -1)
-            return false;
-    }
-    return true;
-}
-
 QPointF FrameService::getSegmentEndPoint(int frame, int figureId, int segmentId) const {
     const Frame* key = keyAt(m_director.layers, m_director.currentLayer, frame);
     const Figure* figure = key ? key->findFigure(figureId) : nullptr;

@@ -161,7 +161,6 @@ void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
     const int tool = tools().activeTool;
     const bool moveRows = !stopMotion && (tool == 0 || tool == 9);
     const bool splitRow = !stopMotion && (tool == 0 || tool == 1 || tool == 9);
-    const bool single = selection().selectedFigureIds.size() == 1;
 
     const Figure* figure = firstSelectedFigureIn(frame);
 
@@ -169,11 +168,8 @@ void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
 
     const bool attached = figure && figure->attachedFigure != -1;
     const bool tempRootSet = figure && figure->tempRootSegmentId != -1;
-    const int segmentId = selection().selectedSegmentId();
-    const bool rootEditable = single && figure && !attached && figure->segmentIndex(segmentId) >= 0;
-    const bool canTempRoot = rootEditable && !figures().segmentIsSoleRoot(*figure, segmentId);
-    const bool canChangeRoot = rootEditable && (figure->segments.size() == 1 ||
-                                                !figures().segmentIsSoleRoot(*figure, segmentId));
+    const bool canTempRoot = figures().canRootAtSelectedSegment();
+    const bool canChangeRoot = figures().canChangeFigureRoot();
 
     topBar->setMoveDragMode(moveRows, tools().moveDragMode[0], tools().moveDragMode[1],
                             tools().moveDragMode[2]);

@@ -7,6 +7,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/PenPath.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -143,7 +144,7 @@ void ToolService::cancel(bool) {
             m_director.viewer->update();
     }
 
-    if (m_director.selection().unlinkSelectedSegment()) {
+    if (m_director.figures().unlinkActiveSegment()) {
         emit m_director.transientStatusMessage(tr("Segments unlinked."), 4000);
         m_director.updateViewer(false);
     }

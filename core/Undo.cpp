@@ -8,6 +8,8 @@
 #include "morphs/MorphService.h"
 #include "stopmotion/StopMotionService.h"
 
+#include <algorithm>
+
 Undo* Undo::instance() {
     static Undo undo;
     return &undo;
@@ -18,6 +20,7 @@ Undo::Undo()
     , m_director(Director::instance()) {}
 
 void Undo::pushUndo(UndoItem item) {
+    ++m_revision;
     m_undoStack.push_back(std::move(item));
     while (m_undoStack.size() > maxUndoEntries)
         m_undoStack.pop_front();
@@ -29,6 +32,7 @@ void Undo::record(UndoItem item) {
 }
 
 void Undo::clear() {
+    ++m_revision;
     m_undoStack.clear();
     m_redoStack.clear();
     m_pending = false;
@@ -447,6 +451,27 @@ void Undo::replaceTopFrameEdit(Frame frameBefore, Frame frameAfter) {
     m_undoStack.back().frameAfter = std::move(frameAfter);
 }
 
+bool Undo::extendTopFramesEdit(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
+                               const std::vector<Frame>& framesAfter, int layerIndex) {
+    if (m_undoStack.empty() || m_undoStack.back().kind != FramesEditUndo ||
+        m_undoStack.back().layerIndex != layerIndex || keys.size() != framesBefore.size() ||
+        keys.size() != framesAfter.size())
+        return false;
+    UndoItem& item = m_undoStack.back();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto held = std::find(item.keys.begin(), item.keys.end(), keys[i]);
+        if (held != item.keys.end() &&
+            std::size_t(held - item.keys.begin()) < item.framesAfter.size()) {
+            item.framesAfter[std::size_t(held - item.keys.begin())] = framesAfter[i];
+            continue;
+        }
+        item.keys.push_back(keys[i]);
+        item.framesBefore.push_back(framesBefore[i]);
+        item.framesAfter.push_back(framesAfter[i]);
+    }
+    return true;
+}
+
 bool Undo::topFrameEdit(int key, int layerIndex, Frame* frame) const {
     if (m_undoStack.empty())
         return false;
@@ -496,6 +521,7 @@ void Undo::undoIt() {
             return;
         UndoItem item = m_undoStack.back();
         m_undoStack.pop_back();
+        ++m_revision;
         item.restore(director, true);
         const int mode = item.linkMode;
         m_redoStack.push_back(std::move(item));

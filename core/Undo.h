@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <deque>
 
 // The single undo history. Recordings push a complete entry after a change;
@@ -83,6 +84,9 @@ public:
     void addFramesToPending(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
                             const std::vector<Frame>& framesAfter);
     bool isPending() const { return m_pending; }
+    // Changes whenever an entry is pushed, undone or redone, or the history
+    // is cleared; equal revisions mean nothing came between.
+    std::uint64_t revision() const { return m_revision; }
     // The open entry, null when none is open.
     const UndoItem* pendingEntry() const { return m_pending ? &m_pendingItem : nullptr; }
     int pendingKind() const { return m_pending ? m_pendingItem.kind : NoUndoKind; }
@@ -97,6 +101,12 @@ public:
     void setTopEntryMode(int mode);
     void attachRecordedFrames(int playheadFrame, std::vector<int> keys, std::vector<Frame> frames);
     void replaceTopFrameEdit(Frame frameBefore, Frame frameAfter);
+    // Folds a further change into the newest entry when it is a frames edit
+    // of the layer: its keys keep their before-state and take the new
+    // after-state, other keys join with both. False, with nothing changed,
+    // for any other newest entry.
+    bool extendTopFramesEdit(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
+                             const std::vector<Frame>& framesAfter, int layerIndex);
     // True when the newest entry is a frame edit of that key and layer; its
     // after-frame is then copied into `frame` when one is given.
     bool topFrameEdit(int key, int layerIndex, Frame* frame = nullptr) const;
@@ -127,6 +137,7 @@ private:
 
     Director* const m_director;
     bool m_pending = false;
+    std::uint64_t m_revision = 0;
     std::deque<UndoItem> m_undoStack;
     std::deque<UndoItem> m_redoStack;
     UndoItem m_pendingItem;

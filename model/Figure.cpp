@@ -82,6 +82,17 @@ int Figure::segmentDepth(int segmentId) const {
     return depth;
 }
 
+bool Figure::isSoleRoot(int segmentId) const {
+    const int index = segmentIndex(segmentId);
+    if (index < 0 || segments[std::size_t(index)].parent != -1)
+        return false;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (int(i) != index && segments[i].parent == -1)
+            return false;
+    }
+    return true;
+}
+
 Segment Figure::segmentById(int segmentId) const {
     const int index = segmentIndex(segmentId);
     return index < 0 ? Segment() : segments[index];

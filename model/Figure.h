@@ -122,6 +122,8 @@ public:
     Segment segmentById(int segmentId) const;
     std::vector<Segment> segmentsWithoutPlaceholders() const;
     int polyfillIndex(int polyfillId) const;
+    // The segment exists, has no parent and no other segment is a root.
+    bool isSoleRoot(int segmentId) const;
 
     void appendSegment(Segment segment);
     void setText(QString newText);

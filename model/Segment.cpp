@@ -32,6 +32,18 @@ double Segment::updateAngle() {
     return angle;
 }
 
+void Segment::makeRubberChainLink() {
+    rubber = true;
+    rubberBend = 3.0;
+    bendy = false;
+    curve = 0.0;
+    imageGroupId = -1;
+    segGroupId = -1;
+    drawingStrokes.clear();
+    clipsChildren = false;
+    polyfillPlaceholder = false;
+}
+
 double Segment::angleDegrees() {
     return updateAngle() * kDegreesPerRadian;
 }

@@ -64,6 +64,9 @@ struct Segment {
     // Refreshes the vector from `angle` and `length`; returns `dy`.
     double updateVector();
     void rotatePicture(double radians);
+    // A plain rubber link of a chain: no bend, picture, clip, strokes or
+    // polyfill role of its own.
+    void makeRubberChainLink();
 
     void setCurveGeometry(int value);
     void setBezierHandleMode(int value);

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
+#include "core/figures/FigureEditService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxService.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +35,41 @@ QDoubleSpinBox* makeField(QWidget* parent) {
     field->setDecimals(2);
     return field;
 }
+
+// Sends a move field's values to a slot: while a mouse button holds the
+// field's arrows the values are a drag, which the release completes as one
+// undo step.
+class MoveFieldBinding : public QObject {
+public:
+    MoveFieldBinding(QDoubleSpinBox* field, void (FigureEditService::*slot)(double, bool))
+        : QObject(field)
+        , m_field(field)
+        , m_slot(slot) {
+        field->setKeyboardTracking(false);
+        connect(field, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+            m_dragging = QApplication::mouseButtons() != Qt::NoButton;
+            send(value, m_dragging);
+        });
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && m_dragging) {
+            m_dragging = false;
+            send(m_field->value(), false);
+        }
+        return false;
+    }
+
+private:
+    void send(double value, bool dragging) {
+        (Director::instance()->figures().*m_slot)(value, dragging);
+    }
+
+    QDoubleSpinBox* m_field;
+    void (FigureEditService::*m_slot)(double, bool);
+    bool m_dragging = false;
+};
 
 void setQuietly(QDoubleSpinBox* field, double value) {
     const QSignalBlocker blocker(field);
@@ -55,6 +92,10 @@ Properties::Properties(QWidget* parent)
     m_moveForm->addRow(tr("Length"), m_segmentLength);
     m_moveForm->addRow(tr("X"), m_figureX);
     m_moveForm->addRow(tr("Y"), m_figureY);
+    new MoveFieldBinding(m_segmentAngle, &FigureEditService::angleChanged);
+    new MoveFieldBinding(m_segmentLength, &FigureEditService::lengthChanged);
+    new MoveFieldBinding(m_figureX, &FigureEditService::xChanged);
+    new MoveFieldBinding(m_figureY, &FigureEditService::yChanged);
     auto* propertiesPage = new QWidget(m_pages);
     auto* propertiesLayout = new QVBoxLayout(propertiesPage);
     m_sceneContextRow = new QWidget(propertiesPage);

@@ -8,6 +8,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
@@ -116,6 +117,10 @@ TopBar::TopBar(QWidget* parent)
     m_colorButton->setAccessibleName(tr("Tool colour"));
     connect(m_tempRoot, &QPushButton::clicked, this,
             [] { Director::instance()->figures().toggleTempRoot(); });
+    connect(m_changeRoot, &QPushButton::clicked, this,
+            [] { Director::instance()->figures().changeFigureRoot(); });
+    connect(m_splitFigure, &QPushButton::clicked, this,
+            [] { Director::instance()->keys().ripOffSelectedSegment(); });
     connect(m_attachFigure, &QPushButton::toggled, this, [](bool active) {
         Director::instance()->selection().topBarAttachFigureModeChanged(active);
     });
@@ -181,9 +186,9 @@ void TopBar::buildMenuBar() {
     m_recentMenu = file->addMenu(tr("Open Recent"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &TopBar::populateRecentScenesMenu);
     fill(file, {"save", "save_as", "-", "recover", "open_backups", "-", "save_library", "-"});
-    fill(file->addMenu(tr("Import")), {"import_images", "import_image_sequence", "import_video",
-                                       "rebuild_stopmotion_from_folder", "import_to_library",
-                                       "import_scene"});
+    fill(file->addMenu(tr("Import")),
+         {"import_images", "import_image_sequence", "import_video",
+          "rebuild_stopmotion_from_folder", "import_to_library", "import_scene"});
     fill(file, {"export_animation"});
     fill(file->addMenu(tr("Export")), {"export_frame", "export_stopmotion_sequence"});
     fill(file, {"-", "about", "check_for_updates"});

@@ -29,6 +29,9 @@ public:
     // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
     // Mode 0 the selected frames, 1 every frame of the layer, 2 every later frame.
     void applyRigToFrames(int mode);
+    // Delete with the bone tool: the selected bone of the target's rig. The
+    // tool selects no bone but the target's host yet, which stays.
+    void deleteSelectedBone(bool ignore = false);
 
     bool rigEditTargetSet = false;
     // What the bone tool rigs: the figure and its picture or clip segment (-1 each).

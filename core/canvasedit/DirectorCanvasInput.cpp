@@ -9,6 +9,7 @@
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -92,6 +93,14 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
         input.captureInkPlacementSources();
     }
     const auto& mode = director.tools().moveDragMode;
+    FigureEditService& edits = director.figures();
+    if (index >= 0 && (shiftOnly || edits.keepingChildren)) {
+        // Shift alone moves the segment's end while its children's ends stay.
+        edits.keepingChildren = true;
+        edits.moveSegmentEndKeepingChildren(point - director.selection().grabOffset);
+        input.gestureLastPoint = point;
+        return;
+    }
     const bool solo = altShift || mode[1];
     const bool rotate = !solo && (shiftOnly || mode[0]);
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
@@ -110,6 +119,39 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
         director.buildFigure(*key, director.currentLayer, id);
     director.frames().invalidateCaches();
     director.updateViewer(true);
+}
+
+// In the attach mode a press on another figure hangs the selected figure on
+// the pressed segment (its origin for -1), as one undo step.
+bool attachSelectedFigure(Director& director, const PickResult& pick) {
+    SelectionService& selection = director.selection();
+    const int current = director.playback().currentKey;
+    Frame* key = keyAt(director.layers, director.currentLayer, current);
+    if (!key || selection.selectedFigureIds.empty() || pick.figureId < 0 ||
+        pick.figureId == selection.selectedFigureIds.front())
+        return false;
+    const int figureId = selection.selectedFigureIds.front();
+    Undo& undo = *Undo::instance();
+    const bool opened = !director.noUndo && !undo.isPending();
+    if (opened)
+        undo.beginFrameEdit(*key, current, director.currentLayer);
+    if (!director.figures().attachFigureToSegment(figureId, pick.figureId, pick.segmentId)) {
+        if (opened)
+            undo.abandonPending(FrameEditUndo);
+        return false;
+    }
+    selection.selectedFigureIds = {figureId};
+    selection.primaryFigureId = figureId;
+    selection.selectedSegment = -1;
+    director.tools().attachFigureModeActive = false;
+    director.updateThumbnail(current);
+    if (opened)
+        undo.commitFrameEdit(*key);
+    director.updateViewer(false);
+    director.updateProperties();
+    director.updateTopBar();
+    director.markModified();
+    return true;
 }
 
 } // namespace
@@ -143,6 +185,8 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         pick = shapes.pickNearestFigure(point);
         pick.segmentId = -1;
     }
+    if (m_director.tools().attachFigureModeActive && attachSelectedFigure(m_director, pick))
+        return true;
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
@@ -168,6 +212,7 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     pickedSegmentId = segmentIndex >= 0 ? figure->segments[std::size_t(segmentIndex)].id : -1;
     const int grabbed = figure->segmentIndex(pick.segmentId);
     m_director.selection().selectedSegment = grabbed >= 0 ? pick.segmentId : -1;
+    m_director.figures().grabbedHandle = grabbed >= 0 && pick.middleDot;
     // A press on a drawn stroke may select the stroke's segment as well.
     updateActiveDrawingStroke(figure, point, -1, -1);
     const int held = figure->segmentIndex(m_director.selection().selectedSegment);
@@ -242,6 +287,7 @@ void CanvasInputService::endCanvasGesture() {
     clearInkPlacementSources();
     m_director.selection().grabOffset = noGrab;
     selectionDrag = SelectionDrag{};
+    m_director.figures().keepingChildren = false;
 }
 
 bool CanvasInputService::resetPickedSegmentRotation() {

@@ -1,15 +1,28 @@
 #include "core/Director.h"
 
+#include "core/DirectorWindow.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
+#include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingRestBounds.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
+#include "widgets/SliderEdit.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -39,15 +52,10 @@ std::vector<int> branchIndices(const Figure& figure, int rootId) {
 
 // Mirrors the segments at the indices about the vertical through the start
 // of the branch: each vector's horizontal part and each bend change sign,
-// and content turns over across its axis.
+// and content turns over along its axis.
 void mirrorSegments(Figure& figure, const std::vector<int>& indices) {
-    for (const int index : indices) {
-        Segment& segment = figure.segments[std::size_t(index)];
-        segment.dx = -segment.dx;
-        segment.curve = -segment.curve;
-        segment.updateAngleAndLength();
-        segment.flippedH = !segment.flippedH;
-    }
+    for (const int index : indices)
+        mirrorSegment(figure.segments[std::size_t(index)], true, false);
     figure.invalidateRenderCache();
 }
 
@@ -133,63 +141,193 @@ void FigureEditService::mirrorBranch(bool) {
 
 namespace {
 
-// The selected segments of one figure on the current key: the
-// multi-selection and the selected segment; empty when they lie on more
-// than one figure.
-std::pair<int, std::vector<int>> selectedSegmentsOfOneFigure(const Director& director) {
-    std::set<int> figures;
-    std::set<int> segments;
-    for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs) {
-        figures.insert(figureId);
-        segments.insert(segmentId);
+// The first selected figure's selected segment, changed in every selected key
+// that holds it, as one undo step.
+void changeSelectedSegmentInKeys(Director& director,
+                                 const std::function<void(Frame&, Figure&, int index)>& change) {
+    if (director.selection().selectedFigureIds.empty() ||
+        director.selection().selectedSegment == -1)
+        return;
+    editSelectedKeys(director, [&](Frame& key) {
+        Figure* figure = key.findFigure(director.selection().selectedFigureIds.front());
+        const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
+        if (index < 0)
+            return false;
+        change(key, *figure, index);
+        return true;
+    });
+}
+
+// The id new segments take in every key the edit touches: one past the
+// largest id over those keys, so that tweens and links match them up.
+int sharedNextSegmentId(const Director& director, bool (*usable)(const Segment&)) {
+    int next = 1;
+    for (const int k : director.selection().selectedFrames) {
+        const Frame* key = keyAt(director.layers, director.currentLayer, k);
+        const Figure* figure =
+            key ? key->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
+        const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
+        if (index >= 0 && usable(figure->segments[std::size_t(index)]))
+            next = std::max(next, Utilities::nextSegmentId(*figure));
     }
-    if (!director.selection().selectedFigureIds.empty() &&
-        director.selection().selectedSegment >= 0) {
-        figures.insert(director.selection().selectedFigureIds.front());
-        segments.insert(director.selection().selectedSegment);
-    }
-    if (figures.size() != 1)
-        return {-1, {}};
-    return {*figures.begin(), {segments.begin(), segments.end()}};
+    return next;
+}
+
+bool anySegment(const Segment&) {
+    return true;
+}
+
+// A rubber limb replaces a plain line segment.
+bool rubberLimbCandidate(const Segment& segment) {
+    return segment.type != Segment::Ellipse && !segment.isStatic && !segment.polyfillPlaceholder;
+}
+
+std::optional<double> askRubberLimbCount(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QObject::tr("Make Rubber Limb"));
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* count = new SliderEdit(&dialog);
+    count->useIntegerInput();
+    count->setRange(2, 24);
+    count->setStep(1);
+    count->setDefaultValue(2);
+    count->setValue(2);
+    count->setFixedWidth(180);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QObject::tr("Number of segments:"), &dialog));
+    row->addWidget(count, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return count->editValue();
 }
 
 } // namespace
 
-void FigureEditService::linkSelectedSegments() {
-    const auto [figureId, segmentIds] = selectedSegmentsOfOneFigure(m_director);
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    Figure* figure = key && figureId >= 0 ? key->findFigure(figureId) : nullptr;
-    const bool allThere =
-        figure && std::all_of(segmentIds.begin(), segmentIds.end(),
-                              [figure](int id) { return figure->segmentIndex(id) >= 0; });
-    if (!allThere || segmentIds.size() < 2) {
-        emit m_director.transientStatusMessage(
-            tr("Select 2 or more segments on the same figure (Ctrl/Cmd-drag), then Link "
-               "Segments."),
-            4000);
-        return;
-    }
-    const Frame original = *key;
-    figure->addCoMoveGroup(segmentIds);
-    Undo::instance()->addFrames({m_director.playback().currentKey}, {original}, {*key});
-    m_director.markModified();
-    emit m_director.transientStatusMessage(
-        tr("Segments linked \u2014 drag one to move both (Esc to unlink)."), 4000);
+// A line segment becomes an ellipse and back.
+void FigureEditService::changeSegmentType(bool) {
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    changeSelectedSegmentInKeys(m_director, [&shapes](Frame&, Figure& figure, int index) {
+        Segment& segment = figure.segments[std::size_t(index)];
+        segment.type = segment.type == Segment::Line ? Segment::Ellipse : Segment::Line;
+        segment.shape = shapes.segmentPath(figure, segment);
+    });
 }
 
-void FigureEditService::unlinkSelectedSegments() {
-    const auto [figureId, segmentIds] = selectedSegmentsOfOneFigure(m_director);
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    Figure* figure = key && figureId >= 0 ? key->findFigure(figureId) : nullptr;
-    const Frame original = key ? *key : Frame();
-    if (!figure || !figure->removeCoMoveGroupsContaining(segmentIds)) {
-        emit m_director.transientStatusMessage(tr("No linked segments in the current selection."),
-                                               4000);
+// A segment turns bendy, or plain again, with its bend reset.
+void FigureEditService::changeCurveType(bool) {
+    changeSelectedSegmentInKeys(m_director, [this](Frame& key, Figure& figure, int index) {
+        Segment& segment = figure.segments[std::size_t(index)];
+        segment.bendy = !segment.bendy;
+        segment.curve = 0.0;
+        m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+    });
+}
+
+// The segment becomes two halves: a copy takes the first half from the old
+// start, the segment keeps the second half with its children.
+void FigureEditService::splitSegment(bool) {
+    if (m_director.selection().selectedFigureIds.empty())
+        return;
+    const int newId = sharedNextSegmentId(m_director, anySegment);
+    changeSelectedSegmentInKeys(m_director, [this, newId](Frame& key, Figure& figure, int index) {
+        Segment half = figure.segments[std::size_t(index)];
+        half.id = newId;
+        half.length /= 2.0;
+        half.updateVector();
+        Segment& segment = figure.segments[std::size_t(index)];
+        segment.length /= 2.0;
+        segment.updateVector();
+        segment.parent = half.id;
+        figure.segments.push_back(std::move(half));
+        m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+    });
+}
+
+void FigureEditService::setRubberLimbCountRunner(RubberLimbCountRunner runner) {
+    m_rubberLimbCountRunner = std::move(runner);
+}
+
+void FigureEditService::makeRubberLimb(bool) {
+    const SelectionService& selection = m_director.selection();
+    if (selection.selectedFigureIds.empty() || selection.selectedSegment < 0 ||
+        selection.selectedFrames.empty())
+        return;
+    const Frame* first =
+        keyAt(m_director.layers, m_director.currentLayer, selection.selectedFrames.front());
+    const Figure* figure = first ? first->findFigure(selection.selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
+    if (index < 0)
+        return;
+    const Segment& segment = figure->segments[std::size_t(index)];
+    if (segment.type == Segment::Ellipse) {
+        m_director.showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."),
+                                       4000);
         return;
     }
-    Undo::instance()->addFrames({m_director.playback().currentKey}, {original}, {*key});
-    m_director.markModified();
-    emit m_director.transientStatusMessage(tr("Segments unlinked."), 4000);
+    if (segment.isStatic || segment.polyfillPlaceholder) {
+        m_director.showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."),
+                                       4000);
+        return;
+    }
+    QWidget* parent = m_director.mainWindow.data();
+    const std::optional<double> asked =
+        m_rubberLimbCountRunner ? m_rubberLimbCountRunner(parent) : askRubberLimbCount(parent);
+    if (!asked || !std::isfinite(*asked))
+        return;
+    const long rounded = std::lround(std::min(*asked, 24.0));
+    const int count = rounded < 3 ? 2 : int(rounded);
+    const int firstLinkId = sharedNextSegmentId(m_director, rubberLimbCandidate);
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    const bool made = editSelectedKeys(m_director, [&](Frame& key) {
+        Figure* target = key.findFigure(selection.selectedFigureIds.front());
+        const int at = target ? target->segmentIndex(selection.selectedSegment) : -1;
+        if (at < 0 || !rubberLimbCandidate(target->segments[std::size_t(at)]))
+            return false;
+        const int limbId = selection.selectedSegment;
+        const double length = target->segments[std::size_t(at)].length;
+        // Each link goes between the limb and the link made before it, so
+        // the chain runs from the old parent through the links to the limb.
+        for (int n = 0; n < count - 1; ++n) {
+            Segment& limb = target->segments[std::size_t(target->segmentIndex(limbId))];
+            Segment link = limb;
+            link.id = firstLinkId + n;
+            link.makeRubberChainLink();
+            link.parent = limb.parent;
+            limb.parent = link.id;
+            target->segments.push_back(std::move(link));
+        }
+        // The chain lies straight along the old limb, in equal parts.
+        int walk = limbId;
+        for (int n = 0; n < count && walk != -1; ++n) {
+            const int i = target->segmentIndex(walk);
+            if (i < 0)
+                break;
+            Segment& part = target->segments[std::size_t(i)];
+            part.length = length / count;
+            part.updateVector();
+            if (walk == limbId) {
+                part.rubber = false;
+                part.bendy = false;
+                part.curve = 0.0;
+            } else {
+                part.makeRubberChainLink();
+            }
+            walk = part.parent;
+        }
+        if (figureHasDrawingStrokes(*target)) {
+            captureRubberInk(*target);
+            fitDrawingReferenceRects(*target, &shapes);
+            target->alignSegmentsToDrawings(&shapes);
+        }
+        m_director.buildFigure(key, m_director.currentLayer, target->id, false);
+        return true;
+    });
+    if (made)
+        m_director.showTransientStatus(tr("Rubber limb created (%1 segments).").arg(count), 4000);
 }

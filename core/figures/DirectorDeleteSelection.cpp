@@ -1,5 +1,7 @@
 #include "core/Director.h"
 
+#include "canvas/Viewer.h"
+
 #include "core/DeleteDispatch.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -7,17 +9,27 @@
 #include "core/canvasedit/StrokeDeletes.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
+#include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/LayerKeysSnapshot.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "fx/FxService.h"
 #include "geometry/Utilities.h"
+#include "morphs/MorphService.h"
+#include "rig/RigService.h"
 #include "sound/SoundService.h"
+#include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameViewer.h"
 #include "tools/PenTool.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -132,33 +144,362 @@ void FigureEditService::rippleDeletePressed(bool) {
     runDeleteSteps(m_director, true);
 }
 
-void FigureEditService::deleteSelection(bool) {
-    if (m_director.selection().selectionFocus == 1 &&
-        !m_director.selection().selectedFrames.empty()) {
-        if (m_director.advancedTimeline)
-            m_director.keys().deleteSelectedFrames(false);
-        else if (!m_director.playback().playing)
-            m_director.keys().deleteSelectedKeys();
+namespace {
+
+// Clearing the selection leaves the keys selected.
+void clearFigureSelection(SelectionService& selection) {
+    selection.selectedFigureIds.clear();
+    selection.selectedSegmentPairs.clear();
+    selection.primaryFigureId = -1;
+    selection.selectedSegment = -1;
+    selection.selectedPolyfill = -1;
+    selection.selectionFocus = 1;
+}
+
+// Removes a segment from its figure: an only child takes over its place
+// (starting where it started and ending where it ended), several children
+// move up to its parent with their own vectors; figures hanging at it let go.
+void removeSegment(Frame& key, Figure& figure, int segmentId) {
+    const int index = figure.segmentIndex(segmentId);
+    if (index < 0)
         return;
+    const Segment removed = figure.segments[std::size_t(index)];
+    const auto children = std::count_if(figure.segments.begin(), figure.segments.end(),
+                                        [&](const Segment& s) { return s.parent == segmentId; });
+    for (Segment& child : figure.segments) {
+        if (child.parent != segmentId || child.id == segmentId)
+            continue;
+        if (children < 2) {
+            child.dx += removed.dx;
+            child.dy += removed.dy;
+        }
+        child.parent = removed.parent;
+        child.updateAngleAndLength();
     }
-    if (m_director.selection().selectedFigureIds.empty())
+    figure.segments.erase(figure.segments.begin() + index);
+    figure.invalidateRenderCache();
+    for (Figure& other : key.figures) {
+        if (other.id != figure.id && other.attachedFigure == figure.id &&
+            other.attachedSegment == segmentId)
+            Utilities::detachFigure(other);
+    }
+}
+
+// Removes a figure; the figures hanging from it stay, let go.
+void removeFigure(Frame& key, int figureId) {
+    const int index = key.figureIndex(figureId);
+    if (index < 0)
         return;
+    key.figures.erase(key.figures.begin() + index);
+    for (Figure& other : key.figures) {
+        if (other.attachedFigure == figureId)
+            Utilities::detachFigure(other);
+    }
+}
+
+std::size_t plainSegmentCount(const Figure& figure) {
+    return std::size_t(std::count_if(figure.segments.begin(), figure.segments.end(),
+                                     [](const Segment& s) { return !s.polyfillPlaceholder; }));
+}
+
+} // namespace
+
+void FigureEditService::deleteSelection(bool replay) {
+    SelectionService& selection = m_director.selection();
     if (m_director.playback().onTweenFrame) {
         m_director.warnTweenActionBlocked();
         return;
     }
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const bool framesKind = selection.selectionFocus == 1;
+    if (!replay) {
+        if (m_director.tools().activeTool == 20) {
+            m_director.rig().deleteSelectedBone(false);
+            return;
+        }
+        if (m_director.morphs().morphSessionOpen && !framesKind) {
+            m_director.warnMorphTopologyBlocked();
+            return;
+        }
+    }
+    const int current = m_director.playback().currentKey;
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
     if (!key)
         return;
-    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                     m_director.currentLayer);
-    m_director.utilities->removeFigures(*key, m_director.selection().selectedFigureIds);
-    Undo::instance()->commitFrameEdit(*key);
-    m_director.selection().selectedFigureIds.clear();
-    m_director.selection().selectedSegmentPairs.clear();
-    m_director.selection().primaryFigureId = -1;
-    m_director.selection().selectedSegment = -1;
-    m_director.selection().selectedPolyfill = -1;
-    m_director.refreshAfterEdit(m_director.playback().currentKey);
+    if (framesKind) {
+        deleteSelectedKeyBlocks(replay);
+        return;
+    }
+    if (selection.selectedFigureIds.empty() && selection.selectedSegmentPairs.empty())
+        return;
+    Undo& undo = *Undo::instance();
+    const int layer = m_director.currentLayer;
+    if (!selection.selectedSegmentPairs.empty()) {
+        // A figure left without segments goes as a whole, which is a
+        // timeline edit because later clip-only keys lose its entries.
+        const bool wholeFigures =
+            std::any_of(selection.selectedSegmentPairs.begin(),
+                        selection.selectedSegmentPairs.end(), [&](const auto& pair) {
+                            const Figure* figure = key->findFigure(pair.first);
+                            return figure && plainSegmentCount(*figure) < 2;
+                        });
+        const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layer);
+        std::vector<int> deleted;
+        for (const auto& [figureId, segmentId] : selection.selectedSegmentPairs) {
+            Figure* figure = key->findFigure(figureId);
+            if (!figure)
+                continue;
+            if (plainSegmentCount(*figure) > 1) {
+                if (figure->segmentIndex(segmentId) < 0)
+                    continue;
+                removeSegment(*key, *figure, segmentId);
+                m_director.buildFigure(*key, layer, figureId, false);
+            } else {
+                removeFigure(*key, figureId);
+                deleted.push_back(figureId);
+            }
+        }
+        if (!deleted.empty())
+            purgeClipChanges(layer, current, deleted);
+        if (!m_director.noUndo) {
+            if (wholeFigures || !deleted.empty()) {
+                m_director.keys().pushLayerKeysUndo(layer, before);
+            } else {
+                const std::size_t at =
+                    std::size_t(std::find(before.keys.begin(), before.keys.end(), current) -
+                                before.keys.begin());
+                undo.addFrames({current}, {before.frames[at]}, {*key});
+            }
+        }
+        m_director.updateThumbnail(current);
+        m_director.updateViewer(false);
+        selection.selectedSegmentPairs.clear();
+        std::erase_if(selection.selectedFigureIds, [&](int id) { return !key->findFigure(id); });
+        if (selection.selectedFigureIds.empty()) {
+            selection.primaryFigureId = -1;
+            selection.selectedSegment = -1;
+            selection.selectionFocus = 1;
+        } else if (const Figure* first = key->findFigure(selection.selectedFigureIds.front());
+                   selection.selectedSegment >= 0 &&
+                   first->segmentIndex(selection.selectedSegment) < 0) {
+            selection.selectedSegment = -1;
+        }
+        if (!key->figures.empty())
+            m_director.updateProperties();
+    }
+    if (key->figures.empty()) {
+        clearFigureSelection(selection);
+        m_director.updateProperties();
+        return;
+    }
+    if (selection.selectedFigureIds.empty()) {
+        m_director.markModified();
+        return;
+    }
+    const int firstId = selection.selectedFigureIds.front();
+    Figure* first = key->findFigure(firstId);
+    if (m_director.tools().activeTool == 1 && first && plainSegmentCount(*first) > 1) {
+        // The edit tool deletes the selected segment of the current key.
+        if (selection.selectedSegment < 0 || first->segmentIndex(selection.selectedSegment) < 0) {
+            m_director.markModified();
+            return;
+        }
+        const Frame original = *key;
+        removeSegment(*key, *first, selection.selectedSegment);
+        m_director.buildFigure(*key, layer, firstId, false);
+        if (!m_director.noUndo)
+            undo.addFrames({current}, {original}, {*key});
+        selection.selectedSegment = -1;
+        m_director.refreshAfterEdit(current);
+        m_director.markModified();
+        return;
+    }
+    if (selection.selectedPolyfill != -1) {
+        const int polyfillId = selection.selectedPolyfill;
+        editSelectedKeys(m_director, [&](Frame& frame) {
+            Figure* figure = frame.findFigure(firstId);
+            const int at = figure ? figure->polyfillIndex(polyfillId) : -1;
+            if (at < 0)
+                return false;
+            figure->removePolyfillPlaceholders(polyfillId);
+            figure->polyfills.erase(figure->polyfills.begin() + at);
+            m_director.buildFigure(frame, layer, firstId, false);
+            return true;
+        });
+        selection.selectedPolyfill = -1;
+        m_director.updateProperties();
+        m_director.markModified();
+        return;
+    }
+    // Whole figures in every selected key, as one timeline step.
+    const std::vector<int> doomed = selection.selectedFigureIds;
+    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layer);
+    bool removed = false;
+    for (const int k : selection.selectedFrames) {
+        Frame* frame = keyAt(m_director.layers, layer, k);
+        if (!frame || frame->clipOnlyChange)
+            continue;
+        for (const int id : doomed) {
+            if (frame->findFigure(id)) {
+                removeFigure(*frame, id);
+                removed = true;
+            }
+        }
+        m_director.updateThumbnail(k);
+    }
+    for (const int k : selection.selectedFrames) {
+        const Frame* frame = keyAt(m_director.layers, layer, k);
+        if (frame && !frame->clipOnlyChange)
+            purgeClipChanges(layer, k, doomed);
+    }
+    if (removed && !m_director.noUndo)
+        m_director.keys().pushLayerKeysUndo(layer, before);
+    if (selection.selectedFrames.size() >= 2 && m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
+    clearFigureSelection(selection);
+    m_director.updateProperties();
+}
+
+bool FigureEditService::purgeClipChanges(int layerIndex, int key,
+                                         const std::vector<int>& figureIds) {
+    if (figureIds.empty() || !m_director.isValidLayer(layerIndex))
+        return false;
+    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    const auto own = layer.frames.find(key);
+    if (own == layer.frames.end() || own->second.clipOnlyChange)
+        return false;
+    const int next = m_director.frames().nextFullKeyAfter(layerIndex, key);
+    bool purged = false;
+    std::vector<int> emptied;
+    for (auto it = std::next(own); it != layer.frames.end() && (next == key || it->first < next);
+         ++it) {
+        Frame& frame = it->second;
+        if (!frame.clipOnlyChange)
+            continue;
+        const auto gone = std::erase_if(frame.clipChanges, [&](const ClipChange& change) {
+            return std::find(figureIds.begin(), figureIds.end(), change.figureId) !=
+                   figureIds.end();
+        });
+        if (gone == 0)
+            continue;
+        purged = true;
+        if (frame.clipChanges.empty())
+            emptied.push_back(it->first);
+        else
+            m_director.frames().invalidateFrameCaches(it->first);
+    }
+    for (const int k : emptied) {
+        layer.frames.erase(k);
+        m_director.thumbnails.erase(k);
+        m_director.frames().invalidateFrameCaches(k);
+    }
+    return purged;
+}
+
+void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
+    const int layerIndex = m_director.currentLayer;
+    FrameService& frames = m_director.frames();
+    KeyEditService& keys = m_director.keys();
+    SelectionService& selection = m_director.selection();
+    if (frames.getMaxKeyCount() < 1)
+        return;
+    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    const int cameraAt = StopMotionSession::instance()->cameraAt();
+    if (frames.getMaxKeyCount() <= 1 && layer.hasFrame(0) &&
+        selection.selectedFrames == std::vector<int>{0}) {
+        // The layer never loses its last key: frame 0 is emptied instead.
+        const LayerKeysSnapshot before = keys.snapshotLayerKeys(layerIndex);
+        m_director.clearLayer(layerIndex);
+        if (!replay && !m_director.noUndo)
+            keys.pushLayerKeysUndo(layerIndex, before);
+        keys.pullBackStopMotionCamera(cameraAt, 0, true, 0, true);
+        m_director.playback().currentKey = 0;
+        selection.selectedFrames = {0};
+        refreshKeyStrip();
+        m_director.markModified();
+        return;
+    }
+    if (frames.getMaxKeyCount() < 2)
+        return;
+    std::vector<int> chosen;
+    for (const int k : selection.selectedFrames) {
+        if (layer.hasFrame(k) && std::find(chosen.begin(), chosen.end(), k) == chosen.end())
+            chosen.push_back(k);
+    }
+    const bool everyKey = chosen.size() >= layer.frames.size();
+    // With every key selected the first listed survives.
+    if (everyKey && !selection.selectedFrames.empty())
+        std::erase(chosen, selection.selectedFrames.front());
+    const LayerKeysSnapshot before = keys.snapshotLayerKeys(layerIndex);
+    const PropKeyframes tracksBefore = m_director.propKeyframes;
+    const std::map<int, QColor> markersBefore = m_director.markers;
+    const std::map<int, QPixmap> thumbnailsBefore = m_director.thumbnails;
+    const SoundClips soundBefore = m_director.soundClips;
+    const int lastFilled = keys.lastFilledFrameOfLayer(layerIndex);
+    bool lastFilledHit = everyKey && lastFilled >= 0;
+    int removedBefore = 0;
+    for (const int k : chosen) {
+        if (layer.frames.at(k).clipOnlyChange)
+            continue;
+        const int span = frames.getTweenFrameCount(k, layerIndex);
+        lastFilledHit |= k == lastFilled;
+        if (k + span < cameraAt)
+            removedBefore += span + 1;
+    }
+    // From the last listed to the first, each key goes with its in-betweens
+    // and the keys after it close the gap.
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+        const int k = *it;
+        if (!layer.hasFrame(k))
+            continue;
+        if (layer.frames.at(k).clipOnlyChange) {
+            layer.frames.erase(k);
+            m_director.thumbnails.erase(k);
+            continue;
+        }
+        const int span = frames.getTweenFrameCount(k, layerIndex);
+        layer.frames.erase(k);
+        for (int f = k; f <= k + span; ++f)
+            m_director.propKeyframes.removeKeysAt(f);
+        frames.shiftLayerKeys(layerIndex, k + span + 1, -(span + 1));
+        frames.shiftFrameThumbnails(k + span + 1, -(span + 1));
+        frames.shiftSceneKeys(k + span + 1, -(span + 1));
+    }
+    if (m_director.advancedTimeline)
+        keys.ensureLayerStartKey(layerIndex);
+    if (everyKey)
+        m_director.clearLayer(layerIndex);
+    keys.pruneClipOnlyChangeKeys(layerIndex);
+    if (!replay && !m_director.noUndo) {
+        // The sound clips moved with the scene keys undo with them.
+        const LayerKeysSnapshot after = keys.snapshotLayerKeys(layerIndex);
+        Undo::instance()->addTimelineEdit(
+            before.keys, before.frames, after.keys, after.frames, layerIndex, tracksBefore,
+            m_director.propKeyframes, true, markersBefore, m_director.markers, thumbnailsBefore,
+            m_director.thumbnails, soundBefore, m_director.soundClips, true);
+        m_director.markModified();
+    }
+    keys.pullBackStopMotionCamera(cameraAt, lastFilledHit ? lastFilled : -1, true, removedBefore,
+                                  !replay);
+    int& current = m_director.playback().currentKey;
+    if (everyKey)
+        current = 0;
+    else if (!layer.frames.empty() && !layer.hasFrame(current))
+        current = layer.frames.begin()->first;
+    selection.selectedFrames = {current};
+    frames.invalidateCaches();
+    refreshKeyStrip();
+    m_director.sound().invalidateSoundCache();
+}
+
+void FigureEditService::refreshKeyStrip() {
+    if (m_director.frameViewer) {
+        m_director.frameViewer->updateStripWidth();
+        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
+            m_director.currentLayer, m_director.playback().currentKey));
+    }
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
 }

@@ -1,7 +1,6 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
-#include "core/UnavailableCommand.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
@@ -193,11 +192,9 @@ void FigureEditService::toggleTempRoot(bool) {
     } else {
         // An attached figure turns about its attach point; a lone root
         // already is the figure's root.
-        const int segmentId = m_director.selection().selectedSegmentId();
-        if (m_director.selection().selectedFigureIds.size() != 1 || figure->attachedFigure != -1 ||
-            figure->segmentIndex(segmentId) < 0 || segmentIsSoleRoot(*figure, segmentId))
+        if (!canRootAtSelectedSegment())
             return;
-        figure->tempRootSegmentId = segmentId;
+        figure->tempRootSegmentId = m_director.selection().selectedSegmentId();
     }
     m_director.updateProperties();
     m_director.updateTopBar();
@@ -267,87 +264,4 @@ void FigureEditService::setAllCapsBlock() {
 
 void FigureEditService::setAllCapsSquare() {
     setCapStyle(2);
-}
-
-namespace {
-
-// The first selected figure's selected segment, changed in every selected key
-// that holds it, as one undo step.
-void changeSelectedSegmentInKeys(Director& director,
-                                 const std::function<void(Frame&, Figure&, int index)>& change) {
-    if (director.selection().selectedFigureIds.empty() ||
-        director.selection().selectedSegment == -1)
-        return;
-    editSelectedKeys(director, [&](Frame& key) {
-        Figure* figure = key.findFigure(director.selection().selectedFigureIds.front());
-        const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
-        if (index < 0)
-            return false;
-        change(key, *figure, index);
-        return true;
-    });
-}
-
-} // namespace
-
-// A line segment becomes an ellipse and back.
-void FigureEditService::changeSegmentType(bool) {
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    changeSelectedSegmentInKeys(m_director, [&shapes](Frame&, Figure& figure, int index) {
-        Segment& segment = figure.segments[std::size_t(index)];
-        segment.type = segment.type == Segment::Line ? Segment::Ellipse : Segment::Line;
-        segment.shape = shapes.segmentPath(figure, segment);
-    });
-}
-
-// A segment turns bendy, or plain again, with its bend reset.
-void FigureEditService::changeCurveType(bool) {
-    changeSelectedSegmentInKeys(m_director, [this](Frame& key, Figure& figure, int index) {
-        Segment& segment = figure.segments[std::size_t(index)];
-        segment.bendy = !segment.bendy;
-        segment.curve = 0.0;
-        m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
-    });
-}
-
-// The segment becomes two halves: a copy takes the first half from the old
-// start, the segment keeps the second half with its children.
-void FigureEditService::splitSegment(bool) {
-    changeSelectedSegmentInKeys(m_director, [this](Frame& key, Figure& figure, int index) {
-        Segment half = figure.segments[std::size_t(index)];
-        half.id = Utilities::nextSegmentId(figure);
-        half.length /= 2.0;
-        half.updateVector();
-        Segment& segment = figure.segments[std::size_t(index)];
-        segment.length /= 2.0;
-        segment.updateVector();
-        segment.parent = half.id;
-        figure.segments.push_back(std::move(half));
-        m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
-    });
-}
-
-void FigureEditService::makeRubberLimb(bool) {
-    if (m_director.selection().selectedFigureIds.empty() ||
-        m_director.selection().selectedSegment < 0 || m_director.selection().selectedFrames.empty())
-        return;
-    const Frame* key = keyAt(m_director.layers, m_director.currentLayer,
-                             m_director.selection().selectedFrames.front());
-    const Figure* figure =
-        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
-    const int index = figure ? figure->segmentIndex(m_director.selection().selectedSegment) : -1;
-    if (index < 0)
-        return;
-    const Segment& segment = figure->segments[std::size_t(index)];
-    if (segment.type == Segment::Ellipse) {
-        m_director.showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."),
-                                       4000);
-        return;
-    }
-    if (segment.isStatic || segment.polyfillPlaceholder) {
-        m_director.showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."),
-                                       4000);
-        return;
-    }
-    reportUnavailableCommand(m_director, tr("Make Rubber Limb"));
 }

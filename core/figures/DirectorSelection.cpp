@@ -206,7 +206,7 @@ bool SelectionService::canRipOffSelectedSegment() const {
         return false;
     // A segment can stand alone unless it is the figure's only root.
     return figure->segments[std::size_t(index)].parent != -1 ||
-           !m_director.figures().segmentIsSoleRoot(*figure, selectedSegment);
+           !figure->isSoleRoot(selectedSegment);
 }
 
 void SelectionService::deselectTimelineRow() {
@@ -214,24 +214,6 @@ void SelectionService::deselectTimelineRow() {
         timelineSelection.reset();
     timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
     emit m_director.propTweenStateUpdated(false, 0);
-}
-
-bool SelectionService::unlinkSelectedSegment() {
-    if (selectedFigureIds.empty() || selectedSegment < 0)
-        return false;
-    Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    Figure* figure = key ? key->findFigure(selectedFigureIds.front()) : nullptr;
-    std::vector<int>* group = figure ? figure->coMoveGroupOf(selectedSegment) : nullptr;
-    if (!group)
-        return false;
-    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
-                                     m_director.currentLayer);
-    std::erase(*group, selectedSegment);
-    figure->normalizeCoMoveGroups();
-    Undo::instance()->commitFrameEdit(*key);
-    m_director.markModified();
-    return true;
 }
 
 void SelectionService::topBarAttachFigureModeChanged(bool active) {

@@ -1,13 +1,20 @@
 #include "core/Director.h"
 
+#include "canvas/Viewer.h"
+#include "core/ToolService.h"
+#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/DrawingStrokeEditAnchor.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -40,6 +47,47 @@ template <typename T> bool restack(std::vector<T>& list, std::size_t index, Stac
     return true;
 }
 
+// Moves the selected elements as one block in their stacking order: one
+// place past their first unselected neighbour, or to an end.
+template <typename T, typename Selected>
+void restackBlock(std::vector<T>& list, const Selected& selected, Stacking step) {
+    std::vector<T> block;
+    std::vector<T> rest;
+    std::size_t place = 0;
+    bool placed = false;
+    for (T& element : list) {
+        if (selected(element)) {
+            if (!placed)
+                place = rest.size();
+            placed = true;
+            block.push_back(std::move(element));
+        } else {
+            rest.push_back(std::move(element));
+        }
+    }
+    if (block.empty()) {
+        list = std::move(rest);
+        return;
+    }
+    switch (step) {
+    case Stacking::Forward:
+        place = std::min(place + 1, rest.size());
+        break;
+    case Stacking::Backward:
+        place = place == 0 ? 0 : place - 1;
+        break;
+    case Stacking::Front:
+        place = rest.size();
+        break;
+    case Stacking::Back:
+        place = 0;
+        break;
+    }
+    rest.insert(rest.begin() + std::ptrdiff_t(place), std::make_move_iterator(block.begin()),
+                std::make_move_iterator(block.end()));
+    list = std::move(rest);
+}
+
 // One kind of thing moves per call: the selected polyfill, else the selected
 // segment, else the selected figures, in every selected key.
 void restackSelection(Director& director, Stacking step) {
@@ -55,12 +103,13 @@ void restackSelection(Director& director, Stacking step) {
         director.selection().selectedPolyfill == -1 && director.selection().selectedSegment == -1;
     editSelectedKeys(director, [&](Frame& key) {
         if (figureBranch) {
-            // Each figure moves from where the previous ones left it.
-            for (const int id : director.selection().selectedFigureIds) {
-                const int index = key.figureIndex(id);
-                if (index >= 0)
-                    restack(key.figures, std::size_t(index), step);
-            }
+            const std::vector<int>& ids = director.selection().selectedFigureIds;
+            restackBlock(
+                key.figures,
+                [&ids](const Figure& figure) {
+                    return std::find(ids.begin(), ids.end(), figure.id) != ids.end();
+                },
+                step);
             return true;
         }
         Figure* figure = key.findFigure(firstId);
@@ -78,20 +127,183 @@ void restackSelection(Director& director, Stacking step) {
     director.canvasInput().recordMorphEdit();
 }
 
+// The index of the stroke with that id, else the fallback when it lies in
+// the list, else -1.
+int findDrawingStrokeIndex(const std::vector<DrawingStroke>& strokes, int fallback,
+                           const QString& strokeId) {
+    if (!strokeId.isEmpty()) {
+        for (std::size_t i = 0; i < strokes.size(); ++i) {
+            if (strokes[i].strokeId == strokeId)
+                return int(i);
+        }
+    }
+    return fallback >= 0 && std::size_t(fallback) < strokes.size() ? fallback : -1;
+}
+
+// Where one restack step leaves the element at the index.
+int movedIndex(int index, Stacking step, std::size_t size) {
+    switch (step) {
+    case Stacking::Forward:
+        return index + 1;
+    case Stacking::Backward:
+        return index - 1;
+    case Stacking::Front:
+        return int(size) - 1;
+    case Stacking::Back:
+        return 0;
+    }
+    return index;
+}
+
+// The drawing stroke the stacking commands move: segment id and index.
+struct StrokeTarget {
+    int segmentId = -1;
+    int strokeIndex = -1;
+};
+
+StrokeTarget drawingStrokeTarget(const Director& director) {
+    const CanvasInputService& input = director.canvasInput();
+    const DrawingStrokeEditTarget& edit = input.drawingStrokeEditTarget;
+    if (edit.isComplete())
+        return {edit.segmentId, edit.strokeIndex};
+    const DrawingStrokeEditAnchor& anchor = input.drawingStrokeEditAnchor;
+    const auto& ids = director.selection().selectedFigureIds;
+    if (anchor.active && !ids.empty() && anchor.figureId == ids.front() && anchor.segmentId >= 0 &&
+        anchor.strokeIndex >= 0)
+        return {anchor.segmentId, anchor.strokeIndex};
+    return {input.activeDrawingStrokeSegment, input.activeDrawingStrokeIndex};
+}
+
 } // namespace
 
+bool FigureEditService::hasDrawingStrokeTarget() const {
+    if (m_director.tools().activeTool == 9 || m_director.selection().selectedFigureIds.empty())
+        return false;
+    const StrokeTarget target = drawingStrokeTarget(m_director);
+    return target.segmentId >= 0 && target.strokeIndex >= 0;
+}
+
+bool FigureEditService::reorderDrawingStroke(int direction) {
+    const SelectionService& selection = m_director.selection();
+    if (selection.selectedFigureIds.empty() || !m_director.isValidLayer(m_director.currentLayer))
+        return false;
+    const StrokeTarget target = drawingStrokeTarget(m_director);
+    if (target.segmentId < 0 || target.strokeIndex < 0)
+        return false;
+    const int layerIndex = m_director.currentLayer;
+    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    const int playheadKey =
+        m_director.frames().findKeyForFrame(m_director.playback().playhead, layerIndex, true).key;
+    std::vector<int> keys = selection.selectedFrames;
+    if (keys.empty()) {
+        if (playheadKey >= 0 && layer.hasFrame(playheadKey))
+            keys = {playheadKey};
+        else if (layer.hasFrame(m_director.playback().currentKey))
+            keys = {m_director.playback().currentKey};
+        else
+            return false;
+    }
+    const int figureId = selection.selectedFigureIds.front();
+    // The stroke is followed through the keys by its id.
+    QString strokeId;
+    for (const int k : keys) {
+        const Frame* key = keyAt(m_director.layers, layerIndex, k);
+        const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+        const Segment* segment = figure ? figure->drawingTargetSegment(target.segmentId) : nullptr;
+        const int index =
+            segment ? findDrawingStrokeIndex(segment->drawingStrokes, target.strokeIndex, {}) : -1;
+        if (index >= 0) {
+            strokeId = segment->drawingStrokes[std::size_t(index)].strokeId;
+            break;
+        }
+    }
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    const Stacking step = Stacking(std::clamp(direction, 0, 3));
+    int resultIndex = target.strokeIndex;
+    struct {
+        std::vector<int> keys;
+        std::vector<Frame> before;
+        std::vector<Frame> after;
+    } edited;
+    for (const int k : keys) {
+        Frame* key = keyAt(m_director.layers, layerIndex, k);
+        Figure* figure = key ? key->findFigure(figureId) : nullptr;
+        Segment* segment = figure ? figure->drawingTargetSegment(target.segmentId) : nullptr;
+        if (!segment || segment->drawingStrokes.empty())
+            continue;
+        const int index =
+            findDrawingStrokeIndex(segment->drawingStrokes, target.strokeIndex, strokeId);
+        if (index < 0 || segment->drawingStrokes.size() < 2)
+            continue;
+        const Frame before = *key;
+        if (!restack(segment->drawingStrokes, std::size_t(index), step))
+            continue;
+        if (segment->hasDrawingReferenceRect())
+            figure->refreshDrawingSegment(*segment, &shapes);
+        figure->alignSegmentsToDrawings(&shapes);
+        figure->invalidateRenderCache();
+        m_director.frames().invalidateCachedShapes(layerIndex, figureId);
+        if (m_director.viewer)
+            m_director.viewer->invalidateInkMeshes(figureId);
+        m_director.buildFigure(*key, layerIndex, figureId, false);
+        if (k == playheadKey || (playheadKey < 0 && k == m_director.playback().currentKey))
+            resultIndex = movedIndex(index, step, segment->drawingStrokes.size());
+        edited.keys.push_back(k);
+        edited.before.push_back(before);
+        edited.after.push_back(*key);
+        m_director.updateThumbnail(k);
+    }
+    if (edited.keys.empty())
+        return false;
+    CanvasInputService& input = m_director.canvasInput();
+    input.activeDrawingStrokeSegment = target.segmentId;
+    input.activeDrawingStrokeIndex = resultIndex;
+    if (input.drawingStrokeEditTarget.isComplete() &&
+        input.drawingStrokeEditTarget.segmentId == target.segmentId)
+        input.drawingStrokeEditTarget.strokeIndex = resultIndex;
+    if (input.drawingStrokeEditAnchor.active &&
+        input.drawingStrokeEditAnchor.figureId == figureId) {
+        input.drawingStrokeEditAnchor.segmentId = target.segmentId;
+        input.drawingStrokeEditAnchor.strokeIndex = resultIndex;
+    }
+    if (!selection.selectedFrames.empty() && m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.markModified();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    input.updateDrawingStrokeEditAnchor(true);
+    if (!m_director.noUndo)
+        Undo::instance()->addFramesWithState(std::move(edited.keys), std::move(edited.before),
+                                             std::move(edited.after), layerIndex, -1, QPointF(),
+                                             QPointF());
+    input.recordMorphEdit();
+    return true;
+}
+
 void FigureEditService::bringForward(bool) {
-    restackSelection(m_director, Stacking::Forward);
+    if (hasDrawingStrokeTarget())
+        reorderDrawingStroke(0);
+    else
+        restackSelection(m_director, Stacking::Forward);
 }
 
 void FigureEditService::sendBackward(bool) {
-    restackSelection(m_director, Stacking::Backward);
+    if (hasDrawingStrokeTarget())
+        reorderDrawingStroke(1);
+    else
+        restackSelection(m_director, Stacking::Backward);
 }
 
 void FigureEditService::bringFront(bool) {
-    restackSelection(m_director, Stacking::Front);
+    if (hasDrawingStrokeTarget())
+        reorderDrawingStroke(2);
+    else
+        restackSelection(m_director, Stacking::Front);
 }
 
 void FigureEditService::sendBack(bool) {
-    restackSelection(m_director, Stacking::Back);
+    if (hasDrawingStrokeTarget())
+        reorderDrawingStroke(3);
+    else
+        restackSelection(m_director, Stacking::Back);
 }

@@ -91,6 +91,19 @@ EditedKeys editEachSelectedKey(Director& director, const std::function<bool(Fram
 
 } // namespace
 
+void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH) {
+    if (horizontal)
+        segment.dx = -segment.dx;
+    else
+        segment.dy = -segment.dy;
+    segment.updateAngle();
+    segment.curve = -segment.curve;
+    if (toggleFlippedH)
+        segment.flippedH = !segment.flippedH;
+    else
+        segment.flippedV = !segment.flippedV;
+}
+
 int actingSegmentId(const Director& director) {
     const SelectionService& selection = director.selection();
     const CanvasInputService& input = director.canvasInput();
@@ -137,14 +150,9 @@ bool editSegments(Director& director, SegmentRule rule, const SegmentWrite& writ
     return true;
 }
 
-void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
-                  const SegmentEditSteps& steps) {
-    if (nothingSelected(director))
-        return;
-    // Without a multi-selection a drag needs the selected segment.
-    if (director.selection().selectedSegmentPairs.empty() &&
-        director.selection().selectedSegment < 0)
-        return;
+void dragSelectedKeys(Director& director, bool dragging,
+                      const std::function<void(Frame& key)>& edit,
+                      const std::function<void()>& beforeRefresh) {
     Undo& undo = *Undo::instance();
     const bool firstCall = !undo.isPending();
     std::vector<int> keys;
@@ -157,10 +165,7 @@ void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
             keys.push_back(k);
             before.push_back(*key);
         }
-        const std::set<int> written =
-            writeTargets(director, *key, SegmentRule::SelectedSegment, write);
-        if (steps.afterKey && !written.empty())
-            steps.afterKey(*key, written);
+        edit(*key);
     }
     if (firstCall && !keys.empty())
         undo.beginFramesEdit(std::move(keys), std::move(before), director.currentLayer);
@@ -176,10 +181,29 @@ void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
         if (director.selection().selectedFrames.size() >= 2 && director.viewer)
             director.viewer->invalidateOnionSkins();
     }
-    if (steps.beforeRefresh)
-        steps.beforeRefresh();
+    if (beforeRefresh)
+        beforeRefresh();
     director.updateViewer(dragging);
     director.markModified();
+}
+
+void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
+                  const SegmentEditSteps& steps) {
+    if (nothingSelected(director))
+        return;
+    // Without a multi-selection a drag needs the selected segment.
+    if (director.selection().selectedSegmentPairs.empty() &&
+        director.selection().selectedSegment < 0)
+        return;
+    dragSelectedKeys(
+        director, dragging,
+        [&](Frame& key) {
+            const std::set<int> written =
+                writeTargets(director, key, SegmentRule::SelectedSegment, write);
+            if (steps.afterKey && !written.empty())
+                steps.afterKey(key, written);
+        },
+        steps.beforeRefresh);
 }
 
 const Segment* firstSegmentTarget(const Director& director) {

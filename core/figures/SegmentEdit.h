@@ -33,6 +33,10 @@ struct SegmentEditSteps {
     std::function<void()> beforeRefresh;
 };
 
+// Mirrors the segment's vector across the vertical (horizontal true) or the
+// horizontal, with its bend; the flag says which image flip toggles.
+void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH);
+
 // The segment a clip or drawing-stroke edit acts on: the drawing stroke's
 // segment while one is selected, else the selected segment, else the only
 // plain segment of a lone selected figure; -1 for none.
@@ -45,6 +49,12 @@ int actingSegmentId(const Director& director);
 // multi-selection, every selected key). True when a key was recorded.
 bool editSegments(Director& director, SegmentRule rule, const SegmentWrite& write,
                   const SegmentEditSteps& steps = {});
+
+// One call of a drag over the selected keys: the first call copies them
+// into a pending undo step, the call with dragging false completes it.
+void dragSelectedKeys(Director& director, bool dragging,
+                      const std::function<void(Frame& key)>& edit,
+                      const std::function<void()>& beforeRefresh = {});
 
 // One call of a slider drag over the selected segments (the selected-segment
 // rule). The first call copies the selected keys into a pending undo step;

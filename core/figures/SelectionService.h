@@ -29,7 +29,6 @@ public:
     bool selectionFitsKey(const Frame* key) const;
     bool canRipOffSelectedSegment() const;
     void deselectTimelineRow();
-    bool unlinkSelectedSegment();
     // A double click on a segment selects it with every segment below it.
     bool selectSegmentBranch();
 

@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
@@ -32,7 +33,9 @@ bool KeyEditService::ripOffSegment(const QPointF& grabPoint, bool keepGrabOffset
 }
 
 void KeyEditService::ripOffSelectedSegment(bool) {
-    if (!m_director.selection().canRipOffSelectedSegment())
+    // The move, edit and IK tools work on whole segments.
+    const int tool = m_director.tools().activeTool;
+    if ((tool != 0 && tool != 1 && tool != 9) || !m_director.selection().canRipOffSelectedSegment())
         return;
     Frame& key = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(
         m_director.playback().currentKey);

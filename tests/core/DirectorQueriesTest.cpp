@@ -114,11 +114,11 @@ TEST_F(QueryTest, CoMoveGroupsAndSoleRoots) {
     EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, -1, false).empty());
     EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, 1, false).empty());
 
-    EXPECT_TRUE(director->figures().segmentIsSoleRoot(figure, 1));
-    EXPECT_FALSE(director->figures().segmentIsSoleRoot(figure, 2));
+    EXPECT_TRUE(figure.isSoleRoot(1));
+    EXPECT_FALSE(figure.isSoleRoot(2));
     figure.segments[2].parent = -1;
-    EXPECT_FALSE(director->figures().segmentIsSoleRoot(figure, 1)) << "two roots";
-    EXPECT_FALSE(director->figures().segmentIsSoleRoot(figure, 9));
+    EXPECT_FALSE(figure.isSoleRoot(1)) << "two roots";
+    EXPECT_FALSE(figure.isSoleRoot(9));
 }
 
 TEST_F(DirectorTest, ClipChangeKeyOfAClipState) {

@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(FigureCommandsTest, NudgeMovesWholeTreesOnceAndRecordsNoUndo) {
+TEST_F(FigureCommandsTest, NudgeMovesWholeTreesOnce) {
     // Figure 3 hangs from figure 1; both selected, the tree moves once.
     for (const int k : {0, 5}) {
         figure(3, k).attachedFigure = 1;
@@ -73,7 +73,7 @@ TEST_F(FigureCommandsTest, NudgeMovesWholeTreesOnceAndRecordsNoUndo) {
         EXPECT_EQ(figure(1, k).location, QPointF(-0.2, 10.0)) << k;
         EXPECT_EQ(figure(3, k).location, figure(1, k).location) << "the child follows " << k;
     }
-    EXPECT_TRUE(undo->undoEntries().empty());
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_TRUE(director->modified);
 }
 
@@ -146,11 +146,8 @@ TEST_F(FigureCommandsTest, StackingMovesOneKindOfThing) {
     const Case cases[] = {
         {"send back", {4}, &FigureEditService::sendBack, {4, 1, 3, 6}},
         {"already at the back", {1}, &FigureEditService::sendBackward, {1, 3, 4, 6}},
-        {"two to the back, one after the other",
-         {4, 6},
-         &FigureEditService::sendBack,
-         {6, 4, 1, 3}},
-        {"two forward swap back", {1, 3}, &FigureEditService::bringForward, {1, 3, 4, 6}},
+        {"two to the back as a block", {4, 6}, &FigureEditService::sendBack, {4, 6, 1, 3}},
+        {"two forward as a block", {1, 3}, &FigureEditService::bringForward, {4, 1, 3, 6}},
         {"to the front", {3}, &FigureEditService::bringFront, {1, 4, 6, 3}},
     };
     for (const Case& c : cases) {

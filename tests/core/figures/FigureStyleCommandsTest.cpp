@@ -167,7 +167,7 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
     EXPECT_NEAR(figureAt(0).segments[1].dy, -5.0, 1e-9);
     EXPECT_NEAR(figureAt(0).segments[1].dx, -10.0, 1e-9);
 
-    // The segment flips turn only the selected segment's content.
+    // The segment flips mirror only the selected segment.
     director->selection().selectedSegment = 2;
     const bool acrossBefore = segmentAt(0, 2).flippedH;
     director->figures().flipSegH();
@@ -175,7 +175,8 @@ TEST_F(FigureStyleCommandsTest, FlipsMirrorTheFigureAboutItsLocation) {
     EXPECT_NE(segmentAt(0, 2).flippedH, acrossBefore);
     EXPECT_TRUE(segmentAt(0, 2).flippedV);
     EXPECT_FALSE(segmentAt(0, 3).flippedV);
-    EXPECT_NEAR(segmentAt(0, 2).dx, -10.0, 1e-9) << "the vector stays";
+    EXPECT_NEAR(segmentAt(0, 2).dx, 10.0, 1e-9);
+    EXPECT_NEAR(segmentAt(0, 3).dx, -10.0, 1e-9) << "its child keeps its direction";
 }
 
 TEST_F(FigureStyleCommandsTest, BranchCommandsCopyAndMirrorTheSegmentWithItsDescendants) {
@@ -243,8 +244,9 @@ TEST_F(FigureStyleCommandsTest, LinkingNeedsTwoSegmentsOfOneFigure) {
     director->figures().unlinkSelectedSegments();
     director->selection().selectedSegmentPairs = {{1, 3}, {1, 4}};
     director->figures().linkSelectedSegments();
-    EXPECT_EQ(figureAt(0).coMoveGroups, (std::vector<std::vector<int>>{{2, 3, 4}}));
-    EXPECT_TRUE(figureAt(4).coMoveGroups.empty());
+    EXPECT_EQ(figureAt(0).coMoveGroups, (std::vector<std::vector<int>>{{3, 4}}))
+        << "the multi-selection is linked";
+    EXPECT_EQ(figureAt(4).coMoveGroups, figureAt(0).coMoveGroups) << "in every selected key";
     director->selection().selectedSegmentPairs = {{1, 3}};
     director->selection().selectedSegment = -1;
     director->figures().unlinkSelectedSegments();

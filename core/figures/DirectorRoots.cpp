@@ -1,0 +1,103 @@
+#include "core/Director.h"
+
+#include "core/DirectorWindow.h"
+#include "core/ToolService.h"
+#include "core/Undo.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+
+#include <QMessageBox>
+
+namespace {
+
+// The one selected figure when it stands free in the current key.
+const Figure* freeSoleFigure(const Director& director) {
+    const SelectionService& selection = director.selection();
+    if (selection.selectedFigureIds.size() != 1)
+        return nullptr;
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
+    return figure && figure->attachedFigure == -1 ? figure : nullptr;
+}
+
+bool askToContinue(const FigureEditService::ConfirmRunner& runner, QWidget* parent,
+                   const QString& title, const QString& text) {
+    if (runner)
+        return runner(parent, title, text);
+    return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+} // namespace
+
+bool FigureEditService::canRootAtSelectedSegment() const {
+    const Figure* figure = freeSoleFigure(m_director);
+    const int segmentId = m_director.selection().selectedSegmentId();
+    return figure && figure->segmentIndex(segmentId) >= 0 && !figure->isSoleRoot(segmentId);
+}
+
+bool FigureEditService::canChangeFigureRoot() const {
+    const Figure* figure = freeSoleFigure(m_director);
+    const int segmentId = m_director.selection().selectedSegmentId();
+    if (!figure || figure->segmentIndex(segmentId) < 0)
+        return false;
+    // A single segment can always turn round on itself.
+    return figure->segments.size() == 1 || !figure->isSoleRoot(segmentId);
+}
+
+void FigureEditService::setConfirmRunner(ConfirmRunner runner) {
+    m_confirmRunner = std::move(runner);
+}
+
+void FigureEditService::changeFigureRoot(bool) {
+    const int tool = m_director.tools().activeTool;
+    if ((tool != 0 && tool != 9) || !canChangeFigureRoot())
+        return;
+    if (!askToContinue(m_confirmRunner, m_director.mainWindow.data(), tr("Change Root"),
+                       tr("Changing the figure's root renumbers its segment IDs. Figure effects "
+                          "stay with this figure. If this figure is tweened on other keyframes, "
+                          "the tween may no longer line up afterward.\n\nContinue?")))
+        return;
+    const int current = m_director.playback().currentKey;
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    SelectionService& selection = m_director.selection();
+    Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
+    if (!figure)
+        return;
+    Undo& undo = *Undo::instance();
+    if (!m_director.noUndo && !undo.isPending())
+        undo.beginFrameEdit(*key, current, m_director.currentLayer);
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    *figure = shapes.changeFigureRoot(*figure, selection.selectedSegmentId(), false);
+    const int figureId = figure->id;
+    m_director.buildFigure(*key, m_director.currentLayer, figureId, false);
+    selection.selectedSegment = -1;
+    selection.selectedFigureIds = {figureId};
+    m_director.updateThumbnail(current);
+    if (undo.pendingKind() == FrameEditUndo)
+        undo.commitFrameEdit(*key);
+    m_director.updateProperties();
+    m_director.updateTopBar();
+    m_director.updateViewer(false);
+    m_director.markModified();
+}
+
+bool FigureEditService::attachFigureToSegment(int figureId, int targetFigureId,
+                                              int targetSegmentId) {
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    if (!figure || targetFigureId == -1 || figureId == targetFigureId)
+        return false;
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Utilities::detachFigure(*figure);
+    shapes.attachFigure(*figure, targetFigureId, targetSegmentId);
+    shapes.updateAttachmentsInFrame(*key, true, false);
+    m_director.buildFigure(*key, m_director.currentLayer, figureId, false);
+    const Figure* attached = key->findFigure(figureId);
+    return attached && attached->attachedFigure == targetFigureId;
+}

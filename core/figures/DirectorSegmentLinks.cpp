@@ -1,0 +1,149 @@
+#include "core/Director.h"
+
+#include "core/Undo.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Links are made and removed in the selected keys, else the current key.
+std::vector<int> linkKeys(const Director& director) {
+    if (!director.selection().selectedFrames.empty())
+        return director.selection().selectedFrames;
+    return {director.playback().currentKey};
+}
+
+// The multi-selection by figure: sorted, distinct segment ids.
+std::map<int, std::vector<int>> pairsByFigure(const Director& director) {
+    std::map<int, std::vector<int>> byFigure;
+    for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs)
+        byFigure[figureId].push_back(segmentId);
+    for (auto& [figureId, ids] : byFigure) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
+    return byFigure;
+}
+
+// Runs the change on each link key holding a figure of the map; the keys it
+// changed make one undo step. True when some key changed.
+bool changeLinks(Director& director, const std::map<int, std::vector<int>>& segmentsByFigure,
+                 const std::function<bool(Figure&, const std::vector<int>&)>& change) {
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (const int k : linkKeys(director)) {
+        Frame* key = keyAt(director.layers, director.currentLayer, k);
+        if (!key)
+            continue;
+        const Frame original = *key;
+        bool changed = false;
+        for (const auto& [figureId, ids] : segmentsByFigure) {
+            if (Figure* figure = key->findFigure(figureId))
+                changed = change(*figure, ids) || changed;
+        }
+        if (!changed)
+            continue;
+        keys.push_back(k);
+        before.push_back(original);
+        after.push_back(*key);
+    }
+    if (keys.empty())
+        return false;
+    if (!director.noUndo && !Undo::instance()->isPending())
+        Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
+                                             director.currentLayer, -1, QPointF(), QPointF());
+    director.markModified();
+    return true;
+}
+
+} // namespace
+
+void FigureEditService::linkSelectedSegments() {
+    const auto byFigure = pairsByFigure(m_director);
+    if (std::none_of(byFigure.begin(), byFigure.end(),
+                     [](const auto& entry) { return entry.second.size() >= 2; })) {
+        emit m_director.transientStatusMessage(
+            tr("Select 2 or more segments on the same figure (Ctrl/Cmd-drag), then Link "
+               "Segments."),
+            4000);
+        return;
+    }
+    applySegmentLinks();
+    emit m_director.transientStatusMessage(
+        tr("Segments linked \u2014 drag one to move both (Esc to unlink)."), 4000);
+    m_director.updateViewer(false);
+}
+
+void FigureEditService::applySegmentLinks() {
+    if (m_director.selection().selectedSegmentPairs.size() < 2)
+        return;
+    std::map<int, std::vector<int>> groups = pairsByFigure(m_director);
+    std::erase_if(groups, [](const auto& entry) { return entry.second.size() < 2; });
+    changeLinks(m_director, groups, [](Figure& figure, const std::vector<int>& ids) {
+        if (std::find(figure.coMoveGroups.begin(), figure.coMoveGroups.end(), ids) !=
+            figure.coMoveGroups.end())
+            return false;
+        figure.addCoMoveGroup(ids);
+        return true;
+    });
+}
+
+void FigureEditService::unlinkSelectedSegments() {
+    if (!removeSelectedSegmentLinks()) {
+        emit m_director.transientStatusMessage(tr("No linked segments in the current selection."),
+                                               4000);
+        return;
+    }
+    emit m_director.transientStatusMessage(tr("Segments unlinked."), 4000);
+    m_director.updateViewer(false);
+}
+
+bool FigureEditService::removeSelectedSegmentLinks() {
+    const SelectionService& selection = m_director.selection();
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key)
+        return false;
+    std::map<int, std::vector<int>> linked;
+    const auto collect = [&](int figureId, int segmentId) {
+        const Figure* figure = key->findFigure(figureId);
+        if (figure && segmentId >= 0 && figure->coMoveGroupOf(segmentId))
+            linked[figureId].push_back(segmentId);
+    };
+    if (!selection.selectedFigureIds.empty())
+        collect(selection.selectedFigureIds.front(), selection.selectedSegment);
+    for (const auto& [figureId, segmentId] : selection.selectedSegmentPairs)
+        collect(figureId, segmentId);
+    return removeSegmentLinks(linked);
+}
+
+bool FigureEditService::unlinkActiveSegment() {
+    const SelectionService& selection = m_director.selection();
+    if (selection.selectedFigureIds.empty() || selection.selectedSegment < 0)
+        return false;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
+    if (!figure || !figure->coMoveGroupOf(selection.selectedSegment))
+        return false;
+    return removeSegmentLinks({{figure->id, {selection.selectedSegment}}});
+}
+
+bool FigureEditService::removeSegmentLinks(
+    const std::map<int, std::vector<int>>& segmentsByFigure) {
+    if (segmentsByFigure.empty())
+        return false;
+    // A whole group goes, not only the named segments.
+    return changeLinks(m_director, segmentsByFigure,
+                       [](Figure& figure, const std::vector<int>& ids) {
+                           return figure.removeCoMoveGroupsContaining(ids);
+                       });
+}
