@@ -21,19 +21,6 @@ public:
     void scaleUp(bool ignore = false);
     void scaleDown(bool ignore = false);
     static constexpr double minimumFigureScale = 0.1;
-    // Line colour alpha, or alpha of every stop of the fill paint, by 10 within 0..255.
-    void raiseAlpha(bool ignore = false);
-    void lowerAlpha(bool ignore = false);
-    void raiseFillAlpha(bool ignore = false);
-    void lowerFillAlpha(bool ignore = false);
-    // Asks for the colour (or the gradient's end colour) of the selected
-    // segment, else of the selected figures, and applies it.
-    void pickColor(bool ignore = false);
-    void pickGradientColor(bool ignore = false);
-    // Runs the colour choice; a null runner restores the real dialog.
-    using ColorChoiceRunner =
-        std::function<std::optional<QColor>(QWidget* parent, QColor initial, QString title)>;
-    void setColorChoiceRunner(ColorChoiceRunner runner);
     // The selected segment's branch (it and its descendants): copied onto
     // the same parent, mirrored, or both.
     void dupAndMirrorBranch(bool ignore = false);
@@ -65,8 +52,6 @@ public:
     void bringFront(bool ignore = false);
     // The selected free figures of the current key to the scene origin.
     void centerFigure(bool ignore = false);
-    // Fill of the selected figures; static and anchor flags of the selected segment.
-    void toggleFillCommand(bool ignore = false);
     // Flags of the selected segments in every selected key, one undo step
     // each. Static and Smart exclude each other; a clip mask mode other than
     // 1 is 0; a segment never becomes its own clip target.
@@ -109,11 +94,6 @@ public:
     // Base point and drawing end anchor of each drawn segment, by figure id
     // and segment id, taken when rubber was switched on.
     std::map<int, std::map<int, std::pair<QPointF, QPointF>>> rubberInkCaptures;
-    // Cap style (0 round, 1 block, 2 square) of the selected figures' segments.
-    void setCapStyle(int style);
-    void setAllCapsRound();
-    void setAllCapsBlock();
-    void setAllCapsSquare();
     void changeCurveType(bool ignore = false);
     void changeSegmentType(bool ignore = false);
     void splitSegment(bool ignore = false);
@@ -130,7 +110,6 @@ private:
     void setSegmentDynamicsValue(int field, double value, bool dragging);
     void captureRubberInk(const Figure& figure);
     void restoreRubberInk(Figure& figure);
-    ColorChoiceRunner m_colorChoiceRunner;
 
 public:
     std::vector<int> resolveCoMoveGroup(const Figure& figure, int segmentId, bool none) const;

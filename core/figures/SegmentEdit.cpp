@@ -16,11 +16,6 @@
 
 namespace {
 
-bool nothingSelected(const Director& director) {
-    return director.selection().selectedFigureIds.empty() &&
-           director.selection().selectedSegmentPairs.empty();
-}
-
 int targetIndex(const Director& director, const Figure& figure, SegmentRule rule) {
     if (figure.segments.empty())
         return -1;
@@ -91,6 +86,11 @@ EditedKeys editEachSelectedKey(Director& director, const std::function<bool(Fram
 
 } // namespace
 
+bool nothingSelected(const Director& director) {
+    return director.selection().selectedFigureIds.empty() &&
+           director.selection().selectedSegmentPairs.empty();
+}
+
 int actingSegmentId(const Director& director) {
     const SelectionService& selection = director.selection();
     const CanvasInputService& input = director.canvasInput();
@@ -145,6 +145,19 @@ void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
     if (director.selection().selectedSegmentPairs.empty() &&
         director.selection().selectedSegment < 0)
         return;
+    dragSelectedKeys(
+        director, dragging,
+        [&](Frame& key) {
+            const std::set<int> written =
+                writeTargets(director, key, SegmentRule::SelectedSegment, write);
+            if (steps.afterKey && !written.empty())
+                steps.afterKey(key, written);
+        },
+        steps.beforeRefresh);
+}
+
+void dragSelectedKeys(Director& director, bool dragging, const std::function<void(Frame&)>& write,
+                      const std::function<void()>& beforeRefresh) {
     Undo& undo = *Undo::instance();
     const bool firstCall = !undo.isPending();
     std::vector<int> keys;
@@ -157,10 +170,7 @@ void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
             keys.push_back(k);
             before.push_back(*key);
         }
-        const std::set<int> written =
-            writeTargets(director, *key, SegmentRule::SelectedSegment, write);
-        if (steps.afterKey && !written.empty())
-            steps.afterKey(*key, written);
+        write(*key);
     }
     if (firstCall && !keys.empty())
         undo.beginFramesEdit(std::move(keys), std::move(before), director.currentLayer);
@@ -176,10 +186,26 @@ void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
         if (director.selection().selectedFrames.size() >= 2 && director.viewer)
             director.viewer->invalidateOnionSkins();
     }
-    if (steps.beforeRefresh)
-        steps.beforeRefresh();
+    if (beforeRefresh)
+        beforeRefresh();
     director.updateViewer(dragging);
     director.markModified();
+}
+
+void dragSelectedFigures(Director& director, bool dragging,
+                         const std::function<void(Frame&, Figure&)>& write,
+                         const std::function<void()>& beforeRefresh) {
+    if (director.selection().selectedFigureIds.empty())
+        return;
+    dragSelectedKeys(
+        director, dragging,
+        [&](Frame& key) {
+            for (const int id : director.selection().selectedFigureIds) {
+                if (Figure* figure = key.findFigure(id))
+                    write(key, *figure);
+            }
+        },
+        beforeRefresh);
 }
 
 const Segment* firstSegmentTarget(const Director& director) {
