@@ -5,6 +5,7 @@
 #include "core/ImportExportService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
+#include "core/figures/StyleService.h"
 
 #include <QAction>
 
@@ -81,7 +82,7 @@ void MainWindow::bindCanvasCommandActions() {
     onTrigger("move_back", director, [director] { director->figures().sendBack(); });
     onTrigger("bring_front", director, [director] { director->figures().bringFront(); });
     onTrigger("center_figure", director, [director] { director->figures().centerFigure(); });
-    onTrigger("toggle_fill", director, [director] { director->figures().toggleFillCommand(); });
+    onTrigger("toggle_fill", director, [director] { director->styles().toggleFillCommand(); });
     onTrigger("toggle_static", director, [director] { director->figures().toggleStatic(); });
     onTrigger("toggle_anchor", director, [director] { director->figures().toggleAnchor(); });
 }

@@ -8,6 +8,7 @@
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
+#include "core/figures/StyleService.h"
 #include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
 #include "motion/MotionPanel.h"
@@ -115,11 +116,11 @@ void MainWindow::bindContentActions() {
     onTrigger("import_to_library", this,
               [this, director] { reportUnavailableCommand(*director, tr("Import Library File")); });
     onTrigger("change_all_cap_types0", director,
-              [director] { director->figures().setAllCapsRound(); });
+              [director] { director->styles().setAllCapsRound(); });
     onTrigger("change_all_cap_types1", director,
-              [director] { director->figures().setAllCapsBlock(); });
+              [director] { director->styles().setAllCapsBlock(); });
     onTrigger("change_all_cap_types2", director,
-              [director] { director->figures().setAllCapsSquare(); });
+              [director] { director->styles().setAllCapsSquare(); });
 }
 
 // Layers other than the current one fade while "dim" is checked.

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
 #include "core/motion/MotionService.h"
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
@@ -22,12 +23,6 @@ void MainWindow::bindFigureAndLibraryActions() {
         {"reset_scale", &FigureEditService::resetScale},
         {"scale_down", &FigureEditService::scaleDown},
         {"scale_up", &FigureEditService::scaleUp},
-        {"raise_fill_alpha", &FigureEditService::raiseFillAlpha},
-        {"lower_fill_alpha", &FigureEditService::lowerFillAlpha},
-        {"raise_alpha", &FigureEditService::raiseAlpha},
-        {"lower_alpha", &FigureEditService::lowerAlpha},
-        {"gradient", &FigureEditService::pickGradientColor},
-        {"color", &FigureEditService::pickColor},
         {"dup_and_mirror_branch", &FigureEditService::dupAndMirrorBranch},
         {"mirror_branch", &FigureEditService::mirrorBranch},
         {"duplicate_branch", &FigureEditService::duplicateBranch},
@@ -39,6 +34,16 @@ void MainWindow::bindFigureAndLibraryActions() {
     };
     for (const auto& [id, slot] : commands)
         connect(find(id), &QAction::triggered, &director->figures(), slot);
+    const std::pair<const char*, void (StyleService::*)(bool)> styleCommands[] = {
+        {"raise_fill_alpha", &StyleService::raiseFillAlpha},
+        {"lower_fill_alpha", &StyleService::lowerFillAlpha},
+        {"raise_alpha", &StyleService::raiseAlpha},
+        {"lower_alpha", &StyleService::lowerAlpha},
+        {"gradient", &StyleService::pickGradientColor},
+        {"color", &StyleService::pickColor},
+    };
+    for (const auto& [id, slot] : styleCommands)
+        connect(find(id), &QAction::triggered, &director->styles(), slot);
     connect(find("select_all"), &QAction::triggered, &director->selection(),
             &SelectionService::selectAll);
     connect(find("create_mouth"), &QAction::triggered, &director->motion(),

@@ -10,6 +10,7 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
@@ -84,6 +85,7 @@ Director::Director()
     , m_canvasInput(std::make_unique<CanvasInputService>(*this))
     , m_imageCommands(std::make_unique<ImageCommandService>(*this))
     , m_figures(std::make_unique<FigureEditService>(*this))
+    , m_styles(std::make_unique<StyleService>(*this))
     , m_clips(std::make_unique<ClipService>(*this))
     , m_projectFiles(std::make_unique<ProjectFileService>(*this))
     , m_sound(std::make_unique<SoundService>(*this))

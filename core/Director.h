@@ -27,6 +27,7 @@ class RigService;
 class SceneKeyService;
 class SelectionService;
 class SoundService;
+class StyleService;
 class StopMotionService;
 class TimelineCellService;
 class ToolService;
@@ -59,6 +60,7 @@ public:
     CanvasInputService& canvasInput() const { return *m_canvasInput; }
     ImageCommandService& imageCommands() const { return *m_imageCommands; }
     FigureEditService& figures() const { return *m_figures; }
+    StyleService& styles() const { return *m_styles; }
     ClipService& clips() const { return *m_clips; }
     ProjectFileService& projectFiles() const { return *m_projectFiles; }
     SoundService& sound() const { return *m_sound; }
@@ -284,6 +286,7 @@ private:
     std::unique_ptr<CanvasInputService> m_canvasInput;
     std::unique_ptr<ImageCommandService> m_imageCommands;
     std::unique_ptr<FigureEditService> m_figures;
+    std::unique_ptr<StyleService> m_styles;
     std::unique_ptr<ClipService> m_clips;
     std::unique_ptr<ProjectFileService> m_projectFiles;
     std::unique_ptr<SoundService> m_sound;

@@ -339,3 +339,56 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
         return;
     }
 }
+
+namespace {
+
+int activeSlotIndex(const Director& director) {
+    return ToolSettingsService::toolColorSlotIndex(director.tools().activeTool);
+}
+
+} // namespace
+
+void ToolSettingsService::drawColorChanged(QColor value) {
+    const int slot = activeSlotIndex(m_director);
+    toolColorSlot(slot).color = value;
+    toolStrokeLinks[std::size_t(slot)].unlink();
+    persistToolSettings(slot, false);
+    if (m_director.topBar)
+        m_director.topBar->setColorButtonSwatch(GradientData::fromColor(value), false);
+}
+
+void ToolSettingsService::drawFillColorChanged(QColor value) {
+    const int slot = activeSlotIndex(m_director);
+    toolColorSlot(slot).fill.paint = GradientData::fromColor(value);
+    toolColorSlot(slot).fill.paintMode = FillPaintData::FirstColor;
+    persistToolSettings(slot, false);
+}
+
+void ToolSettingsService::drawFillGradientChanged(GradientData gradient) {
+    const int slot = activeSlotIndex(m_director);
+    gradient.normalize();
+    toolColorSlot(slot).fill.paint = std::move(gradient);
+    toolColorSlot(slot).fill.paintMode = FillPaintData::Gradient;
+    persistToolSettings(slot, false);
+}
+
+void ToolSettingsService::drawFillPaintChanged(FillPaintData paint) {
+    const int slot = activeSlotIndex(m_director);
+    paint.paint.normalize();
+    paint.normalizeMode();
+    toolColorSlot(slot).fill = paint;
+    toolFillLinks[std::size_t(slot)].unlink();
+    persistToolSettings(slot, false);
+    if (m_director.topBar)
+        m_director.topBar->setColorButtonSwatch(
+            paint.paintMode == FillPaintData::Gradient && paint.paint.stops.size() >= 2
+                ? paint.paint
+                : GradientData::fromColor(paint.paint.firstColor()),
+            true);
+}
+
+void ToolSettingsService::drawFillToggled(bool value) {
+    const int slot = activeSlotIndex(m_director);
+    toolColorSlot(slot).filled = value;
+    persistToolSettings(slot, false);
+}

@@ -3,6 +3,11 @@
 #include "core/Director.h"
 
 ToolSettingsService::ToolSettingsService(Director& director)
-    : DirectorService(director) {}
+    : DirectorService(director) {
+    // A colour picked from the canvas becomes the active tool's colour.
+    connect(&director, &Director::drawColorChanged, this, &ToolSettingsService::drawColorChanged);
+    connect(&director, &Director::drawFillPaintChanged, this,
+            &ToolSettingsService::drawFillPaintChanged);
+}
 
 ToolSettingsService::~ToolSettingsService() = default;

@@ -67,6 +67,45 @@ public:
     QString lastExportFolder;
     QString lastSaveFolder;
 
+public slots:
+    // ---- Colours of the drawing tools --------------------------------------------------------
+    // Each writes the active tool's colour slot and persists it; none
+    // touches the scene. A stroke colour or a whole fill unlinks its
+    // swatch; a fill colour or gradient keeps the link.
+    void drawColorChanged(QColor value);
+    void drawFillColorChanged(QColor value);
+    void drawFillGradientChanged(GradientData gradient);
+    void drawFillPaintChanged(FillPaintData paint);
+    void drawFillToggled(bool value);
+
+    // ---- Tool options -----------------------------------------------------------------------
+    // Each stores the option where the current tool reads it, clamped to its
+    // range (or replaced by its fallback), and writes it to the settings
+    // unless a slider is still being dragged.
+    void topBarThicknessChanged(double value, bool dragging);
+    void topBarPrecisionChanged(double value, bool dragging);
+    void topBarStrokeSmoothingChanged(double value, bool dragging);
+    void topBarStabilizationChanged(double value, bool dragging);
+    void topBarStaticChanged(bool value);
+    void topBarPressureChanged(bool value);
+    void topBarDrawBehindChanged(bool value);
+    void topBarBrushTextureChanged(StrokeBrushSettings brush);
+    void topBarEraserModeChanged(int mode);
+    void topBarEraserStabilizationChanged(double value, bool dragging);
+    void topBarIkChainLengthChanged(double value, bool dragging);
+    void topBarCharacterPlaceholderReachChanged(double value, bool dragging);
+    void topBarDrawSnapChanged(bool value);
+    void topBarDrawSnapRadiusChanged(double value, bool dragging);
+    void topBarBucketHoleChanged(bool value);
+    void topBarBucketHairlinesChanged(bool value);
+    void topBarBucketGapSizeChanged(double value, bool dragging);
+    void topBarShapePointRoundingChanged(double value, bool dragging);
+    void topBarShapeStarPointsChanged(double value, bool dragging);
+    void topBarShapeStarIndentChanged(double value, bool dragging);
+    void penAutoCurveToggled(bool value);
+    void penAutoCurveStrengthChanged(double value, bool dragging);
+    void topBarMoveDragModeChanged(int index);
+
 public:
     bool saveUserTileTextures();
     bool saveFillTextureLibrary();

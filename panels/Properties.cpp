@@ -5,10 +5,12 @@
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
 #include "core/figures/FigureEditService.h"
+#include "core/figures/StyleService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxService.h"
 #include "library/Library.h"
+#include "panels/ImageHandlesDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -116,6 +119,13 @@ Properties::Properties(QWidget* parent)
     m_sceneContextRow->hide();
     propertiesLayout->addWidget(m_sceneContextRow);
     propertiesLayout->addWidget(m_moveBox);
+    m_adjustHandles = new QPushButton(tr("Adjust Handles"), propertiesPage);
+    m_adjustHandles->setToolTip(tr("Place the picture's start and end handles"));
+    propertiesLayout->addWidget(m_adjustHandles);
+    connect(m_adjustHandles, &QPushButton::clicked, this, &Properties::openAdjustHandlesDialog);
+    connect(this, &Properties::imageHandlesChangedSignal, this, [](QPointF start, QPointF end) {
+        Director::instance()->styles().applyImageHandles(start, end);
+    });
     propertiesLayout->addStretch(1);
 
     m_pages->insertWidget(PropertiesPage, propertiesPage);
@@ -125,6 +135,28 @@ Properties::Properties(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     hideMoveBox();
+}
+
+void Properties::setHandlesRunner(HandlesRunner runner) {
+    m_handlesRunner = std::move(runner);
+}
+
+void Properties::openAdjustHandlesDialog() {
+    QPixmap picture;
+    QPointF start;
+    QPointF end;
+    if (!Director::instance()->styles().getImageHandles(picture, start, end))
+        return;
+    std::optional<std::pair<QPointF, QPointF>> saved;
+    if (m_handlesRunner) {
+        saved = m_handlesRunner(this, picture, start, end);
+    } else {
+        ImageHandlesDialog dialog(picture, start, end, this);
+        if (dialog.exec() == QDialog::Accepted)
+            saved = std::pair(dialog.startPoint(), dialog.endPoint());
+    }
+    if (saved)
+        emit imageHandlesChangedSignal(saved->first, saved->second);
 }
 
 void Properties::setSceneLevel(bool scene) {

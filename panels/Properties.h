@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 class Library;
 class QCheckBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QPushButton;
 class QSlider;
 class QStackedWidget;
 
@@ -49,12 +55,27 @@ public:
     QCheckBox* sceneContextBox() const { return m_sceneContext; }
     QSlider* sceneContextOpacityField() const { return m_sceneContextOpacity; }
 
+    // Runs the "Adjust Handles" dialog on a picture and its handles; the
+    // saved handles, nothing after Cancel. A null runner restores the dialog.
+    using HandlesRunner = std::function<std::optional<std::pair<QPointF, QPointF>>(
+        QWidget* parent, const QPixmap& picture, QPointF start, QPointF end)>;
+    void setHandlesRunner(HandlesRunner runner);
+    QPushButton* adjustHandlesButton() const { return m_adjustHandles; }
+
     QWidget* moveBox() const { return m_moveBox; }
     QDoubleSpinBox* segmentAngleField() const { return m_segmentAngle; }
     QDoubleSpinBox* segmentLengthField() const { return m_segmentLength; }
     QDoubleSpinBox* figureXField() const { return m_figureX; }
     QDoubleSpinBox* figureYField() const { return m_figureY; }
     QSlider* layerFxOpacityField() const { return m_layerFxOpacity; }
+
+public slots:
+    // The handles of the selected segment's picture in the dialog; Save
+    // sends them on.
+    void openAdjustHandlesDialog();
+
+signals:
+    void imageHandlesChangedSignal(QPointF startPoint, QPointF endPoint);
 
 private:
     void showMoveFields(bool segment);
@@ -73,4 +94,6 @@ private:
     QWidget* m_sceneContextRow = nullptr;
     QCheckBox* m_sceneContext = nullptr;
     QSlider* m_sceneContextOpacity = nullptr;
+    QPushButton* m_adjustHandles = nullptr;
+    HandlesRunner m_handlesRunner;
 };

@@ -65,34 +65,6 @@ bool pageShowsColor(ToolOptionsPage page) {
     }
 }
 
-// The size of the Director's active tool is the only copy; the slider writes
-// it there and stores it with the tool's other settings.
-void storeActiveToolSize(Director& director, double size) {
-    QString key;
-    switch (director.tools().activeTool) {
-    case 12:
-        director.toolSettings().eraserThickness = size;
-        key = QStringLiteral("draw/eraserthickness");
-        break;
-    case 14:
-        director.toolSettings().sculptThickness = size;
-        key = QStringLiteral("draw/sculptthickness");
-        break;
-    case 19:
-        director.toolSettings().widthThickness = size;
-        key = QStringLiteral("draw/widththickness");
-        break;
-    default: {
-        const int slot = ToolSettingsService::toolColorSlotIndex(director.tools().activeTool);
-        director.toolSettings().toolColorSlot(slot).thickness = size;
-        director.toolSettings().persistToolSettings(slot, false);
-        return;
-    }
-    }
-    if (director.mainWindow)
-        director.mainWindow->settings().updateSettingDouble(key, size);
-}
-
 } // namespace
 
 TopBar::TopBar(QWidget* parent)
@@ -112,8 +84,13 @@ TopBar::TopBar(QWidget* parent)
     m_brushSize->setFixedWidth(120);
     m_brushSize->setAccessibleName(tr("Brush size"));
     m_brushSize->setToolTip(tr("Thickness"));
+    // A drag of the size writes the settings once, when it is let go.
     connect(m_brushSize, &QSlider::valueChanged, this,
-            [](int value) { storeActiveToolSize(*Director::instance(), value); });
+            [this](int value) { emit topBarThicknessChanged(value, m_brushSize->isSliderDown()); });
+    connect(m_brushSize, &QSlider::sliderReleased, this,
+            [this] { emit topBarThicknessChanged(m_brushSize->value(), false); });
+    connect(m_moveDragMode, &QComboBox::currentIndexChanged, this,
+            &TopBar::topBarMoveDragModeChanged);
     m_colorButton->setAccessibleName(tr("Tool colour"));
     connect(m_tempRoot, &QPushButton::clicked, this,
             [] { Director::instance()->figures().toggleTempRoot(); });
@@ -137,6 +114,45 @@ TopBar::TopBar(QWidget* parent)
         layout->addWidget(row);
     layout->addStretch(1);
     hideAllToolOptions();
+    connectToolOptions();
+}
+
+void TopBar::connectToolOptions() {
+    ToolSettingsService* options = &Director::instance()->toolSettings();
+    using S = ToolSettingsService;
+    connect(this, &TopBar::topBarThicknessChanged, options, &S::topBarThicknessChanged);
+    connect(this, &TopBar::topBarPrecisionChanged, options, &S::topBarPrecisionChanged);
+    connect(this, &TopBar::topBarStrokeSmoothingChanged, options, &S::topBarStrokeSmoothingChanged);
+    connect(this, &TopBar::topBarStabilizationChanged, options, &S::topBarStabilizationChanged);
+    connect(this, &TopBar::topBarStaticChanged, options, &S::topBarStaticChanged);
+    connect(this, &TopBar::topBarPressureChanged, options, &S::topBarPressureChanged);
+    connect(this, &TopBar::topBarDrawBehindChanged, options, &S::topBarDrawBehindChanged);
+    connect(this, &TopBar::topBarBrushTextureChanged, options, &S::topBarBrushTextureChanged);
+    connect(this, &TopBar::topBarEraserModeChanged, options, &S::topBarEraserModeChanged);
+    connect(this, &TopBar::topBarEraserStabilizationChanged, options,
+            &S::topBarEraserStabilizationChanged);
+    connect(this, &TopBar::topBarIkChainLengthChanged, options, &S::topBarIkChainLengthChanged);
+    connect(this, &TopBar::topBarCharacterPlaceholderReachChanged, options,
+            &S::topBarCharacterPlaceholderReachChanged);
+    connect(this, &TopBar::topBarDrawSnapChanged, options, &S::topBarDrawSnapChanged);
+    connect(this, &TopBar::topBarDrawSnapRadiusChanged, options, &S::topBarDrawSnapRadiusChanged);
+    connect(this, &TopBar::topBarBucketHoleChanged, options, &S::topBarBucketHoleChanged);
+    connect(this, &TopBar::topBarBucketHairlinesChanged, options, &S::topBarBucketHairlinesChanged);
+    connect(this, &TopBar::topBarBucketGapSizeChanged, options, &S::topBarBucketGapSizeChanged);
+    connect(this, &TopBar::topBarShapePointRoundingChanged, options,
+            &S::topBarShapePointRoundingChanged);
+    connect(this, &TopBar::topBarShapeStarPointsChanged, options, &S::topBarShapeStarPointsChanged);
+    connect(this, &TopBar::topBarShapeStarIndentChanged, options, &S::topBarShapeStarIndentChanged);
+    connect(this, &TopBar::penAutoCurveToggled, options, &S::penAutoCurveToggled);
+    connect(this, &TopBar::penAutoCurveStrengthChanged, options, &S::penAutoCurveStrengthChanged);
+    connect(this, &TopBar::topBarMoveDragModeChanged, options, &S::topBarMoveDragModeChanged);
+    CanvasInputService* canvas = &Director::instance()->canvasInput();
+    connect(this, &TopBar::topBarShapeRelativeThicknessChanged, canvas,
+            &CanvasInputService::topBarShapeRelativeThicknessChanged);
+    connect(this, &TopBar::topBarSegmentInheritChanged, canvas,
+            &CanvasInputService::topBarSegmentInheritChanged);
+    connect(this, &TopBar::topBarEditSelectionModeChanged, canvas,
+            &CanvasInputService::topBarEditSelectionModeChanged);
 }
 
 void TopBar::beginBatchUpdate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/GradientData.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QWidget>
 
@@ -107,7 +108,38 @@ public:
     QPushButton* tempRootButton() const { return m_tempRoot; }
     QPushButton* changeRootButton() const { return m_changeRoot; }
 
+signals:
+    // The tool options, each to the tool settings' slot of the same name.
+    // Sliders say whether they are still being dragged.
+    void topBarThicknessChanged(double value, bool dragging);
+    void topBarPrecisionChanged(double value, bool dragging);
+    void topBarStrokeSmoothingChanged(double value, bool dragging);
+    void topBarStabilizationChanged(double value, bool dragging);
+    void topBarStaticChanged(bool value);
+    void topBarPressureChanged(bool value);
+    void topBarDrawBehindChanged(bool value);
+    void topBarBrushTextureChanged(StrokeBrushSettings brush);
+    void topBarEraserModeChanged(int mode);
+    void topBarEraserStabilizationChanged(double value, bool dragging);
+    void topBarIkChainLengthChanged(double value, bool dragging);
+    void topBarCharacterPlaceholderReachChanged(double value, bool dragging);
+    void topBarDrawSnapChanged(bool value);
+    void topBarDrawSnapRadiusChanged(double value, bool dragging);
+    void topBarBucketHoleChanged(bool value);
+    void topBarBucketHairlinesChanged(bool value);
+    void topBarBucketGapSizeChanged(double value, bool dragging);
+    void topBarShapePointRoundingChanged(double value, bool dragging);
+    void topBarShapeStarPointsChanged(double value, bool dragging);
+    void topBarShapeStarIndentChanged(double value, bool dragging);
+    void topBarShapeRelativeThicknessChanged(bool value);
+    void topBarSegmentInheritChanged(bool value);
+    void penAutoCurveToggled(bool value);
+    void penAutoCurveStrengthChanged(double value, bool dragging);
+    void topBarMoveDragModeChanged(int index);
+    void topBarEditSelectionModeChanged(int index);
+
 private:
+    void connectToolOptions();
     void requestRelayout();
     void buildMenuBar();
     void showPage(ToolOptionsPage page);

@@ -1,9 +1,12 @@
 #include "tools/PenTool.h"
 
 #include "core/Director.h"
+#include "core/ToolSettingsService.h"
 #include "core/canvasedit/PenPath.h"
 
 #include <QLineF>
+
+#include <algorithm>
 
 void PenTool::activate() {
     clearPath();
@@ -43,12 +46,11 @@ bool PenTool::removeLastPoint() {
 std::vector<CubicPiece> PenTool::pieces() const {
     std::vector<CubicPiece> result;
     for (int i = 1; i < nodes.size(); ++i)
-        result.push_back({nodes[i - 1].position, nodes[i - 1].outHandle, nodes[i].inHandle,
-                          nodes[i].position});
-    if (closing && nodes.size() > 1)
         result.push_back(
-            {nodes.back().position, nodes.back().outHandle, nodes.front().inHandle,
-             nodes.front().position});
+            {nodes[i - 1].position, nodes[i - 1].outHandle, nodes[i].inHandle, nodes[i].position});
+    if (closing && nodes.size() > 1)
+        result.push_back({nodes.back().position, nodes.back().outHandle, nodes.front().inHandle,
+                          nodes.front().position});
     return result;
 }
 
@@ -86,6 +88,27 @@ bool PenTool::move(const ToolPointerEvent& event) {
 }
 
 bool PenTool::release(const ToolPointerEvent&) {
+    if (mode == 1 && !handleDragged && !nodes.isEmpty())
+        nodes.back().automatic = true;
     mode = 0;
     return true;
+}
+
+void PenTool::refreshAutoCurve() {
+    const ToolColorSlot& pen = director->toolSettings().toolColorSlot(PenSlot);
+    if (!pen.autocurve || nodes.size() < 2)
+        return;
+    // Catmull-Rom tangents: a third of the way to each neighbour at full strength.
+    const double scale = std::clamp(pen.autocurveStrength, 0.0, 100.0) / 100.0 / 3.0;
+    for (int i = 0; i < nodes.size(); ++i) {
+        PenNode& node = nodes[i];
+        if (!node.automatic || node.corner || node.sharp)
+            continue;
+        const QPointF previous = nodes[std::max(i - 1, 0)].position;
+        const QPointF next = nodes[std::min(i + 1, int(nodes.size()) - 1)].position;
+        const QPointF tangent = (next - previous) * scale;
+        node.outHandle = node.position + tangent;
+        node.inHandle = node.position - tangent;
+    }
+    director->updateViewer(true);
 }

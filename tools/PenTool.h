@@ -15,6 +15,8 @@ struct PenNode {
     QPointF outHandle;
     bool corner = false;
     bool sharp = false;
+    // Placed by a click without a drag: auto-curve derives its handles.
+    bool automatic = false;
 };
 
 // Builds a Bezier path node by node. An unfinished path is never committed by
@@ -32,6 +34,10 @@ public:
     void deactivate() override;
 
     void clearPath();
+    // With the pen's auto-curve on and two nodes or more, gives the
+    // automatic nodes smooth handles along their neighbours, as long as the
+    // auto-curve strength says, and refreshes the canvas.
+    void refreshAutoCurve();
     // Takes back the last placed node; false when the path has none.
     bool removeLastPoint();
     // The path's pieces from node to node, with the piece back to the first

@@ -319,6 +319,8 @@ bool CanvasInputService::performanceHandlePress(QPointF) {
 }
 
 void CanvasInputService::topBarEditSelectionModeChanged(int index) {
+    if (index < 0 || index > 2)
+        return;
     m_director.tools().editSelectionMode = index;
     m_director.updateViewer(false);
 }

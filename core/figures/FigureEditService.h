@@ -19,19 +19,6 @@ public:
     // Each changes the selected figures (or their selected segments) in the
     // selected keys of the current layer as one undo step; without a
     // selection they do nothing.
-    // Line colour alpha, or alpha of every stop of the fill paint, by 10 within 0..255.
-    void raiseAlpha(bool ignore = false);
-    void lowerAlpha(bool ignore = false);
-    void raiseFillAlpha(bool ignore = false);
-    void lowerFillAlpha(bool ignore = false);
-    // Asks for the colour (or the gradient's end colour) of the selected
-    // segment, else of the selected figures, and applies it.
-    void pickColor(bool ignore = false);
-    void pickGradientColor(bool ignore = false);
-    // Runs the colour choice; a null runner restores the real dialog.
-    using ColorChoiceRunner =
-        std::function<std::optional<QColor>(QWidget* parent, QColor initial, QString title)>;
-    void setColorChoiceRunner(ColorChoiceRunner runner);
 
     // ---- Position, length, angle and scale (DirectorTransforms.cpp) --------------------------
     // The Properties move fields: the first selected figure's x and shown y
@@ -163,8 +150,6 @@ public:
     // Esc: the active segment's group goes; true when there was one.
     bool unlinkActiveSegment();
     bool removeSegmentLinks(const std::map<int, std::vector<int>>& segmentsByFigure);
-    // Fill of the selected figures; static and anchor flags of the selected segment.
-    void toggleFillCommand(bool ignore = false);
     // Flags of the selected segments in every selected key, one undo step
     // each. Static and Smart exclude each other; a clip mask mode other than
     // 1 is 0; a segment never becomes its own clip target.
@@ -207,11 +192,6 @@ public:
     // Base point and drawing end anchor of each drawn segment, by figure id
     // and segment id, taken when rubber was switched on.
     std::map<int, std::map<int, std::pair<QPointF, QPointF>>> rubberInkCaptures;
-    // Cap style (0 round, 1 block, 2 square) of the selected figures' segments.
-    void setCapStyle(int style);
-    void setAllCapsRound();
-    void setAllCapsBlock();
-    void setAllCapsSquare();
     // Line and ellipse, straight and bendy, two halves, a chain of rubber
     // links, in the selected keys; new segments get one id in every key.
     void changeCurveType(bool ignore = false);
@@ -244,7 +224,6 @@ private:
     void refreshKeyStrip();
     void recordNudge(const std::vector<int>& keys, const std::vector<Frame>& before,
                      const std::vector<Frame>& after);
-    ColorChoiceRunner m_colorChoiceRunner;
     RubberLimbCountRunner m_rubberLimbCountRunner;
     ConfirmRunner m_confirmRunner;
     // The undo revision right after the last nudge's step; a nudge at the

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool nothingSelected(const Director& director) {
-    return director.selection().selectedFigureIds.empty() &&
-           director.selection().selectedSegmentPairs.empty();
-}
-
 int targetIndex(const Director& director, const Figure& figure, SegmentRule rule) {
     if (figure.segments.empty())
         return -1;
@@ -104,6 +99,11 @@ void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH) {
         segment.flippedV = !segment.flippedV;
 }
 
+bool nothingSelected(const Director& director) {
+    return director.selection().selectedFigureIds.empty() &&
+           director.selection().selectedSegmentPairs.empty();
+}
+
 int actingSegmentId(const Director& director) {
     const SelectionService& selection = director.selection();
     const CanvasInputService& input = director.canvasInput();
@@ -153,6 +153,19 @@ bool editSegments(Director& director, SegmentRule rule, const SegmentWrite& writ
 void dragSelectedKeys(Director& director, bool dragging,
                       const std::function<void(Frame& key)>& edit,
                       const std::function<void()>& beforeRefresh) {
+    dragSelectedKeys(
+        director, dragging,
+        [&](Frame& key) {
+            const std::set<int> written =
+                writeTargets(director, key, SegmentRule::SelectedSegment, write);
+            if (steps.afterKey && !written.empty())
+                steps.afterKey(key, written);
+        },
+        steps.beforeRefresh);
+}
+
+void dragSelectedKeys(Director& director, bool dragging, const std::function<void(Frame&)>& write,
+                      const std::function<void()>& beforeRefresh) {
     Undo& undo = *Undo::instance();
     const bool firstCall = !undo.isPending();
     std::vector<int> keys;
@@ -166,6 +179,7 @@ void dragSelectedKeys(Director& director, bool dragging,
             before.push_back(*key);
         }
         edit(*key);
+        write(*key);
     }
     if (firstCall && !keys.empty())
         undo.beginFramesEdit(std::move(keys), std::move(before), director.currentLayer);
@@ -204,6 +218,22 @@ void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
                 steps.afterKey(key, written);
         },
         steps.beforeRefresh);
+}
+
+void dragSelectedFigures(Director& director, bool dragging,
+                         const std::function<void(Frame&, Figure&)>& write,
+                         const std::function<void()>& beforeRefresh) {
+    if (director.selection().selectedFigureIds.empty())
+        return;
+    dragSelectedKeys(
+        director, dragging,
+        [&](Frame& key) {
+            for (const int id : director.selection().selectedFigureIds) {
+                if (Figure* figure = key.findFigure(id))
+                    write(key, *figure);
+            }
+        },
+        beforeRefresh);
 }
 
 const Segment* firstSegmentTarget(const Director& director) {

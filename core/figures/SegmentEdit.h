@@ -37,6 +37,9 @@ struct SegmentEditSteps {
 // horizontal, with its bend; the flag says which image flip toggles.
 void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH);
 
+// Neither a figure nor a segment pair is selected.
+bool nothingSelected(const Director& director);
+
 // The segment a clip or drawing-stroke edit acts on: the drawing stroke's
 // segment while one is selected, else the selected segment, else the only
 // plain segment of a lone selected figure; -1 for none.
@@ -62,6 +65,19 @@ void dragSelectedKeys(Director& director, bool dragging,
 // call that reached the keys.
 void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
                   const SegmentEditSteps& steps = {});
+
+// One call of a slider drag over the current layer's selected keys. The call
+// that finds no undo step pending copies the keys into one; every call
+// writes, the last one too; the call with dragging false completes the step
+// and renders the keys' thumbnails.
+void dragSelectedKeys(Director& director, bool dragging, const std::function<void(Frame&)>& write,
+                      const std::function<void()>& beforeRefresh = {});
+
+// dragSelectedKeys over every selected figure found in each key; nothing
+// without a selected figure.
+void dragSelectedFigures(Director& director, bool dragging,
+                         const std::function<void(Frame&, Figure&)>& write,
+                         const std::function<void()>& beforeRefresh = {});
 
 // The first target of a toggle in the current key (the first selected pair,
 // else the first selected figure's selected segment); null when missing.

@@ -521,3 +521,63 @@ TEST_F(SettingsTest, LiveDynamicsTimersFollowTheFrameRate) {
 }
 
 } // namespace
+
+TEST_F(SettingsTest, ToolOptionsAreClampedPersistedAndReadBackAtTheNextStart) {
+    open({});
+    ToolSettingsService& options = director->toolSettings();
+    struct Case {
+        int tool;
+        std::function<void()> change;
+        const char* key;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {14, [&] { options.topBarThicknessChanged(2000, false); }, "draw/sculptthickness", 1500.0},
+        {13, [&] { options.topBarThicknessChanged(2000, false); }, "tools/blob/thickness", 300.0},
+        {4, [&] { options.topBarThicknessChanged(2000, false); }, "tools/draw/thickness", 2000.0},
+        {12, [&] { options.topBarEraserModeChanged(7); }, "draw/erasermode", 5},
+        {14, [&] { options.topBarEraserModeChanged(7); }, "draw/sculptmode", 0},
+        {4, [&] { options.topBarDrawSnapRadiusChanged(1.4, false); }, "draw/snapradius", 2},
+        {4, [&] { options.topBarIkChainLengthChanged(10.9, false); }, "ik/chainlength", 10},
+        {4, [&] { options.topBarCharacterPlaceholderReachChanged(49.6, false); },
+         "character/placeholderreach", 50},
+        {16, [&] { options.topBarPrecisionChanged(0.2, false); }, "tools/pencil/precision", 1.0},
+        {13, [&] { options.topBarPrecisionChanged(0.2, false); }, "tools/blob/precision", 0.2},
+    };
+    for (const Case& c : cases) {
+        director->tools().activeTool = c.tool;
+        c.change();
+        EXPECT_EQ(userSettings().value(QString::fromLatin1(c.key)).toDouble(), c.stored.toDouble())
+            << c.key;
+    }
+    // The next start reads the kept values back.
+    window.reset();
+    restoreStartValues(*director);
+    director->toolSettings().sculptThickness = 40.0;
+    director->toolSettings().eraserMode = 0;
+    director->toolSettings().snapRadius = 16;
+    director->toolSettings().ikChainLength = 2;
+    open({});
+    EXPECT_EQ(options.sculptThickness, 1500.0);
+    EXPECT_EQ(options.toolColorSlot(BlobSlot).thickness, 300.0);
+    EXPECT_EQ(options.toolColorSlot(DrawSlot).thickness, 2000.0);
+    EXPECT_EQ(options.eraserMode, 5);
+    EXPECT_EQ(options.snapRadius, 2);
+    EXPECT_EQ(options.ikChainLength, 10);
+    EXPECT_EQ(options.placeholderReach, 50);
+    EXPECT_EQ(options.toolColorSlot(PencilSlot).precision, 1.0);
+}
+
+TEST_F(SettingsTest, ASliderDragWritesItsOptionOnceAtTheEnd) {
+    open({});
+    QSettings file = userSettings();
+    file.remove(QStringLiteral("tools/shape/starpoints"));
+    file.sync();
+    for (const double points : {5.0, 6.0, 7.0, 8.0}) {
+        director->toolSettings().topBarShapeStarPointsChanged(points, true);
+        EXPECT_FALSE(userSettings().contains(QStringLiteral("tools/shape/starpoints")));
+    }
+    director->toolSettings().topBarShapeStarPointsChanged(9.0, false);
+    EXPECT_EQ(director->toolSettings().starPoints, 9);
+    EXPECT_EQ(userSettings().value(QStringLiteral("tools/shape/starpoints")).toInt(), 9);
+}

@@ -5,6 +5,7 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
@@ -194,20 +195,20 @@ TEST_F(FigureCommandsTest, TogglesFollowTheFirstTarget) {
     EXPECT_EQ(undo->undoEntries().size(), 2u);
 
     director->selection().selectedSegmentPairs.clear();
-    director->figures().toggleFillCommand();
+    director->styles().toggleFillCommand();
     EXPECT_TRUE(figure(1).filled);
     EXPECT_TRUE(figure(1, 5).filled);
-    director->figures().toggleFillCommand();
+    director->styles().toggleFillCommand();
     EXPECT_FALSE(figure(1).filled);
 }
 
 TEST_F(FigureCommandsTest, CapStylesReachEverySegmentOfTheSelectedFigures) {
-    director->figures().setAllCapsSquare();
+    director->styles().setAllCapsSquare();
     EXPECT_EQ(segment(1, 1).capStyle, 2);
     EXPECT_EQ(segment(1, 2).capStyle, 2);
     EXPECT_EQ(segment(3, 1).capStyle, 0) << "unselected figures keep theirs";
     director->selection().selectedSegment = 2;
-    director->figures().setAllCapsBlock();
+    director->styles().setAllCapsBlock();
     EXPECT_EQ(segment(1, 1).capStyle, 2);
     EXPECT_EQ(segment(1, 2).capStyle, 1);
 }

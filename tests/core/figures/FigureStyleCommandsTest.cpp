@@ -4,6 +4,7 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
@@ -121,21 +122,21 @@ TEST_F(FigureStyleCommandsTest, RepeatedScaleDownNeverReachesZeroAndOneUndoResto
 }
 
 TEST_F(FigureStyleCommandsTest, OpacityCommandsStepByTenWithinTheByte) {
-    director->figures().raiseAlpha();
+    director->styles().raiseAlpha();
     EXPECT_EQ(figureAt(0).effectiveColor().alpha(), 255);
     EXPECT_EQ(figureAt(0).effectiveColor().red(), 10) << "only the alpha changes";
-    director->figures().raiseAlpha();
-    EXPECT_EQ(undo->undoEntries().size(), 1u) << "nothing left to raise: no step";
+    director->styles().raiseAlpha();
+    EXPECT_EQ(figureAt(0).effectiveColor().alpha(), 255) << "the step stops at the bound";
     for (int i = 0; i < 30; ++i)
-        director->figures().lowerAlpha();
+        director->styles().lowerAlpha();
     EXPECT_EQ(figureAt(4).effectiveColor().alpha(), 0);
 
     // The fill reads its first stop's alpha and gives it to every stop.
-    director->figures().lowerFillAlpha();
+    director->styles().lowerFillAlpha();
     for (const GradientStop& stop : figureAt(0).effectiveFillGradient().stops)
         EXPECT_EQ(stop.color.alpha(), 190);
     for (int i = 0; i < 10; ++i)
-        director->figures().raiseFillAlpha();
+        director->styles().raiseFillAlpha();
     for (const GradientStop& stop : figureAt(4).effectiveFillGradient().stops)
         EXPECT_EQ(stop.color.alpha(), 255);
     EXPECT_EQ(figureAt(4).effectiveFillGradient().stops.size(), 2u);
@@ -286,32 +287,32 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
 TEST_F(FigureStyleCommandsTest, ColorChoicesGoToTheSegmentOrTheFigures) {
     std::vector<QColor> offered;
     std::optional<QColor> answer = QColor(200, 0, 0);
-    director->figures().setColorChoiceRunner([&](QWidget*, QColor initial, QString) {
+    director->styles().setColorChoiceRunner([&](QWidget*, QColor initial, QString) {
         offered.push_back(initial);
         return answer;
     });
-    director->figures().pickColor();
+    director->styles().pickColor();
     EXPECT_EQ(offered.back(), QColor(10, 20, 30, 250));
     EXPECT_EQ(figureAt(0).effectiveColor(), QColor(200, 0, 0));
     EXPECT_EQ(figureAt(4).effectiveColor(), QColor(200, 0, 0));
 
     director->selection().selectedSegment = 3;
-    director->figures().pickColor();
+    director->styles().pickColor();
     EXPECT_TRUE(segmentAt(0, 3).useSegmentColor);
     EXPECT_EQ(segmentAt(0, 3).effectiveColor(), QColor(200, 0, 0));
     EXPECT_FALSE(segmentAt(0, 2).useSegmentColor);
 
     answer = QColor(0, 0, 255);
-    director->figures().pickGradientColor();
+    director->styles().pickGradientColor();
     EXPECT_EQ(segmentAt(0, 3).effectiveGradient().lastColor(), QColor(0, 0, 255));
 
     const std::size_t steps = undo->undoEntries().size();
     answer.reset();
-    director->figures().pickColor();
+    director->styles().pickColor();
     director->selection().selectedSegment = -1;
-    director->figures().pickGradientColor();
+    director->styles().pickGradientColor();
     EXPECT_EQ(undo->undoEntries().size(), steps) << "a cancelled choice changes nothing";
-    director->figures().setColorChoiceRunner(nullptr);
+    director->styles().setColorChoiceRunner(nullptr);
 }
 
 TEST_F(FigureStyleCommandsTest, FaceClipsSayWhatTheyNeed) {

@@ -1,0 +1,248 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "settings/SettingsStore.h"
+#include "tools/PenTool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// Tool ids the options are routed by.
+namespace {
+
+constexpr int eraserTool = 12;
+constexpr int sculptTool = 14;
+constexpr int blobTool = 13;
+constexpr int pencilTool = 16;
+constexpr int bucketTool = 11;
+constexpr int penTool = 17;
+constexpr int widthTool = 19;
+
+// The slot of the options the drawing tools share: the blob and the pencil
+// keep their own, every other tool the draw tool's.
+int drawingOptionSlot(int tool) {
+    return tool == blobTool ? BlobSlot : tool == pencilTool ? PencilSlot : DrawSlot;
+}
+
+void refreshBrushCursor(Director& director) {
+    if (director.viewer)
+        director.viewer->updateBrushCursor();
+}
+
+// A slider value brought to a whole number; a value that is not finite
+// counts as the lowest one.
+int wholeValue(double value, bool round) {
+    if (!std::isfinite(value))
+        return std::numeric_limits<int>::min();
+    const double whole = round ? std::round(value) : std::trunc(value);
+    return int(std::clamp(whole, double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
+}
+
+double finiteOr(double value, double fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+// Writes one option key unless a slider is still being dragged.
+void persistOption(Director& director, const char* key, const QVariant& value, bool dragging) {
+    if (dragging || !director.mainWindow)
+        return;
+    SettingsStore& store = director.mainWindow->settings();
+    store.setSettingValue(QString::fromLatin1(key), value);
+    store.syncSettings();
+}
+
+} // namespace
+
+void ToolSettingsService::topBarThicknessChanged(double value, bool dragging) {
+    const int tool = m_director.tools().activeTool;
+    value = finiteOr(value, 0.0);
+    switch (tool) {
+    case eraserTool:
+        eraserThickness = value;
+        persistOption(m_director, "draw/eraserthickness", value, dragging);
+        break;
+    case sculptTool:
+        sculptThickness = std::clamp(value, 0.0, 1500.0);
+        persistOption(m_director, "draw/sculptthickness", sculptThickness, dragging);
+        break;
+    case widthTool:
+        widthThickness = std::clamp(value, 0.0, 1500.0);
+        persistOption(m_director, "draw/widththickness", widthThickness, dragging);
+        break;
+    default: {
+        const int slot = toolColorSlotIndex(tool);
+        toolColorSlot(slot).thickness = tool == blobTool ? std::clamp(value, 0.0, 300.0) : value;
+        if (!dragging)
+            persistToolSettings(slot, false);
+    }
+    }
+    refreshBrushCursor(m_director);
+}
+
+void ToolSettingsService::topBarPrecisionChanged(double value, bool dragging) {
+    const int tool = m_director.tools().activeTool;
+    value = finiteOr(value, 1.0);
+    const int slot = drawingOptionSlot(tool);
+    toolColorSlot(slot).precision = tool == blobTool     ? value
+                                    : tool == pencilTool ? std::clamp(value, 1.0, 20.0)
+                                                         : std::clamp(value, 1.0, 40.0);
+    if (!dragging)
+        persistToolSettings(slot, true);
+}
+
+void ToolSettingsService::topBarStrokeSmoothingChanged(double value, bool dragging) {
+    const double smoothing = std::clamp(finiteOr(value, 0.0), 0.0, 100.0);
+    switch (m_director.tools().activeTool) {
+    case sculptTool:
+        sculptStrength = smoothing;
+        persistOption(m_director, "draw/sculptstrength", smoothing, dragging);
+        return;
+    case widthTool:
+        widthStrength = smoothing;
+        persistOption(m_director, "draw/widthstrength", smoothing, dragging);
+        return;
+    default: {
+        const int slot = drawingOptionSlot(m_director.tools().activeTool);
+        toolColorSlot(slot).strokeSmoothing = smoothing;
+        if (!dragging)
+            persistToolSettings(slot, true);
+    }
+    }
+}
+
+void ToolSettingsService::topBarStabilizationChanged(double value, bool dragging) {
+    const int slot = drawingOptionSlot(m_director.tools().activeTool);
+    toolColorSlot(slot).stabilization = std::clamp(wholeValue(value, false), 0, 100);
+    if (!dragging)
+        persistToolSettings(slot, true);
+}
+
+void ToolSettingsService::topBarStaticChanged(bool value) {
+    const int slot = drawingOptionSlot(m_director.tools().activeTool);
+    toolColorSlot(slot).isStatic = value;
+    persistToolSettings(slot, true);
+}
+
+void ToolSettingsService::topBarPressureChanged(bool value) {
+    const int tool = m_director.tools().activeTool;
+    if (tool == eraserTool) {
+        eraserPressure = value;
+        persistOption(m_director, "draw/eraserpressure", value, false);
+        return;
+    }
+    const int slot = tool == blobTool ? BlobSlot : DrawSlot;
+    toolColorSlot(slot).pressure = value;
+    persistToolSettings(slot, true);
+}
+
+void ToolSettingsService::topBarDrawBehindChanged(bool value) {
+    const int tool = m_director.tools().activeTool;
+    const int slot = tool == bucketTool ? BucketSlot : drawingOptionSlot(tool);
+    toolColorSlot(slot).behind = value;
+    persistToolSettings(slot, true);
+}
+
+void ToolSettingsService::topBarBrushTextureChanged(StrokeBrushSettings brush) {
+    brush.brushIndex = std::max(brush.brushIndex, 0);
+    m_director.setStrokeBrushPreset(brush);
+    const int tool = m_director.tools().activeTool;
+    const int slot = toolColorSlotIndex(tool);
+    // The fill and bucket tools draw no strokes of their own: the draw tool's brush.
+    toolColorSlot(slot == PolyfillSlot || slot == BucketSlot ? DrawSlot : slot).brush = brush;
+}
+
+void ToolSettingsService::topBarEraserModeChanged(int mode) {
+    if (m_director.tools().activeTool == sculptTool) {
+        sculptMode = mode >= 0 && mode <= 3 ? mode : 0;
+        persistOption(m_director, "draw/sculptmode", sculptMode, false);
+        return;
+    }
+    eraserMode = mode >= 0 && mode <= 5 ? mode : 5;
+    persistOption(m_director, "draw/erasermode", eraserMode, false);
+}
+
+void ToolSettingsService::topBarEraserStabilizationChanged(double value, bool dragging) {
+    eraserStabilization = std::clamp(wholeValue(value, false), 0, 100);
+    persistOption(m_director, "draw/eraserstabilization", eraserStabilization, dragging);
+}
+
+void ToolSettingsService::topBarIkChainLengthChanged(double value, bool dragging) {
+    ikChainLength = std::clamp(wholeValue(value, false), 2, 10);
+    persistOption(m_director, "ik/chainlength", ikChainLength, dragging);
+}
+
+void ToolSettingsService::topBarCharacterPlaceholderReachChanged(double value, bool dragging) {
+    placeholderReach = std::clamp(wholeValue(value, true), 50, 500);
+    persistOption(m_director, "character/placeholderreach", placeholderReach, dragging);
+    m_director.updateViewer(true);
+}
+
+void ToolSettingsService::topBarDrawSnapChanged(bool value) {
+    snapEnabled = value;
+    persistOption(m_director, "draw/snap", value, false);
+    refreshBrushCursor(m_director);
+}
+
+void ToolSettingsService::topBarDrawSnapRadiusChanged(double value, bool dragging) {
+    snapRadius = std::clamp(wholeValue(value, true), 2, 36);
+    persistOption(m_director, "draw/snapradius", snapRadius, dragging);
+    refreshBrushCursor(m_director);
+}
+
+void ToolSettingsService::topBarBucketHoleChanged(bool value) {
+    bucketHoles = value;
+    persistOption(m_director, "draw/bucketholes", value, false);
+}
+
+void ToolSettingsService::topBarBucketHairlinesChanged(bool value) {
+    bucketHairlines = value;
+    persistOption(m_director, "draw/buckethairlines", value, false);
+}
+
+void ToolSettingsService::topBarBucketGapSizeChanged(double value, bool dragging) {
+    bucketGapSize = std::clamp(finiteOr(value, 0.0), 0.0, 20.0);
+    persistOption(m_director, "draw/bucketgapsize", bucketGapSize, dragging);
+}
+
+void ToolSettingsService::topBarShapePointRoundingChanged(double value, bool dragging) {
+    shapePointRounding = std::clamp(finiteOr(value, 100.0), 0.0, 100.0);
+    persistOption(m_director, "tools/shape/pointrounding", shapePointRounding, dragging);
+    m_director.updateViewer(dragging);
+}
+
+void ToolSettingsService::topBarShapeStarPointsChanged(double value, bool dragging) {
+    starPoints = std::clamp(wholeValue(value, true), 3, 12);
+    persistOption(m_director, "tools/shape/starpoints", starPoints, dragging);
+    m_director.updateViewer(dragging);
+}
+
+void ToolSettingsService::topBarShapeStarIndentChanged(double value, bool dragging) {
+    starIndent = std::clamp(finiteOr(value, 62.0), 0.0, 90.0);
+    persistOption(m_director, "tools/shape/starindent", starIndent, dragging);
+    m_director.updateViewer(dragging);
+}
+
+void ToolSettingsService::penAutoCurveToggled(bool value) {
+    toolColorSlot(PenSlot).autocurve = value;
+    persistToolSettings(PenSlot, true);
+    if (auto* pen = dynamic_cast<PenTool*>(m_director.tools().toolObject(penTool)))
+        pen->refreshAutoCurve();
+}
+
+void ToolSettingsService::penAutoCurveStrengthChanged(double value, bool) {
+    // Written on every call: the pen path follows the slider as it moves.
+    toolColorSlot(PenSlot).autocurveStrength = std::clamp(finiteOr(value, 50.0), 0.0, 100.0);
+    persistToolSettings(PenSlot, true);
+    if (auto* pen = dynamic_cast<PenTool*>(m_director.tools().toolObject(penTool)))
+        pen->refreshAutoCurve();
+}
+
+void ToolSettingsService::topBarMoveDragModeChanged(int index) {
+    m_director.tools().moveDragMode = {index == 1, index == 2, index == 3};
+    m_director.updateTopBar();
+}

@@ -1,0 +1,309 @@
+#include "core/figures/StyleService.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/DirectorWindow.h"
+#include "core/Undo.h"
+#include "core/figures/SegmentEdit.h"
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleEdits.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+
+#include <QColorDialog>
+
+#include <algorithm>
+
+namespace {
+
+bool segmentsTargeted(const Director& director) {
+    return !director.selection().selectedSegmentPairs.empty() ||
+           (!director.selection().selectedFigureIds.empty() &&
+            director.selection().selectedSegment >= 0);
+}
+
+// The figure-wide write of a fill paint: the paint and every fill setting.
+void writeFillPaint(Figure& figure, const FillPaintData& paint) {
+    figure.setFillGradient(paint.paint);
+    figure.fillPaintMode = paint.paintMode;
+    figure.fillTexture = paint.texture;
+    figure.invalidateRenderCache();
+}
+
+FillPaintData normalizedFillPaint(FillPaintData paint) {
+    paint.paint.normalize();
+    paint.normalizeMode();
+    return paint;
+}
+
+std::function<bool(Frame&, Figure&)> lineAlphaEdit(int delta) {
+    return [delta](Frame&, Figure& figure) {
+        QColor color = figure.effectiveColor();
+        color.setAlpha(std::clamp(color.alpha() + delta, 0, 255));
+        figure.setColor(color);
+        return true;
+    };
+}
+
+std::function<bool(Frame&, Figure&)> fillAlphaEdit(int delta) {
+    return [delta](Frame&, Figure& figure) {
+        const int alpha = std::clamp(figure.effectiveFillColor().alpha() + delta, 0, 255);
+        figure.setFillGradient(
+            StyleService::gradientWithAlpha(figure.effectiveFillGradient(), alpha));
+        return true;
+    };
+}
+
+std::optional<QColor> askColor(const StyleService::ColorChoiceRunner& runner, QWidget* parent,
+                               const QColor& initial, const QString& title) {
+    if (runner)
+        return runner(parent, initial, title);
+    const QColor chosen =
+        QColorDialog::getColor(initial, parent, title, QColorDialog::ShowAlphaChannel);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+// What the colour choices start from: the first selected figure in the
+// current key and its selected segment (null when none).
+std::pair<const Figure*, const Segment*> pickTarget(const Director& director) {
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Figure* first = key ? director.firstSelectedFigureIn(*key) : nullptr;
+    const int segmentId = director.selection().selectedSegment;
+    const int index = first && segmentId >= 0 ? first->segmentIndex(segmentId) : -1;
+    return {first, index >= 0 ? &first->segments[std::size_t(index)] : nullptr};
+}
+
+} // namespace
+
+GradientData StyleService::gradientWithAlpha(const GradientData& paint, int alpha) {
+    std::vector<GradientStop> stops = paint.stops;
+    if (stops.empty()) {
+        const QColor first = paint.firstColor();
+        stops.push_back({0.0, first.isValid() ? first : QColor(Qt::black)});
+    }
+    for (GradientStop& stop : stops)
+        stop.color.setAlpha(std::clamp(alpha, 0, 255));
+    GradientData result = paint;
+    result.setStops(std::move(stops));
+    return result;
+}
+
+void StyleService::setColor(QColor color) {
+    if (segmentsTargeted(m_director)) {
+        editSegments(m_director, SegmentRule::SelectedSegment,
+                     [color](Frame&, Figure&, Segment& segment) { segment.setColor(color); });
+    } else if (!m_director.selection().selectedFigureIds.empty()) {
+        editSelectedFigures(m_director, [color](Frame&, Figure& figure) {
+            // A filled circle whose fill is the figure colour keeps following it.
+            QColor follows = figure.effectiveColor();
+            follows.setAlpha(255);
+            QColor opaque = color;
+            opaque.setAlpha(255);
+            for (Segment& segment : figure.segments) {
+                if (segment.type == Segment::Ellipse && segment.filled &&
+                    segment.effectiveFillColor() == follows)
+                    segment.setFillColor(opaque);
+            }
+            figure.setColor(color);
+            return true;
+        });
+    } else {
+        editBackgroundKeys(m_director, [color](BackgroundKey& key) { key.paint.setColor(color); });
+    }
+    closingRefresh(m_director);
+}
+
+void StyleService::setFillColor(QColor color) {
+    if (nothingSelected(m_director))
+        return;
+    if (segmentsTargeted(m_director)) {
+        editSegments(m_director, SegmentRule::SelectedSegment,
+                     [color](Frame&, Figure&, Segment& segment) { segment.setFillColor(color); });
+    } else {
+        editSelectedFigures(m_director, [color](Frame&, Figure& figure) {
+            figure.setFillColor(color);
+            figure.invalidateRenderCache();
+            return true;
+        });
+    }
+    closingRefresh(m_director);
+}
+
+void StyleService::setFigureFillPaint(FillPaintData paint, bool dragging) {
+    if (m_director.selection().selectedFigureIds.empty())
+        return;
+    const FillPaintData normalized = normalizedFillPaint(std::move(paint));
+    // A single edit, also one that comes while another kind of step is open.
+    if (!dragging && Undo::instance()->pendingKind() != FramesEditUndo) {
+        editSelectedFigures(m_director, [&normalized](Frame&, Figure& figure) {
+            writeFillPaint(figure, normalized);
+            return true;
+        });
+        closingRefresh(m_director);
+        return;
+    }
+    // A drag writes on every call, the last one too, and ends as one step.
+    dragSelectedFigures(
+        m_director, dragging,
+        [&normalized](Frame&, Figure& figure) { writeFillPaint(figure, normalized); },
+        [this] {
+            m_director.frames().invalidateFramesCaches(m_director.selection().selectedFrames);
+        });
+    if (!dragging)
+        m_director.updateProperties();
+}
+
+void StyleService::setFigureFillGradient(GradientData gradient) {
+    setFigureFillPaint(fillPaintOfGradient(std::move(gradient)), false);
+}
+
+void StyleService::toggleFill(bool filled) {
+    if (nothingSelected(m_director))
+        return;
+    if (segmentsTargeted(m_director)) {
+        editSegments(m_director, SegmentRule::SelectedSegment,
+                     [this, filled](Frame& key, Figure& figure, Segment& segment) {
+                         segment.filled = filled;
+                         m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+                     });
+    } else {
+        editSelectedFigures(m_director, [filled](Frame&, Figure& figure) {
+            figure.filled = filled;
+            figure.fillUnionPathStale = true;
+            return true;
+        });
+    }
+    if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+}
+
+void StyleService::toggleFillCommand(bool) {
+    if (nothingSelected(m_director))
+        return;
+    bool current = false;
+    if (segmentsTargeted(m_director)) {
+        const Segment* first = firstSegmentTarget(m_director);
+        if (!first)
+            return;
+        current = first->filled;
+    } else {
+        const Frame* key =
+            keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        const Figure* first =
+            key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+        if (!first)
+            return;
+        current = first->filled;
+    }
+    toggleFill(!current);
+    m_director.updateProperties();
+}
+
+void StyleService::toggleUseSegmentColor(bool value) {
+    if (!segmentsTargeted(m_director))
+        return;
+    editSegments(m_director, SegmentRule::SelectedSegment,
+                 [value](Frame&, Figure&, Segment& segment) { segment.useSegmentColor = value; });
+    if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+}
+
+void StyleService::pickColor(bool) {
+    const auto [first, picked] = pickTarget(m_director);
+    if (!first)
+        return;
+    if (picked) {
+        const Segment& segment = *picked;
+        const QColor initial =
+            segment.useSegmentColor ? segment.effectiveColor() : first->effectiveColor();
+        const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(), initial,
+                                     tr("Segment Color"));
+        if (!chosen)
+            return;
+        // A colour picked for a segment is shown: the segment uses its own colour.
+        editSelectedSegment(m_director, [&](Figure&, Segment& target) {
+            target.useSegmentColor = true;
+            target.setColor(*chosen);
+            return true;
+        });
+        return;
+    }
+    const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(),
+                                 first->effectiveColor(), tr("Figure Color"));
+    if (chosen)
+        setColor(*chosen);
+}
+
+void StyleService::pickGradientColor(bool) {
+    const auto [first, picked] = pickTarget(m_director);
+    if (!first)
+        return;
+    if (picked) {
+        const Segment& segment = *picked;
+        const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(),
+                                     segment.effectiveGradientEndColor(), tr("Gradient Color"));
+        if (!chosen)
+            return;
+        editSelectedSegment(m_director, [&](Figure&, Segment& target) {
+            target.useSegmentColor = true;
+            target.setGradientEndColor(*chosen);
+            target.setGradientEnabled(true);
+            return true;
+        });
+        return;
+    }
+    const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(),
+                                 first->effectiveGradient().lastColor(), tr("Gradient Color"));
+    if (!chosen)
+        return;
+    editSelectedFigures(m_director, [&](Frame&, Figure& figure) {
+        GradientData paint = figure.effectiveGradient();
+        paint.setEndColor(*chosen);
+        figure.setGradient(paint);
+        return true;
+    });
+}
+
+void StyleService::raiseAlpha(bool) {
+    editSelectedFigures(m_director, lineAlphaEdit(10));
+    closingRefresh(m_director);
+}
+
+void StyleService::lowerAlpha(bool) {
+    editSelectedFigures(m_director, lineAlphaEdit(-10));
+    closingRefresh(m_director);
+}
+
+void StyleService::raiseFillAlpha(bool) {
+    editSelectedFigures(m_director, fillAlphaEdit(10));
+    closingRefresh(m_director);
+}
+
+void StyleService::lowerFillAlpha(bool) {
+    editSelectedFigures(m_director, fillAlphaEdit(-10));
+    closingRefresh(m_director);
+}
+
+void StyleService::changeOpacity(int value, bool dragging) {
+    const int alpha = std::clamp(value, 0, 255);
+    const int segmentId = m_director.selection().selectedSegment;
+    dragSelectedFigures(m_director, dragging, [alpha, segmentId](Frame&, Figure& figure) {
+        const int index = segmentId >= 0 ? figure.segmentIndex(segmentId) : -1;
+        if (index >= 0 && figure.segments[std::size_t(index)].segGroupId >= 0) {
+            Segment& segment = figure.segments[std::size_t(index)];
+            QColor color = segment.effectiveColor();
+            color.setAlpha(alpha);
+            segment.setColor(color);
+        } else {
+            QColor color = figure.effectiveColor();
+            color.setAlpha(alpha);
+            figure.setColor(color);
+        }
+        figure.invalidateRenderCache();
+    });
+}

@@ -1,0 +1,118 @@
+#include "core/figures/StyleService.h"
+
+#include "brushes/DrawingSegmentBounds.h"
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/clips/ClipFrameResolution.h"
+#include "core/clips/ClipFrames.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SegmentEdit.h"
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleEdits.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/DrawingAnchors.h"
+#include "geometry/Utilities.h"
+
+#include <cmath>
+
+namespace {
+
+// Pictures are rendered with this longer side.
+constexpr int handlePictureSize = 512;
+
+bool finitePoint(const QPointF& p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+} // namespace
+
+bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& end) const {
+    const SelectionService& selection = m_director.selection();
+    int figureId = -1;
+    int segmentId = -1;
+    const int currentKey = m_director.playback().currentKey;
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer, currentKey);
+    if (!selection.selectedSegmentPairs.empty()) {
+        std::tie(figureId, segmentId) = selection.selectedSegmentPairs.front();
+    } else if (!selection.selectedFigureIds.empty()) {
+        figureId = selection.selectedFigureIds.front();
+        segmentId = selection.selectedSegment;
+        if (segmentId < 0) {
+            const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+            const Segment* drawn = figure ? figure->drawingTargetSegment(-1) : nullptr;
+            segmentId = drawn ? drawn->id : -1;
+        }
+    }
+    Figure* figure = key && figureId >= 0 ? key->findFigure(figureId) : nullptr;
+    const int index = figure && segmentId >= 0 ? figure->segmentIndex(segmentId) : -1;
+    if (index < 0)
+        return false;
+    Segment& segment = figure->segments[std::size_t(index)];
+
+    if (!segment.drawingStrokes.empty()) {
+        if (!segment.hasDrawingReferenceRect() || !m_director.viewer)
+            return false;
+        const QRectF bounds = drawingSegmentBounds(*figure, segment, m_director.utilities);
+        picture =
+            m_director.viewer->renderDrawingSegmentToPixmap(*figure, segment, handlePictureSize);
+        if (picture.isNull())
+            return false;
+        segment.anchorFractionsInRect(bounds, start, end);
+        if (!finitePoint(start) || !finitePoint(end)) {
+            start = QPointF(0.5, 0.0);
+            end = QPointF(0.5, 1.0);
+        }
+        return true;
+    }
+    if (segment.segGroupId < 0) {
+        const ImageGroup* group = findImageGroup(m_director.imageGroups, segment.imageGroupId);
+        if (!group)
+            return false;
+        int imageIndex = segment.imageIndex;
+        if (imageIndex == -1)
+            imageIndex = resolveImageIndexAt(m_director, currentKey, 0, m_director.currentLayer,
+                                             figureId, segmentId);
+        if (imageIndex < 0 || imageIndex >= int(group->imageIds.size()))
+            imageIndex = 0;
+        if (group->imageIds.empty())
+            return false;
+        Image* image = findImage(m_director.images, group->imageIds[std::size_t(imageIndex)]);
+        if (!image)
+            return false;
+        picture =
+            image->clearImage && image->ensureClearPixmap() ? image->clearedPixmap : image->pixmap;
+    } else {
+        const int clipIndex = m_director.clips().getGroupIndex(segment.segGroupId);
+        if (clipIndex < 0 || !m_director.groups[std::size_t(clipIndex)].hasFrames() ||
+            !m_director.viewer)
+            return false;
+        picture = m_director.viewer->renderGroupFrameToPixmap(
+            m_director.groups[std::size_t(clipIndex)], *figure, handlePictureSize);
+    }
+    if (picture.isNull())
+        return false;
+    start = segment.imageStart;
+    end = segment.imageEnd;
+    return true;
+}
+
+void StyleService::applyImageHandles(QPointF start, QPointF end) {
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    editSegments(m_director, SegmentRule::SelectedSegment,
+                 [&](Frame& key, Figure& figure, Segment& segment) {
+                     if (!segment.drawingStrokes.empty()) {
+                         // The dialog showed fractions of the drawing's bounds.
+                         const QRectF bounds = drawingSegmentBounds(figure, segment, &shapes);
+                         segment.imageStart = restFractionFromRectFraction(start, bounds, segment);
+                         segment.imageEnd = restFractionFromRectFraction(end, bounds, segment);
+                         figure.alignSegmentToDrawing(segment, &shapes);
+                     } else {
+                         segment.imageStart = start;
+                         segment.imageEnd = end;
+                     }
+                     figure.invalidateRenderCache();
+                     m_director.buildFigure(key, m_director.currentLayer, figure.id, false);
+                 });
+    closingRefresh(m_director);
+}

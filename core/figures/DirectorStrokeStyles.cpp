@@ -1,0 +1,230 @@
+#include "core/figures/StyleService.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleEdits.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+
+#include <cmath>
+
+namespace {
+
+// The stroke with the id, else the one at the index.
+DrawingStroke* strokeByIdOrIndex(Segment& segment, int index, const QString& id) {
+    if (!id.isEmpty()) {
+        for (DrawingStroke& stroke : segment.drawingStrokes) {
+            if (stroke.strokeId == id)
+                return &stroke;
+        }
+    }
+    if (index >= 0 && index < int(segment.drawingStrokes.size()))
+        return &segment.drawingStrokes[std::size_t(index)];
+    return nullptr;
+}
+
+void writeStrokeFill(DrawingStroke& stroke, const FillPaintData& paint) {
+    stroke.setFillGradient(paint.paint);
+    stroke.setFillTexture(paint.texture);
+    stroke.setFillPaintMode(paint.paintMode);
+}
+
+} // namespace
+
+int StyleService::activeDrawingSegmentId() const {
+    const CanvasInputService& input = m_director.canvasInput();
+    if (input.drawingStrokeEditTarget.isComplete())
+        return input.drawingStrokeEditTarget.segmentId;
+    if (input.activeDrawingStrokeSegment >= 0)
+        return input.activeDrawingStrokeSegment;
+    return m_director.selection().selectedSegment;
+}
+
+QString StyleService::activeDrawingStrokeId() const {
+    const int index = m_director.canvasInput().activeDrawingStrokeIndex;
+    const int segmentId = activeDrawingSegmentId();
+    if (index < 0 || segmentId < 0 || m_director.selection().selectedFigureIds.empty())
+        return {};
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure =
+        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+    const int segmentIndex = figure ? figure->segmentIndex(segmentId) : -1;
+    if (segmentIndex < 0)
+        return {};
+    const auto& strokes = figure->segments[std::size_t(segmentIndex)].drawingStrokes;
+    return index < int(strokes.size()) ? strokes[std::size_t(index)].strokeId : QString();
+}
+
+bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuild, EditCall call,
+                                             bool dropInk) {
+    const int strokeIndex = m_director.canvasInput().activeDrawingStrokeIndex;
+    if (strokeIndex < 0 || activeDrawingSegmentId() < 0 ||
+        m_director.selection().selectedFigureIds.empty())
+        return false;
+    std::vector<int> frames = m_director.selection().selectedFrames;
+    if (frames.empty())
+        frames = {m_director.playback().currentKey};
+    // Fixed for the call: the first key written may change what the current key holds.
+    const QString strokeId = activeDrawingStrokeId();
+    const int layer = m_director.currentLayer;
+
+    const auto apply = [&](int k) {
+        Frame* key = keyAt(m_director.layers, layer, k);
+        if (!key)
+            return false;
+        bool changed = false;
+        for (const int id : m_director.selection().selectedFigureIds) {
+            Figure* figure = key->findFigure(id);
+            const int segmentIndex = figure ? figure->segmentIndex(activeDrawingSegmentId()) : -1;
+            if (segmentIndex < 0)
+                continue;
+            DrawingStroke* stroke = strokeByIdOrIndex(figure->segments[std::size_t(segmentIndex)],
+                                                      strokeIndex, strokeId);
+            if (!stroke)
+                continue;
+            edit(*stroke, *figure);
+            figure->invalidateRenderCache();
+            m_director.frames().invalidateCachedShapes(layer, id);
+            m_director.frames().invalidateCachedPixmaps(layer, id);
+            if (dropInk && m_director.viewer)
+                m_director.viewer->invalidateInkMeshes(id);
+            if (rebuild)
+                m_director.buildFigure(*key, layer, id, false);
+            changed = true;
+        }
+        return changed;
+    };
+
+    Undo& undo = *Undo::instance();
+    const bool dragPending = undo.pendingKind() == FramesEditUndo;
+    if (call == EditCall::DragStep || (call == EditCall::DragEnd && dragPending)) {
+        if (!undo.isPending()) {
+            std::vector<int> keys;
+            std::vector<Frame> before;
+            for (const int k : frames) {
+                if (const Frame* key = keyAt(m_director.layers, layer, k)) {
+                    keys.push_back(k);
+                    before.push_back(*key);
+                }
+            }
+            if (!keys.empty())
+                undo.beginFramesEdit(std::move(keys), std::move(before), layer);
+        }
+        bool changed = false;
+        for (const int k : frames)
+            changed = apply(k) || changed;
+        if (changed && frames.size() >= 2 && m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
+        m_director.frames().invalidateFramesCaches(frames);
+        if (call == EditCall::DragStep) {
+            m_director.updateViewer(true);
+            m_director.markModified();
+            return changed;
+        }
+        // The end of the drag: its value is written above, then the step completes.
+        const UndoItem* pending = undo.pendingEntry();
+        std::vector<Frame> after;
+        for (const int k : pending->keys) {
+            m_director.updateThumbnail(k);
+            const Frame* key = keyAt(m_director.layers, pending->layerIndex, k);
+            after.push_back(key ? *key : Frame());
+        }
+        const bool any = !after.empty();
+        undo.commitFramesEdit(std::move(after));
+        m_director.updateViewer(false);
+        m_director.updateProperties();
+        m_director.markModified();
+        return any;
+    }
+
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (const int k : frames) {
+        const Frame* key = keyAt(m_director.layers, layer, k);
+        if (!key)
+            continue;
+        Frame copy = *key;
+        if (!apply(k))
+            continue;
+        keys.push_back(k);
+        before.push_back(std::move(copy));
+        after.push_back(*keyAt(m_director.layers, layer, k));
+        m_director.updateThumbnail(k);
+    }
+    const bool recorded = !keys.empty();
+    if (recorded) {
+        if (frames.size() >= 2 && m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
+        m_director.frames().invalidateFramesCaches(keys);
+        Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
+                                             layer, -1, QPointF(), QPointF());
+    }
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.markModified();
+    return recorded;
+}
+
+void StyleService::setDrawingStrokeColor(QColor color) {
+    modifyActiveDrawingStroke([color](DrawingStroke& stroke, Figure&) { stroke.setColor(color); },
+                              true, EditCall::Single, true);
+}
+
+void StyleService::setDrawingStrokeThickness(double value, bool dragging) {
+    // A value that is not a finite number would be saved and drawn as such.
+    if (!std::isfinite(value))
+        return;
+    modifyActiveDrawingStroke(
+        [value](DrawingStroke& stroke, Figure&) { stroke.setThickness(std::max(value, 0.0)); },
+        true, dragging ? EditCall::DragStep : EditCall::DragEnd, true);
+}
+
+void StyleService::setDrawingStrokeBrushSettings(StrokeBrushSettings brush) {
+    brush.brushIndex = std::max(brush.brushIndex, 0);
+    modifyActiveDrawingStroke(
+        [&brush](DrawingStroke& stroke, Figure&) { stroke.setBrushSettings(brush); }, true,
+        EditCall::Single, true);
+}
+
+void StyleService::setDrawingStrokeBrushTexture(int index) {
+    setDrawingStrokeBrushSettings(m_director.strokeBrushForId(std::max(index, 0)));
+}
+
+void StyleService::setDrawingStrokeFilled(bool filled) {
+    modifyActiveDrawingStroke(
+        [filled](DrawingStroke& stroke, Figure&) { stroke.setFilled(filled); }, true,
+        EditCall::Single, true);
+}
+
+void StyleService::setDrawingStrokeClosed(bool closed) {
+    modifyActiveDrawingStroke(
+        [closed](DrawingStroke& stroke, Figure&) { stroke.setClosed(closed); }, true,
+        EditCall::Single, true);
+}
+
+void StyleService::setDrawingStrokeJoinStyle(int joinStyle) {
+    modifyActiveDrawingStroke(
+        [joinStyle](DrawingStroke& stroke, Figure&) { stroke.setJoinStyle(joinStyle); }, true,
+        EditCall::Single, true);
+}
+
+void StyleService::setDrawingStrokeFillPaint(FillPaintData paint, bool dragging) {
+    paint.paint.normalize();
+    paint.normalizeMode();
+    modifyActiveDrawingStroke(
+        [&paint](DrawingStroke& stroke, Figure&) { writeStrokeFill(stroke, paint); }, false,
+        dragging ? EditCall::DragStep : EditCall::DragEnd, false);
+}
+
+void StyleService::setDrawingStrokeFillGradient(GradientData gradient) {
+    const FillPaintData paint = fillPaintOfGradient(std::move(gradient));
+    modifyActiveDrawingStroke(
+        [&paint](DrawingStroke& stroke, Figure&) { writeStrokeFill(stroke, paint); }, false,
+        EditCall::Single, false);
+}

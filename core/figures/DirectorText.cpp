@@ -1,0 +1,79 @@
+#include "core/figures/StyleService.h"
+
+#include "core/Director.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SegmentEdit.h"
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleEdits.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+
+namespace {
+
+// The committed text slots: nothing without a selected figure; the canvas
+// refreshes whether or not a key was recorded.
+void editTextSetting(Director& director, bool anyFigure,
+                     const std::function<void(Figure&)>& write) {
+    if (director.selection().selectedFigureIds.empty())
+        return;
+    editFirstSelectedFigure(director, anyFigure, write);
+    closingRefresh(director);
+}
+
+} // namespace
+
+QString StyleService::placeholderText() {
+    return tr("Insert Text Here");
+}
+
+void StyleService::textChanged(QString text) {
+    if (text.isEmpty())
+        text = placeholderText();
+    editTextSetting(m_director, false, [&text](Figure& figure) { figure.setText(text); });
+}
+
+void StyleService::fontChanged(QString font) {
+    editTextSetting(m_director, false, [&font](Figure& figure) { figure.font = font; });
+}
+
+void StyleService::fontStyleChanged(int style) {
+    editTextSetting(m_director, false, [style](Figure& figure) { figure.fontStyle = style; });
+}
+
+void StyleService::strokeTextChanged(bool stroke) {
+    editTextSetting(m_director, true, [stroke](Figure& figure) { figure.strokeText = stroke; });
+}
+
+void StyleService::strokeColorChanged(QColor color) {
+    editTextSetting(m_director, true,
+                    [color](Figure& figure) { figure.setTextStrokeColor(color); });
+}
+
+void StyleService::strokeGradientChanged(GradientData gradient) {
+    editTextSetting(m_director, true,
+                    [&gradient](Figure& figure) { figure.setTextStrokeGradient(gradient); });
+}
+
+void StyleService::strokeWidthChanged(int value, bool dragging) {
+    dragSelectedFigures(m_director, dragging, [value](Frame&, Figure& figure) {
+        figure.textStrokeWidth = value;
+        figure.invalidateRenderCache();
+    });
+}
+
+void StyleService::createTextFigure(QPointF position, QString text) {
+    if (text.isEmpty())
+        return;
+    if (m_director.playback().onTweenFrame) {
+        m_director.warnTweenActionBlocked();
+        return;
+    }
+    if (!keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey))
+        return;
+    Figure figure;
+    figure.setText(text);
+    figure.setLocation(position);
+    m_director.selection().selectedSegmentPairs.clear();
+    m_director.selection().selectedSegment = -1;
+    m_director.clips().addFigure(std::move(figure), false, -1, true, false, false, false, -1);
+}

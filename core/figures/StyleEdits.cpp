@@ -1,0 +1,77 @@
+#include "core/figures/StyleEdits.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/SceneKeyService.h"
+
+#include <algorithm>
+
+FillPaintData fillPaintOfGradient(GradientData gradient) {
+    FillPaintData paint;
+    paint.paintMode =
+        gradient.stops.size() >= 2 ? FillPaintData::Gradient : FillPaintData::FirstColor;
+    paint.paint = std::move(gradient);
+    return paint;
+}
+
+void closingRefresh(Director& director) {
+    if (director.selection().selectedFrames.size() >= 2 && director.viewer)
+        director.viewer->invalidateOnionSkins();
+    director.updateViewer(false);
+    director.updateProperties();
+    director.markModified();
+}
+
+void editBackgroundKeys(Director& director, const std::function<void(BackgroundKey&)>& write) {
+    // On an in-between every selected key names the playhead: it is written
+    // and recorded once, so undo brings back its state from before the call.
+    std::vector<int> frames;
+    for (const int frame : director.sceneKeys().backgroundTargetFrames()) {
+        if (std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    }
+    std::vector<PropKeyframeFrameSnapshot> before;
+    std::vector<PropKeyframeFrameSnapshot> after;
+    for (const int frame : frames) {
+        before.push_back(director.propKeyframes.keysAt(frame));
+        write(director.sceneKeys().ensureBackgroundKey(frame));
+        director.sceneKeys().updateBackgroundThumbnails(frame);
+        after.push_back(director.propKeyframes.keysAt(frame));
+    }
+    if (frames.empty())
+        return;
+    director.frames().invalidateCaches();
+    if (!director.noUndo)
+        Undo::instance()->addPropKeyframes(std::move(frames), std::move(before), std::move(after));
+}
+
+bool editFirstSelectedFigure(Director& director, bool anyFigure,
+                             const std::function<void(Figure&)>& write) {
+    if (director.selection().selectedFigureIds.empty())
+        return false;
+    const int id = director.selection().selectedFigureIds.front();
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    std::vector<Frame> after;
+    for (const int k : director.selection().selectedFrames) {
+        Frame* key = keyAt(director.layers, director.currentLayer, k);
+        Figure* figure = key ? key->findFigure(id) : nullptr;
+        if (!figure || (!anyFigure && !figure->segments.empty()))
+            continue;
+        before.push_back(*key);
+        write(*figure);
+        figure->invalidateRenderCache();
+        director.updateThumbnail(k);
+        after.push_back(*key);
+        keys.push_back(k);
+    }
+    if (keys.empty())
+        return false;
+    Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
+                                         director.currentLayer, -1, QPointF(), QPointF());
+    return true;
+}

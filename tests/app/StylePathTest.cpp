@@ -1,0 +1,105 @@
+#include "FocusWait.h"
+#include "ShellTest.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
+#include "core/frames/PlaybackService.h"
+#include "panels/TopBar.h"
+#include "tools/TextTool.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QSlider>
+
+namespace {
+
+QSettings userSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
+                     QStringLiteral("Vexlora"));
+}
+
+class StylePathTest : public ShellTest {
+protected:
+    void TearDown() override {
+        Director::instance()->styles().setColorChoiceRunner(nullptr);
+        TextTool::setTextRunner(nullptr);
+        ShellTest::TearDown();
+    }
+
+    const Frame& key() const { return Director::instance()->layers.front().frames.at(0); }
+    const Figure* selectedFigure() const {
+        const auto& ids = Director::instance()->selection().selectedFigureIds;
+        return ids.empty() ? nullptr : key().findFigure(ids.front());
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(window->viewer(), Qt::Key(key), modifiers);
+    }
+};
+
+TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
+    Director* director = Director::instance();
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    ASSERT_NE(selectedFigure(), nullptr) << "New Stick Figure selects the figure";
+    const int stick = selectedFigure()->id;
+
+    // Alt+C asks for the colour and gives it to the figure.
+    director->styles().setColorChoiceRunner(
+        [](QWidget*, QColor, QString) { return std::optional(QColor(200, 30, 30)); });
+    ASSERT_TRUE(activateAndWait(window.get()));
+    ASSERT_TRUE(focusAndWait(window->viewer()));
+    press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(key().findFigure(stick)->effectiveColor(), QColor(200, 30, 30));
+
+    // Alt+[ and Alt+] step the fill's alpha.
+    const int alpha = key().findFigure(stick)->effectiveFillColor().alpha();
+    press(Qt::Key_BracketLeft, Qt::AltModifier);
+    press(Qt::Key_BracketLeft, Qt::AltModifier);
+    EXPECT_EQ(key().findFigure(stick)->effectiveFillColor().alpha(), std::max(alpha - 20, 0));
+    press(Qt::Key_BracketRight, Qt::AltModifier);
+    EXPECT_EQ(key().findFigure(stick)->effectiveFillColor().alpha(), std::max(alpha - 10, 0));
+
+    // A text-tool click whose popup is left empty places the placeholder text.
+    TextTool::setTextRunner([](QWidget*) { return std::optional(QString()); });
+    window->textToolPressed();
+    Viewer& viewer = *window->viewer();
+    const QPointF at = viewer.screenToScenePoint(QPointF(300, 200));
+    for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                        std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent event(type, at, viewer.mapToGlobal(at), Qt::LeftButton, buttons, {});
+        QApplication::sendEvent(&viewer, &event);
+    }
+    ASSERT_NE(selectedFigure(), nullptr);
+    EXPECT_EQ(selectedFigure()->text, QStringLiteral("Insert Text Here"));
+    EXPECT_TRUE(selectedFigure()->segments.empty());
+
+    // A drag of the tool bar's size writes the setting once, when let go.
+    window->drawToolPressed();
+    QSlider* size = window->topBar()->brushSizeSlider();
+    ASSERT_TRUE(size->isVisibleTo(window->topBar()));
+    const QString keyName =
+        toolSettingsPrefix(ToolSettingsService::toolColorSlotIndex(director->tools().activeTool)) +
+        QStringLiteral("thickness");
+    {
+        QSettings file = userSettings();
+        file.setValue(keyName, 5.0);
+        file.sync();
+    }
+    size->setSliderDown(true);
+    for (const int value : {20, 30, 40}) {
+        size->setValue(value);
+        EXPECT_EQ(userSettings().value(keyName).toDouble(), 5.0) << "nothing while dragging";
+    }
+    size->setSliderDown(false);
+    EXPECT_EQ(userSettings().value(keyName).toDouble(), 40.0);
+    EXPECT_EQ(director->toolSettings().getToolThickness(), 40.0);
+
+    window->moveToolPressed();
+    window->grab().save(QStringLiteral("/tmp/g55-style-path.png"));
+}
+
+} // namespace

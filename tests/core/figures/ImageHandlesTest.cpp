@@ -1,0 +1,67 @@
+#include "../DirectorTestSupport.h"
+
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
+#include "core/frames/PlaybackService.h"
+#include "panels/Properties.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class AdjustHandlesTest : public DirectorTest {};
+
+TEST_F(AdjustHandlesTest, SavedHandlesReachTheImageSegmentInOneStep) {
+    Image image;
+    image.id = 40;
+    image.pixmap = QPixmap(60, 30);
+    image.pixmap.fill(Qt::red);
+    director->images = {image};
+    ImageGroup group;
+    group.groupId = 9;
+    group.imageIds = {40};
+    director->imageGroups = {group};
+    Figure figure = makeFigure(1, {{1, -1}});
+    figure.segments.front().imageGroupId = 9;
+    director->layers.front().frames[0] = makeFrame({figure});
+    director->playback().currentKey = 0;
+    director->selection().selectedFrames = {0};
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = 1;
+
+    QPixmap shown;
+    QPointF start;
+    QPointF end;
+    ASSERT_TRUE(director->styles().getImageHandles(shown, start, end));
+    EXPECT_EQ(shown.size(), QSize(60, 30));
+    EXPECT_EQ(start, QPointF(0.5, 0.0));
+
+    Properties panel;
+    QSignalSpy saved(&panel, &Properties::imageHandlesChangedSignal);
+    panel.setHandlesRunner([](QWidget*, const QPixmap&, QPointF, QPointF) {
+        return std::optional(std::pair(QPointF(0.0, 0.5), QPointF(1.0, 0.5)));
+    });
+    panel.adjustHandlesButton()->click();
+    ASSERT_EQ(saved.count(), 1);
+    const Segment& segment = director->layers.front().frames.at(0).figures.front().segments.front();
+    EXPECT_EQ(segment.imageStart, QPointF(0.0, 0.5));
+    EXPECT_EQ(segment.imageEnd, QPointF(1.0, 0.5));
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+
+    // Cancel changes nothing; without a picture no dialog opens.
+    int asked = 0;
+    panel.setHandlesRunner([&](QWidget*, const QPixmap&, QPointF, QPointF) {
+        ++asked;
+        return std::optional<std::pair<QPointF, QPointF>>();
+    });
+    panel.openAdjustHandlesDialog();
+    EXPECT_EQ(asked, 1);
+    director->imageGroups.clear();
+    panel.openAdjustHandlesDialog();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    director->images.clear();
+}
+
+} // namespace
