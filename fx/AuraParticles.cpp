@@ -360,19 +360,8 @@ void appendAuraParticle(ParticleBatch& batch, QPointF position, double halfLengt
                         float frame) {
     if (alpha <= 0.004 || halfLength <= 0.15 || halfWidth <= 0.15)
         return;
-    ParticleInstance p;
-    p.x = float(position.x());
-    p.y = float(position.y());
-    p.halfLength = float(halfLength);
-    p.halfWidth = float(halfWidth);
-    p.rotation = float(rotation);
-    p.frame = frame;
-    p.lifeFraction = float(lifeFraction);
-    p.red = float(colour.redF());
-    p.green = float(colour.greenF());
-    p.blue = float(colour.blueF());
-    p.alpha = float(colour.alphaF() * std::clamp(alpha, 0.0, 1.0));
-    batch.instances.push_back(p);
+    batch.instances.push_back(makeParticleInstance(position, halfLength, halfWidth, rotation,
+                                                   colour, alpha, lifeFraction, frame));
 }
 
 void Figure::generateAuraParticles(int frame, const std::vector<FigureFx>& stack,

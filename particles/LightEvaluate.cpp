@@ -133,19 +133,8 @@ void appendLightInstance(ParticleBatch& batch, QPointF position, double halfLeng
                          double lifeFraction, float frame) {
     if (alpha <= 0.002 || halfLength <= 0.0 || halfWidth <= 0.0)
         return;
-    ParticleInstance p;
-    p.x = float(position.x());
-    p.y = float(position.y());
-    p.halfLength = float(halfLength);
-    p.halfWidth = float(halfWidth);
-    p.rotation = float(rotation);
-    p.frame = frame;
-    p.lifeFraction = float(lifeFraction);
-    p.red = float(colour.redF());
-    p.green = float(colour.greenF());
-    p.blue = float(colour.blueF());
-    p.alpha = float(colour.alphaF() * clamp01(alpha));
-    batch.instances.push_back(p);
+    batch.instances.push_back(makeParticleInstance(position, halfLength, halfWidth, rotation,
+                                                   colour, alpha, lifeFraction, frame));
 }
 
 void emitLightStroke(const std::vector<QPointF>& points, bool closed, const LightStrokeStyle& style,

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
 #include <vector>
 
 // One drawn particle: twelve floats, uploaded as they are.
@@ -23,6 +24,26 @@ struct ParticleInstance {
     float alpha = 1.0f;
 };
 static_assert(sizeof(ParticleInstance) == 12 * sizeof(float));
+
+// A particle at the position with its extents, turn (radians), sprite frame
+// and life; alpha multiplies the colour's own, kept within 0..1.
+inline ParticleInstance makeParticleInstance(QPointF position, double halfLength, double halfWidth,
+                                             double rotation, const QColor& colour, double alpha,
+                                             double lifeFraction, float frame) {
+    ParticleInstance p;
+    p.x = float(position.x());
+    p.y = float(position.y());
+    p.halfLength = float(halfLength);
+    p.halfWidth = float(halfWidth);
+    p.rotation = float(rotation);
+    p.frame = frame;
+    p.lifeFraction = float(lifeFraction);
+    p.red = float(colour.redF());
+    p.green = float(colour.greenF());
+    p.blue = float(colour.blueF());
+    p.alpha = float(colour.alphaF() * std::clamp(alpha, 0.0, 1.0));
+    return p;
+}
 
 // One draw call's worth of particles sharing a sprite and a composite mode.
 struct ParticleBatch {

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/UnavailableCommand.h"
 #include "core/Undo.h"
+#include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -129,17 +130,7 @@ void ClipService::createGroup(bool toLibrary, bool allFrames) {
     }
     clip.clipLayers.push_back(std::move(clipLayer));
 
-    Figure host;
-    host.id = utilities.nextFigureId();
-    host.setLocation(centre - QPointF(0, size / 2));
-    Segment segment;
-    segment.id = Utilities::nextSegmentId(host);
-    segment.setVector(QPointF(0, size));
-    segment.updateAngleAndLength();
-    segment.segGroupId = clip.id;
-    segment.imageStart = clip.handleStart;
-    segment.imageEnd = clip.handleEnd;
-    host.segments.push_back(segment);
+    Figure host = clipHostFigure(clip, utilities.nextFigureId(), centre, size);
 
     if (toLibrary) {
         m_director.libraries().saveClipItem(host, clip);

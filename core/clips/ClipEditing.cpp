@@ -5,6 +5,7 @@
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/clips/ClipFrames.h"
 #include "core/clips/ClipImagePoints.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -291,17 +292,7 @@ void ClipService::placeEditedGroup(int clipIndex, bool newClipEmpty) {
     }
     if (size <= 1e-9)
         size = std::max(clip.length, 1.0);
-    Figure host;
-    host.id = utilities.nextFigureId();
-    host.setLocation(clip.origin - QPointF(0, size / 2));
-    Segment segment;
-    segment.id = Utilities::nextSegmentId(host);
-    segment.setVector(QPointF(0, size));
-    segment.updateAngleAndLength();
-    segment.segGroupId = clip.id;
-    segment.imageStart = clip.handleStart;
-    segment.imageEnd = clip.handleEnd;
-    host.segments.push_back(segment);
+    Figure host = clipHostFigure(clip, utilities.nextFigureId(), clip.origin, size);
     const int hostId = host.id;
     key->figures.push_back(std::move(host));
     m_director.buildFigure(*key, pending.layerIndex, hostId);

@@ -66,6 +66,21 @@ int clipFrameOutline(const Director& director, const Figure& figure, const Segme
     return outline.isEmpty() ? 4 : 0;
 }
 
+Figure clipHostFigure(const Group& clip, int figureId, QPointF centre, double size) {
+    Figure host;
+    host.id = figureId;
+    host.setLocation(centre - QPointF(0, size / 2));
+    Segment segment;
+    segment.id = Utilities::nextSegmentId(host);
+    segment.setVector(QPointF(0, size));
+    segment.updateAngleAndLength();
+    segment.segGroupId = clip.id;
+    segment.imageStart = clip.handleStart;
+    segment.imageEnd = clip.handleEnd;
+    host.segments.push_back(segment);
+    return host;
+}
+
 Frame clipContentFrame(const Group& clip, int clipFrame) {
     Frame content = clip.composedFrameAt(clipFrame);
     shapeClipFrame(content);

@@ -29,6 +29,9 @@ int clipFrameOutline(const Director& director, const Figure& figure, const Segme
 // The figures every visible layer of the clip shows at the frame, their
 // segment shapes built for that pose.
 Frame clipContentFrame(const Group& clip, int clipFrame);
+// A figure of one segment, size long, hanging down from above the centre and
+// showing the clip between its handles.
+Figure clipHostFigure(const Group& clip, int figureId, QPointF centre, double size);
 // Builds the segment shapes of a clip frame's figures for their pose.
 void shapeClipFrame(Frame& frame);
 // What one layer of the clip shows at the clip frame (its last key at or

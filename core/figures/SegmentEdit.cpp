@@ -150,9 +150,14 @@ bool editSegments(Director& director, SegmentRule rule, const SegmentWrite& writ
     return true;
 }
 
-void dragSelectedKeys(Director& director, bool dragging,
-                      const std::function<void(Frame& key)>& edit,
-                      const std::function<void()>& beforeRefresh) {
+void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
+                  const SegmentEditSteps& steps) {
+    if (nothingSelected(director))
+        return;
+    // Without a multi-selection a drag needs the selected segment.
+    if (director.selection().selectedSegmentPairs.empty() &&
+        director.selection().selectedSegment < 0)
+        return;
     dragSelectedKeys(
         director, dragging,
         [&](Frame& key) {
@@ -178,7 +183,6 @@ void dragSelectedKeys(Director& director, bool dragging, const std::function<voi
             keys.push_back(k);
             before.push_back(*key);
         }
-        edit(*key);
         write(*key);
     }
     if (firstCall && !keys.empty())
@@ -199,25 +203,6 @@ void dragSelectedKeys(Director& director, bool dragging, const std::function<voi
         beforeRefresh();
     director.updateViewer(dragging);
     director.markModified();
-}
-
-void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
-                  const SegmentEditSteps& steps) {
-    if (nothingSelected(director))
-        return;
-    // Without a multi-selection a drag needs the selected segment.
-    if (director.selection().selectedSegmentPairs.empty() &&
-        director.selection().selectedSegment < 0)
-        return;
-    dragSelectedKeys(
-        director, dragging,
-        [&](Frame& key) {
-            const std::set<int> written =
-                writeTargets(director, key, SegmentRule::SelectedSegment, write);
-            if (steps.afterKey && !written.empty())
-                steps.afterKey(key, written);
-        },
-        steps.beforeRefresh);
 }
 
 void dragSelectedFigures(Director& director, bool dragging,

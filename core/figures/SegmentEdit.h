@@ -53,12 +53,6 @@ int actingSegmentId(const Director& director);
 bool editSegments(Director& director, SegmentRule rule, const SegmentWrite& write,
                   const SegmentEditSteps& steps = {});
 
-// One call of a drag over the selected keys: the first call copies them
-// into a pending undo step, the call with dragging false completes it.
-void dragSelectedKeys(Director& director, bool dragging,
-                      const std::function<void(Frame& key)>& edit,
-                      const std::function<void()>& beforeRefresh = {});
-
 // One call of a slider drag over the selected segments (the selected-segment
 // rule). The first call copies the selected keys into a pending undo step;
 // the call with dragging false completes it. beforeRefresh runs on every
