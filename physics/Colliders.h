@@ -35,7 +35,7 @@ PhysicsShapeMaterial figureShapeMaterial(const PhysicsBodySpec& spec, const Figu
 bool addConvexPolygonCollider(PhysicsWorld& world, int body, const PhysicsShapeMaterial& material,
                               const ColliderPolygon& polygon, double padding,
                               const BodyFrame& frame, double extra);
-// The box of the spec's collider bounds, turned into the body's frame.
+// The box of the body's collider bounds, turned into the body's frame.
 void addColliderBoundsBox(PhysicsWorld& world, int body, const PhysicsShapeMaterial& material,
                           const PhysicsBodySpec& spec, double pixelsPerMetre);
 
