@@ -423,7 +423,6 @@ void PlaybackService::onFpsChanged(int rate) {
                                                                m_director.fps);
     }
     m_director.markModified();
-    m_director.physics().livePhysicsSession.setFrameRate(m_director.fps);
     m_director.sound().invalidateSoundCache();
     m_director.updateFrameText();
 }

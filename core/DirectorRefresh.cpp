@@ -40,11 +40,8 @@ void Director::markModified() {
             // The simulation restarts once, when the drag ends.
             physics().livePhysicsPendingInvalidate = true;
         } else {
-            const bool reset =
-                physics().livePhysicsPendingInvalidate && physics().livePhysicsPendingReset;
             physics().livePhysicsPendingInvalidate = false;
-            physics().livePhysicsPendingReset = false;
-            physics().livePhysicsSession.invalidate(reset);
+            physics().livePhysicsSession.invalidate();
             physics().invalidateLivePhysicsCache();
         }
     }

@@ -32,7 +32,8 @@ bool PhysicsService::setLivePhysics(bool on) {
         return false;
     }
     livePhysicsOn = true;
-    livePhysicsSession.invalidate(true);
+    livePhysicsSession.setEnabled(true);
+    livePhysicsSession.invalidate();
     invalidateLivePhysicsCache();
     m_director.frames().invalidateCaches();
     if (liveDynamicsRedrawTimer) {
@@ -48,7 +49,8 @@ bool PhysicsService::turnLivePhysicsOff() {
     // The mode wrote no keys: the scene stays as it is, edits made meanwhile included.
     livePhysicsOn = false;
     livePhysicsPendingInvalidate = false;
-    livePhysicsSession.invalidate(true);
+    livePhysicsSession.setEnabled(false);
+    livePhysicsSession.invalidate();
     invalidateLivePhysicsCache();
     m_director.frames().invalidateCaches();
     if (liveDynamicsRedrawTimer && !liveDynamicsOn)
@@ -71,7 +73,7 @@ void PhysicsService::invalidateLivePhysics() {
         return;
     }
     livePhysicsPendingInvalidate = false;
-    livePhysicsSession.invalidate(false);
+    livePhysicsSession.invalidate();
     invalidateLivePhysicsCache();
 }
 

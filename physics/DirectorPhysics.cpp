@@ -4,7 +4,9 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
+#include "physics/PhysicsSimulation.h"
 #include "physics/WindForce.h"
 
 #include <QTimer>
@@ -28,7 +30,7 @@ void PhysicsService::invalidateLivePhysicsCache() {
 
 bool PhysicsService::livePhysicsFrameChanged(int frame) {
     // Inside the window the shown frame is simulated and may have been rebuilt.
-    return isInLivePhysicsWindow(frame);
+    return isLivePhysicsActiveAtFrame(frame);
 }
 
 void PhysicsService::tickLiveDynamics(bool redraw) {
@@ -107,12 +109,15 @@ QPointF PhysicsService::windForceAt(int frame, int fps) const {
     return windPush(resolveWindAt(frame), frame, fps);
 }
 
-bool PhysicsService::isInLivePhysicsWindow(int frame) const {
+bool PhysicsService::isLivePhysicsActiveAtFrame(int frame) {
     if (!livePhysicsOn || m_director.layers.empty())
         return false;
     int start = 0;
     int end = -1;
-    return resolveSimWindow(start, end) && frame >= start && frame <= end;
+    if (!resolveSimWindow(start, end))
+        return false;
+    livePhysicsSession.setWindow(start, end);
+    return livePhysicsSession.containsFrame(frame);
 }
 
 bool PhysicsService::livePhysicsFrameAt(int frame, int layerIndex, Frame& out) {
@@ -135,14 +140,22 @@ bool PhysicsService::livePhysicsFrameAt(int frame, int layerIndex, Frame& out) {
     return true;
 }
 
-LivePhysicsBodyState PhysicsService::evaluateLivePhysics(int frame, int layerIndex,
-                                                         const Figure& figure) {
-    // Bodies exist once the rigid-body world is built; until then no figure
-    // has a simulated state.
-    Q_UNUSED(frame);
-    Q_UNUSED(layerIndex);
-    Q_UNUSED(figure);
-    return {};
+LivePhysicsResult PhysicsService::evaluateLivePhysics(int frame, int layerIndex,
+                                                      const Figure& figure) {
+    if (!livePhysicsOn)
+        return {};
+    LivePhysicsEnvironment environment;
+    environment.scene = physicsSceneRect(m_director);
+    if (canvasBounds)
+        environment.walls = environment.scene;
+    environment.gravity = physicsGravity();
+    environment.explosions = &m_director.explosions;
+    environment.playing = m_director.playback().playing;
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    const QRectF bounds =
+        figure.physicsEnabled ? shapes.figureBoundingRect(figure, false).rectangle : QRectF();
+    return livePhysicsSession.evaluate(frame, layerIndex, figure, bounds, m_director.fps,
+                                       environment);
 }
 
 bool PhysicsService::applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate) {

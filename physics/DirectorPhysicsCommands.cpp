@@ -47,7 +47,7 @@ void PhysicsService::toggleLivePhysics(bool) {
 void PhysicsService::bakeLivePhysics(bool) {
     if (!livePhysicsOn || !bakeLivePhysicsWindow())
         return;
-    livePhysicsSession.invalidate(false);
+    livePhysicsSession.invalidate();
     m_director.frames().invalidateCaches();
     m_director.markModified();
     turnLivePhysicsOff();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "physics/LivePhysicsPreview.h"
+#include "physics/LivePhysicsSession.h"
 #include "physics/SegmentDynamics.h"
 
 #include <functional>
@@ -95,9 +97,12 @@ public:
     void stopLiveDynamics();
     void resetLiveDynamics();
     // Live physics over its window of frames.
-    bool isInLivePhysicsWindow(int frame) const;
+    // Inside the window of the current layer; also tells the fallback session
+    // the window.
+    bool isLivePhysicsActiveAtFrame(int frame);
     bool livePhysicsFrameAt(int frame, int layerIndex, Frame& out);
-    LivePhysicsBodyState evaluateLivePhysics(int frame, int layerIndex, const Figure& figure);
+    // Where the fallback session puts a figure the preview did not supply.
+    LivePhysicsResult evaluateLivePhysics(int frame, int layerIndex, const Figure& figure);
     // Advances the segment dynamics of the layer to the frame and writes their
     // angles into it; true when it changed the frame.
     bool applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate);
@@ -126,7 +131,6 @@ public:
     bool livePhysicsOn = false;
     LivePhysicsSession livePhysicsSession;
     bool livePhysicsPendingInvalidate = false;
-    bool livePhysicsPendingReset = false;
     bool liveDynamicsOn = false;
     bool liveDynamicsTickRunning = false;
     // Steps since the preview was last reset: the wind's time.

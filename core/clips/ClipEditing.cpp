@@ -137,6 +137,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     }
     m_director.frames().invalidateCaches();
     m_director.physics().invalidateLivePhysicsCache();
+    m_director.physics().livePhysicsSession.reset();
     m_director.selection().selectedSegment = -1;
     m_director.selection().selectedFigureIds.clear();
     editedClipId = clipId;
@@ -192,6 +193,7 @@ void ClipService::endClipEdit(bool cancel) {
     m_director.layers = std::move(context.layers);
     m_director.frames().invalidateCaches();
     m_director.physics().invalidateLivePhysicsCache();
+    m_director.physics().livePhysicsSession.reset();
     m_director.selection().selectedSegment = -1;
     m_director.selection().selectedFigureIds.clear();
     const int lastLayer = std::max(int(m_director.layers.size()) - 1, 0);

@@ -49,7 +49,7 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
         if (position.key < 0)
             return {};
         Frame shown;
-        if (position.offset != 0 || m_director.physics().isInLivePhysicsWindow(last))
+        if (position.offset != 0 || m_director.physics().isLivePhysicsActiveAtFrame(last))
             shown.figures = getFrameAt(last, layerIndex, false).figures;
         else
             shown.figures = keyFiguresWithClips(layerIndex, position.key, last);
@@ -74,7 +74,7 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
         m_director.motion().applyLivePerformance(shown, totalFrame, layerIndex);
         return shown.figures;
     }
-    if (position.offset != 0 || m_director.physics().isInLivePhysicsWindow(totalFrame))
+    if (position.offset != 0 || m_director.physics().isLivePhysicsActiveAtFrame(totalFrame))
         return getFrameAt(totalFrame, layerIndex, false).figures;
     std::vector<Figure> figures = keyFiguresWithClips(layerIndex, position.key, totalFrame);
     if (!m_director.motion().isLivePerformanceActive())

@@ -249,7 +249,7 @@ Frame FrameService::getFrameAt(int frame, int layerIndex, bool baking) {
     bool live = false;
     if (m_director.physics().livePhysicsOn && !dragging &&
         !m_director.physics().livePhysicsBuilding &&
-        m_director.physics().isInLivePhysicsWindow(frame)) {
+        m_director.physics().isLivePhysicsActiveAtFrame(frame)) {
         live = true;
         Frame simulated;
         if (m_director.physics().livePhysicsFrameAt(frame, layerIndex, simulated))
@@ -315,15 +315,15 @@ const Frame* FrameService::ensureInBetween(int frame, int layerIndex) {
 void FrameService::applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex) {
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     for (Figure& figure : frame.figures) {
-        const LivePhysicsBodyState state =
+        const LivePhysicsResult state =
             m_director.physics().evaluateLivePhysics(totalFrame, layerIndex, figure);
-        if (!state.valid)
+        if (!state.isDynamic)
             continue;
         figure.setLocation(state.position);
         if (!figure.physicsLockedRotation)
             figure.rotation = state.rotation;
-        figure.physicsLinearVelocityX = state.linearVelocity.x();
-        figure.physicsLinearVelocityY = state.linearVelocity.y();
+        figure.physicsLinearVelocityX = state.velocity.x();
+        figure.physicsLinearVelocityY = state.velocity.y();
         figure.physicsAngularVelocity = state.angularVelocity;
         for (Segment& segment : figure.segments) {
             if (!segment.polyfillPlaceholder)

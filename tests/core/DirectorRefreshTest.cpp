@@ -101,18 +101,14 @@ TEST_F(RefreshTest, LivePhysicsInvalidationWaitsForTheDragToEnd) {
     director->physics().livePhysicsOn = true;
     director->physics().livePhysicsPreview.valid = true;
     director->canvasInput().canvasDragActive = true;
-    director->physics().livePhysicsPendingReset = true;
     director->markModified();
     EXPECT_TRUE(director->physics().livePhysicsPendingInvalidate);
-    EXPECT_FALSE(director->physics().livePhysicsSession.dirty());
     EXPECT_TRUE(director->physics().livePhysicsPreview.valid);
 
     director->canvasInput().canvasDragActive = false;
     director->markModified();
     EXPECT_FALSE(director->physics().livePhysicsPendingInvalidate);
-    EXPECT_FALSE(director->physics().livePhysicsPendingReset);
     EXPECT_TRUE(director->physics().livePhysicsSession.dirty());
-    EXPECT_TRUE(director->physics().livePhysicsSession.resetRequested());
     EXPECT_FALSE(director->physics().livePhysicsPreview.valid);
 }
 

@@ -101,3 +101,24 @@ TEST_F(LivePhysics, theLiveBakeIsOneUndoStep) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LivePhysics, aBallTheRunCannotStartFromFallsInTheFallbackSession) {
+    // Nothing stands on the window's first frame, so the rigid-body preview
+    // has no bodies; the ball that comes in later still falls.
+    Layer& layer = director->layers.front();
+    layer.frames[0] = makeFrame({}, Hold);
+    layer.frames[10] = makeFrame({physicsBall(1, {0, -300})}, Hold);
+    ASSERT_TRUE(physics().setLivePhysics(true));
+    const double first = shownY(10);
+    EXPECT_GT(first, -300.0);
+    EXPECT_GT(shownY(11), first);
+    EXPECT_DOUBLE_EQ(shownY(11), shownY(11)) << "a repaint is no step";
+    EXPECT_NEAR(shownY(10), first, 1e-9) << "scrubbing back starts again";
+    EXPECT_FALSE(physics().livePhysicsPreview.valid);
+    physics().setLivePhysics(false);
+    EXPECT_DOUBLE_EQ(shownY(11), -300.0);
+}
+
+} // namespace
