@@ -4,7 +4,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
-#include "geometry/Utilities.h"
+#include "physics/PhysicsBodySpec.h"
 #include "physics/PhysicsService.h"
 #include "physics/PhysicsSimulation.h"
 #include "physics/WindForce.h"
@@ -151,10 +151,10 @@ LivePhysicsResult PhysicsService::evaluateLivePhysics(int frame, int layerIndex,
     environment.gravity = physicsGravity();
     environment.explosions = &m_director.explosions;
     environment.playing = m_director.playback().playing;
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    const QRectF bounds =
-        figure.physicsEnabled ? shapes.figureBoundingRect(figure, false).rectangle : QRectF();
-    return livePhysicsSession.evaluate(frame, layerIndex, figure, bounds, m_director.fps,
+    const QRectF collider = figure.physicsEnabled
+                                ? figureColliderBounds(figure, figure.physicsColliderPadding)
+                                : QRectF();
+    return livePhysicsSession.evaluate(frame, layerIndex, figure, collider, m_director.fps,
                                        environment);
 }
 

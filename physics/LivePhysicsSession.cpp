@@ -14,16 +14,6 @@ constexpr double movedTolerance = 0.25;  // pixels
 constexpr double turnedTolerance = 0.05; // degrees
 constexpr int maxStepsPerEvaluation = 12;
 
-QRectF collisionBox(const Figure& figure, const QRectF& figureBounds) {
-    QRectF box = figureBounds.normalized();
-    box = box.isValid() && !box.isNull() ? box.translated(-figure.location)
-                                         : QRectF(-20.0, -20.0, 40.0, 40.0);
-    const double pad = figure.physicsColliderPadding;
-    if (std::abs(pad) > 1e-9)
-        box = box.marginsAdded(QMarginsF(pad, pad, pad, pad));
-    return box;
-}
-
 LivePhysicsBody bodyOf(const Figure& figure, const QRectF& bounds) {
     LivePhysicsBody body;
     body.position = figure.location;
@@ -160,7 +150,7 @@ void LivePhysicsSession::followFigure(LivePhysicsBody& body, const Figure& figur
 }
 
 LivePhysicsResult LivePhysicsSession::evaluate(int frame, int layerIndex, const Figure& figure,
-                                               const QRectF& figureBounds, int fps,
+                                               const QRectF& collider, int fps,
                                                const LivePhysicsEnvironment& environment) {
     if (!m_enabled || !figure.physicsEnabled || !containsFrame(frame))
         return {};
@@ -168,7 +158,8 @@ LivePhysicsResult LivePhysicsSession::evaluate(int frame, int layerIndex, const 
         reset();
     const double dt = 1.0 / std::max(fps, 1);
     const BodyKey key{layerIndex, figure.id};
-    const QRectF bounds = collisionBox(figure, figureBounds);
+    // The box travels with the body.
+    const QRectF bounds = collider.translated(-figure.location);
     auto found = m_bodies.find(key);
     if (m_dirty || found == m_bodies.end()) {
         found = m_bodies.insert_or_assign(key, bodyOf(figure, bounds)).first;

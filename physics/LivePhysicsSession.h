@@ -69,10 +69,9 @@ public:
     void setWindow(int start, int end);
     bool containsFrame(int frame) const;
 
-    // figureBounds is the figure's collision box before padding (null or
-    // invalid for a figure without extent).
+    // collider is the figure's collision box in scene coordinates.
     LivePhysicsResult evaluate(int frame, int layerIndex, const Figure& figure,
-                               const QRectF& figureBounds, int fps,
+                               const QRectF& collider, int fps,
                                const LivePhysicsEnvironment& environment);
     void step(double dt, const LivePhysicsEnvironment& environment, int frame, bool firstOfFrame);
 
