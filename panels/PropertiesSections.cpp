@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -97,7 +98,7 @@ void Properties::applySection(const Section& section) {
         outlineColorPopup->setModeOptions(*section.outlinePopup);
 
     // S shows, H hides, - leaves the control as it is; one letter per column.
-    const std::pair<std::initializer_list<QWidget*>, const char*> rows[] = {
+    const std::pair<std::vector<QWidget*>, const char*> rows[] = {
         {{textGroup, textOutlineGroup}, "HHHHSHHHHHHH"},
         // The text gradient is edited in the Text section.
         {{textGradientGroup}, "----S-------"},

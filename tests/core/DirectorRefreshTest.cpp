@@ -11,6 +11,7 @@
 #include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionSession.h"
+#include "widgets/NumericLineEdit.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
