@@ -13,8 +13,10 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "library/Library.h"
 #include "library/LibraryService.h"
 #include "panels/Controls.h"
+#include "panels/DirectorProperties.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
@@ -134,9 +136,10 @@ void MainWindow::buildWidgetTree() {
     addToolBar(Qt::LeftToolBarArea, m_toolsBar);
 
     m_properties = new Properties(this);
-    m_properties->setObjectName(QStringLiteral("PropertiesPanel"));
-    director->properties = m_properties;
-    director->libraries().setLibrary(m_properties->library());
+    auto* library = new Library(this);
+    m_properties->setLibraryWidget(library);
+    director->libraries().setLibrary(library);
+    setProperties(*director, m_properties);
 
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);

@@ -1,14 +1,33 @@
 #include "color/ColorPickerPopup.h"
 
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "widgets/SliderEdit.h"
 
 #include <QCloseEvent>
+#include <QFormLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ColorPickerPopup::ColorPickerPopup(QWidget* parent, bool embedded)
     : QWidget(parent, embedded ? Qt::Widget : Qt::Popup)
     , m_embedded(embedded) {
     auto* layout = new QVBoxLayout(this);
+    auto* channels = new QFormLayout;
+    const char* names[4] = {QT_TR_NOOP("Hue"), QT_TR_NOOP("Saturation"), QT_TR_NOOP("Value"),
+                            QT_TR_NOOP("Alpha")};
+    for (int i = 0; i < 4; ++i) {
+        auto* slider = new SliderEdit(this);
+        slider->useIntegerInput();
+        slider->setRange(0, i == 0 ? 359 : 255);
+        slider->setDefaultValue(i == 0 ? 0 : 255);
+        slider->setTotalWidth(200);
+        connect(slider, &SliderEdit::valueChanged, this,
+                [this](double, bool dragging) { channelEdited(dragging); });
+        channels->addRow(tr(names[i]), slider);
+        m_channels[i] = slider;
+    }
+    layout->addLayout(channels);
     m_strokeBrushPage = new QWidget(this);
     auto* pageLayout = new QVBoxLayout(m_strokeBrushPage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -23,6 +42,8 @@ ColorPickerPopup::ColorPickerPopup(QWidget* parent, bool embedded)
             });
     connect(m_brushPanel, &StrokeBrushPanelWidget::layoutChanged, this,
             &ColorPickerPopup::fitStrokeBrushPage);
+    m_fill.paint = GradientData::fromColor(Qt::black);
+    showStopColor();
     fitStrokeBrushPage();
 }
 
@@ -45,12 +66,69 @@ void ColorPickerPopup::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+void ColorPickerPopup::setModeOptions(const ColorPickerModeOptions& options) {
+    m_options = options;
+    fitStrokeBrushPage();
+}
+
+void ColorPickerPopup::setGradient(const GradientData& paint) {
+    m_fill.paint = paint;
+    setSelectedStopIndex(m_selectedStop);
+}
+
+void ColorPickerPopup::setFillPaint(const FillPaintData& paint) {
+    m_fill = paint;
+    setSelectedStopIndex(m_selectedStop);
+}
+
+void ColorPickerPopup::setSelectedStopIndex(int index) {
+    const int last = std::max(0, int(m_fill.paint.stops.size()) - 1);
+    m_selectedStop = std::clamp(index, 0, last);
+    showStopColor();
+}
+
+SliderEdit* ColorPickerPopup::channelSlider(int channel) const {
+    return channel >= 0 && channel < 4 ? m_channels[channel] : nullptr;
+}
+
+void ColorPickerPopup::showAt(const QPoint& globalPosition) {
+    move(globalPosition);
+    show();
+    raise();
+}
+
+void ColorPickerPopup::showStopColor() {
+    const auto& stops = m_fill.paint.stops;
+    QColor color = stops.empty() ? QColor(Qt::black) : stops[std::size_t(m_selectedStop)].color;
+    if (!color.isValid())
+        color = Qt::black;
+    const QColor hsv = color.toHsv();
+    const int values[4] = {std::max(0, hsv.hsvHue()), hsv.hsvSaturation(), hsv.value(),
+                           color.alpha()};
+    for (int i = 0; i < 4; ++i)
+        m_channels[i]->setValue(values[i]);
+}
+
+void ColorPickerPopup::channelEdited(bool dragging) {
+    const QColor color =
+        QColor::fromHsv(int(m_channels[0]->editValue()), int(m_channels[1]->editValue()),
+                        int(m_channels[2]->editValue()), int(m_channels[3]->editValue()));
+    GradientData& paint = m_fill.paint;
+    if (paint.stops.empty())
+        paint = GradientData::fromColor(color);
+    else
+        paint.stops[std::size_t(m_selectedStop)].color = color;
+    emit gradientChanged(paint, dragging);
+    emit fillPaintChanged(m_fill, dragging);
+}
+
 void ColorPickerPopup::setStrokeBrushSettings(const StrokeBrushSettings& settings) {
     m_strokeBrush = settings;
     m_brushPanel->setBrushSettings(settings);
 }
 
 void ColorPickerPopup::fitStrokeBrushPage() {
+    m_strokeBrushPage->setVisible(m_options.extraPage == 2 || m_embedded);
     const int width = m_brushPanel->preferredWidth();
     m_strokeBrushPage->setMinimumWidth(width);
     m_strokeBrushPage->setMaximumWidth(width);

@@ -1,14 +1,29 @@
 #pragma once
 
+#include "model/FillPaintData.h"
+#include "model/GradientData.h"
 #include "model/StrokeBrushSettings.h"
 
 #include <QWidget>
 
+class SliderEdit;
 class StrokeBrushPanelWidget;
 
-// The colour picker popup. For now it carries its stroke-brush page: the
-// brush panel, whose edits it keeps and passes on, and whose width it follows.
-// Dialogs and menus opened from inside hold the popup open while they are up.
+// Which parts of the popup a caller offers.
+struct ColorPickerModeOptions {
+    bool showModeBar = true;
+    bool allowGradient = true;
+    bool allowTexture = false;
+    bool showGradientAngle = true;
+    // 0 none, 1 fill texture, 2 stroke brush.
+    int extraPage = 0;
+};
+
+// The colour picker popup: edits one stop of a paint with hue, saturation,
+// value and alpha sliders, and carries the stroke-brush page, whose edits it
+// keeps and passes on and whose width it follows. Every edit reports the
+// whole paint with the slider's dragging flag. Dialogs and menus opened from
+// inside hold the popup open while they are up.
 class ColorPickerPopup : public QWidget {
     Q_OBJECT
 
@@ -23,12 +38,31 @@ public:
     void endCloseHold();
     int closeHoldCount() const { return m_closeHolds; }
 
+    void setModeOptions(const ColorPickerModeOptions& options);
+    const ColorPickerModeOptions& modeOptions() const { return m_options; }
+    // Neither reports. A fill paint keeps its mode and texture through edits.
+    void setGradient(const GradientData& paint);
+    const GradientData& gradient() const { return m_fill.paint; }
+    void setFillPaint(const FillPaintData& paint);
+    const FillPaintData& fillPaint() const { return m_fill; }
+    // What the caller edits (its swatch links key on it).
+    void setLinkedColorTarget(int target) { m_linkedTarget = target; }
+    int linkedColorTarget() const { return m_linkedTarget; }
+    // Clamped to the paint's stops.
+    void setSelectedStopIndex(int index);
+    int selectedStopIndex() const { return m_selectedStop; }
+    void showAt(const QPoint& globalPosition);
+    // 0 hue, 1 saturation, 2 value, 3 alpha.
+    SliderEdit* channelSlider(int channel) const;
+
     // The settings edited in the popup, shown by its brush panel.
     void setStrokeBrushSettings(const StrokeBrushSettings& settings);
     StrokeBrushSettings strokeBrushSettings() const { return m_strokeBrush; }
     StrokeBrushPanelWidget* strokeBrushPanel() const { return m_brushPanel; }
 
 signals:
+    void gradientChanged(const GradientData& paint, bool dragging);
+    void fillPaintChanged(const FillPaintData& paint, bool dragging);
     void strokeBrushChanged(const StrokeBrushSettings& settings, bool dragging);
 
 protected:
@@ -36,9 +70,16 @@ protected:
 
 private:
     void fitStrokeBrushPage();
+    void showStopColor();
+    void channelEdited(bool dragging);
 
     bool m_embedded = false;
     int m_closeHolds = 0;
+    ColorPickerModeOptions m_options;
+    FillPaintData m_fill;
+    int m_linkedTarget = 0;
+    int m_selectedStop = 0;
+    SliderEdit* m_channels[4] = {};
     StrokeBrushSettings m_strokeBrush;
     QWidget* m_strokeBrushPage = nullptr;
     StrokeBrushPanelWidget* m_brushPanel = nullptr;

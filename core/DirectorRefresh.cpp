@@ -137,7 +137,7 @@ void Director::updateTopBar() {
     const Frame* frame = keyAt(layers, currentLayer, playback().currentKey);
     if (!frame) {
         if (properties)
-            properties->hideMoveBox();
+            properties->hidePositionPanel();
         if (topBar) {
             if (stopMotion)
                 topBar->hideAllToolOptions();
@@ -194,20 +194,20 @@ void Director::updateMoveBox(const Frame& frame) {
         return;
     const Figure* figure = firstSelectedFigureIn(frame);
     if (!figure) {
-        properties->hideMoveBox();
+        properties->hidePositionPanel();
         return;
     }
     const int index =
         selection().selectedSegment >= 0 ? figure->segmentIndex(selection().selectedSegment) : -1;
     if (index >= 0) {
         const Segment& segment = figure->segments[std::size_t(index)];
-        properties->showSegmentMoveFields();
-        properties->setSegmentAngleField(qRadiansToDegrees(std::atan2(segment.dy, segment.dx)));
-        properties->setSegmentLengthField(segment.length);
+        properties->showLengthAngle();
+        properties->setAngleValue(qRadiansToDegrees(std::atan2(segment.dy, segment.dx)));
+        properties->setLengthValue(segment.length);
     } else {
-        properties->showFigureMoveFields();
-        properties->setFigureXField(figure->location.x());
-        properties->setFigureYField(-figure->location.y());
+        properties->showPosition();
+        properties->setXValue(figure->location.x());
+        properties->setYValue(-figure->location.y());
     }
 }
 

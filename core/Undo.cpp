@@ -472,6 +472,19 @@ bool Undo::extendTopFramesEdit(const std::vector<int>& keys, const std::vector<F
     return true;
 }
 
+bool Undo::foldTopFramesEdit() {
+    if (m_undoStack.size() < 2 || m_undoStack.back().kind != FramesEditUndo)
+        return false;
+    UndoItem top = std::move(m_undoStack.back());
+    m_undoStack.pop_back();
+    if (extendTopFramesEdit(top.keys, top.framesBefore, top.framesAfter, top.layerIndex)) {
+        ++m_revision;
+        return true;
+    }
+    m_undoStack.push_back(std::move(top));
+    return false;
+}
+
 bool Undo::topFrameEdit(int key, int layerIndex, Frame* frame) const {
     if (m_undoStack.empty())
         return false;

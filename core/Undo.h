@@ -107,6 +107,10 @@ public:
     // for any other newest entry.
     bool extendTopFramesEdit(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
                              const std::vector<Frame>& framesAfter, int layerIndex);
+    // Folds the newest entry into the one before it when both are frames
+    // edits of one layer, so a run of edits undoes as one step; false, with
+    // nothing changed, otherwise.
+    bool foldTopFramesEdit();
     // True when the newest entry is a frame edit of that key and layer; its
     // after-frame is then copied into `frame` when one is given.
     bool topFrameEdit(int key, int layerIndex, Frame* frame = nullptr) const;

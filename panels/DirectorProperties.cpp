@@ -1,16 +1,608 @@
+#include "panels/DirectorProperties.h"
+
+#include "color/ColorPickerPopup.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
+#include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
+#include "core/frames/SceneState.h"
 #include "fx/FxService.h"
+#include "panels/ColorDragRecorder.h"
+#include "panels/IconicTabBar.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
+#include "physics/PhysicsService.h"
+#include "widgets/NumericLineEdit.h"
+#include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
+#include "widgets/XYPadWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+bool hasPlainLimb(const Figure& figure) {
+    return std::any_of(figure.segments.begin(), figure.segments.end(),
+                       [](const Segment& s) { return s.isBareLimb(); });
+}
+
+bool allPlainLimbs(const Figure& figure) {
+    return !figure.segments.empty() && std::all_of(figure.segments.begin(), figure.segments.end(),
+                                                   [](const Segment& s) { return s.isBareLimb(); });
+}
+
+const SwatchLink& linkOf(const Segment& segment) {
+    return segment.gradientLink.inForce() ? segment.gradientLink : segment.colorLink;
+}
+
+void pushSegmentFlags(Properties& panel, const Segment& s) {
+    panel.updateClipToParent(s.clipToParent);
+    panel.updateClipsChildren(s.clipsChildren);
+    panel.updateClipMaskOnly(s.clipMaskOnly);
+    panel.updateClipMaskMode(s.clipMaskMode);
+    panel.updateDrawOver(s.drawOver);
+    panel.updateIgnoreFillOnly(s.ignoreFillOnly);
+}
+
+void pushSegmentValues(Properties& panel, const Segment& s) {
+    pushSegmentFlags(panel, s);
+    panel.updateAnchor(s.anchor);
+    panel.updateFixedAngle(s.fixedAngle);
+    panel.updateSmart(s.smart);
+}
+
+void pushMotionValues(Director& director, Properties& panel, const Segment& s) {
+    panel.updateDontRotateChildren(s.dontRotateChildren);
+    panel.updateRubber(s.rubber);
+    panel.updateRubberBend(s.rubberBend);
+    panel.updateDynamics(s.dynamics, s.dynamicsWeight, s.dynamicsTension, s.dynamicsDamping,
+                         director.physics().liveDynamicsOn);
+}
+
+void pushTaperValues(Properties& panel, const Segment& s) {
+    panel.updateTaperMiddle(s.taperMiddle);
+    panel.updateTaperStart(s.taperStart);
+    panel.updateTaperEnd(s.taperEnd);
+}
+
+void pushColorValues(Properties& panel, const Segment& s) {
+    panel.updateSegmentGradient(s.effectiveGradient());
+    panel.updateColor(s.effectiveColor());
+    const SwatchLink link = linkOf(s);
+    panel.updateFigureColorLink(link);
+    panel.updateSegmentLink(link);
+}
+
+void pushFilledShape(Properties& panel, const Segment& s) {
+    panel.showFilledShapeSection();
+    panel.updateFillColor(s.effectiveFillColor());
+    panel.updateFilled(s.filled);
+    panel.updateStretch(s.stretch);
+    panel.updateFillLink(s.fillLink);
+}
+
+void limbRule(Properties& panel, const Segment& s) {
+    if (!s.drawingStrokes.empty())
+        panel.showDrawingSegmentSection();
+    else if (s.bendy)
+        panel.showBendyLimbSection();
+    else
+        panel.showLimbSection();
+    if (!s.drawingStrokes.empty()) {
+        panel.updateFlippedV(s.flippedV);
+        panel.updateFlippedH(s.flippedH);
+    }
+    panel.updateCapStyle(s.capStyle);
+    pushTaperValues(panel, s);
+    panel.updateStretch(s.stretch);
+    panel.updateSegmentBendMode(s.bendy);
+}
+
+// The selected segment of a plain figure, or one of a multi-segment selection.
+void pushSegment(Director& director, Properties& panel, const Segment& s) {
+    panel.updateThickness(s.thickness, false);
+    panel.updateUseSegmentColor(s.useSegmentColor);
+    panel.updateStatic(s.isStatic);
+    pushSegmentValues(panel, s);
+    pushMotionValues(director, panel, s);
+    if (s.imageGroupId >= 0) {
+        panel.showImageSegmentSection();
+        panel.updateFlippedV(s.flippedV);
+        panel.updateFlippedH(s.flippedH);
+        panel.updateStretch(s.stretch);
+        panel.updateSegmentBendMode(s.bendy);
+        pushTaperValues(panel, s);
+        panel.updateIndex(-2, 0);
+    } else if (s.type == Segment::Line) {
+        limbRule(panel, s);
+    } else if (s.type == 1) {
+        pushFilledShape(panel, s);
+    } else {
+        panel.showShapeSection();
+    }
+    pushColorValues(panel, s);
+}
+
+void pushFigure(Properties& panel, const Figure& figure) {
+    panel.updateColor(figure.effectiveColor());
+    panel.updateFigureColorLink(figure.colorLink);
+    panel.updateFillLink(figure.fillLink);
+    panel.updateThickness(figure.thickness, true);
+    panel.updateScale(figure.scale);
+    FillPaintData fill;
+    fill.paint = figure.effectiveFillGradient();
+    fill.paintMode = figure.fillPaintMode;
+    fill.texture = figure.fillTexture;
+    panel.updateFigureFillPaint(fill);
+    panel.updateFilled(figure.filled);
+    panel.updateStrokeText(figure.strokeText);
+    panel.updateStrokeWidth(figure.textStrokeWidth);
+    panel.updateStrokeColor(figure.effectiveTextStrokeGradient().firstColor());
+}
+
+// The scene state with nothing selected: the background of the key at the
+// playhead and the tween rows.
+void pushScene(Director& director, Properties& panel, int key, bool tweenRows) {
+    const int playhead = director.playback().playhead;
+    const ResolvedSceneState scene = director.sceneKeys().getResolvedSceneState(playhead);
+    panel.updateColor(scene.background.firstColor());
+    if (tweenRows) {
+        const bool isKey = key >= 0;
+        panel.updateTweenFrames(
+            isKey ? director.frames().getTweenFrameCount(key, director.currentLayer) : 0);
+        panel.updateInterpolation(
+            isKey ? director.frames().getKeyTweenType(key, director.currentLayer) : 0);
+    }
+    panel.updateBackgroundGradient(scene.background);
+    SwatchLink backgroundLink;
+    if (director.propKeyframes.hasBackgroundKey(playhead))
+        backgroundLink = director.propKeyframes.backgroundKeys.at(playhead).link;
+    panel.updateBackgroundLink(backgroundLink);
+    for (auto update : {&Properties::updateFigureColorLink, &Properties::updateSegmentLink,
+                        &Properties::updateFillLink, &Properties::updatePolyfillLink,
+                        &Properties::updatePolyfillStrokeLink})
+        (panel.*update)(SwatchLink());
+    panel.showSceneProperties(scene.backgroundId);
+}
+
+void showEmpty(Properties& panel) {
+    panel.hideAllSections();
+    panel.newClipButton->show();
+}
+
+// The selected drawing stroke; true when it was shown.
+bool pushDrawingStroke(Director& director, Properties& panel, const Figure* keyFigure) {
+    CanvasInputService& input = director.canvasInput();
+    const int segmentId = input.activeDrawingStrokeSegment;
+    const int strokeIndex = input.activeDrawingStrokeIndex;
+    if (strokeIndex < 0 || segmentId < 0)
+        return false;
+    const Frame* current =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Figure* figure =
+        current ? current->findFigure(director.selection().selectedFigureIds.front()) : nullptr;
+    if (!figure)
+        figure = keyFigure;
+    if (!figure)
+        return false;
+    const int index = figure->segmentIndex(segmentId);
+    if (index < 0)
+        return false;
+    const Segment& segment = figure->segments[std::size_t(index)];
+    if (strokeIndex >= int(segment.drawingStrokes.size()))
+        return false;
+    const DrawingStroke& stroke = segment.drawingStrokes[std::size_t(strokeIndex)];
+    panel.updateDrawingStrokeThickness(stroke.thickness > 0 ? stroke.thickness : figure->thickness);
+    panel.updateDrawingStrokeColor(stroke.effectiveColor(figure->effectiveColor()));
+    panel.updateDrawingStrokeBrush(stroke.effectiveBrushSettings(figure->brush));
+    panel.updateDrawingStrokeFilled(stroke.filled);
+    panel.updateDrawingStrokeClosed(stroke.closed);
+    panel.updateDrawingStrokeJoinStyle(stroke.joinStyle);
+    panel.updateDrawingStrokeFillPaint(stroke.effectiveFillPaint(*figure));
+    panel.updateFigureColorLink(stroke.colorLink);
+    panel.updateFillLink(stroke.fillLink);
+    pushSegmentFlags(panel, segment);
+    panel.showDrawingStrokeSection();
+    return true;
+}
+
+void pushPlainFigure(Director& director, Properties& panel, const Figure& figure, bool& shown) {
+    const int segmentId = director.selection().selectedSegment;
+    const int index = segmentId >= 0 ? figure.segmentIndex(segmentId) : -1;
+    if (index >= 0) {
+        if (director.canvasInput().activeDrawingStrokeIndex >= 0)
+            return;
+        pushSegment(director, panel, figure.segments[std::size_t(index)]);
+        shown = true;
+        return;
+    }
+    if (!figure.text.isEmpty()) {
+        const GradientData& paint = figure.effectiveGradient();
+        panel.updateFigureColorGradient(paint);
+        panel.updateTextColorLink(figure.gradientLink);
+        panel.updateTextStrokeLink(figure.textStrokeLink);
+        panel.updateScale(figure.scale);
+        panel.updateText(figure.text);
+        panel.updateFont(figure.font);
+        panel.updateFontStyle(figure.fontStyle);
+        panel.updateStrokeText(figure.strokeText);
+        panel.updateStrokeWidth(figure.textStrokeWidth);
+        panel.updateStrokeGradient(figure.effectiveTextStrokeGradient());
+        panel.updateUseGradient(paint.isGradient());
+        panel.updateGradientColor(paint.lastColor());
+        panel.updateGradientDirection(paint.direction);
+        panel.showTextSection();
+        shown = true;
+        return;
+    }
+    pushFigure(panel, figure);
+    if (!figure.segments.empty() && hasPlainLimb(figure))
+        panel.updateCapStyle(figure.segments.front().capStyle);
+    panel.updateOpacity(figure.effectiveColor().alpha());
+    const bool allImages = !figure.segments.empty() &&
+                           std::all_of(figure.segments.begin(), figure.segments.end(),
+                                       [](const Segment& s) { return s.imageGroupId >= 0; });
+    const bool hasStrokes = std::any_of(figure.segments.begin(), figure.segments.end(),
+                                        [](const Segment& s) { return !s.drawingStrokes.empty(); });
+    if (allImages) {
+        panel.showImageFigureSection();
+    } else {
+        panel.showFigureSection();
+        if (hasStrokes && !hasPlainLimb(figure))
+            panel.hideFigureOnlyControls();
+    }
+    panel.updateFigureBrush(figure.brush);
+    panel.setTextOutlineVisible(allPlainLimbs(figure));
+    panel.setFilledVisible(allPlainLimbs(figure));
+    if (allPlainLimbs(figure) && figure.segments.size() == 1) {
+        pushSegmentFlags(panel, figure.segments.front());
+        panel.showClippingGroup(true);
+    }
+    shown = true;
+}
+
+// A figure that shows a clip on one of its segments.
+void pushClipFigure(Director& director, Properties& panel, const Figure& figure, bool& shown) {
+    const int segmentId = director.selection().selectedSegment;
+    const int index = segmentId >= 0 ? figure.segmentIndex(segmentId) : -1;
+    if (index < 0) {
+        pushFigure(panel, figure);
+        panel.updateOpacity(figure.effectiveColor().alpha());
+        panel.showFigureSection();
+        if (!hasPlainLimb(figure))
+            panel.hideFigureOnlyControls();
+        panel.setTextOutlineVisible(allPlainLimbs(figure));
+        panel.setFilledVisible(allPlainLimbs(figure));
+        shown = true;
+        return;
+    }
+    const Segment& s = figure.segments[std::size_t(index)];
+    if (s.segGroupId < 0) {
+        pushSegment(director, panel, s);
+        return;
+    }
+    panel.updateScale(figure.scale);
+    panel.updateOpacity(s.effectiveColor().alpha());
+    panel.updateThickness(s.thickness, false);
+    panel.updateStatic(s.isStatic);
+    pushSegmentValues(panel, s);
+    panel.updateStretch(s.stretch);
+    pushMotionValues(director, panel, s);
+    panel.updateFlippedV(s.flippedV);
+    panel.updateFlippedH(s.flippedH);
+    pushTaperValues(panel, s);
+    panel.showClipSegmentSection();
+    panel.updateSegmentBendMode(s.bendy);
+    panel.updateIndex(-2, 0);
+}
+
+void refreshPanel(Director& director, Properties& panel) {
+    SelectionService& selection = director.selection();
+    const bool clipScope =
+        director.clips().clipEditActive || director.clips().characterWorkspaceActive;
+    panel.setEditingClip(director.clips().clipEditActive);
+    panel.hideMorphs();
+    panel.hideClipControls();
+    const KeyPosition owner = director.frames().findKeyForFrame(director.playback().playhead,
+                                                                director.currentLayer, true);
+    const Frame* key =
+        owner.key >= 0 ? keyAt(director.layers, director.currentLayer, owner.key) : nullptr;
+    bool shown = false;
+    Figure figure;
+    if (!key) {
+        selection.selectedFigureIds.clear();
+        selection.selectedSegmentPairs.clear();
+        if (clipScope)
+            showEmpty(panel);
+        else
+            pushScene(director, panel, -1, false);
+    } else {
+        const Figure* found = selection.selectedFigureIds.empty()
+                                  ? nullptr
+                                  : key->findFigure(selection.selectedFigureIds.front());
+        if (found)
+            figure = *found;
+        if (std::any_of(selection.selectedFigureIds.begin(), selection.selectedFigureIds.end(),
+                        [key](int id) { return !key->findFigure(id); }))
+            selection.selectedFigureIds.clear();
+        const bool clipFigure = std::any_of(figure.segments.begin(), figure.segments.end(),
+                                            [](const Segment& s) { return s.segGroupId >= 0; });
+        if (selection.selectedFigureIds.empty()) {
+            const Figure* pairFigure = nullptr;
+            int pairIndex = -1;
+            if (!selection.selectedSegmentPairs.empty()) {
+                const auto [figureId, segmentId] = selection.selectedSegmentPairs.front();
+                pairFigure = key->findFigure(figureId);
+                pairIndex = pairFigure ? pairFigure->segmentIndex(segmentId) : -1;
+            }
+            if (pairIndex >= 0)
+                pushSegment(director, panel, pairFigure->segments[std::size_t(pairIndex)]);
+            else if (clipScope)
+                showEmpty(panel);
+            else
+                pushScene(director, panel, owner.key, true);
+        } else if (director.canvasInput().drawingPolyfill) {
+            panel.hideAllSections();
+        } else if (selection.selectedPolyfill >= 0 && found) {
+            const int index = figure.polyfillIndex(selection.selectedPolyfill);
+            if (index >= 0) {
+                const Polyfill& p = figure.polyfills[std::size_t(index)];
+                panel.updatePolyfillColor(p.effectiveColor());
+                panel.updatePolyfillGradient(p.effectiveGradient());
+                panel.updatePolyfillStrokeGradient(p.effectiveStrokeGradient());
+                panel.updatePolyfillStrokeWidth(p.strokeWidth);
+                panel.updatePolyfillStroke(p.strokePath);
+                panel.updatePolyfillOrder(p.drawOrder);
+                panel.updatePolyfillLink(p.fillLink);
+                panel.updatePolyfillStrokeLink(p.strokeLink);
+                panel.showPolyfillSection();
+                shown = true;
+            }
+        } else if (pushDrawingStroke(director, panel, found)) {
+            shown = true;
+        } else if (!figure.segments.empty() && clipFigure) {
+            pushClipFigure(director, panel, figure, shown);
+        } else if (found) {
+            pushPlainFigure(director, panel, figure, shown);
+        }
+    }
+    if (shown) {
+        panel.updateWobble(figure.wobble);
+        panel.updateWobbleAmplitude(figure.wobbleAmplitude);
+        panel.updateWobbleBoil(figure.wobbleBoil);
+        panel.updateWobbleBoilHoldFrames(figure.wobbleBoilHoldFrames);
+    }
+    if (panel.isFxOpen())
+        panel.refreshFxWidgets();
+    const int row = selection.timelineSelection.sceneRow;
+    panel.setFrameSoundContext(
+        !director.clips().clipEditActive && !director.canvasInput().drawingPolyfill &&
+        selection.selectedPolyfill < 0 && selection.selectedFigureIds.empty() &&
+        selection.selectedSegmentPairs.empty() &&
+        director.canvasInput().activeDrawingStrokeIndex < 0 &&
+        row != TimelineRowSelection::CameraRow && row != TimelineRowSelection::FxRow);
+}
+
+// The selected segment joins or leaves the edited clip's look targets, as
+// one undo step that restores the clip list.
+void toggleLookTarget(Director& director, bool on) {
+    const int segmentId = director.selection().selectedSegment;
+    if (segmentId < 0)
+        return;
+    const int index = director.clips().getGroupIndex(director.clips().editedClipId);
+    if (index < 0 || index >= int(director.groups.size()))
+        return;
+    std::vector<Group> before = director.groups;
+    director.groups[std::size_t(index)].setLookTarget(segmentId, on);
+    if (director.groups[std::size_t(index)].lookTargets == before[std::size_t(index)].lookTargets)
+        return;
+    Undo& undo = *Undo::instance();
+    undo.addFrames({}, {}, {});
+    undo.attachGroups(std::move(before), director.groups);
+    director.markModified();
+    director.updateProperties();
+    director.updateViewer(false);
+}
+
+} // namespace
+
+void setProperties(Director& director, Properties* panel) {
+    director.properties = panel;
+    if (!panel)
+        return;
+    panel->defaultBackground = director.defaultCanvasBackground();
+    StyleService* styles = &director.styles();
+    FigureEditService* figures = &director.figures();
+    Director* hub = &director;
+    auto recorder = std::make_shared<ColorDragRecorder>();
+    // A popup edit: previewed while dragging, one undo step for the drag.
+    const auto colorEdit = [recorder](auto apply) {
+        return [recorder, apply](auto value, bool dragging) {
+            recorder->step(dragging, [&] { apply(value); });
+        };
+    };
+    QObject::connect(panel, &Properties::colorChanged, styles,
+                     colorEdit([styles](QColor c) { styles->setColor(c); }));
+    QObject::connect(panel, &Properties::figureColorGradientChangedSignal, styles,
+                     colorEdit([styles](GradientData g) { styles->setTextGradient(g); }));
+    QObject::connect(panel, &Properties::fillColorChanged, styles,
+                     colorEdit([styles](QColor c) { styles->setFillColor(c); }));
+    QObject::connect(panel, &Properties::fillPaintChangedSignal, styles,
+                     [styles](FillPaintData paint, bool dragging) {
+                         styles->setFigureFillPaint(paint, dragging);
+                     });
+    QObject::connect(panel, &Properties::taperMiddleChangedSignal, figures,
+                     &FigureEditService::setSegmentTaperMiddle);
+    QObject::connect(panel, &Properties::taperStartChangedSignal, figures,
+                     &FigureEditService::setSegmentTaperStart);
+    QObject::connect(panel, &Properties::taperEndChangedSignal, figures,
+                     &FigureEditService::setSegmentTaperEnd);
+    QObject::connect(panel, &Properties::staticChangedSignal, figures,
+                     &FigureEditService::setSegmentStatic);
+    QObject::connect(panel, &Properties::clipToParentChangedSignal, figures,
+                     &FigureEditService::setSegmentClipToParent);
+    QObject::connect(panel, &Properties::clipTargetChangedSignal, figures,
+                     &FigureEditService::setSegmentClipTarget);
+    QObject::connect(panel, &Properties::clipsChildrenChangedSignal, figures,
+                     &FigureEditService::setSegmentClipsChildren);
+    QObject::connect(panel, &Properties::clipMaskOnlyChangedSignal, figures,
+                     &FigureEditService::setSegmentClipMaskOnly);
+    QObject::connect(panel, &Properties::clipMaskModeChangedSignal, figures,
+                     &FigureEditService::setSegmentClipMaskMode);
+    QObject::connect(panel, &Properties::drawOverChangedSignal, figures,
+                     &FigureEditService::setSegmentDrawOver);
+    QObject::connect(panel, &Properties::ignoreFillOnlyChangedSignal, figures,
+                     &FigureEditService::setSegmentIgnoreFillOnly);
+    QObject::connect(panel, &Properties::anchorChangedSignal, figures,
+                     &FigureEditService::setSegmentAnchor);
+    QObject::connect(panel, &Properties::fixedAngleChangedSignal, figures,
+                     &FigureEditService::setSegmentFixedAngle);
+    QObject::connect(panel, &Properties::smartChangedSignal, figures,
+                     &FigureEditService::setSegmentSmart);
+    QObject::connect(panel, &Properties::stretchChangedSignal, figures,
+                     &FigureEditService::setSegmentStretch);
+    QObject::connect(panel, &Properties::dontRotateChildrenChangedSignal, figures,
+                     &FigureEditService::setSegmentDontRotateChildren);
+    QObject::connect(panel, &Properties::clipIndexChanged, &director.clipChanges(),
+                     &ClipChangeService::setClipIndex);
+    QObject::connect(panel, &Properties::segmentBendyChangedSignal, figures,
+                     &FigureEditService::setSegmentBendy);
+    QObject::connect(panel, &Properties::rubberChangedSignal, figures,
+                     &FigureEditService::setSegmentRubber);
+    QObject::connect(panel, &Properties::rubberBendChangedSignal, figures,
+                     &FigureEditService::setSegmentRubberBend);
+    QObject::connect(panel, &Properties::dynamicsChangedSignal, figures,
+                     &FigureEditService::setSegmentDynamics);
+    QObject::connect(panel, &Properties::dynamicsWeightChangedSignal, figures,
+                     &FigureEditService::setSegmentDynamicsWeight);
+    QObject::connect(panel, &Properties::dynamicsTensionChangedSignal, figures,
+                     &FigureEditService::setSegmentDynamicsTension);
+    QObject::connect(panel, &Properties::dynamicsDampingChangedSignal, figures,
+                     &FigureEditService::setSegmentDynamicsDamping);
+    QObject::connect(panel, &Properties::liveDynamicsRequested, &director.physics(),
+                     [hub, panel](bool on) {
+                         // A refused preview leaves the button off.
+                         if (!hub->physics().setLiveDynamics(on)) {
+                             const QSignalBlocker blocker(panel->livePreviewButton);
+                             panel->livePreviewButton->setChecked(false);
+                         }
+                     });
+    QObject::connect(panel, &Properties::flippedHChangedSignal, figures,
+                     &FigureEditService::setFlippedHImage);
+    QObject::connect(panel, &Properties::flippedVChangedSignal, figures,
+                     &FigureEditService::setFlippedVImage);
+    QObject::connect(panel, &Properties::capStyleChangedSignal, styles, &StyleService::setCapStyle);
+    QObject::connect(panel, &Properties::figureBrushSettingsChangedSignal, styles,
+                     &StyleService::setFigureBrushSettings);
+    QObject::connect(panel, &Properties::drawingStrokeColorChangedSignal, styles,
+                     colorEdit([styles](QColor c) { styles->setDrawingStrokeColor(c); }));
+    QObject::connect(panel, &Properties::drawingStrokeThicknessChangedSignal, styles,
+                     &StyleService::setDrawingStrokeThickness);
+    QObject::connect(panel, &Properties::drawingStrokeBrushSettingsChangedSignal, styles,
+                     [styles](StrokeBrushSettings brush, bool) {
+                         styles->setDrawingStrokeBrushSettings(brush);
+                     });
+    QObject::connect(panel, &Properties::drawingStrokeFilledChangedSignal, styles,
+                     &StyleService::setDrawingStrokeFilled);
+    QObject::connect(panel, &Properties::drawingStrokeClosedChangedSignal, styles,
+                     &StyleService::setDrawingStrokeClosed);
+    QObject::connect(panel, &Properties::drawingStrokeJoinStyleChangedSignal, styles,
+                     &StyleService::setDrawingStrokeJoinStyle);
+    QObject::connect(panel, &Properties::drawingStrokeFillPaintChangedSignal, styles,
+                     [styles](FillPaintData paint, bool dragging) {
+                         styles->setDrawingStrokeFillPaint(paint, dragging);
+                     });
+    QObject::connect(panel, &Properties::scaleChanged, figures, &FigureEditService::setScale);
+    QObject::connect(panel, &Properties::thicknessChanged, styles, &StyleService::changeThickness);
+    QObject::connect(panel, &Properties::opacityChangedSignal, styles,
+                     &StyleService::changeOpacity);
+    QObject::connect(panel, &Properties::imageHandlesChangedSignal, styles,
+                     &StyleService::applyImageHandles);
+    QObject::connect(panel, &Properties::toggleFill, styles, &StyleService::toggleFill);
+    QObject::connect(panel, &Properties::toggleUseSegmentColor, styles,
+                     &StyleService::toggleUseSegmentColor);
+    QObject::connect(panel, &Properties::segmentGradientChangedSignal, styles,
+                     colorEdit([styles](GradientData g) { styles->setSegmentGradient(g); }));
+    QObject::connect(panel, &Properties::tweenFramesChangedSignal, &director.keys(),
+                     &KeyEditService::tweenFramesChanged);
+    QObject::connect(panel, &Properties::interpolationChangedSignal, &director.keys(),
+                     &KeyEditService::setTweenType);
+    QObject::connect(panel, &Properties::textChangedSignal, styles, &StyleService::textChanged);
+    QObject::connect(panel, &Properties::fontChangedSignal, styles, &StyleService::fontChanged);
+    QObject::connect(panel, &Properties::fontStyleChangedSignal, styles,
+                     &StyleService::fontStyleChanged);
+    QObject::connect(panel, &Properties::strokeTextChangedSignal, styles,
+                     &StyleService::strokeTextChanged);
+    QObject::connect(panel, &Properties::strokeWidthChangedSignal, styles,
+                     &StyleService::strokeWidthChanged);
+    QObject::connect(panel, &Properties::textStrokeColorChangedSignal, styles,
+                     colorEdit([styles](QColor c) { styles->strokeColorChanged(c); }));
+    QObject::connect(panel, &Properties::textStrokeGradientChangedSignal, styles,
+                     colorEdit([styles](GradientData g) { styles->strokeGradientChanged(g); }));
+    QObject::connect(panel, &Properties::backgroundGradientChangedSignal, styles,
+                     [styles](GradientData paint, bool dragging) {
+                         styles->backgroundGradientChanged(paint, dragging);
+                     });
+    QObject::connect(panel, &Properties::clearBackgroundRequested, &director.sceneKeys(), [hub] {
+        hub->sceneKeys().clearBackground();
+        hub->updateProperties();
+    });
+    QObject::connect(panel, &Properties::useGradientChangedSignal, styles,
+                     &StyleService::useGradientChanged);
+    QObject::connect(panel, &Properties::gradientColorChangedSignal, styles,
+                     &StyleService::gradientColorChanged);
+    // A preset item gives the text its preset's colours; the first six items
+    // are direction codes.
+    QObject::connect(panel, &Properties::gradientDirectionChangedSignal, styles,
+                     [styles](int value) {
+                         if (const auto preset = Properties::presetPaint(value))
+                             styles->setTextGradient(*preset);
+                         else
+                             styles->gradientDirectionChanged(value);
+                     });
+    QObject::connect(panel, &Properties::toggleWobble, styles, &StyleService::wobbleChanged);
+    QObject::connect(panel, &Properties::wobbleAmplitudeChangedSignal, styles,
+                     &StyleService::wobbleAmplitudeChanged);
+    QObject::connect(panel, &Properties::toggleWobbleBoil, styles,
+                     &StyleService::wobbleBoilChanged);
+    QObject::connect(panel, &Properties::wobbleBoilHoldFramesChangedSignal, styles,
+                     &StyleService::wobbleBoilHoldFramesChanged);
+    QObject::connect(panel, &Properties::lookTargetChangedSignal, hub,
+                     [hub](bool on) { toggleLookTarget(*hub, on); });
+    QObject::connect(panel, &Properties::refreshRequested, hub, [hub] { hub->updateProperties(); });
+    director.updateProperties();
+}
 
 void Director::updateProperties() {
-    // The panel's pages join here as the Properties panel grows; the tween
-    // state and the status text already follow the current key.
+    const bool stopMotion = mainWindow && mainWindow->workspaceMode() == 1;
+    // In the Stop Motion workspace a hidden picker is left alone.
+    if (KeyframeCaddyPanel* picker = clips().framePicker;
+        picker && (!stopMotion || picker->isVisible()))
+        picker->refresh();
+    if (!stopMotion && properties)
+        refreshPanel(*this, *properties);
+    // The tween state and the status text follow the current key.
     const Frame* key = keyAt(layers, currentLayer, playback().currentKey);
     const int stepAmount = key ? key->tweenStepAmount : 1;
     emit tweenStateUpdated(frames().getTweenFrameCount(playback().currentKey, currentLayer),
@@ -18,11 +610,5 @@ void Director::updateProperties() {
                            stepAmount);
     sceneKeys().emitPropTweenState();
     effects().enableTrimmedClipsOnce();
-    if (properties)
-        properties->refreshFxWidgets();
-    // In the Stop Motion workspace a hidden picker is left alone.
-    if (KeyframeCaddyPanel* picker = clips().framePicker;
-        picker && (!mainWindow || mainWindow->workspaceMode() != 1 || picker->isVisible()))
-        picker->refresh();
     updateFrameText();
 }

@@ -1,192 +1,215 @@
 #include "panels/Properties.h"
 
+#include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
-#include "core/figures/FigureEditService.h"
-#include "core/figures/StyleService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxService.h"
 #include "library/Library.h"
-#include "panels/ImageHandlesDialog.h"
+#include "panels/IconicTabBar.h"
+#include "panels/PropertiesBuilders.h"
+#include "widgets/NumericLineEdit.h"
+#include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
+#include "widgets/XYPadWidget.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
-#include <QEvent>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
-QDoubleSpinBox* makeField(QWidget* parent) {
-    auto* field = new QDoubleSpinBox(parent);
-    field->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
-    field->setDecimals(2);
-    return field;
+// The scroll area's own bar is off; this one, 8 px wide beside it, follows it
+// both ways and shows only while there is something to scroll.
+void attachExternalScrollBar(QScrollArea* area, QScrollBar* bar, QWidget* content) {
+    if (!area || !bar || !content)
+        return;
+    bar->setFixedWidth(8);
+    QSizePolicy policy = bar->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    bar->setSizePolicy(policy);
+    content->setMaximumWidth(246);
+    QScrollBar* inner = area->verticalScrollBar();
+    const auto syncVisible = [bar] { bar->setVisible(bar->minimum() < bar->maximum()); };
+    QObject::connect(inner, &QScrollBar::rangeChanged, bar, [bar, syncVisible](int min, int max) {
+        bar->setRange(min, max);
+        syncVisible();
+    });
+    QObject::connect(inner, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+    QObject::connect(bar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    bar->setRange(inner->minimum(), inner->maximum());
+    syncVisible();
 }
 
-// Sends a move field's values to a slot: while a mouse button holds the
-// field's arrows the values are a drag, which the release completes as one
-// undo step.
-class MoveFieldBinding : public QObject {
-public:
-    MoveFieldBinding(QDoubleSpinBox* field, void (FigureEditService::*slot)(double, bool))
-        : QObject(field)
-        , m_field(field)
-        , m_slot(slot) {
-        field->setKeyboardTracking(false);
-        connect(field, &QDoubleSpinBox::valueChanged, this, [this](double value) {
-            m_dragging = QApplication::mouseButtons() != Qt::NoButton;
-            send(value, m_dragging);
-        });
-        field->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease && m_dragging) {
-            m_dragging = false;
-            send(m_field->value(), false);
-        }
-        return false;
-    }
-
-private:
-    void send(double value, bool dragging) {
-        (Director::instance()->figures().*m_slot)(value, dragging);
-    }
-
-    QDoubleSpinBox* m_field;
-    void (FigureEditService::*m_slot)(double, bool);
-    bool m_dragging = false;
-};
-
-void setQuietly(QDoubleSpinBox* field, double value) {
-    const QSignalBlocker blocker(field);
-    field->setValue(value);
+void setTabInfo(QTabBar* tabBar, int index, const QString& text) {
+    tabBar->setTabData(index, text);
+    tabBar->setTabWhatsThis(index, text);
 }
 
 } // namespace
 
 Properties::Properties(QWidget* parent)
-    : QWidget(parent)
-    , m_pages(new QStackedWidget(this))
-    , m_library(new Library(this))
-    , m_moveBox(new QWidget(this)) {
-    m_segmentAngle = makeField(m_moveBox);
-    m_segmentLength = makeField(m_moveBox);
-    m_figureX = makeField(m_moveBox);
-    m_figureY = makeField(m_moveBox);
-    m_moveForm = new QFormLayout(m_moveBox);
-    m_moveForm->addRow(tr("Angle"), m_segmentAngle);
-    m_moveForm->addRow(tr("Length"), m_segmentLength);
-    m_moveForm->addRow(tr("X"), m_figureX);
-    m_moveForm->addRow(tr("Y"), m_figureY);
-    new MoveFieldBinding(m_segmentAngle, &FigureEditService::angleChanged);
-    new MoveFieldBinding(m_segmentLength, &FigureEditService::lengthChanged);
-    new MoveFieldBinding(m_figureX, &FigureEditService::xChanged);
-    new MoveFieldBinding(m_figureY, &FigureEditService::yChanged);
-    auto* propertiesPage = new QWidget(m_pages);
-    auto* propertiesLayout = new QVBoxLayout(propertiesPage);
-    m_sceneContextRow = new QWidget(propertiesPage);
-    m_sceneContext = new QCheckBox(tr("Show Scene"), m_sceneContextRow);
-    m_sceneContextOpacity = new QSlider(Qt::Horizontal, m_sceneContextRow);
-    m_sceneContextOpacity->setRange(0, 100);
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("PropertiesPanel"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setFixedWidth(270);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Properties panel"));
+    setAccessibleDescription(
+        tr("Property editors for the current frame, figure, segment, text, and effects."));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 6, 8, 8);
+
+    pageStack = new QStackedWidget(this);
+    QWidget* pages[4];
+    pages[PropertiesPage] = makeScrollPage("PropertiesPanelScrollBar", m_pageContents[0]);
+    pages[FxPage] = makeScrollPage("FxPanelScrollBar", m_pageContents[FxPage]);
+    pages[PhysicsPage] = makeScrollPage("PhysicsPanelScrollBar", m_pageContents[PhysicsPage]);
+    pages[SoundPage] = makeScrollPage("SoundPanelScrollBar", m_pageContents[SoundPage]);
+    auto* soundLayout = new QVBoxLayout(m_pageContents[SoundPage]);
+    soundLayout->setContentsMargins(6, 6, 6, 6);
+    soundLayout->setSpacing(6);
+    auto* fxLayout = new QVBoxLayout(m_pageContents[FxPage]);
+    fxLayout->setContentsMargins(2, 2, 2, 2);
+    fxLayout->setSpacing(4);
+    fxLayout->addWidget(makeEffectsPage());
+    new QVBoxLayout(m_pageContents[PhysicsPage]);
+    buildPropertiesPage();
+    for (QWidget* page : pages)
+        pageStack->addWidget(page);
+    setFocusProxy(pages[PropertiesPage]->findChild<QScrollArea*>());
+
+    tabBar = new IconicTabBar(this);
+    tabBar->setObjectName(QStringLiteral("PropertiesTabBar"));
+    tabBar->setContentsMargins(0, 0, 0, 0);
+    tabBar->setExpanding(true);
+    tabBar->setDocumentMode(true);
+    tabBar->setIconSize(QSize(18, 18));
+    tabBar->setUsesScrollButtons(false);
+    tabBar->setElideMode(Qt::ElideNone);
+    const std::pair<const char*, const char*> tabs[] = {
+        {":/Resources/properties_tab_properties.svg", QT_TR_NOOP("Properties")},
+        {":/Resources/properties_tab_sound.svg", QT_TR_NOOP("Sound")},
+        {":/Resources/properties_tab_fx.svg", QT_TR_NOOP("FX")},
+        {":/Resources/properties_tab_physics.svg", QT_TR_NOOP("Physics")},
+        {":/Resources/properties_tab_library.svg", QT_TR_NOOP("Library")},
+    };
+    for (const auto& [icon, label] : tabs) {
+        const int index = tabBar->addTab(QIcon(QString::fromLatin1(icon)), QString());
+        tabBar->setTabToolTip(index, tr(label));
+        setTabInfo(tabBar, index, tr(label));
+    }
+    connect(tabBar, &QTabBar::currentChanged, this, &Properties::tabPicked);
+
+    // The frame sound group joins under the pages with the sound editors.
+    buildClipEditControls();
+    root->addWidget(tabBar, 0);
+    root->addWidget(pageStack, 1);
+    root->addWidget(morphPanelButton);
+    root->addWidget(m_clipEditRow);
+    root->addWidget(sceneContextCheck);
+    root->addWidget(m_sceneContextRow);
+
+    setPageTabOrder();
+    updateFocusProxy();
+    showSceneProperties(-1);
+    updateSoundGroupVisibility();
+}
+
+Properties::~Properties() = default;
+
+QWidget* Properties::makeScrollPage(const char* barName, QWidget*& content) {
+    auto* frame = new QWidget(pageStack);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* area = new QScrollArea(frame);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    auto* inner = new QFrame(area);
+    inner->setContentsMargins(0, 0, 0, 0);
+    area->setWidget(inner);
+    auto* bar = new QScrollBar(Qt::Vertical, frame);
+    bar->setObjectName(QString::fromLatin1(barName));
+    attachExternalScrollBar(area, bar, inner);
+    row->addWidget(area, 1);
+    row->addWidget(bar);
+    content = inner;
+    return frame;
+}
+
+void Properties::buildClipEditControls() {
+    morphPanelButton = new QPushButton(tr("Morph Panel"), this);
+    connect(morphPanelButton, &QPushButton::clicked, this, [] {
+        if (QAction* action = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
+            action && !action->isChecked())
+            action->trigger();
+    });
+    m_clipEditRow = new QWidget(this);
+    auto* clipRow = new QHBoxLayout(m_clipEditRow);
+    clipRow->setContentsMargins(0, 0, 0, 0);
+    const auto commandButton = [this](const char* icon, const char* id, QSize size) {
+        auto* button = new QToolButton(m_clipEditRow);
+        button->setIcon(QIcon(QString::fromLatin1(icon)));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        if (QAction* action = Commands::instance()->find(QString::fromLatin1(id)))
+            button->setDefaultAction(action);
+        button->setText(QString());
+        button->setFixedSize(size);
+        button->setStyleSheet(QStringLiteral("padding: 3 0 3 0;"));
+        return button;
+    };
+    finishClipEditButton =
+        commandButton(":/Resources/green_checkmark.png", "finalize_edit_group", QSize(60, 23));
+    cancelClipEditButton =
+        commandButton(":/Resources/red_x.png", "cancel_edit_group", QSize(70, 23));
+    clipRow->addWidget(finishClipEditButton);
+    clipRow->addWidget(cancelClipEditButton);
+    sceneContextCheck = new QCheckBox(tr("Show scene context"), this);
+    sceneContextCheck->setChecked(true);
+    m_sceneContextRow = new QWidget(this);
     auto* sceneRow = new QHBoxLayout(m_sceneContextRow);
     sceneRow->setContentsMargins(0, 0, 0, 0);
-    sceneRow->addWidget(m_sceneContext);
-    sceneRow->addWidget(m_sceneContextOpacity, 1);
-    connect(m_sceneContext, &QCheckBox::toggled, this, [this](bool shown) {
-        m_sceneContextOpacity->setEnabled(shown);
+    sceneContextOpacityLabel = new QLabel(tr("Opacity:"), m_sceneContextRow);
+    sceneContextOpacitySlider = new QSlider(Qt::Horizontal, m_sceneContextRow);
+    sceneContextOpacitySlider->setRange(0, 100);
+    sceneRow->addWidget(sceneContextOpacityLabel);
+    sceneRow->addWidget(sceneContextOpacitySlider, 1);
+    connect(sceneContextCheck, &QCheckBox::toggled, this, [this](bool shown) {
+        sceneContextOpacitySlider->setEnabled(shown);
         Director::instance()->display().showClipEditSceneContext(shown);
     });
-    connect(m_sceneContextOpacity, &QSlider::valueChanged, this, [](int percent) {
+    connect(sceneContextOpacitySlider, &QSlider::valueChanged, this, [](int percent) {
         Director::instance()->display().setClipEditSceneContextOpacity(percent);
     });
-    m_sceneContextRow->hide();
-    propertiesLayout->addWidget(m_sceneContextRow);
-    propertiesLayout->addWidget(m_moveBox);
-    m_adjustHandles = new QPushButton(tr("Adjust Handles"), propertiesPage);
-    m_adjustHandles->setToolTip(tr("Place the picture's start and end handles"));
-    propertiesLayout->addWidget(m_adjustHandles);
-    connect(m_adjustHandles, &QPushButton::clicked, this, &Properties::openAdjustHandlesDialog);
-    connect(this, &Properties::imageHandlesChangedSignal, this, [](QPointF start, QPointF end) {
-        Director::instance()->styles().applyImageHandles(start, end);
-    });
-    propertiesLayout->addStretch(1);
-
-    m_pages->insertWidget(PropertiesPage, propertiesPage);
-    m_pages->insertWidget(EffectsPage, makeEffectsPage());
-    m_pages->insertWidget(LibraryPage, m_library);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pages);
-    hideMoveBox();
-}
-
-void Properties::setHandlesRunner(HandlesRunner runner) {
-    m_handlesRunner = std::move(runner);
-}
-
-void Properties::openAdjustHandlesDialog() {
-    QPixmap picture;
-    QPointF start;
-    QPointF end;
-    if (!Director::instance()->styles().getImageHandles(picture, start, end))
-        return;
-    std::optional<std::pair<QPointF, QPointF>> saved;
-    if (m_handlesRunner) {
-        saved = m_handlesRunner(this, picture, start, end);
-    } else {
-        ImageHandlesDialog dialog(picture, start, end, this);
-        if (dialog.exec() == QDialog::Accepted)
-            saved = std::pair(dialog.startPoint(), dialog.endPoint());
-    }
-    if (saved)
-        emit imageHandlesChangedSignal(saved->first, saved->second);
-}
-
-void Properties::setSceneLevel(bool scene) {
-    if (!scene) {
-        const DisplayService& display = Director::instance()->display();
-        const QSignalBlocker boxBlocker(m_sceneContext);
-        const QSignalBlocker sliderBlocker(m_sceneContextOpacity);
-        m_sceneContext->setChecked(display.clipEditSceneContextShown);
-        m_sceneContextOpacity->setValue(display.clipEditSceneContextOpacity);
-        m_sceneContextOpacity->setEnabled(display.clipEditSceneContextShown);
-    }
-    m_sceneContextRow->setVisible(!scene);
-}
-
-int Properties::currentPage() const {
-    return m_pages->currentIndex();
-}
-
-void Properties::showPage(int page) {
-    m_pages->setCurrentIndex(page);
-    // The library switch carried by the bars follows the page.
-    if (QAction* toggle = Commands::instance()->find(QStringLiteral("library_toggle"));
-        toggle && toggle->isChecked() != (page == LibraryPage)) {
-        const QSignalBlocker blocker(toggle);
-        toggle->setChecked(page == LibraryPage);
-    }
+    setAllVisible({morphPanelButton, m_clipEditRow, sceneContextCheck, m_sceneContextRow}, false);
 }
 
 QWidget* Properties::makeEffectsPage() {
-    auto* page = new QWidget(m_pages);
+    auto* page = new QWidget(m_pageContents[FxPage]);
     auto* notice = new QLabel(
         tr("Effect stacks can't be edited in this version yet. Effects stored in a project "
            "are kept and shown."),
@@ -219,12 +242,6 @@ QWidget* Properties::makeEffectsPage() {
     return page;
 }
 
-void Properties::showFxFrameOnly() {
-    showPage(EffectsPage);
-    if (!isAncestorOf(QApplication::focusWidget()))
-        setFocus(Qt::OtherFocusReason);
-}
-
 void Properties::refreshFxWidgets() {
     Director* director = Director::instance();
     showLayerFxOpacity(
@@ -238,48 +255,219 @@ void Properties::showLayerFxOpacity(double stackOpacity) {
     m_layerFxOpacity->setValue(std::clamp(int(std::lround(stackOpacity * 100.0)), 0, 100));
 }
 
+// ---- Pages and tabs ---------------------------------------------------------------------------
+
+int Properties::currentPage() const {
+    return pageStack->currentIndex();
+}
+
+bool Properties::isFxOpen() const {
+    return currentPage() == FxPage;
+}
+
+bool Properties::isSoundTabOpen() const {
+    return currentPage() == SoundPage;
+}
+
+bool Properties::isPhysicsTabOpen() const {
+    return currentPage() == PhysicsPage;
+}
+
+bool Properties::isLibraryTabOpen() const {
+    return currentPage() == LibraryPage;
+}
+
+void Properties::tabPicked(int index) {
+    if (index < 0 || index >= pageStack->count())
+        return;
+    pageStack->setCurrentIndex(index);
+    updateSoundGroupVisibility();
+    // The page now shown must hold current values.
+    if (index == SoundPage || index == FxPage || index == PhysicsPage)
+        emit refreshRequested();
+    updateFocusProxy();
+    syncLibraryToggleAction();
+}
+
+void Properties::switchToPage(int page) {
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusInside = focus && isAncestorOf(focus);
+    pageStack->setCurrentIndex(page);
+    {
+        const QSignalBlocker blocker(tabBar);
+        tabBar->setCurrentIndex(page);
+    }
+    updateSoundGroupVisibility();
+    updateFocusProxy();
+    // The library switch on the bars never claims a page that is not shown.
+    syncLibraryToggleAction();
+    if (focusInside && focusProxy())
+        focusProxy()->setFocus(Qt::OtherFocusReason);
+}
+
+void Properties::showFxFrameOnly() {
+    switchToPage(FxPage);
+}
+
+void Properties::showWindFrameOnly() {
+    // The wind scope of the effects page comes with its scope toggle.
+    switchToPage(FxPage);
+}
+
+void Properties::showPhysicsTab() {
+    switchToPage(PhysicsPage);
+}
+
+void Properties::showLibraryTab() {
+    switchToPage(LibraryPage);
+}
+
 void Properties::toggleFx() {
-    showPage(currentPage() == PropertiesPage ? EffectsPage : PropertiesPage);
+    switchToPage(currentPage() == PropertiesPage ? FxPage : PropertiesPage);
 }
 
 void Properties::toggleLibraryTab() {
-    showPage(currentPage() == LibraryPage ? PropertiesPage : LibraryPage);
+    switchToPage(currentPage() == LibraryPage ? PropertiesPage : LibraryPage);
 }
 
-void Properties::showMoveFields(bool segment) {
-    m_moveBox->setVisible(true);
-    m_moveForm->setRowVisible(m_segmentAngle, segment);
-    m_moveForm->setRowVisible(m_segmentLength, segment);
-    m_moveForm->setRowVisible(m_figureX, !segment);
-    m_moveForm->setRowVisible(m_figureY, !segment);
+void Properties::setLibraryWidget(QWidget* widget) {
+    if (!widget || m_libraryWidget)
+        return;
+    m_libraryWidget = widget;
+    m_library = qobject_cast<Library*>(widget);
+    widget->setParent(pageStack);
+    widget->setMinimumWidth(0);
+    widget->setMaximumWidth(QWIDGETSIZE_MAX);
+    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    widget->setContentsMargins(0, 0, 0, 0);
+    pageStack->addWidget(widget);
+    widget->show();
 }
 
-void Properties::showSegmentMoveFields() {
-    showMoveFields(true);
+void Properties::syncLibraryToggleAction() {
+    if (QAction* toggle = Commands::instance()->find(QStringLiteral("library_toggle"))) {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(currentPage() == LibraryPage);
+    }
 }
 
-void Properties::showFigureMoveFields() {
-    showMoveFields(false);
+void Properties::setAdvancedMode(bool advanced) {
+    advancedMode = advanced;
+    tweeningGroup->setVisible(tweeningWanted && !advancedMode);
 }
 
-void Properties::hideMoveBox() {
-    m_moveBox->setVisible(false);
+void Properties::setSoundTabAvailable(bool available) {
+    m_soundAvailable = available;
+    if (!available && (tabBar->currentIndex() == SoundPage || currentPage() == SoundPage)) {
+        pageStack->setCurrentIndex(PropertiesPage);
+        const QSignalBlocker blocker(tabBar);
+        tabBar->setCurrentIndex(PropertiesPage);
+    }
+    tabBar->setTabVisible(SoundPage, available);
+    updateSoundGroupVisibility();
+    updateFocusProxy();
 }
 
-void Properties::setSegmentAngleField(double degrees) {
-    setQuietly(m_segmentAngle, degrees);
+void Properties::setSceneLevel(bool sceneLevel) {
+    setSoundTabAvailable(sceneLevel);
+    setAllVisible({morphPanelButton, m_clipEditRow, sceneContextCheck, m_sceneContextRow},
+                  !sceneLevel);
+    if (!sceneLevel) {
+        const DisplayService& display = Director::instance()->display();
+        const QSignalBlocker boxBlocker(sceneContextCheck);
+        const QSignalBlocker sliderBlocker(sceneContextOpacitySlider);
+        sceneContextCheck->setChecked(display.clipEditSceneContextShown);
+        sceneContextOpacitySlider->setValue(display.clipEditSceneContextOpacity);
+        sceneContextOpacitySlider->setEnabled(display.clipEditSceneContextShown);
+    }
 }
 
-void Properties::setSegmentLengthField(double length) {
-    setQuietly(m_segmentLength, length);
+void Properties::setFrameSoundContext(bool frameSound) {
+    m_frameSoundContext = frameSound;
+    updateSoundGroupVisibility();
 }
 
-void Properties::setFigureXField(double x) {
-    setQuietly(m_figureX, x);
+void Properties::updateSoundGroupVisibility() {
+    if (frameSoundGroup)
+        frameSoundGroup->setVisible(m_soundAvailable && currentPage() == PropertiesPage &&
+                                    m_frameSoundContext);
 }
 
-void Properties::setFigureYField(double y) {
-    setQuietly(m_figureY, y);
+void Properties::updateFocusProxy() {
+    if (!pageStack || pageStack->count() == 0)
+        return;
+    // Hidden or disabled itself, not through a parent: the section may be
+    // shown later while the page is built.
+    const auto usable = [](QWidget* widget) {
+        return widget && !widget->isHidden() && !widget->testAttribute(Qt::WA_Disabled) &&
+               widget->focusPolicy() != Qt::NoFocus;
+    };
+    const int page = currentPage();
+    QWidget* proxy = nullptr;
+    if (page == LibraryPage && m_libraryWidget) {
+        proxy = m_libraryWidget->focusProxy() ? m_libraryWidget->focusProxy() : m_libraryWidget;
+    } else if (page == PropertiesPage || page == LibraryPage) {
+        QWidget* const candidates[] = {xEdit,
+                                       yEdit,
+                                       lengthEdit,
+                                       angleEdit,
+                                       figureColorButton,
+                                       backgroundColorButton,
+                                       chooseBackgroundButton,
+                                       clearBackgroundButton,
+                                       opacitySlider,
+                                       segmentColorGroup,
+                                       polyfillColorButton,
+                                       textEdit,
+                                       tweenFramesSlider,
+                                       filledGroup,
+                                       thicknessSlider,
+                                       scaleSlider,
+                                       morphPanelButton,
+                                       finishClipEditButton};
+        for (QWidget* candidate : candidates) {
+            if (usable(candidate)) {
+                proxy = candidate;
+                break;
+            }
+        }
+    }
+    // The sound, effects and physics editors come with their pages.
+    setFocusProxy(proxy ? proxy : pageStack);
+}
+
+// ---- The position panel ------------------------------------------------------------------------
+
+void Properties::setXValue(double value) {
+    if (xEdit)
+        xEdit->setValue(value);
+}
+
+void Properties::setYValue(double value) {
+    if (yEdit)
+        yEdit->setValue(value);
+}
+
+void Properties::setLengthValue(double value) {
+    if (lengthEdit)
+        lengthEdit->setValue(value);
+}
+
+void Properties::setAngleValue(double value) {
+    if (angleEdit)
+        angleEdit->setValue(value);
+}
+
+void Properties::hidePositionPanel() {
+    if (positionPanel)
+        positionPanel->hide();
+}
+
+void Properties::cancelPositionEdits() {
+    for (NumericLineEdit* field : {xEdit, yEdit, lengthEdit, angleEdit}) {
+        if (field && field->hasFocus())
+            field->cancelEdit();
+    }
 }
 
 void Properties::closePopups() {

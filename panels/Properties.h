@@ -1,5 +1,11 @@
 #pragma once
 
+#include "model/FillPaintData.h"
+#include "model/GradientData.h"
+#include "model/StrokeBrushSettings.h"
+#include "model/SwatchLink.h"
+
+#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
@@ -7,93 +13,552 @@
 #include <optional>
 #include <utility>
 
+class ColorPickerPopup;
+class IconicTabBar;
 class Library;
+class NumericLineEdit;
+class QAbstractButton;
 class QCheckBox;
-class QDoubleSpinBox;
-class QFormLayout;
+class QComboBox;
+class QFontComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QStackedWidget;
+class QTabBar;
+class QTextEdit;
+class QToolButton;
+class SegmentedToggle;
+class SliderEdit;
+class XYPadWidget;
 
-// The Properties panel. The Director writes its fields without their signals,
-// so a refresh never comes back as an edit.
+// The right-hand panel: five icon tabs over five pages, the first of which
+// edits whatever is selected. It never reads the scene: the Director writes
+// every value through the update operations with the controls' signals
+// blocked, so a refresh never comes back as an edit, and each user edit
+// leaves as one signal.
 class Properties : public QWidget {
     Q_OBJECT
 
 public:
     explicit Properties(QWidget* parent = nullptr);
+    ~Properties() override;
 
-    // The move box shows a segment's angle and length or a figure's x and y.
-    void showSegmentMoveFields();
-    void showFigureMoveFields();
-    void hideMoveBox();
-    void setSegmentAngleField(double degrees);
-    void setSegmentLengthField(double length);
-    void setFigureXField(double x);
-    void setFigureYField(double y);
-    // Closes the popup editors the panel has open.
-    void closePopups();
-
-    // The panel's pages: the properties of the selection first, then the
-    // effects and the library.
-    enum Page { PropertiesPage = 0, EffectsPage = 1, LibraryPage = 2 };
-    // The effects page from the first page, else back to the first page.
-    void toggleFx();
-    // Between the library page and the first page.
-    void toggleLibraryTab();
+    // Pages and tabs share their index.
+    enum Page { PropertiesPage = 0, SoundPage = 1, FxPage = 2, PhysicsPage = 3, LibraryPage = 4 };
     int currentPage() const;
-    // The effects page, the keyboard focus staying in the panel.
-    void showFxFrameOnly();
-    // Refreshes the effects page from the current layer and frame.
-    void refreshFxWidgets();
-    // The layer opacity control shows a stack opacity, without its signals.
-    void showLayerFxOpacity(double stackOpacity);
     Library* library() const { return m_library; }
-    // The scene (true) or a clip edited in place (false): inside a clip the
-    // panel offers the faint scene behind it and its opacity.
-    void setSceneLevel(bool scene);
-    QCheckBox* sceneContextBox() const { return m_sceneContext; }
-    QSlider* sceneContextOpacityField() const { return m_sceneContextOpacity; }
+
+    // ---- Frame (PropertiesFrame.cpp) --------------------------------------------------------
+    bool isFxOpen() const;
+    bool isSoundTabOpen() const;
+    bool isPhysicsTabOpen() const;
+    bool isLibraryTabOpen() const;
+    void setLibraryWidget(QWidget* widget);
+    QWidget* libraryWidget() const { return m_libraryWidget; }
+    bool soundAvailable() const { return m_soundAvailable; }
+    bool advancedMode = false;
+    // The frame sound group applies: the Director says no clip, polyfill,
+    // figure, segment or stroke is selected and no camera or effect row.
+    void setFrameSoundContext(bool frameSound);
 
     // Runs the "Adjust Handles" dialog on a picture and its handles; the
     // saved handles, nothing after Cancel. A null runner restores the dialog.
     using HandlesRunner = std::function<std::optional<std::pair<QPointF, QPointF>>(
         QWidget* parent, const QPixmap& picture, QPointF start, QPointF end)>;
     void setHandlesRunner(HandlesRunner runner);
-    QPushButton* adjustHandlesButton() const { return m_adjustHandles; }
+    // Runs the "Select Color" dialog; a null runner restores the real one.
+    using ColorRunner = std::function<std::optional<QColor>(QWidget* parent, QColor initial)>;
+    void setColorRunner(ColorRunner runner);
+    // Closes the popup editors the panel has open.
+    void closePopups();
 
-    QWidget* moveBox() const { return m_moveBox; }
-    QDoubleSpinBox* segmentAngleField() const { return m_segmentAngle; }
-    QDoubleSpinBox* segmentLengthField() const { return m_segmentLength; }
-    QDoubleSpinBox* figureXField() const { return m_figureX; }
-    QDoubleSpinBox* figureYField() const { return m_figureY; }
+    // ---- Effects page ----------------------------------------------------------------------
+    // Refreshes the effects page from the current layer and frame.
+    void refreshFxWidgets();
+    // The layer opacity control shows a stack opacity, without its signals.
+    void showLayerFxOpacity(double stackOpacity);
     QSlider* layerFxOpacityField() const { return m_layerFxOpacity; }
 
+    // ---- Controls, by section ----------------------------------------------------------------
+    IconicTabBar* tabBar = nullptr;
+    QStackedWidget* pageStack = nullptr;
+    QGroupBox* frameSoundGroup = nullptr;
+    QPushButton* morphPanelButton = nullptr;
+    QToolButton* finishClipEditButton = nullptr;
+    QToolButton* cancelClipEditButton = nullptr;
+    QCheckBox* sceneContextCheck = nullptr;
+    QLabel* sceneContextOpacityLabel = nullptr;
+    QSlider* sceneContextOpacitySlider = nullptr;
+
+    QWidget* positionPanel = nullptr;
+    NumericLineEdit* xEdit = nullptr;
+    NumericLineEdit* yEdit = nullptr;
+    NumericLineEdit* lengthEdit = nullptr;
+    NumericLineEdit* angleEdit = nullptr;
+    QLabel* xLabel = nullptr;
+    QLabel* yLabel = nullptr;
+    QLabel* lengthLabel = nullptr;
+    QLabel* angleLabel = nullptr;
+
+    QWidget* thicknessRow = nullptr;
+    QLabel* thicknessLabel = nullptr;
+    SliderEdit* thicknessSlider = nullptr;
+    QWidget* opacityRow = nullptr;
+    SliderEdit* opacitySlider = nullptr;
+    QWidget* scaleRow = nullptr;
+    SliderEdit* scaleSlider = nullptr;
+    QWidget* figureButtonsRow = nullptr;
+    QToolButton* centerFigureButton = nullptr;
+    QToolButton* flipHButton = nullptr;
+    QToolButton* flipVButton = nullptr;
+    QToolButton* moveBackButton = nullptr;
+    QToolButton* bringFrontButton = nullptr;
+    QLabel* figureColorLabel = nullptr;
+    QPushButton* figureColorButton = nullptr;
+    QGroupBox* filledGroup = nullptr;
+    QLabel* fillColorLabel = nullptr;
+    QPushButton* fillColorButton = nullptr;
+
+    QGroupBox* segmentColorGroup = nullptr;
+    QPushButton* segmentColorButton = nullptr;
+    SegmentedToggle* capStyleToggle = nullptr;
+    QWidget* bendModeRow = nullptr;
+    SegmentedToggle* bendModeToggle = nullptr;
+    QGroupBox* poseGroup = nullptr;
+    QCheckBox* staticCheck = nullptr;
+    QCheckBox* smartCheck = nullptr;
+    QCheckBox* anchorCheck = nullptr;
+    QCheckBox* fixedAngleCheck = nullptr;
+    QCheckBox* dontRotateChildrenCheck = nullptr;
+    QCheckBox* lookTargetCheck = nullptr;
+    QGroupBox* deformGroup = nullptr;
+    SliderEdit* taperStartSlider = nullptr;
+    SliderEdit* taperMiddleSlider = nullptr;
+    SliderEdit* taperEndSlider = nullptr;
+    QList<QLabel*> taperLabels;
+    QCheckBox* squashStretchCheck = nullptr;
+    QCheckBox* rubberCheck = nullptr;
+    QLabel* rubberBendLabel = nullptr;
+    SliderEdit* rubberBendSlider = nullptr;
+    QGroupBox* dynamicsGroup = nullptr;
+    SliderEdit* weightSlider = nullptr;
+    SliderEdit* tensionSlider = nullptr;
+    SliderEdit* dampingSlider = nullptr;
+    QPushButton* livePreviewButton = nullptr;
+    QWidget* flipRow = nullptr;
+    QCheckBox* flipVCheck = nullptr;
+    QCheckBox* flipHCheck = nullptr;
+    QPushButton* adjustHandlesButton = nullptr;
+
+    QGroupBox* clippingGroup = nullptr;
+    QCheckBox* clipToSegmentCheck = nullptr;
+    QWidget* clipTargetRow = nullptr;
+    QComboBox* clipTargetCombo = nullptr;
+    QPushButton* clipPickButton = nullptr;
+    QCheckBox* drawOverCheck = nullptr;
+    QCheckBox* ignoreFillOnlyCheck = nullptr;
+    QCheckBox* clipRegionCheck = nullptr;
+    QCheckBox* maskOnlyCheck = nullptr;
+    QWidget* clipMaskRow = nullptr;
+    SegmentedToggle* clipMaskToggle = nullptr;
+    QGroupBox* morphsGroup = nullptr;
+    XYPadWidget* lookPad = nullptr;
+
+    QGroupBox* textGradientGroup = nullptr;
+    QPushButton* textGradientColorButton = nullptr;
+    QComboBox* textGradientCombo = nullptr;
+    QGroupBox* gradientGroup = nullptr;
+    QPushButton* gradientColorButton = nullptr;
+    QComboBox* gradientCombo = nullptr;
+    QGroupBox* segmentGradientGroup = nullptr;
+    QPushButton* segmentGradientColorButton = nullptr;
+
+    QCheckBox* closedCheck = nullptr;
+    QWidget* joinStyleRow = nullptr;
+    SegmentedToggle* joinStyleToggle = nullptr;
+    QLabel* polyfillColorLabel = nullptr;
+    QPushButton* polyfillColorButton = nullptr;
+    QLabel* drawOrderLabel = nullptr;
+    QComboBox* drawOrderCombo = nullptr;
+    QGroupBox* polyfillOutlineGroup = nullptr;
+    QPushButton* polyfillOutlineColorButton = nullptr;
+    SliderEdit* polyfillOutlineWidthSlider = nullptr;
+
+    QGroupBox* textGroup = nullptr;
+    QTextEdit* textEdit = nullptr;
+    QFontComboBox* fontCombo = nullptr;
+    QToolButton* boldButton = nullptr;
+    QToolButton* italicButton = nullptr;
+    QGroupBox* textOutlineGroup = nullptr;
+    SliderEdit* textOutlineWidthSlider = nullptr;
+    QPushButton* textOutlineColorButton = nullptr;
+    QGroupBox* wobbleGroup = nullptr;
+    SliderEdit* wobbleAmountSlider = nullptr;
+    QCheckBox* boilCheck = nullptr;
+    SliderEdit* boilHoldSlider = nullptr;
+    QGroupBox* backgroundGroup = nullptr;
+    QPushButton* chooseBackgroundButton = nullptr;
+    QPushButton* clearBackgroundButton = nullptr;
+    QLabel* backgroundColorLabel = nullptr;
+    QPushButton* backgroundColorButton = nullptr;
+    QLabel* backgroundImageLabel = nullptr;
+    QGroupBox* tweeningGroup = nullptr;
+    SliderEdit* tweenFramesSlider = nullptr;
+    QComboBox* interpolationCombo = nullptr;
+
+    QPushButton* editClipButton = nullptr;
+    QPushButton* splitClipButton = nullptr;
+    QPushButton* newClipButton = nullptr;
+    QPushButton* convertToClipButton = nullptr;
+    QLabel* clipIndexLabel = nullptr;
+    SliderEdit* clipIndexSlider = nullptr;
+    QCheckBox* blendFramesCheck = nullptr;
+
+    ColorPickerPopup* backgroundColorPopup = nullptr;
+    ColorPickerPopup* figureColorPopup = nullptr;
+    ColorPickerPopup* figureFillPopup = nullptr;
+    ColorPickerPopup* segmentColorPopup = nullptr;
+    ColorPickerPopup* polyfillColorPopup = nullptr;
+    ColorPickerPopup* polyfillOutlineColorPopup = nullptr;
+    ColorPickerPopup* outlineColorPopup = nullptr;
+
+    // ---- Mode flags, written by the section switches ----------------------------------------
+    bool drawingStrokeMode = false;
+    bool fillColorOnlyMode = false;
+    bool tweeningWanted = false;
+    bool textMode = false;
+    bool colorIsGradient = false;
+    bool outlineIsGradient = false;
+
+    // ---- Cache of the values shown (PropertiesColors.cpp) ------------------------------------
+    QColor currentColor;
+    QColor segmentEndColor;
+    QColor fillColor;
+    QColor polyfillColor;
+    QColor polyfillOutlineColor;
+    QColor textOutlineColor;
+    QColor gradientColor;
+    GradientData backgroundPaint;
+    GradientData figureColorPaint;
+    GradientData fillGradient;
+    FillPaintData figureFillPaint;
+    FillPaintData drawingStrokeFillPaint;
+    GradientData textOutlinePaint;
+    GradientData segmentPaint;
+    GradientData polyfillPaint;
+    GradientData polyfillOutlinePaint;
+    SwatchLink backgroundLink, figureColorLink, segmentLink, fillLink, textColorLink,
+        textOutlineLink, polyfillLink, polyfillOutlineLink;
+    StrokeBrushSettings figureBrush;
+    StrokeBrushSettings drawingStrokeBrush;
+    bool segmentPaintIsGradient = false;
+    bool useGradient = false;
+    int gradientDirection = 0;
+    // The canvas colour a background without stops shows.
+    GradientData defaultBackground;
+
+    // The direction list of the gradient combos: six directions, then Qt's presets.
+    static QStringList gradientDirectionNames();
+    // The preset's stops as a linear paint for a direction-list index of 6
+    // and up; empty otherwise.
+    static std::optional<GradientData> presetPaint(int index);
+
 public slots:
-    // The handles of the selected segment's picture in the dialog; Save
-    // sends them on.
+    // ---- Frame -----------------------------------------------------------------------------
+    void showFxFrameOnly();
+    void showWindFrameOnly();
+    void showPhysicsTab();
+    void showLibraryTab();
+    void toggleFx();
+    void toggleLibraryTab();
+    void setAdvancedMode(bool advanced);
+    void setSoundTabAvailable(bool available);
+    // The scene (true) or a clip edited in place (false): inside a clip the
+    // panel offers the clip-edit controls, the faint scene behind it and its
+    // opacity, and no sound tab.
+    void setSceneLevel(bool sceneLevel);
+    void updateSoundGroupVisibility();
+    void updateFocusProxy();
+    void syncLibraryToggleAction();
+    void setXValue(double value);
+    void setYValue(double value);
+    void setLengthValue(double value);
+    void setAngleValue(double value);
+    void hidePositionPanel();
+    void cancelPositionEdits();
+
+    // ---- Page (PropertiesPage.cpp) -----------------------------------------------------------
+    void showSceneProperties(int backgroundImageId);
+    void hideTweening();
     void openAdjustHandlesDialog();
 
+    // ---- Section switches (PropertiesSections.cpp) -------------------------------------------
+    void hideAllSections();
+    void showFigureSection();
+    void showImageFigureSection();
+    void showDrawingStrokeSection();
+    void showTextSection();
+    void showPolyfillSection();
+    void showLimbSection();
+    void showBendyLimbSection();
+    void showDrawingSegmentSection();
+    void showFilledShapeSection();
+    void showShapeSection();
+    void showImageSegmentSection();
+    void showClipSegmentSection();
+    void showPosition();
+    void showLengthAngle();
+    void showSegmentSections(bool show, bool showStretch, bool showDontRotate);
+    void showClippingGroup(bool show);
+    void syncButtonRows();
+    void hideClipControls();
+    void hideMorphs();
+    void hideFigureOnlyControls();
+    void hideSkinBoneControls();
+    void setFilledVisible(bool visible);
+    void setTextOutlineVisible(bool visible);
+    void hideFx();
+    void showBackgroundOptions();
+    // The Director's clip-edit flag, read by the clipping group.
+    void setEditingClip(bool editing) { m_editingClip = editing; }
+
+    // ---- Update interface (PropertiesUpdates.cpp) --------------------------------------------
+    void updateAnchor(bool value);
+    void updateFixedAngle(bool value);
+    void updateDontRotateChildren(bool value);
+    void updateStretch(bool value);
+    void updateStatic(bool value);
+    void updateSmart(bool value);
+    void updateRubber(bool value);
+    void updateDrawOver(bool value);
+    void updateIgnoreFillOnly(bool value);
+    void updateClipMaskOnly(bool value);
+    void updateClipsChildren(bool value);
+    void updateClipToParent(bool clip);
+    void updateFlippedV(bool value);
+    void updateFlippedH(bool value);
+    void updateDrawingStrokeClosed(bool value);
+    void updateWobbleBoil(bool value);
+    void updateFilled(bool value);
+    void updateDrawingStrokeFilled(bool value);
+    void updateUseSegmentColor(bool value);
+    void updatePolyfillStroke(bool value);
+    void updateStrokeText(bool value);
+    void updateWobble(bool value);
+    void updateUseGradient(bool value);
+    void updateBlendFrames(bool visible, bool checked);
+    void updateLookTarget(bool visible, bool checked);
+    void updateOpacity(int value);
+    void updateScale(double value);
+    void updateTaperStart(double value);
+    void updateTaperMiddle(double value);
+    void updateTaperEnd(double value);
+    void updateRubberBend(double value);
+    void updatePolyfillStrokeWidth(int value);
+    void updateStrokeWidth(int value);
+    void updateTweenFrames(int value);
+    void updateWobbleAmplitude(double value);
+    void updateWobbleBoilHoldFrames(int value);
+    void updateCapStyle(int style);
+    void updateDrawingStrokeJoinStyle(int style);
+    void updateSegmentBendMode(bool curl);
+    void updateClipMaskMode(int mode);
+    void updateInterpolation(int type);
+    void updatePolyfillOrder(int order);
+    void updateGradientDirection(int code);
+    void updateFont(const QString& family);
+    void updateFontStyle(int style);
+    void updateText(const QString& text);
+    void updateThickness(double value, bool absolute);
+    void updateDrawingStrokeThickness(double value);
+    void updateIndex(int storedIndex, int frameCount);
+    void updateDynamics(bool enabled, double weight, double tension, double damping,
+                        bool liveDynamicsOn);
+
+    // ---- Colours (PropertiesColors.cpp) ------------------------------------------------------
+    void updateColor(const QColor& color);
+    void updateDrawingStrokeColor(const QColor& color);
+    void updateFigureColorGradient(const GradientData& paint);
+    void updateSegmentGradient(const GradientData& paint);
+    void updateFillColor(const QColor& color);
+    void updateFigureFillPaint(const FillPaintData& fill);
+    void updateDrawingStrokeFillPaint(const FillPaintData& fill);
+    void updateGradientColor(const QColor& color);
+    void updateBackgroundGradient(const GradientData& paint);
+    void updatePolyfillColor(const QColor& color);
+    void updatePolyfillGradient(const GradientData& paint);
+    void updatePolyfillStrokeGradient(const GradientData& paint);
+    void updateStrokeColor(const QColor& color);
+    void updateStrokeGradient(const GradientData& paint);
+    void updateFigureBrush(const StrokeBrushSettings& brush);
+    void updateDrawingStrokeBrush(const StrokeBrushSettings& brush);
+    void updateBackgroundLink(const SwatchLink& link);
+    void updateFigureColorLink(const SwatchLink& link);
+    void updateTextColorLink(const SwatchLink& link);
+    void updateSegmentLink(const SwatchLink& link);
+    void updateFillLink(const SwatchLink& link);
+    void updatePolyfillLink(const SwatchLink& link);
+    void updatePolyfillStrokeLink(const SwatchLink& link);
+    void updateTextStrokeLink(const SwatchLink& link);
+    void updateBackgroundColorPreview();
+    void updateFigureFillColorPreview();
+    void updateSegmentColorPreview();
+    void updatePolyfillColorPreview();
+    void updatePolyfillStrokeColorPreview();
+    void updateTextStrokeColorPreview();
+    void updateFigureColorPreview();
+    void showBackgroundColorPopup();
+    void showFigureColorPopup();
+    void showFigureFillColorPopup();
+    void showSegmentColorPopup();
+    void showSegmentGradientColorPopup();
+    void showPolyfillColorPopup();
+    void showPolyfillStrokeColorPopup();
+    void setTextStrokeColor();
+    void setGradientColor();
+    void pickColor();
+    void pickGradientColor();
+    void figureColorEdited(const GradientData& paint, bool dragging);
+    void figureFillPaintEdited(const FillPaintData& paint, bool dragging);
+    void segmentColorEdited(const GradientData& paint, bool dragging);
+    void polyfillColorEdited(const GradientData& paint, bool dragging);
+    void polyfillStrokeColorEdited(const GradientData& paint, bool dragging);
+    void figureOutlineColorEdited(const GradientData& paint, bool dragging);
+    void backgroundGradientEdited(const GradientData& paint, bool dragging);
+    void segmentGradientChanged(bool on);
+
 signals:
+    // Figure and stroke controls.
+    void colorChanged(QColor color, bool dragging);
+    void figureColorGradientChangedSignal(GradientData gradient, bool dragging);
+    void fillColorChanged(QColor color, bool dragging);
+    void fillPaintChangedSignal(FillPaintData paint, bool dragging);
+    void opacityChangedSignal(int opacity, bool dragging);
+    void thicknessChanged(double value, bool dragging);
+    void scaleChanged(double value, bool dragging);
+    void toggleFill(bool filled);
+    void figureBrushSettingsChangedSignal(StrokeBrushSettings brush);
+    void drawingStrokeColorChangedSignal(QColor color, bool dragging);
+    void drawingStrokeThicknessChangedSignal(double value, bool dragging);
+    void drawingStrokeBrushSettingsChangedSignal(StrokeBrushSettings brush, bool dragging);
+    void drawingStrokeFilledChangedSignal(bool filled);
+    void drawingStrokeClosedChangedSignal(bool closed);
+    void drawingStrokeJoinStyleChangedSignal(int joinStyle);
+    void drawingStrokeFillPaintChangedSignal(FillPaintData paint, bool dragging);
+    // Segment controls.
+    void toggleUseSegmentColor(bool value);
+    void segmentGradientChangedSignal(GradientData gradient, bool dragging);
+    void capStyleChangedSignal(int style);
+    void segmentBendyChangedSignal(bool bendy);
+    void staticChangedSignal(bool isStatic);
+    void smartChangedSignal(bool isSmart);
+    void anchorChangedSignal(bool isAnchor);
+    void fixedAngleChangedSignal(bool fixed);
+    void dontRotateChildrenChangedSignal(bool value);
+    void taperStartChangedSignal(double taper, bool dragging);
+    void taperMiddleChangedSignal(double taper, bool dragging);
+    void taperEndChangedSignal(double taper, bool dragging);
+    void stretchChangedSignal(bool isStretch);
+    void rubberChangedSignal(bool isRubber);
+    void rubberBendChangedSignal(double value, bool dragging);
+    void dynamicsChangedSignal(bool enabled);
+    void dynamicsWeightChangedSignal(double value, bool dragging);
+    void dynamicsTensionChangedSignal(double value, bool dragging);
+    void dynamicsDampingChangedSignal(double value, bool dragging);
+    void liveDynamicsRequested(bool on);
+    void flippedVChangedSignal(bool flipped);
+    void flippedHChangedSignal(bool flipped);
     void imageHandlesChangedSignal(QPointF startPoint, QPointF endPoint);
+    // Clipping and look target.
+    void clipToParentChangedSignal(bool clip);
+    void clipTargetChangedSignal(int segmentId);
+    void clipsChildrenChangedSignal(bool clips);
+    void clipMaskOnlyChangedSignal(bool maskOnly);
+    void clipMaskModeChangedSignal(int mode);
+    void drawOverChangedSignal(bool drawOver);
+    void ignoreFillOnlyChangedSignal(bool ignore);
+    void lookTargetChangedSignal(bool on);
+    void lookOffsetChangedSignal(double x, double y, bool dragging);
+    // Gradients.
+    void useGradientChangedSignal(bool gradient);
+    void gradientColorChangedSignal(QColor color);
+    void gradientDirectionChangedSignal(int value);
+    // Polyfill.
+    void polyfillStrokeChangedSignal(bool stroke);
+    void polyfillStrokeWidthChangedSignal(double value, bool dragging);
+    void polyfillOrderChangedSignal(int value);
+    void polyfillGradientChangedSignal(GradientData gradient, bool dragging);
+    void polyfillStrokeColorChangedSignal(QColor color, bool dragging);
+    void polyfillStrokeGradientChangedSignal(GradientData gradient, bool dragging);
+    // Text, wobble, background, tweening.
+    void textChangedSignal(QString text);
+    void fontChangedSignal(QString font);
+    void fontStyleChangedSignal(int style);
+    void strokeTextChangedSignal(bool stroke);
+    void strokeWidthChangedSignal(int value, bool dragging);
+    void textStrokeColorChangedSignal(QColor color, bool dragging);
+    void textStrokeGradientChangedSignal(GradientData gradient, bool dragging);
+    void toggleWobble(bool value);
+    void wobbleAmplitudeChangedSignal(double value, bool dragging);
+    void toggleWobbleBoil(bool value);
+    void wobbleBoilHoldFramesChangedSignal(int frames, bool dragging);
+    void backgroundGradientChangedSignal(GradientData gradient, bool dragging);
+    void clearBackgroundRequested();
+    void tweenFramesChangedSignal(int frames);
+    void interpolationChangedSignal(int type);
+    // Clip rows.
+    void blendFramesChangedSignal(bool on);
+    void clipIndexChanged(int storedIndex, bool dragging);
+    // A tab picked by the user that needs current values.
+    void refreshRequested();
 
 private:
-    void showMoveFields(bool segment);
-    void showPage(int page);
+    // Frame.
+    QWidget* makeScrollPage(const char* barName, QWidget*& content);
+    void switchToPage(int page);
+    void tabPicked(int index);
     QWidget* makeEffectsPage();
+    // Page builders, one per group of controls.
+    QWidget* buildPropertiesPage();
+    void buildFigureControls();
+    void buildSegmentControls();
+    void buildClippingControls();
+    void buildGradientControls();
+    void buildStrokeControls();
+    void buildTextControls();
+    void buildClipControls();
+    void buildPopups();
+    void buildClipEditControls();
+    void connectFigureControls();
+    void connectSegmentControls();
+    void connectClippingControls();
+    void connectGradientControls();
+    void connectStrokeControls();
+    void connectTextControls();
+    void connectPopups();
+    void setPageTabOrder();
+    // One section switch: the visibility column, the flags and the position form.
+    struct Section;
+    void applySection(const Section& section);
+    void openPopup(ColorPickerPopup* popup, QPushButton* button, int target,
+                   const GradientData& paint, int stop);
+    void storeSegmentPaint(const GradientData& paint);
 
-    QStackedWidget* m_pages = nullptr;
     Library* m_library = nullptr;
-    QWidget* m_moveBox = nullptr;
-    QFormLayout* m_moveForm = nullptr;
-    QDoubleSpinBox* m_segmentAngle = nullptr;
-    QDoubleSpinBox* m_segmentLength = nullptr;
-    QDoubleSpinBox* m_figureX = nullptr;
-    QDoubleSpinBox* m_figureY = nullptr;
+    QWidget* m_libraryWidget = nullptr;
+    QWidget* m_pageContents[4] = {};
+    QGridLayout* m_pageGrid = nullptr;
     QSlider* m_layerFxOpacity = nullptr;
+    QWidget* m_clipEditRow = nullptr;
     QWidget* m_sceneContextRow = nullptr;
-    QCheckBox* m_sceneContext = nullptr;
-    QSlider* m_sceneContextOpacity = nullptr;
-    QPushButton* m_adjustHandles = nullptr;
+    QWidget* m_capStyleRow = nullptr;
+    bool m_soundAvailable = true;
+    bool m_frameSoundContext = true;
+    bool m_editingClip = false;
     HandlesRunner m_handlesRunner;
+    ColorRunner m_colorRunner;
 };

@@ -1,5 +1,6 @@
 #include "settings/SettingsWindow.h"
 
+#include "color/SwatchIcon.h"
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
@@ -57,33 +58,6 @@ void addRow(QFrame* page, const QString& label, QWidget* control) {
     layout->addWidget(control);
     layout->addStretch(1);
     page->layout()->addWidget(row);
-}
-
-// A rounded swatch of the paint over a checkerboard, so transparency shows.
-QIcon makeCanvasSwatchIcon(QSize size, const GradientData& paint) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF shape = QRectF(pixmap.rect()).adjusted(1, 1, -2, -2);
-    QPainterPath path;
-    path.addRoundedRect(shape, 5, 5);
-    QPixmap checker(8, 8);
-    checker.fill(Qt::white);
-    {
-        QPainter cells(&checker);
-        cells.fillRect(0, 0, 4, 4, QColor(220, 220, 220));
-        cells.fillRect(4, 4, 4, 4, QColor(220, 220, 220));
-    }
-    painter.fillPath(path, QBrush(checker));
-    painter.fillPath(path, paint.toBrush(shape));
-    QPen outline(QColor(140, 140, 140, 220), 1);
-    outline.setCapStyle(Qt::SquareCap);
-    outline.setJoinStyle(Qt::BevelJoin);
-    painter.setPen(outline);
-    painter.drawPath(path);
-    painter.end();
-    return QIcon(pixmap);
 }
 
 QAction* command(const char* id) {
@@ -239,7 +213,7 @@ void SettingsWindow::setStartPage(int page) {
 void SettingsWindow::refreshCanvasSwatch() {
     const GradientData paint =
         m_canvasPaint.stops.empty() ? fallbackCanvasBackground() : m_canvasPaint;
-    m_canvasColor->setIcon(makeCanvasSwatchIcon(swatchSize, paint));
+    m_canvasColor->setIcon(makeSwatchIcon(swatchSize, paint, false));
 }
 
 void SettingsWindow::chooseCanvasColor() {

@@ -81,8 +81,8 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     EXPECT_EQ(key().figures.size(), 2u) << "the clip's own figures";
     auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(properties, nullptr);
-    EXPECT_TRUE(properties->sceneContextBox()->isVisibleTo(properties));
-    EXPECT_TRUE(properties->sceneContextBox()->isChecked()) << "the scene shows behind";
+    EXPECT_TRUE(properties->sceneContextCheck->isVisibleTo(properties));
+    EXPECT_TRUE(properties->sceneContextCheck->isChecked()) << "the scene shows behind";
 
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
     ASSERT_EQ(director->tools().activeTool, 4);
@@ -100,7 +100,7 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     ASSERT_FALSE(director->clips().clipEditActive) << "Alt+D finishes the edit";
     EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.size(), 3u);
     EXPECT_EQ(key().figures.size(), 1u);
-    EXPECT_FALSE(properties->sceneContextBox()->isVisibleTo(properties));
+    EXPECT_FALSE(properties->sceneContextCheck->isVisibleTo(properties));
     for (int i = 0; i < 3; ++i) {
         paintCanvas(*viewer);
         QCoreApplication::processEvents();

@@ -99,7 +99,7 @@ TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
     EXPECT_EQ(panel->currentPage(), Properties::PropertiesPage) << "Fx leads back first";
     EXPECT_FALSE(action("library_toggle")->isChecked());
     action("library_fx")->trigger();
-    EXPECT_EQ(panel->currentPage(), Properties::EffectsPage);
+    EXPECT_EQ(panel->currentPage(), Properties::FxPage);
     action("library_toggle")->trigger();
     action("library_toggle")->trigger();
     EXPECT_EQ(panel->currentPage(), Properties::PropertiesPage);

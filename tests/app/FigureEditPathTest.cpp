@@ -9,9 +9,9 @@
 #include "geometry/Utilities.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
+#include "widgets/NumericLineEdit.h"
 
 #include <QAction>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -126,7 +126,7 @@ TEST_F(FigureEditPath, TypingIntoTheYFieldStoresTheNegatedY) {
     director->updateTopBar();
     Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
-    QDoubleSpinBox* y = panel->figureYField();
+    NumericLineEdit* y = panel->yEdit;
     ASSERT_TRUE(y->isVisibleTo(panel));
     ASSERT_TRUE(focusAndWait(y));
     y->selectAll();

@@ -11,6 +11,7 @@
 #include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionSession.h"
+#include "widgets/NumericLineEdit.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -522,9 +523,9 @@ TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
     undo->undoIt();
     EXPECT_EQ(hanging.attachedFigure, 1);
 
-    EXPECT_TRUE(shown(panel.moveBox()));
-    EXPECT_DOUBLE_EQ(panel.segmentAngleField()->value(), 90.0);
-    EXPECT_DOUBLE_EQ(panel.segmentLengthField()->value(), 10.0);
+    EXPECT_TRUE(shown(panel.positionPanel));
+    EXPECT_DOUBLE_EQ(panel.angleEdit->value(), 90.0);
+    EXPECT_DOUBLE_EQ(panel.lengthEdit->value(), 10.0);
 }
 
 TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
@@ -539,8 +540,8 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     EXPECT_TRUE(shown(bar.splitFigureButton()));
     EXPECT_FALSE(bar.splitFigureButton()->isEnabled()) << "no segment selected";
     EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Clear Temp Root"));
-    EXPECT_DOUBLE_EQ(panel.figureXField()->value(), 40.0);
-    EXPECT_DOUBLE_EQ(panel.figureYField()->value(), -25.0);
+    EXPECT_DOUBLE_EQ(panel.xEdit->value(), 40.0);
+    EXPECT_DOUBLE_EQ(panel.yEdit->value(), -25.0);
 
     director->tools().activeTool = 9;
     director->updateTopBar();
@@ -559,13 +560,13 @@ TEST_F(TopBarTest, MoveBoxShowsTheFirstSelectedFigureInTheKey) {
     director->selection().selectedFigureIds = {7, 2, 1};
     director->layers.front().frames[0].figures[1].location = QPointF(-3, 8);
     director->updateTopBar();
-    ASSERT_TRUE(shown(panel.moveBox()));
-    EXPECT_DOUBLE_EQ(panel.figureXField()->value(), -3.0);
-    EXPECT_DOUBLE_EQ(panel.figureYField()->value(), -8.0);
+    ASSERT_TRUE(shown(panel.positionPanel));
+    EXPECT_DOUBLE_EQ(panel.xEdit->value(), -3.0);
+    EXPECT_DOUBLE_EQ(panel.yEdit->value(), -8.0);
 
     director->selection().selectedFigureIds = {7};
     director->updateTopBar();
-    EXPECT_FALSE(shown(panel.moveBox()));
+    EXPECT_FALSE(shown(panel.positionPanel));
 }
 
 TEST_F(TopBarTest, RootButtonsRefuseTheOnlyRootAndAttachedFigures) {
@@ -587,7 +588,7 @@ TEST_F(TopBarTest, RootButtonsRefuseTheOnlyRootAndAttachedFigures) {
 TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
     director->selection().selectedFigureIds = {1};
     director->updateTopBar();
-    ASSERT_TRUE(shown(panel.moveBox()));
+    ASSERT_TRUE(shown(panel.positionPanel));
 
     StopMotionSession::instance()->setWorkspaceActive(true);
     director->updateTopBar();
@@ -601,6 +602,6 @@ TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
     director->layers.front().frames.erase(10);
     director->layers.front().frames.erase(0);
     director->updateTopBar();
-    EXPECT_FALSE(shown(panel.moveBox()));
+    EXPECT_FALSE(shown(panel.positionPanel));
     EXPECT_EQ(bar.batchDepth(), 0);
 }

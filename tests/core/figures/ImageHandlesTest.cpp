@@ -3,6 +3,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/PlaybackService.h"
+#include "panels/DirectorProperties.h"
 #include "panels/Properties.h"
 
 #include <QPushButton>
@@ -38,11 +39,12 @@ TEST_F(AdjustHandlesTest, SavedHandlesReachTheImageSegmentInOneStep) {
     EXPECT_EQ(start, QPointF(0.5, 0.0));
 
     Properties panel;
+    setProperties(*director, &panel);
     QSignalSpy saved(&panel, &Properties::imageHandlesChangedSignal);
     panel.setHandlesRunner([](QWidget*, const QPixmap&, QPointF, QPointF) {
         return std::optional(std::pair(QPointF(0.0, 0.5), QPointF(1.0, 0.5)));
     });
-    panel.adjustHandlesButton()->click();
+    panel.adjustHandlesButton->click();
     ASSERT_EQ(saved.count(), 1);
     const Segment& segment = director->layers.front().frames.at(0).figures.front().segments.front();
     EXPECT_EQ(segment.imageStart, QPointF(0.0, 0.5));

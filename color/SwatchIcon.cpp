@@ -1,0 +1,41 @@
+#include "color/SwatchIcon.h"
+
+#include "model/GradientData.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF shape = QRectF(pixmap.rect()).adjusted(1, 1, -2, -2);
+    QPainterPath path;
+    path.addRoundedRect(shape, 5, 5);
+    QPixmap checker(12, 12);
+    checker.fill(QColor(245, 245, 245));
+    {
+        QPainter cells(&checker);
+        cells.fillRect(0, 0, 6, 6, QColor(220, 220, 220));
+        cells.fillRect(6, 6, 6, 6, QColor(220, 220, 220));
+    }
+    painter.fillPath(path, QBrush(checker));
+    painter.fillPath(path, paint.toBrush(shape));
+    if (linked) {
+        // A small chain-link dot in the top-right corner.
+        const QRectF badge(shape.right() - 8, shape.top() + 1, 7, 7);
+        painter.setPen(QPen(QColor(40, 40, 40), 1));
+        painter.setBrush(QColor(255, 255, 255, 230));
+        painter.drawEllipse(badge);
+    }
+    QPen outline(QColor(140, 140, 140, 220), 1);
+    outline.setCapStyle(Qt::SquareCap);
+    outline.setJoinStyle(Qt::BevelJoin);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.end();
+    return QIcon(pixmap);
+}

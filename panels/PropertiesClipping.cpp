@@ -1,0 +1,110 @@
+#include "panels/Properties.h"
+
+#include "core/Commands.h"
+#include "panels/PropertiesBuilders.h"
+#include "widgets/SegmentedToggle.h"
+#include "widgets/XYPadWidget.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void Properties::buildClippingControls() {
+    QWidget* content = m_pageContents[PropertiesPage];
+    clippingGroup = new QGroupBox(tr("Clipping"), content);
+    QVBoxLayout* column = makeGroupColumn(clippingGroup);
+    clipToSegmentCheck = new QCheckBox(tr("Clip to Segment"), clippingGroup);
+    clipToSegmentCheck->setToolTip(
+        tr("Clip this segment to a another. Ancestor uses the nearest Clip Region. A chosen "
+           "segment uses that shape, including a sibling."));
+    clipTargetRow = new QWidget(clippingGroup);
+    auto* targetRow = new QHBoxLayout(clipTargetRow);
+    targetRow->setContentsMargins(0, 0, 0, 0);
+    targetRow->setSpacing(4);
+    clipTargetCombo = new QComboBox(clipTargetRow);
+    clipTargetCombo->setToolTip(tr("Ancestor follows the nearest Clip Region up the chain. Choose "
+                                   "a segment to clip to that shape instead."));
+    clipPickButton = new QPushButton(tr("Pick"), clipTargetRow);
+    clipPickButton->setToolTip(tr("Click a segment on the figure."));
+    // Picking on the canvas comes with the target list.
+    clipPickButton->setEnabled(false);
+    targetRow->addWidget(new QLabel(tr("Target:"), clipTargetRow));
+    targetRow->addWidget(clipTargetCombo, 1);
+    targetRow->addWidget(clipPickButton);
+    clipTargetRow->hide();
+    drawOverCheck = new QCheckBox(tr("Draw Over"), clippingGroup);
+    drawOverCheck->setToolTip(tr("Paint over this clip's clipped children"));
+    ignoreFillOnlyCheck = new QCheckBox(tr("Ignore Fill Only"), clippingGroup);
+    ignoreFillOnlyCheck->setToolTip(tr("Draw over this clip region's outline. Fill only keeps that "
+                                       "outline on top of other clipped segments."));
+    ignoreFillOnlyCheck->hide();
+    clipRegionCheck = new QCheckBox(tr("Clip Region"), clippingGroup);
+    clipRegionCheck->setToolTip(tr("Use this segment's geometry to clip descendants that have "
+                                   "'Clip to Parent' enabled"));
+    maskOnlyCheck = new QCheckBox(tr("Mask only"), clippingGroup);
+    maskOnlyCheck->setToolTip(tr("Keep this Clip Region as a window and don't draw it"));
+    maskOnlyCheck->hide();
+    clipMaskRow = new QWidget(clippingGroup);
+    auto* maskRow = new QHBoxLayout(clipMaskRow);
+    maskRow->setContentsMargins(0, 0, 0, 0);
+    maskRow->setSpacing(4);
+    clipMaskToggle = new SegmentedToggle(clipMaskRow);
+    clipMaskToggle->setSegmentCount(2);
+    clipMaskToggle->setEqualSegmentWidths(true);
+    clipMaskToggle->setSegmentText(0, tr("Full"));
+    clipMaskToggle->setSegmentText(1, tr("Fill only"));
+    clipMaskToggle->setToolTip(
+        tr("Full: clip to fill and outline (children may cover the outline).\nFill only: clip to "
+           "the fill interior and keep the outline on top of clipped children."));
+    clipMaskToggle->setAccessibleName(tr("Clip mask mode"));
+    maskRow->addWidget(new QLabel(tr("Clip Mask:"), clipMaskRow));
+    maskRow->addWidget(clipMaskToggle, 1);
+    clipMaskRow->hide();
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             clipToSegmentCheck, clipTargetRow, drawOverCheck, ignoreFillOnlyCheck, clipRegionCheck,
+             maskOnlyCheck, clipMaskRow})
+        column->addWidget(widget);
+    clippingGroup->hide();
+
+    // The morph rows join the look pad with the clip controls.
+    morphsGroup = new QGroupBox(tr("Morphs"), content);
+    QVBoxLayout* morphs = makeGroupColumn(morphsGroup);
+    lookPad = new XYPadWidget(morphsGroup);
+    lookPad->setCircular(true);
+    lookPad->setXRange(-120, 120);
+    lookPad->setYRange(-120, 120);
+    lookPad->setToolTip(tr("Point the pupil. The pad matches the eye. Up looks up."));
+    lookPad->hide();
+    morphs->insertWidget(0, lookPad);
+    morphsGroup->hide();
+}
+
+void Properties::connectClippingControls() {
+    connect(clipToSegmentCheck, &QCheckBox::toggled, this, [this](bool clip) {
+        clipTargetRow->setVisible(clip);
+        ignoreFillOnlyCheck->setVisible(clip);
+        emit clipToParentChangedSignal(clip);
+    });
+    connect(clipTargetCombo, &QComboBox::currentIndexChanged, this,
+            [this] { emit clipTargetChangedSignal(clipTargetCombo->currentData().toInt()); });
+    connect(drawOverCheck, &QCheckBox::toggled, this, &Properties::drawOverChangedSignal);
+    connect(ignoreFillOnlyCheck, &QCheckBox::toggled, this,
+            &Properties::ignoreFillOnlyChangedSignal);
+    connect(clipRegionCheck, &QCheckBox::toggled, this, [this](bool clips) {
+        clipMaskRow->setVisible(clips);
+        maskOnlyCheck->setVisible(clips);
+        emit clipsChildrenChangedSignal(clips);
+    });
+    connect(maskOnlyCheck, &QCheckBox::toggled, this, &Properties::clipMaskOnlyChangedSignal);
+    connect(clipMaskToggle, &SegmentedToggle::currentIndexChanged, this,
+            [this](int index) { emit clipMaskModeChangedSignal(index == 1 ? 1 : 0); });
+    // The pad's y grows upwards; the look offset's grows down the scene.
+    connect(lookPad, &XYPadWidget::valueChanged, this, [this](double x, double y, bool dragging) {
+        emit lookOffsetChangedSignal(x, -y, dragging);
+    });
+}

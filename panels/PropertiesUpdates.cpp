@@ -1,0 +1,319 @@
+#include "panels/Properties.h"
+
+#include "color/ColorPickerPopup.h"
+#include "core/frames/Interpolation.h"
+#include "panels/IconicTabBar.h"
+#include "widgets/NumericLineEdit.h"
+#include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
+#include "widgets/XYPadWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+template <typename Control> void setChecked(Control* control, bool value) {
+    const QSignalBlocker blocker(control);
+    control->setChecked(value);
+}
+
+void setSlider(SliderEdit* slider, double value) {
+    const QSignalBlocker blocker(slider);
+    slider->setValue(value);
+}
+
+// The toggles keep whatever blocking their owner had set.
+void setToggle(SegmentedToggle* toggle, int index) {
+    const bool wasBlocked = toggle->blockSignals(true);
+    toggle->setCurrentIndex(index);
+    toggle->blockSignals(wasBlocked);
+}
+
+} // namespace
+
+void Properties::updateAnchor(bool value) {
+    setChecked(anchorCheck, value);
+}
+
+void Properties::updateFixedAngle(bool value) {
+    setChecked(fixedAngleCheck, value);
+}
+
+void Properties::updateDontRotateChildren(bool value) {
+    setChecked(dontRotateChildrenCheck, value);
+}
+
+void Properties::updateStretch(bool value) {
+    setChecked(squashStretchCheck, value);
+}
+
+void Properties::updateStatic(bool value) {
+    setChecked(staticCheck, value);
+    smartCheck->setEnabled(!value);
+}
+
+void Properties::updateSmart(bool value) {
+    setChecked(smartCheck, value);
+    staticCheck->setEnabled(!value);
+}
+
+void Properties::updateRubber(bool value) {
+    setChecked(rubberCheck, value);
+    rubberBendSlider->setEnabled(value);
+}
+
+void Properties::updateDrawOver(bool value) {
+    setChecked(drawOverCheck, value);
+}
+
+void Properties::updateIgnoreFillOnly(bool value) {
+    setChecked(ignoreFillOnlyCheck, value);
+}
+
+void Properties::updateClipMaskOnly(bool value) {
+    setChecked(maskOnlyCheck, value);
+}
+
+void Properties::updateClipsChildren(bool value) {
+    setChecked(clipRegionCheck, value);
+    clipMaskRow->setVisible(value);
+    maskOnlyCheck->setVisible(value);
+}
+
+void Properties::updateClipToParent(bool clip) {
+    // The target list itself comes with the clip controls.
+    setChecked(clipToSegmentCheck, clip);
+    clipTargetRow->setVisible(clip);
+    ignoreFillOnlyCheck->setVisible(clip);
+}
+
+void Properties::updateFlippedV(bool value) {
+    setChecked(flipVCheck, value);
+}
+
+void Properties::updateFlippedH(bool value) {
+    setChecked(flipHCheck, value);
+}
+
+void Properties::updateDrawingStrokeClosed(bool value) {
+    setChecked(closedCheck, value);
+}
+
+void Properties::updateWobbleBoil(bool value) {
+    setChecked(boilCheck, value);
+    boilHoldSlider->setEnabled(value);
+}
+
+void Properties::updateFilled(bool value) {
+    setChecked(filledGroup, value);
+}
+
+void Properties::updateDrawingStrokeFilled(bool value) {
+    setChecked(filledGroup, value);
+    fillColorButton->setEnabled(value);
+    fillColorLabel->setEnabled(value);
+}
+
+void Properties::updateUseSegmentColor(bool value) {
+    setChecked(segmentColorGroup, value);
+}
+
+void Properties::updatePolyfillStroke(bool value) {
+    setChecked(polyfillOutlineGroup, value);
+}
+
+void Properties::updateStrokeText(bool value) {
+    setChecked(textOutlineGroup, value);
+}
+
+void Properties::updateWobble(bool value) {
+    setChecked(wobbleGroup, value);
+}
+
+void Properties::updateUseGradient(bool value) {
+    setChecked(textGradientGroup, value);
+    setChecked(gradientGroup, value);
+    useGradient = value;
+    updateBackgroundColorPreview();
+}
+
+void Properties::updateBlendFrames(bool visible, bool checked) {
+    setChecked(blendFramesCheck, checked);
+    blendFramesCheck->setVisible(visible);
+}
+
+void Properties::updateLookTarget(bool visible, bool checked) {
+    setChecked(lookTargetCheck, checked);
+    lookTargetCheck->setVisible(visible);
+}
+
+void Properties::updateOpacity(int value) {
+    setSlider(opacitySlider, value);
+}
+
+void Properties::updateScale(double value) {
+    setSlider(scaleSlider, value);
+}
+
+void Properties::updateTaperStart(double value) {
+    setSlider(taperStartSlider, value);
+}
+
+void Properties::updateTaperMiddle(double value) {
+    setSlider(taperMiddleSlider, value);
+}
+
+void Properties::updateTaperEnd(double value) {
+    setSlider(taperEndSlider, value);
+}
+
+void Properties::updateRubberBend(double value) {
+    setSlider(rubberBendSlider, value);
+}
+
+void Properties::updatePolyfillStrokeWidth(int value) {
+    setSlider(polyfillOutlineWidthSlider, value);
+}
+
+void Properties::updateStrokeWidth(int value) {
+    setSlider(textOutlineWidthSlider, value);
+}
+
+void Properties::updateTweenFrames(int value) {
+    setSlider(tweenFramesSlider, value);
+}
+
+void Properties::updateWobbleAmplitude(double value) {
+    setSlider(wobbleAmountSlider, value);
+}
+
+void Properties::updateWobbleBoilHoldFrames(int value) {
+    setSlider(boilHoldSlider, value);
+}
+
+void Properties::updateCapStyle(int style) {
+    setToggle(capStyleToggle, std::clamp(style, 0, 2));
+}
+
+void Properties::updateDrawingStrokeJoinStyle(int style) {
+    setToggle(joinStyleToggle, std::clamp(style, 0, joinStyleToggle->segmentCount() - 1));
+}
+
+void Properties::updateSegmentBendMode(bool curl) {
+    setToggle(bendModeToggle, curl ? 1 : 0);
+}
+
+void Properties::updateClipMaskMode(int mode) {
+    setToggle(clipMaskToggle, mode == 1 ? 1 : 0);
+}
+
+void Properties::updateInterpolation(int type) {
+    const QSignalBlocker blocker(interpolationCombo);
+    interpolationCombo->setCurrentIndex(clampTweenType(type));
+}
+
+void Properties::updatePolyfillOrder(int order) {
+    const QSignalBlocker blocker(drawOrderCombo);
+    drawOrderCombo->setCurrentIndex(order == 0 || order == 1 ? order : -1);
+}
+
+void Properties::updateGradientDirection(int code) {
+    gradientDirection = code;
+    for (QComboBox* combo : {gradientCombo, textGradientCombo}) {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(code);
+    }
+    updateBackgroundColorPreview();
+}
+
+void Properties::updateFont(const QString& family) {
+    const QSignalBlocker blocker(fontCombo);
+    fontCombo->setCurrentFont(QFont(family));
+}
+
+void Properties::updateFontStyle(int style) {
+    if (style < 0 || style > 3)
+        return;
+    setChecked(boldButton, (style & 1) != 0);
+    setChecked(italicButton, (style & 2) != 0);
+}
+
+void Properties::updateText(const QString& text) {
+    const QSignalBlocker blocker(textEdit);
+    textEdit->setPlainText(text);
+}
+
+void Properties::updateThickness(double value, bool absolute) {
+    const QSignalBlocker blocker(thicknessSlider);
+    // The intermediate value goes in before the mode and range change.
+    if (absolute) {
+        thicknessSlider->clearSplitScale();
+        thicknessSlider->setValue(5);
+        thicknessSlider->useIntegerInput();
+        thicknessSlider->setRange(1, 1000);
+        thicknessSlider->setDefaultValue(22);
+        thicknessSlider->setStep(1);
+        thicknessLabel->setText(tr("Thickness: "));
+    } else {
+        thicknessSlider->setValue(1);
+        thicknessSlider->useDecimalInput();
+        thicknessSlider->setRange(0, 50);
+        thicknessSlider->setDefaultValue(1);
+        thicknessSlider->setSplitScale(5, 0.1, 1);
+        thicknessLabel->setText(tr("Factor: "));
+    }
+    thicknessSlider->setValue(value);
+}
+
+void Properties::updateDrawingStrokeThickness(double value) {
+    const QSignalBlocker blocker(thicknessSlider);
+    thicknessSlider->useDecimalInput();
+    thicknessSlider->setRange(0, 200);
+    thicknessSlider->setDefaultValue(22);
+    thicknessSlider->setStep(0.5);
+    thicknessLabel->setText(tr("Thickness: "));
+    thicknessSlider->setValue(value);
+}
+
+void Properties::updateIndex(int storedIndex, int frameCount) {
+    if (storedIndex == -2 || frameCount < 2) {
+        clipIndexLabel->hide();
+        clipIndexSlider->hide();
+        return;
+    }
+    clipIndexLabel->show();
+    clipIndexSlider->show();
+    {
+        const QSignalBlocker blocker(clipIndexSlider);
+        clipIndexSlider->setRange(0, frameCount);
+        clipIndexSlider->setValue(storedIndex < 0 ? 0 : storedIndex + 1);
+    }
+    clipIndexLabel->setText(storedIndex < 0 ? tr("Index: Next")
+                                            : tr("Index: %1").arg(storedIndex + 1));
+}
+
+void Properties::updateDynamics(bool enabled, double weight, double tension, double damping,
+                                bool liveDynamicsOn) {
+    if (!dynamicsGroup)
+        return;
+    setChecked(dynamicsGroup, enabled);
+    setSlider(weightSlider, weight);
+    setSlider(tensionSlider, tension);
+    setSlider(dampingSlider, damping);
+    const bool wasBlocked = livePreviewButton->blockSignals(true);
+    livePreviewButton->setChecked(liveDynamicsOn);
+    livePreviewButton->blockSignals(wasBlocked);
+    livePreviewButton->setEnabled(true);
+}

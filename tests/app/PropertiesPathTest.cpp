@@ -1,0 +1,100 @@
+#include "MainWindowFixture.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "panels/Properties.h"
+#include "widgets/NumericLineEdit.h"
+#include "widgets/SliderEdit.h"
+#include "widgets/WheelUnlessFocusedSlider.h"
+
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+namespace {
+
+class PropertiesPath : public MainWindowTest {
+protected:
+    void send(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    }
+
+    const Segment& hand() {
+        Director* director = Director::instance();
+        const Frame& key =
+            *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        const Figure& figure = key.figures.back();
+        return figure.segments[std::size_t(figure.segmentIndex(9))];
+    }
+
+    static QRect handleRect(QSlider* slider) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.subControls = QStyle::SC_SliderHandle;
+        return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                               slider);
+    }
+};
+
+// S makes a stick figure, a click on the hand's end selects it, the panel
+// shows the segment section, a drag of its thickness slider is one undo
+// step and Ctrl+Z brings the thickness back.
+TEST_F(PropertiesPath, ThicknessDragOfASegmentIsOneUndoStep) {
+    window->takeFocus();
+    QTest::keyClick(window.get(), Qt::Key_S);
+    Director* director = Director::instance();
+    const Frame& key =
+        *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    ASSERT_FALSE(key.figures.empty());
+    const Figure& figure = key.figures.back();
+    const int handIndex = figure.segmentIndex(9);
+    ASSERT_GE(handIndex, 0);
+    Viewer* viewer = window->viewer();
+    const QPointF end = viewer->screenToScenePoint(
+        Utilities::instance().segmentPosition(figure, figure.segments[std::size_t(handIndex)]));
+    send(viewer, QEvent::MouseButtonPress, end, Qt::LeftButton);
+    send(viewer, QEvent::MouseButtonRelease, end, Qt::NoButton);
+    ASSERT_EQ(director->selection().selectedSegment, 9);
+
+    Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->lengthEdit->isVisible());
+    EXPECT_TRUE(panel->poseGroup->isVisible());
+    EXPECT_TRUE(panel->segmentColorGroup->isVisible());
+    EXPECT_FALSE(panel->xEdit->isVisible());
+    ASSERT_TRUE(panel->thicknessRow->isVisible());
+
+    const double before = hand().thickness;
+    const std::size_t steps = Undo::instance()->undoEntries().size();
+    QSlider* slider = panel->thicknessSlider->slider();
+    QPointF at = handleRect(slider).center();
+    send(slider, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    for (int i = 0; i < 8; ++i) {
+        at += QPointF(6, 0);
+        send(slider, QEvent::MouseMove, at, Qt::LeftButton);
+    }
+    send(slider, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_GT(hand().thickness, before);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
+    QTest::qWait(100);
+    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-panel.png"));
+    window->grab().save(QStringLiteral("/tmp/vexlora-properties-window.png"));
+
+    window->takeFocus();
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(hand().thickness, before);
+}
+
+} // namespace
