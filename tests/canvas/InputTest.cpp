@@ -909,6 +909,8 @@ TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
     auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
     ASSERT_TRUE(pen);
     director->tools().setActiveTool(17);
+    // Handles pulled by hand stay; auto curve would replace them at release.
+    director->toolSettings().penAutoCurveToggled(false);
     const auto returnKey = [this] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(&viewer, &press);
@@ -940,6 +942,7 @@ TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
     const DrawingStroke& closed = key().figures.back().segments.front().drawingStrokes.front();
     EXPECT_TRUE(closed.closed);
     EXPECT_EQ(closed.cubics.size(), 3u);
+    director->toolSettings().penAutoCurveToggled(true);
 }
 
 TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {
