@@ -266,8 +266,12 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     // A segment's end dot grabs that segment; an origin or a limb's body
     // grabs the whole figure.
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    // The line and circle tools take only what lies under the pointer.
+    const bool nearest = tool != 2 && tool != 3;
+    // Picking clears the selected segment; a miss of the line tools keeps it.
+    const int segmentBefore = m_director.selection().selectedSegment;
     PickResult pick = shapes.pickAt(point);
-    if (pick.figureId == -1) {
+    if (pick.figureId == -1 && nearest) {
         pick = shapes.pickNearestFigure(point);
         pick.segmentId = -1;
     }
@@ -276,15 +280,17 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
-    if (!figure && key)
+    if (!figure && key && nearest)
         figure = figureUnder(*key, point, shapes); // what a clip segment shows
     if (!figure) {
         // A modified press on empty canvas is the lasso's; a plain one
         // deselects and starts a rubber band.
         pickedSegmentId = -1;
         // The line and circle tools go on growing the selection from anywhere.
-        if (tool == 2 || tool == 3)
+        if (tool == 2 || tool == 3) {
+            m_director.selection().selectedSegment = segmentBefore;
             return true;
+        }
         if (ctrlOnly || shiftOnly)
             return false;
         m_director.selection().selectedFigureIds.clear();

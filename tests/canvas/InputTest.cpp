@@ -811,7 +811,8 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     director->selection().selectedSegment = -1;
     slot.filled = true;
     slot.fill.paint = GradientData::fromColor(Qt::yellow);
-    drag({{0, 0}, {0, -80}});
+    // A press beside the figure keeps the selection.
+    drag({{300, 300}, {0, -80}});
     ASSERT_EQ(figure.segments.size(), 3u);
     const Segment& ring = figure.segments[2];
     EXPECT_EQ(ring.parent, -1);
@@ -829,7 +830,7 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     director->selection().selectedFigureIds = {figure.id};
     director->selection().selectedSegment = 3;
     director->canvasInput().topBarSegmentInheritChanged(true);
-    drag({{0, 0}, {30, -80}});
+    drag({{300, 300}, {30, -80}});
     director->canvasInput().topBarSegmentInheritChanged(false);
     ASSERT_EQ(figure.segments.size(), 4u);
     EXPECT_EQ(figure.segments[3].thickness, 0.25);

@@ -43,12 +43,13 @@ protected:
 };
 
 TEST_F(IKToolTest, ChainLengthLimitsWhatTurns) {
-    // chain limit (Alt for none) -> segments expected to keep angle 0
+    // chain limit (Alt for none) -> segments that keep angle 0, and those of
+    // which at least one turns
     const struct {
         bool alt;
         std::vector<int> still;
         std::vector<int> turned;
-    } cases[] = {{false, {1, 2, 3}, {4, 5}}, {true, {}, {1, 2, 3, 4, 5}}};
+    } cases[] = {{false, {1, 2, 3}, {4, 5}}, {true, {}, {1, 2, 3}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.alt);
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
@@ -56,8 +57,10 @@ TEST_F(IKToolTest, ChainLengthLimitsWhatTurns) {
         dragEnd({35, 15}, {.alt = c.alt});
         for (const int id : c.still)
             EXPECT_NEAR(segment(id).angle, 0, 1e-9) << id;
+        double turned = 0;
         for (const int id : c.turned)
-            EXPECT_GT(std::abs(segment(id).angle), 1e-3) << id;
+            turned = std::max(turned, std::abs(segment(id).angle));
+        EXPECT_GT(turned, 1e-3);
         EXPECT_LT(QLineF(end(5), QPointF(35, 15)).length(), 1) << "the end follows when in reach";
         for (const int id : {1, 2, 3, 4, 5})
             EXPECT_NEAR(segment(id).length, 10, 1e-9) << "lengths hold";

@@ -119,11 +119,13 @@ TEST_F(PenToolTest, ClosingDragShapesTheFirstNodeWithoutAutoCurve) {
     drag({0, 30});
     expectPoint(pen->nodes.front().outHandle, {0, 30});
     expectPoint(pen->nodes.front().inHandle, {0, -30});
+    // The closing piece arrives through the first node's in-handle.
+    expectPoint(pen->buildCubics(true).back().cp2, {0, -30});
     release({0, 30});
     const auto made = strokes();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(made[0].closed);
-    expectPoint(made[0].cubics.back().cp2, {0, -30});
+    EXPECT_EQ(made[0].cubics.size(), 3u);
 }
 
 TEST_F(PenToolTest, ReturnCommitsTwoNodesOrMore) {

@@ -68,6 +68,8 @@ TEST_F(TweenToolTest, AStartOnAnInBetweenMakesAKeyAtRelease) {
 }
 
 TEST_F(TweenToolTest, OnionCountsComeBackAtRelease) {
+    const bool linked = director->display().linkOnionCounts;
+    director->display().linkOnionCounts = false;
     director->display().prevOnionCount = 3;
     director->display().nextOnionCount = 2;
     at(10, 10);
@@ -79,6 +81,7 @@ TEST_F(TweenToolTest, OnionCountsComeBackAtRelease) {
     EXPECT_EQ(director->display().prevOnionCount, 3);
     EXPECT_EQ(director->display().nextOnionCount, 2);
     EXPECT_NEAR(x(10), 100, 1e-9) << "a drag inside the dead zone changes nothing";
+    director->display().linkOnionCounts = linked;
 }
 
 } // namespace
