@@ -154,7 +154,8 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     slot.fill.paint = GradientData::fromColor(red);
     const auto node = [](QPointF p) { return PenNode{p, p, p}; };
     pen->nodes = {node({-600, -350}), node({600, -350})};
-    pen->pointerPosition = QPointF(600, -350);
+    // The pointer rests on the last anchor: no rubber band bends the path.
+    pen->pointerPosition = pen->hoverPoint = QPointF(600, -350);
     const QImage open = paintSettled();
     EXPECT_TRUE(near(at(open, {0, -350}), blue)) << "the path between the anchors";
     EXPECT_TRUE(near(at(open, {-600, -350}), QColor(255, 160, 40))) << "an anchor";

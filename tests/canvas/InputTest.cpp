@@ -931,7 +931,7 @@ TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(undoCount(), 1u);
     EXPECT_FALSE(onlyStroke().closed);
-    EXPECT_NEAR(onlyStroke().cubics.back().p3.x(), 0, 1e-6);
+    EXPECT_EQ(onlyStroke().cubics.size(), 1u);
 
     // A click on the first node closes the path and commits it.
     for (const QPointF p : {QPointF(-200, 100), QPointF(200, 100), QPointF(0, 300)})
