@@ -30,12 +30,10 @@ QIcon paintShapeToolIcon(int shapeKind, bool withMark) {
     QPixmap pixmap = blankIcon();
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const std::vector<CubicPiece> pieces = shapeToolOutline(shapeKind, QRectF(2.5, 2.5, 15, 15));
-    if (!pieces.empty()) {
-        QPainterPath path(pieces.front().start);
-        for (const CubicPiece& piece : pieces)
-            path.cubicTo(piece.control1, piece.control2, piece.end);
-        path.closeSubpath();
+    // Icons show the plain shapes: a five-pointed star, no rounding.
+    const QPainterPath path =
+        closedCubicPath(buildShapePath(shapeKind, QRectF(2.5, 2.5, 15, 15), 0, 5, 62));
+    if (!path.isEmpty()) {
         QPen pen(iconInk, 1.6);
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);

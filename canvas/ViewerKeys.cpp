@@ -9,7 +9,6 @@
 
 #include "core/Director.h"
 #include "core/ToolIds.h"
-#include "core/canvasedit/PenPath.h"
 #include "tools/PenTool.h"
 
 #include <QApplication>
@@ -21,6 +20,12 @@
 #include <cmath>
 
 namespace {
+
+// Shift or Alt going down or up changes the pen's rubber band.
+void penModifiersChanged(PenTool& pen, Qt::KeyboardModifiers held) {
+    pen.modifiersChanged(held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier),
+                         held.testFlag(Qt::ShiftModifier));
+}
 
 bool isModifierKey(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta ||
@@ -174,26 +179,27 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    if (tool == 17 && key == Qt::Key_Escape) {
-        if (cancelPenPath(*director))
+    PenTool* pen = tool == 17 ? director->tools().penTool() : nullptr;
+    if (pen && key == Qt::Key_Escape) {
+        if (pen->cancelPenPath())
             update();
         e->accept();
         return;
     }
-    if (tool == 17 && (key == Qt::Key_Return || key == Qt::Key_Enter) && !e->isAutoRepeat()) {
-        if (commitPenPath(*director))
+    if (pen && (key == Qt::Key_Return || key == Qt::Key_Enter) && !e->isAutoRepeat()) {
+        if (pen->commitPenPath())
             update();
         e->accept();
         return;
     }
-    if (tool == 17 && (key == Qt::Key_Backspace || key == Qt::Key_Delete) && !e->isAutoRepeat()) {
-        auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
-        if (pen && pen->removeLastPoint()) {
-            update();
-            e->accept();
-            return;
-        }
+    if (pen && (key == Qt::Key_Backspace || key == Qt::Key_Delete) && !e->isAutoRepeat() &&
+        pen->removeLastNode()) {
+        update();
+        e->accept();
+        return;
     }
+    if (pen && (key == Qt::Key_Shift || key == Qt::Key_Alt) && !e->isAutoRepeat())
+        penModifiersChanged(*pen, e->modifiers() | modifierFlagForKey(key));
     // Keys the canvas does not use reach the main window's shortcuts.
     if (key != Qt::Key_Escape) {
         if (isModifierKey(key) && !e->isAutoRepeat()) {
@@ -241,6 +247,9 @@ void Viewer::keyReleaseEvent(QKeyEvent* e) {
             (e->modifiers() | QApplication::keyboardModifiers()) & ~modifierFlagForKey(key);
         updateEyedropperCursor();
     }
+    PenTool* pen = director->tools().activeTool == 17 ? director->tools().penTool() : nullptr;
+    if (pen && (key == Qt::Key_Shift || key == Qt::Key_Alt) && !e->isAutoRepeat())
+        penModifiersChanged(*pen, e->modifiers() & ~modifierFlagForKey(key));
     QWidget::keyReleaseEvent(e);
 }
 

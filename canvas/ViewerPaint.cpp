@@ -28,7 +28,6 @@
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "tools/PenTool.h"
-#include "tools/TweenTool.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -44,16 +43,17 @@ namespace {
 bool penPathUnfinished(const Director& director) {
     if (director.tools().activeTool != 17)
         return false;
-    const auto* pen = dynamic_cast<const PenTool*>(director.tools().toolObject(17));
+    const PenTool* pen = director.tools().penTool();
     return pen && !pen->nodes.isEmpty();
 }
 
-// The tween tool's drag guide, sized in screen pixels: the chord from start
-// to end, the pull from the handle towards the end it strengthens, and dots.
+// The tween tool's guide, sized in screen pixels: the path from the figure's
+// place in the previous key through its place now to the next key, the pull
+// toward the key the drag goes to, and dots.
 void paintTweenGuide(Viewer& viewer, QPainter& target) {
     const Director& director = *viewer.director;
-    const auto* tween = dynamic_cast<const TweenTool*>(director.tools().toolObject(10));
-    if (director.tools().activeTool != 10 || !tween || !tween->dragActive)
+    const TweenDrag& drag = director.canvasInput().tweenDrag;
+    if (director.tools().activeTool != 10 || !drag.tweenGuideShown)
         return;
     viewer.applyViewTransform(target, false);
     const double z =
@@ -61,21 +61,23 @@ void paintTweenGuide(Viewer& viewer, QPainter& target) {
     const auto pen = [z](const QColor& colour, double width) {
         return QPen(colour, width / z, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     };
+    const QPointF start = drag.startFigure.location;
     target.setPen(pen(QColor(255, 255, 255, 130), 2));
-    target.drawLine(tween->start, tween->end);
-    const double strength = tween->strength;
-    const QColor pull = strength >= 0 ? QColor(100, 220, 120, 230) : QColor(80, 160, 255, 230);
-    if (strength != 0.0) {
+    target.drawLine(drag.prevKeyPosition, start);
+    target.drawLine(start, drag.nextKeyPosition);
+    const double amount = drag.tweenAmount;
+    const QColor pull = amount >= 0 ? QColor(100, 220, 120, 230) : QColor(80, 160, 255, 230);
+    if (amount != 0.0) {
         target.setPen(pen(pull, 3));
-        target.drawLine(tween->handle, strength < 0 ? tween->start : tween->end);
+        target.drawLine(start, drag.tweenFigurePosition);
     }
     target.setPen(Qt::NoPen);
     target.setBrush(QColor(255, 255, 255, 210));
-    target.drawEllipse(tween->start, 4 / z, 4 / z);
-    target.drawEllipse(tween->end, 4 / z, 4 / z);
+    target.drawEllipse(drag.prevKeyPosition, 4 / z, 4 / z);
+    target.drawEllipse(drag.nextKeyPosition, 4 / z, 4 / z);
     target.setBrush(pull);
-    const double r = (5 + 3 * std::min(std::abs(strength), 1.0)) / z;
-    target.drawEllipse(tween->handle, r, r);
+    const double r = (5 + 3 * std::min(std::abs(amount), 1.0)) / z;
+    target.drawEllipse(drag.tweenFigurePosition, r, r);
 }
 
 QRectF sceneRectOf(int width, int height) {

@@ -5,7 +5,6 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
-#include "core/canvasedit/PenPath.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
@@ -52,6 +51,10 @@ void ToolService::fillToolRegistry() {
 Tool* ToolService::toolObject(int toolId) const {
     const auto it = toolRegistry.find(toolId);
     return it == toolRegistry.end() ? nullptr : it->second.get();
+}
+
+PenTool* ToolService::penTool() const {
+    return dynamic_cast<PenTool*>(toolObject(17));
 }
 
 void ToolService::switchToolObject(int toolId) {
@@ -129,7 +132,7 @@ void ToolService::setActiveTool(int tool) {
 void ToolService::cancel(bool) {
     if (activeTool == 4 || activeTool == 11 || activeTool == 13 || activeTool == 16)
         cancelStrokeBuild();
-    else if (activeTool == 17 && !cancelPenPath(m_director))
+    else if (activeTool == 17 && !(penTool() && penTool()->cancelPenPath()))
         cancelStrokeBuild();
 
     if (attachFigureModeActive)
@@ -281,16 +284,17 @@ void ToolService::enterCommand() {
     if (activeTool == 5 && m_director.canvasInput().drawingPolyfill &&
         m_director.canvasInput().pendingPolyfillPoints.size() >= 2)
         m_director.canvasInput().addPolyfill();
-    else if (activeTool == 17)
-        commitPenPath(m_director);
+    else if (activeTool == 17 && penTool())
+        penTool()->commitPenPath();
 }
 
-std::vector<CubicPiece> ToolService::buildShapeCubics(int kind, const QRectF& rect) const {
-    return shapeToolOutline(kind, rect, m_director.toolSettings().starPoints,
-                            m_director.toolSettings().starIndent);
+std::vector<ThickCubic> ToolService::shapePathForTool(int type, const QRectF& rect) const {
+    const ToolSettingsService& settings = m_director.toolSettings();
+    return buildShapePath(type, rect, settings.shapePointRounding, settings.starPoints,
+                          settings.starIndent);
 }
 
-double ToolService::shapeStrokeWidth(const QRectF& rect) const {
+double ToolService::shapeStrokeThickness(const QRectF& rect) const {
     const double width = m_director.toolSettings().toolColorSlot(SegmentSlot).thickness;
     if (!shapeRelativeThickness)
         return width;

@@ -2,6 +2,9 @@
 
 #include "core/DirectorService.h"
 
+class PenTool;
+struct ThickCubic;
+
 // The current tool, the tool objects and switching between them.
 class ToolService : public DirectorService {
     Q_OBJECT
@@ -27,13 +30,15 @@ public:
     Tool* toolObject(int toolId) const;
     // Deactivates the current tool object and activates the one of the id.
     void switchToolObject(int toolId);
+    // The pen tool of the registry.
+    PenTool* penTool() const;
 
     // ---- What the canvas overlays show -----------------------------------------------------
-    // The shape tool's outline of a kind fitted into the rectangle, with the
-    // current star options.
-    std::vector<CubicPiece> buildShapeCubics(int kind, const QRectF& rect) const;
-    // The outline width of a shape dragged out to the rectangle.
-    double shapeStrokeWidth(const QRectF& rect) const;
+    // The shape tool's outline of a type fitted into the rectangle, with the
+    // current rounding and star options.
+    std::vector<ThickCubic> shapePathForTool(int type, const QRectF& rect) const;
+    // The outline thickness of a shape dragged out to the rectangle.
+    double shapeStrokeThickness(const QRectF& rect) const;
 
     int activeTool = 0;
     // Canvas handles: shown, their size (0 normal, 1 half, 2 quarter), the bend

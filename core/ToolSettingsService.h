@@ -36,6 +36,15 @@ public:
     void updateExportFolder(const QString& folder);
     void updateSaveFolder(const QString& folder);
     void applyPickedColor(const QColor& color);
+    // A slot's paint on what a tool makes, as swatch links while the slot's
+    // colours are linked.
+    void applyToolPaintToDrawingStroke(DrawingStroke& stroke, int slot) const;
+    void applyToolStrokeColorToFigure(Figure& figure, int slot) const;
+    // The slot's colour on the segment; differs marks it as its own colour.
+    void applyToolStrokeColorToSegment(Segment& segment, int slot, bool differs) const;
+    void applyToolFillColorToSegment(Segment& segment, int slot) const;
+    // A figure made by a tool: its thickness, stroke colour, smoothing and brush from the slot.
+    void applyToolStyleToFigure(Figure& figure, int slot, double thickness) const;
 
     std::array<ToolColorSlot, toolColorSlotCount> toolColorSlots;
     std::array<SwatchLink, toolColorSlotCount> toolStrokeLinks;

@@ -2,8 +2,10 @@
 
 #include "tools/Tool.h"
 
-// Fills a closed region of the canvas with the bucket slot's paint.
+// Fills the region under a click; Alt alone chooses the drawing later
+// strokes join instead.
 class BucketTool : public Tool {
 public:
     using Tool::Tool;
+    bool press(const ToolPointerEvent& event) override;
 };

@@ -2,8 +2,41 @@
 
 #include "tools/Tool.h"
 
-// Poses a chain of segments by inverse kinematics; held apart from the tool registry.
+#include <QPointF>
+
+#include <map>
+#include <vector>
+
+class Figure;
+
+// Poses the first selected figure by inverse kinematics: the selected
+// segment's end follows the pointer while its chain turns, Anchor segments
+// holding where they are. Held apart from the tool registry: the canvas
+// input calls its drag operations directly.
 class IKTool : public Tool {
 public:
     using Tool::Tool;
+    // chainLimit 0 takes the chain up to the root (or a Static segment).
+    void beginDrag(QPointF point, int chainLimit, bool noPins);
+    void drag(QPointF point);
+    void endDrag();
+    // Length times the figure's scale of the segment and all its ancestors.
+    static double chainReach(const Figure& figure, int segmentId);
+
+    bool active = false;
+    bool figurePinMode = false;
+    std::vector<int> chain;
+    QPointF basePoint;
+    std::vector<int> excludedSegments;
+    std::map<int, QPointF> pins;
+    QPointF figurePositionAtPress;
+    QPointF pressPoint;
+    bool chainPinMode = false;
+    int targetSegment = -1;
+
+private:
+    void buildChain(const Figure& figure, int selected, int chainLimit);
+    void dragChain(QPointF point);
+    // Mode A (the chain with pins) and, without a pointer target, mode B.
+    void dragWithPins(const QPointF* point);
 };

@@ -6,11 +6,13 @@
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "geometry/UtilitiesJoin.h"
 #include "model/Figure.h"
 
 #include <QLineF>
@@ -20,26 +22,12 @@
 
 namespace {
 
-const QPointF unset(-1.0, -1.0);
-
-// The colour of the segment slot, or its swatch while it is linked to one.
-void applySlotColor(Segment& segment, const ToolColorSlot& slot, const SwatchLink& link) {
-    if (link.inForce())
-        segment.setLinkedColor(link.swatchId, GradientData::fromColor(slot.color));
-    else
-        segment.setColor(slot.color);
-}
-
 // A circle is an ellipse segment, filled as the slot says.
-void makeCircle(Segment& segment, const ToolColorSlot& slot, const SwatchLink& fillLink) {
+void makeCircle(Segment& segment, const ToolSettingsService& settings) {
     segment.type = Segment::Ellipse;
-    segment.filled = slot.filled;
-    if (!slot.filled)
-        return;
-    if (fillLink.inForce())
-        segment.setLinkedFillColor(fillLink.swatchId, slot.fill.paint);
-    else
-        segment.setFillColorFromPaint(slot.fill.paint);
+    segment.filled = settings.toolColorSlot(SegmentSlot).filled;
+    if (segment.filled)
+        settings.applyToolFillColorToSegment(segment, SegmentSlot);
 }
 
 // The style of a segment grown on a figure: that of the segment it grows from
@@ -47,7 +35,8 @@ void makeCircle(Segment& segment, const ToolColorSlot& slot, const SwatchLink& f
 // slot's width relative to the figure's and the slot's colour.
 void styleGrownSegment(Segment& segment, const Figure& figure, const Segment* from,
                        const Director& director) {
-    const ToolColorSlot& slot = director.toolSettings().toolColorSlot(SegmentSlot);
+    const ToolSettingsService& settings = director.toolSettings();
+    const ToolColorSlot& slot = settings.toolColorSlot(SegmentSlot);
     const Segment* source = from ? from : figure.segments.empty() ? nullptr : &figure.segments[0];
     if (director.tools().segmentInherit && source && source->drawingStrokes.empty()) {
         if (std::isfinite(source->thickness))
@@ -60,86 +49,109 @@ void styleGrownSegment(Segment& segment, const Figure& figure, const Segment* fr
     const double thickness = slot.thickness == 0 ? 0.0 : slot.thickness / figureThickness;
     if (std::isfinite(thickness))
         segment.thickness = thickness;
-    const SwatchLink& link = director.toolSettings().toolStrokeLinks[SegmentSlot];
-    segment.useSegmentColor = slot.color != figure.effectiveColor() || link.inForce();
-    applySlotColor(segment, slot, link);
+    const bool linked = settings.toolStrokeLinks[SegmentSlot].inForce();
+    settings.applyToolStrokeColorToSegment(segment, SegmentSlot,
+                                           slot.color != figure.effectiveColor() || linked);
+}
+
+Utilities& shapesOf(Director& director) {
+    return director.utilities ? *director.utilities : Utilities::instance();
 }
 
 } // namespace
 
+bool LineCircleTool::move(const ToolPointerEvent& event) {
+    if (!director || director->figures().grabbedHandle)
+        return false;
+    CanvasInputService& input = director->canvasInput();
+    input.captureInkPlacementSources();
+    if (QLineF(input.gestureStartPoint, event.position).length() > 0.5) {
+        input.pointerDragged = true;
+        Frame* key =
+            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        if (key && !Undo::instance()->isPending())
+            Undo::instance()->beginFrameEdit(*key, director->playback().currentKey,
+                                             director->currentLayer);
+    }
+    input.gestureEndPoint = event.position;
+    director->updateViewer(true);
+    return true;
+}
+
 bool LineCircleTool::release(const ToolPointerEvent& event) {
-    const QPointF start = director->canvasInput().gestureStartPoint;
-    if (start == unset)
+    if (!director)
         return false;
-    director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint = unset;
-    director->updateViewer(false);
-    // A click selects through the Director; only a drag makes a segment.
-    if (QLineF(start, event.position).length() <= 0.5)
+    CanvasInputService& input = director->canvasInput();
+    // A click selects through the canvas; only a drag makes a segment.
+    if (!input.canvasGestureActive || !input.pointerDragged)
         return false;
-    Frame* key = keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const int current = director->playback().currentKey;
+    Frame* key = keyAt(director->layers, director->currentLayer, current);
     if (!key)
         return true;
-    const ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
+    const QPointF end = event.position;
+    const QPointF start = input.gestureStartPoint;
+    const ToolSettingsService& settings = director->toolSettings();
+    const ToolColorSlot& slot = settings.toolColorSlot(SegmentSlot);
     const bool circle = director->tools().activeTool == 3;
-    const SwatchLink& fillLink = director->toolSettings().toolFillLinks[SegmentSlot];
-    Figure* figure = director->selection().selectedFigureIds.size() == 1
-                         ? key->findFigure(director->selection().selectedFigureIds.front())
+    SelectionService& selection = director->selection();
+    Figure* figure = selection.selectedFigureIds.size() == 1
+                         ? key->findFigure(selection.selectedFigureIds.front())
                          : nullptr;
-    if (figure) {
-        Undo::instance()->beginFrameEdit(*key, director->playback().currentKey,
-                                         director->currentLayer);
+    // Control joins the figure onto the one under the pointer; nothing more is
+    // drawn then, and the merged figure stays selected.
+    if (figure && event.control && joinFigureAt(shapesOf(*director), figure->id, end)) {
+        const int merged =
+            selection.selectedFigureIds.empty() ? -1 : selection.selectedFigureIds.front();
+        if (key->findFigure(merged))
+            director->buildFigure(*key, director->currentLayer, merged);
+        director->playback().setSelectionMode(2);
+    } else if (figure) {
         Segment segment;
-        int lastId = 0;
-        for (const Segment& s : figure->segments)
-            lastId = std::max(lastId, s.id);
-        segment.id = lastId + 1;
-        const int fromIndex = director->selection().selectedSegment >= 0
-                                  ? figure->segmentIndex(director->selection().selectedSegment)
-                                  : -1;
+        segment.id = Utilities::nextSegmentId(*figure);
+        const int fromIndex =
+            selection.selectedSegment >= 0 ? figure->segmentIndex(selection.selectedSegment) : -1;
         const Segment* from = fromIndex >= 0 ? &figure->segments[std::size_t(fromIndex)] : nullptr;
         const QPointF origin =
-            from ? Utilities::instance().segmentPosition(*figure, *from) : figure->location;
+            from ? shapesOf(*director).segmentPosition(*figure, *from) : figure->location;
         segment.parent = from ? from->id : -1;
-        // In the figure's own units, so the segment ends under the pointer.
-        const double scale = figure->scale == 0 ? 1.0 : figure->scale;
-        segment.setVector((event.position - origin) / scale);
+        // In the figure's own units, so the segment ends under the pointer; a
+        // figure shrunk to nothing still gives finite lengths.
+        segment.setVector((end - origin) / std::max(1e-6, std::abs(figure->scale)));
         segment.updateAngleAndLength();
         styleGrownSegment(segment, *figure, from, *director);
         if (circle)
-            makeCircle(segment, slot, fillLink);
+            makeCircle(segment, settings);
         if (from)
             segment.capStyle = from->capStyle;
         const int figureId = figure->id;
         figure->segments.push_back(segment);
         director->buildFigure(*key, director->currentLayer, figureId);
-        director->updateThumbnail(director->playback().currentKey);
-        Undo::instance()->commitFrameEdit(*key);
         director->keys().selectFigureSegment(figureId, segment.id);
+        director->playback().setSelectionMode(3);
     } else {
         Figure created;
         created.location = start;
         created.thickness = slot.thickness;
-        const SwatchLink& link = director->toolSettings().toolStrokeLinks[SegmentSlot];
-        if (link.inForce())
-            created.setLinkedColor(link.swatchId, GradientData::fromColor(slot.color));
-        else
-            created.setColor(slot.color);
+        settings.applyToolStrokeColorToFigure(created, SegmentSlot);
         Segment segment;
         segment.id = 1;
-        segment.setVector(event.position - start);
+        segment.setVector(end - start);
         segment.updateAngleAndLength();
         if (slot.thickness == 0)
             segment.thickness = 0;
         if (circle)
-            makeCircle(segment, slot, fillLink);
+            makeCircle(segment, settings);
         created.segments = {segment};
         const int id =
-            director->clips().addFigure(created, false, -1, true, false, false, false, -1);
-        if (id < 0)
-            return true;
-        director->keys().selectFigureSegment(id, 1);
+            director->clips().addFigure(created, false, -1, false, false, false, true, -1);
+        if (id >= 0)
+            director->keys().selectFigureSegment(id, 1);
+        director->playback().setSelectionMode(3);
     }
-    director->playback().setSelectionMode(3);
+    director->updateThumbnail(current);
+    Undo::instance()->commitFrameEdit(*key);
+    director->updateViewer(false);
     director->markModified();
     return true;
 }

@@ -2,10 +2,19 @@
 
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
 #include "widgets/TextPopup.h"
 
 namespace {
+
+const QPointF noOffset(-1.0, -1.0);
 
 TextTool::TextRunner& textRunner() {
     static TextTool::TextRunner runner;
@@ -28,7 +37,73 @@ void TextTool::setTextRunner(TextRunner runner) {
     textRunner() = std::move(runner);
 }
 
+bool TextTool::press(const ToolPointerEvent& event) {
+    if (!director)
+        return false;
+    SelectionService& selection = director->selection();
+    selection.selectedFigureIds.clear();
+    selection.primaryFigureId = -1;
+    selection.selectedSegment = -1;
+    selection.selectedPolyfill = -1;
+    dragOffset = noOffset;
+    pickedFigureId = -1;
+    Utilities& shapes = director->utilities ? *director->utilities : Utilities::instance();
+    const Frame* key =
+        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const PickResult segment = shapes.pickAt(event.position);
+    const PickResult text = shapes.pickTextFigureAt(event.position, false);
+    const Figure* textFigure = key ? key->findFigure(text.figureId) : nullptr;
+    const Figure* segmentFigure = key ? key->findFigure(segment.figureId) : nullptr;
+    const Figure* picked = textFigure                                        ? textFigure
+                           : segmentFigure && !segmentFigure->text.isEmpty() ? segmentFigure
+                                                                             : nullptr;
+    if (picked) {
+        selection.selectedFigureIds = {picked->id};
+        selection.primaryFigureId = picked->id;
+        pickedFigureId = picked->id;
+        dragOffset = event.position - picked->location;
+    } else if (!segmentFigure) {
+        director->canvasInput().clearDrawingStrokeEditAnchor();
+    }
+    director->updateProperties();
+    director->updateTopBar();
+    director->updateViewer(false);
+    return true;
+}
+
+bool TextTool::move(const ToolPointerEvent& event) {
+    if (!director || dragOffset == noOffset)
+        return false;
+    const int current = director->playback().currentKey;
+    Frame* key = keyAt(director->layers, director->currentLayer, current);
+    Figure* figure = key ? key->findFigure(pickedFigureId) : nullptr;
+    if (!figure)
+        return true;
+    // The picked text keeps its offset from the pointer; one undo step a drag.
+    if (!Undo::instance()->isPending())
+        Undo::instance()->beginFrameEdit(*key, current, director->currentLayer);
+    figure->location = event.position - dragOffset;
+    director->buildFigure(*key, director->currentLayer, pickedFigureId);
+    director->updateViewer(true);
+    return true;
+}
+
 bool TextTool::release(const ToolPointerEvent& event) {
+    if (!director)
+        return false;
+    if (dragOffset != noOffset) {
+        const int current = director->playback().currentKey;
+        Frame* key = keyAt(director->layers, director->currentLayer, current);
+        if (key && Undo::instance()->pendingKind() == FrameEditUndo) {
+            director->updateThumbnail(current);
+            Undo::instance()->commitFrameEdit(*key);
+            director->markModified();
+        }
+        dragOffset = noOffset;
+        pickedFigureId = -1;
+        director->updateViewer(false);
+        return true;
+    }
     const std::optional<QString> text = askText(director->mainWindow.data());
     if (!text)
         return true;
@@ -36,4 +111,9 @@ bool TextTool::release(const ToolPointerEvent& event) {
     director->styles().createTextFigure(event.position,
                                         text->isEmpty() ? StyleService::placeholderText() : *text);
     return true;
+}
+
+void TextTool::deactivate() {
+    dragOffset = noOffset;
+    pickedFigureId = -1;
 }

@@ -2,16 +2,14 @@
 
 #include "tools/Tool.h"
 
-// Drags the tween path of the selected figure between keys.
+// Re-poses the figure the press picked by dragging sideways: right pulls it
+// toward its pose in the next key, left toward the previous one, fully after
+// 200 units. The drag state lives with the canvas input, which the press fills.
 class TweenTool : public Tool {
 public:
     using Tool::Tool;
-
-    // The drag under way, which the canvas shows as a guide: start, end and
-    // handle in scene units, and the signed strength the handle gives.
-    bool dragActive = false;
-    QPointF start;
-    QPointF end;
-    QPointF handle;
-    double strength = 0.0;
+    bool move(const ToolPointerEvent& event) override;
+    bool release(const ToolPointerEvent& event) override;
+    // The signed blend amount of a horizontal travel: dx / 200, within -1..1.
+    static double amountFor(double dx);
 };

@@ -25,23 +25,13 @@
 #include "model/FillPaintData.h"
 #include "render/FigureModelMatrix.h"
 #include "render/GLDiagnostics.h"
+#include "tools/ShapeOutline.h"
 
 #include <QMatrix4x4>
 #include <QPainter>
 #include <QScopeGuard>
 
 namespace {
-
-QPainterPath contourPath(const std::vector<ThickCubic>& cubics) {
-    QPainterPath path;
-    if (cubics.empty())
-        return path;
-    path.moveTo(cubics.front().p0);
-    for (const ThickCubic& c : cubics)
-        path.cubicTo(c.cp1, c.cp2, c.p3);
-    path.closeSubpath();
-    return path;
-}
 
 bool isStampStroke(const DrawingStroke& stroke, const StrokeBrushSettings& brush) {
     return isStampBrushId(stroke.effectiveBrushIndex(brush));
@@ -185,7 +175,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             if (stroke.filled)
                 for (const auto& hole : stroke.holes)
                     if (!hole.empty())
-                        outline = outline.subtracted(place(contourPath(hole)));
+                        outline = outline.subtracted(place(closedCubicPath(hole)));
             outline.setFillRule(Qt::WindingFill);
             if (isTextureBrushId(b)) {
                 const QPixmap texture = tintedBrushTexture(b, colour);

@@ -40,20 +40,23 @@ LiveStrokeMeshCache& liveStrokeMeshCache() {
     return cache;
 }
 
-// The pen tool's unfinished path with its anchors, the last anchor's handles
-// and, once it closes, a ring round the first anchor; sizes are kept on screen.
+// The pen tool's unfinished path with its nodes, the rubber band toward the
+// pointer, the end nodes' handles and, once it closes, a ring round the first
+// node; sizes are kept on screen.
 void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slot, double scale) {
-    const QVector<PenNode>& nodes = pen.nodes;
-    QPainterPath path(nodes.front().position);
-    for (const CubicPiece& piece : pen.pieces())
-        path.cubicTo(piece.control1, piece.control2, piece.end);
-    if (pen.closing && nodes.size() > 1) {
+    const std::vector<ThickCubic> shown = pen.displayPath();
+    QPainterPath path(pen.firstNodePosition());
+    for (const ThickCubic& piece : shown)
+        path.cubicTo(piece.cp1, piece.cp2, piece.p3);
+    if (pen.closing && pen.nodes.size() > 2 && pen.previewPoints().second) {
         path.closeSubpath();
         if (slot.filled)
             painter.fillPath(path, slot.fill.paint.toBrush(path.boundingRect()));
-    } else {
-        // The rubber segment toward the pointer.
-        path.cubicTo(nodes.back().outHandle, pen.pointerPosition, pen.pointerPosition);
+    }
+    if (pen.extendsPath()) {
+        const ThickCubic band = pen.rubberBandPiece();
+        path.moveTo(band.p0);
+        path.cubicTo(band.cp1, band.cp2, band.p3);
     }
     QPainterPathStroker stroker;
     stroker.setWidth(std::max(slot.thickness, 1.0));
@@ -68,26 +71,27 @@ void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slo
     painter.setPen(
         QPen(Qt::black, std::max(1.25 / s, 1.0), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(orange);
-    for (const PenNode& node : nodes)
+    for (const PenNode& node : pen.nodes)
         painter.drawEllipse(node.position, dot, dot);
-    const auto handles = [&](const PenNode& node) {
-        for (const QPointF handle : {node.inHandle, node.outHandle}) {
-            if (QLineF(node.position, handle).length() <= 1)
+    const auto handles = [&](QPointF node, QPointF in, QPointF out) {
+        for (const QPointF handle : {in, out}) {
+            if (QLineF(node, handle).length() <= 1)
                 continue;
             painter.setPen(QPen(blue, std::max(1 / s, 1.0)));
-            painter.drawLine(node.position, handle);
+            painter.drawLine(node, handle);
             painter.setPen(Qt::NoPen);
             painter.setBrush(blue);
             painter.drawEllipse(handle, std::max(3.5 / s, 2.0), std::max(3.5 / s, 2.0));
         }
     };
-    handles(nodes.back());
-    if (nodes.size() > 1 && pen.closing)
-        handles(nodes.front());
+    if (pen.showLastHandles())
+        handles(pen.lastNodePosition(), pen.lastInHandle(), pen.lastOutHandle());
+    if (pen.showFirstHandles())
+        handles(pen.firstNodePosition(), pen.firstInHandle(), pen.firstOutHandle());
     if (pen.closing) {
         painter.setPen(QPen(QColor(80, 220, 120), std::max(1.75 / s, 1.5)));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(nodes.front().position, 2 * dot, 2 * dot);
+        painter.drawEllipse(pen.firstNodePosition(), 2 * dot, 2 * dot);
     }
 }
 
@@ -132,18 +136,15 @@ void drawShapePreview(Viewer& viewer, QPainter& painter) {
     const QRectF rect = QRectF(start, end).normalized();
     if (rect.width() < 1 || rect.height() < 1)
         return;
-    const std::vector<CubicPiece> pieces =
-        director.tools().buildShapeCubics(director.tools().shapeKind, rect);
-    if (!pieces.empty()) {
-        QPainterPath path(pieces.front().start);
-        for (const CubicPiece& piece : pieces)
-            path.cubicTo(piece.control1, piece.control2, piece.end);
-        path.closeSubpath();
+    const std::vector<ThickCubic> cubics =
+        director.tools().shapePathForTool(director.tools().shapeKind, rect);
+    if (!cubics.empty()) {
+        const QPainterPath path = closedCubicPath(cubics);
         const ToolColorSlot& slot = director.toolSettings().toolColorSlot(SegmentSlot);
-        const double width = director.tools().shapeStrokeWidth(rect);
+        const double width = director.tools().shapeStrokeThickness(rect);
         std::uint64_t key = 0x5041504500000000ull;
         for (double v :
-             {double(pieces.size()), std::round(rect.left() * 4), std::round(rect.top() * 4),
+             {double(cubics.size()), std::round(rect.left() * 4), std::round(rect.top() * 4),
               std::round(rect.right() * 4), std::round(rect.bottom() * 4), std::round(width * 16),
               double(director.tools().shapeKind), double(director.toolSettings().starPoints),
               director.toolSettings().starIndent, director.toolSettings().shapePointRounding,
@@ -154,15 +155,6 @@ void drawShapePreview(Viewer& viewer, QPainter& painter) {
         const bool gpu = !isStampBrushId(brushId) && !viewer.groupWarp.active;
         if (gpu &&
             (key != viewer.previewMeshKey || (slot.filled && viewer.previewFillMesh.isEmpty()))) {
-            std::vector<ThickCubic> cubics;
-            for (const CubicPiece& piece : pieces) {
-                ThickCubic c;
-                c.p0 = piece.start;
-                c.cp1 = piece.control1;
-                c.cp2 = piece.control2;
-                c.p3 = piece.end;
-                cubics.push_back(c);
-            }
             auto [stroke, fill] =
                 buildCubicStrokeAndFillMeshes(cubics, width, slot.strokeSmoothing, slot.filled);
             viewer.previewMesh = std::move(stroke);
@@ -323,7 +315,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     if (tool == 15)
         drawShapePreview(*this, painter);
     if (tool == 17) {
-        const auto* pen = dynamic_cast<const PenTool*>(director->tools().toolObject(17));
+        const PenTool* pen = director->tools().penTool();
         if (pen && !pen->nodes.isEmpty()) {
             endNativePaintingIfActive(painter);
             painter.save();

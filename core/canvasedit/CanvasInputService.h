@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/canvasedit/TweenDrag.h"
 #include "geometry/UtilitiesDrags.h"
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
@@ -28,6 +29,17 @@ public:
                     bool);
     void canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);
     void endCanvasGesture();
+    // An Alt click of the drawing, bucket, blob or pen tool choosing the
+    // drawing later strokes join; false when the click is not one.
+    bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
+    // Fills the region under the point; false when nothing was filled.
+    bool bucketFill(QPointF point);
+    // Adds the selected segment to the selected polyfill, one undo step;
+    // nothing when it is already the polyfill's first or last point.
+    void appendPolyfillPoint();
+    // A finished pen path: a new figure, or a stroke of the add-strokes
+    // session's figure; one undo step either way.
+    void addPenStroke(DrawingStroke stroke);
     // The right drag moves the figure under the press, as one undo step.
     void canvasRightPress(QPointF point);
     void canvasRightDrag(QPointF point, bool shiftOnly);
@@ -127,6 +139,13 @@ public:
     // line, circle and shape previews; (-1, -1) when unset.
     QPointF gestureStartPoint{-1.0, -1.0};
     QPointF gestureEndPoint{-1.0, -1.0};
+    // The pointer went more than half a unit from the press: the line,
+    // circle and shape tools make something only then.
+    bool pointerDragged = false;
+    // The press was refused (no key to edit): its moves and release are ignored.
+    bool pressIgnored = false;
+    // The tween tool's drag, from the press that picks a figure to the release.
+    TweenDrag tweenDrag;
     // The segment under the last press on a figure (-1 for none); double
     // clicks act on it.
     int pickedSegmentId = -1;

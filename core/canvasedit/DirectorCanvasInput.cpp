@@ -3,9 +3,11 @@
 // with the move tool, dragging figures and turning their segments.
 #include "core/Director.h"
 
+#include "core/DisplayService.h"
 #include "core/ImageIds.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -19,6 +21,7 @@
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
 #include "rig/RigService.h"
+#include "tools/IKTool.h"
 #include "tools/Tool.h"
 
 #include <QFileInfo>
@@ -37,6 +40,37 @@ const QPointF noGrab(-1.0, -1.0);
 // a rubber band on empty canvas; only the move tool drags what it picked.
 bool isPickingTool(int tool) {
     return tool == 0 || tool == 1;
+}
+
+// The line, circle and shape tools drag out from the press point.
+bool isDragOutTool(int tool) {
+    return tool == 2 || tool == 3 || tool == 15;
+}
+
+// The line and circle tools grow what the press selects; the IK tool drags it.
+bool selectsOnPress(int tool) {
+    return isPickingTool(tool) || tool == 2 || tool == 3 || tool == 9;
+}
+
+// One step of an IK drag; the first step opens the drag's undo entry.
+void dragIkChain(Director& director, QPointF point) {
+    IKTool& ik = *director.tools().ikTool;
+    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const auto& ids = director.selection().selectedFigureIds;
+    if (!ik.active || !key || ids.empty() || !key->findFigure(ids.front()))
+        return;
+    CanvasInputService& input = director.canvasInput();
+    if (!input.canvasDragActive) {
+        if (!Undo::instance()->isPending())
+            Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
+                                             director.currentLayer);
+        input.canvasDragActive = true;
+    }
+    ik.drag(point);
+    for (const int id : Utilities::attachmentGroupIds(*key, ids.front()))
+        director.buildFigure(*key, director.currentLayer, id);
+    director.frames().invalidateCaches();
+    director.updateViewer(true);
 }
 
 ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bool doubleClick) {
@@ -154,6 +188,47 @@ bool attachSelectedFigure(Director& director, const PickResult& pick) {
     return true;
 }
 
+// The tween tool's press: the figure under the point, its pose now and in
+// the neighbouring keys; false when no figure is there.
+bool beginTweenDrag(Director& director, QPointF point, const Figure* figure) {
+    if (!figure)
+        return false;
+    TweenDrag& drag = director.canvasInput().tweenDrag;
+    drag = TweenDrag();
+    const int layer = director.currentLayer;
+    const int start = director.playback().playhead;
+    FrameService& frames = director.frames();
+    const Frame shown = frames.getFrameAt(start, layer, false);
+    const Figure* now = shown.findFigure(figure->id);
+    drag.startFigure = now ? *now : *figure;
+    drag.tweenFigureId = figure->id;
+    drag.startFrame = start;
+    drag.tweenPressPoint = point;
+    drag.startOnTween = frames.isTweenFrame(start, layer);
+    const bool onKey = keyAt(director.layers, layer, start) != nullptr;
+    drag.prevKey = onKey ? frames.previousFullKeyAt(layer, start)
+                         : frames.findKeyForFrame(start, layer, true).key;
+    drag.nextKey = frames.nextFullKeyAfter(layer, start);
+    drag.targetKey = onKey ? start : -1;
+    const auto poseIn = [&](int frame, QPointF& position) {
+        const Frame* key =
+            frame >= 0 && frame != start ? keyAt(director.layers, layer, frame) : nullptr;
+        const Figure* there = key ? key->findFigure(figure->id) : nullptr;
+        const Figure pose = there ? *there : drag.startFigure;
+        position = pose.location;
+        return pose;
+    };
+    drag.prevKeyFigure = poseIn(drag.prevKey, drag.prevKeyPosition);
+    drag.nextKeyFigure = poseIn(drag.nextKey, drag.nextKeyPosition);
+    drag.tweenFigurePosition = drag.startFigure.location;
+    drag.savedPrevOnions = director.display().prevOnionCount;
+    drag.savedNextOnions = director.display().nextOnionCount;
+    drag.restoreOnions = true;
+    drag.tweenGuideShown = true;
+    drag.tweenActive = true;
+    return true;
+}
+
 } // namespace
 
 bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
@@ -169,19 +244,34 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         return true;
     }
     canvasGestureActive = true;
+    const int tool = m_director.tools().activeTool;
+    if (isDragOutTool(tool)) {
+        gestureStartPoint = gestureEndPoint = point;
+        pointerDragged = false;
+    }
+    // A tool edits the current key only: without one its whole gesture is ignored.
+    if (m_director.tools().activeToolObject &&
+        !keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey)) {
+        pressIgnored = true;
+        return true;
+    }
     if (m_director.tools().activeToolObject &&
         m_director.tools().activeToolObject->press(
             toolEvent(point, ctrlOnly || ctrlShift || ctrlAlt || ctrlAltShift,
                       altOnly || ctrlAlt || altShift || ctrlAltShift,
                       shiftOnly || ctrlShift || altShift || ctrlAltShift, doubleClick)))
         return true;
-    if (!isPickingTool(m_director.tools().activeTool))
+    if (!selectsOnPress(tool) && tool != 10)
         return false;
     // A segment's end dot grabs that segment; an origin or a limb's body
     // grabs the whole figure.
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    // The line and circle tools take only what lies under the pointer.
+    const bool nearest = tool != 2 && tool != 3;
+    // Picking clears the selected segment; a miss of the line tools keeps it.
+    const int segmentBefore = m_director.selection().selectedSegment;
     PickResult pick = shapes.pickAt(point);
-    if (pick.figureId == -1) {
+    if (pick.figureId == -1 && nearest) {
         pick = shapes.pickNearestFigure(point);
         pick.segmentId = -1;
     }
@@ -190,12 +280,17 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
-    if (!figure && key)
+    if (!figure && key && nearest)
         figure = figureUnder(*key, point, shapes); // what a clip segment shows
     if (!figure) {
         // A modified press on empty canvas is the lasso's; a plain one
         // deselects and starts a rubber band.
         pickedSegmentId = -1;
+        // The line and circle tools go on growing the selection from anywhere.
+        if (tool == 2 || tool == 3) {
+            m_director.selection().selectedSegment = segmentBefore;
+            return true;
+        }
         if (ctrlOnly || shiftOnly)
             return false;
         m_director.selection().selectedFigureIds.clear();
@@ -203,6 +298,17 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         m_director.selection().primaryFigureId = -1;
         m_director.selection().selectedSegment = -1;
         gestureStartPoint = gestureEndPoint = point;
+        m_director.updateViewer(false);
+        m_director.updateProperties();
+        return true;
+    }
+    if (tool == 10) {
+        // The tween tool takes the whole figure, never one of its segments.
+        beginTweenDrag(m_director, point, figure);
+        m_director.selection().selectedFigureIds = {figure->id};
+        m_director.selection().primaryFigureId = figure->id;
+        m_director.selection().selectedSegment = -1;
+        m_director.playback().setSelectionMode(2);
         m_director.updateViewer(false);
         m_director.updateProperties();
         return true;
@@ -231,6 +337,11 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     }
     m_director.selection().primaryFigureId = figure->id;
     m_director.playback().setSelectionMode(2);
+    if (tool == 9) {
+        // Alt alone drags the whole chain; Shift+Control ignores the Anchor pins.
+        const int limit = altOnly ? 0 : m_director.toolSettings().ikChainLength;
+        m_director.tools().ikTool->beginDrag(point, limit, ctrlShift);
+    }
     m_director.updateViewer(false);
     m_director.updateProperties();
     return true;
@@ -247,7 +358,12 @@ void CanvasInputService::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly
         dragGrabbedSelection(m_director, point, shiftOnly, altShift, ctrlAltShift);
         return;
     }
-    if (isBrushTool(m_director.tools().activeTool) || !m_director.tools().activeToolObject)
+    if (m_director.tools().activeTool == 9) {
+        dragIkChain(m_director, point);
+        return;
+    }
+    if (isBrushTool(m_director.tools().activeTool) || !m_director.tools().activeToolObject ||
+        pressIgnored)
         return;
     m_director.tools().activeToolObject->move(
         toolEvent(point, ctrlOnly || ctrlAltShift, altShift || ctrlAltShift,
@@ -263,7 +379,10 @@ void CanvasInputService::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAl
         endCanvasGesture();
         return;
     }
-    if (m_director.tools().activeTool == 0 && canvasDragActive) {
+    if (m_director.tools().activeTool == 9)
+        m_director.tools().ikTool->endDrag();
+    if ((m_director.tools().activeTool == 0 || m_director.tools().activeTool == 9) &&
+        canvasDragActive) {
         Frame* key =
             keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
         if (key && Undo::instance()->pendingKind() == FrameEditUndo) {
@@ -272,9 +391,14 @@ void CanvasInputService::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAl
             m_director.refreshAfterEdit(m_director.playback().currentKey);
         }
     }
-    if (m_director.tools().activeToolObject)
+    if (m_director.tools().activeToolObject && !pressIgnored) {
+        // The canvas passes only the Control combinations of a release; the
+        // keys held now complete them.
+        const auto [control, alt, shift] = ToolService::currentModifiers();
         m_director.tools().activeToolObject->release(
-            toolEvent(point, ctrlOnly || ctrlAlt || ctrlShift, ctrlAlt, ctrlShift, false));
+            toolEvent(point, control || ctrlOnly || ctrlAlt || ctrlShift, alt || ctrlAlt,
+                      shift || ctrlShift, false));
+    }
     endCanvasGesture();
 }
 
@@ -284,6 +408,9 @@ void CanvasInputService::endCanvasGesture() {
     canvasGestureActive = false;
     canvasDragActive = false;
     gestureStartPoint = gestureEndPoint = QPointF(-1.0, -1.0);
+    pointerDragged = false;
+    pressIgnored = false;
+    tweenDrag = TweenDrag();
     clearInkPlacementSources();
     m_director.selection().grabOffset = noGrab;
     selectionDrag = SelectionDrag{};
@@ -393,6 +520,12 @@ void CanvasInputService::setCanvasMenuRunner(CanvasMenuRunner runner) {
 }
 
 void CanvasInputService::showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
+    ToolPointerEvent request;
+    request.position = scenePoint;
+    request.contextRequest = true;
+    if (m_director.tools().activeToolObject &&
+        m_director.tools().activeToolObject->contextMenu(request))
+        return;
     QMenu menu;
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);

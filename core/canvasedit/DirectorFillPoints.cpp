@@ -66,3 +66,32 @@ GradientData CanvasInputService::selectedPolyfillColor() const {
     return figure->polyfills[std::size_t(m_director.selection().selectedPolyfill)]
         .effectiveGradient();
 }
+
+void CanvasInputService::appendPolyfillPoint() {
+    SelectionService& selection = m_director.selection();
+    const int segmentId = selection.selectedSegment;
+    if (selection.selectedPolyfill < 0 || selection.selectedFigureIds.empty() || segmentId < 0)
+        return;
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
+    if (!figure || selection.selectedPolyfill >= int(figure->polyfills.size()))
+        return;
+    const std::vector<int>& points =
+        figure->polyfills[std::size_t(selection.selectedPolyfill)].segmentIds;
+    if (!points.empty() && (points.front() == segmentId || points.back() == segmentId))
+        return;
+    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
+    figure->polyfills[std::size_t(selection.selectedPolyfill)].segmentIds.push_back(segmentId);
+    figure->rebuildPolyfillPlaceholders();
+    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    Undo::instance()->commitFrameEdit(*key);
+    m_director.refreshAfterEdit(m_director.playback().currentKey);
+}
+
+bool CanvasInputService::bucketFill(QPointF point) {
+    // Region fills are not built: every click falls through to selection.
+    Q_UNUSED(point);
+    return false;
+}

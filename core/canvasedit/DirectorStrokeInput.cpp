@@ -624,6 +624,49 @@ void commitStroke(Director& director, DrawingStroke stroke, QPointF location, in
 
 } // namespace
 
+bool CanvasInputService::toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift) {
+    const int tool = m_director.tools().activeTool;
+    if (!alt || control || shift || (tool != 4 && tool != 11 && tool != 13 && tool != 17))
+        return false;
+    addStrokesToFigureAt(point);
+    return true;
+}
+
+void CanvasInputService::addPenStroke(DrawingStroke stroke) {
+    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolColorSlot& slot = settings.toolColorSlot(PenSlot);
+    const int sessionFigure = multiStrokeSession.isActive() ? multiStrokeSession.figureId : -1;
+    if (sessionFigure < 0) {
+        Figure figure;
+        settings.applyToolStyleToFigure(figure, PenSlot, stroke.effectiveThickness(slot.thickness));
+        figure.addDrawingStroke(std::move(stroke), m_director.utilities);
+        m_director.clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false,
+                                     -1);
+        return;
+    }
+    if (m_director.morphs().morphSessionOpen) {
+        m_director.warnMorphTopologyBlocked();
+        return;
+    }
+    const int current = m_director.playback().currentKey;
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    Figure* figure = key ? key->findFigure(sessionFigure) : nullptr;
+    if (!figure)
+        return;
+    Undo::instance()->beginFrameEdit(*key, current, m_director.currentLayer);
+    figure->drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
+    Segment* target = figure->drawingTargetSegment(m_director.tools().multiStrokeTargetSegment());
+    if (target)
+        figure->updateDrawingSegmentAnchors(*target, m_director.utilities);
+    figure->addDrawingStroke(std::move(stroke), m_director.utilities, target ? target->id : -1,
+                             slot.behind);
+    figure->invalidateRenderCache();
+    m_director.buildFigure(*key, m_director.currentLayer, sessionFigure);
+    Undo::instance()->commitFrameEdit(*key);
+    m_director.refreshAfterEdit(current);
+    m_director.markModified();
+}
+
 void CanvasInputService::addPolylineStroke(const std::vector<QPointF>& points,
                                            const std::vector<double>& pressures,
                                            const QString& strokeId, int figureId, int frame,

@@ -110,11 +110,8 @@ bool runDeleteStep(Director& d, DeleteStep step) {
         d.canvasInput().deleteLastFillPoint(false);
         return true;
     case DeleteStep::LastPenPoint: {
-        auto* pen = dynamic_cast<PenTool*>(d.tools().toolObject(17));
-        if (!pen || !pen->removeLastPoint())
-            return false;
-        d.updateViewer(false);
-        return true;
+        PenTool* pen = d.tools().penTool();
+        return pen && pen->removeLastNode();
     }
     case DeleteStep::StrokeEditAnchor:
         return deleteDrawingStrokeEditAnchor(d);

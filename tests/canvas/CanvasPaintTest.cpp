@@ -10,7 +10,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "tools/PenTool.h"
-#include "tools/TweenTool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -155,7 +154,8 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     slot.fill.paint = GradientData::fromColor(red);
     const auto node = [](QPointF p) { return PenNode{p, p, p}; };
     pen->nodes = {node({-600, -350}), node({600, -350})};
-    pen->pointerPosition = QPointF(600, -350);
+    // The pointer rests on the last anchor: no rubber band bends the path.
+    pen->pointerPosition = pen->hoverPoint = QPointF(600, -350);
     const QImage open = paintSettled();
     EXPECT_TRUE(near(at(open, {0, -350}), blue)) << "the path between the anchors";
     EXPECT_TRUE(near(at(open, {-600, -350}), QColor(255, 160, 40))) << "an anchor";
@@ -168,43 +168,45 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     director->tools().activeTool = 0;
 }
 
-// The tween tool's guide: a pull from the handle towards the end that a
-// positive strength favours (green), towards the start for a negative one
-// (blue), none at zero; the handle's dot grows with the strength.
+// The tween tool's guide: the figure's path through its place now, a pull
+// toward the pose it is blended to (green toward the next key, blue toward
+// the previous one), none at zero; the blended place's dot grows with the amount.
 TEST_F(CanvasPaint, TheTweenDragShowsItsGuide) {
     ASSERT_TRUE(ready);
-    auto* tween = dynamic_cast<TweenTool*>(director->tools().toolObject(10));
-    ASSERT_TRUE(tween);
     director->tools().activeTool = 10;
-    tween->dragActive = true;
-    tween->start = QPointF(-700, -400);
-    tween->end = QPointF(700, -400);
-    tween->handle = QPointF(0, 400);
+    TweenDrag& drag = director->canvasInput().tweenDrag;
+    drag.tweenGuideShown = true;
+    drag.prevKeyPosition = QPointF(-700, -400);
+    drag.nextKeyPosition = QPointF(700, -400);
+    drag.startFigure.location = QPointF(0, 400);
     const QColor green(100, 220, 120);
     const QColor blue(80, 160, 255);
-    const auto pullTowardsEnd = [&](const QImage& image) { return at(image, {175, 200}); };
-    const auto pullTowardsStart = [&](const QImage& image) { return at(image, {-175, 200}); };
+    const auto pullTowardsNext = [&](const QImage& image) { return at(image, {175, 200}); };
+    const auto pullTowardsPrevious = [&](const QImage& image) { return at(image, {-175, 200}); };
 
-    tween->strength = 0.8;
+    drag.tweenAmount = 0.8;
+    drag.tweenFigurePosition = QPointF(350, 0);
     QImage image = paintSettled();
     image.save(QDir(pictureFolder()).filePath(QStringLiteral("canvas-tween-guide.png")));
-    EXPECT_TRUE(near(at(image, {0, 400}), green, 40));
-    EXPECT_TRUE(near(pullTowardsEnd(image), green, 40));
-    EXPECT_FALSE(near(pullTowardsStart(image), green, 40));
-    EXPECT_GT(qGray(at(image, {-700, -400})), 200) << "the start's dot";
+    EXPECT_TRUE(near(at(image, {350, 0}), green, 40));
+    EXPECT_TRUE(near(pullTowardsNext(image), green, 40));
+    EXPECT_FALSE(near(pullTowardsPrevious(image), green, 40));
+    EXPECT_GT(qGray(at(image, {-700, -400})), 200) << "the previous key's dot";
 
-    tween->strength = -0.5;
+    drag.tweenAmount = -0.5;
+    drag.tweenFigurePosition = QPointF(-350, 0);
     image = paintSettled();
-    EXPECT_TRUE(near(at(image, {0, 400}), blue, 40));
-    EXPECT_TRUE(near(pullTowardsStart(image), blue, 40));
-    EXPECT_FALSE(near(pullTowardsEnd(image), blue, 40));
+    EXPECT_TRUE(near(at(image, {-350, 0}), blue, 40));
+    EXPECT_TRUE(near(pullTowardsPrevious(image), blue, 40));
+    EXPECT_FALSE(near(pullTowardsNext(image), blue, 40));
 
-    tween->strength = 0.0;
+    drag.tweenAmount = 0.0;
+    drag.tweenFigurePosition = drag.startFigure.location;
     image = paintSettled();
-    EXPECT_TRUE(near(at(image, {0, 400}), green, 40)) << "the handle keeps its dot";
-    EXPECT_FALSE(near(pullTowardsEnd(image), green, 40));
+    EXPECT_TRUE(near(at(image, {0, 400}), green, 40)) << "the figure keeps its dot";
+    EXPECT_FALSE(near(pullTowardsNext(image), green, 40));
 
-    tween->dragActive = false;
+    drag = TweenDrag();
     image = paintSettled();
     EXPECT_FALSE(near(at(image, {0, 400}), green, 40));
     director->tools().activeTool = 0;

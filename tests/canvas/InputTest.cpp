@@ -811,7 +811,8 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     director->selection().selectedSegment = -1;
     slot.filled = true;
     slot.fill.paint = GradientData::fromColor(Qt::yellow);
-    drag({{0, 0}, {0, -80}});
+    // A press beside the figure keeps the selection.
+    drag({{300, 300}, {0, -80}});
     ASSERT_EQ(figure.segments.size(), 3u);
     const Segment& ring = figure.segments[2];
     EXPECT_EQ(ring.parent, -1);
@@ -829,7 +830,7 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     director->selection().selectedFigureIds = {figure.id};
     director->selection().selectedSegment = 3;
     director->canvasInput().topBarSegmentInheritChanged(true);
-    drag({{0, 0}, {30, -80}});
+    drag({{300, 300}, {30, -80}});
     director->canvasInput().topBarSegmentInheritChanged(false);
     ASSERT_EQ(figure.segments.size(), 4u);
     EXPECT_EQ(figure.segments[3].thickness, 0.25);
@@ -909,6 +910,8 @@ TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
     auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
     ASSERT_TRUE(pen);
     director->tools().setActiveTool(17);
+    // Handles pulled by hand stay; auto curve would replace them at release.
+    director->toolSettings().penAutoCurveToggled(false);
     const auto returnKey = [this] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(&viewer, &press);
@@ -928,7 +931,7 @@ TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(undoCount(), 1u);
     EXPECT_FALSE(onlyStroke().closed);
-    EXPECT_NEAR(onlyStroke().cubics.back().p3.x(), 0, 1e-6);
+    EXPECT_EQ(onlyStroke().cubics.size(), 1u);
 
     // A click on the first node closes the path and commits it.
     for (const QPointF p : {QPointF(-200, 100), QPointF(200, 100), QPointF(0, 300)})
@@ -940,6 +943,7 @@ TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
     const DrawingStroke& closed = key().figures.back().segments.front().drawingStrokes.front();
     EXPECT_TRUE(closed.closed);
     EXPECT_EQ(closed.cubics.size(), 3u);
+    director->toolSettings().penAutoCurveToggled(true);
 }
 
 TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {

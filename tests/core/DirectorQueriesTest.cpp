@@ -370,7 +370,7 @@ TEST_F(DirectorTest, ShapeOutlinesGrowWithTheShapeOnlyWhenAsked) {
     };
     for (const auto& c : cases) {
         director->canvasInput().topBarShapeRelativeThicknessChanged(c.relative);
-        EXPECT_NEAR(director->tools().shapeStrokeWidth(c.rect), c.width, 1e-9)
+        EXPECT_NEAR(director->tools().shapeStrokeThickness(c.rect), c.width, 1e-9)
             << c.rect.width() << " x " << c.rect.height() << " " << c.relative;
     }
     director->canvasInput().topBarShapeRelativeThicknessChanged(false);

@@ -1,0 +1,98 @@
+#include "MainWindowFixture.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/ToolService.h"
+#include "core/Undo.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+
+#include <QAction>
+#include <QMouseEvent>
+
+namespace {
+
+// The canvas tools as the user reaches them: each picked by its key, then
+// dragged or clicked on the canvas, each gesture one undo step.
+class ToolPath : public MainWindowTest {
+protected:
+    void mouse(QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Viewer* viewer = window->viewer();
+        const QPointF at = viewer->screenToScenePoint(scenePoint);
+        QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held, modifiers);
+        QCoreApplication::sendEvent(viewer, &event);
+    }
+    void dragOnCanvas(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        for (int i = 1; i <= 4; ++i)
+            mouse(QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+    }
+    void clickOnCanvas(QPointF at) { dragOnCanvas(at, at); }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window.get(), Qt::Key(key), modifiers);
+    }
+    Frame& currentKey() {
+        Director* director = Director::instance();
+        return *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    }
+    std::size_t steps() { return Undo::instance()->undoEntries().size(); }
+};
+
+TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    const std::size_t figuresBefore = currentKey().figures.size();
+    const std::size_t start = steps();
+
+    key(Qt::Key_L);
+    ASSERT_EQ(director->tools().activeTool, 2);
+    dragOnCanvas({-300, -200}, {-220, -140});
+    dragOnCanvas({-400, 100}, {-220, -60});
+    const Figure& line = currentKey().figures.back();
+    EXPECT_EQ(line.segments.size(), 2u) << "the second drag grows the first figure";
+    EXPECT_EQ(steps(), start + 2);
+
+    key(Qt::Key_U);
+    ASSERT_EQ(director->tools().activeTool, 15);
+    Commands::instance()->find(QStringLiteral("shape_star"))->trigger();
+    dragOnCanvas({0, -250}, {160, -90});
+    EXPECT_EQ(steps(), start + 3);
+
+    key(Qt::Key_P);
+    ASSERT_EQ(director->tools().activeTool, 17);
+    for (const QPointF p : {QPointF(200, 50), QPointF(320, 60), QPointF(260, 170)})
+        clickOnCanvas(p);
+    clickOnCanvas({201, 51}); // the first node again closes the path
+    EXPECT_EQ(steps(), start + 4);
+    EXPECT_EQ(currentKey().figures.size(), figuresBefore + 3);
+
+    // The IK tool drags a stick figure's hand; its arm follows.
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    const std::size_t withStick = steps();
+    const Figure& stick = currentKey().figures.back();
+    const int hand = stick.segmentIndex(9);
+    ASSERT_GE(hand, 0);
+    const QPointF handEnd =
+        Utilities::instance().segmentPosition(stick, stick.segments[std::size_t(hand)]);
+    key(Qt::Key_I);
+    ASSERT_EQ(director->tools().activeTool, 9);
+    dragOnCanvas(handEnd, handEnd + QPointF(20, -40));
+    const Figure& posed = currentKey().figures.back();
+    const QPointF moved =
+        Utilities::instance().segmentPosition(posed, posed.segments[std::size_t(hand)]);
+    EXPECT_LT(QLineF(moved, handEnd + QPointF(20, -40)).length(), 10.0) << "the hand follows";
+    EXPECT_EQ(steps(), withStick + 1);
+
+    QTest::qWait(200);
+    window->grab().save(QStringLiteral("/tmp/vexlora-tool-path.png"));
+
+    const std::size_t made = steps() - start;
+    for (std::size_t i = 0; i < made; ++i)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(currentKey().figures.size(), figuresBefore);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "ToolTestSupport.h"
+
+#include "core/clips/ClipService.h"
+#include "tools/ClipHandlesTool.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+void expectPoint(QPointF actual, QPointF expected) {
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
+}
+
+// A character of one part showing clip 5 (100 by 100 units) at (200, 100);
+// its handles start at the clip's top middle and end at its bottom middle.
+class ClipHandlesToolTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        Group clip;
+        clip.id = 5;
+        clip.width = clip.length = 100;
+        director->groups = {clip};
+        Character character;
+        character.id = 1;
+        CharacterPart part;
+        part.clipId = 5;
+        part.offset = QPointF(200, 100);
+        character.parts = {part};
+        director->characters = {character};
+        director->activeCharacterId = 1;
+        director->activeCharacterPartIndex = 0;
+        director->clips().enterCharacterWorkspace();
+        director->tools().setActiveTool(18);
+        tool = dynamic_cast<ClipHandlesTool*>(director->tools().activeToolObject);
+    }
+    void TearDown() override {
+        ClipHandlesTool::setMenuRunner(nullptr);
+        director->clips().leaveCharacterWorkspace();
+        director->characters.clear();
+        director->groups.clear();
+        ToolTest::TearDown();
+    }
+    const Group& clip() { return director->groups.front(); }
+    ClipHandlesTool* tool = nullptr;
+};
+
+TEST_F(ClipHandlesToolTest, HandleRadiusFollowsTheZoom) {
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    // zoom -> radius in scene units
+    for (const auto& [zoom, radius] : {std::pair{0.5, 24.0}, {4.0, 8.0}, {1.0, 12.0}}) {
+        viewer.zoom = zoom;
+        EXPECT_DOUBLE_EQ(tool->hitRadius(), radius) << zoom;
+    }
+    director->viewer = nullptr;
+    EXPECT_DOUBLE_EQ(tool->hitRadius(), 12.0);
+}
+
+TEST_F(ClipHandlesToolTest, DraggingAHandleIsOneUndoStepAndStaysApart) {
+    const auto handles = tool->activePartHandles();
+    ASSERT_TRUE(handles);
+    expectPoint(handles->start, {200, 50});
+    expectPoint(handles->end, {200, 150});
+    press({203, 52});
+    EXPECT_EQ(tool->dragHandle, 1);
+    drag({400, 20}); // beyond the clip: the border
+    expectPoint(clip().handleStart, {1, 0});
+    drag({200, 150}); // onto the end handle: kept 0.04 above it
+    expectPoint(clip().handleStart, {0.5, 0.96});
+    release({200, 150});
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    expectPoint(clip().handleStart, {0.5, 0});
+}
+
+TEST_F(ClipHandlesToolTest, KeepingApartAtABorder) {
+    // moving, fixed -> moving afterwards
+    const struct {
+        QPointF moving, fixed, expected;
+    } cases[] = {
+        {{0.5, 0.5}, {0.5, 0.5}, {0.5, 0.54}},  // coincident: straight down
+        {{0.5, 1.0}, {0.5, 1.0}, {0.5, 0.96}},  // at the bottom: up instead
+        {{0.51, 0.2}, {0.5, 0.2}, {0.54, 0.2}}, // along the direction apart
+        {{0.2, 0.2}, {0.5, 0.5}, {0.2, 0.2}},   // far enough: unchanged
+    };
+    for (const auto& c : cases) {
+        QPointF moving = c.moving;
+        const double d = keepHandlesApart(moving, c.fixed);
+        expectPoint(moving, c.expected);
+        EXPECT_GE(d, 0.04 - 1e-12);
+    }
+}
+
+TEST_F(ClipHandlesToolTest, PresetsFromTheContextMenu) {
+    QString pick;
+    ClipHandlesTool::setMenuRunner([&pick](QMenu& menu, QPoint) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text() == pick)
+                return action;
+        return nullptr;
+    });
+    ToolPointerEvent request;
+    request.contextRequest = true;
+    // preset -> start, end
+    const struct {
+        const char* name;
+        QPointF start, end;
+    } cases[] = {{"Horizontal", {0, 0.5}, {1, 0.5}},
+                 {"Flip", {1, 0.5}, {0, 0.5}},
+                 {"Vertical", {0.5, 0}, {0.5, 1}},
+                 {"", {0.5, 0}, {0.5, 1}}};
+    for (const auto& c : cases) {
+        pick = QString::fromLatin1(c.name);
+        EXPECT_TRUE(tool->contextMenu(request));
+        expectPoint(clip().handleStart, c.start);
+        expectPoint(clip().handleEnd, c.end);
+    }
+    EXPECT_EQ(undo->undoEntries().size(), 3u) << "a dismissed menu changes nothing";
+    director->clips().leaveCharacterWorkspace();
+    EXPECT_FALSE(tool->contextMenu(request)) << "outside the workspace: the canvas menu";
+}
+
+TEST_F(ClipHandlesToolTest, ASwitchMidDragKeepsTheDragAsOneStep) {
+    press({200, 150});
+    EXPECT_EQ(tool->dragHandle, 2);
+    drag({250, 150});
+    director->tools().setActiveTool(0);
+    expectPoint(clip().handleEnd, {1, 1});
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_EQ(tool->dragHandle, 0);
+}
+
+} // namespace

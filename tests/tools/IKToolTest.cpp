@@ -1,0 +1,128 @@
+#include "ToolTestSupport.h"
+
+#include "core/ToolSettingsService.h"
+#include "geometry/Utilities.h"
+#include "tools/IKTool.h"
+
+#include <cmath>
+
+namespace {
+
+// A straight chain of five segments 10 long along x from the origin, segment
+// n ending at (10n, 0); segment 5 is selected and dragged by its end.
+class IKToolTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
+        director->buildFigure(key(), 0, 1);
+        director->toolSettings().ikChainLength = 2;
+        director->tools().setActiveTool(9);
+    }
+    void TearDown() override {
+        director->toolSettings().ikChainLength = 2;
+        ToolTest::TearDown();
+    }
+    Segment& segment(int id) {
+        Figure& figure = key().figures.front();
+        return figure.segments[std::size_t(figure.segmentIndex(id))];
+    }
+    QPointF end(int id) {
+        const Figure& figure = key().figures.front();
+        return director->utilities->segmentPosition(figure, segment(id));
+    }
+    // Presses on segment 5's end (selecting it), drags to the point, releases.
+    void dragEnd(QPointF to, Keys k = {}) {
+        press({50, 0}, k);
+        ASSERT_EQ(director->selection().selectedSegment, 5);
+        drag((QPointF(50, 0) + to) / 2, k);
+        drag(to, k);
+        release(to, k);
+    }
+    static double angleDegrees(const Segment& s) { return s.angle * 180 / M_PI; }
+};
+
+TEST_F(IKToolTest, ChainLengthLimitsWhatTurns) {
+    // chain limit (Alt for none) -> segments that keep angle 0, and those of
+    // which at least one turns
+    const struct {
+        bool alt;
+        std::vector<int> still;
+        std::vector<int> turned;
+    } cases[] = {{false, {1, 2, 3}, {4, 5}}, {true, {}, {1, 2, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alt);
+        key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
+        director->buildFigure(key(), 0, 1);
+        dragEnd({35, 15}, {.alt = c.alt});
+        for (const int id : c.still)
+            EXPECT_NEAR(segment(id).angle, 0, 1e-9) << id;
+        double turned = 0;
+        for (const int id : c.turned)
+            turned = std::max(turned, std::abs(segment(id).angle));
+        EXPECT_GT(turned, 1e-3);
+        EXPECT_LT(QLineF(end(5), QPointF(35, 15)).length(), 1) << "the end follows when in reach";
+        for (const int id : {1, 2, 3, 4, 5})
+            EXPECT_NEAR(segment(id).length, 10, 1e-9) << "lengths hold";
+    }
+    EXPECT_EQ(undo->undoEntries().size(), 2u) << "one undo step a drag";
+}
+
+TEST_F(IKToolTest, AStaticParentAnchorsAChainOfOne) {
+    segment(4).isStatic = true;
+    dragEnd({40, 50}, {.alt = true});
+    EXPECT_NEAR(angleDegrees(segment(5)), 90, 1e-6);
+    for (const int id : {1, 2, 3, 4})
+        EXPECT_NEAR(segment(id).angle, 0, 1e-9);
+}
+
+TEST_F(IKToolTest, ChildrenFollowUnlessTheSegmentKeepsThem) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
+        segment(3).dontRotateChildren = keep;
+        director->buildFigure(key(), 0, 1);
+        press({30, 0});
+        ASSERT_EQ(director->selection().selectedSegment, 3);
+        drag({20, 10});
+        release({20, 10});
+        EXPECT_GT(std::abs(segment(3).angle), 1e-3);
+        EXPECT_NEAR(segment(1).angle, 0, 1e-9) << "outside the chain of two";
+        if (keep)
+            EXPECT_NEAR(segment(4).angle, 0, 1e-9);
+        else
+            EXPECT_NEAR(segment(4).angle, segment(3).angle, 1e-9);
+    }
+}
+
+TEST_F(IKToolTest, AnchorsHoldUnlessShiftControl) {
+    segment(2).anchor = true;
+    director->buildFigure(key(), 0, 1);
+    dragEnd({35, 20}, {.alt = true});
+    EXPECT_LT(QLineF(end(2), QPointF(20, 0)).length(), 0.5) << "the pin holds";
+
+    key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
+    segment(2).anchor = true;
+    director->buildFigure(key(), 0, 1);
+    dragEnd({10, 40}, {.control = true, .shift = true});
+    EXPECT_NEAR(segment(2).angle, 0, 1e-9) << "no pins: the plain chain of two";
+    EXPECT_NEAR(segment(3).angle, 0, 1e-9);
+}
+
+TEST_F(IKToolTest, APinBeyondReachIsPulledJustInside) {
+    segment(3).anchor = true;
+    director->buildFigure(key(), 0, 1);
+    // A press on the figure but no segment end: the whole figure moves.
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = -1;
+    IKTool& ik = *director->tools().ikTool;
+    ik.beginDrag({0, 0}, 2, false);
+    ASSERT_TRUE(ik.figurePinMode);
+    ik.drag({100, 0});
+    ik.endDrag();
+    EXPECT_EQ(key().figures.front().location, QPointF(100, 0));
+    EXPECT_NEAR(IKTool::chainReach(key().figures.front(), 3), 30, 1e-9);
+    EXPECT_LT(QLineF(end(3), QPointF(100 - 0.999 * 30, 0)).length(), 0.05);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "../core/DirectorTestSupport.h"
+
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+
+// The modifier keys held through a gesture.
+struct ToolKeys {
+    bool control = false;
+    bool alt = false;
+    bool shift = false;
+};
+
+// One layer with an empty key at frame 0, the current key; the tool tests
+// drive the canvas's press, drag and release as the canvas does.
+class ToolTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        Layer& layer = director->layers.front();
+        layer.frames.clear();
+        layer.frames[0] = Frame();
+        director->currentLayer = 0;
+        director->playback().currentKey = 0;
+        director->playback().playhead = 0;
+        director->selection().selectedFigureIds.clear();
+        director->selection().selectedSegment = -1;
+        undo->clear();
+    }
+    void TearDown() override {
+        director->tools().setActiveTool(0);
+        DirectorTest::TearDown();
+    }
+
+    Frame& key(int frame = 0) { return director->layers.front().frames.at(frame); }
+
+    using Keys = ToolKeys;
+    void press(QPointF p, Keys k = {}) {
+        director->canvasInput().canvasPress(
+            p, k.control && !k.alt && !k.shift, k.alt && !k.control && !k.shift,
+            k.shift && !k.control && !k.alt, k.control && k.shift && !k.alt,
+            k.control && k.alt && !k.shift, k.alt && k.shift && !k.control,
+            k.control && k.alt && k.shift, false, false);
+    }
+    void drag(QPointF p, Keys k = {}) {
+        director->canvasInput().canvasDrag(
+            p, k.shift && !k.control && !k.alt, k.control && !k.alt && !k.shift,
+            k.alt && k.shift && !k.control, k.control && k.alt && k.shift, false);
+    }
+    void release(QPointF p, Keys k = {}) {
+        director->canvasInput().canvasRelease(p, k.control && !k.alt && !k.shift,
+                                              k.control && k.alt, k.control && k.shift, false);
+    }
+    // A press, a few moves on the way and the release.
+    void gesture(QPointF from, QPointF to, Keys k = {}) {
+        press(from, k);
+        drag(from + (to - from) / 2, k);
+        drag(to, k);
+        release(to, k);
+    }
+};

@@ -1,0 +1,201 @@
+#include "tools/ClipHandlesTool.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "core/clips/ClipService.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double handleGap = 0.04;
+
+ClipHandlesTool::MenuRunner& menuRunner() {
+    static ClipHandlesTool::MenuRunner runner;
+    return runner;
+}
+
+double distance(QPointF a, QPointF b) {
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+QPointF clamped(QPointF p) {
+    return {std::clamp(p.x(), 0.0, 1.0), std::clamp(p.y(), 0.0, 1.0)};
+}
+
+const Group* clipOf(const Director& director, int clipId) {
+    for (const Group& group : director.groups)
+        if (group.id == clipId)
+            return &group;
+    return nullptr;
+}
+
+// The active part of the active character; null outside the workspace.
+const CharacterPart* activePart(const Director& director) {
+    if (!director.clips().characterWorkspaceActive)
+        return nullptr;
+    const Character* character = director.clips().activeCharacter();
+    const int index = director.activeCharacterPartIndex;
+    if (!character || index < 0 || index >= int(character->parts.size()))
+        return nullptr;
+    return &character->parts[std::size_t(index)];
+}
+
+// Stores the handles and, when they changed, one undo step.
+void storeHandles(Director& director, int clipId, QPointF startBefore, QPointF endBefore,
+                  QPointF start, QPointF end) {
+    director.clips().setGroupHandles(clipId, start, end);
+    if (start != startBefore || end != endBefore)
+        Undo::instance()->addClipHandles(clipId, startBefore, endBefore, start, end);
+}
+
+} // namespace
+
+double keepHandlesApart(QPointF& moving, QPointF fixed) {
+    const double d = distance(moving, fixed);
+    if (d >= handleGap)
+        return d;
+    const QPointF away = d < 1e-9 ? QPointF(0, 1) : (moving - fixed) / d;
+    const QPointF along = clamped(fixed + away * handleGap);
+    if (distance(along, fixed) >= handleGap) {
+        moving = along;
+        return distance(moving, fixed);
+    }
+    // Against a border: straight below the fixed handle, or above it in the lower half.
+    const QPointF vertical = clamped(fixed + QPointF(0, fixed.y() >= 0.5 ? -handleGap : handleGap));
+    if (distance(vertical, fixed) >= handleGap)
+        moving = vertical;
+    return distance(moving, fixed);
+}
+
+void ClipHandlesTool::setMenuRunner(MenuRunner runner) {
+    menuRunner() = std::move(runner);
+}
+
+std::optional<ClipHandlesTool::PartHandles> ClipHandlesTool::activePartHandles() const {
+    const CharacterPart* part = director ? activePart(*director) : nullptr;
+    const Group* clip = part ? clipOf(*director, part->clipId) : nullptr;
+    if (!clip)
+        return std::nullopt;
+    return PartHandles{clip->id, part->offset + clip->fromNormalized(clip->handleStart),
+                       part->offset + clip->fromNormalized(clip->handleEnd)};
+}
+
+QPointF ClipHandlesTool::toClipCoordinates(int id, QPointF point, bool clamp) const {
+    const CharacterPart* part = director ? activePart(*director) : nullptr;
+    const Group* clip = part ? clipOf(*director, id) : nullptr;
+    if (!clip)
+        return {0.5, 0.5};
+    double s = std::max(clip->width, clip->length);
+    if (s <= 1e-9)
+        s = 10.0;
+    const QPointF p = (point - part->offset) / s + QPointF(0.5, 0.5);
+    return clamp ? clamped(p) : p;
+}
+
+double ClipHandlesTool::hitRadius() const {
+    const Viewer* viewer = director ? director->viewer : nullptr;
+    if (!viewer)
+        return 12.0;
+    return std::max(12.0 / std::max(viewer->zoomProduct(), 0.001), 8.0);
+}
+
+bool ClipHandlesTool::press(const ToolPointerEvent& event) {
+    if (!director || !director->clips().characterWorkspaceActive)
+        return false;
+    const std::optional<PartHandles> handles = activePartHandles();
+    if (!handles)
+        return true;
+    const double r = hitRadius();
+    const double toStart = distance(event.position, handles->start);
+    const double toEnd = distance(event.position, handles->end);
+    if (toStart > r && toEnd > r) {
+        const int part = director->clips().characterPartAt(event.position);
+        if (part >= 0)
+            director->clips().setActiveCharacterPart(part);
+        return true;
+    }
+    const Group* clip = clipOf(*director, handles->clipId);
+    clipId = handles->clipId;
+    // The nearer handle; the start one on a tie.
+    dragHandle = toStart <= r && (toEnd > r || toStart <= toEnd) ? 1 : 2;
+    savedStart = clip->handleStart;
+    savedEnd = clip->handleEnd;
+    moved = false;
+    return true;
+}
+
+bool ClipHandlesTool::move(const ToolPointerEvent& event) {
+    if (!director || dragHandle == 0 || clipId == -1)
+        return true;
+    const Group* clip = clipOf(*director, clipId);
+    if (!clip)
+        return true;
+    moved = true;
+    QPointF start = clip->handleStart;
+    QPointF end = clip->handleEnd;
+    QPointF& dragged = dragHandle == 1 ? start : end;
+    dragged = toClipCoordinates(clipId, event.position, true);
+    keepHandlesApart(dragged, dragHandle == 1 ? end : start);
+    director->clips().setGroupHandles(clipId, start, end);
+    return true;
+}
+
+bool ClipHandlesTool::release(const ToolPointerEvent&) {
+    finishDrag();
+    return true;
+}
+
+void ClipHandlesTool::finishDrag() {
+    if (director && dragHandle != 0 && clipId != -1 && moved) {
+        if (const Group* clip = clipOf(*director, clipId);
+            clip && (clip->handleStart != savedStart || clip->handleEnd != savedEnd))
+            Undo::instance()->addClipHandles(clipId, savedStart, savedEnd, clip->handleStart,
+                                             clip->handleEnd);
+    }
+    dragHandle = 0;
+    clipId = -1;
+    moved = false;
+}
+
+bool ClipHandlesTool::contextMenu(const ToolPointerEvent&) {
+    if (!director || !director->clips().characterWorkspaceActive)
+        return false;
+    const std::optional<PartHandles> handles = activePartHandles();
+    if (!handles)
+        return true;
+    QMenu menu;
+    QAction* vertical = menu.addAction(Director::tr("Vertical"));
+    QAction* horizontal = menu.addAction(Director::tr("Horizontal"));
+    QAction* flip = menu.addAction(Director::tr("Flip"));
+    QAction* chosen = menuRunner() ? menuRunner()(menu, QCursor::pos()) : menu.exec(QCursor::pos());
+    const Group* clip = clipOf(*director, handles->clipId);
+    if (!chosen || !clip)
+        return true;
+    const QPointF startBefore = clip->handleStart;
+    const QPointF endBefore = clip->handleEnd;
+    if (chosen == vertical)
+        storeHandles(*director, clip->id, startBefore, endBefore, {0.5, 0}, {0.5, 1});
+    else if (chosen == horizontal)
+        storeHandles(*director, clip->id, startBefore, endBefore, {0, 0.5}, {1, 0.5});
+    else if (chosen == flip)
+        storeHandles(*director, clip->id, startBefore, endBefore, endBefore, startBefore);
+    return true;
+}
+
+void ClipHandlesTool::activate() {
+    finishDrag();
+    if (director)
+        director->updateViewer(false);
+}
+
+void ClipHandlesTool::deactivate() {
+    // A drag cut short by a tool switch keeps its handles, as one undo step.
+    finishDrag();
+}

@@ -1,0 +1,86 @@
+#include "tools/FillTool.h"
+
+#include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+
+namespace {
+
+void selectOnly(SelectionService& selection, int figureId, int segmentId) {
+    selection.selectedFigureIds = {figureId};
+    selection.primaryFigureId = figureId;
+    selection.selectedSegment = segmentId;
+}
+
+} // namespace
+
+bool FillTool::press(const ToolPointerEvent& event) {
+    if (!director)
+        return false;
+    Utilities& shapes = director->utilities ? *director->utilities : Utilities::instance();
+    SelectionService& selection = director->selection();
+    CanvasInputService& input = director->canvasInput();
+    const PickResult pick = shapes.pickAt(event.position);
+    if (pick.figureId == -1) {
+        selection.selectedFigureIds.clear();
+        selection.primaryFigureId = -1;
+        selection.selectedSegment = -1;
+        const PickResult fill = shapes.pickPolyfill(event.position);
+        const Frame* key =
+            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        const Figure* owner = key ? key->findFigure(fill.figureId) : nullptr;
+        int index = -1;
+        for (std::size_t i = 0; owner && i < owner->polyfills.size(); ++i)
+            if (owner->polyfills[i].id == fill.polyfillId)
+                index = int(i);
+        // The selection keeps the polyfill's place in its figure.
+        if (index >= 0) {
+            selectOnly(selection, fill.figureId, 0);
+            selection.selectedPolyfill = index;
+            director->playback().setSelectionMode(2);
+        } else {
+            selection.selectedPolyfill = -1;
+            director->playback().setSelectionMode(0);
+        }
+        input.clearDrawingStrokeEditAnchor();
+    } else {
+        selectOnly(selection, pick.figureId, pick.segmentId);
+        director->playback().setSelectionMode(2);
+        std::vector<int>& points = input.pendingPolyfillPoints;
+        const Frame* key =
+            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
+        int existing = -1;
+        if (!input.drawingPolyfill && figure) {
+            for (std::size_t i = 0; i < figure->polyfills.size() && existing < 0; ++i) {
+                const std::vector<int>& corners = figure->polyfills[i].segmentIds;
+                if (!corners.empty() && corners.front() == pick.segmentId)
+                    existing = int(i);
+            }
+        }
+        if (input.drawingPolyfill) {
+            if (points.empty() || points.back() != pick.segmentId) {
+                if (!points.empty() && points.front() == pick.segmentId)
+                    input.addPolyfill();
+                else
+                    points.push_back(pick.segmentId);
+            }
+        } else if (existing >= 0) {
+            // A click on a polyfill's first corner selects it.
+            selection.selectedPolyfill = existing;
+        } else if (selection.selectedPolyfill < 0) {
+            input.drawingPolyfill = true;
+            points = {pick.segmentId};
+        } else {
+            input.appendPolyfillPoint();
+        }
+    }
+    director->updateProperties();
+    director->updateTopBar();
+    director->updateViewer(false);
+    return true;
+}

@@ -1,0 +1,76 @@
+#include "tools/ShapeTool.h"
+
+#include "core/Director.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "model/Figure.h"
+
+#include <QLineF>
+
+#include <algorithm>
+#include <cmath>
+
+QPointF ShapeTool::constrainedPoint(QPointF press, QPointF point, bool shift) {
+    if (!shift)
+        return point;
+    const QPointF d = point - press;
+    const double side = std::max(std::abs(d.x()), std::abs(d.y()));
+    return press + QPointF(d.x() < 0 ? -side : side, d.y() < 0 ? -side : side);
+}
+
+bool ShapeTool::press(const ToolPointerEvent&) {
+    if (!director)
+        return false;
+    director->selection().selectedFigureIds.clear();
+    director->selection().selectedSegment = -1;
+    director->canvasInput().pointerDragged = false;
+    return true;
+}
+
+bool ShapeTool::move(const ToolPointerEvent& event) {
+    if (!director)
+        return false;
+    CanvasInputService& input = director->canvasInput();
+    input.gestureEndPoint = constrainedPoint(input.gestureStartPoint, event.position, event.shift);
+    if (QLineF(input.gestureStartPoint, input.gestureEndPoint).length() > 0.5)
+        input.pointerDragged = true;
+    director->updateViewer(true);
+    return true;
+}
+
+bool ShapeTool::release(const ToolPointerEvent& event) {
+    if (!director)
+        return false;
+    CanvasInputService& input = director->canvasInput();
+    if (!input.canvasGestureActive || !input.pointerDragged)
+        return true;
+    const QPointF start = input.gestureStartPoint;
+    const QRectF rect =
+        QRectF(start, constrainedPoint(start, event.position, event.shift)).normalized();
+    if (rect.width() < 2 || rect.height() < 2)
+        return true;
+    ToolService& tools = director->tools();
+    std::vector<ThickCubic> path = tools.shapePathForTool(tools.shapeKind, rect);
+    if (path.empty())
+        return true;
+    const ToolSettingsService& settings = director->toolSettings();
+    const ToolColorSlot& slot = settings.toolColorSlot(SegmentSlot);
+    DrawingStroke stroke;
+    stroke.cubics = std::move(path);
+    stroke.setClosed(true);
+    stroke.setThickness(tools.shapeStrokeThickness(rect));
+    stroke.setBrushSettings(slot.brush);
+    settings.applyToolPaintToDrawingStroke(stroke, SegmentSlot);
+    stroke.ensureStrokeId();
+
+    Figure figure;
+    settings.applyToolStyleToFigure(figure, SegmentSlot, stroke.effectiveThickness(slot.thickness));
+    figure.addDrawingStroke(std::move(stroke), director->utilities);
+    director->clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false, -1);
+    director->playback().setSelectionMode(2);
+    return true;
+}
