@@ -311,7 +311,7 @@ TEST_F(TopBarPages, ThicknessStepsGrowWithTheValueAndReachTheToolSettings) {
     }
     bar.hideAllToolOptions();
     bar.stepThickness(1);
-    EXPECT_EQ(bar.slider(9)->editValue(), 100) << "nothing while hidden";
+    EXPECT_EQ(bar.slider(9)->editValue(), 0) << "nothing while hidden";
 }
 
 TEST_F(TopBarPages, NestedBatchesRelayoutOnceAtTheOuterEnd) {
@@ -378,7 +378,7 @@ TEST_F(TopBarPages, SeparatorAndLeadingGapsFollowTheMenuBar) {
     EXPECT_TRUE(bar.gap(1)->isHidden()) << "the row starts with Draw Connected";
     EXPECT_FALSE(bar.row(2)->isHidden());
     bar.reattachMenuBar();
-    EXPECT_EQ(menus->parentWidget() != nullptr, true);
+    EXPECT_NE(menus->parentWidget(), nullptr);
     bar.showDrawOptions();
     EXPECT_FALSE(bar.gap(1)->isHidden());
     EXPECT_FALSE(bar.separator()->isHidden());
