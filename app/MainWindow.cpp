@@ -124,12 +124,7 @@ void MainWindow::buildWidgetTree() {
     Director* director = Director::instance();
 
     m_topBar = new TopBar(this);
-    auto* optionsBar = new QToolBar(this);
-    optionsBar->setObjectName(QStringLiteral("ToolOptionsBar"));
-    optionsBar->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
-    optionsBar->setMovable(false);
-    optionsBar->addWidget(m_topBar);
-    addToolBar(Qt::TopToolBarArea, optionsBar);
+    addToolBar(Qt::TopToolBarArea, m_topBar);
     director->toolSettings().setTopBar(m_topBar);
 
     m_toolsBar = new Toolbar(this);

@@ -41,7 +41,7 @@ void MainWindow::bindContentActions() {
          {std::pair{"decrease_brush_size", -1}, std::pair{"increase_brush_size", 1}}) {
         onTrigger(id, this, [this, direction = direction] {
             if (m_topBar)
-                m_topBar->nudgeBrushSize(direction);
+                m_topBar->stepThickness(direction);
         });
     }
     onTrigger("frame_to_background", director,

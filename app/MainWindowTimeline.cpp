@@ -5,6 +5,7 @@
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "panels/Controls.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 #include "timeline/Timeline.h"
@@ -79,6 +80,8 @@ bool MainWindow::setAdvancedTimeline(bool advanced, bool validate) {
         timelineSwitch->setChecked(mode);
     }
     m_timeline->setAdvanced(mode);
+    if (m_controls)
+        m_controls->setAdvancedTimelineMode(mode);
     applyTimelineHeight();
     updateSettingBool(QStringLiteral("timeline/advancedmode"), mode);
     return mode == advanced;

@@ -32,6 +32,8 @@ void MainWindow::switchTool(int toolId) {
         if (QAction* action = findAction(id))
             action->setChecked(id == own);
     }
+    if (m_topBar)
+        m_topBar->closeColorPopups();
     Director::instance()->tools().setActiveTool(toolId);
     m_statusBar->updateInfoText();
     switchTopBarTo(toolId);
@@ -174,10 +176,10 @@ void MainWindow::switchTopBarTo(int toolId) {
         m_topBar->showEditOptions();
         break;
     case 2:
-        m_topBar->showShapeOptions(false, true, false);
+        m_topBar->showSegmentShapeOptions(false, true, false);
         break;
     case 3:
-        m_topBar->showShapeOptions(true, true, false);
+        m_topBar->showSegmentShapeOptions(true, true, false);
         break;
     case 4:
         m_topBar->showDrawOptions();
@@ -201,7 +203,7 @@ void MainWindow::switchTopBarTo(int toolId) {
         m_topBar->showSculptOptions();
         break;
     case 15:
-        m_topBar->showShapeOptions(true, false, true);
+        m_topBar->showSegmentShapeOptions(true, false, true);
         break;
     case 16:
         m_topBar->showPencilOptions();

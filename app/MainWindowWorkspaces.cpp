@@ -265,8 +265,8 @@ void MainWindow::setWorkspaceMode(int mode) {
 }
 
 void MainWindow::setCharacterWorkspaceActions(bool on) {
-    setAvailable("camera_tool", !on);
-    setAvailable("handles_tool", on);
+    m_toolsBar->setCameraToolVisible(!on);
+    m_toolsBar->setHandlesToolVisible(on);
     const int tool = Director::instance()->tools().activeTool;
     if ((on && tool == 7) || (!on && tool == 18))
         action("move_tool")->trigger();

@@ -5,6 +5,8 @@
 
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -13,6 +15,15 @@ ColorPickerPopup::ColorPickerPopup(QWidget* parent, bool embedded)
     : QWidget(parent, embedded ? Qt::Widget : Qt::Popup)
     , m_embedded(embedded) {
     auto* layout = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    header->addStretch(1);
+    m_pin = new QToolButton(this);
+    m_pin->setCheckable(true);
+    m_pin->setText(tr("Pin"));
+    m_pin->setToolTip(tr("Keep the picker open"));
+    m_pin->hide();
+    header->addWidget(m_pin);
+    layout->addLayout(header);
     auto* channels = new QFormLayout;
     const char* names[4] = {QT_TR_NOOP("Hue"), QT_TR_NOOP("Saturation"), QT_TR_NOOP("Value"),
                             QT_TR_NOOP("Alpha")};
@@ -120,6 +131,26 @@ void ColorPickerPopup::channelEdited(bool dragging) {
         paint.stops[std::size_t(m_selectedStop)].color = color;
     emit gradientChanged(paint, dragging);
     emit fillPaintChanged(m_fill, dragging);
+    emit primaryColorChanged(color);
+}
+
+void ColorPickerPopup::setPinVisible(bool visible) {
+    m_pin->setVisible(visible);
+    if (!visible)
+        m_pin->setChecked(false);
+}
+
+bool ColorPickerPopup::isPinVisible() const {
+    return m_pin->isVisibleTo(this);
+}
+
+bool ColorPickerPopup::isPinned() const {
+    return m_pin->isChecked();
+}
+
+void ColorPickerPopup::closePopup() {
+    m_pin->setChecked(false);
+    close();
 }
 
 void ColorPickerPopup::setStrokeBrushSettings(const StrokeBrushSettings& settings) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QToolButton;
 class SliderEdit;
 class StrokeBrushPanelWidget;
 
@@ -18,6 +19,11 @@ struct ColorPickerModeOptions {
     // 0 none, 1 fill texture, 2 stroke brush.
     int extraPage = 0;
 };
+
+// What a popup edits, for its title and swatch links: 4 the selected
+// polyfill's colour, 11 a tool's stroke colour, 12 a tool's fill colour; 0
+// nothing in particular.
+using LinkedColorTarget = int;
 
 // The colour picker popup: edits one stop of a paint with hue, saturation,
 // value and alpha sliders, and carries the stroke-brush page, whose edits it
@@ -46,12 +52,18 @@ public:
     void setFillPaint(const FillPaintData& paint);
     const FillPaintData& fillPaint() const { return m_fill; }
     // What the caller edits (its swatch links key on it).
-    void setLinkedColorTarget(int target) { m_linkedTarget = target; }
-    int linkedColorTarget() const { return m_linkedTarget; }
+    void setLinkedColorTarget(LinkedColorTarget target) { m_linkedTarget = target; }
+    LinkedColorTarget linkedColorTarget() const { return m_linkedTarget; }
     // Clamped to the paint's stops.
     void setSelectedStopIndex(int index);
     int selectedStopIndex() const { return m_selectedStop; }
     void showAt(const QPoint& globalPosition);
+    // A pinned popup stays open while the user works elsewhere; hiding the
+    // pin also unpins.
+    void setPinVisible(bool visible);
+    bool isPinVisible() const;
+    bool isPinned() const;
+    void closePopup();
     // 0 hue, 1 saturation, 2 value, 3 alpha.
     SliderEdit* channelSlider(int channel) const;
 
@@ -64,6 +76,8 @@ signals:
     void gradientChanged(const GradientData& paint, bool dragging);
     void fillPaintChanged(const FillPaintData& paint, bool dragging);
     void strokeBrushChanged(const StrokeBrushSettings& settings, bool dragging);
+    // The edited stop's colour alone, for callers that keep one colour.
+    void primaryColorChanged(QColor color);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,7 +91,8 @@ private:
     int m_closeHolds = 0;
     ColorPickerModeOptions m_options;
     FillPaintData m_fill;
-    int m_linkedTarget = 0;
+    LinkedColorTarget m_linkedTarget = 0;
+    QToolButton* m_pin = nullptr;
     int m_selectedStop = 0;
     SliderEdit* m_channels[4] = {};
     StrokeBrushSettings m_strokeBrush;

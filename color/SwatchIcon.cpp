@@ -39,3 +39,20 @@ QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked) {
     painter.end();
     return QIcon(pixmap);
 }
+
+bool toolHasColorSlot(int toolId) {
+    switch (toolId) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 11:
+    case 13:
+    case 15:
+    case 16:
+    case 17:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,12 +1,15 @@
 #include "core/Director.h"
 
 #include "brushes/BrushCatalogue.h"
+#include "color/SwatchIcon.h"
 #include "core/DirectorWindow.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
+#include "model/ColorPalette.h"
 #include "panels/TopBar.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
@@ -318,7 +321,7 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
             polyfillColor = slot.fill.paint.firstColor();
             persistToolSettings(PolyfillSlot, false);
             if (m_director.topBar)
-                m_director.topBar->setColorButtonSwatch(slot.fill.paint, true);
+                m_director.topBar->setColorButtonSwatch(slot.fill.paint, false);
             return;
         }
         GradientData paint = m_director.canvasInput().selectedPolyfillColor();
@@ -354,7 +357,7 @@ void ToolSettingsService::drawColorChanged(QColor value) {
     toolStrokeLinks[std::size_t(slot)].unlink();
     persistToolSettings(slot, false);
     if (m_director.topBar)
-        m_director.topBar->setColorButtonSwatch(GradientData::fromColor(value), false);
+        m_director.topBar->showStrokeColorSwatch(value);
 }
 
 void ToolSettingsService::drawFillColorChanged(QColor value) {
@@ -380,15 +383,66 @@ void ToolSettingsService::drawFillPaintChanged(FillPaintData paint) {
     toolFillLinks[std::size_t(slot)].unlink();
     persistToolSettings(slot, false);
     if (m_director.topBar)
-        m_director.topBar->setColorButtonSwatch(
-            paint.paintMode == FillPaintData::Gradient && paint.paint.stops.size() >= 2
-                ? paint.paint
-                : GradientData::fromColor(paint.paint.firstColor()),
-            true);
+        m_director.topBar->showFillPaintSwatch(paint, false);
 }
 
 void ToolSettingsService::drawFillToggled(bool value) {
     const int slot = activeSlotIndex(m_director);
     toolColorSlot(slot).filled = value;
     persistToolSettings(slot, false);
+}
+
+GradientData ToolSettingsService::toolStrokePaint(int slot) const {
+    const std::size_t index = std::size_t(&toolColorSlot(slot) - toolColorSlots.data());
+    return resolveLinkedPaint(toolStrokeLinks[index],
+                              GradientData::fromColor(toolColorSlots[index].color));
+}
+
+FillPaintData ToolSettingsService::toolFillPaint(int slot) const {
+    const std::size_t index = std::size_t(&toolColorSlot(slot) - toolColorSlots.data());
+    FillPaintData paint = toolColorSlots[index].fill;
+    paint.paint = resolveLinkedPaint(toolFillLinks[index], paint.paint);
+    return paint;
+}
+
+FillPaintData ToolSettingsService::currentToolFillPaint() const {
+    return toolFillPaint(activeSlotIndex(m_director));
+}
+
+SwatchLink ToolSettingsService::currentToolStrokeLink() const {
+    if (!toolHasColorSlot(m_director.tools().activeTool))
+        return SwatchLink();
+    return toolStrokeLinks[std::size_t(activeSlotIndex(m_director))];
+}
+
+SwatchLink ToolSettingsService::currentToolFillLink() const {
+    if (!toolHasColorSlot(m_director.tools().activeTool))
+        return SwatchLink();
+    return toolFillLinks[std::size_t(activeSlotIndex(m_director))];
+}
+
+void ToolSettingsService::topBarPolyfillColorChanged(QColor value) {
+    if (!value.isValid())
+        return;
+    polyfillGradientChanged(GradientData::fromColor(value));
+}
+
+void ToolSettingsService::polyfillGradientChanged(GradientData gradient) {
+    if (gradient.stops.empty())
+        return;
+    gradient.normalize();
+    if (m_director.tools().activeTool == 5 && m_director.selection().selectedPolyfill >= 0 &&
+        !m_director.selection().selectedFigureIds.empty()) {
+        m_director.styles().setPolyfillGradient(gradient);
+        return;
+    }
+    ToolColorSlot& slot = toolColorSlots[PolyfillSlot];
+    toolFillLinks[PolyfillSlot].unlink();
+    slot.fill.paint = gradient;
+    slot.fill.paintMode =
+        gradient.isGradient() ? FillPaintData::Gradient : FillPaintData::FirstColor;
+    polyfillColor = gradient.firstColor();
+    persistToolSettings(PolyfillSlot, false);
+    if (m_director.topBar)
+        m_director.topBar->setColorButtonSwatch(gradient, false);
 }

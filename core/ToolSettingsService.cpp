@@ -10,6 +10,8 @@ ToolSettingsService::ToolSettingsService(Director& director)
     connect(&director, &Director::drawColorChanged, this, &ToolSettingsService::drawColorChanged);
     connect(&director, &Director::drawFillPaintChanged, this,
             &ToolSettingsService::drawFillPaintChanged);
+    connect(&director, &Director::polyfillGradientChanged, this,
+            &ToolSettingsService::polyfillGradientChanged);
 }
 
 ToolSettingsService::~ToolSettingsService() = default;

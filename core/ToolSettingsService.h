@@ -30,6 +30,14 @@ public:
     double getToolPrecision() const;
     int getToolStabilization() const;
     bool getToolPressureEnabled() const;
+    // A slot's stroke and fill paints with their swatch links resolved.
+    GradientData toolStrokePaint(int slot) const;
+    FillPaintData toolFillPaint(int slot) const;
+    // The current tool's fill paint, resolved; its stroke and fill links
+    // (unlinked for tools without colours).
+    FillPaintData currentToolFillPaint() const;
+    SwatchLink currentToolStrokeLink() const;
+    SwatchLink currentToolFillLink() const;
     void setStabilizationType(int type);
     void setTopBar(TopBar* bar);
     void updateBrowseFolder(const QString& folder);
@@ -86,6 +94,10 @@ public slots:
     void drawFillGradientChanged(GradientData gradient);
     void drawFillPaintChanged(FillPaintData paint);
     void drawFillToggled(bool value);
+    // The fill tool's colour or gradient: into its slot while no polyfill is
+    // selected, else onto the selected polyfill.
+    void topBarPolyfillColorChanged(QColor value);
+    void polyfillGradientChanged(GradientData gradient);
 
     // ---- Tool options -----------------------------------------------------------------------
     // Each stores the option where the current tool reads it, clamped to its

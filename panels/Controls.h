@@ -1,19 +1,34 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class Director;
+class OnionSkinFlyout;
 class QComboBox;
+class QLabel;
 class QToolButton;
 
-// The playback panel's tween controls: the preset and step of the current
-// key's tween, and the switch that makes a key from a figure pressed on an
-// in-between frame.
+// The bar under the canvas: the tween controls of the current key on the
+// left (advanced timeline only), the frame and playback buttons in the
+// middle, the view toggles and the onion-skin switch with its settings
+// flyout on the right. Its buttons carry registered commands.
 class Controls : public QWidget {
     Q_OBJECT
 
 public:
     explicit Controls(Director* director, QWidget* parent = nullptr);
+
+    void setAdvancedTimelineMode(bool on);
+    QWidget* firstFocusWidget() const;
+    QWidget* lastFocusWidget() const;
+    void applyTabOrder();
+
+    OnionSkinFlyout* onionFlyout() const { return m_flyout; }
+    QToolButton* onionSettingsButton() const { return m_onionSettings; }
+    QToolButton* muteButton() const { return m_mute; }
+    QLabel* stepLabel() const { return m_stepLabel; }
+    QList<QWidget*> focusChain() const { return m_focusChain; }
 
     QComboBox* tweenTypeBox = nullptr;
     QComboBox* stepBox = nullptr;
@@ -24,7 +39,16 @@ public slots:
     void onPropTweenStateUpdated(bool show, int tweenType);
 
 private:
+    QToolButton* addCommandButton(class QBoxLayout* group, const char* id, QSize iconSize);
+    void showTweenControls(bool tweenBox, bool stepBoxes);
+
     Director* m_director;
-    // While the panel shows a scene-level cell, the step box is idle.
-    bool m_showingSceneTween = false;
+    OnionSkinFlyout* m_flyout = nullptr;
+    QToolButton* m_onionSettings = nullptr;
+    QToolButton* m_mute = nullptr;
+    QLabel* m_stepLabel = nullptr;
+    QList<QWidget*> m_focusChain;
+    bool m_advancedMode = false;
+    // While the tween controls stand for a scene property key, the step box is idle.
+    bool m_propertyTweenMode = false;
 };

@@ -1,159 +1,783 @@
 #include "panels/TopBar.h"
 
+#include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/Director.h"
-#include "core/DirectorWindow.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
-#include "project/ProjectContainer.h"
-#include "project/ProjectFileService.h"
-#include "settings/SettingsStore.h"
+#include "rig/RigService.h"
+#include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The pages whose tool draws with a size, and the largest size each offers.
-int brushSizeMaximum(ToolOptionsPage page) {
-    switch (page) {
-    case ToolOptionsPage::Sculpt:
-    case ToolOptionsPage::Width:
-        return 1500;
-    case ToolOptionsPage::Draw:
-    case ToolOptionsPage::Shape:
-    case ToolOptionsPage::Eraser:
-    case ToolOptionsPage::Blob:
-    case ToolOptionsPage::Pencil:
-    case ToolOptionsPage::Pen:
-        return 100;
-    default:
-        return 0;
-    }
+enum class Kind {
+    Gap,
+    Label,
+    Button,      // text button, checkable on request
+    IconCommand, // icon-only command button
+    Chip,        // checkable mode chip with icon and text
+    Command,     // command button with icon and text
+    Check,
+    Toggle, // segments in `text`, separated by '|'
+    Slider,
+    IconTool, // checkable 24 x 24 icon tool button
+    Swatch,
+    Combo,
+};
+
+struct RowSpec {
+    Kind kind = Kind::Gap;
+    const char* text = nullptr;
+    const char* object = nullptr;
+    const char* icon = nullptr;
+    const char* tip = nullptr;
+    const char* name = nullptr;
+    const char* desc = nullptr;
+    double min = 0.0; // a gap's width
+    double max = 0.0;
+    double value = 0.0; // a slider's default; a box or button's first state
+    int width = 100;
+    bool integer = true;
+    double step = 0.0; // 0 keeps the slider's default step
+    bool checkable = false;
+};
+
+#define TR(text) QT_TRANSLATE_NOOP("TopBar", text)
+
+RowSpec gapRow(int width) {
+    return RowSpec{.kind = Kind::Gap, .min = double(width)};
 }
 
-bool pageShowsColor(ToolOptionsPage page) {
-    switch (page) {
-    case ToolOptionsPage::Draw:
-    case ToolOptionsPage::Shape:
-    case ToolOptionsPage::Polyfill:
-    case ToolOptionsPage::Bucket:
-    case ToolOptionsPage::Blob:
-    case ToolOptionsPage::Pencil:
-    case ToolOptionsPage::Pen:
-        return true;
-    default:
-        return false;
+// The option row in layout order; index 0 stands for row 1.
+const std::array<RowSpec, TopBar::RowCount>& rowTable() {
+    static const std::array<RowSpec, TopBar::RowCount> table = {{
+        gapRow(10),
+        {.kind = Kind::Button,
+         .text = TR("Draw Connected"),
+         .tip = TR("Combine the next strokes into one drawing. Finish or Esc ends it — it does not "
+                   "stay on."),
+         .name = TR("Draw Connected"),
+         .desc = TR("Starts a one-time multi-stroke drawing. Later strokes join the same figure "
+                    "until you press Finish or Escape."),
+         .checkable = true},
+        {.kind = Kind::Toggle,
+         .text = TR("All|Segments|Drawings"),
+         .object = "EditSelectionModeToggle",
+         .tip = TR("Edit tool selection"),
+         .name = TR("Edit selection mode"),
+         .desc = TR("All selects segment handles and drawings. Segments selects joints, roots, "
+                    "bend dots, and ellipse handles. Drawings selects strokes, their points, and "
+                    "Bezier handles.")},
+        gapRow(14),
+        {.kind = Kind::IconCommand,
+         .object = "ToolOptionCommandButton",
+         .icon = ":/Resources/node_sharp.svg",
+         .tip = TR("Convert selected point to a sharp corner"),
+         .name = TR("Make sharp")},
+        {.kind = Kind::IconCommand,
+         .object = "ToolOptionCommandButton",
+         .icon = ":/Resources/node_smooth.svg",
+         .tip = TR("Convert selected point to a smooth curve from neighboring points"),
+         .name = TR("Make smooth")},
+        {.kind = Kind::IconCommand,
+         .object = "ToolOptionCommandButton",
+         .icon = ":/Resources/node_break.svg",
+         .tip = TR("Unlock handles so they can be moved independently"),
+         .name = TR("Break handles")},
+        {.kind = Kind::Label, .text = TR("Width: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Set segment or brush thickness ([ / ])"),
+         .name = TR("Thickness"),
+         .desc = TR("Adjusts the active segment or brush thickness. Use [ and ] to change size."),
+         .max = 100,
+         .value = 10},
+        {.kind = Kind::Label, .text = TR("Precision: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Set draw precision"),
+         .name = TR("Precision"),
+         .desc = TR("Adjusts drawing precision for the draw tool."),
+         .min = 1,
+         .max = 40,
+         .value = 40},
+        {.kind = Kind::Label, .text = TR("Smoothing: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Smooth variable-width stroke transitions"),
+         .name = TR("Stroke smoothing"),
+         .desc = TR("Adjusts smoothing used when building draw-stroke outlines."),
+         .max = 100,
+         .width = 120,
+         .integer = false},
+        {.kind = Kind::Label, .text = TR("Stabilize: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Reduce pen jitter and hand shake"),
+         .name = TR("Stabilization"),
+         .desc = TR("Applies Gaussian smoothing to raw stroke points to reduce jitter."),
+         .max = 100,
+         .value = 20},
+        gapRow(18),
+        {.kind = Kind::Label, .text = TR("IK Length: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("IK chain length (Alt: full chain)"),
+         .name = TR("IK chain length"),
+         .desc = TR("Sets how many parent segments are included in a normal IK drag. Alt still "
+                    "uses the full chain."),
+         .min = 2,
+         .max = 10,
+         .value = 2,
+         .step = 1},
+        gapRow(18),
+        {.kind = Kind::Label, .text = TR("Reach: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("How far apart clips can be before a placeholder bone is created. Increase "
+                   "this for wide figures such as broad shoulders."),
+         .name = TR("Placeholder reach"),
+         .desc = TR("Sets the maximum distance for creating placeholder bones between clips in "
+                    "the Handles tool."),
+         .min = 50,
+         .max = 500,
+         .value = 100,
+         .step = 10},
+        gapRow(18),
+        {.kind = Kind::Label, .text = TR("Color: ")},
+        {.kind = Kind::Swatch,
+         .tip = TR("Stroke color"),
+         .name = TR("Stroke color"),
+         .desc = TR("Opens the color picker for the active stroke or polyfill color.")},
+        gapRow(18),
+        {.kind = Kind::Check,
+         .text = TR("Inherit attached figure values"),
+         .tip = TR("Inherit attached figure stroke"),
+         .name = TR("Inherit attached figure values"),
+         .desc = TR("When enabled, attached line and circle tools inherit stroke values from the "
+                    "existing figure."),
+         .value = 1},
+        gapRow(18),
+        {.kind = Kind::Check,
+         .text = TR("Relative Width"),
+         .tip = TR("Scale width with shape size"),
+         .name = TR("Relative width"),
+         .desc = TR("When enabled, shape stroke width scales with the dragged bounding box size.")},
+        gapRow(18),
+        {.kind = Kind::Check,
+         .text = TR("Auto Curve"),
+         .tip = TR("Infer smooth handles from the previous point direction"),
+         .name = TR("Auto Curve"),
+         .desc = TR("When enabled, new pen points get smooth Bezier handles automatically without "
+                    "click-drag."),
+         .value = 1},
+        gapRow(10),
+        {.kind = Kind::Label, .text = TR("Curve: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("How strongly Auto Curve bends spans (0 = straight, 50 = default, 100 = very "
+                   "round)"),
+         .name = TR("Auto Curve strength"),
+         .max = 100,
+         .value = 50,
+         .step = 1},
+        gapRow(18),
+        {.kind = Kind::Label, .text = TR("Corner rounding: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Round corners (0 = sharp)"),
+         .name = TR("Corner rounding"),
+         .max = 100,
+         .value = 100,
+         .integer = false},
+        gapRow(18),
+        {.kind = Kind::Label, .text = TR("Star points: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Number of points on the star shape"),
+         .name = TR("Star points"),
+         .min = 3,
+         .max = 12,
+         .value = 5,
+         .step = 1},
+        gapRow(18),
+        {.kind = Kind::Label, .text = TR("Star indent: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Star indent depth (0 = regular)"),
+         .name = TR("Star indent"),
+         .max = 90,
+         .value = 62,
+         .step = 1},
+        gapRow(18),
+        {.kind = Kind::Combo,
+         .tip = TR("Eraser removal mode"),
+         .name = TR("Eraser mode"),
+         .desc = TR("Standard: trim lines and subtract from fills. Lines: trim unfilled strokes "
+                    "only. Fills: subtract from filled shapes only. Segment: remove whole "
+                    "intersected segments. Figure: remove whole figures touched by the eraser. To "
+                    "Intersection: erase the whole stroke or segment span back to its nearest "
+                    "crossing with other ink.")},
+        gapRow(18),
+        {.kind = Kind::Label, .text = TR("Stabilize: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Reduce pen jitter and hand shake while erasing"),
+         .name = TR("Eraser stabilization"),
+         .desc = TR("Trails the eraser behind the cursor to smooth hand shake in real time."),
+         .max = 100,
+         .value = 20},
+        {.kind = Kind::Toggle,
+         .text = TR("Grab|Push|Smooth|Noise"),
+         .tip = TR("Sculpt mode: grab, push, smooth, noise"),
+         .name = TR("Sculpt mode")},
+        gapRow(18),
+        {.kind = Kind::IconTool,
+         .icon = ":/Resources/static.png",
+         .tip = TR("Show segment nodes"),
+         .name = TR("Show segment nodes")},
+        gapRow(18),
+        {.kind = Kind::IconTool,
+         .icon = ":/Resources/penpressure.png",
+         .tip = TR("Pen pressure"),
+         .name = TR("Pen pressure"),
+         .value = 1},
+        gapRow(18),
+        {.kind = Kind::IconTool,
+         .icon = ":/Resources/behind.png",
+         .tip = TR("Draw behind"),
+         .name = TR("Draw behind")},
+        gapRow(10),
+        {.kind = Kind::IconTool,
+         .icon = ":/Resources/magnet.svg",
+         .tip = TR("Snap the brush to nearby strokes. Alt temporarily inverts. Release near the "
+                   "start to close the stroke."),
+         .name = TR("Snap"),
+         .desc = TR("Snaps the Draw brush to nearby existing strokes and can close a stroke on "
+                    "itself.")},
+        {.kind = Kind::Slider,
+         .tip = TR("Snap distance in screen pixels. Smaller values require a closer approach."),
+         .name = TR("Snap distance"),
+         .desc = TR("How close the pen must be to snap to a nearby stroke or to close on itself."),
+         .min = 2,
+         .max = 36,
+         .value = 16,
+         .step = 1},
+        gapRow(18),
+        {.kind = Kind::Check,
+         .text = TR("Hole Shapes"),
+         .tip = TR("Cut interior shapes as holes"),
+         .name = TR("Hole shapes"),
+         .desc = TR("When enabled, the bucket tool cuts enclosed interior shapes out of the "
+                    "generated fill.")},
+        gapRow(18),
+        {.kind = Kind::Check,
+         .text = TR("All Strokes"),
+         .tip = TR("Count every stroke as a fill boundary"),
+         .name = TR("All strokes"),
+         .desc = TR("When enabled, the bucket tool treats every stroke as a barrier, including "
+                    "zero-width ink and sculpt-pinched sections, so fills do not leak through "
+                    "them.")},
+        gapRow(18),
+        {.kind = Kind::Label, .text = TR("Gap Size: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Bridge small openings in linework so the fill doesn't leak out"),
+         .name = TR("Gap size"),
+         .desc = TR("Closes gaps up to this size in nearby linework before filling, so the bucket "
+                    "tool can still find an enclosed area across small openings."),
+         .max = 20,
+         .step = 1},
+        gapRow(10),
+        {.kind = Kind::IconTool,
+         .icon = ":/Resources/bucket.png",
+         .tip = TR("Fill the new circle or draw stroke"),
+         .name = TR("Filled"),
+         .desc = TR("Toggles whether the active circle or draw shape is filled.")},
+        {.kind = Kind::Label, .text = TR("Color: ")},
+        {.kind = Kind::Swatch,
+         .tip = TR("Fill color"),
+         .name = TR("Fill color"),
+         .desc = TR("Opens the color picker for the active fill color.")},
+        gapRow(18),
+        {.kind = Kind::Button,
+         .text = TR("Remove Last Point"),
+         .tip = TR("Remove the most recently added polyfill point"),
+         .name = TR("Remove last polyfill point")},
+        {.kind = Kind::Button,
+         .text = TR("Finalize Polyfill"),
+         .tip = TR("Create the current polyfill from the selected points"),
+         .name = TR("Finalize polyfill")},
+        {.kind = Kind::Button,
+         .text = TR("Cancel Polyfill"),
+         .tip = TR("Cancel the current polyfill creation"),
+         .name = TR("Cancel polyfill")},
+        {.kind = Kind::Button,
+         .text = TR("Add Bone"),
+         .tip = TR("Drag on the picture to pull out a bone. Drag the white root joint to move the "
+                   "root."),
+         .checkable = true},
+        {.kind = Kind::Toggle,
+         .text = TR("Straight|Curved"),
+         .object = "BoneChainModeToggle",
+         .tip = TR("Use straight bones or smooth curved guides for this image or clip"),
+         .name = TR("Bone chain mode")},
+        {.kind = Kind::Button,
+         .text = TR("Reset Curves"),
+         .tip = TR("Restore automatic curved-bone handles for the entire skeleton")},
+        {.kind = Kind::Toggle,
+         .text = TR("Flexi|Image"),
+         .object = "BoneSolverToggle",
+         .tip = TR("Which style deform to use. Flexi is great for drawings. Image deforms images "
+                   "better."),
+         .name = TR("Mesh solver")},
+        {.kind = Kind::Button,
+         .text = TR("Delete"),
+         .tip = TR("Delete the selected bone and attach its children to the bone's parent")},
+        {.kind = Kind::Button,
+         .text = TR("Delete Children"),
+         .tip = TR("Delete the selected bone and its skeleton descendants")},
+        {.kind = Kind::Button,
+         .text = TR("Paint Rigid"),
+         .tip = TR("Paint parts of this image or clip that keep their shape in the mesh solve. "
+                   "Flex clears that paint."),
+         .checkable = true},
+        {.kind = Kind::Button,
+         .text = TR("Flex"),
+         .tip = TR("The brush clears painted rigidity, so that area can bend again."),
+         .checkable = true},
+        {.kind = Kind::Label, .text = TR("Size: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Rigidity brush size in picture pixels."),
+         .name = TR("Rigidity brush size"),
+         .min = 8,
+         .max = 160,
+         .value = 36,
+         .width = 90,
+         .integer = false},
+        {.kind = Kind::Label, .text = TR("Edge: ")},
+        {.kind = Kind::Slider,
+         .tip = TR("Triangle size for the selected image or clip, in picture pixels. Smaller "
+                   "edges follow bends more closely. Other meshes on the frame keep their own "
+                   "size."),
+         .name = TR("Mesh edge length"),
+         .min = 10,
+         .max = 32,
+         .value = 24,
+         .width = 90},
+        {.kind = Kind::Label,
+         .tip = TR("Bone edits change the current frame, or every selected frame. Right-click to "
+                   "apply the rig to other frames.")},
+        {.kind = Kind::Toggle,
+         .text = TR("Move|Rotate|Solo Rotate|Free"),
+         .object = "MoveDragModeToggle",
+         .tip = TR("Move tool drag mode"),
+         .name = TR("Move drag mode"),
+         .desc = TR("Move translates the selection. Rotate latches figure rotation (like holding "
+                    "Shift). Solo rotates the selected segment without its children (like holding "
+                    "Alt and Shift). Free moves a segment endpoint with length and rotation (like "
+                    "right-dragging).")},
+        gapRow(14),
+        {.kind = Kind::Chip,
+         .text = TR("Attach Figure"),
+         .object = "ToolOptionModeChip",
+         .icon = ":/Resources/attach_figure.svg",
+         .tip = TR("Attach figure to another"),
+         .name = TR("Attach figure mode"),
+         .desc = TR("Starts a two-step attach mode for Move and IK. First click the root of the "
+                    "figure to attach, then click the target figure root or segment.")},
+        {.kind = Kind::Chip,
+         .text = TR("Join Figures"),
+         .object = "ToolOptionModeChip",
+         .icon = ":/Resources/join_figures.svg",
+         .tip = TR("Join two figures into one"),
+         .name = TR("Join figures mode"),
+         .desc = TR("Starts a two-step join mode for Move and IK. First click the root of the "
+                    "figure to merge, then click the target figure root or segment to combine "
+                    "them into a single figure.")},
+        {.kind = Kind::Command,
+         .text = TR("Split Figure"),
+         .object = "ToolOptionCommandButton",
+         .icon = ":/Resources/split_figure.svg",
+         .tip = TR("Split segment into new figure"),
+         .name = TR("Split figure"),
+         .desc = TR("Breaks the selected segment branch away from the current figure into a new "
+                    "figure.")},
+        gapRow(14),
+        {.kind = Kind::Command,
+         .text = TR("Set Temp Root"),
+         .object = "ToolOptionCommandButton",
+         .icon = ":/Resources/temp_root.svg",
+         .tip = TR("Set temporary figure root"),
+         .name = TR("Set temp root"),
+         .desc = TR("Sets or clears the temporary root used for figure movement and IK.")},
+        {.kind = Kind::Command,
+         .text = TR("Change Root"),
+         .object = "ToolOptionCommandButton",
+         .icon = ":/Resources/change_root.svg",
+         .tip = TR("Make the selected segment the figure's permanent root"),
+         .name = TR("Change root"),
+         .desc = TR("Permanently changes the figure's root to the selected segment, rebuilding "
+                    "the parent chain (same as Ctrl+Alt+click).")},
+    }};
+    return table;
+}
+
+// The row number of each gap (gap 1 is row 1).
+constexpr std::array<int, 26> gapRows = {0,  1,  4,  16, 19, 22, 25, 27, 29, 31, 34, 37, 40,
+                                         43, 45, 49, 51, 53, 55, 58, 60, 62, 65, 69, 87, 91};
+
+QPixmap blackSwatch() {
+    QPixmap pixmap(30, 20);
+    pixmap.fill(Qt::black);
+    return pixmap;
+}
+
+QWidget* makeRow(TopBar* bar, const RowSpec& spec) {
+    const auto text = [](const char* source) { return source ? TopBar::tr(source) : QString(); };
+    QWidget* widget = nullptr;
+    switch (spec.kind) {
+    case Kind::Gap:
+        widget = new QWidget(bar);
+        widget->setFixedWidth(int(spec.min));
+        widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return widget;
+    case Kind::Label:
+        widget = new QLabel(text(spec.text), bar);
+        break;
+    case Kind::Button:
+    case Kind::IconCommand:
+    case Kind::Chip:
+    case Kind::Command: {
+        auto* button = new QPushButton(text(spec.text), bar);
+        button->setCheckable(spec.kind == Kind::Chip || spec.checkable);
+        if (spec.icon) {
+            button->setIcon(QIcon(QString::fromLatin1(spec.icon)));
+            button->setIconSize(QSize(16, 16));
+        }
+        if (spec.kind == Kind::Chip)
+            button->setFixedHeight(22);
+        widget = button;
+        break;
     }
+    case Kind::Check: {
+        auto* box = new QCheckBox(text(spec.text), bar);
+        box->setChecked(spec.value != 0.0);
+        widget = box;
+        break;
+    }
+    case Kind::Toggle: {
+        auto* toggle = new SegmentedToggle(bar);
+        const QStringList segments = text(spec.text).split(QLatin1Char('|'));
+        toggle->setSegmentCount(int(segments.size()));
+        for (int i = 0; i < segments.size(); ++i)
+            toggle->setSegmentText(i, segments[i]);
+        widget = toggle;
+        break;
+    }
+    case Kind::Slider: {
+        auto* slider = new SliderEdit(bar);
+        if (spec.integer)
+            slider->useIntegerInput();
+        slider->setRange(spec.min, spec.max);
+        if (spec.step > 0.0)
+            slider->setStep(spec.step);
+        slider->setDefaultValue(spec.value);
+        slider->setValue(spec.value);
+        slider->setTotalWidth(spec.width);
+        slider->setProperty("class", QStringLiteral("Slider"));
+        widget = slider;
+        break;
+    }
+    case Kind::IconTool: {
+        auto* button = new QToolButton(bar);
+        button->setCheckable(true);
+        button->setChecked(spec.value != 0.0);
+        button->setIcon(QIcon(QString::fromLatin1(spec.icon)));
+        button->setIconSize(QSize(16, 16));
+        button->setFixedSize(24, 24);
+        widget = button;
+        break;
+    }
+    case Kind::Swatch: {
+        auto* button = new QPushButton(bar);
+        button->setIcon(QIcon(blackSwatch()));
+        button->setIconSize(QSize(30, 18));
+        button->setFixedSize(36, 24);
+        button->setProperty("swatchButton", true);
+        widget = button;
+        break;
+    }
+    case Kind::Combo: {
+        auto* box = new QComboBox(bar);
+        box->setMinimumContentsLength(8);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        widget = box;
+        break;
+    }
+    }
+    if (spec.object)
+        widget->setObjectName(QString::fromLatin1(spec.object));
+    if (spec.tip)
+        widget->setToolTip(text(spec.tip));
+    if (spec.name)
+        widget->setAccessibleName(text(spec.name));
+    if (spec.desc)
+        widget->setAccessibleDescription(text(spec.desc));
+    if (spec.kind != Kind::Label)
+        widget->setFocusPolicy(Qt::StrongFocus);
+    return widget;
+}
+
+// The step of a thickness nudge grows with the value.
+double thicknessStep(double value) {
+    return value < 10    ? 1
+           : value < 50  ? 5
+           : value < 100 ? 10
+           : value < 200 ? 20
+           : value < 300 ? 25
+           : value < 500 ? 50
+                         : 100;
 }
 
 } // namespace
 
 TopBar::TopBar(QWidget* parent)
-    : QWidget(parent)
-    , m_brushSize(new QSlider(Qt::Horizontal, this))
-    , m_colorButton(new QToolButton(this))
-    , m_rigFrameLabel(new QLabel(this))
-    , m_moveDragMode(new QComboBox(this))
-    , m_attachFigure(new QPushButton(this))
-    , m_joinFigures(new QPushButton(this))
-    , m_splitFigure(new QPushButton(tr("Split Figure"), this))
-    , m_tempRoot(new QPushButton(this))
-    , m_changeRoot(new QPushButton(tr("Change Root"), this)) {
-    m_moveDragMode->addItems({tr("Move"), tr("Rotate"), tr("Solo Rotate"), tr("Free")});
-    m_attachFigure->setCheckable(true);
-    m_joinFigures->setCheckable(true);
-    m_brushSize->setFixedWidth(120);
-    m_brushSize->setAccessibleName(tr("Brush size"));
-    m_brushSize->setToolTip(tr("Thickness"));
-    // A drag of the size writes the settings once, when it is let go.
-    connect(m_brushSize, &QSlider::valueChanged, this,
-            [this](int value) { emit topBarThicknessChanged(value, m_brushSize->isSliderDown()); });
-    connect(m_brushSize, &QSlider::sliderReleased, this,
-            [this] { emit topBarThicknessChanged(m_brushSize->value(), false); });
-    connect(m_moveDragMode, &QComboBox::currentIndexChanged, this,
-            &TopBar::topBarMoveDragModeChanged);
-    m_colorButton->setAccessibleName(tr("Tool colour"));
-    connect(m_tempRoot, &QPushButton::clicked, this,
-            [] { Director::instance()->figures().toggleTempRoot(); });
-    connect(m_changeRoot, &QPushButton::clicked, this,
-            [] { Director::instance()->figures().changeFigureRoot(); });
-    connect(m_splitFigure, &QPushButton::clicked, this,
-            [] { Director::instance()->keys().ripOffSelectedSegment(); });
-    connect(m_attachFigure, &QPushButton::toggled, this, [](bool active) {
-        Director::instance()->selection().topBarAttachFigureModeChanged(active);
-    });
-    connect(m_joinFigures, &QPushButton::toggled, this, [](bool active) {
-        Director::instance()->selection().topBarJoinFiguresModeChanged(active);
-    });
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    : QToolBar(parent) {
+    setFixedHeight(30);
+    setAllowedAreas(Qt::TopToolBarArea);
+    setMovable(false);
+    setFloatable(false);
+    setObjectName(QStringLiteral("TopBar"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Top toolbar"));
+    setAccessibleDescription(tr("Application menu bar and contextual drawing options."));
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    buildRows();
     buildMenuBar();
-    layout->addWidget(m_menuBar);
-    for (QWidget* row : std::initializer_list<QWidget*>{
-             m_brushSize, m_colorButton, m_rigFrameLabel, m_moveDragMode, m_attachFigure,
-             m_joinFigures, m_splitFigure, m_tempRoot, m_changeRoot})
-        layout->addWidget(row);
-    layout->addStretch(1);
+    buildLayout();
+    setFocusProxy(m_menuBar);
+    buildColorPopups();
+    connectRows();
     hideAllToolOptions();
-    connectToolOptions();
 }
 
-void TopBar::connectToolOptions() {
-    ToolSettingsService* options = &Director::instance()->toolSettings();
-    using S = ToolSettingsService;
-    connect(this, &TopBar::topBarThicknessChanged, options, &S::topBarThicknessChanged);
-    connect(this, &TopBar::topBarPrecisionChanged, options, &S::topBarPrecisionChanged);
-    connect(this, &TopBar::topBarStrokeSmoothingChanged, options, &S::topBarStrokeSmoothingChanged);
-    connect(this, &TopBar::topBarStabilizationChanged, options, &S::topBarStabilizationChanged);
-    connect(this, &TopBar::topBarStaticChanged, options, &S::topBarStaticChanged);
-    connect(this, &TopBar::topBarPressureChanged, options, &S::topBarPressureChanged);
-    connect(this, &TopBar::topBarDrawBehindChanged, options, &S::topBarDrawBehindChanged);
-    connect(this, &TopBar::topBarBrushTextureChanged, options, &S::topBarBrushTextureChanged);
-    connect(this, &TopBar::topBarEraserModeChanged, options, &S::topBarEraserModeChanged);
-    connect(this, &TopBar::topBarEraserStabilizationChanged, options,
-            &S::topBarEraserStabilizationChanged);
-    connect(this, &TopBar::topBarIkChainLengthChanged, options, &S::topBarIkChainLengthChanged);
-    connect(this, &TopBar::topBarCharacterPlaceholderReachChanged, options,
-            &S::topBarCharacterPlaceholderReachChanged);
-    connect(this, &TopBar::topBarDrawSnapChanged, options, &S::topBarDrawSnapChanged);
-    connect(this, &TopBar::topBarDrawSnapRadiusChanged, options, &S::topBarDrawSnapRadiusChanged);
-    connect(this, &TopBar::topBarBucketHoleChanged, options, &S::topBarBucketHoleChanged);
-    connect(this, &TopBar::topBarBucketHairlinesChanged, options, &S::topBarBucketHairlinesChanged);
-    connect(this, &TopBar::topBarBucketGapSizeChanged, options, &S::topBarBucketGapSizeChanged);
-    connect(this, &TopBar::topBarShapePointRoundingChanged, options,
-            &S::topBarShapePointRoundingChanged);
-    connect(this, &TopBar::topBarShapeStarPointsChanged, options, &S::topBarShapeStarPointsChanged);
-    connect(this, &TopBar::topBarShapeStarIndentChanged, options, &S::topBarShapeStarIndentChanged);
-    connect(this, &TopBar::penAutoCurveToggled, options, &S::penAutoCurveToggled);
-    connect(this, &TopBar::penAutoCurveStrengthChanged, options, &S::penAutoCurveStrengthChanged);
-    connect(this, &TopBar::topBarMoveDragModeChanged, options, &S::topBarMoveDragModeChanged);
-    CanvasInputService* canvas = &Director::instance()->canvasInput();
-    connect(this, &TopBar::topBarShapeRelativeThicknessChanged, canvas,
-            &CanvasInputService::topBarShapeRelativeThicknessChanged);
-    connect(this, &TopBar::topBarSegmentInheritChanged, canvas,
-            &CanvasInputService::topBarSegmentInheritChanged);
-    connect(this, &TopBar::topBarEditSelectionModeChanged, canvas,
-            &CanvasInputService::topBarEditSelectionModeChanged);
+TopBar::~TopBar() = default;
+
+QSize TopBar::minimumSizeHint() const {
+    return QSize(0, QToolBar::minimumSizeHint().height());
 }
+
+void TopBar::buildRows() {
+    m_rowHolder = new QWidget(this);
+    m_rowHolder->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_rowLayout = new QHBoxLayout(m_rowHolder);
+    m_rowLayout->setSpacing(0);
+    m_rowLayout->setContentsMargins(0, 0, 0, 0);
+    const auto& table = rowTable();
+    for (int number = 1; number <= RowCount; ++number) {
+        QWidget* widget = makeRow(this, table[std::size_t(number - 1)]);
+        widget->setParent(m_rowHolder);
+        // A hidden row takes no room.
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        widget->setSizePolicy(policy);
+        m_rowLayout->addWidget(widget);
+        m_rows[std::size_t(number)] = widget;
+    }
+    populateEraserModeCombo();
+}
+
+void TopBar::buildLayout() {
+    m_container = new QFrame(this);
+    m_container->setObjectName(QStringLiteral("TopBarTabContainer"));
+    m_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* grid = new QGridLayout(m_container);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
+
+    m_menuLayout = new QVBoxLayout;
+    m_menuLayout->setSpacing(0);
+    m_menuLayout->setContentsMargins(0, 0, 0, 0);
+    m_menuLayout->addWidget(m_menuBar);
+    grid->addLayout(m_menuLayout, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_separatorHolder = new QWidget(m_container);
+    m_separatorHolder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    auto* holderLayout = new QHBoxLayout(m_separatorHolder);
+    holderLayout->setContentsMargins(30, 0, 30, 0);
+    holderLayout->setSpacing(0);
+    m_separator = new QWidget(m_separatorHolder);
+    m_separator->setObjectName(QStringLiteral("topBarSeparator"));
+    m_separator->setFixedWidth(1);
+    m_separator->setAttribute(Qt::WA_StyledBackground);
+    m_separator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    holderLayout->addWidget(m_separator);
+    grid->addWidget(m_separatorHolder, 0, 1);
+
+    m_rowHolder->setParent(m_container);
+    grid->addWidget(m_rowHolder, 0, 2, Qt::AlignLeft);
+
+    auto* right = new QWidget(m_container);
+    right->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* rightLayout = new QHBoxLayout(right);
+    rightLayout->setSpacing(0);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(new QLabel(QStringLiteral("    "), right));
+    m_shortcuts = new QToolButton(right);
+    if (QAction* shortcuts = Commands::instance()->find(QStringLiteral("shortcuts")))
+        m_shortcuts->setDefaultAction(shortcuts);
+    m_shortcuts->setToolTip(tr("Keyboard shortcuts (Settings)"));
+    m_shortcuts->setAccessibleName(tr("Keyboard shortcuts"));
+    rightLayout->addWidget(m_shortcuts);
+    grid->addWidget(right, 0, 3, Qt::AlignRight | Qt::AlignVCenter);
+    grid->setColumnStretch(2, 1);
+    addWidget(m_container);
+}
+
+void TopBar::populateEraserModeCombo() {
+    QComboBox* box = eraserModeBox();
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItem(tr("Standard"), 5);
+    box->addItem(tr("Lines"), 0);
+    box->addItem(tr("Fills"), 3);
+    box->addItem(tr("Segment"), 1);
+    box->addItem(tr("Figure"), 2);
+    box->addItem(tr("To Intersection"), 4);
+}
+
+void TopBar::connectRows() {
+    Director* director = Director::instance();
+    ToolSettingsService* options = &director->toolSettings();
+    CanvasInputService* canvas = &director->canvasInput();
+    SelectionService* selection = &director->selection();
+    using S = ToolSettingsService;
+    connect(this, &TopBar::drawColorChanged, options, &S::drawColorChanged);
+    connect(this, &TopBar::drawFillChanged, options, &S::drawFillToggled);
+    connect(this, &TopBar::drawFillPaintChanged, options, &S::drawFillPaintChanged);
+    connect(this, &TopBar::drawStaticChanged, options, &S::topBarStaticChanged);
+    connect(this, &TopBar::drawPressureChanged, options, &S::topBarPressureChanged);
+    connect(this, &TopBar::drawBehindChanged, options, &S::topBarDrawBehindChanged);
+    connect(this, &TopBar::bucketHoleChanged, options, &S::topBarBucketHoleChanged);
+    connect(this, &TopBar::bucketHairlinesChanged, options, &S::topBarBucketHairlinesChanged);
+    connect(this, &TopBar::eraserModeChanged, options, &S::topBarEraserModeChanged);
+    connect(this, &TopBar::strokeBrushSettingsChanged, options, &S::topBarBrushTextureChanged);
+    connect(this, &TopBar::segmentInheritChanged, canvas,
+            &CanvasInputService::topBarSegmentInheritChanged);
+    connect(this, &TopBar::shapeRelativeThicknessChanged, canvas,
+            &CanvasInputService::topBarShapeRelativeThicknessChanged);
+    connect(this, &TopBar::penAutoCurveChanged, options, &S::penAutoCurveToggled);
+    connect(this, &TopBar::penAutoCurveStrengthChanged, options, &S::penAutoCurveStrengthChanged);
+    connect(this, &TopBar::shapePointRoundingChanged, options, &S::topBarShapePointRoundingChanged);
+    connect(this, &TopBar::shapeStarPointsChanged, options, &S::topBarShapeStarPointsChanged);
+    connect(this, &TopBar::shapeStarIndentChanged, options, &S::topBarShapeStarIndentChanged);
+    connect(this, &TopBar::polyfillColorSelected, options, &S::topBarPolyfillColorChanged);
+    connect(this, &TopBar::polyfillGradientSelected, options, &S::polyfillGradientChanged);
+
+    // Sliders and buttons that go straight to their slots.
+    connect(slider(9), &SliderEdit::valueChanged, options, &S::topBarThicknessChanged);
+    connect(slider(11), &SliderEdit::valueChanged, options, &S::topBarPrecisionChanged);
+    connect(slider(13), &SliderEdit::valueChanged, options, &S::topBarStrokeSmoothingChanged);
+    connect(slider(15), &SliderEdit::valueChanged, options, &S::topBarStabilizationChanged);
+    connect(slider(57), &SliderEdit::valueChanged, options, &S::topBarDrawSnapRadiusChanged);
+    connect(slider(18), &SliderEdit::valueChanged, options, &S::topBarIkChainLengthChanged);
+    connect(slider(21), &SliderEdit::valueChanged, options,
+            &S::topBarCharacterPlaceholderReachChanged);
+    connect(slider(47), &SliderEdit::valueChanged, options, &S::topBarEraserStabilizationChanged);
+    connect(slider(64), &SliderEdit::valueChanged, options, &S::topBarBucketGapSizeChanged);
+    connect(slider(33), &SliderEdit::valueChanged, this, &TopBar::penAutoCurveStrengthChanged);
+    connect(slider(36), &SliderEdit::valueChanged, this, &TopBar::shapePointRoundingChanged);
+    connect(slider(39), &SliderEdit::valueChanged, this, &TopBar::shapeStarPointsChanged);
+    connect(slider(42), &SliderEdit::valueChanged, this, &TopBar::shapeStarIndentChanged);
+    connect(button(2), &QAbstractButton::clicked, canvas,
+            [canvas] { canvas->topBarDrawTogetherClicked(); });
+    connect(toggle(3), &SegmentedToggle::currentIndexChanged, canvas,
+            &CanvasInputService::topBarEditSelectionModeChanged);
+    connect(button(70), &QAbstractButton::clicked, canvas,
+            [canvas] { canvas->deleteLastFillPoint(false); });
+    connect(button(71), &QAbstractButton::clicked, canvas,
+            [canvas] { canvas->finalizePolyfill(); });
+    connect(button(72), &QAbstractButton::clicked, director,
+            [director] { director->tools().cancel(); });
+    RigService* rig = &director->rig();
+    connect(button(77), &QAbstractButton::clicked, rig, [rig] { rig->deleteSelectedBone(false); });
+    connect(button(78), &QAbstractButton::clicked, rig, [rig] { rig->deleteSelectedBone(true); });
+    connect(toggle(86), &SegmentedToggle::currentIndexChanged, options,
+            &S::topBarMoveDragModeChanged);
+    connect(button(88), &QAbstractButton::toggled, selection,
+            &SelectionService::topBarAttachFigureModeChanged);
+    connect(button(89), &QAbstractButton::toggled, selection,
+            &SelectionService::topBarJoinFiguresModeChanged);
+    connect(button(90), &QAbstractButton::clicked, director,
+            [director] { director->keys().ripOffSelectedSegment(); });
+    connect(button(92), &QAbstractButton::clicked, director,
+            [director] { director->figures().toggleTempRoot(); });
+    connect(button(93), &QAbstractButton::clicked, director,
+            [director] { director->figures().changeFigureRoot(); });
+
+    // Rows whose value passes through the bar first.
+    connect(button(66), &QAbstractButton::toggled, this, &TopBar::fillToggled);
+    connect(button(50), &QAbstractButton::toggled, this, &TopBar::staticToggled);
+    connect(button(52), &QAbstractButton::toggled, this, &TopBar::drawPressureChanged);
+    connect(button(54), &QAbstractButton::toggled, this, &TopBar::drawBehindChanged);
+    connect(button(56), &QAbstractButton::toggled, this, &TopBar::drawSnapToggled);
+    connect(button(59), &QAbstractButton::toggled, this, &TopBar::bucketHoleChanged);
+    connect(button(61), &QAbstractButton::toggled, this, &TopBar::bucketHairlinesChanged);
+    connect(button(26), &QAbstractButton::toggled, this, &TopBar::segmentInheritChanged);
+    connect(button(28), &QAbstractButton::toggled, this, &TopBar::shapeRelativeThicknessChanged);
+    connect(button(30), &QAbstractButton::toggled, this, &TopBar::penAutoCurveToggled);
+    connect(eraserModeBox(), &QComboBox::currentIndexChanged, this,
+            &TopBar::eraserModeComboChanged);
+    connect(toggle(48), &SegmentedToggle::currentIndexChanged, this, &TopBar::eraserModeChanged);
+    connect(button(24), &QAbstractButton::clicked, this, &TopBar::setColor);
+    connect(button(68), &QAbstractButton::clicked, this, &TopBar::setFillColor);
+    connect(director, &Director::multiStrokeBuildSessionChanged, this,
+            &TopBar::updateDrawConnectedState);
+}
+
+QWidget* TopBar::row(int number) const {
+    return number >= 1 && number <= RowCount ? m_rows[std::size_t(number)] : nullptr;
+}
+
+QWidget* TopBar::gap(int number) const {
+    return number >= 1 && number < int(gapRows.size()) ? row(gapRows[std::size_t(number)])
+                                                       : nullptr;
+}
+
+SliderEdit* TopBar::slider(int number) const {
+    return qobject_cast<SliderEdit*>(row(number));
+}
+
+QLabel* TopBar::label(int number) const {
+    return qobject_cast<QLabel*>(row(number));
+}
+
+SegmentedToggle* TopBar::toggle(int number) const {
+    return qobject_cast<SegmentedToggle*>(row(number));
+}
+
+QAbstractButton* TopBar::button(int number) const {
+    return qobject_cast<QAbstractButton*>(row(number));
+}
+
+QComboBox* TopBar::eraserModeBox() const {
+    return qobject_cast<QComboBox*>(row(44));
+}
+
+// ---- Batches and layout ----------------------------------------------------------------------
 
 void TopBar::beginBatchUpdate() {
     if (m_batchDepth++ == 0)
@@ -178,377 +802,127 @@ void TopBar::requestRelayout() {
         m_relayoutPending = true;
         return;
     }
+    relayout();
+}
+
+void TopBar::relayout() {
     ++m_relayoutCount;
+    // The rows that make the separator worth showing; the others never show alone.
+    static constexpr int counted[] = {8,  9,  10, 11, 12, 13, 14, 15, 17, 18, 20, 21, 23,
+                                      24, 26, 28, 30, 33, 2,  44, 47, 48, 50, 52, 54, 56,
+                                      57, 66, 59, 61, 63, 64, 67, 68, 70, 71, 72, 74, 76,
+                                      86, 3,  88, 89, 90, 92, 93, 5,  6,  7};
+    const bool anyShown = std::any_of(std::begin(counted), std::end(counted),
+                                      [this](int number) { return !row(number)->isHidden(); });
+    const bool separatorShown = !m_menuDetached && anyShown;
+    m_separatorHolder->setVisible(separatorShown);
+    m_separator->setVisible(separatorShown);
+    trimLeadingGaps();
+    if (m_container->layout())
+        m_container->layout()->activate();
     if (layout())
         layout()->activate();
+    m_container->updateGeometry();
     updateGeometry();
+    rebuildTabOrder();
 }
 
-void TopBar::buildMenuBar() {
-    m_menuBar = new QMenuBar(this);
-    m_menuBar->setAccessibleName(tr("Application menu bar"));
-    Commands* commands = Commands::instance();
-    // An entry is a command id, "-" a separator; ids not registered add nothing.
-    const auto fill = [commands](QMenu* menu, std::initializer_list<const char*> ids) {
-        for (const char* id : ids) {
-            if (id[0] == '-')
-                menu->addSeparator();
-            else if (QAction* action = commands->find(QString::fromLatin1(id)))
-                menu->addAction(action);
-        }
-    };
-    QMenu* file = m_menuBar->addMenu(tr("File"));
-    fill(file, {"new", "-", "open"});
-    m_recentMenu = file->addMenu(tr("Open Recent"));
-    connect(m_recentMenu, &QMenu::aboutToShow, this, &TopBar::populateRecentScenesMenu);
-    fill(file, {"save", "save_as", "-", "recover", "open_backups", "-", "save_library", "-"});
-    fill(file->addMenu(tr("Import")),
-         {"import_images", "import_image_sequence", "import_video",
-          "rebuild_stopmotion_from_folder", "import_to_library", "import_scene"});
-    fill(file, {"export_animation"});
-    fill(file->addMenu(tr("Export")), {"export_frame", "export_stopmotion_sequence"});
-    fill(file, {"-", "about", "check_for_updates"});
-    fill(m_menuBar->addMenu(tr("Edit")), {"undo",
-                                          "redo",
-                                          "-",
-                                          "cut",
-                                          "copy",
-                                          "paste",
-                                          "paste_insert",
-                                          "paste_after",
-                                          "delete",
-                                          "-",
-                                          "copy_to_all_frames",
-                                          "copy_to_frames",
-                                          "copy_position_to_frames",
-                                          "replace_in_frames",
-                                          "convert_selection_to_image",
-                                          "delete_from_frames",
-                                          "-",
-                                          "apply_rig_selection",
-                                          "apply_rig_layer",
-                                          "apply_rig_following",
-                                          "-",
-                                          "select_all",
-                                          "select_all_frames",
-                                          "select_frames_to_end",
-                                          "select_frames_to_beginning",
-                                          "-",
-                                          "create_group",
-                                          "frame_range_movie_clip",
-                                          "all_frame_movie_clip",
-                                          "split_clip",
-                                          "make_unique_clip",
-                                          "-",
-                                          "settings",
-                                          "scene_resolution"});
-    fill(m_menuBar->addMenu(tr("View")), {"reset_viewer",
-                                          "zoom_in",
-                                          "zoom_out",
-                                          "rotate_view_left",
-                                          "rotate_view_right",
-                                          "reset_view_rotation",
-                                          "actual_size",
-                                          "fx_preview",
-                                          "camera_preview",
-                                          "-",
-                                          "toggle_middle_dots",
-                                          "high_quality",
-                                          "-",
-                                          "onion_skin",
-                                          "-",
-                                          "dim",
-                                          "dim_fills",
-                                          "show_overlays",
-                                          "-",
-                                          "rule_of_thirds",
-                                          "-",
-                                          "hide_panels",
-                                          "library_toggle",
-                                          "keyframe_caddy_toggle",
-                                          "morphs_panel_toggle",
-                                          "motion_capture",
-                                          "capture_action",
-                                          "motion_path_panel_toggle",
-                                          "load_reference",
-                                          "-",
-                                          "advanced_timeline"});
-    fill(m_menuBar->addMenu(tr("Scene")), {"new_frame",
-                                           "blank_frame",
-                                           "add_blank_frames",
-                                           "duplicate",
-                                           "tween_frame",
-                                           "custom_tween_frame",
-                                           "insert_tweened_frames",
-                                           "-",
-                                           "play",
-                                           "loop",
-                                           "short_play",
-                                           "play_fifty",
-                                           "-",
-                                           "first_frame",
-                                           "last_frame",
-                                           "prev_frame",
-                                           "next_frame",
-                                           "-",
-                                           "mute",
-                                           "-",
-                                           "frame_to_background",
-                                           "-",
-                                           "pick_across_layers"});
-    fill(m_menuBar->addMenu(tr("Figure")), {"new_zelk",
-                                            "-",
-                                            "move_backward",
-                                            "move_back",
-                                            "bring_forward",
-                                            "bring_front",
-                                            "-",
-                                            "center_figure",
-                                            "flip_h",
-                                            "flip_v",
-                                            "-",
-                                            "reset_scale",
-                                            "scale_down",
-                                            "scale_up",
-                                            "-",
-                                            "lower_alpha",
-                                            "raise_alpha",
-                                            "lower_fill_alpha",
-                                            "raise_fill_alpha",
-                                            "-",
-                                            "color",
-                                            "-",
-                                            "save_library",
-                                            "-",
-                                            "new_blank_clip",
-                                            "character_add_figure_clips",
-                                            "character_add_to_stage",
-                                            "create_group",
-                                            "edit_group",
-                                            "split_clip",
-                                            "make_unique_clip",
-                                            "-",
-                                            "lip_sync",
-                                            "motion_capture",
-                                            "capture_action",
-                                            "save_timeline_action",
-                                            "-",
-                                            "split_segment",
-                                            "make_rubber_limb",
-                                            "-",
-                                            "link_tips",
-                                            "unlink_tips"});
-}
-
-void TopBar::populateRecentScenesMenu() {
-    m_recentMenu->clear();
-    Director* director = Director::instance();
-    director->projectFiles().loadRecentFiles();
-    const QStringList paths = director->projectFiles().recentFiles;
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (!info.exists())
+void TopBar::trimLeadingGaps() {
+    if (!m_menuDetached) {
+        m_rowLayout->setContentsMargins(0, 0, 0, 0);
+        return;
+    }
+    m_rowLayout->setContentsMargins(12, 0, 0, 0);
+    const auto& table = rowTable();
+    for (int number = 1; number <= RowCount; ++number) {
+        QWidget* widget = row(number);
+        if (widget->isHidden())
             continue;
-        QAction* entry = m_recentMenu->addAction(info.baseName());
-        entry->setToolTip(path);
-        connect(entry, &QAction::triggered, this, [path] {
-            if (isValidProjectFile(path))
-                Director::instance()->projectFiles().openProject(path);
-        });
+        if (table[std::size_t(number - 1)].kind != Kind::Gap)
+            break;
+        widget->hide();
     }
-    if (m_recentMenu->isEmpty())
-        m_recentMenu->addAction(tr("(No Recent Scenes)"))->setEnabled(false);
 }
 
-QMenuBar* TopBar::detachMenuBar() {
-    auto* row = qobject_cast<QHBoxLayout*>(layout());
-    if (!m_menuBar || !row)
-        return nullptr;
-    if (row->indexOf(m_menuBar) >= 0) {
-        row->removeWidget(m_menuBar);
-        m_menuBar->setParent(nullptr);
-        if (focusProxy() == m_menuBar)
-            setFocusProxy(nullptr);
-        requestRelayout();
-    }
-    return m_menuBar;
+QList<QWidget*> TopBar::focusChain() const {
+    static constexpr int order[] = {2,  9,  11, 13, 15, 18, 21, 24, 26, 28, 30, 33, 50,
+                                    52, 54, 56, 57, 66, 59, 61, 64, 44, 47, 48, 68, 70,
+                                    71, 72, 86, 3,  88, 89, 90, 92, 93, 5,  6,  7};
+    QList<QWidget*> chain;
+    const auto take = [this, &chain](QWidget* widget) {
+        if (widget && widget->focusPolicy() != Qt::NoFocus && widget->isEnabled() &&
+            !widget->isHidden() && widget->isVisibleTo(this))
+            chain.append(widget);
+    };
+    for (int number : order)
+        take(row(number));
+    take(m_shortcuts);
+    return chain;
 }
 
-void TopBar::reattachMenuBar() {
-    auto* row = qobject_cast<QHBoxLayout*>(layout());
-    if (!m_menuBar || !row)
+void TopBar::rebuildTabOrder() {
+    const QList<QWidget*> chain = focusChain();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QWidget* TopBar::firstFocusWidget() const {
+    const QList<QWidget*> chain = focusChain();
+    return chain.isEmpty() ? nullptr : chain.front();
+}
+
+QWidget* TopBar::lastFocusWidget() const {
+    const QList<QWidget*> chain = focusChain();
+    return chain.isEmpty() ? nullptr : chain.back();
+}
+
+void TopBar::stepThickness(int direction) {
+    SliderEdit* thickness = slider(9);
+    if (!thickness->isVisibleTo(this) || direction == 0)
         return;
-    if (row->indexOf(m_menuBar) >= 0)
-        return;
-    m_menuBar->setStyleSheet(QString());
-    row->insertWidget(0, m_menuBar);
-    m_menuBar->show();
-    setFocusProxy(m_menuBar);
+    double minimum = 0.0;
+    double maximum = 0.0;
+    thickness->range(minimum, maximum);
+    const double value = thickness->editValue();
+    const double step = thicknessStep(value);
+    const double next = std::clamp(value + (direction > 0 ? step : -step), minimum, maximum);
+    if (std::abs(next - value) >= 1e-9)
+        thickness->setValueAndNotify(next);
+}
+
+// ---- Rows that pass through the bar ----------------------------------------------------------
+
+void TopBar::fillToggled(bool value) {
+    row(68)->setEnabled(value);
+    row(67)->setEnabled(value);
+    emit drawFillChanged(value);
+}
+
+void TopBar::eraserModeComboChanged(int index) {
+    bool valid = false;
+    const int mode = eraserModeBox()->itemData(index).toInt(&valid);
+    emit eraserModeChanged(valid ? mode : index);
+}
+
+void TopBar::staticToggled(bool value) {
+    // The button shows segment nodes, the opposite of static.
+    emit drawStaticChanged(!value);
+}
+
+void TopBar::penAutoCurveToggled(bool value) {
+    row(32)->setEnabled(value);
+    row(33)->setEnabled(value);
+    emit penAutoCurveChanged(value);
+}
+
+void TopBar::drawSnapToggled(bool value) {
+    applySnapRule();
     requestRelayout();
+    Director::instance()->toolSettings().topBarDrawSnapChanged(value);
 }
 
-void TopBar::showPage(ToolOptionsPage page) {
-    m_page = page;
-    const int maximum = brushSizeMaximum(page);
-    m_brushSize->setVisible(maximum > 0);
-    if (maximum > 0) {
-        const QSignalBlocker blocker(m_brushSize);
-        m_brushSize->setRange(0, maximum);
-        m_brushSize->setValue(
-            int(std::lround(Director::instance()->canvasInput().activeToolSize())));
-    }
-    m_colorButton->setVisible(pageShowsColor(page));
-    requestRelayout();
-}
-
-void TopBar::showEditOptions() {
-    showPage(ToolOptionsPage::Edit);
-}
-void TopBar::showShapeOptions(bool showFill, bool showInherit, bool showShapeControls) {
-    m_shapeFlags = {showFill, showInherit, showShapeControls};
-    showPage(ToolOptionsPage::Shape);
-}
-void TopBar::showDrawOptions() {
-    showPage(ToolOptionsPage::Draw);
-}
-void TopBar::showPolyfillOptions() {
-    showPage(ToolOptionsPage::Polyfill);
-}
-void TopBar::showIkOptions() {
-    showPage(ToolOptionsPage::Ik);
-}
-void TopBar::showBucketOptions() {
-    showPage(ToolOptionsPage::Bucket);
-}
-void TopBar::showEraserOptions() {
-    showPage(ToolOptionsPage::Eraser);
-}
-void TopBar::showBlobOptions() {
-    showPage(ToolOptionsPage::Blob);
-}
-void TopBar::showSculptOptions() {
-    showPage(ToolOptionsPage::Sculpt);
-}
-void TopBar::showPencilOptions() {
-    showPage(ToolOptionsPage::Pencil);
-}
-void TopBar::showPenOptions() {
-    showPage(ToolOptionsPage::Pen);
-}
-void TopBar::showHandlesOptions() {
-    showPage(ToolOptionsPage::Handles);
-}
-void TopBar::showWidthOptions() {
-    showPage(ToolOptionsPage::Width);
-}
-void TopBar::showBindOptions() {
-    showPage(ToolOptionsPage::Bind);
-}
-
-void TopBar::hideAllToolOptions() {
-    for (QWidget* row : std::initializer_list<QWidget*>{
-             m_brushSize, m_colorButton, m_rigFrameLabel, m_moveDragMode, m_attachFigure,
-             m_joinFigures, m_splitFigure, m_tempRoot, m_changeRoot})
-        row->setVisible(false);
-    m_page = ToolOptionsPage::None;
-    requestRelayout();
-}
-
-void TopBar::setRigFrameLabel(int count) {
-    m_rigFrameLabel->setText(count < 2 ? tr("Rig: this frame") : tr("Rig: %1 frames").arg(count));
-}
-
-void TopBar::setMoveDragMode(bool visible, bool rotate, bool solo, bool free) {
-    const QSignalBlocker blocker(m_moveDragMode);
-    m_moveDragMode->setVisible(visible);
-    m_moveDragMode->setCurrentIndex(free ? 3 : solo ? 2 : rotate ? 1 : 0);
-    requestRelayout();
-}
-
-void TopBar::setAttachFigureState(bool visible, bool active, bool attached, bool enabled) {
-    const QSignalBlocker blocker(m_attachFigure);
-    m_attachFigure->setVisible(visible);
-    m_attachFigure->setEnabled(enabled);
-    m_attachFigure->setChecked(active);
-    if (active) {
-        m_attachFigure->setText(tr("Cancel"));
-        m_attachFigure->setToolTip(tr("Cancel the current attach figure workflow"));
-    } else if (attached) {
-        m_attachFigure->setText(tr("Detach Figure"));
-        m_attachFigure->setToolTip(tr("Detach attached figure"));
-    } else {
-        m_attachFigure->setText(tr("Attach Figure"));
-        m_attachFigure->setToolTip(tr("Attach figure to another"));
-    }
-    requestRelayout();
-}
-
-void TopBar::setJoinFiguresState(bool visible, bool active, bool enabled) {
-    const QSignalBlocker blocker(m_joinFigures);
-    m_joinFigures->setVisible(visible);
-    m_joinFigures->setEnabled(enabled);
-    m_joinFigures->setChecked(active);
-    m_joinFigures->setText(active ? tr("Cancel") : tr("Join Figures"));
-    m_joinFigures->setToolTip(active ? tr("Cancel the current join figures workflow")
-                                     : tr("Join two figures into one"));
-    requestRelayout();
-}
-
-void TopBar::setSplitFigureState(bool visible, bool enabled) {
-    m_splitFigure->setVisible(visible);
-    m_splitFigure->setEnabled(enabled);
-    requestRelayout();
-}
-
-void TopBar::setTempRootState(bool visible, bool active, bool enabled) {
-    m_tempRoot->setVisible(visible);
-    m_tempRoot->setEnabled(enabled);
-    m_tempRoot->setText(active ? tr("Clear Temp Root") : tr("Set Temp Root"));
-    m_tempRoot->setToolTip(active ? tr("Clear the temporary root for the selected figure")
-                                  : tr("Set temporary figure root"));
-    requestRelayout();
-}
-
-void TopBar::setChangeRootState(bool visible, bool enabled) {
-    m_changeRoot->setVisible(visible);
-    m_changeRoot->setEnabled(enabled);
-    requestRelayout();
-}
-
-void TopBar::setColorButtonSwatch(const GradientData& paint, bool fill) {
-    // A fill shows as a filled square, a stroke colour as a thick ring.
-    QPixmap swatch(16, 16);
-    swatch.fill(Qt::transparent);
-    QPainter painter(&swatch);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = paint.firstColor();
-    if (fill) {
-        painter.fillRect(swatch.rect(), color);
-    } else {
-        painter.setPen(QPen(color, 4));
-        painter.drawEllipse(QRectF(swatch.rect()).adjusted(2, 2, -2, -2));
-    }
-    painter.end();
-    m_colorButton->setIcon(QIcon(swatch));
-}
-
-void TopBar::nudgeBrushSize(int direction) {
-    if (!m_brushSize->isVisibleTo(this) || direction == 0)
-        return;
-    const int value = m_brushSize->value();
-    const int step = value < 10    ? 1
-                     : value < 50  ? 5
-                     : value < 100 ? 10
-                     : value < 200 ? 20
-                     : value < 300 ? 25
-                     : value < 500 ? 50
-                                   : 100;
-    const int next = std::clamp(value + (direction > 0 ? step : -step), m_brushSize->minimum(),
-                                m_brushSize->maximum());
-    if (next != value)
-        m_brushSize->setValue(next);
-}
-
-void TopBar::refreshColorSwatches() {
-    update();
+void TopBar::applySnapRule() {
+    row(56)->show();
+    gap(18)->show();
+    row(57)->setVisible(button(56)->isChecked());
 }

@@ -1,62 +1,74 @@
 #pragma once
 
+#include "model/FillPaintData.h"
 #include "model/GradientData.h"
 #include "model/StrokeBrushSettings.h"
 
-#include <QWidget>
+#include <QToolBar>
 
 #include <array>
 
+class ColorPickerPopup;
+class QAbstractButton;
+class QCheckBox;
 class QComboBox;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QSlider;
 class QToolButton;
+class QVBoxLayout;
+class SegmentedToggle;
+class SliderEdit;
+struct ToolColorSlot;
 
-// The option pages of the tools; None shows no tool page.
-enum class ToolOptionsPage {
-    None,
-    Edit,
-    Shape,
-    Draw,
-    Polyfill,
-    Ik,
-    Bucket,
-    Eraser,
-    Blob,
-    Sculpt,
-    Pencil,
-    Pen,
-    Handles,
-    Width,
-    Bind,
-};
-
-// The tool-options bar: the application menu bar, then the rows of the
-// current tool. Setters never emit. The menus list registered commands only,
-// so the registry must hold them before the bar is built.
-class TopBar : public QWidget {
+// The tool-options bar above the canvas: the application menu bar, a
+// separator, the option rows of the current tool and the shortcuts button.
+// Every row exists from the start and is only shown, hidden or refilled; rows
+// are numbered 1..93 in layout order, gaps among them. Setters never emit;
+// what the user changes goes straight to the tool settings.
+class TopBar : public QToolBar {
     Q_OBJECT
 
 public:
-    explicit TopBar(QWidget* parent = nullptr);
+    static constexpr int RowCount = 93;
 
+    explicit TopBar(QWidget* parent = nullptr);
+    ~TopBar() override;
+
+    QSize minimumSizeHint() const override;
+
+    // A row by its number (1..93), null outside; gaps by their gap number.
+    QWidget* row(int number) const;
+    QWidget* gap(int number) const;
+    SliderEdit* slider(int number) const;
+    QLabel* label(int number) const;
+    SegmentedToggle* toggle(int number) const;
+    QAbstractButton* button(int number) const;
+    QComboBox* eraserModeBox() const;
+    QWidget* separator() const { return m_separator; }
+    QToolButton* shortcutsButton() const { return m_shortcuts; }
+    ColorPickerPopup* strokePopup() const { return m_strokePopup; }
+    ColorPickerPopup* fillPopup() const { return m_fillPopup; }
+    bool colorButtonEditsFill() const { return m_colorEditsFill; }
+
+    // ---- Menu bar ----------------------------------------------------------------------------
     // The menu bar leaves the bar (for a title bar) and comes back; both may
     // be repeated. Detaching gives the menu bar, null when there is none.
     QMenuBar* detachMenuBar();
     void reattachMenuBar();
+    bool isMenuBarDetached() const { return m_menuDetached; }
     QMenuBar* menuBar() const { return m_menuBar; }
     QMenu* recentScenesMenu() const { return m_recentMenu; }
     // Refills "Open Recent" from the Director's recent files; runs before
     // the submenu shows.
     void populateRecentScenesMenu();
 
-    // The option pages. Each hides nothing by itself: callers hide all
-    // options first, then show one page.
+    // ---- Pages: each rebuilds the visible rows from nothing ------------------------------------
     void showEditOptions();
-    void showShapeOptions(bool showFill, bool showInherit, bool showShapeControls);
+    void showSegmentShapeOptions(bool showFill, bool showInherit, bool showRelativeWidth);
     void showDrawOptions();
     void showPolyfillOptions();
     void showIkOptions();
@@ -69,95 +81,145 @@ public:
     void showHandlesOptions();
     void showWidthOptions();
     void showBindOptions();
-    ToolOptionsPage shownPage() const { return m_page; }
-    // The flags of the shape page: fill, inherit, shape controls.
-    std::array<bool, 3> shapePageFlags() const { return m_shapeFlags; }
-    // Relayouts done so far; a batch does at most one.
-    int relayoutCount() const { return m_relayoutCount; }
+    void showShapeRows();
+    void hideShapeRows();
 
-    // Batches nest: updates stop at the first begin and resume, with one
-    // relayout, at the last end.
+    // ---- Batches and layout ------------------------------------------------------------------
+    // Batches nest: updates stop at the first begin and resume, with at most
+    // one relayout, at the last end.
     void beginBatchUpdate();
     void endBatchUpdate();
     int batchDepth() const { return m_batchDepth; }
-
+    bool relayoutPending() const { return m_relayoutPending; }
+    // Relayouts done so far; a batch does at most one.
+    int relayoutCount() const { return m_relayoutCount; }
     void hideAllToolOptions();
-    void setRigFrameLabel(int count);
+    void hideAllRows();
+    void requestRelayout();
+    void relayout();
+    void rebuildTabOrder();
+    QList<QWidget*> focusChain() const;
+    QWidget* firstFocusWidget() const;
+    QWidget* lastFocusWidget() const;
+    // The thickness slider steps by an amount that grows with the value;
+    // nothing while it is hidden.
+    void stepThickness(int direction);
+
+    // ---- Value setters (never emit) ----------------------------------------------------------
+    void setThicknessRange(double value, double minimum, double maximum);
+    void setDrawOptionValues(const ToolColorSlot& slot);
+    void setPrecision(double value);
+    void setStrokeSmoothing(double value);
+    void setStabilization(int value);
+    void setDrawSnap(bool on);
+    void setDrawSnapRadius(int radius);
+    void setEraserMode(int mode);
+    void setSculptMode(int mode);
+    void setIkChainLength(int length);
+    void setPlaceholderReach(int reach);
+    void setBucketHoles(bool on);
+    void setBucketHairlines(bool on);
+    void setBucketGapSize(double size);
+    void setShapePointRounding(double value);
+    void setShapeStarPoints(int points);
+    void setShapeStarIndent(double indent);
+
+    // ---- State setters of the move and bind rows ---------------------------------------------
     void setMoveDragMode(bool visible, bool rotate, bool solo, bool free);
     void setAttachFigureState(bool visible, bool active, bool attached, bool enabled);
     void setJoinFiguresState(bool visible, bool active, bool enabled);
     void setSplitFigureState(bool visible, bool enabled);
     void setTempRootState(bool visible, bool active, bool enabled);
     void setChangeRootState(bool visible, bool enabled);
+    void updateFigureToolGaps();
+    void setEditSelectionMode(int mode);
+    void updateDrawConnectedState();
+    void setAddBoneChecked(bool on);
+    void setBoneChainCurved(bool curved);
+    void setRigToggleIndex(int index);
+    void setMeshEdgeLength(double length);
+    void setRigidityPaintState(bool paint, bool flex, double size);
+    void setRigFrameLabel(int count);
 
-    // The colour button shows a paint, as a fill or as a stroke colour.
-    void setColorButtonSwatch(const GradientData& paint, bool fill);
-    // Redraws the colour swatches from the Director's current tool style.
+    // ---- Colour swatches ---------------------------------------------------------------------
     void refreshColorSwatches();
-    // Steps the size slider up or down by a step that grows with the size;
-    // nothing while the slider is hidden.
-    void nudgeBrushSize(int direction);
-
-    QSlider* brushSizeSlider() const { return m_brushSize; }
-    QToolButton* colorButton() const { return m_colorButton; }
-    QLabel* rigFrameLabel() const { return m_rigFrameLabel; }
-    QComboBox* moveDragModeToggle() const { return m_moveDragMode; }
-    QPushButton* attachFigureButton() const { return m_attachFigure; }
-    QPushButton* joinFiguresButton() const { return m_joinFigures; }
-    QPushButton* splitFigureButton() const { return m_splitFigure; }
-    QPushButton* tempRootButton() const { return m_tempRoot; }
-    QPushButton* changeRootButton() const { return m_changeRoot; }
+    void setColorButtonSwatch(const GradientData& paint, bool linked);
+    void showFillPaintSwatch(const FillPaintData& paint, bool linked);
+    void showStrokeColorSwatch(const QColor& color);
+    void showFillSwatch(const FillPaintData& paint);
+    void closeColorPopups();
+    // The solid or gradient paint a fill shows as on a swatch.
+    static GradientData fillDisplayPaint(const FillPaintData& paint);
 
 signals:
-    // The tool options, each to the tool settings' slot of the same name.
-    // Sliders say whether they are still being dragged.
-    void topBarThicknessChanged(double value, bool dragging);
-    void topBarPrecisionChanged(double value, bool dragging);
-    void topBarStrokeSmoothingChanged(double value, bool dragging);
-    void topBarStabilizationChanged(double value, bool dragging);
-    void topBarStaticChanged(bool value);
-    void topBarPressureChanged(bool value);
-    void topBarDrawBehindChanged(bool value);
-    void topBarBrushTextureChanged(StrokeBrushSettings brush);
-    void topBarEraserModeChanged(int mode);
-    void topBarEraserStabilizationChanged(double value, bool dragging);
-    void topBarIkChainLengthChanged(double value, bool dragging);
-    void topBarCharacterPlaceholderReachChanged(double value, bool dragging);
-    void topBarDrawSnapChanged(bool value);
-    void topBarDrawSnapRadiusChanged(double value, bool dragging);
-    void topBarBucketHoleChanged(bool value);
-    void topBarBucketHairlinesChanged(bool value);
-    void topBarBucketGapSizeChanged(double value, bool dragging);
-    void topBarShapePointRoundingChanged(double value, bool dragging);
-    void topBarShapeStarPointsChanged(double value, bool dragging);
-    void topBarShapeStarIndentChanged(double value, bool dragging);
-    void topBarShapeRelativeThicknessChanged(bool value);
-    void topBarSegmentInheritChanged(bool value);
-    void penAutoCurveToggled(bool value);
+    void drawColorChanged(QColor color);
+    void drawFillChanged(bool filled);
+    void drawFillPaintChanged(FillPaintData paint);
+    void drawStaticChanged(bool isStatic);
+    void drawPressureChanged(bool on);
+    void drawBehindChanged(bool on);
+    void bucketHoleChanged(bool on);
+    void bucketHairlinesChanged(bool on);
+    void eraserModeChanged(int mode);
+    void strokeBrushSettingsChanged(StrokeBrushSettings brush);
+    void segmentInheritChanged(bool on);
+    void shapeRelativeThicknessChanged(bool on);
+    void penAutoCurveChanged(bool on);
     void penAutoCurveStrengthChanged(double value, bool dragging);
-    void topBarMoveDragModeChanged(int index);
-    void topBarEditSelectionModeChanged(int index);
+    void shapePointRoundingChanged(double value, bool dragging);
+    void shapeStarPointsChanged(double value, bool dragging);
+    void shapeStarIndentChanged(double value, bool dragging);
+    void polyfillColorSelected(QColor color);
+    void polyfillGradientSelected(GradientData gradient);
+
+private slots:
+    void setColor();
+    void setFillColor();
+    void topBarColorEdited(GradientData gradient);
+    void topBarFillPaintEdited(FillPaintData paint, bool dragging = false);
+    void topBarStrokeBrushEdited(StrokeBrushSettings brush, bool dragging);
+    void topBarFillEdited(GradientData gradient);
+    void fillToggled(bool value);
+    void eraserModeComboChanged(int index);
+    void staticToggled(bool value);
+    void penAutoCurveToggled(bool value);
+    void drawSnapToggled(bool value);
 
 private:
-    void connectToolOptions();
-    void requestRelayout();
+    void buildRows();
+    void buildLayout();
     void buildMenuBar();
-    void showPage(ToolOptionsPage page);
+    void buildColorPopups();
+    void connectRows();
+    void populateEraserModeCombo();
+    void resetColorLabels();
+    // Every page starts from an empty row, the labels as built; only the blob
+    // page lets the stroke button stand for the fill.
+    void beginPage(bool colorEditsFill);
+    void trimLeadingGaps();
+    void applySnapRule();
+    // Shows the rows of a page in order; gaps are negative gap numbers.
+    void showRows(std::initializer_list<int> rows);
+    void showFillRows();
+    void showDrawingTools(bool pencil);
+    void showSwatchesFromSlot(int slot);
+    void openPopup(ColorPickerPopup* popup, QWidget* anchor);
 
+    std::array<QWidget*, RowCount + 1> m_rows{};
+    QHBoxLayout* m_rowLayout = nullptr;
+    QWidget* m_rowHolder = nullptr;
+    QFrame* m_container = nullptr;
+    QVBoxLayout* m_menuLayout = nullptr;
+    QWidget* m_separatorHolder = nullptr;
+    QWidget* m_separator = nullptr;
+    QToolButton* m_shortcuts = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_recentMenu = nullptr;
-    ToolOptionsPage m_page = ToolOptionsPage::None;
-    std::array<bool, 3> m_shapeFlags{};
-    int m_relayoutCount = 0;
+    ColorPickerPopup* m_strokePopup = nullptr;
+    ColorPickerPopup* m_fillPopup = nullptr;
     int m_batchDepth = 0;
+    int m_relayoutCount = 0;
     bool m_relayoutPending = false;
-    QSlider* m_brushSize = nullptr;
-    QToolButton* m_colorButton = nullptr;
-    QLabel* m_rigFrameLabel = nullptr;
-    QComboBox* m_moveDragMode = nullptr;
-    QPushButton* m_attachFigure = nullptr;
-    QPushButton* m_joinFigures = nullptr;
-    QPushButton* m_splitFigure = nullptr;
-    QPushButton* m_tempRoot = nullptr;
-    QPushButton* m_changeRoot = nullptr;
+    bool m_menuDetached = false;
+    bool m_colorEditsFill = false;
 };

@@ -16,9 +16,17 @@ public:
     void deleteLastFillPoint(bool fromUndo);
     void addPolyfill();
     GradientData selectedPolyfillColor() const;
+    // The swatch link of the selected polyfill's fill, else of the fill tool.
+    SwatchLink selectedPolyfillLink() const;
+    // With the fill tool and a polyfill being collected, makes it.
+    void finalizePolyfill();
     void clearDrawingStrokeEditAnchor();
     void updateDrawingStrokeEditAnchor(bool keepHandles);
     bool endMultiStrokeBuildSession();
+    // Draw Connected: ends an open multi-stroke build, else asks for one.
+    void topBarDrawTogetherClicked();
+    // What the status bar says while a multi-stroke build is open; empty otherwise.
+    QString multiStrokeStatusText() const;
 
     // ---- Canvas input: the least forms the canvas drives -------------------------------------
     // Left gestures of the tools that are not brush tools: the tool object

@@ -20,6 +20,7 @@
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
+#include "panels/TopBar.h"
 #include "rig/RigService.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
@@ -449,6 +450,9 @@ void CanvasInputService::topBarEditSelectionModeChanged(int index) {
     if (index < 0 || index > 2)
         return;
     m_director.tools().editSelectionMode = index;
+    // The node buttons belong to the stroke modes only.
+    if (m_director.topBar)
+        m_director.topBar->setEditSelectionMode(index);
     m_director.updateViewer(false);
 }
 

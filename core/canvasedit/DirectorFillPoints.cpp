@@ -95,3 +95,23 @@ bool CanvasInputService::bucketFill(QPointF point) {
     Q_UNUSED(point);
     return false;
 }
+
+SwatchLink CanvasInputService::selectedPolyfillLink() const {
+    const ToolSettingsService& settings = m_director.toolSettings();
+    const SwatchLink fallback = settings.currentToolFillLink();
+    if (m_director.selection().selectedPolyfill < 0 ||
+        m_director.selection().selectedFigureIds.empty())
+        return fallback;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure =
+        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+    if (!figure || m_director.selection().selectedPolyfill >= int(figure->polyfills.size()))
+        return fallback;
+    return figure->polyfills[std::size_t(m_director.selection().selectedPolyfill)].fillLink;
+}
+
+void CanvasInputService::finalizePolyfill() {
+    if (m_director.tools().activeTool == 5 && drawingPolyfill)
+        addPolyfill();
+}

@@ -32,3 +32,23 @@ bool CanvasInputService::endMultiStrokeBuildSession() {
         emit m_director.multiStrokeBuildSessionChanged();
     return wasActive;
 }
+
+void CanvasInputService::topBarDrawTogetherClicked() {
+    if (endMultiStrokeBuildSession())
+        return;
+    multiStrokeSession.active = true;
+    emit m_director.multiStrokeBuildSessionChanged();
+}
+
+QString CanvasInputService::multiStrokeStatusText() const {
+    const MultiStrokeBuildSession& session = multiStrokeSession;
+    if (session.segmentId >= 0)
+        return tr("Adding strokes to figure %1, segment %2 — press Esc to finish")
+            .arg(session.figureId)
+            .arg(session.segmentId);
+    if (session.figureId >= 0)
+        return tr("Combining strokes on figure %1 — press Esc to finish").arg(session.figureId);
+    if (session.active)
+        return tr("Draw Connected — next strokes share a figure (Esc to finish)");
+    return QString();
+}

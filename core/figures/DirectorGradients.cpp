@@ -94,6 +94,14 @@ void StyleService::setTextGradient(GradientData gradient) {
     closingRefresh(m_director);
 }
 
+void StyleService::setPolyfillGradient(GradientData gradient) {
+    if (m_director.selection().selectedPolyfill < 0 || gradient.stops.empty())
+        return;
+    if (editSelectedPolyfill(m_director,
+                             [&gradient](Polyfill& polyfill) { polyfill.setGradient(gradient); }))
+        refreshAfterGradient(m_director);
+}
+
 void StyleService::editGradientTarget(const std::function<void(Polyfill&)>& polyfill,
                                       const std::function<void(Figure&)>& text,
                                       const std::function<void(BackgroundKey&)>& background) {

@@ -61,6 +61,8 @@ public slots:
     void toggleUseSegmentGradientColor(bool value);
     // The paint of the first selected figure's letters, when it is a text figure.
     void setTextGradient(GradientData gradient);
+    // The selected polyfill's fill paint, unlinked; nothing without one.
+    void setPolyfillGradient(GradientData gradient);
     // The end colour, the direction code (0..5) and the gradient switch of
     // the selected polyfill, else of the first selected text figure, else
     // (nothing selected) of the background keys.

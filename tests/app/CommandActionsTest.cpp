@@ -3,11 +3,12 @@
 #include "app/TitleBar.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/ToolSettingsService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "core/ToolSettingsService.h"
-#include "widgets/SegmentedToggle.h"
 #include "panels/TopBar.h"
+#include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
 
 #include <QAction>
 #include <QLayout>
@@ -89,12 +90,12 @@ TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
     };
     Director* director = Director::instance();
     window->drawToolPressed();
-    QSlider* size = window->topBar()->brushSizeSlider();
+    SliderEdit* size = window->topBar()->slider(9);
     ASSERT_TRUE(size->isVisibleTo(window->topBar()));
     for (const Case& c : cases) {
         size->setValue(c.from);
         command(c.id)->trigger();
-        EXPECT_EQ(size->value(), c.to) << c.from << " " << c.id;
+        EXPECT_EQ(size->editValue(), c.to) << c.from << " " << c.id;
         EXPECT_EQ(director->toolSettings().getToolThickness(), c.to)
             << "the Director holds the size";
     }

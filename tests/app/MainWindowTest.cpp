@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -262,21 +263,43 @@ TEST_F(MainWindowTest, FileMenuListsTheProjectCommands) {
 struct ToolCase {
     const char* id;
     int toolId;
-    ToolOptionsPage page;
+    QList<int> rows; // the page's rows, gaps and the move rows left out
 };
+
+// The visible rows of the bar before the move rows, gaps left out, in order.
+QList<int> pageRows(TopBar* bar) {
+    QSet<QWidget*> gaps;
+    for (int number = 1; number <= 25; ++number)
+        gaps.insert(bar->gap(number));
+    QList<int> rows;
+    for (int number = 1; number < 86; ++number) {
+        if (!gaps.contains(bar->row(number)) && !bar->row(number)->isHidden())
+            rows.append(number);
+    }
+    return rows;
+}
 
 TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
     const ToolCase tools[] = {
-        {"edit_tool", 1, ToolOptionsPage::Edit},      {"line_tool", 2, ToolOptionsPage::Shape},
-        {"circle_tool", 3, ToolOptionsPage::Shape},   {"draw_tool", 4, ToolOptionsPage::Draw},
-        {"fill_tool", 5, ToolOptionsPage::Polyfill},  {"text_tool", 6, ToolOptionsPage::None},
-        {"camera_tool", 7, ToolOptionsPage::None},    {"pan_tool", 8, ToolOptionsPage::None},
-        {"ik_tool", 9, ToolOptionsPage::Ik},          {"tween_tool", 10, ToolOptionsPage::None},
-        {"bucket_tool", 11, ToolOptionsPage::Bucket}, {"eraser_tool", 12, ToolOptionsPage::Eraser},
-        {"blob_tool", 13, ToolOptionsPage::Blob},     {"sculpt_tool", 14, ToolOptionsPage::Sculpt},
-        {"shape_tool", 15, ToolOptionsPage::Shape},   {"pencil_tool", 16, ToolOptionsPage::Pencil},
-        {"pen_tool", 17, ToolOptionsPage::Pen},       {"width_tool", 19, ToolOptionsPage::Width},
-        {"move_tool", 0, ToolOptionsPage::None},
+        {"edit_tool", 1, {3, 5, 6, 7}},
+        {"line_tool", 2, {8, 9, 23, 24, 26}},
+        {"circle_tool", 3, {8, 9, 23, 24, 26, 66, 67, 68}},
+        {"draw_tool", 4, {2, 8, 9, 10, 11, 14, 15, 23, 24, 52, 54, 56, 66, 67, 68}},
+        {"fill_tool", 5, {23, 24, 70, 71, 72}},
+        {"text_tool", 6, {}},
+        {"camera_tool", 7, {}},
+        {"pan_tool", 8, {}},
+        {"ik_tool", 9, {17, 18}},
+        {"tween_tool", 10, {}},
+        {"bucket_tool", 11, {2, 54, 59, 61, 63, 64, 67, 68}},
+        {"eraser_tool", 12, {8, 9, 10, 11, 44, 46, 47, 52}},
+        {"blob_tool", 13, {2, 8, 9, 10, 11, 14, 15, 23, 24, 52, 54}},
+        {"sculpt_tool", 14, {8, 9, 12, 13, 48}},
+        {"shape_tool", 15, {8, 9, 23, 24, 28, 66, 67, 68}},
+        {"pencil_tool", 16, {8, 9, 10, 11, 23, 24, 50, 54, 66, 67, 68}},
+        {"pen_tool", 17, {2, 8, 9, 23, 24, 30, 32, 33, 66, 67, 68}},
+        {"width_tool", 19, {8, 9, 12, 13}},
+        {"move_tool", 0, {}},
     };
     TopBar* bar = window->topBar();
     for (const ToolCase& tool : tools) {
@@ -285,20 +308,20 @@ TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
         EXPECT_EQ(Director::instance()->tools().activeTool, tool.toolId) << tool.id;
         EXPECT_EQ(checkedToolCount(), 1) << tool.id;
         EXPECT_TRUE(action(tool.id)->isChecked()) << tool.id;
-        EXPECT_EQ(bar->shownPage(), tool.page) << tool.id;
+        EXPECT_EQ(pageRows(bar), tool.rows) << tool.id;
         EXPECT_EQ(bar->relayoutCount(), relayouts + 1) << tool.id;
         EXPECT_EQ(bar->batchDepth(), 0);
     }
-    action("line_tool")->trigger();
-    EXPECT_EQ(bar->shapePageFlags(), (std::array<bool, 3>{false, true, false}));
-    action("circle_tool")->trigger();
-    EXPECT_EQ(bar->shapePageFlags(), (std::array<bool, 3>{true, true, false}));
 
     // Pressing the current tool's button again keeps it checked.
     action("draw_tool")->trigger();
     action("draw_tool")->trigger();
     EXPECT_TRUE(action("draw_tool")->isChecked());
-    EXPECT_EQ(window->statusBarWidget()->infoText(), QStringLiteral("Draw tool"));
+    EXPECT_EQ(window->statusBarWidget()->infoText(),
+              QStringLiteral("Draw Tool: Draw with brushes on the canvas              Ctrl + "
+                             "Click - Pick a stroke to replace              Alt + Click - Add "
+                             "strokes to a drawing              Ctrl + Alt + Click - Pick a "
+                             "color"));
 }
 
 TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
@@ -309,10 +332,10 @@ TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
     ASSERT_EQ(window->workspaceMode(), 1);
     action("draw_tool")->trigger();
     EXPECT_EQ(Director::instance()->tools().activeTool, 4);
-    EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::None);
+    EXPECT_TRUE(pageRows(window->topBar()).isEmpty());
     window->setWorkspaceMode(0);
     window->switchTopBarToActiveTool();
-    EXPECT_EQ(window->topBar()->shownPage(), ToolOptionsPage::Draw);
+    EXPECT_TRUE(pageRows(window->topBar()).contains(9));
     Director::instance()->projectFiles().projectPath = QStringLiteral("Untitled");
 }
 

@@ -10,6 +10,8 @@
 #include "core/frames/PlaybackService.h"
 #include "panels/TopBar.h"
 #include "tools/TextTool.h"
+#include "widgets/SliderEdit.h"
+#include "widgets/WheelUnlessFocusedSlider.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -79,8 +81,9 @@ TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
 
     // A drag of the tool bar's size writes the setting once, when let go.
     window->drawToolPressed();
-    QSlider* size = window->topBar()->brushSizeSlider();
+    SliderEdit* size = window->topBar()->slider(9);
     ASSERT_TRUE(size->isVisibleTo(window->topBar()));
+    QSlider* knob = size->slider();
     const QString keyName =
         toolSettingsPrefix(ToolSettingsService::toolColorSlotIndex(director->tools().activeTool)) +
         QStringLiteral("thickness");
@@ -89,12 +92,12 @@ TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
         file.setValue(keyName, 5.0);
         file.sync();
     }
-    size->setSliderDown(true);
+    knob->setSliderDown(true);
     for (const int value : {20, 30, 40}) {
-        size->setValue(value);
+        knob->setValue(size->valueToSlider(value));
         EXPECT_EQ(userSettings().value(keyName).toDouble(), 5.0) << "nothing while dragging";
     }
-    size->setSliderDown(false);
+    knob->setSliderDown(false);
     EXPECT_EQ(userSettings().value(keyName).toDouble(), 40.0);
     EXPECT_EQ(director->toolSettings().getToolThickness(), 40.0);
 

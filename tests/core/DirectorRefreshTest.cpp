@@ -12,6 +12,7 @@
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "widgets/NumericLineEdit.h"
+#include "widgets/SegmentedToggle.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -487,38 +488,38 @@ TEST_F(TopBarTest, MoveToolRowsFollowTheSelection) {
     director->updateTopBar();
 
     EXPECT_EQ(bar.batchDepth(), 0);
-    EXPECT_TRUE(shown(bar.moveDragModeToggle()));
-    EXPECT_EQ(bar.moveDragModeToggle()->currentIndex(), 2);
-    EXPECT_EQ(bar.attachFigureButton()->text(), QStringLiteral("Detach Figure"));
-    EXPECT_EQ(bar.joinFiguresButton()->text(), QStringLiteral("Join Figures"));
-    EXPECT_TRUE(bar.splitFigureButton()->isEnabled());
-    EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Set Temp Root"));
-    EXPECT_TRUE(bar.tempRootButton()->isEnabled());
-    EXPECT_TRUE(bar.changeRootButton()->isEnabled());
+    EXPECT_TRUE(shown(bar.toggle(86)));
+    EXPECT_EQ(bar.toggle(86)->currentIndex(), 2);
+    EXPECT_EQ(bar.button(88)->text(), QStringLiteral("Detach Figure"));
+    EXPECT_EQ(bar.button(89)->text(), QStringLiteral("Join Figures"));
+    EXPECT_TRUE(bar.button(90)->isEnabled());
+    EXPECT_EQ(bar.button(92)->text(), QStringLiteral("Set Temp Root"));
+    EXPECT_TRUE(bar.button(92)->isEnabled());
+    EXPECT_TRUE(bar.button(93)->isEnabled());
 
     // The button sets the temporary root at the selected segment, then clears it.
     const Figure& figure = director->layers.front().frames[0].figures[0];
-    bar.tempRootButton()->click();
+    bar.button(92)->click();
     EXPECT_EQ(figure.tempRootSegmentId, 2);
-    EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Clear Temp Root"));
-    bar.tempRootButton()->click();
+    EXPECT_EQ(bar.button(92)->text(), QStringLiteral("Clear Temp Root"));
+    bar.button(92)->click();
     EXPECT_EQ(figure.tempRootSegmentId, -1);
-    EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Set Temp Root"));
+    EXPECT_EQ(bar.button(92)->text(), QStringLiteral("Set Temp Root"));
 
     // "Detach Figure" lets the hanging figure go, as one undo step; then the
     // button starts the attach mode, and the join button ends it.
     const Figure& hanging = director->layers.front().frames[0].figures[1];
-    bar.attachFigureButton()->click();
+    bar.button(88)->click();
     EXPECT_EQ(hanging.attachedFigure, -1);
-    EXPECT_EQ(bar.attachFigureButton()->text(), QStringLiteral("Attach Figure"));
-    EXPECT_FALSE(bar.attachFigureButton()->isChecked());
-    bar.attachFigureButton()->click();
+    EXPECT_EQ(bar.button(88)->text(), QStringLiteral("Attach Figure"));
+    EXPECT_FALSE(bar.button(88)->isChecked());
+    bar.button(88)->click();
     EXPECT_TRUE(director->tools().attachFigureModeActive);
-    EXPECT_EQ(bar.attachFigureButton()->text(), QStringLiteral("Cancel"));
-    bar.joinFiguresButton()->click();
+    EXPECT_EQ(bar.button(88)->text(), QStringLiteral("Cancel"));
+    bar.button(89)->click();
     EXPECT_FALSE(director->tools().attachFigureModeActive);
     EXPECT_TRUE(director->tools().joinFiguresModeActive);
-    bar.joinFiguresButton()->click();
+    bar.button(89)->click();
     EXPECT_FALSE(director->tools().joinFiguresModeActive);
     undo->undoIt();
     EXPECT_EQ(hanging.attachedFigure, 1);
@@ -535,24 +536,24 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     director->tools().activeTool = 1;
     director->updateTopBar();
 
-    EXPECT_FALSE(shown(bar.moveDragModeToggle()));
-    EXPECT_FALSE(shown(bar.attachFigureButton()));
-    EXPECT_TRUE(shown(bar.splitFigureButton()));
-    EXPECT_FALSE(bar.splitFigureButton()->isEnabled()) << "no segment selected";
-    EXPECT_EQ(bar.tempRootButton()->text(), QStringLiteral("Clear Temp Root"));
+    EXPECT_FALSE(shown(bar.toggle(86)));
+    EXPECT_FALSE(shown(bar.button(88)));
+    EXPECT_TRUE(shown(bar.button(90)));
+    EXPECT_FALSE(bar.button(90)->isEnabled()) << "no segment selected";
+    EXPECT_EQ(bar.button(92)->text(), QStringLiteral("Clear Temp Root"));
     EXPECT_DOUBLE_EQ(panel.xEdit->value(), 40.0);
     EXPECT_DOUBLE_EQ(panel.yEdit->value(), -25.0);
 
     director->tools().activeTool = 9;
     director->updateTopBar();
-    EXPECT_TRUE(shown(bar.attachFigureButton()));
-    EXPECT_EQ(bar.attachFigureButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(shown(bar.button(88)));
+    EXPECT_EQ(bar.button(88)->text(), QStringLiteral("Cancel"));
 
     director->tools().activeTool = 20;
     director->selection().selectedFrames = {0, 4, 8};
     director->updateTopBar();
-    EXPECT_EQ(bar.rigFrameLabel()->text(), QStringLiteral("Rig: 3 frames"));
-    EXPECT_FALSE(shown(bar.splitFigureButton()));
+    EXPECT_EQ(bar.label(85)->text(), QStringLiteral("Rig: 3 frames"));
+    EXPECT_FALSE(shown(bar.button(90)));
 }
 
 TEST_F(TopBarTest, MoveBoxShowsTheFirstSelectedFigureInTheKey) {
@@ -574,15 +575,15 @@ TEST_F(TopBarTest, RootButtonsRefuseTheOnlyRootAndAttachedFigures) {
     director->selection().selectedFigureIds = {1};
     director->selection().selectedSegment = 1;
     director->updateTopBar();
-    EXPECT_TRUE(bar.changeRootButton()->isEnabled());
+    EXPECT_TRUE(bar.button(93)->isEnabled());
 
     // The child's single segment is its only root, and the child is attached.
     director->selection().selectedFigureIds = {2};
     director->selection().selectedSegment = 1;
     director->updateTopBar();
-    EXPECT_FALSE(bar.tempRootButton()->isEnabled());
-    EXPECT_FALSE(bar.changeRootButton()->isEnabled());
-    EXPECT_FALSE(bar.splitFigureButton()->isEnabled());
+    EXPECT_FALSE(bar.button(92)->isEnabled());
+    EXPECT_FALSE(bar.button(93)->isEnabled());
+    EXPECT_FALSE(bar.button(90)->isEnabled());
 }
 
 TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
@@ -592,8 +593,8 @@ TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
 
     StopMotionSession::instance()->setWorkspaceActive(true);
     director->updateTopBar();
-    EXPECT_FALSE(shown(bar.moveDragModeToggle()));
-    EXPECT_FALSE(shown(bar.changeRootButton()));
+    EXPECT_FALSE(shown(bar.toggle(86)));
+    EXPECT_FALSE(shown(bar.button(93)));
 
     StopMotionSession::instance()->setWorkspaceActive(false);
     setKeys(director->layers.front(), {0, 10});

@@ -491,9 +491,9 @@ TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
     file.endGroup();
     EXPECT_EQ(director->toolSettings().polyfillColor, QColor(255, 0, 0, 128))
         << "the slot keeps its alpha";
-    // The colour button shows the new fill as a filled swatch.
-    const QImage swatch = bar.colorButton()->icon().pixmap(16, 16).toImage();
-    EXPECT_EQ(swatch.pixelColor(1, 1), QColor(255, 0, 0, 128));
+    // The stroke button of the fill tool shows the new fill.
+    const QImage swatch = bar.button(24)->icon().pixmap(30, 18).toImage();
+    EXPECT_EQ(swatch.pixelColor(15, 9), QColor(255, 0, 0, 128));
     director->topBar = nullptr;
 }
 

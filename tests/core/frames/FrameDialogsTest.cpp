@@ -5,8 +5,8 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "panels/FrameRangePopup.h"
-#include "widgets/NumericLineEdit.h"
 #include "panels/TweenPopups.h"
+#include "widgets/NumericLineEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +74,7 @@ TEST_F(DirectorTest, TweenControlsDriveTheCurrentKey) {
     director->selection().selectedFrames = {0};
     director->playback().currentKey = 0;
     Controls controls(director);
+    controls.setAdvancedTimelineMode(true);
     controls.tweenTypeBox->setCurrentIndex(3);
     controls.stepBox->setCurrentIndex(2);
     EXPECT_EQ(director->layers.front().frames.at(0).tweenType, 3);

@@ -1,0 +1,551 @@
+#include "DirectorTestSupport.h"
+
+#include "color/ColorPickerPopup.h"
+#include "core/ToolColorSlot.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "panels/Controls.h"
+#include "panels/OnionSkinFlyout.h"
+#include "panels/StatusBar.h"
+#include "panels/TopBar.h"
+#include "stopmotion/StopMotionSession.h"
+#include "widgets/NumericLineEdit.h"
+#include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TopBarPages : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->topBar = &bar;
+    }
+    void TearDown() override {
+        director->topBar = nullptr;
+        director->tools().activeTool = 0;
+        DirectorTest::TearDown();
+    }
+
+    // The shown rows in order, gaps as their negative gap number.
+    QList<int> shownRows() const {
+        QList<int> rows;
+        for (int number = 1; number <= TopBar::RowCount; ++number) {
+            if (bar.row(number)->isHidden())
+                continue;
+            int gapNumber = 0;
+            for (int g = 1; g <= 25 && !gapNumber; ++g)
+                gapNumber = bar.gap(g) == bar.row(number) ? g : 0;
+            rows.append(gapNumber ? -gapNumber : number);
+        }
+        return rows;
+    }
+
+    double range(int row, bool top) const {
+        double minimum = 0.0;
+        double maximum = 0.0;
+        bar.slider(row)->range(minimum, maximum);
+        return top ? maximum : minimum;
+    }
+
+    TopBar bar;
+};
+
+// Counts every signal the bar and its rows emit beyond QWidget's own.
+class SignalCounter {
+public:
+    explicit SignalCounter(const TopBar& bar) {
+        watch(&bar);
+        for (int number = 1; number <= TopBar::RowCount; ++number)
+            watch(bar.row(number));
+    }
+    int count() const {
+        int total = 0;
+        for (const auto& spy : m_spies)
+            total += int(spy->count());
+        return total;
+    }
+
+private:
+    void watch(const QObject* object) {
+        const QMetaObject* meta = object->metaObject();
+        for (int i = QWidget::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+            if (meta->method(i).methodType() == QMetaMethod::Signal)
+                m_spies.push_back(std::make_unique<QSignalSpy>(object, meta->method(i)));
+        }
+    }
+    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
+};
+
+struct PageCase {
+    const char* name;
+    int tool;
+    std::function<void(Director&)> prepare;
+    QList<int> rows;
+    std::function<void(const TopBar&)> check;
+};
+
+void showPage(TopBar& bar, int tool) {
+    switch (tool) {
+    case 1:
+        bar.showEditOptions();
+        break;
+    case 2:
+        bar.showSegmentShapeOptions(false, true, false);
+        break;
+    case 3:
+        bar.showSegmentShapeOptions(true, true, false);
+        break;
+    case 4:
+        bar.showDrawOptions();
+        break;
+    case 5:
+        bar.showPolyfillOptions();
+        break;
+    case 9:
+        bar.showIkOptions();
+        break;
+    case 11:
+        bar.showBucketOptions();
+        break;
+    case 12:
+        bar.showEraserOptions();
+        break;
+    case 13:
+        bar.showBlobOptions();
+        break;
+    case 14:
+        bar.showSculptOptions();
+        break;
+    case 15:
+        bar.showSegmentShapeOptions(true, false, true);
+        break;
+    case 16:
+        bar.showPencilOptions();
+        break;
+    case 17:
+        bar.showPenOptions();
+        break;
+    case 18:
+        bar.showHandlesOptions();
+        break;
+    case 19:
+        bar.showWidthOptions();
+        break;
+    case 20:
+        bar.showBindOptions();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
+    const auto text = [](const TopBar& bar, int row) { return bar.label(row)->text(); };
+    const PageCase cases[] = {
+        {"edit all",
+         1,
+         [](Director& d) { d.tools().editSelectionMode = 0; },
+         {3, -2, 5, 6, 7},
+         nullptr},
+        {"edit segments", 1, [](Director& d) { d.tools().editSelectionMode = 1; }, {3}, nullptr},
+        {"line",
+         2,
+         [](Director& d) { d.toolSettings().toolColorSlot(SegmentSlot).thickness = 7; },
+         {8, 9, -5, 23, 24, -6, 26},
+         [](const TopBar& bar) { EXPECT_EQ(bar.slider(9)->editValue(), 7); }},
+        {"circle", 3, nullptr, {8, 9, -5, 23, 24, -6, 26, -22, 66, 67, 68}, nullptr},
+        {"draw",
+         4,
+         [](Director& d) {
+             d.toolSettings().snapEnabled = true;
+             d.toolSettings().snapRadius = 50;
+         },
+         {-1, 2, 8, 9, 10, 11, 14, 15, -5, 23, 24, -16, 52, -17, 54, -18, 56, 57, -22, 66, 67, 68},
+         [&text](const TopBar& bar) {
+             EXPECT_EQ(text(bar, 8), QStringLiteral("Width: "));
+             EXPECT_EQ(bar.slider(57)->editValue(), 36) << "clamped";
+         }},
+        {"fill", 5, nullptr, {23, 24, -23, 70, 71, 72}, nullptr},
+        {"ik",
+         9,
+         [](Director& d) { d.toolSettings().ikChainLength = 4; },
+         {-3, 17, 18},
+         [](const TopBar& bar) { EXPECT_EQ(bar.slider(18)->editValue(), 4); }},
+        {"bucket",
+         11,
+         [](Director& d) { d.toolSettings().bucketGapSize = 6; },
+         {-1, 2, -5, 54, -19, 59, -20, 61, -21, 63, 64, -22, 67, 68},
+         [&text](const TopBar& bar) {
+             EXPECT_EQ(text(bar, 23), QStringLiteral("Stroke: "));
+             EXPECT_EQ(text(bar, 67), QStringLiteral("Fill: "));
+             EXPECT_FALSE(bar.row(24)->isEnabled());
+             EXPECT_EQ(bar.slider(64)->editValue(), 6);
+         }},
+        {"eraser",
+         12,
+         [](Director& d) {
+             d.toolSettings().eraserMode = 3;
+             d.toolSettings().eraserThickness = 30;
+         },
+         {8, 9, 10, 11, -13, 44, -14, 46, 47, -16, 52},
+         [](const TopBar& bar) {
+             EXPECT_EQ(bar.eraserModeBox()->currentText(), QStringLiteral("Fills"));
+             EXPECT_EQ(bar.slider(9)->editValue(), 30);
+         }},
+        {"blob",
+         13,
+         nullptr,
+         {-1, 2, 8, 9, 10, 11, 14, 15, -5, 23, 24, -16, 52, -17, 54},
+         [this](const TopBar& bar) {
+             EXPECT_EQ(range(9, true), 300);
+             EXPECT_TRUE(bar.colorButtonEditsFill());
+         }},
+        {"sculpt",
+         14,
+         [](Director& d) {
+             d.toolSettings().sculptThickness = 900;
+             d.toolSettings().sculptMode = 7;
+         },
+         {8, 9, 12, 13, -13, 48},
+         [this, &text](const TopBar& bar) {
+             EXPECT_EQ(range(9, true), 1500);
+             EXPECT_EQ(bar.slider(9)->editValue(), 900);
+             EXPECT_EQ(text(bar, 12), QStringLiteral("Strength: "));
+             EXPECT_EQ(bar.toggle(48)->currentIndex(), 3) << "clamped";
+         }},
+        {"shape ellipse",
+         15,
+         [](Director& d) { d.tools().shapeKind = 0; },
+         {8, 9, -5, 23, 24, -7, 28, -22, 66, 67, 68},
+         nullptr},
+        {"shape star",
+         15,
+         [](Director& d) {
+             d.tools().shapeKind = 3;
+             d.toolSettings().starPoints = 7;
+         },
+         {8, 9, -5, 23, 24, -7, 28, -10, 35, 36, -11, 38, 39, -12, 41, 42, -22, 66, 67, 68},
+         [](const TopBar& bar) { EXPECT_EQ(bar.slider(39)->editValue(), 7); }},
+        {"pencil",
+         16,
+         nullptr,
+         {8, 9, 10, 11, -5, 23, 24, -15, 50, -17, 54, -22, 66, 67, 68},
+         [this](const TopBar&) { EXPECT_EQ(range(11, true), 20); }},
+        {"pen",
+         17,
+         [](Director& d) { d.toolSettings().toolColorSlot(PenSlot).autocurve = false; },
+         {-1, 2, 8, 9, -5, 23, 24, -8, 30, -9, 32, 33, -22, 66, 67, 68},
+         [](const TopBar& bar) { EXPECT_FALSE(bar.row(33)->isEnabled()); }},
+        {"handles", 18, nullptr, {-4, 20, 21}, nullptr},
+        {"width",
+         19,
+         nullptr,
+         {8, 9, 12, 13},
+         [&text](const TopBar& bar) { EXPECT_EQ(text(bar, 8), QStringLiteral("Length: ")); }},
+        {"bind", 20, nullptr, {73, 74, 76, 77, 78, 79, 83, 84, 85}, nullptr},
+        {"move", 0, nullptr, {}, nullptr},
+    };
+    for (const PageCase& c : cases) {
+        director->tools().activeTool = c.tool;
+        if (c.prepare)
+            c.prepare(*director);
+        SignalCounter sent(bar);
+        bar.beginBatchUpdate();
+        bar.hideAllToolOptions();
+        showPage(bar, c.tool);
+        bar.endBatchUpdate();
+        EXPECT_EQ(shownRows(), c.rows) << c.name;
+        EXPECT_EQ(sent.count(), 0) << c.name << ": showing a page sends nothing";
+        if (c.check)
+            c.check(bar);
+    }
+    // The precision range follows the last draw or pencil page.
+    director->tools().activeTool = 4;
+    bar.showDrawOptions();
+    EXPECT_EQ(range(11, true), 40);
+}
+
+TEST_F(TopBarPages, ThicknessStepsGrowWithTheValueAndReachTheToolSettings) {
+    struct Case {
+        double maximum;
+        double from;
+        int direction;
+        double to;
+    };
+    const Case cases[] = {{100, 9, 1, 10},    {100, 10, 1, 15},    {100, 10, -1, 5},
+                          {100, 98, 1, 100},  {1500, 480, 1, 530}, {1500, 500, 1, 600},
+                          {100, 100, 1, 100}, {100, 0, -1, 0}};
+    director->tools().activeTool = 4;
+    bar.showDrawOptions();
+    QSignalSpy reports(bar.slider(9), &SliderEdit::valueChanged);
+    for (const Case& c : cases) {
+        bar.setThicknessRange(c.from, 0, c.maximum);
+        reports.clear();
+        bar.stepThickness(c.direction);
+        EXPECT_EQ(bar.slider(9)->editValue(), c.to) << c.from;
+        if (c.to == c.from) {
+            EXPECT_EQ(reports.count(), 0) << c.from;
+            continue;
+        }
+        ASSERT_EQ(reports.count(), 1) << c.from;
+        EXPECT_FALSE(reports[0][1].toBool()) << "a step is a final value";
+        EXPECT_EQ(director->toolSettings().toolColorSlot(DrawSlot).thickness, c.to);
+    }
+    bar.hideAllToolOptions();
+    bar.stepThickness(1);
+    EXPECT_EQ(bar.slider(9)->editValue(), 0) << "nothing while hidden";
+}
+
+TEST_F(TopBarPages, NestedBatchesRelayoutOnceAtTheOuterEnd) {
+    const int before = bar.relayoutCount();
+    bar.endBatchUpdate();
+    EXPECT_EQ(bar.batchDepth(), 0) << "an end without a begin does nothing";
+    bar.beginBatchUpdate();
+    bar.beginBatchUpdate();
+    bar.requestRelayout();
+    bar.endBatchUpdate();
+    EXPECT_FALSE(bar.updatesEnabled());
+    EXPECT_TRUE(bar.relayoutPending());
+    EXPECT_EQ(bar.relayoutCount(), before);
+    bar.endBatchUpdate();
+    EXPECT_TRUE(bar.updatesEnabled());
+    EXPECT_EQ(bar.relayoutCount(), before + 1);
+}
+
+TEST_F(TopBarPages, RowsPassTheirValuesOn) {
+    director->tools().activeTool = 16;
+    bar.showPencilOptions();
+    QSignalSpy statics(&bar, &TopBar::drawStaticChanged);
+    bar.button(50)->click();
+    ASSERT_EQ(statics.count(), 1);
+    EXPECT_FALSE(statics[0][0].toBool()) << "segment nodes shown means not static";
+
+    QSignalSpy modes(&bar, &TopBar::eraserModeChanged);
+    bar.eraserModeBox()->setCurrentIndex(1);
+    bar.eraserModeBox()->setCurrentIndex(0);
+    ASSERT_EQ(modes.count(), 2);
+    EXPECT_EQ(modes[0][0].toInt(), 0) << "Lines";
+    EXPECT_EQ(modes[1][0].toInt(), 5) << "Standard";
+
+    // Snap off hides the distance but keeps the button and its gap.
+    director->tools().activeTool = 4;
+    director->toolSettings().snapEnabled = true;
+    bar.showDrawOptions();
+    bar.button(56)->click();
+    EXPECT_FALSE(director->toolSettings().snapEnabled);
+    EXPECT_TRUE(bar.row(57)->isHidden());
+    EXPECT_FALSE(bar.row(56)->isHidden());
+    EXPECT_FALSE(bar.gap(18)->isHidden());
+
+    // A setter emits nothing; the same value typed reaches the tool settings.
+    QSignalSpy precision(bar.slider(11), &SliderEdit::valueChanged);
+    bar.setPrecision(12);
+    EXPECT_EQ(precision.count(), 0);
+    bar.slider(11)->setValueAndNotify(12);
+    EXPECT_EQ(director->toolSettings().toolColorSlot(DrawSlot).precision, 12);
+}
+
+TEST_F(TopBarPages, SeparatorAndLeadingGapsFollowTheMenuBar) {
+    director->tools().activeTool = 4;
+    bar.hideAllToolOptions();
+    EXPECT_TRUE(bar.separator()->isHidden()) << "nothing counted is shown";
+    bar.showDrawOptions();
+    EXPECT_FALSE(bar.separator()->isHidden());
+
+    QMenuBar* menus = bar.detachMenuBar();
+    ASSERT_NE(menus, nullptr);
+    EXPECT_EQ(bar.detachMenuBar(), menus) << "detaching twice gives the same bar";
+    bar.showDrawOptions();
+    EXPECT_TRUE(bar.separator()->isHidden());
+    EXPECT_TRUE(bar.gap(1)->isHidden()) << "the row starts with Draw Connected";
+    EXPECT_FALSE(bar.row(2)->isHidden());
+    bar.reattachMenuBar();
+    EXPECT_NE(menus->parentWidget(), nullptr);
+    bar.showDrawOptions();
+    EXPECT_FALSE(bar.gap(1)->isHidden());
+    EXPECT_FALSE(bar.separator()->isHidden());
+}
+
+TEST_F(TopBarPages, SwatchesShowTheFillDisplayRuleAndOpenTheirPopups) {
+    FillPaintData oneStop;
+    oneStop.paint = GradientData::fromColor(Qt::red);
+    oneStop.paintMode = FillPaintData::Gradient;
+    EXPECT_EQ(TopBar::fillDisplayPaint(oneStop).stops.size(), 1u);
+    FillPaintData threeStops;
+    threeStops.paint.setStops({{0.0, Qt::blue}, {0.5, Qt::green}, {1.0, Qt::red}});
+    threeStops.paintMode = FillPaintData::FirstColor;
+    const GradientData solid = TopBar::fillDisplayPaint(threeStops);
+    ASSERT_EQ(solid.stops.size(), 1u);
+    EXPECT_EQ(solid.firstColor(), QColor(Qt::blue));
+
+    // The fill tool without a selected polyfill: two stops make a gradient.
+    director->tools().activeTool = 5;
+    bar.showPolyfillOptions();
+    QSignalSpy gradients(&bar, &TopBar::polyfillGradientSelected);
+    QSignalSpy colors(&bar, &TopBar::polyfillColorSelected);
+    bar.button(24)->click();
+    EXPECT_TRUE(bar.strokePopup()->isVisible());
+    GradientData two;
+    two.setStops({{0.0, Qt::yellow}, {1.0, Qt::black}});
+    emit bar.strokePopup()->gradientChanged(two, false);
+    EXPECT_EQ(gradients.count(), 1);
+    EXPECT_EQ(director->toolSettings().toolColorSlot(PolyfillSlot).fill.paintMode,
+              int(FillPaintData::Gradient));
+    emit bar.strokePopup()->gradientChanged(GradientData::fromColor(Qt::cyan), false);
+    EXPECT_EQ(colors.count(), 1);
+    EXPECT_EQ(director->toolSettings().polyfillColor, QColor(Qt::cyan));
+    bar.closeColorPopups();
+
+    // The blob's stroke button stands for its fill.
+    director->tools().activeTool = 13;
+    bar.showBlobOptions();
+    bar.button(24)->click();
+    EXPECT_TRUE(bar.fillPopup()->isVisible());
+    EXPECT_FALSE(bar.strokePopup()->isVisible());
+    EXPECT_TRUE(bar.fillPopup()->isPinVisible());
+    bar.closeColorPopups();
+    EXPECT_FALSE(bar.fillPopup()->isVisible());
+    EXPECT_FALSE(bar.fillPopup()->isPinVisible());
+
+    // A gradient edited for the line tool reaches it as its first colour.
+    director->tools().activeTool = 2;
+    bar.showSegmentShapeOptions(false, true, false);
+    bar.button(24)->click();
+    EXPECT_FALSE(bar.strokePopup()->isPinVisible()) << "no pin for the line tool";
+    emit bar.strokePopup()->gradientChanged(two, false);
+    EXPECT_EQ(director->toolSettings().toolColorSlot(SegmentSlot).color, QColor(Qt::yellow));
+    bar.closeColorPopups();
+}
+
+// ---- Onion-skin flyout -----------------------------------------------------------------------
+
+TEST_F(DirectorTest, OnionFlyoutLoadsQuietlyAndLinksItsSides) {
+    DisplayService& display = director->display();
+    display.prevOnionCount = 2;
+    display.nextOnionCount = 0;
+    display.linkOnionCounts = false;
+    display.linkOnionOpacities = true;
+    OnionSkinFlyout flyout;
+    QSignalSpy changed(director, &Director::onionSkinSettingsChanged);
+    flyout.syncFromDirector();
+    EXPECT_EQ(changed.count(), 0) << "opening writes nothing";
+    EXPECT_FALSE(flyout.opacitySlider(true, 1)->isHidden());
+    EXPECT_FALSE(flyout.opacitySlider(true, 2)->isHidden());
+    EXPECT_TRUE(flyout.opacitySlider(true, 3)->isHidden());
+    EXPECT_TRUE(flyout.opacitySlider(false, 1)->isHidden());
+
+    flyout.linkCountsButton()->click();
+    EXPECT_TRUE(display.linkOnionCounts);
+    EXPECT_EQ(display.nextOnionCount, 2);
+    EXPECT_FALSE(flyout.nextCountEditor()->isEnabled());
+    flyout.linkCountsButton()->click();
+    EXPECT_TRUE(flyout.nextCountEditor()->isEnabled());
+
+    flyout.opacitySlider(true, 3)->setValue(40);
+    EXPECT_FLOAT_EQ(display.getOnionOpacity(true, 3), 0.4f);
+    EXPECT_FLOAT_EQ(display.getOnionOpacity(false, 3), 0.4f);
+    EXPECT_EQ(flyout.opacitySlider(false, 3)->value(), 40);
+
+    flyout.tintSwatch(true)->click();
+    ASSERT_NE(flyout.tintPicker(true), nullptr);
+    emit flyout.tintPicker(true)->primaryColorChanged(QColor(10, 20, 30, 90));
+    EXPECT_EQ(display.prevOnionColor, QColor(10, 20, 30, 255)) << "tints are stored opaque";
+    flyout.tintPicker(true)->close();
+
+    flyout.colorToggle()->setChecked(true);
+    EXPECT_EQ(display.onionColorMode, 1);
+    EXPECT_TRUE(flyout.tintRow()->isHidden());
+    display.setOnionSkinColorMode(0);
+}
+
+// ---- Playback bar ----------------------------------------------------------------------------
+
+TEST_F(DirectorTest, PlaybackBarShowsTweenControlsInAdvancedModeOnly) {
+    Controls controls(director);
+    controls.setAdvancedTimelineMode(false);
+    EXPECT_FALSE(controls.muteButton()->isHidden());
+    controls.onTweenStateUpdated(4, 2, 3);
+    EXPECT_TRUE(controls.tweenTypeBox->isHidden()) << "classic mode shows none";
+    controls.setAdvancedTimelineMode(true);
+    EXPECT_TRUE(controls.muteButton()->isHidden());
+    struct Case {
+        int step;
+        QString shown;
+    };
+    for (const Case& c : {Case{11, "10"}, Case{0, "1"}, Case{4, "4"}}) {
+        controls.onTweenStateUpdated(4, 40, c.step);
+        EXPECT_EQ(controls.stepBox->currentText(), c.shown) << c.step;
+    }
+    EXPECT_EQ(controls.tweenTypeBox->currentIndex(), 16) << "the nearest end of the presets";
+    EXPECT_FALSE(controls.tweenTypeBox->isHidden());
+    EXPECT_FALSE(controls.stepBox->isHidden());
+    controls.onPropTweenStateUpdated(true, 1);
+    EXPECT_TRUE(controls.stepBox->isHidden());
+    EXPECT_FALSE(controls.tweenTypeBox->isHidden());
+    controls.onTweenStateUpdated(0, 1, 1);
+    EXPECT_TRUE(controls.tweenTypeBox->isHidden()) << "no in-betweens follow the key";
+    EXPECT_EQ(controls.focusChain().size(), 21);
+}
+
+// ---- Status bar ------------------------------------------------------------------------------
+
+TEST_F(DirectorTest, StatusBarHintsFollowTheToolAndTheFpsFieldClamps) {
+    StatusBar bar;
+    director->tools().activeTool = 11;
+    bar.updateInfoText();
+    EXPECT_EQ(bar.infoText(),
+              QStringLiteral("Bucket Tool: Click enclosed areas to fill them.              Alt + "
+                             "Click - Add fills to a drawing              Ctrl + Alt + Click - "
+                             "Pick a color"));
+    EXPECT_EQ(bar.infoToolTip(),
+              QStringLiteral("Bucket Tool: Click enclosed areas to fill them.\n    Alt + "
+                             "Click\t- Add fills to a drawing\n    Ctrl + Alt + Click\t- Pick a "
+                             "color"));
+    const StatusBar::HintTable hints =
+        StatusBar::buildToolHints(QStringLiteral("|"), QStringLiteral(" - "));
+    for (int tool = 0; tool <= 19; ++tool)
+        EXPECT_TRUE(hints.contains(QByteArray::number(tool))) << tool;
+    director->tools().activeTool = 20;
+    bar.updateInfoText();
+    EXPECT_TRUE(bar.infoText().isEmpty()) << "the bone tool has no hint";
+    EXPECT_TRUE(bar.infoToolTip().isEmpty());
+
+    director->tools().activeTool = 4;
+    director->canvasInput().multiStrokeSession.active = true;
+    bar.updateInfoText();
+    EXPECT_EQ(bar.infoText(),
+              QStringLiteral("Draw Connected — next strokes share a figure (Esc to finish)"));
+    director->canvasInput().multiStrokeSession.active = false;
+    bar.updateInfoText();
+    EXPECT_TRUE(bar.infoText().startsWith(QStringLiteral("Draw Tool:")));
+
+    const int rate = director->fps;
+    bar.setFps(60);
+    EXPECT_EQ(bar.fpsField()->value(), 30);
+    EXPECT_EQ(director->fps, rate) << "showing the rate does not set it";
+    bar.setFps(0);
+    EXPECT_EQ(bar.fpsField()->value(), 1);
+
+    bar.updatePlaybackFps(29.96, 30, true);
+    EXPECT_EQ(bar.fpsText(), QStringLiteral("  Playback: 30.0 / 30 fps"));
+    bar.updatePlaybackFps(0, 30, false);
+    EXPECT_TRUE(bar.fpsText().isEmpty());
+}
