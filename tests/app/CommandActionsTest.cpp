@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, BrushSizeStepsGrowWithTheSize) {
     SliderEdit* size = window->topBar()->slider(9);
     ASSERT_TRUE(size->isVisibleTo(window->topBar()));
     for (const Case& c : cases) {
-        size->setValue(c.from);
+        size->setValueAndNotify(c.from);
         command(c.id)->trigger();
         EXPECT_EQ(size->editValue(), c.to) << c.from << " " << c.id;
         EXPECT_EQ(director->toolSettings().getToolThickness(), c.to)
