@@ -80,10 +80,17 @@ TEST_F(OptionsBarPath, ToolsShowTheirRowsAndTheThicknessDragReachesTheSettings) 
     EXPECT_EQ(shownNames("eraser"),
               (QStringList{"Width: ", "Thickness", "Precision: ", "Precision", "Eraser mode",
                            "Stabilize: ", "Eraser stabilization", "Pen pressure"}));
+    // Without an image or clip to rig the bone tool says so and the eraser stays.
+    QStringList warnings;
+    Director::instance()->setWarningRunner(
+        [&warnings](QWidget*, const QString& title, const QString&) {
+            warnings << title;
+            return false;
+        });
     command("bind_tool")->trigger();
-    EXPECT_EQ(shownNames("bind"), (QStringList{"Add Bone", "Bone chain mode", "Mesh solver",
-                                               "Delete", "Delete Children", "Paint Rigid",
-                                               "Edge: ", "Mesh edge length", "Rig: this frame"}));
+    Director::instance()->setWarningRunner(nullptr);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Bone Tool")});
+    EXPECT_EQ(Director::instance()->tools().activeTool, 12);
     command("shape_star")->trigger();
     EXPECT_EQ(Director::instance()->tools().activeTool, 15);
     EXPECT_EQ(shownNames("shape-star"),

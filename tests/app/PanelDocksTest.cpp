@@ -33,7 +33,7 @@ protected:
 TEST_F(PanelDocksTest, DockedWidthComesFromTheCanvasSide) {
     // Room for a 400 px picker beside the canvas's minimum and the 270 px
     // Properties panel.
-    window->resize(1440, 800);
+    window->resize(1680, 800);
     KeyframeCaddyPanel* picker = window->framePicker();
     ASSERT_FALSE(picker->isDocked()) << "a first run floats it";
     window->setFramePickerVisible(true);

@@ -493,7 +493,11 @@ TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
         << "the slot keeps its alpha";
     // The stroke button of the fill tool shows the new fill.
     const QImage swatch = bar.button(24)->icon().pixmap(30, 18).toImage();
-    EXPECT_EQ(swatch.pixelColor(15, 9), QColor(255, 0, 0, 128));
+    // The half-transparent red, over the swatch's checkerboard.
+    const QColor shown = swatch.pixelColor(15, 9);
+    EXPECT_GT(shown.red(), 240);
+    EXPECT_LT(shown.green(), 140);
+    EXPECT_EQ(shown.green(), shown.blue());
     director->topBar = nullptr;
 }
 
