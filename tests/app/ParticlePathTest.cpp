@@ -113,12 +113,19 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
     window->toggleFxPreview(true);
     director->display().showSceneFx = true;
     Viewer* viewer = window->viewer();
+    // Settled once two paints in a row agree: the onion skins and caches
+    // build over several paints when the machine is busy.
     const auto settled = [viewer] {
-        for (int i = 0; i < 3; ++i) {
+        QImage last;
+        for (int i = 0; i < 20; ++i) {
             paintCanvas(*viewer);
             QCoreApplication::processEvents();
+            QImage now = readCanvas(*viewer);
+            if (i > 0 && now == last)
+                break;
+            last = std::move(now);
         }
-        return readCanvas(*viewer);
+        return last;
     };
     const int frame = 6;
     director->setPlayheadFrame(frame, true, false);
