@@ -4,6 +4,7 @@
 #include "core/frames/Interpolation.h"
 #include "panels/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"
+#include "widgets/QuietSetters.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 #include "widgets/XYPadWidget.h"
@@ -22,201 +23,180 @@
 
 #include <algorithm>
 
-namespace {
-
-template <typename Control> void setChecked(Control* control, bool value) {
-    const QSignalBlocker blocker(control);
-    control->setChecked(value);
-}
-
-void setSlider(SliderEdit* slider, double value) {
-    const QSignalBlocker blocker(slider);
-    slider->setValue(value);
-}
-
-// The toggles keep whatever blocking their owner had set.
-void setToggle(SegmentedToggle* toggle, int index) {
-    const bool wasBlocked = toggle->blockSignals(true);
-    toggle->setCurrentIndex(index);
-    toggle->blockSignals(wasBlocked);
-}
-
-} // namespace
-
 void Properties::updateAnchor(bool value) {
-    setChecked(anchorCheck, value);
+    setCheckedQuietly(anchorCheck, value);
 }
 
 void Properties::updateFixedAngle(bool value) {
-    setChecked(fixedAngleCheck, value);
+    setCheckedQuietly(fixedAngleCheck, value);
 }
 
 void Properties::updateDontRotateChildren(bool value) {
-    setChecked(dontRotateChildrenCheck, value);
+    setCheckedQuietly(dontRotateChildrenCheck, value);
 }
 
 void Properties::updateStretch(bool value) {
-    setChecked(squashStretchCheck, value);
+    setCheckedQuietly(squashStretchCheck, value);
 }
 
 void Properties::updateStatic(bool value) {
-    setChecked(staticCheck, value);
+    setCheckedQuietly(staticCheck, value);
     smartCheck->setEnabled(!value);
 }
 
 void Properties::updateSmart(bool value) {
-    setChecked(smartCheck, value);
+    setCheckedQuietly(smartCheck, value);
     staticCheck->setEnabled(!value);
 }
 
 void Properties::updateRubber(bool value) {
-    setChecked(rubberCheck, value);
+    setCheckedQuietly(rubberCheck, value);
     rubberBendSlider->setEnabled(value);
 }
 
 void Properties::updateDrawOver(bool value) {
-    setChecked(drawOverCheck, value);
+    setCheckedQuietly(drawOverCheck, value);
 }
 
 void Properties::updateIgnoreFillOnly(bool value) {
-    setChecked(ignoreFillOnlyCheck, value);
+    setCheckedQuietly(ignoreFillOnlyCheck, value);
 }
 
 void Properties::updateClipMaskOnly(bool value) {
-    setChecked(maskOnlyCheck, value);
+    setCheckedQuietly(maskOnlyCheck, value);
 }
 
 void Properties::updateClipsChildren(bool value) {
-    setChecked(clipRegionCheck, value);
+    setCheckedQuietly(clipRegionCheck, value);
     clipMaskRow->setVisible(value);
     maskOnlyCheck->setVisible(value);
 }
 
 void Properties::updateClipToParent(bool clip) {
     // The target list itself comes with the clip controls.
-    setChecked(clipToSegmentCheck, clip);
+    setCheckedQuietly(clipToSegmentCheck, clip);
     clipTargetRow->setVisible(clip);
     ignoreFillOnlyCheck->setVisible(clip);
 }
 
 void Properties::updateFlippedV(bool value) {
-    setChecked(flipVCheck, value);
+    setCheckedQuietly(flipVCheck, value);
 }
 
 void Properties::updateFlippedH(bool value) {
-    setChecked(flipHCheck, value);
+    setCheckedQuietly(flipHCheck, value);
 }
 
 void Properties::updateDrawingStrokeClosed(bool value) {
-    setChecked(closedCheck, value);
+    setCheckedQuietly(closedCheck, value);
 }
 
 void Properties::updateWobbleBoil(bool value) {
-    setChecked(boilCheck, value);
+    setCheckedQuietly(boilCheck, value);
     boilHoldSlider->setEnabled(value);
 }
 
 void Properties::updateFilled(bool value) {
-    setChecked(filledGroup, value);
+    setCheckedQuietly(filledGroup, value);
 }
 
 void Properties::updateDrawingStrokeFilled(bool value) {
-    setChecked(filledGroup, value);
+    setCheckedQuietly(filledGroup, value);
     fillColorButton->setEnabled(value);
     fillColorLabel->setEnabled(value);
 }
 
 void Properties::updateUseSegmentColor(bool value) {
-    setChecked(segmentColorGroup, value);
+    setCheckedQuietly(segmentColorGroup, value);
 }
 
 void Properties::updatePolyfillStroke(bool value) {
-    setChecked(polyfillOutlineGroup, value);
+    setCheckedQuietly(polyfillOutlineGroup, value);
 }
 
 void Properties::updateStrokeText(bool value) {
-    setChecked(textOutlineGroup, value);
+    setCheckedQuietly(textOutlineGroup, value);
 }
 
 void Properties::updateWobble(bool value) {
-    setChecked(wobbleGroup, value);
+    setCheckedQuietly(wobbleGroup, value);
 }
 
 void Properties::updateUseGradient(bool value) {
-    setChecked(textGradientGroup, value);
-    setChecked(gradientGroup, value);
+    setCheckedQuietly(textGradientGroup, value);
+    setCheckedQuietly(gradientGroup, value);
     useGradient = value;
     updateBackgroundColorPreview();
 }
 
 void Properties::updateBlendFrames(bool visible, bool checked) {
-    setChecked(blendFramesCheck, checked);
+    setCheckedQuietly(blendFramesCheck, checked);
     blendFramesCheck->setVisible(visible);
 }
 
 void Properties::updateLookTarget(bool visible, bool checked) {
-    setChecked(lookTargetCheck, checked);
+    setCheckedQuietly(lookTargetCheck, checked);
     lookTargetCheck->setVisible(visible);
 }
 
 void Properties::updateOpacity(int value) {
-    setSlider(opacitySlider, value);
+    setValueQuietly(opacitySlider, value);
 }
 
 void Properties::updateScale(double value) {
-    setSlider(scaleSlider, value);
+    setValueQuietly(scaleSlider, value);
 }
 
 void Properties::updateTaperStart(double value) {
-    setSlider(taperStartSlider, value);
+    setValueQuietly(taperStartSlider, value);
 }
 
 void Properties::updateTaperMiddle(double value) {
-    setSlider(taperMiddleSlider, value);
+    setValueQuietly(taperMiddleSlider, value);
 }
 
 void Properties::updateTaperEnd(double value) {
-    setSlider(taperEndSlider, value);
+    setValueQuietly(taperEndSlider, value);
 }
 
 void Properties::updateRubberBend(double value) {
-    setSlider(rubberBendSlider, value);
+    setValueQuietly(rubberBendSlider, value);
 }
 
 void Properties::updatePolyfillStrokeWidth(int value) {
-    setSlider(polyfillOutlineWidthSlider, value);
+    setValueQuietly(polyfillOutlineWidthSlider, value);
 }
 
 void Properties::updateStrokeWidth(int value) {
-    setSlider(textOutlineWidthSlider, value);
+    setValueQuietly(textOutlineWidthSlider, value);
 }
 
 void Properties::updateTweenFrames(int value) {
-    setSlider(tweenFramesSlider, value);
+    setValueQuietly(tweenFramesSlider, value);
 }
 
 void Properties::updateWobbleAmplitude(double value) {
-    setSlider(wobbleAmountSlider, value);
+    setValueQuietly(wobbleAmountSlider, value);
 }
 
 void Properties::updateWobbleBoilHoldFrames(int value) {
-    setSlider(boilHoldSlider, value);
+    setValueQuietly(boilHoldSlider, value);
 }
 
 void Properties::updateCapStyle(int style) {
-    setToggle(capStyleToggle, std::clamp(style, 0, 2));
+    setIndexQuietly(capStyleToggle, std::clamp(style, 0, 2));
 }
 
 void Properties::updateDrawingStrokeJoinStyle(int style) {
-    setToggle(joinStyleToggle, std::clamp(style, 0, joinStyleToggle->segmentCount() - 1));
+    setIndexQuietly(joinStyleToggle, std::clamp(style, 0, joinStyleToggle->segmentCount() - 1));
 }
 
 void Properties::updateSegmentBendMode(bool curl) {
-    setToggle(bendModeToggle, curl ? 1 : 0);
+    setIndexQuietly(bendModeToggle, curl ? 1 : 0);
 }
 
 void Properties::updateClipMaskMode(int mode) {
-    setToggle(clipMaskToggle, mode == 1 ? 1 : 0);
+    setIndexQuietly(clipMaskToggle, mode == 1 ? 1 : 0);
 }
 
 void Properties::updateInterpolation(int type) {
@@ -246,8 +226,8 @@ void Properties::updateFont(const QString& family) {
 void Properties::updateFontStyle(int style) {
     if (style < 0 || style > 3)
         return;
-    setChecked(boldButton, (style & 1) != 0);
-    setChecked(italicButton, (style & 2) != 0);
+    setCheckedQuietly(boldButton, (style & 1) != 0);
+    setCheckedQuietly(italicButton, (style & 2) != 0);
 }
 
 void Properties::updateText(const QString& text) {
@@ -308,10 +288,10 @@ void Properties::updateDynamics(bool enabled, double weight, double tension, dou
                                 bool liveDynamicsOn) {
     if (!dynamicsGroup)
         return;
-    setChecked(dynamicsGroup, enabled);
-    setSlider(weightSlider, weight);
-    setSlider(tensionSlider, tension);
-    setSlider(dampingSlider, damping);
+    setCheckedQuietly(dynamicsGroup, enabled);
+    setValueQuietly(weightSlider, weight);
+    setValueQuietly(tensionSlider, tension);
+    setValueQuietly(dampingSlider, damping);
     const bool wasBlocked = livePreviewButton->blockSignals(true);
     livePreviewButton->setChecked(liveDynamicsOn);
     livePreviewButton->blockSignals(wasBlocked);

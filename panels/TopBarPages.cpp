@@ -5,6 +5,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "widgets/QuietSetters.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 
@@ -18,21 +19,6 @@
 // Pages name gaps by their negative gap number, rows by their row number.
 
 namespace {
-
-void setChecked(QAbstractButton* button, bool on) {
-    const QSignalBlocker blocker(button);
-    button->setChecked(on);
-}
-
-void selectSegment(SegmentedToggle* toggle, int index) {
-    const QSignalBlocker blocker(toggle);
-    toggle->setCurrentIndex(index);
-}
-
-void setSliderValue(SliderEdit* slider, double value) {
-    const QSignalBlocker blocker(slider);
-    slider->setValue(value);
-}
 
 ToolSettingsService& settings() {
     return Director::instance()->toolSettings();
@@ -73,12 +59,12 @@ void TopBar::setThicknessRange(double value, double minimum, double maximum) {
 }
 
 void TopBar::setDrawOptionValues(const ToolColorSlot& slot) {
-    setSliderValue(slider(11), slot.precision);
-    setSliderValue(slider(13), slot.strokeSmoothing);
-    setSliderValue(slider(15), slot.stabilization);
-    setChecked(button(50), !slot.isStatic);
-    setChecked(button(52), slot.pressure);
-    setChecked(button(54), slot.behind);
+    setValueQuietly(slider(11), slot.precision);
+    setValueQuietly(slider(13), slot.strokeSmoothing);
+    setValueQuietly(slider(15), slot.stabilization);
+    setCheckedQuietly(button(50), !slot.isStatic);
+    setCheckedQuietly(button(52), slot.pressure);
+    setCheckedQuietly(button(54), slot.behind);
 }
 
 void TopBar::beginPage(bool colorEditsFill) {
@@ -103,18 +89,18 @@ void TopBar::showSegmentShapeOptions(bool showFill, bool showInherit, bool showR
     setThicknessRange(slot.thickness, 0, 100);
     if (showInherit) {
         showRows({-6, 26});
-        setChecked(button(26), tools.segmentInherit);
+        setCheckedQuietly(button(26), tools.segmentInherit);
     }
     if (showRelativeWidth) {
         showRows({-7, 28});
-        setChecked(button(28), tools.shapeRelativeThickness);
+        setCheckedQuietly(button(28), tools.shapeRelativeThickness);
         showShapeRows();
     } else {
         hideShapeRows();
     }
     if (showFill) {
         showRows({-22, 66, 67, 68});
-        setChecked(button(66), slot.filled);
+        setCheckedQuietly(button(66), slot.filled);
         row(67)->setEnabled(slot.filled);
         row(68)->setEnabled(slot.filled);
     } else {
@@ -126,7 +112,7 @@ void TopBar::showSegmentShapeOptions(bool showFill, bool showInherit, bool showR
 void TopBar::showFillRows() {
     const bool filled = settings().activeToolColorSlot().filled;
     showRows({-22, 66, 67, 68});
-    setChecked(button(66), filled);
+    setCheckedQuietly(button(66), filled);
     row(67)->setEnabled(filled);
     row(68)->setEnabled(filled);
 }
@@ -187,8 +173,8 @@ void TopBar::showPenOptions() {
     const ToolColorSlot& slot = settings().toolColorSlot(PenSlot);
     showSwatchesFromSlot(PenSlot);
     setThicknessRange(slot.thickness, 0, 100);
-    setChecked(button(30), slot.autocurve);
-    setSliderValue(slider(33), slot.autocurveStrength);
+    setCheckedQuietly(button(30), slot.autocurve);
+    setValueQuietly(slider(33), slot.autocurveStrength);
     row(32)->setEnabled(slot.autocurve);
     row(33)->setEnabled(slot.autocurve);
     showFillRows();
@@ -215,7 +201,7 @@ void TopBar::showBucketOptions() {
     showStrokeColorSwatch(options.getToolColor());
     showFillSwatch(options.currentToolFillPaint());
     button(54)->setToolTip(tr("Draw behind (force fill to the back of the layer)"));
-    setChecked(button(54), options.toolColorSlot(BucketSlot).behind);
+    setCheckedQuietly(button(54), options.toolColorSlot(BucketSlot).behind);
     setBucketHoles(options.bucketHoles);
     setBucketHairlines(options.bucketHairlines);
     setBucketGapSize(options.bucketGapSize);
@@ -235,8 +221,8 @@ void TopBar::showEraserOptions() {
     slider(11)->setRange(1, 40);
     setThicknessRange(options.eraserThickness, 0, 100);
     setPrecision(options.getToolPrecision());
-    setSliderValue(slider(47), options.eraserStabilization);
-    setChecked(button(52), options.getToolPressureEnabled());
+    setValueQuietly(slider(47), options.eraserStabilization);
+    setCheckedQuietly(button(52), options.getToolPressureEnabled());
     requestRelayout();
 }
 
@@ -313,19 +299,19 @@ void TopBar::hideShapeRows() {
 // ---- Value setters ---------------------------------------------------------------------------
 
 void TopBar::setPrecision(double value) {
-    setSliderValue(slider(11), value);
+    setValueQuietly(slider(11), value);
 }
 
 void TopBar::setStrokeSmoothing(double value) {
-    setSliderValue(slider(13), value);
+    setValueQuietly(slider(13), value);
 }
 
 void TopBar::setStabilization(int value) {
-    setSliderValue(slider(15), value);
+    setValueQuietly(slider(15), value);
 }
 
 void TopBar::setDrawSnap(bool on) {
-    setChecked(button(56), on);
+    setCheckedQuietly(button(56), on);
     if (row(56)->isVisibleTo(this)) {
         applySnapRule();
         requestRelayout();
@@ -333,7 +319,7 @@ void TopBar::setDrawSnap(bool on) {
 }
 
 void TopBar::setDrawSnapRadius(int radius) {
-    setSliderValue(slider(57), std::clamp(radius, 2, 36));
+    setValueQuietly(slider(57), std::clamp(radius, 2, 36));
 }
 
 void TopBar::setEraserMode(int mode) {
@@ -343,46 +329,46 @@ void TopBar::setEraserMode(int mode) {
 }
 
 void TopBar::setSculptMode(int mode) {
-    selectSegment(toggle(48), std::clamp(mode, 0, 3));
+    setIndexQuietly(toggle(48), std::clamp(mode, 0, 3));
 }
 
 void TopBar::setIkChainLength(int length) {
-    setSliderValue(slider(18), std::clamp(length, 2, 10));
+    setValueQuietly(slider(18), std::clamp(length, 2, 10));
 }
 
 void TopBar::setPlaceholderReach(int reach) {
-    setSliderValue(slider(21), std::clamp(reach, 50, 500));
+    setValueQuietly(slider(21), std::clamp(reach, 50, 500));
 }
 
 void TopBar::setBucketHoles(bool on) {
-    setChecked(button(59), on);
+    setCheckedQuietly(button(59), on);
 }
 
 void TopBar::setBucketHairlines(bool on) {
-    setChecked(button(61), on);
+    setCheckedQuietly(button(61), on);
 }
 
 void TopBar::setBucketGapSize(double size) {
-    setSliderValue(slider(64), size);
+    setValueQuietly(slider(64), size);
 }
 
 void TopBar::setShapePointRounding(double value) {
-    setSliderValue(slider(36), std::clamp(value, 0.0, 100.0));
+    setValueQuietly(slider(36), std::clamp(value, 0.0, 100.0));
 }
 
 void TopBar::setShapeStarPoints(int points) {
-    setSliderValue(slider(39), std::clamp(points, 3, 12));
+    setValueQuietly(slider(39), std::clamp(points, 3, 12));
 }
 
 void TopBar::setShapeStarIndent(double indent) {
-    setSliderValue(slider(42), std::clamp(indent, 0.0, 90.0));
+    setValueQuietly(slider(42), std::clamp(indent, 0.0, 90.0));
 }
 
 // ---- State setters ---------------------------------------------------------------------------
 
 void TopBar::setMoveDragMode(bool visible, bool rotate, bool solo, bool free) {
     row(86)->setVisible(visible);
-    selectSegment(toggle(86), free ? 3 : solo ? 2 : rotate ? 1 : 0);
+    setIndexQuietly(toggle(86), free ? 3 : solo ? 2 : rotate ? 1 : 0);
     updateFigureToolGaps();
     requestRelayout();
 }
@@ -405,7 +391,7 @@ void TopBar::setAttachFigureState(bool visible, bool active, bool attached, bool
     QAbstractButton* attach = button(88);
     attach->setVisible(visible);
     attach->setEnabled(enabled);
-    setChecked(attach, active);
+    setCheckedQuietly(attach, active);
     if (active)
         setButtonTexts(attach, tr("Cancel"), tr("Cancel the current attach figure workflow"),
                        tr("Cancel attach figure"),
@@ -427,7 +413,7 @@ void TopBar::setJoinFiguresState(bool visible, bool active, bool enabled) {
     QAbstractButton* join = button(89);
     join->setVisible(visible);
     join->setEnabled(enabled);
-    setChecked(join, active);
+    setCheckedQuietly(join, active);
     if (active)
         setButtonTexts(join, tr("Cancel"), tr("Cancel the current join figures workflow"),
                        tr("Cancel join figures"),
@@ -480,7 +466,7 @@ void TopBar::updateFigureToolGaps() {
 
 void TopBar::setEditSelectionMode(int mode) {
     mode = std::clamp(mode, 0, 2);
-    selectSegment(toggle(3), mode);
+    setIndexQuietly(toggle(3), mode);
     const bool nodes = !row(3)->isHidden() && mode != 1;
     for (int number : {5, 6, 7})
         row(number)->setVisible(nodes);
@@ -489,34 +475,34 @@ void TopBar::setEditSelectionMode(int mode) {
 }
 
 void TopBar::updateDrawConnectedState() {
-    setChecked(button(2), Director::instance()->canvasInput().multiStrokeSession.isActive());
+    setCheckedQuietly(button(2), Director::instance()->canvasInput().multiStrokeSession.isActive());
 }
 
 void TopBar::setAddBoneChecked(bool on) {
-    setChecked(button(73), on);
+    setCheckedQuietly(button(73), on);
 }
 
 void TopBar::setBoneChainCurved(bool curved) {
-    selectSegment(toggle(74), curved ? 1 : 0);
+    setIndexQuietly(toggle(74), curved ? 1 : 0);
     row(75)->setVisible(curved && !row(74)->isHidden());
     requestRelayout();
 }
 
 void TopBar::setRigToggleIndex(int index) {
-    selectSegment(toggle(76), std::clamp(index, 0, 1));
+    setIndexQuietly(toggle(76), std::clamp(index, 0, 1));
 }
 
 void TopBar::setMeshEdgeLength(double length) {
-    setSliderValue(slider(84), length);
+    setValueQuietly(slider(84), length);
 }
 
 void TopBar::setRigidityPaintState(bool paint, bool flex, double size) {
-    setChecked(button(79), paint);
-    setChecked(button(80), flex);
+    setCheckedQuietly(button(79), paint);
+    setCheckedQuietly(button(80), flex);
     const bool brushRows = paint && !row(79)->isHidden();
     for (int number : {80, 81, 82})
         row(number)->setVisible(brushRows);
-    setSliderValue(slider(82), size);
+    setValueQuietly(slider(82), size);
     requestRelayout();
 }
 
