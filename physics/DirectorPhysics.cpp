@@ -142,7 +142,7 @@ bool PhysicsService::livePhysicsFrameAt(int frame, int layerIndex, Frame& out) {
 
 LivePhysicsResult PhysicsService::evaluateLivePhysics(int frame, int layerIndex,
                                                       const Figure& figure) {
-    if (!livePhysicsOn)
+    if (!livePhysicsOn || !figure.physicsEnabled || !livePhysicsSession.simulatesFrame(frame))
         return {};
     LivePhysicsEnvironment environment;
     environment.scene = physicsSceneRect(m_director);
@@ -151,11 +151,8 @@ LivePhysicsResult PhysicsService::evaluateLivePhysics(int frame, int layerIndex,
     environment.gravity = physicsGravity();
     environment.explosions = &m_director.explosions;
     environment.playing = m_director.playback().playing;
-    const QRectF collider = figure.physicsEnabled
-                                ? figureColliderBounds(figure, figure.physicsColliderPadding)
-                                : QRectF();
-    return livePhysicsSession.evaluate(frame, layerIndex, figure, collider, m_director.fps,
-                                       environment);
+    return livePhysicsSession.evaluate(frame, makePhysicsBodySpec(figure, layerIndex),
+                                       m_director.fps, environment);
 }
 
 bool PhysicsService::applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate) {

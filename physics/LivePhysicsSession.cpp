@@ -1,6 +1,5 @@
 #include "physics/LivePhysicsSession.h"
 
-#include "model/Figure.h"
 #include "physics/ExplosionImpulses.h"
 
 #include <QLineF>
@@ -14,25 +13,25 @@ constexpr double movedTolerance = 0.25;  // pixels
 constexpr double turnedTolerance = 0.05; // degrees
 constexpr int maxStepsPerEvaluation = 12;
 
-LivePhysicsBody bodyOf(const Figure& figure, const QRectF& bounds) {
+LivePhysicsBody bodyOf(const PhysicsBodySpec& spec) {
     LivePhysicsBody body;
-    body.position = figure.location;
-    body.velocity = QPointF(figure.physicsLinearVelocityX, figure.physicsLinearVelocityY);
-    body.rotation = figure.rotation;
-    body.angularVelocity = figure.physicsAngularVelocity;
-    body.bounds = bounds;
-    body.restitution = std::clamp(figure.physicsRestitution, 0.0, 1.0);
-    body.linearDamping = std::max(figure.physicsLinearDamping, 0.0);
-    body.angularDamping = std::max(figure.physicsAngularDamping, 0.0);
-    body.gravityScale = figure.physicsGravityScale;
-    body.bodyType = figure.physicsBodyType;
-    body.lockedRotation = figure.physicsLockedRotation;
-    body.pinned = figure.physicsPinned;
-    body.allowSleep = figure.physicsAllowSleep;
+    body.position = QPointF(spec.x, spec.y);
+    body.velocity = QPointF(spec.linearVelocityX, spec.linearVelocityY);
+    body.rotation = spec.rotation;
+    body.angularVelocity = spec.angularVelocity;
+    body.bounds = spec.colliderBounds.translated(-body.position);
+    body.restitution = spec.restitution;
+    body.linearDamping = spec.linearDamping;
+    body.angularDamping = spec.angularDamping;
+    body.gravityScale = spec.gravityScale;
+    body.bodyType = spec.bodyType;
+    body.lockedRotation = spec.lockedRotation;
+    body.pinned = spec.pinned;
+    body.allowSleep = spec.allowSleep;
     // A body that may sleep starts asleep, until something wakes it.
-    body.asleep = figure.physicsAllowSleep;
-    body.keyedPosition = figure.location;
-    body.keyedRotation = figure.rotation;
+    body.asleep = spec.allowSleep;
+    body.keyedPosition = body.position;
+    body.keyedRotation = spec.rotation;
     return body;
 }
 
@@ -41,10 +40,10 @@ void wake(LivePhysicsBody& body) {
     body.sleepTime = 0.0;
 }
 
-void jumpToPose(LivePhysicsBody& body, const Figure& figure) {
-    body.position = figure.location;
+void jumpToPose(LivePhysicsBody& body, const PhysicsBodySpec& spec) {
+    body.position = QPointF(spec.x, spec.y);
     if (!body.lockedRotation)
-        body.rotation = figure.rotation;
+        body.rotation = spec.rotation;
     body.velocity = QPointF();
     body.angularVelocity = 0.0;
     wake(body);
@@ -124,48 +123,52 @@ bool LivePhysicsSession::containsFrame(int frame) const {
     return frame >= m_windowStart && frame <= m_windowEnd;
 }
 
-void LivePhysicsSession::followFigure(LivePhysicsBody& body, const Figure& figure, int frame) {
-    body.allowSleep = figure.physicsAllowSleep;
+void LivePhysicsSession::followFigure(LivePhysicsBody& body, const PhysicsBodySpec& spec,
+                                      int frame) {
+    body.allowSleep = spec.allowSleep;
     if (!body.allowSleep)
         wake(body);
     // Measured against the figure's pose at the last evaluation: the body
     // leaving its key by falling is the simulation, not an edit.
-    const bool moved = QLineF(figure.location, body.keyedPosition).length() > movedTolerance;
-    const bool turned = std::abs(figure.rotation - body.keyedRotation) > turnedTolerance;
-    body.keyedPosition = figure.location;
-    body.keyedRotation = figure.rotation;
+    const QPointF keyed(spec.x, spec.y);
+    const bool moved = QLineF(keyed, body.keyedPosition).length() > movedTolerance;
+    const bool turned = std::abs(spec.rotation - body.keyedRotation) > turnedTolerance;
+    body.keyedPosition = keyed;
+    body.keyedRotation = spec.rotation;
     if (body.bodyType == 2) {
-        body.position = figure.location;
+        body.position = keyed;
         if (!body.lockedRotation)
-            body.rotation = figure.rotation;
+            body.rotation = spec.rotation;
     } else if (body.bodyType == 1) {
         if ((moved || turned) && frame == m_lastFrame) {
-            jumpToPose(body, figure);
+            jumpToPose(body, spec);
             m_lastFrame = -1;
             m_timeAccumulator = 0.0;
         }
     } else if (body.bodyType == 0 && (moved || turned)) {
-        jumpToPose(body, figure);
+        jumpToPose(body, spec);
     }
 }
 
-LivePhysicsResult LivePhysicsSession::evaluate(int frame, int layerIndex, const Figure& figure,
-                                               const QRectF& collider, int fps,
+bool LivePhysicsSession::simulatesFrame(int frame) const {
+    return m_enabled && containsFrame(frame);
+}
+
+LivePhysicsResult LivePhysicsSession::evaluate(int frame, const PhysicsBodySpec& spec, int fps,
                                                const LivePhysicsEnvironment& environment) {
-    if (!m_enabled || !figure.physicsEnabled || !containsFrame(frame))
+    if (!simulatesFrame(frame))
         return {};
     if (m_lastFrame >= 0 && frame < m_lastFrame)
         reset();
     const double dt = 1.0 / std::max(fps, 1);
-    const BodyKey key{layerIndex, figure.id};
-    // The box travels with the body.
-    const QRectF bounds = collider.translated(-figure.location);
+    const BodyKey key{spec.layerKey, spec.figureId};
     auto found = m_bodies.find(key);
     if (m_dirty || found == m_bodies.end()) {
-        found = m_bodies.insert_or_assign(key, bodyOf(figure, bounds)).first;
+        found = m_bodies.insert_or_assign(key, bodyOf(spec)).first;
     } else {
-        found->second.bounds = bounds;
-        followFigure(found->second, figure, frame);
+        // The box travels with the body.
+        found->second.bounds = spec.colliderBounds.translated(-QPointF(spec.x, spec.y));
+        followFigure(found->second, spec, frame);
     }
     if (frame != m_lastFrame) {
         m_lastFrame = frame;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "physics/PhysicsBodySpec.h"
 #include "physics/PhysicsExplosion.h"
 
 #include <QElapsedTimer>
@@ -9,8 +10,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-
-class Figure;
 
 // Where the session puts one figure at a frame; all zero when it does not
 // simulate the figure.
@@ -68,10 +67,12 @@ public:
     void invalidate();
     void setWindow(int start, int end);
     bool containsFrame(int frame) const;
+    // Whether evaluate would simulate anything at this frame; asked before
+    // building a body spec, whose collider bounds cost a figure walk.
+    bool simulatesFrame(int frame) const;
 
-    // collider is the figure's collision box in scene coordinates.
-    LivePhysicsResult evaluate(int frame, int layerIndex, const Figure& figure,
-                               const QRectF& collider, int fps,
+    // spec.layerKey is the figure's layer index.
+    LivePhysicsResult evaluate(int frame, const PhysicsBodySpec& spec, int fps,
                                const LivePhysicsEnvironment& environment);
     void step(double dt, const LivePhysicsEnvironment& environment, int frame, bool firstOfFrame);
 
@@ -83,7 +84,7 @@ public:
 
 private:
     void restartFrameTracking();
-    void followFigure(LivePhysicsBody& body, const Figure& figure, int frame);
+    void followFigure(LivePhysicsBody& body, const PhysicsBodySpec& spec, int frame);
 
     bool m_enabled = false;
     bool m_dirty = true;

@@ -24,6 +24,7 @@ PhysicsBodySpec makePhysicsBodySpec(const Figure& figure, int layerKey) {
     spec.gravityScale = figure.physicsGravityScale;
     spec.lockedRotation = figure.physicsLockedRotation;
     spec.pinned = figure.physicsPinned;
+    spec.allowSleep = figure.physicsAllowSleep;
     spec.motorSpeed = figure.physicsMotorSpeed;
     spec.motorTorque = figure.physicsMotorTorque;
     spec.colliderBounds = figureColliderBounds(figure, figure.physicsColliderPadding);

@@ -22,6 +22,7 @@ struct PhysicsBodySpec {
     double gravityScale = 1.0;
     bool lockedRotation = false;
     bool pinned = false;
+    bool allowSleep = false;
     double motorSpeed = 0.0; // degrees per second
     double motorTorque = 0.0;
     QRectF colliderBounds;

@@ -1,5 +1,6 @@
 #include "physics/LivePhysicsSession.h"
 #include "model/Figure.h"
+#include "physics/PhysicsBodySpec.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,11 @@ Figure pointBody(int id, QPointF at, int bodyType = 1) {
     return figure;
 }
 
-// A 20 x 20 box centred on the figure, in scene coordinates.
-QRectF boxAround(const Figure& figure) {
-    return QRectF(figure.location - QPointF(10, 10), QSizeF(20, 20));
+// The figure's spec with a 20 x 20 box centred on it.
+PhysicsBodySpec specOf(const Figure& figure) {
+    PhysicsBodySpec spec = makePhysicsBodySpec(figure, 0);
+    spec.colliderBounds = QRectF(figure.location - QPointF(10, 10), QSizeF(20, 20));
+    return spec;
 }
 
 class LivePhysicsSessionTest : public ::testing::Test {
@@ -32,7 +35,7 @@ protected:
         environment.scene = environment.walls;
     }
     LivePhysicsResult at(int frame, const Figure& figure) {
-        return session.evaluate(frame, 0, figure, boxAround(figure), 10, environment);
+        return session.evaluate(frame, specOf(figure), 10, environment);
     }
     LivePhysicsSession session;
     LivePhysicsEnvironment environment;
@@ -66,20 +69,16 @@ TEST_F(LivePhysicsSessionTest, bodiesThatDoNotFallStayWhereTheirFiguresAre) {
         const char* name;
         int bodyType;
         bool pinned;
-        bool enabled;
     };
-    for (const Case& c : {Case{"static", 0, false, true}, Case{"kinematic", 2, false, true},
-                          Case{"pinned", 1, true, true}, Case{"not physics", 1, false, false}}) {
+    for (const Case& c :
+         {Case{"static", 0, false}, Case{"kinematic", 2, false}, Case{"pinned", 1, true}}) {
         LivePhysicsSession fresh;
         fresh.setEnabled(true);
         Figure figure = pointBody(1, {5, 5}, c.bodyType);
         figure.physicsPinned = c.pinned;
-        figure.physicsEnabled = c.enabled;
-        const LivePhysicsResult result =
-            fresh.evaluate(0, 0, figure, boxAround(figure), 10, environment);
-        EXPECT_EQ(result.isDynamic, c.bodyType == 1 && c.enabled) << c.name;
-        if (c.enabled)
-            EXPECT_EQ(result.position, QPointF(5, 5)) << c.name;
+        const LivePhysicsResult result = fresh.evaluate(0, specOf(figure), 10, environment);
+        EXPECT_EQ(result.isDynamic, c.bodyType == 1) << c.name;
+        EXPECT_EQ(result.position, QPointF(5, 5)) << c.name;
     }
     // A kinematic body follows its keyed figure frame by frame.
     Figure mover = pointBody(2, {0, 0}, 2);

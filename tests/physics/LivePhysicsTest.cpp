@@ -117,6 +117,10 @@ TEST_F(LivePhysics, aBallTheRunCannotStartFromFallsInTheFallbackSession) {
     EXPECT_DOUBLE_EQ(shownY(11), shownY(11)) << "a repaint is no step";
     EXPECT_NEAR(shownY(10), first, 1e-9) << "scrubbing back starts again";
     EXPECT_FALSE(physics().livePhysicsPreview.valid);
+    Figure still = physicsBall(2, {0, -300});
+    still.physicsEnabled = false;
+    EXPECT_FALSE(physics().evaluateLivePhysics(11, 0, still).isDynamic)
+        << "a figure without physics stays keyed";
     physics().setLivePhysics(false);
     EXPECT_DOUBLE_EQ(shownY(11), -300.0);
 }
