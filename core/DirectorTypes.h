@@ -85,7 +85,6 @@ class TSoundTrack;
 class Tool;
 class TopBar;
 class Utilities;
-struct CubicPiece;
 struct FittedCubic;
 struct LayerFxResolved;
 struct StampBatch;
