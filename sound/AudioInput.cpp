@@ -1,20 +1,39 @@
 #include "sound/AudioInput.h"
 
+#include "sound/AudioFormatChoice.h"
+
 #include <QAudioDevice>
 #include <QAudioSource>
 #include <QMediaDevices>
 
 namespace {
 
+constexpr int defaultRate = 44100;
+constexpr int monoSixteenBits = 17;
+
 class DeviceAudioInput : public AudioInput {
 public:
-    DeviceAudioInput()
-        : m_device(QMediaDevices::defaultAudioInput()) {
-        m_format.setSampleRate(44100);
-        m_format.setChannelCount(1);
-        m_format.setSampleFormat(QAudioFormat::Int16);
-        if (!m_device.isNull() && !m_device.isFormatSupported(m_format))
-            m_format = m_device.preferredFormat();
+    DeviceAudioInput() { selectDevice(defaultDeviceDescription(), defaultRate, monoSixteenBits); }
+
+    QStringList deviceDescriptions() const override {
+        QStringList descriptions;
+        for (const QAudioDevice& device : QMediaDevices::audioInputs())
+            descriptions << device.description();
+        return descriptions;
+    }
+
+    QString defaultDeviceDescription() const override {
+        return QMediaDevices::defaultAudioInput().description();
+    }
+
+    void selectDevice(const QString& description, int sampleRate, int formatCode) override {
+        stop();
+        m_device = QMediaDevices::defaultAudioInput();
+        for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
+            if (device.description() == description)
+                m_device = device;
+        }
+        m_format = chooseAudioFormat(audioDeviceFormats(m_device), sampleRate, formatCode);
     }
 
     QAudioFormat format() const override { return m_format; }
@@ -30,6 +49,16 @@ public:
     void stop() override {
         if (m_source)
             m_source->stop();
+    }
+
+    void suspend() override {
+        if (m_source)
+            m_source->suspend();
+    }
+
+    void resume() override {
+        if (m_source)
+            m_source->resume();
     }
 
 private:

@@ -1,22 +1,31 @@
 #pragma once
 
 #include <QAudioFormat>
+#include <QStringList>
 
 #include <memory>
 
 class QIODevice;
 
-// Where a take's audio comes from: the default input device, or a stand-in
+// Where a take's audio comes from: the system's audio inputs, or a stand-in
 // in tests. It pushes raw audio in its format into the device given.
 class AudioInput {
 public:
     virtual ~AudioInput() = default;
+    // The inputs by description, in the system's order.
+    virtual QStringList deviceDescriptions() const = 0;
+    virtual QString defaultDeviceDescription() const = 0;
+    // Records from the last input so described (the default one when none
+    // is) in the format chooseAudioFormat picks for the rate and code.
+    virtual void selectDevice(const QString& description, int sampleRate, int formatCode) = 0;
     virtual QAudioFormat format() const = 0;
     // False when no input device can record.
     virtual bool start(QIODevice* sink) = 0;
     virtual void stop() = 0;
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
 };
 
-// The system's default audio input, recording 44.1 kHz mono 16-bit where it
-// can and its preferred format otherwise.
+// The system's audio inputs, starting on the default one at 44.1 kHz mono
+// 16-bit where it can.
 std::unique_ptr<AudioInput> createDefaultAudioInput();
