@@ -31,12 +31,13 @@ public:
     // ---- Canvas input: the least forms the canvas drives -------------------------------------
     // Left gestures of the tools that are not brush tools: the tool object
     // when it takes them, else figure selection.
-    bool canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly, bool ctrlShift,
-                     bool ctrlAlt, bool altShift, bool ctrlAltShift, bool, bool doubleClick);
-    void canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift, bool ctrlAltShift,
-                    bool);
-    void canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);
-    void endCanvasGesture();
+    bool canvasMousePress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
+                          bool ctrlShift, bool ctrlAlt, bool altShift, bool ctrlAltShift, bool,
+                          bool doubleClick);
+    void canvasMouseMove(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
+                         bool ctrlAltShift, bool);
+    void canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);
+    void endPointerGesture();
     // An Alt click of the drawing, bucket, blob or pen tool choosing the
     // drawing later strokes join; false when the click is not one.
     bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
@@ -67,23 +68,23 @@ public:
     // ---- What the canvas overlays show -----------------------------------------------------
     // The transform box's four corners, and its nine handles (corners, side
     // middles from the top, rotation knob); empty while the box is off.
-    std::vector<QPointF> transformBoxCorners() const;
-    std::vector<QPointF> transformBoxHandles() const;
+    std::vector<QPointF> strokeBoxCorners() const;
+    std::vector<QPointF> strokeBoxHandles() const;
     // Refuses brush strokes (with a message) where they cannot go.
     bool canBeginStroke(int tool, bool ctrlOnly);
     // Open an eraser or sculpt (and width) stroke; refused on an in-between,
     // and the eraser while a morph is being recorded.
     void startEraserStroke();
     void startSculptStroke();
-    void eraseAt(QPointF point, double pressure);
+    void eraseToPoint(QPointF point, double pressure);
     // Erases a circle at the first point and sweeps from each point to the
     // next, as one refresh.
     void eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
                           const std::vector<double>& pressures);
-    void eraseAlongLine(QPointF start, QPointF end, double pressure);
-    void finishErase(QPointF point, double pressure);
+    void eraseStraightLine(QPointF start, QPointF end, double pressure);
+    void finishEraseStroke(QPointF point, double pressure);
     void sculptDrawingStrokes(QPointF point, double pressure);
-    void finishSculpt();
+    void finishSculptStroke();
     void pickStrokeTarget(QPointF point);
     // The nearest point of a drawing stroke of the shown key within the radius.
     bool findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found);
@@ -91,12 +92,14 @@ public:
     void addStrokesToFigureAt(QPointF point);
     // Finished brush strokes: each adds one figure (or one stroke to the
     // figure being built) as one undo step.
-    void addBlobStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures);
-    void addPolylineStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures,
-                           const QString& strokeId, int figureId, int frame, bool closed);
-    void addCubicStroke(const std::vector<FittedCubic>& cubics,
-                        const std::vector<double>& pressures, const std::vector<QPointF>& rawPoints,
-                        const std::vector<double>& rawPressures, bool closed);
+    void commitBlobStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures);
+    void commitPolylineStroke(const std::vector<QPointF>& points,
+                              const std::vector<double>& pressures, const QString& strokeId,
+                              int figureId, int frame, bool closed);
+    void commitFittedStroke(const std::vector<FittedCubic>& cubics,
+                            const std::vector<double>& pressures,
+                            const std::vector<QPointF>& rawPoints,
+                            const std::vector<double>& rawPressures, bool closed);
     // The brush size of the current tool in scene units.
     double activeToolSize() const;
     std::pair<double, double> strokeTargetScale() const;
@@ -107,8 +110,8 @@ public:
     // The part of the nearest drawing stroke within the radius of the point
     // that a width edit there would change, and the stroke point nearest to
     // it; false when no stroke is that close.
-    bool widthToolSection(QPointF point, double radius, std::vector<QPointF>& polyline,
-                          QPointF& nearest) const;
+    bool sculptWidthPreview(QPointF point, double radius, std::vector<QPointF>& polyline,
+                            QPointF& nearest) const;
     // A double-click on a segment of a selected figure turns that figure back
     // to rotation 0 in every selected key; true when a key changed.
     bool resetPickedSegmentRotation();
@@ -123,13 +126,12 @@ public:
     // Shape outlines grow with the shape's size.
     void topBarShapeRelativeThicknessChanged(bool value);
 
-    TransformBox transformBox;
+    StrokeTransformBox strokeBox;
     // A polyfill being collected with the fill tool, and its corners.
     bool drawingPolyfill = false;
     std::vector<int> pendingPolyfillPoints;
     MultiStrokeBuildSession multiStrokeSession;
     DrawingStrokeEditTarget drawingStrokeEditTarget;
-    DrawingStrokeEditAnchor drawingStrokeEditAnchor;
     // The selected drawing stroke: segment id and stroke index, -1 for none.
     int activeDrawingStrokeSegment = -1;
     int activeDrawingStrokeIndex = -1;

@@ -232,9 +232,10 @@ bool beginTweenDrag(Director& director, QPointF point, const Figure* figure) {
 
 } // namespace
 
-bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
-                                     bool ctrlShift, bool ctrlAlt, bool altShift, bool ctrlAltShift,
-                                     bool, bool doubleClick) {
+bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool altOnly,
+                                          bool shiftOnly, bool ctrlShift, bool ctrlAlt,
+                                          bool altShift, bool ctrlAltShift, bool,
+                                          bool doubleClick) {
     if (isBrushTool(m_director.tools().activeTool))
         return false;
     if (m_director.playback().playing)
@@ -348,8 +349,8 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     return true;
 }
 
-void CanvasInputService::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
-                                    bool ctrlAltShift, bool) {
+void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctrlOnly,
+                                         bool altShift, bool ctrlAltShift, bool) {
     if (isPickingTool(m_director.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
         gestureEndPoint = point;
         m_director.updateViewer(true);
@@ -371,13 +372,13 @@ void CanvasInputService::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly
                   shiftOnly || altShift || ctrlAltShift, false));
 }
 
-void CanvasInputService::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift,
-                                       bool) {
+void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt,
+                                            bool ctrlShift, bool) {
     if (isBrushTool(m_director.tools().activeTool))
         return;
     if (isPickingTool(m_director.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
         rubberBandSelect(QRectF(gestureStartPoint, point).normalized());
-        endCanvasGesture();
+        endPointerGesture();
         return;
     }
     if (m_director.tools().activeTool == 9)
@@ -400,10 +401,10 @@ void CanvasInputService::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAl
             toolEvent(point, control || ctrlOnly || ctrlAlt || ctrlShift, alt || ctrlAlt,
                       shift || ctrlShift, false));
     }
-    endCanvasGesture();
+    endPointerGesture();
 }
 
-void CanvasInputService::endCanvasGesture() {
+void CanvasInputService::endPointerGesture() {
     if (canvasDragActive)
         Undo::instance()->abandonPending(FrameEditUndo);
     canvasGestureActive = false;

@@ -3,11 +3,11 @@
 #include "core/frames/PlaybackService.h"
 
 void CanvasInputService::clearDrawingStrokeEditAnchor() {
-    drawingStrokeEditAnchor = DrawingStrokeEditAnchor();
+    strokeBox = StrokeTransformBox();
 }
 
-void CanvasInputService::updateDrawingStrokeEditAnchor(bool keepHandles) {
-    DrawingStrokeEditAnchor& anchor = drawingStrokeEditAnchor;
+void CanvasInputService::updateDrawingStrokeEditAnchor(bool) {
+    StrokeTransformBox& anchor = strokeBox;
     if (!anchor.active)
         return;
     // The anchor follows its stroke; one that no longer exists is dropped.
@@ -20,8 +20,6 @@ void CanvasInputService::updateDrawingStrokeEditAnchor(bool keepHandles) {
         clearDrawingStrokeEditAnchor();
         return;
     }
-    if (!keepHandles)
-        anchor.handles.clear();
 }
 
 bool CanvasInputService::endMultiStrokeBuildSession() {

@@ -298,7 +298,7 @@ bool eraseKey(Frame& key, const QPainterPath& region, const EraserCircle* circle
 
 } // namespace
 
-void CanvasInputService::eraseAt(QPointF point, double pressure) {
+void CanvasInputService::eraseToPoint(QPointF point, double pressure) {
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || m_director.playback().onTweenFrame ||
@@ -353,7 +353,7 @@ void CanvasInputService::eraseAlongPoints(Frame& key, const std::vector<QPointF>
     }
 }
 
-void CanvasInputService::eraseAlongLine(QPointF start, QPointF end, double pressure) {
+void CanvasInputService::eraseStraightLine(QPointF start, QPointF end, double pressure) {
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || m_director.playback().onTweenFrame ||
@@ -376,7 +376,7 @@ void CanvasInputService::eraseAlongLine(QPointF start, QPointF end, double press
         eraserStabilizer.begin(end, pressure, eraserStabilizer.length);
 }
 
-void CanvasInputService::finishErase(QPointF point, double pressure) {
+void CanvasInputService::finishEraseStroke(QPointF point, double pressure) {
     if (eraserStabilizer.active) {
         // The string's end is drawn in to the release point.
         std::vector<QPointF> points;
@@ -392,7 +392,7 @@ void CanvasInputService::finishErase(QPointF point, double pressure) {
             Undo::instance()->pendingKind() == FrameEditUndo)
             eraseAlongPoints(*key, points, pressures);
     } else {
-        eraseAt(point, pressure);
+        eraseToPoint(point, pressure);
     }
     eraserStabilizer.reset();
     // Cut strokes become separate strokes once the gesture ends.
@@ -403,7 +403,7 @@ void CanvasInputService::finishErase(QPointF point, double pressure) {
             for (Segment& segment : figure.segments)
                 splitStrokesAtGaps(segment.drawingStrokes, figure, &segment);
     }
-    finishSculpt();
+    finishSculptStroke();
 }
 
 void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure) {
@@ -434,7 +434,7 @@ void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure) {
     }
 }
 
-void CanvasInputService::finishSculpt() {
+void CanvasInputService::finishSculptStroke() {
     Undo* undo = Undo::instance();
     if (undo->pendingKind() != FrameEditUndo)
         return;
@@ -486,8 +486,9 @@ bool CanvasInputService::findDrawingStrokeAt(QPointF point, double squaredRadius
     return hit;
 }
 
-bool CanvasInputService::widthToolSection(QPointF point, double radius,
-                                          std::vector<QPointF>& polyline, QPointF& nearest) const {
+bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
+                                            std::vector<QPointF>& polyline,
+                                            QPointF& nearest) const {
     polyline.clear();
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
@@ -667,10 +668,10 @@ void CanvasInputService::addPenStroke(DrawingStroke stroke) {
     m_director.markModified();
 }
 
-void CanvasInputService::addPolylineStroke(const std::vector<QPointF>& points,
-                                           const std::vector<double>& pressures,
-                                           const QString& strokeId, int figureId, int frame,
-                                           bool closed) {
+void CanvasInputService::commitPolylineStroke(const std::vector<QPointF>& points,
+                                              const std::vector<double>& pressures,
+                                              const QString& strokeId, int figureId, int frame,
+                                              bool closed) {
     if (points.size() < 2)
         return;
     if (points.size() == 2 && Utilities::distance(points[0], points[1]) < minimumTwoPointLength)
@@ -686,10 +687,10 @@ void CanvasInputService::addPolylineStroke(const std::vector<QPointF>& points,
                  points.front(), figureId);
 }
 
-void CanvasInputService::addCubicStroke(const std::vector<FittedCubic>& cubics,
-                                        const std::vector<double>& pressures,
-                                        const std::vector<QPointF>& rawPoints,
-                                        const std::vector<double>& rawPressures, bool closed) {
+void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubics,
+                                            const std::vector<double>& pressures,
+                                            const std::vector<QPointF>& rawPoints,
+                                            const std::vector<double>& rawPressures, bool closed) {
     Q_UNUSED(rawPoints);
     if (cubics.empty())
         return;
@@ -725,7 +726,7 @@ void CanvasInputService::addCubicStroke(const std::vector<FittedCubic>& cubics,
                  chain.front(), -1);
 }
 
-void CanvasInputService::addBlobStroke(const std::vector<QPointF>& points,
-                                       const std::vector<double>& pressures) {
-    addPolylineStroke(points, pressures, QString(), -1, -1, false);
+void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
+                                          const std::vector<double>& pressures) {
+    commitPolylineStroke(points, pressures, QString(), -1, -1, false);
 }

@@ -1040,7 +1040,7 @@ TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
     for (const Case& c : {Case{{0, 10}, 40, true, -40, 40}, Case{{190, 5}, 40, true, 150, 200},
                           Case{{0, 60}, 40, false, 0, 0}}) {
         SCOPED_TRACE(c.point.x());
-        ASSERT_EQ(director->canvasInput().widthToolSection(c.point, c.radius, section, nearest),
+        ASSERT_EQ(director->canvasInput().sculptWidthPreview(c.point, c.radius, section, nearest),
                   c.found);
         if (!c.found)
             continue;

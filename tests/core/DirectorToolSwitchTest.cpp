@@ -30,7 +30,7 @@ TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
     director->tools().toolTargetId = 4;
     director->tools().toolTargetName = QStringLiteral("target");
     director->canvasInput().drawingStrokeEditTarget.segmentId = 3;
-    director->canvasInput().drawingStrokeEditAnchor.active = true;
+    director->canvasInput().strokeBox.active = true;
     QSignalSpy session(director, &Director::multiStrokeBuildSessionChanged);
 
     director->tools().setActiveTool(c.to);
@@ -42,7 +42,7 @@ TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
     EXPECT_EQ(director->tools().toolTargetId, -1);
     EXPECT_TRUE(director->tools().toolTargetName.isEmpty());
     EXPECT_EQ(director->canvasInput().drawingStrokeEditTarget, DrawingStrokeEditTarget());
-    EXPECT_FALSE(director->canvasInput().drawingStrokeEditAnchor.active);
+    EXPECT_FALSE(director->canvasInput().strokeBox.active);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToolSwitch,
@@ -182,7 +182,8 @@ TEST_F(ToolTest, ActiveStrokePrefersTheEditTargetThenTheAnchor) {
     EXPECT_EQ(director->tools().activeDrawingStrokeId(&segment), QStringLiteral("a"));
     EXPECT_EQ(segment, 2);
 
-    director->canvasInput().drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 1, {}};
+    director->canvasInput().strokeBox =
+        StrokeTransformBox{.active = true, .figureId = 1, .segmentId = 2, .strokeIndex = 1};
     EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
 
     director->canvasInput().drawingStrokeEditTarget.segmentId = 2;
@@ -211,12 +212,13 @@ TEST_F(ToolTest, UndoSelectsTheSameStrokeAgainByItsId) {
     strokes.insert(strokes.begin(), added);
     director->canvasInput().activeDrawingStrokeSegment = 2;
     director->canvasInput().activeDrawingStrokeIndex = 2;
-    director->canvasInput().drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 2, {}};
+    director->canvasInput().strokeBox =
+        StrokeTransformBox{.active = true, .figureId = 1, .segmentId = 2, .strokeIndex = 2};
     undo->addFrames({0}, {before}, {director->layers.front().frames.at(0)});
 
     undo->undoIt();
     EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 1);
-    EXPECT_EQ(director->canvasInput().drawingStrokeEditAnchor.strokeIndex, 1);
+    EXPECT_EQ(director->canvasInput().strokeBox.strokeIndex, 1);
     EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.invalidateInkMeshes 1")));
 

@@ -39,20 +39,20 @@ protected:
 
     using Keys = ToolKeys;
     void press(QPointF p, Keys k = {}) {
-        director->canvasInput().canvasPress(
+        director->canvasInput().canvasMousePress(
             p, k.control && !k.alt && !k.shift, k.alt && !k.control && !k.shift,
             k.shift && !k.control && !k.alt, k.control && k.shift && !k.alt,
             k.control && k.alt && !k.shift, k.alt && k.shift && !k.control,
             k.control && k.alt && k.shift, false, false);
     }
     void drag(QPointF p, Keys k = {}) {
-        director->canvasInput().canvasDrag(
+        director->canvasInput().canvasMouseMove(
             p, k.shift && !k.control && !k.alt, k.control && !k.alt && !k.shift,
             k.alt && k.shift && !k.control, k.control && k.alt && k.shift, false);
     }
     void release(QPointF p, Keys k = {}) {
-        director->canvasInput().canvasRelease(p, k.control && !k.alt && !k.shift,
-                                              k.control && k.alt, k.control && k.shift, false);
+        director->canvasInput().canvasMouseRelease(p, k.control && !k.alt && !k.shift,
+                                                   k.control && k.alt, k.control && k.shift, false);
     }
     // A press, a few moves on the way and the release.
     void gesture(QPointF from, QPointF to, Keys k = {}) {
