@@ -262,7 +262,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
             commitStroke(closed, p);
         } else if (tool == 4 || tool == 13) {
             if (m == Qt::ControlModifier)
-                director->canvasInput().pickDrawingStrokeForEdit(p0);
+                director->canvasInput().pickStrokeReplaceTarget(p0);
             else if (m == Qt::AltModifier)
                 director->canvasInput().addStrokesToFigureAt(p0);
         }

@@ -243,7 +243,7 @@ void ToolService::restoreActiveDrawingStroke(int segmentId, const QString& strok
     if (anchor.active && anchor.figureId == figureId) {
         anchor.segmentId = segmentId;
         anchor.strokeIndex = stroke;
-        m_director.canvasInput().updateDrawingStrokeEditAnchor(false);
+        m_director.canvasInput().updateDrawingStrokeEditAnchor(true);
     }
     if (m_director.viewer)
         m_director.viewer->invalidateInkMeshes(figureId);

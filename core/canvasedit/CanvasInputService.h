@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/canvasedit/StrokeReplaceTarget.h"
 #include "core/canvasedit/TweenDrag.h"
 #include "geometry/UtilitiesDrags.h"
+
+#include <QDateTime>
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
 // sculpting and the overlays they show.
@@ -21,7 +24,25 @@ public:
     // With the fill tool and a polyfill being collected, makes it.
     void finalizePolyfill();
     void clearDrawingStrokeEditAnchor();
-    void updateDrawingStrokeEditAnchor(bool keepHandles);
+    // Fits the box to the active stroke of the one selected figure with the
+    // edit tool, else clears it; without force a box already on that stroke
+    // keeps the geometry a drag gave it.
+    void updateDrawingStrokeEditAnchor(bool force);
+    // The edit tool's press on the selected drawing figure's strokes: a
+    // double-click toggles a corner, Alt inserts an anchor or splits a
+    // handle pair, a plain press grabs a point; false when nothing is hit.
+    bool pressStrokeEditTarget(QPointF point, bool altOnly, bool doubleClick);
+    void dragStrokeEditTarget(QPointF point);
+    // The box's press: a handle within reach, else its outline away from
+    // other strokes and stroke points; false leaves the press to picking.
+    bool pressStrokeBox(QPointF point);
+    void dragStrokeBoxHandle(QPointF point, bool shiftOnly);
+    // Rewrites the box's stroke from its copy at the press.
+    void applyStrokeBoxTransform(Figure& figure, Segment& segment);
+    void finishStrokeBoxDrag();
+    // Make sharp (0), make smooth (1) or break handles (2) at the selected
+    // stroke point, one undo step.
+    void topBarEditAnchorCommand(int command);
     bool endMultiStrokeBuildSession();
     // Draw Connected: ends an open multi-stroke build, else asks for one.
     void topBarDrawTogetherClicked();
@@ -54,6 +75,12 @@ public:
     void canvasRightDrag(QPointF point, bool shiftOnly);
     void canvasRightRelease(QPointF point);
     void showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint);
+    // The join and attach modes' clicks of the move and IK tools: the first
+    // picks a figure by its origin, the second joins or attaches it.
+    bool pressTwoClickMode(QPointF point);
+    // Asks whether to merge two figures for good; tests answer instead.
+    using JoinQuestionRunner = std::function<bool()>;
+    void setJoinQuestionRunner(JoinQuestionRunner runner);
     // Runs the canvas context menu at a screen point; tests replace it.
     using CanvasMenuRunner = std::function<void(QMenu&, QPoint)>;
     void setCanvasMenuRunner(CanvasMenuRunner runner);
@@ -88,7 +115,12 @@ public:
     void pickStrokeTarget(QPointF point);
     // The nearest point of a drawing stroke of the shown key within the radius.
     bool findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found);
-    void pickDrawingStrokeForEdit(QPointF point);
+    // Ctrl-click: the stroke under the point becomes the replace target; the
+    // same stroke again, or none, clears it.
+    void pickStrokeReplaceTarget(QPointF point);
+    // Puts the strokes (scene space) in place of the target stroke, one undo
+    // step; false when the target is not on the current key.
+    bool replaceTargetStroke(const StrokeReplaceTarget& target, std::vector<DrawingStroke> strokes);
     void addStrokesToFigureAt(QPointF point);
     // Finished brush strokes: each adds one figure (or one stroke to the
     // figure being built) as one undo step.
@@ -131,7 +163,14 @@ public:
     bool drawingPolyfill = false;
     std::vector<int> pendingPolyfillPoints;
     MultiStrokeBuildSession multiStrokeSession;
+    StrokeReplaceTarget replaceTarget;
     DrawingStrokeEditTarget drawingStrokeEditTarget;
+    // The target's strokes when a drag of it began, the pair of handles
+    // moving apart, and whether the drag moved it.
+    std::vector<DrawingStroke> editTargetStrokes;
+    bool editHandlesBroken = false;
+    bool editTargetMoved = false;
+    QPointF editPressPoint{-1.0, -1.0};
     // The selected drawing stroke: segment id and stroke index, -1 for none.
     int activeDrawingStrokeSegment = -1;
     int activeDrawingStrokeIndex = -1;
@@ -168,6 +207,14 @@ public:
     bool gestureHasPoint = false;
     bool strokeGestureChanged = false;
     CanvasMenuRunner canvasMenuRunner;
+    JoinQuestionRunner joinQuestionRunner;
+    // The figure each two-click mode's first click picked; -1 before it.
+    int joinFirstFigureId = -1;
+    int attachFirstFigureId = -1;
+    // The last move step carried out: steps closer in time and place are dropped.
+    qint64 lastMoveTime = 0;
+    QPointF lastMovePoint{-1.0, -1.0};
+    qint64 (*moveClock)() = &QDateTime::currentMSecsSinceEpoch;
 
 private:
     void openStrokeGesture();

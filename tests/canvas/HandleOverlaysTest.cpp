@@ -16,6 +16,16 @@
 
 namespace {
 
+StrokeTransformBox boxAt(QPointF centre, double angle, double halfWidth, double halfHeight) {
+    StrokeTransformBox box;
+    box.active = true;
+    box.centre = centre;
+    box.angle = angle;
+    box.halfWidth = halfWidth;
+    box.halfHeight = halfHeight;
+    return box;
+}
+
 // The transform box's thin blue line passes within a pixel of the point.
 bool boxBlueAround(const QImage& image, QPoint point) {
     for (int dy = -1; dy <= 1; ++dy)
@@ -127,11 +137,7 @@ TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
     // Handles off: nothing but the transform box.
     director->tools().handlesShown = false;
     director->tools().activeTool = 1;
-    director->canvasInput().strokeBox = {.active = true,
-                                         .centre = QPointF(100, 100),
-                                         .angle = 0.0,
-                                         .halfWidth = 40,
-                                         .halfHeight = 20};
+    director->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
     image = drawHandles();
     EXPECT_TRUE(colourNear(image.pixel(50, 50), Qt::white));
     EXPECT_TRUE(colourNear(image.pixel(50, 150), Qt::white));
@@ -178,11 +184,7 @@ TEST_F(HandleOverlaysTest, temporaryRootsGetMarkersForPosingTools) {
 TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
     EXPECT_TRUE(director->canvasInput().strokeBoxCorners().empty());
     EXPECT_TRUE(director->canvasInput().strokeBoxHandles().empty());
-    director->canvasInput().strokeBox = {.active = true,
-                                         .centre = QPointF(10, 20),
-                                         .angle = M_PI / 2,
-                                         .halfWidth = 4,
-                                         .halfHeight = 2};
+    director->canvasInput().strokeBox = boxAt(QPointF(10, 20), M_PI / 2, 4, 2);
     const std::vector<QPointF> corners = director->canvasInput().strokeBoxCorners();
     ASSERT_EQ(corners.size(), 4u);
     // A quarter turn: (-w, -h) goes to (h, -w).
@@ -196,11 +198,7 @@ TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
     EXPECT_NEAR(handles[8].y(), 20, 1e-9);
 
     // Not the edit tool, or the edit tool's second mode: no box.
-    director->canvasInput().strokeBox = {.active = true,
-                                         .centre = QPointF(100, 100),
-                                         .angle = 0.0,
-                                         .halfWidth = 40,
-                                         .halfHeight = 20};
+    director->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
     for (const auto& [tool, mode] : {std::pair{0, 0}, std::pair{1, 1}}) {
         director->tools().activeTool = tool;
         director->tools().editToolMode = mode;

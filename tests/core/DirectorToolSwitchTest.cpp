@@ -15,6 +15,15 @@
 
 namespace {
 
+StrokeTransformBox boxOn(int figureId, int segmentId, int strokeIndex) {
+    StrokeTransformBox box;
+    box.active = true;
+    box.figureId = figureId;
+    box.segmentId = segmentId;
+    box.strokeIndex = strokeIndex;
+    return box;
+}
+
 struct SwitchCase {
     int from;
     int to;
@@ -61,6 +70,9 @@ protected:
         for (const char* id : {"a", "b", "c"}) {
             DrawingStroke stroke;
             stroke.strokeId = QString::fromLatin1(id);
+            ThickCubic piece;
+            piece.p3 = QPointF(3, 0);
+            stroke.cubics = {piece};
             figure.segments[1].drawingStrokes.push_back(stroke);
         }
         director->layers.front().frames[0].figures.push_back(figure);
@@ -182,8 +194,7 @@ TEST_F(ToolTest, ActiveStrokePrefersTheEditTargetThenTheAnchor) {
     EXPECT_EQ(director->tools().activeDrawingStrokeId(&segment), QStringLiteral("a"));
     EXPECT_EQ(segment, 2);
 
-    director->canvasInput().strokeBox =
-        StrokeTransformBox{.active = true, .figureId = 1, .segmentId = 2, .strokeIndex = 1};
+    director->canvasInput().strokeBox = boxOn(1, 2, 1);
     EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
 
     director->canvasInput().drawingStrokeEditTarget.segmentId = 2;
@@ -210,10 +221,11 @@ TEST_F(ToolTest, UndoSelectsTheSameStrokeAgainByItsId) {
     added.strokeId = QStringLiteral("new");
     auto& strokes = figure().segments[1].drawingStrokes;
     strokes.insert(strokes.begin(), added);
+    // The box follows the stroke only with the edit tool.
+    director->tools().activeTool = 1;
     director->canvasInput().activeDrawingStrokeSegment = 2;
     director->canvasInput().activeDrawingStrokeIndex = 2;
-    director->canvasInput().strokeBox =
-        StrokeTransformBox{.active = true, .figureId = 1, .segmentId = 2, .strokeIndex = 2};
+    director->canvasInput().strokeBox = boxOn(1, 2, 2);
     undo->addFrames({0}, {before}, {director->layers.front().frames.at(0)});
 
     undo->undoIt();
