@@ -114,6 +114,8 @@ TEST_F(BrushedLimbsTest, stampBrushesLayDabsAlongTheLimbs) {
     const auto first = director->frames().figureStampMesh(0, 0, figure.id, figure, Qt::black);
     ASSERT_TRUE(first);
     EXPECT_EQ(director->frames().figureStampMesh(0, 0, figure.id, figure, Qt::black), first);
+    EXPECT_EQ(director->frames().figureStampMesh(12, 0, figure.id, figure, Qt::black), first)
+        << "another frame showing the same figure shares its mesh";
     Figure moved = figure;
     moved.location = QPointF(-60, 20);
     moved.segments.front().shape = Utilities::instance().segmentPath(moved, moved.segments.front());
