@@ -24,8 +24,12 @@ bool hasShapedOutline(const Segment& segment) {
            segment.type == Segment::Ellipse || segment.shape.path.elementCount() > 2;
 }
 
+// In scene space: an ellipse's path is kept about the origin.
 QPainterPath centreLine(const Segment& segment) {
-    return segment.shape.centerLine.isEmpty() ? segment.shape.path : segment.shape.centerLine;
+    const SegmentShape& shape = segment.shape;
+    if (!shape.centerLine.isEmpty())
+        return shape.centerLine;
+    return shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
 }
 
 long long cross(QPoint o, QPoint a, QPoint p) {
@@ -61,7 +65,7 @@ QPainterPath figureHullPath(const Figure& figure, const Utilities& shapes) {
         if (!isLimb(segment))
             continue;
         if (segment.type == Segment::Ellipse) {
-            const QPainterPath placed = segment.shape.placement().map(segment.shape.path);
+            const QPainterPath placed = centreLine(segment);
             for (int i = 0; i <= 24; ++i)
                 points.push_back(truncated(placed.pointAtPercent(i / 24.0)));
             continue;

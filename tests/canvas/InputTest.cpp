@@ -115,7 +115,7 @@ TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
     EXPECT_EQ(key().figures.size(), 1u);
 }
 
-TEST_F(CanvasInput, ShortCtrlAndAltClicksOfTheDrawToolPickTheFigureUnderThem) {
+TEST_F(CanvasInput, ShortAltClicksOfTheDrawToolPickTheFigureUnderThemAndCtrlClicksAStroke) {
     // A disc segment that takes drawing strokes, under the clicks.
     setUpLayers(*director, {{{0, {discFigure(7, QPointF(0, 0), 60, Qt::black)}}}});
     director->tools().activeTool = 4;
@@ -128,13 +128,14 @@ TEST_F(CanvasInput, ShortCtrlAndAltClicksOfTheDrawToolPickTheFigureUnderThem) {
     };
     const Case cases[] = {
         {"plain click", {{0, 0}, {2, 1}}, Qt::NoModifier, false, false},
-        {"Ctrl click edits", {{0, 0}, {2, 1}}, Qt::ControlModifier, true, false},
+        // Ctrl chooses a stroke to replace: the disc has none, so nothing is chosen.
+        {"Ctrl click chooses a stroke", {{0, 0}, {2, 1}}, Qt::ControlModifier, false, false},
         {"Alt click adds strokes", {{0, 0}, {2, 1}}, Qt::AltModifier, true, true},
         // With exactly Ctrl the straight press-to-release distance decides.
         {"Ctrl wiggle back to the press",
          {{0, 0}, {40, 30}, {-30, 40}, {1, 2}},
          Qt::ControlModifier,
-         true,
+         false,
          false},
     };
     for (const Case& c : cases) {
@@ -146,6 +147,7 @@ TEST_F(CanvasInput, ShortCtrlAndAltClicksOfTheDrawToolPickTheFigureUnderThem) {
         EXPECT_EQ(director->selection().selectedFigureIds,
                   c.picked ? std::vector<int>{7} : std::vector<int>{});
         EXPECT_EQ(director->canvasInput().multiStrokeSession.isActive(), c.adding);
+        EXPECT_FALSE(director->canvasInput().replaceTarget.isComplete());
         if (c.adding) {
             EXPECT_EQ(director->canvasInput().multiStrokeSession.figureId, 7);
         }
