@@ -10,7 +10,7 @@
 namespace {
 
 // Figure 1: segment 1 holds one stroke of two straight pieces along y = 30,
-// (0, 30) to (20, 30) to (40, 30), smooth at the middle joint; segment 2
+// (0, 30) to (60, 30) to (120, 30), smooth at the middle joint; segment 2
 // holds one stroke. The edit tool is on with figure 1 selected.
 class StrokeEditingTest : public ToolTest {
 protected:
@@ -18,10 +18,10 @@ protected:
         ToolTest::SetUp();
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
         DrawingStroke stroke;
-        stroke.cubics = {piece({0, 30}, {20, 30}), piece({20, 30}, {40, 30})};
+        stroke.cubics = {piece({0, 30}, {60, 30}), piece({60, 30}, {120, 30})};
         figure.segments[0].drawingStrokes = {stroke};
         DrawingStroke other;
-        other.cubics = {piece({0, -40}, {30, -40})};
+        other.cubics = {piece({0, -40}, {60, -40})};
         figure.segments[1].drawingStrokes = {other};
         key().figures = {figure};
         director->buildFigure(key(), 0, 1);
@@ -49,31 +49,31 @@ protected:
 };
 
 TEST_F(StrokeEditingTest, DraggingAJointMovesBothPiecesAsOneUndoStep) {
-    gesture({20, 30}, {20, 45});
+    gesture({60, 30}, {60, 45});
     ASSERT_EQ(chain().size(), 2u);
-    EXPECT_EQ(chain()[0].p3, QPointF(20, 45));
-    EXPECT_EQ(chain()[1].p0, QPointF(20, 45));
-    EXPECT_EQ(chain()[1].p3, QPointF(40, 30));
+    EXPECT_EQ(chain()[0].p3, QPointF(60, 45));
+    EXPECT_EQ(chain()[1].p0, QPointF(60, 45));
+    EXPECT_EQ(chain()[1].p3, QPointF(120, 30));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_TRUE(director->canvasInput().strokeBox.active) << "the grabbed stroke gets the box";
 
     undo->undoIt();
-    EXPECT_EQ(chain()[0].p3, QPointF(20, 30));
+    EXPECT_EQ(chain()[0].p3, QPointF(60, 30));
 }
 
 TEST_F(StrokeEditingTest, DoubleClickTogglesTheJointAndDragsNothing) {
-    doubleClick({20, 30});
+    doubleClick({60, 30});
     ASSERT_EQ(chain().size(), 2u);
     EXPECT_TRUE(chain()[0].cornerP3 || chain()[1].cornerP0);
-    EXPECT_EQ(chain()[0].p3, QPointF(20, 30)) << "the press's drag moved the joint";
+    EXPECT_EQ(chain()[0].p3, QPointF(60, 30)) << "the press's drag moved the joint";
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_FALSE(director->canvasInput().canvasGestureActive);
 }
 
 TEST_F(StrokeEditingTest, AltClickOnAPieceInsertsAnAnchor) {
-    gesture({10, 30}, {10, 30}, {.alt = true});
+    gesture({30, 30}, {30, 30}, {.alt = true});
     ASSERT_EQ(chain().size(), 3u);
-    EXPECT_NEAR(chain()[0].p3.x(), 10.0, 1e-6);
+    EXPECT_NEAR(chain()[0].p3.x(), 30.0, 1e-6);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     const DrawingStrokeEditTarget& target = director->canvasInput().drawingStrokeEditTarget;
     EXPECT_EQ(target.anchorIndex, 1);
@@ -82,7 +82,7 @@ TEST_F(StrokeEditingTest, AltClickOnAPieceInsertsAnAnchor) {
 
 TEST_F(StrokeEditingTest, TheBarsAnchorButtonsChangeTheSelectedJoint) {
     TopBar bar;
-    gesture({20, 30}, {20, 30}); // selects the joint, moves nothing
+    gesture({60, 30}, {60, 30}); // selects the joint, moves nothing
     EXPECT_TRUE(undo->undoEntries().empty());
     const std::vector<ThickCubic> smooth = chain();
 

@@ -26,10 +26,10 @@ protected:
         ToolTest::SetUp();
         director->tools().activeTool = 4;
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
-        figure.segments[0].drawingStrokes = {straightStroke("a", {0, 0}, {30, 0}),
-                                             straightStroke("b", {0, 20}, {30, 20}),
-                                             straightStroke("c", {0, 40}, {30, 40})};
-        figure.segments[1].drawingStrokes = {straightStroke("d", {0, 80}, {30, 80})};
+        figure.segments[0].drawingStrokes = {straightStroke("a", {0, 0}, {60, 0}),
+                                             straightStroke("b", {0, 20}, {60, 20}),
+                                             straightStroke("c", {0, 40}, {60, 40})};
+        figure.segments[1].drawingStrokes = {straightStroke("d", {0, 80}, {60, 80})};
         key().figures = {figure};
         director->buildFigure(key(), 0, 1);
     }
@@ -60,7 +60,7 @@ TEST_F(StrokesToFiguresTest, ANewFigureTakesTheSlotsStyleWithSmoothingCappedAt10
 
 TEST_F(StrokesToFiguresTest, ACtrlClickedStrokeIsReplacedInPlaceAndItsSiblingsStay) {
     CanvasInputService& input = director->canvasInput();
-    input.pickStrokeReplaceTarget({15, 20});
+    input.pickStrokeReplaceTarget({30, 20});
     EXPECT_EQ(input.replaceTarget.figureId, 1);
     EXPECT_EQ(input.replaceTarget.segmentId, 1);
     EXPECT_EQ(input.replaceTarget.strokeId, QStringLiteral("b"));
@@ -91,12 +91,12 @@ TEST_F(StrokesToFiguresTest, SeveralStrokesReplaceOnlyTheTarget) {
 
 TEST_F(StrokesToFiguresTest, ACtrlClickTakesTheHitsOwnSegmentAndASecondClickLetsGo) {
     CanvasInputService& input = director->canvasInput();
-    input.pickStrokeReplaceTarget({15, 80});
+    input.pickStrokeReplaceTarget({30, 80});
     EXPECT_EQ(input.replaceTarget.segmentId, 2);
     EXPECT_EQ(input.replaceTarget.strokeId, QStringLiteral("d"));
-    input.pickStrokeReplaceTarget({15, 80});
+    input.pickStrokeReplaceTarget({30, 80});
     EXPECT_FALSE(input.replaceTarget.isComplete());
-    input.pickStrokeReplaceTarget({15, 40});
+    input.pickStrokeReplaceTarget({30, 40});
     EXPECT_EQ(input.replaceTarget.strokeId, QStringLiteral("c"));
     input.pickStrokeReplaceTarget({500, 500}); // nothing there
     EXPECT_EQ(input.replaceTarget.figureId, -1);
