@@ -28,6 +28,9 @@ protected:
         director->playback().playhead = 0;
         director->selection().selectedFigureIds.clear();
         director->selection().selectedSegment = -1;
+        // Modes of the options bar that other tests may leave set.
+        director->tools().moveDragMode = {false, false, false};
+        director->tools().editSelectionMode = 0;
         undo->clear();
     }
     void TearDown() override {

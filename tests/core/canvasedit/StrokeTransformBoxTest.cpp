@@ -56,13 +56,13 @@ TEST_F(StrokeTransformBoxTest, FollowsTheActiveStrokeAndNeverShrinksBelowFour) {
     EXPECT_GT(box().halfWidth, 20.0);
     EXPECT_DOUBLE_EQ(box().angle, 0.0);
 
-    // A dot of a stroke: its bounds are smaller than the box may get.
-    key().figures.front().segments[0].drawingStrokes = {stroke({5, 5}, {5, 5}, 0.1)};
+    // A speck of a stroke: its bounds are smaller than the box may get.
+    key().figures.front().segments[0].drawingStrokes = {stroke({5, 5}, {5.5, 5}, 0.1)};
     activate();
     ASSERT_TRUE(box().active);
     EXPECT_DOUBLE_EQ(box().halfWidth, 4.0);
     EXPECT_DOUBLE_EQ(box().halfHeight, 4.0);
-    EXPECT_EQ(box().centre, QPointF(5, 5));
+    EXPECT_EQ(box().centre, QPointF(5.25, 5));
 
     // Another tool, or no active stroke, takes the box away.
     director->canvasInput().activeDrawingStrokeIndex = 3;
