@@ -301,7 +301,7 @@ void CanvasInputService::applyStrokeBoxTransform(Figure& figure, Segment& segmen
     mapChain(stroke.cubics);
     for (auto& hole : stroke.holes)
         mapChain(hole);
-    if (stroke.thickness > 0.0)
+    if (stroke.hasThickness)
         stroke.thickness *= std::sqrt(std::max(std::abs(sx * sy), 1e-4));
     if (box.mappingUsed && box.mapping.valid)
         stroke = mapWorldStrokeToDrawing(box.mapping, stroke, &segment);

@@ -331,19 +331,24 @@ TEST_F(CanvasInput, MiddleButtonPansEvenOnALockedLayerAndThePanToolWithTheLeft) 
 }
 
 TEST_F(CanvasInput, CtrlOrShiftPressesOnEmptyCanvasDrawALasso) {
+    // Shift gathers figures by origin, Ctrl segments by their ends.
     struct Case {
         Qt::KeyboardModifiers modifiers;
-        bool selects;
+        bool figures;
+        bool segments;
     };
-    for (const Case& c : {Case{Qt::ControlModifier, true}, Case{Qt::ShiftModifier, true},
-                          Case{Qt::ControlModifier | Qt::ShiftModifier, false}}) {
+    for (const Case& c :
+         {Case{Qt::ControlModifier, false, true}, Case{Qt::ShiftModifier, true, false},
+          Case{Qt::ControlModifier | Qt::ShiftModifier, false, false}}) {
         SCOPED_TRACE(int(c.modifiers));
         setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 10, Qt::red)}}}});
         director->selection().selectedFigureIds.clear();
+        director->selection().selectedSegmentPairs.clear();
         director->tools().activeTool = 0;
         std::vector<QPointF> loop = arc({0, 0}, 150, 0, 360, 40);
         drag(loop, c.modifiers);
-        EXPECT_EQ(director->selection().selectedFigureIds == std::vector<int>{5}, c.selects);
+        EXPECT_EQ(director->selection().selectedFigureIds == std::vector<int>{5}, c.figures);
+        EXPECT_EQ(!director->selection().selectedSegmentPairs.empty(), c.segments);
         EXPECT_FALSE(viewer.lassoCtrl || viewer.lassoShift);
     }
 }

@@ -31,7 +31,7 @@ protected:
         cubic.pressure0 = 0.5;
         cubic.cornerP3 = true;
         s.cubics = {cubic};
-        s.thickness = thickness;
+        s.setThickness(thickness);
         return s;
     }
 
