@@ -252,7 +252,7 @@ public:
     // A transparent-ready pixmap of that logical size at the render ratio.
     QPixmap makeRenderPixmap(QSize size) const;
     // A figure without drawings whose own brush paints its limbs.
-    static bool paintsLimbsWithBrush(const Figure& figure);
+    static bool figureIsEmptyDrawing(const Figure& figure);
     // The figure's plain limbs painted with its brush (outlined in the outline
     // pass); onlySegmentId -1 for all of them.
     void drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour, bool outlinePass,

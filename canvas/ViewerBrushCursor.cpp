@@ -128,7 +128,7 @@ void Viewer::updateBrushCursor() {
             std::max(std::max(director->toolSettings().widthThickness, 1.0) * targetScale, 0.5);
         QPointF nearest;
         std::vector<QPointF> polyline;
-        if (director->canvasInput().widthToolSection(centre, reach, polyline, nearest)) {
+        if (director->canvasInput().sculptWidthPreview(centre, reach, polyline, nearest)) {
             centre = nearest;
             for (const QPointF& p : polyline)
                 section.push_back(screenToScenePoint(p));

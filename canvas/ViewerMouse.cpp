@@ -307,7 +307,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
 
     if (held == Qt::LeftButton) {
         const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
-        const bool taken = director->canvasInput().canvasPress(
+        const bool taken = director->canvasInput().canvasMousePress(
             p, flags.ctrlOnly, flags.altOnly, flags.shiftOnly, flags.ctrlShift, flags.ctrlAlt,
             flags.altShift, flags.ctrlAltShift, false, doubleClick);
         // Read even on single clicks: the flag lasts one press.
@@ -316,7 +316,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             (director->figures().straightenSelectedSegment() ||
              director->canvasInput().resetPickedSegmentRotation() ||
              selectBranchAtPickedSegment(*director) || rig)) {
-            director->canvasInput().endCanvasGesture();
+            director->canvasInput().endPointerGesture();
             update();
             pointerDown = false;
             suppressNextRelease = true;
@@ -467,13 +467,14 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
                 continueStrokeInput(lastCanvasPos, pointerPressure, 0);
                 update();
             } else if (moved) {
-                director->canvasInput().canvasDrag(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
-                                                   flags.altShift, flags.ctrlAltShift, false);
+                director->canvasInput().canvasMouseMove(lastCanvasPos, flags.shiftOnly,
+                                                        flags.ctrlOnly, flags.altShift,
+                                                        flags.ctrlAltShift, false);
                 update();
             }
         } else if (tool == 17) {
-            director->canvasInput().canvasDrag(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
-                                               flags.altShift, flags.ctrlAltShift, false);
+            director->canvasInput().canvasMouseMove(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
+                                                    flags.altShift, flags.ctrlAltShift, false);
             update();
         } else if (isBrushTool(tool) && positionUpdated) {
             updateBrushCursor();
@@ -572,8 +573,8 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         update();
     } else if (event->button() == Qt::LeftButton) {
         lastCanvasPos = releasePos;
-        director->canvasInput().canvasRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt, ctrlShift,
-                                              false);
+        director->canvasInput().canvasMouseRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt,
+                                                   ctrlShift, false);
         update();
     }
     pointerDown = false;

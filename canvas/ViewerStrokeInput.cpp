@@ -78,9 +78,9 @@ void Viewer::updateEndSnap(QPointF point) {
 }
 
 void Viewer::commitEraserLine(QPointF point, double pressure) {
-    director->canvasInput().eraseAlongLine(pressCanvasPos,
-                                           snapLineAngle(pressCanvasPos, point, eraserLineSnap),
-                                           std::max(pressure, maxPressure));
+    director->canvasInput().eraseStraightLine(pressCanvasPos,
+                                              snapLineAngle(pressCanvasPos, point, eraserLineSnap),
+                                              std::max(pressure, maxPressure));
     eraserLineMode = eraserLineSnap = false;
 }
 
@@ -95,7 +95,7 @@ void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
             eraserLineMode = true;
             eraserLineSnap = m & Qt::ControlModifier;
         } else {
-            director->canvasInput().eraseAt(p, pressure);
+            director->canvasInput().eraseToPoint(p, pressure);
         }
         return;
     }
@@ -182,7 +182,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         if (!straightLineMode(merged)) {
             if (eraserLineMode)
                 commitEraserLine(p, pressure);
-            director->canvasInput().eraseAt(p, pressure);
+            director->canvasInput().eraseToPoint(p, pressure);
         } else {
             eraserLineMode = true;
             eraserLineSnap = merged & Qt::ControlModifier;
@@ -262,7 +262,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
             commitStroke(closed, p);
         } else if (tool == 4 || tool == 13) {
             if (m == Qt::ControlModifier)
-                director->canvasInput().pickDrawingStrokeForEdit(p0);
+                director->canvasInput().pickStrokeReplaceTarget(p0);
             else if (m == Qt::AltModifier)
                 director->canvasInput().addStrokesToFigureAt(p0);
         }
@@ -273,7 +273,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         const Qt::KeyboardModifiers merged = lastModifiers | QApplication::keyboardModifiers();
         if (eraserLineMode)
             commitEraserLine(p, pressure);
-        director->canvasInput().finishErase(
+        director->canvasInput().finishEraseStroke(
             straightLineMode(merged)
                 ? snapLineAngle(pressCanvasPos, p, merged & Qt::ControlModifier)
                 : p,
@@ -285,7 +285,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
             director->canvasInput().sculptDrawingStrokes(widthPendingPoint, widthPendingPressure);
         }
         widthThrottle.invalidate();
-        director->canvasInput().finishSculpt();
+        director->canvasInput().finishSculptStroke();
     }
     director->canvasInput().recordMorphEdit();
 }
@@ -305,7 +305,7 @@ void Viewer::commitStroke(bool closed, const QPointF& p) {
     const std::vector<double> pressures = usePressure ? drawing.pressures() : std::vector<double>();
     std::vector<QPointF> points = drawing.points();
     if (tool == 13) {
-        director->canvasInput().addBlobStroke(points, pressures);
+        director->canvasInput().commitBlobStroke(points, pressures);
         return;
     }
     if (closed && !points.empty())
@@ -313,13 +313,13 @@ void Viewer::commitStroke(bool closed, const QPointF& p) {
     if (stamp) {
         if (!closed && startSnapped && !points.empty())
             points.back() = p;
-        director->canvasInput().addPolylineStroke(points, pressures, strokeId, strokeFigureId,
-                                                  drawnFrame + drawnFrameOffset, closed);
+        director->canvasInput().commitPolylineStroke(points, pressures, strokeId, strokeFigureId,
+                                                     drawnFrame + drawnFrameOffset, closed);
         return;
     }
     if (lively) {
-        director->canvasInput().addPolylineStroke(points, pressures, strokeId, strokeFigureId, -1,
-                                                  closed);
+        director->canvasInput().commitPolylineStroke(points, pressures, strokeId, strokeFigureId,
+                                                     -1, closed);
         return;
     }
     if (fit.fitCurves) {
@@ -328,18 +328,19 @@ void Viewer::commitStroke(bool closed, const QPointF& p) {
                 points.pop_back();
             const std::vector<FittedCubic> cubics = fitClosedChainCubics(points, fit.fitTolerance);
             if (!cubics.empty()) {
-                director->canvasInput().addCubicStroke(cubics, pressures, rawPoints, rawPressures,
-                                                       true);
+                director->canvasInput().commitFittedStroke(cubics, pressures, rawPoints,
+                                                           rawPressures, true);
                 return;
             }
         }
         const std::vector<FittedCubic> cubics = fitAndMergeCubics(points, fit);
         if (cubics.empty())
-            director->canvasInput().addPolylineStroke(points, pressures, QString(), -1, -1, closed);
+            director->canvasInput().commitPolylineStroke(points, pressures, QString(), -1, -1,
+                                                         closed);
         else
-            director->canvasInput().addCubicStroke(cubics, pressures, rawPoints, rawPressures,
-                                                   closed);
+            director->canvasInput().commitFittedStroke(cubics, pressures, rawPoints, rawPressures,
+                                                       closed);
         return;
     }
-    director->canvasInput().addPolylineStroke(points, pressures, QString(), -1, -1, closed);
+    director->canvasInput().commitPolylineStroke(points, pressures, QString(), -1, -1, closed);
 }

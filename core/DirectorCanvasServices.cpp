@@ -34,7 +34,7 @@ namespace {
 
 constexpr std::int64_t homeSetShownMs = 1500;
 // Layouts kept before the oldest are dropped all at once.
-constexpr std::size_t stampLayoutBudget = 4096;
+constexpr std::size_t stampMeshBudget = 4096;
 
 } // namespace
 
@@ -154,26 +154,26 @@ void mixChain(std::uint64_t& key, const SampleChain& chain) {
 } // namespace
 
 std::shared_ptr<const StampBatch>
-FrameService::cachedStampLayout(std::uint64_t layoutKey, const std::vector<SampleChain>& chains,
-                                const StrokeBrushSettings& brush, const QColor& colour,
-                                int figureId) {
-    if (const auto found = strokeStampLayouts.find(layoutKey); found != strokeStampLayouts.end())
+FrameService::cachedStampMesh(std::uint64_t layoutKey, const std::vector<SampleChain>& chains,
+                              const StrokeBrushSettings& brush, const QColor& colour,
+                              int figureId) {
+    if (const auto found = stampMeshes.find(layoutKey); found != stampMeshes.end())
         return found->second;
     auto batch = std::make_shared<StampBatch>();
     buildStampAnchors(*batch, chains, brush, colour, figureId);
     batch->contentHash = layoutKey;
     if (batch->anchors.empty())
         return nullptr;
-    if (strokeStampLayouts.size() >= stampLayoutBudget)
-        strokeStampLayouts.clear();
-    strokeStampLayouts[layoutKey] = batch;
+    if (stampMeshes.size() >= stampMeshBudget)
+        stampMeshes.clear();
+    stampMeshes[layoutKey] = batch;
     return batch;
 }
 
 std::shared_ptr<const StampBatch>
-FrameService::strokeStampLayout(int frame, int layerIndex, int figureId, int segmentId,
-                                int strokeIndex, const Figure& figure, const QColor& colour,
-                                std::uint64_t key) {
+FrameService::strokeStampMesh(int frame, int layerIndex, int figureId, int segmentId,
+                              int strokeIndex, const Figure& figure, const QColor& colour,
+                              std::uint64_t key) {
     Q_UNUSED(frame);
     Q_UNUSED(layerIndex);
     const Segment* segment = nullptr;
@@ -190,19 +190,19 @@ FrameService::strokeStampLayout(int frame, int layerIndex, int figureId, int seg
     mixKey(layoutKey, std::uint64_t(std::uint32_t(strokeIndex)));
     mixKey(layoutKey, colour.rgba64());
     mixPoint(layoutKey, figure.location.x(), figure.location.y());
-    if (const auto found = strokeStampLayouts.find(layoutKey); found != strokeStampLayouts.end())
+    if (const auto found = stampMeshes.find(layoutKey); found != stampMeshes.end())
         return found->second;
     const DrawingStroke& stroke = segment->drawingStrokes[std::size_t(strokeIndex)];
     const std::vector<SampleChain> chains = sampleDrawingStroke(
         figure, stroke, figure.drawingStrokeSmoothing, segment, DrawingRenderOptions());
-    return cachedStampLayout(layoutKey, chains, stroke.effectiveBrushSettings(figure.brush), colour,
-                             figureId);
+    return cachedStampMesh(layoutKey, chains, stroke.effectiveBrushSettings(figure.brush), colour,
+                           figureId);
 }
 
 std::shared_ptr<const StampBatch>
-FrameService::limbStampLayout(int frame, int layerIndex, int figureId, int segmentId,
-                              const Figure& figure, const Segment& segment, const QColor& colour,
-                              std::uint64_t key) {
+FrameService::limbStampMesh(int frame, int layerIndex, int figureId, int segmentId,
+                            const Figure& figure, const Segment& segment, const QColor& colour,
+                            std::uint64_t key) {
     Q_UNUSED(frame);
     Q_UNUSED(layerIndex);
     if (!isPlainLimbSegment(figure, segment, &Utilities::instance()))
@@ -214,13 +214,12 @@ FrameService::limbStampLayout(int frame, int layerIndex, int figureId, int segme
     mixKey(layoutKey, std::uint64_t(std::uint32_t(segmentId)));
     mixKey(layoutKey, colour.rgba64());
     mixChain(layoutKey, chains.front());
-    return cachedStampLayout(layoutKey, chains, figure.brush, colour, figureId);
+    return cachedStampMesh(layoutKey, chains, figure.brush, colour, figureId);
 }
 
-std::shared_ptr<const StampBatch> FrameService::figureStampLayout(int frame, int layerIndex,
-                                                                  int figureId,
-                                                                  const Figure& figure,
-                                                                  const QColor& colour) {
+std::shared_ptr<const StampBatch> FrameService::figureStampMesh(int frame, int layerIndex,
+                                                                int figureId, const Figure& figure,
+                                                                const QColor& colour) {
     Q_UNUSED(frame);
     Q_UNUSED(layerIndex);
     std::vector<SampleChain> chains;
@@ -236,10 +235,10 @@ std::shared_ptr<const StampBatch> FrameService::figureStampLayout(int frame, int
     }
     if (chains.empty())
         return nullptr;
-    return cachedStampLayout(layoutKey, chains, figure.brush, colour, figureId);
+    return cachedStampMesh(layoutKey, chains, figure.brush, colour, figureId);
 }
 
-bool FrameService::figureNeedsLimbStamps(const Figure& figure) const {
+bool FrameService::stampLimbsUseSegmentColour(const Figure& figure) const {
     if (figureHasDrawingStrokes(figure) || !isStampBrushId(figure.brush.brushIndex))
         return false;
     return std::any_of(figure.segments.begin(), figure.segments.end(), [&](const Segment& s) {

@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/FigureBuild.h"
+#include "core/canvasedit/FigureUnionPath.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "model/Frame.h"
@@ -26,15 +27,7 @@ void Director::buildFigureUnionPath(Frame& frame, int layerIndex, int figureId) 
     Figure* figure = frame.findFigure(figureId);
     if (!figure || !figure->filled)
         return;
-    // The merged outline of the figure's segments; polyfills keep their own
-    // geometry until the fill editing builds them.
-    QPainterPath united;
-    for (const Segment& segment : figure->segments) {
-        if (!segment.polyfillPlaceholder)
-            united = united.united(segment.shape.needsPlacement()
-                                       ? segment.shape.placement().map(segment.shape.path)
-                                       : segment.shape.path);
-    }
-    figure->fillUnionPath = united;
+    // Polyfills keep their own geometry until the fill editing builds them.
+    figure->fillUnionPath = figureFillPath(*figure, utilities ? *utilities : Utilities::instance());
     figure->fillUnionPathStale = false;
 }

@@ -180,7 +180,7 @@ QString ToolService::activeDrawingStrokeId(int* segmentId) const {
         return {};
     const int figureId = m_director.selection().selectedFigureIds.front();
     const DrawingStrokeEditTarget& target = m_director.canvasInput().drawingStrokeEditTarget;
-    const DrawingStrokeEditAnchor& anchor = m_director.canvasInput().drawingStrokeEditAnchor;
+    const StrokeTransformBox& anchor = m_director.canvasInput().strokeBox;
     int segment = -1;
     int stroke = -1;
     if (target.segmentId >= 0 && target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
@@ -227,7 +227,7 @@ void ToolService::restoreActiveDrawingStroke(int segmentId, const QString& strok
     const int stroke = int(std::distance(strokes.begin(), found));
 
     DrawingStrokeEditTarget& target = m_director.canvasInput().drawingStrokeEditTarget;
-    DrawingStrokeEditAnchor& anchor = m_director.canvasInput().drawingStrokeEditAnchor;
+    StrokeTransformBox& anchor = m_director.canvasInput().strokeBox;
     const bool targetMoves =
         target.isComplete() && target.segmentId == segmentId && target.strokeIndex != stroke;
     const bool anchorMoves = anchor.active && anchor.figureId == figureId &&
@@ -243,7 +243,7 @@ void ToolService::restoreActiveDrawingStroke(int segmentId, const QString& strok
     if (anchor.active && anchor.figureId == figureId) {
         anchor.segmentId = segmentId;
         anchor.strokeIndex = stroke;
-        m_director.canvasInput().updateDrawingStrokeEditAnchor(false);
+        m_director.canvasInput().updateDrawingStrokeEditAnchor(true);
     }
     if (m_director.viewer)
         m_director.viewer->invalidateInkMeshes(figureId);

@@ -706,6 +706,10 @@ void TopBar::connectRows() {
             [canvas] { canvas->topBarDrawTogetherClicked(); });
     connect(toggle(3), &SegmentedToggle::currentIndexChanged, canvas,
             &CanvasInputService::topBarEditSelectionModeChanged);
+    // Make sharp, Make smooth and Break handles.
+    for (const int command : {0, 1, 2})
+        connect(button(5 + command), &QAbstractButton::clicked, canvas,
+                [canvas, command] { canvas->topBarEditAnchorCommand(command); });
     connect(button(70), &QAbstractButton::clicked, canvas,
             [canvas] { canvas->deleteLastFillPoint(false); });
     connect(button(71), &QAbstractButton::clicked, canvas,

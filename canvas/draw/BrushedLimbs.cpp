@@ -103,7 +103,7 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
             paintStampBatch(painter, *layout, b);
         }
     };
-    if (director->frames().figureNeedsLimbStamps(figure)) {
+    if (director->frames().stampLimbsUseSegmentColour(figure)) {
         // Some limbs take their own colour: each limb has its own dabs.
         const std::uint64_t key = figure.drawingRenderHash({});
         for (const Segment& segment : figure.segments) {
@@ -112,7 +112,7 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
             if (!isPlainLimbSegment(figure, segment, &Utilities::instance()))
                 continue;
             const QColor paint = segment.useSegmentColor ? segment.effectiveColor() : colour;
-            const auto layout = director->frames().limbStampLayout(
+            const auto layout = director->frames().limbStampMesh(
                 shownFrame, drawnLayer, figure.id, segment.id, figure, segment, paint, key);
             draw(layout.get(), segment.id);
         }
@@ -120,7 +120,7 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
     }
     if (onlySegmentId == -1)
         draw(director->frames()
-                 .figureStampLayout(shownFrame, drawnLayer, figure.id, figure, colour)
+                 .figureStampMesh(shownFrame, drawnLayer, figure.id, figure, colour)
                  .get(),
              0);
 }

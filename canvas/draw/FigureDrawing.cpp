@@ -77,7 +77,7 @@ bool Viewer::showsImageClipHandles() const {
     return tool == 0 || tool == 1 || tool == 9;
 }
 
-bool Viewer::paintsLimbsWithBrush(const Figure& figure) {
+bool Viewer::figureIsEmptyDrawing(const Figure& figure) {
     const int brush = figure.brush.brushIndex;
     return brush != 0 && !figureHasDrawingStrokes(figure);
 }
@@ -164,7 +164,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                               0);
     if (!segment.drawingStrokes.empty() || shape.path.isEmpty())
         return;
-    if (!tintPass && paintsLimbsWithBrush(figure) &&
+    if (!tintPass && figureIsEmptyDrawing(figure) &&
         isPlainLimbSegment(figure, segment, &Utilities::instance()))
         return;
     if (segment.thickness == 0.0 && !segment.filled && !figure.filled)
@@ -381,7 +381,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
 
     // 12. Limbs painted with the figure's brush.
-    if (!tintPass && paintsLimbsWithBrush(figure)) {
+    if (!tintPass && figureIsEmptyDrawing(figure)) {
         const QColor colour = outlinePass ? figure.effectiveTextStrokeGradient().firstColor()
                                           : figure.effectiveColor();
         drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);

@@ -108,11 +108,10 @@ void Viewer::drawHandles(QPainter& painter) {
     const int tool = director->tools().activeTool;
 
     // 1. The edit tool's transform box.
-    const std::vector<QPointF> corners = director->canvasInput().transformBoxCorners();
-    const std::vector<QPointF> boxHandles = director->canvasInput().transformBoxHandles();
+    const std::vector<QPointF> corners = director->canvasInput().strokeBoxCorners();
+    const std::vector<QPointF> boxHandles = director->canvasInput().strokeBoxHandles();
     if (tool == 1 && director->tools().editToolMode != 1 &&
-        director->canvasInput().transformBox.active && corners.size() == 4 &&
-        boxHandles.size() == 9) {
+        director->canvasInput().strokeBox.active && corners.size() == 4 && boxHandles.size() == 9) {
         const QPen boxPen(QColor(0, 160, 255), 1.4 / v);
         painter.setPen(boxPen);
         painter.setBrush(Qt::NoBrush);

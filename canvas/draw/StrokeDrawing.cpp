@@ -153,7 +153,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             const int b = settings.brushIndex;
             const QColor colour = resolveStrokeColor(stroke, context);
             if (isStampBrushId(b)) {
-                const auto layout = director->frames().strokeStampLayout(
+                const auto layout = director->frames().strokeStampMesh(
                     drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
                     figure, colour, figure.drawingRenderHash(strokes));
                 if (layout && layout->hasAnchors())
@@ -237,7 +237,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                         textured ? &pivot : nullptr, gradient);
         }
         if (isStampBrushId(settings.brushIndex)) {
-            const auto layout = director->frames().strokeStampLayout(
+            const auto layout = director->frames().strokeStampMesh(
                 drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i), figure,
                 colour, figure.drawingRenderHash(strokes));
             if (!layout || !layout->hasAnchors())

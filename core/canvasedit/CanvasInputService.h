@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/canvasedit/StrokeReplaceTarget.h"
 #include "core/canvasedit/TweenDrag.h"
 #include "geometry/UtilitiesDrags.h"
+
+#include <QDateTime>
 
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
 // sculpting and the overlays they show.
@@ -21,7 +24,25 @@ public:
     // With the fill tool and a polyfill being collected, makes it.
     void finalizePolyfill();
     void clearDrawingStrokeEditAnchor();
-    void updateDrawingStrokeEditAnchor(bool keepHandles);
+    // Fits the box to the active stroke of the one selected figure with the
+    // edit tool, else clears it; without force a box already on that stroke
+    // keeps the geometry a drag gave it.
+    void updateDrawingStrokeEditAnchor(bool force);
+    // The edit tool's press on the selected drawing figure's strokes: a
+    // double-click toggles a corner, Alt inserts an anchor or splits a
+    // handle pair, a plain press grabs a point; false when nothing is hit.
+    bool pressStrokeEditTarget(QPointF point, bool altOnly, bool doubleClick);
+    void dragStrokeEditTarget(QPointF point);
+    // The box's press: a handle within reach, else its outline away from
+    // other strokes and stroke points; false leaves the press to picking.
+    bool pressStrokeBox(QPointF point);
+    void dragStrokeBoxHandle(QPointF point, bool shiftOnly);
+    // Rewrites the box's stroke from its copy at the press.
+    void applyStrokeBoxTransform(Figure& figure, Segment& segment);
+    void finishStrokeBoxDrag();
+    // Make sharp (0), make smooth (1) or break handles (2) at the selected
+    // stroke point, one undo step.
+    void topBarEditAnchorCommand(int command);
     bool endMultiStrokeBuildSession();
     // Draw Connected: ends an open multi-stroke build, else asks for one.
     void topBarDrawTogetherClicked();
@@ -31,12 +52,13 @@ public:
     // ---- Canvas input: the least forms the canvas drives -------------------------------------
     // Left gestures of the tools that are not brush tools: the tool object
     // when it takes them, else figure selection.
-    bool canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly, bool ctrlShift,
-                     bool ctrlAlt, bool altShift, bool ctrlAltShift, bool, bool doubleClick);
-    void canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift, bool ctrlAltShift,
-                    bool);
-    void canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);
-    void endCanvasGesture();
+    bool canvasMousePress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
+                          bool ctrlShift, bool ctrlAlt, bool altShift, bool ctrlAltShift, bool,
+                          bool doubleClick);
+    void canvasMouseMove(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
+                         bool ctrlAltShift, bool);
+    void canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);
+    void endPointerGesture();
     // An Alt click of the drawing, bucket, blob or pen tool choosing the
     // drawing later strokes join; false when the click is not one.
     bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
@@ -53,6 +75,12 @@ public:
     void canvasRightDrag(QPointF point, bool shiftOnly);
     void canvasRightRelease(QPointF point);
     void showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint);
+    // The join and attach modes' clicks of the move and IK tools: the first
+    // picks a figure by its origin, the second joins or attaches it.
+    bool pressTwoClickMode(QPointF point);
+    // Asks whether to merge two figures for good; tests answer instead.
+    using JoinQuestionRunner = std::function<bool()>;
+    void setJoinQuestionRunner(JoinQuestionRunner runner);
     // Runs the canvas context menu at a screen point; tests replace it.
     using CanvasMenuRunner = std::function<void(QMenu&, QPoint)>;
     void setCanvasMenuRunner(CanvasMenuRunner runner);
@@ -67,36 +95,43 @@ public:
     // ---- What the canvas overlays show -----------------------------------------------------
     // The transform box's four corners, and its nine handles (corners, side
     // middles from the top, rotation knob); empty while the box is off.
-    std::vector<QPointF> transformBoxCorners() const;
-    std::vector<QPointF> transformBoxHandles() const;
+    std::vector<QPointF> strokeBoxCorners() const;
+    std::vector<QPointF> strokeBoxHandles() const;
     // Refuses brush strokes (with a message) where they cannot go.
     bool canBeginStroke(int tool, bool ctrlOnly);
     // Open an eraser or sculpt (and width) stroke; refused on an in-between,
     // and the eraser while a morph is being recorded.
     void startEraserStroke();
     void startSculptStroke();
-    void eraseAt(QPointF point, double pressure);
+    void eraseToPoint(QPointF point, double pressure);
     // Erases a circle at the first point and sweeps from each point to the
     // next, as one refresh.
     void eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
                           const std::vector<double>& pressures);
-    void eraseAlongLine(QPointF start, QPointF end, double pressure);
-    void finishErase(QPointF point, double pressure);
+    void eraseStraightLine(QPointF start, QPointF end, double pressure);
+    void finishEraseStroke(QPointF point, double pressure);
     void sculptDrawingStrokes(QPointF point, double pressure);
-    void finishSculpt();
+    void finishSculptStroke();
     void pickStrokeTarget(QPointF point);
     // The nearest point of a drawing stroke of the shown key within the radius.
     bool findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found);
-    void pickDrawingStrokeForEdit(QPointF point);
+    // Ctrl-click: the stroke under the point becomes the replace target; the
+    // same stroke again, or none, clears it.
+    void pickStrokeReplaceTarget(QPointF point);
+    // Puts the strokes (scene space) in place of the target stroke, one undo
+    // step; false when the target is not on the current key.
+    bool replaceTargetStroke(const StrokeReplaceTarget& target, std::vector<DrawingStroke> strokes);
     void addStrokesToFigureAt(QPointF point);
     // Finished brush strokes: each adds one figure (or one stroke to the
     // figure being built) as one undo step.
-    void addBlobStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures);
-    void addPolylineStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures,
-                           const QString& strokeId, int figureId, int frame, bool closed);
-    void addCubicStroke(const std::vector<FittedCubic>& cubics,
-                        const std::vector<double>& pressures, const std::vector<QPointF>& rawPoints,
-                        const std::vector<double>& rawPressures, bool closed);
+    void commitBlobStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures);
+    void commitPolylineStroke(const std::vector<QPointF>& points,
+                              const std::vector<double>& pressures, const QString& strokeId,
+                              int figureId, int frame, bool closed);
+    void commitFittedStroke(const std::vector<FittedCubic>& cubics,
+                            const std::vector<double>& pressures,
+                            const std::vector<QPointF>& rawPoints,
+                            const std::vector<double>& rawPressures, bool closed);
     // The brush size of the current tool in scene units.
     double activeToolSize() const;
     std::pair<double, double> strokeTargetScale() const;
@@ -107,8 +142,8 @@ public:
     // The part of the nearest drawing stroke within the radius of the point
     // that a width edit there would change, and the stroke point nearest to
     // it; false when no stroke is that close.
-    bool widthToolSection(QPointF point, double radius, std::vector<QPointF>& polyline,
-                          QPointF& nearest) const;
+    bool sculptWidthPreview(QPointF point, double radius, std::vector<QPointF>& polyline,
+                            QPointF& nearest) const;
     // A double-click on a segment of a selected figure turns that figure back
     // to rotation 0 in every selected key; true when a key changed.
     bool resetPickedSegmentRotation();
@@ -123,13 +158,19 @@ public:
     // Shape outlines grow with the shape's size.
     void topBarShapeRelativeThicknessChanged(bool value);
 
-    TransformBox transformBox;
+    StrokeTransformBox strokeBox;
     // A polyfill being collected with the fill tool, and its corners.
     bool drawingPolyfill = false;
     std::vector<int> pendingPolyfillPoints;
     MultiStrokeBuildSession multiStrokeSession;
+    StrokeReplaceTarget replaceTarget;
     DrawingStrokeEditTarget drawingStrokeEditTarget;
-    DrawingStrokeEditAnchor drawingStrokeEditAnchor;
+    // The target's strokes when a drag of it began, the pair of handles
+    // moving apart, and whether the drag moved it.
+    std::vector<DrawingStroke> editTargetStrokes;
+    bool editHandlesBroken = false;
+    bool editTargetMoved = false;
+    QPointF editPressPoint{-1.0, -1.0};
     // The selected drawing stroke: segment id and stroke index, -1 for none.
     int activeDrawingStrokeSegment = -1;
     int activeDrawingStrokeIndex = -1;
@@ -166,6 +207,14 @@ public:
     bool gestureHasPoint = false;
     bool strokeGestureChanged = false;
     CanvasMenuRunner canvasMenuRunner;
+    JoinQuestionRunner joinQuestionRunner;
+    // The figure each two-click mode's first click picked; -1 before it.
+    int joinFirstFigureId = -1;
+    int attachFirstFigureId = -1;
+    // The last move step carried out: steps closer in time and place are dropped.
+    qint64 lastMoveTime = 0;
+    QPointF lastMovePoint{-1.0, -1.0};
+    qint64 (*moveClock)() = &QDateTime::currentMSecsSinceEpoch;
 
 private:
     void openStrokeGesture();

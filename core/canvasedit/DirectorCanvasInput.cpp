@@ -3,6 +3,7 @@
 // with the move tool, dragging figures and turning their segments.
 #include "core/Director.h"
 
+#include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/ImageIds.h"
 #include "core/ToolIds.h"
@@ -41,6 +42,11 @@ const QPointF noGrab(-1.0, -1.0);
 // a rubber band on empty canvas; only the move tool drags what it picked.
 bool isPickingTool(int tool) {
     return tool == 0 || tool == 1;
+}
+
+// The move (0) and IK (9) tools run the join and attach modes.
+bool isTwoClickTool(int tool) {
+    return tool == 0 || tool == 9;
 }
 
 // The line, circle and shape tools drag out from the press point.
@@ -138,6 +144,17 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
     }
     const bool solo = altShift || mode[1];
     const bool rotate = !solo && (shiftOnly || mode[0]);
+    // Moving whole figures is the hot path: a step within 16 ms and one unit
+    // of the last one carried out is dropped.
+    const bool translating = !rotate && !solo && !(mode[2] && index >= 0);
+    const qint64 now = input.moveClock();
+    if (translating && input.lastMoveTime != 0 && now - input.lastMoveTime < 16 &&
+        std::hypot(point.x() - input.lastMovePoint.x(), point.y() - input.lastMovePoint.y()) < 1.0)
+        return;
+    if (translating) {
+        input.lastMoveTime = now;
+        input.lastMovePoint = point;
+    }
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
     const QPointF target = point - director.selection().grabOffset;
     if (mode[2] && index >= 0)
@@ -156,36 +173,59 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
     director.updateViewer(true);
 }
 
-// In the attach mode a press on another figure hangs the selected figure on
-// the pressed segment (its origin for -1), as one undo step.
-bool attachSelectedFigure(Director& director, const PickResult& pick) {
-    SelectionService& selection = director.selection();
-    const int current = director.playback().currentKey;
-    Frame* key = keyAt(director.layers, director.currentLayer, current);
-    if (!key || selection.selectedFigureIds.empty() || pick.figureId < 0 ||
-        pick.figureId == selection.selectedFigureIds.front())
-        return false;
-    const int figureId = selection.selectedFigureIds.front();
-    Undo& undo = *Undo::instance();
-    const bool opened = !director.noUndo && !undo.isPending();
-    if (opened)
-        undo.beginFrameEdit(*key, current, director.currentLayer);
-    if (!director.figures().attachFigureToSegment(figureId, pick.figureId, pick.segmentId)) {
-        if (opened)
-            undo.abandonPending(FrameEditUndo);
-        return false;
+// One step of a drag of the stroke box's grabbed handle; the first step
+// opens the undo entry.
+void dragStrokeBox(Director& director, QPointF point, bool shiftOnly) {
+    CanvasInputService& input = director.canvasInput();
+    StrokeTransformBox& box = input.strokeBox;
+    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Figure* figure = key ? key->findFigure(box.figureId) : nullptr;
+    Segment* segment = figure ? figure->drawingTargetSegment(box.segmentId) : nullptr;
+    if (!segment)
+        return;
+    if (!box.undoOpen && !Undo::instance()->isPending()) {
+        Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
+                                         director.currentLayer);
+        box.undoOpen = true;
     }
-    selection.selectedFigureIds = {figureId};
-    selection.primaryFigureId = figureId;
+    input.dragStrokeBoxHandle(point, shiftOnly);
+    input.applyStrokeBoxTransform(*figure, *segment);
+    if (director.viewer)
+        director.viewer->invalidateInkMesh(figure->id, segment->id);
+    director.buildFigure(*key, director.currentLayer, figure->id);
+    director.frames().invalidateCaches();
+    director.updateViewer(true);
+}
+
+// Shift+Ctrl on a figure's origin selects it and lets it go of the figure it
+// hangs on; the undo entry opens first and the release commits it, so the
+// detach and the drag that follows are one step.
+bool detachFigureAtOrigin(Director& director, QPointF point) {
+    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    const PickResult pick = shapes.pickFigureOrigin(point);
+    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
+    if (!figure)
+        return false;
+    SelectionService& selection = director.selection();
+    selection.selectedFigureIds = {figure->id};
+    selection.primaryFigureId = figure->id;
     selection.selectedSegment = -1;
-    director.tools().attachFigureModeActive = false;
-    director.updateThumbnail(current);
-    if (opened)
-        undo.commitFrameEdit(*key);
+    selection.grabOffset = point - figure->location;
+    director.playback().setSelectionMode(2);
+    CanvasInputService& input = director.canvasInput();
+    input.gestureLastPoint = point;
+    input.selectionDrag = SelectionDrag{figure->id, false, {}};
+    if (figure->attachedFigure != -1) {
+        if (!Undo::instance()->isPending())
+            Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
+                                             director.currentLayer);
+        input.canvasDragActive = true;
+        Utilities::detachFigure(*figure);
+        director.buildFigure(*key, director.currentLayer, figure->id);
+    }
     director.updateViewer(false);
     director.updateProperties();
-    director.updateTopBar();
-    director.markModified();
     return true;
 }
 
@@ -232,9 +272,10 @@ bool beginTweenDrag(Director& director, QPointF point, const Figure* figure) {
 
 } // namespace
 
-bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly, bool shiftOnly,
-                                     bool ctrlShift, bool ctrlAlt, bool altShift, bool ctrlAltShift,
-                                     bool, bool doubleClick) {
+bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool altOnly,
+                                          bool shiftOnly, bool ctrlShift, bool ctrlAlt,
+                                          bool altShift, bool ctrlAltShift, bool,
+                                          bool doubleClick) {
     if (isBrushTool(m_director.tools().activeTool))
         return false;
     if (m_director.playback().playing)
@@ -264,6 +305,13 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         return true;
     if (!selectsOnPress(tool) && tool != 10)
         return false;
+    if (isTwoClickTool(tool) && pressTwoClickMode(point))
+        return true;
+    if (tool == 1 && (pressStrokeBox(point) || pressStrokeEditTarget(point, altOnly, doubleClick)))
+        return true;
+    if (ctrlShift && !ctrlAltShift && (isPickingTool(tool) || tool == 9) &&
+        detachFigureAtOrigin(m_director, point))
+        return true;
     // A segment's end dot grabs that segment; an origin or a limb's body
     // grabs the whole figure.
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
@@ -276,8 +324,6 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
         pick = shapes.pickNearestFigure(point);
         pick.segmentId = -1;
     }
-    if (m_director.tools().attachFigureModeActive && attachSelectedFigure(m_director, pick))
-        return true;
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
@@ -322,6 +368,7 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     m_director.figures().grabbedHandle = grabbed >= 0 && pick.middleDot;
     // A press on a drawn stroke may select the stroke's segment as well.
     updateActiveDrawingStroke(figure, point, -1, -1);
+    updateDrawingStrokeEditAnchor(false);
     const int held = figure->segmentIndex(m_director.selection().selectedSegment);
     m_director.selection().grabOffset =
         point - (held >= 0 ? shapes.segmentPosition(*figure, figure->segments[std::size_t(held)])
@@ -348,8 +395,19 @@ bool CanvasInputService::canvasPress(QPointF point, bool ctrlOnly, bool altOnly,
     return true;
 }
 
-void CanvasInputService::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly, bool altShift,
-                                    bool ctrlAltShift, bool) {
+void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctrlOnly,
+                                         bool altShift, bool ctrlAltShift, bool) {
+    if (strokeBox.handle >= 0) {
+        dragStrokeBox(m_director, point, shiftOnly);
+        return;
+    }
+    const int tool = m_director.tools().activeTool;
+    if (pressIgnored && (isPickingTool(tool) || tool == 9))
+        return;
+    if (tool == 1 && editPressPoint != QPointF(-1.0, -1.0)) {
+        dragStrokeEditTarget(point);
+        return;
+    }
     if (isPickingTool(m_director.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
         gestureEndPoint = point;
         m_director.updateViewer(true);
@@ -371,25 +429,40 @@ void CanvasInputService::canvasDrag(QPointF point, bool shiftOnly, bool ctrlOnly
                   shiftOnly || altShift || ctrlAltShift, false));
 }
 
-void CanvasInputService::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift,
-                                       bool) {
+void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt,
+                                            bool ctrlShift, bool) {
     if (isBrushTool(m_director.tools().activeTool))
         return;
+    if (strokeBox.handle >= 0) {
+        finishStrokeBoxDrag();
+        endPointerGesture();
+        return;
+    }
     if (isPickingTool(m_director.tools().activeTool) && gestureStartPoint != QPointF(-1.0, -1.0)) {
         rubberBandSelect(QRectF(gestureStartPoint, point).normalized());
-        endCanvasGesture();
+        endPointerGesture();
         return;
     }
     if (m_director.tools().activeTool == 9)
         m_director.tools().ikTool->endDrag();
-    if ((m_director.tools().activeTool == 0 || m_director.tools().activeTool == 9) &&
-        canvasDragActive) {
+    const int tool = m_director.tools().activeTool;
+    if ((isPickingTool(tool) || tool == 9) && canvasDragActive) {
         Frame* key =
             keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
         if (key && Undo::instance()->pendingKind() == FrameEditUndo) {
+            Figure* edited =
+                tool == 1 && editTargetMoved && !m_director.selection().selectedFigureIds.empty()
+                    ? key->findFigure(m_director.selection().selectedFigureIds.front())
+                    : nullptr;
+            if (edited) {
+                realignDrawingSegments(*edited);
+                m_director.buildFigure(*key, m_director.currentLayer, edited->id);
+            }
             Undo::instance()->commitFrameEdit(*key);
             canvasDragActive = false;
             m_director.refreshAfterEdit(m_director.playback().currentKey);
+            if (edited)
+                updateDrawingStrokeEditAnchor(true);
         }
     }
     if (m_director.tools().activeToolObject && !pressIgnored) {
@@ -400,12 +473,18 @@ void CanvasInputService::canvasRelease(QPointF point, bool ctrlOnly, bool ctrlAl
             toolEvent(point, control || ctrlOnly || ctrlAlt || ctrlShift, alt || ctrlAlt,
                       shift || ctrlShift, false));
     }
-    endCanvasGesture();
+    endPointerGesture();
 }
 
-void CanvasInputService::endCanvasGesture() {
-    if (canvasDragActive)
+void CanvasInputService::endPointerGesture() {
+    if (canvasDragActive || strokeBox.undoOpen)
         Undo::instance()->abandonPending(FrameEditUndo);
+    strokeBox.handle = -1;
+    strokeBox.undoOpen = false;
+    strokeBox.pressStrokes.clear();
+    editPressPoint = QPointF(-1.0, -1.0);
+    lastMoveTime = 0;
+    lastMovePoint = QPointF(-1.0, -1.0);
     canvasGestureActive = false;
     canvasDragActive = false;
     gestureStartPoint = gestureEndPoint = QPointF(-1.0, -1.0);
@@ -600,29 +679,40 @@ void CanvasInputService::rubberBandSelect(const QRectF& band) {
 }
 
 void CanvasInputService::lassoSelect(const std::vector<QPointF>& points, bool shiftLasso) {
-    if (points.size() < 3)
+    if (points.size() < 2)
         return;
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
         return;
+    SelectionService& selection = m_director.selection();
+    selection.selectedFigureIds.clear();
+    selection.selectedSegment = -1;
     const QPolygonF polygon(QList<QPointF>(points.begin(), points.end()));
-    if (!shiftLasso)
-        m_director.selection().selectedFigureIds.clear();
-    for (const Figure& figure : key->figures) {
-        if (!polygon.containsPoint(figure.location, Qt::OddEvenFill))
-            continue;
-        if (std::find(m_director.selection().selectedFigureIds.begin(),
-                      m_director.selection().selectedFigureIds.end(),
-                      figure.id) == m_director.selection().selectedFigureIds.end())
-            m_director.selection().selectedFigureIds.push_back(figure.id);
+    // Shift gathers figures by origin; Ctrl gathers segments by their ends
+    // and leaves the figure selection empty.
+    if (shiftLasso) {
+        for (const Figure& figure : key->figures)
+            if (polygon.containsPoint(figure.location, Qt::OddEvenFill))
+                selection.selectedFigureIds.push_back(figure.id);
+    } else {
+        selection.selectedSegmentPairs.clear();
+        const Utilities& shapes =
+            m_director.utilities ? *m_director.utilities : Utilities::instance();
+        for (const Figure& figure : key->figures)
+            for (const Segment& segment : figure.segments)
+                if (!segment.polyfillPlaceholder &&
+                    polygon.containsPoint(shapes.segmentPosition(figure, segment), Qt::OddEvenFill))
+                    selection.selectedSegmentPairs.emplace_back(figure.id, segment.id);
     }
-    m_director.selection().primaryFigureId = m_director.selection().selectedFigureIds.empty()
-                                                 ? -1
-                                                 : m_director.selection().selectedFigureIds.front();
-    m_director.playback().setSelectionMode(2);
+    selection.primaryFigureId =
+        selection.selectedFigureIds.empty() ? -1 : selection.selectedFigureIds.front();
+    m_director.playback().setSelectionMode(
+        selection.selectedFigureIds.empty() && selection.selectedSegmentPairs.empty() ? 0 : 2);
     m_director.updateViewer(false);
     m_director.updateProperties();
+    endPointerGesture();
+    m_director.updateTopBar();
 }
 
 // ---- Dropped items --------------------------------------------------------------------------

@@ -1,27 +1,165 @@
+// The edit tool on drawing strokes: grabbing, dragging, inserting and
+// toggling anchors, the options bar's anchor commands, and multi-stroke
+// build sessions.
 #include "core/Director.h"
-#include "core/canvasedit/CanvasInputService.h"
-#include "core/frames/PlaybackService.h"
 
-void CanvasInputService::clearDrawingStrokeEditAnchor() {
-    drawingStrokeEditAnchor = DrawingStrokeEditAnchor();
+#include "canvas/Viewer.h"
+#include "core/ToolService.h"
+#include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
+#include "model/Figure.h"
+#include "strokes/AnchorEditing.h"
+#include "strokes/StrokeEditTarget.h"
+
+namespace {
+
+// The one selected figure on the current key while the edit tool is on and
+// it holds drawing strokes; null otherwise.
+Figure* editedDrawingFigure(Director& director, Frame*& key) {
+    const auto& ids = director.selection().selectedFigureIds;
+    key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    if (director.tools().activeTool != 1 || ids.size() != 1 || !key)
+        return nullptr;
+    Figure* figure = key->findFigure(ids.front());
+    return figure && figureHasDrawingStrokes(*figure) ? figure : nullptr;
 }
 
-void CanvasInputService::updateDrawingStrokeEditAnchor(bool keepHandles) {
-    DrawingStrokeEditAnchor& anchor = drawingStrokeEditAnchor;
-    if (!anchor.active)
+// Opens a frame edit unless one is pending; true when this call opened it.
+bool openStrokeEdit(Director& director, Frame& key) {
+    if (Undo::instance()->isPending())
+        return false;
+    Undo::instance()->beginFrameEdit(key, director.playback().currentKey, director.currentLayer);
+    return true;
+}
+
+// An edit of a stroke made on a press or a click: rebuilt, one undo step.
+void commitStrokeEdit(Director& director, Frame& key, Figure& figure) {
+    director.canvasInput().realignDrawingSegments(figure);
+    figure.invalidateRenderCache();
+    if (director.viewer)
+        director.viewer->invalidateInkMeshes(figure.id);
+    director.buildFigure(key, director.currentLayer, figure.id);
+    Undo::instance()->commitFrameEdit(key);
+    director.refreshAfterEdit(director.playback().currentKey);
+}
+
+} // namespace
+
+bool CanvasInputService::pressStrokeEditTarget(QPointF point, bool altOnly, bool doubleClick) {
+    Frame* key = nullptr;
+    Figure* figure = editedDrawingFigure(m_director, key);
+    if (!figure || m_director.tools().editSelectionMode == 1)
+        return false;
+    const DrawingStrokeEditHit hit =
+        hitTestDrawingStrokeEditTarget(*figure, point, &drawingStrokeEditTarget, true);
+    if (!hit.isComplete())
+        return false;
+    const DrawingStrokeEditTarget target = hit;
+    const bool onPoint = target.part >= Anchor && target.part <= EndAnchor;
+    editTargetStrokes.clear();
+    editHandlesBroken = false;
+    editTargetMoved = false;
+    if (onPoint && doubleClick) {
+        const bool opened = openStrokeEdit(m_director, *key);
+        toggleEditTargetCorner(*figure, target);
+        drawingStrokeEditTarget = target.anchorTarget();
+        if (opened)
+            commitStrokeEdit(m_director, *key, *figure);
+        pressIgnored = true;
+        return true;
+    }
+    if (!onPoint && altOnly) {
+        const bool opened = openStrokeEdit(m_director, *key);
+        DrawingStrokeEditTarget inserted;
+        if (!insertAnchorAtPoint(*figure, target, point, &inserted)) {
+            if (opened)
+                Undo::instance()->abandonPending(FrameEditUndo);
+            pressIgnored = true;
+            return true;
+        }
+        drawingStrokeEditTarget = inserted;
+        updateActiveDrawingStroke(figure, point, inserted.strokeIndex, inserted.segmentId);
+        if (opened)
+            commitStrokeEdit(m_director, *key, *figure);
+        pressIgnored = true;
+        return true;
+    }
+    drawingStrokeEditTarget = target;
+    m_director.selection().selectedSegment = -1;
+    if (altOnly && (target.part == OutHandle || target.part == InHandle)) {
+        editHandlesBroken = true;
+        breakEditTargetHandles(*figure, target);
+    }
+    // A point on a piece reshapes it from the strokes as they were now.
+    if (const Segment* segment = figure->drawingTargetSegment(target.segmentId))
+        editTargetStrokes = segment->drawingStrokes;
+    gestureLastPoint = editPressPoint = point;
+    updateActiveDrawingStroke(figure, point, target.strokeIndex, target.segmentId);
+    updateDrawingStrokeEditAnchor(true);
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    return true;
+}
+
+void CanvasInputService::dragStrokeEditTarget(QPointF point) {
+    Frame* key = nullptr;
+    Figure* figure = editedDrawingFigure(m_director, key);
+    const DrawingStrokeEditTarget& target = drawingStrokeEditTarget;
+    Segment* segment = figure ? figure->drawingTargetSegment(target.segmentId) : nullptr;
+    if (!segment || !target.isComplete() || point == gestureLastPoint)
         return;
-    // The anchor follows its stroke; one that no longer exists is dropped.
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const Figure* figure = key ? key->findFigure(anchor.figureId) : nullptr;
-    const int segment = figure ? figure->segmentIndex(anchor.segmentId) : -1;
-    if (segment < 0 || anchor.strokeIndex < 0 ||
-        anchor.strokeIndex >= int(figure->segments[std::size_t(segment)].drawingStrokes.size())) {
-        clearDrawingStrokeEditAnchor();
+    if (!canvasDragActive) {
+        if (!Undo::instance()->isPending())
+            Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                             m_director.currentLayer);
+        canvasDragActive = true;
+    }
+    if (target.part == Piece) {
+        if (editTargetStrokes.size() != segment->drawingStrokes.size() ||
+            target.strokeIndex >= int(editTargetStrokes.size()))
+            return;
+        // Every step reshapes the piece from the strokes at the press.
+        segment->drawingStrokes = editTargetStrokes;
+        dragEditTargetPiece(*figure, target, point - editPressPoint,
+                            &editTargetStrokes[std::size_t(target.strokeIndex)]);
+    } else {
+        dragEditTarget(*figure, target, point, editHandlesBroken);
+    }
+    editTargetMoved = true;
+    gestureLastPoint = point;
+    if (m_director.viewer)
+        m_director.viewer->invalidateInkMeshes(figure->id);
+    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    m_director.frames().invalidateCaches();
+    m_director.updateViewer(true);
+}
+
+void CanvasInputService::topBarEditAnchorCommand(int command) {
+    Frame* key = nullptr;
+    Figure* figure = editedDrawingFigure(m_director, key);
+    const DrawingStrokeEditTarget& target = drawingStrokeEditTarget;
+    if (!figure || command < MakeSharp || command > BreakHandles || !target.isComplete() ||
+        target.part < Anchor || target.part > EndAnchor)
+        return;
+    const bool opened = openStrokeEdit(m_director, *key);
+    if (!applyAnchorCommand(*figure, target, command)) {
+        if (opened)
+            Undo::instance()->abandonPending(FrameEditUndo);
         return;
     }
-    if (!keepHandles)
-        anchor.handles.clear();
+    drawingStrokeEditTarget = target.anchorTarget();
+    editTargetStrokes.clear();
+    if (opened)
+        commitStrokeEdit(m_director, *key, *figure);
+}
+
+void CanvasInputService::clearDrawingStrokeEditAnchor() {
+    strokeBox = StrokeTransformBox();
 }
 
 bool CanvasInputService::endMultiStrokeBuildSession() {

@@ -2,6 +2,7 @@
 // erase and sculpt gestures edit the current key as one undo step each.
 #include "core/Director.h"
 
+#include "canvas/Viewer.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -298,7 +300,7 @@ bool eraseKey(Frame& key, const QPainterPath& region, const EraserCircle* circle
 
 } // namespace
 
-void CanvasInputService::eraseAt(QPointF point, double pressure) {
+void CanvasInputService::eraseToPoint(QPointF point, double pressure) {
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || m_director.playback().onTweenFrame ||
@@ -353,7 +355,7 @@ void CanvasInputService::eraseAlongPoints(Frame& key, const std::vector<QPointF>
     }
 }
 
-void CanvasInputService::eraseAlongLine(QPointF start, QPointF end, double pressure) {
+void CanvasInputService::eraseStraightLine(QPointF start, QPointF end, double pressure) {
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || m_director.playback().onTweenFrame ||
@@ -376,7 +378,7 @@ void CanvasInputService::eraseAlongLine(QPointF start, QPointF end, double press
         eraserStabilizer.begin(end, pressure, eraserStabilizer.length);
 }
 
-void CanvasInputService::finishErase(QPointF point, double pressure) {
+void CanvasInputService::finishEraseStroke(QPointF point, double pressure) {
     if (eraserStabilizer.active) {
         // The string's end is drawn in to the release point.
         std::vector<QPointF> points;
@@ -392,7 +394,7 @@ void CanvasInputService::finishErase(QPointF point, double pressure) {
             Undo::instance()->pendingKind() == FrameEditUndo)
             eraseAlongPoints(*key, points, pressures);
     } else {
-        eraseAt(point, pressure);
+        eraseToPoint(point, pressure);
     }
     eraserStabilizer.reset();
     // Cut strokes become separate strokes once the gesture ends.
@@ -403,7 +405,7 @@ void CanvasInputService::finishErase(QPointF point, double pressure) {
             for (Segment& segment : figure.segments)
                 splitStrokesAtGaps(segment.drawingStrokes, figure, &segment);
     }
-    finishSculpt();
+    finishSculptStroke();
 }
 
 void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure) {
@@ -434,7 +436,7 @@ void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure) {
     }
 }
 
-void CanvasInputService::finishSculpt() {
+void CanvasInputService::finishSculptStroke() {
     Undo* undo = Undo::instance();
     if (undo->pendingKind() != FrameEditUndo)
         return;
@@ -486,8 +488,9 @@ bool CanvasInputService::findDrawingStrokeAt(QPointF point, double squaredRadius
     return hit;
 }
 
-bool CanvasInputService::widthToolSection(QPointF point, double radius,
-                                          std::vector<QPointF>& polyline, QPointF& nearest) const {
+bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
+                                            std::vector<QPointF>& polyline,
+                                            QPointF& nearest) const {
     polyline.clear();
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
@@ -564,8 +567,76 @@ void CanvasInputService::pickStrokeTarget(QPointF point) {
     }
 }
 
-void CanvasInputService::pickDrawingStrokeForEdit(QPointF point) {
-    pickStrokeTarget(point);
+void CanvasInputService::pickStrokeReplaceTarget(QPointF point) {
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Utilities* shapes = m_director.utilities ? m_director.utilities : &Utilities::instance();
+    StrokeReplaceTarget found;
+    // The topmost stroke under the point, on whichever segment holds it.
+    if (key) {
+        for (auto it = key->figures.rbegin(); it != key->figures.rend(); ++it) {
+            std::int64_t hit = hitTestDrawingStroke(*it, point);
+            if (hit < 0)
+                hit = it->filledStrokeAt(point, it->drawingStrokeSmoothing, nullptr, shapes);
+            const Segment* segment =
+                hit >= 0 ? it->drawingTargetSegment(int(hit & 0xffffffff)) : nullptr;
+            const int index = int(hit >> 32);
+            if (segment && index >= 0 && index < int(segment->drawingStrokes.size())) {
+                found = {it->id, segment->id, segment->drawingStrokes[std::size_t(index)].strokeId};
+                break;
+            }
+        }
+    }
+    // A second Ctrl-click on the same stroke lets it go.
+    const bool same = found.figureId == replaceTarget.figureId &&
+                      found.segmentId == replaceTarget.segmentId &&
+                      found.strokeId == replaceTarget.strokeId;
+    replaceTarget = found.isComplete() && !same ? found : StrokeReplaceTarget();
+    m_director.updateViewer(false);
+}
+
+bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
+                                             std::vector<DrawingStroke> strokes) {
+    if (!target.isComplete() || strokes.empty())
+        return false;
+    const int current = m_director.playback().currentKey;
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    Figure* figure = key ? key->findFigure(target.figureId) : nullptr;
+    Segment* segment = figure ? figure->drawingTargetSegment(target.segmentId) : nullptr;
+    if (!segment || segment->id != target.segmentId)
+        return false;
+    auto& list = segment->drawingStrokes;
+    const auto place = std::find_if(list.begin(), list.end(), [&](const DrawingStroke& stroke) {
+        return stroke.strokeId == target.strokeId;
+    });
+    if (place == list.end())
+        return false;
+    if (segment->hasDrawingReferenceRect()) {
+        const DrawingAnchorMapping mapping =
+            computeDrawingAnchorMapping(*figure, *segment, m_director.utilities);
+        if (!mapping.valid)
+            return false;
+        for (DrawingStroke& stroke : strokes)
+            stroke = mapWorldStrokeToDrawing(mapping, stroke, segment);
+    }
+    Undo::instance()->beginFrameEdit(*key, current, m_director.currentLayer);
+    // The first new stroke keeps the target's id; more strokes follow it in
+    // its place, and the segment's other strokes stay.
+    strokes.front().strokeId = target.strokeId;
+    for (DrawingStroke& stroke : strokes)
+        stroke.ensureStrokeId();
+    const auto at = list.erase(place);
+    list.insert(at, std::make_move_iterator(strokes.begin()),
+                std::make_move_iterator(strokes.end()));
+    figure->refreshDrawingSegment(*segment, m_director.utilities);
+    realignDrawingSegments(*figure);
+    figure->invalidateRenderCache();
+    if (m_director.viewer)
+        m_director.viewer->invalidateInkMeshes(figure->id);
+    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    Undo::instance()->commitFrameEdit(*key);
+    m_director.refreshAfterEdit(current);
+    return true;
 }
 
 void CanvasInputService::addStrokesToFigureAt(QPointF point) {
@@ -595,6 +666,14 @@ DrawingStroke styledStroke(const ToolColorSlot& slot, std::vector<ThickCubic> cu
 // A stroke joins the figure of the add-strokes session, else it becomes a
 // figure of its own at its first point; one undo step either way.
 void commitStroke(Director& director, DrawingStroke stroke, QPointF location, int figureId) {
+    // A replace target wins over an open session; it is used up either way.
+    CanvasInputService& input = director.canvasInput();
+    const StrokeReplaceTarget replace = std::exchange(input.replaceTarget, StrokeReplaceTarget());
+    if (replace.isComplete()) {
+        input.replaceTargetStroke(replace, {std::move(stroke)});
+        return;
+    }
+    const ToolColorSlot& slot = director.toolSettings().activeToolColorSlot();
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     Figure* target = key && director.canvasInput().multiStrokeSession.figureId != -1
                          ? key->findFigure(director.canvasInput().multiStrokeSession.figureId)
@@ -602,6 +681,7 @@ void commitStroke(Director& director, DrawingStroke stroke, QPointF location, in
     if (target && !target->segments.empty()) {
         Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
                                          director.currentLayer);
+        target->drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
         target->segments.front().drawingStrokes.push_back(std::move(stroke));
         director.buildFigure(*key, director.currentLayer, target->id);
         Undo::instance()->commitFrameEdit(*key);
@@ -616,8 +696,10 @@ void commitStroke(Director& director, DrawingStroke stroke, QPointF location, in
     Figure figure;
     figure.id = figureId;
     figure.location = location;
-    figure.thickness = director.toolSettings().activeToolColorSlot().thickness;
-    figure.setColor(director.toolSettings().activeToolColorSlot().color);
+    figure.thickness = slot.thickness;
+    figure.setColor(slot.color);
+    figure.brush = slot.brush;
+    figure.drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
     figure.segments = {std::move(segment)};
     director.clips().addFigure(std::move(figure), figureId >= 0, -1, true, false, false, false, -1);
 }
@@ -667,10 +749,10 @@ void CanvasInputService::addPenStroke(DrawingStroke stroke) {
     m_director.markModified();
 }
 
-void CanvasInputService::addPolylineStroke(const std::vector<QPointF>& points,
-                                           const std::vector<double>& pressures,
-                                           const QString& strokeId, int figureId, int frame,
-                                           bool closed) {
+void CanvasInputService::commitPolylineStroke(const std::vector<QPointF>& points,
+                                              const std::vector<double>& pressures,
+                                              const QString& strokeId, int figureId, int frame,
+                                              bool closed) {
     if (points.size() < 2)
         return;
     if (points.size() == 2 && Utilities::distance(points[0], points[1]) < minimumTwoPointLength)
@@ -686,10 +768,10 @@ void CanvasInputService::addPolylineStroke(const std::vector<QPointF>& points,
                  points.front(), figureId);
 }
 
-void CanvasInputService::addCubicStroke(const std::vector<FittedCubic>& cubics,
-                                        const std::vector<double>& pressures,
-                                        const std::vector<QPointF>& rawPoints,
-                                        const std::vector<double>& rawPressures, bool closed) {
+void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubics,
+                                            const std::vector<double>& pressures,
+                                            const std::vector<QPointF>& rawPoints,
+                                            const std::vector<double>& rawPressures, bool closed) {
     Q_UNUSED(rawPoints);
     if (cubics.empty())
         return;
@@ -725,7 +807,7 @@ void CanvasInputService::addCubicStroke(const std::vector<FittedCubic>& cubics,
                  chain.front(), -1);
 }
 
-void CanvasInputService::addBlobStroke(const std::vector<QPointF>& points,
-                                       const std::vector<double>& pressures) {
-    addPolylineStroke(points, pressures, QString(), -1, -1, false);
+void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
+                                          const std::vector<double>& pressures) {
+    commitPolylineStroke(points, pressures, QString(), -1, -1, false);
 }

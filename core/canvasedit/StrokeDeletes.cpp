@@ -118,8 +118,13 @@ bool deleteActiveDrawingStroke(Director& director) {
     if (owner.segment->drawingStrokes.size() < 2) {
         // The last stroke of a one-limb figure takes the figure with it; a
         // figure with more limbs keeps its last stroke.
-        if (realSegmentCount(*owner.figure) > 1)
+        if (realSegmentCount(*owner.figure) > 1) {
+            emit director.transientStatusMessage(
+                QObject::tr("The last stroke of a segment stays while the figure has other "
+                            "segments: delete the segment instead."),
+                4000);
             return true;
+        }
         director.canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
         director.canvasInput().clearDrawingStrokeEditAnchor();
         director.canvasInput().activeDrawingStrokeIndex = -1;

@@ -220,6 +220,9 @@ void SelectionService::topBarAttachFigureModeChanged(bool active) {
     const int hanging = active ? figureAttachedAtSelectedSegment() : -1;
     if (active)
         m_director.tools().joinFiguresModeActive = false;
+    // Either mode starts, or ends, without a first pick.
+    m_director.canvasInput().joinFirstFigureId = -1;
+    m_director.canvasInput().attachFirstFigureId = -1;
     // With a figure hanging at the selected segment the button reads
     // "Detach Figure": it lets that figure go instead of starting the mode.
     if (hanging >= 0) {
@@ -243,6 +246,8 @@ void SelectionService::topBarAttachFigureModeChanged(bool active) {
 void SelectionService::topBarJoinFiguresModeChanged(bool active) {
     if (active)
         m_director.tools().attachFigureModeActive = false;
+    m_director.canvasInput().joinFirstFigureId = -1;
+    m_director.canvasInput().attachFirstFigureId = -1;
     m_director.tools().joinFiguresModeActive = active;
     m_director.updateTopBar();
 }

@@ -4,7 +4,7 @@
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
-#include "core/canvasedit/DrawingStrokeEditAnchor.h"
+#include "core/canvasedit/StrokeTransformBox.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
@@ -166,7 +166,7 @@ StrokeTarget drawingStrokeTarget(const Director& director) {
     const DrawingStrokeEditTarget& edit = input.drawingStrokeEditTarget;
     if (edit.isComplete())
         return {edit.segmentId, edit.strokeIndex};
-    const DrawingStrokeEditAnchor& anchor = input.drawingStrokeEditAnchor;
+    const StrokeTransformBox& anchor = input.strokeBox;
     const auto& ids = director.selection().selectedFigureIds;
     if (anchor.active && !ids.empty() && anchor.figureId == ids.front() && anchor.segmentId >= 0 &&
         anchor.strokeIndex >= 0)
@@ -261,10 +261,9 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
     if (input.drawingStrokeEditTarget.isComplete() &&
         input.drawingStrokeEditTarget.segmentId == target.segmentId)
         input.drawingStrokeEditTarget.strokeIndex = resultIndex;
-    if (input.drawingStrokeEditAnchor.active &&
-        input.drawingStrokeEditAnchor.figureId == figureId) {
-        input.drawingStrokeEditAnchor.segmentId = target.segmentId;
-        input.drawingStrokeEditAnchor.strokeIndex = resultIndex;
+    if (input.strokeBox.active && input.strokeBox.figureId == figureId) {
+        input.strokeBox.segmentId = target.segmentId;
+        input.strokeBox.strokeIndex = resultIndex;
     }
     if (!selection.selectedFrames.empty() && m_director.viewer)
         m_director.viewer->invalidateOnionSkins();

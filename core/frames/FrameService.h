@@ -98,7 +98,7 @@ public:
     std::map<std::tuple<int, int, int>, QPixmap> figurePixmapCache;
     std::uint64_t renderGeneration = 0;
     // Dab layouts of stamp strokes by their content key.
-    std::map<std::uint64_t, std::shared_ptr<const StampBatch>> strokeStampLayouts;
+    std::map<std::uint64_t, std::shared_ptr<const StampBatch>> stampMeshes;
 
     // Re-entry guards of the segment-dynamics step of getFrameAt and of the
     // live dynamics step of getFiguresAt.
@@ -135,28 +135,28 @@ public:
     bool findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset, bool& extra) const;
     // The dabs of one stamp stroke of a drawing segment, kept while the key
     // stays the same; null when the stroke has no samples.
-    std::shared_ptr<const StampBatch> strokeStampLayout(int frame, int layerIndex, int figureId,
-                                                        int segmentId, int strokeIndex,
-                                                        const Figure& figure, const QColor& colour,
-                                                        std::uint64_t key);
+    std::shared_ptr<const StampBatch> strokeStampMesh(int frame, int layerIndex, int figureId,
+                                                      int segmentId, int strokeIndex,
+                                                      const Figure& figure, const QColor& colour,
+                                                      std::uint64_t key);
     // The dabs of the figure brush along one plain limb, in the given colour;
     // kept while the limb's samples and the key stay the same. Null when the
     // segment is not a plain limb of the figure.
-    std::shared_ptr<const StampBatch> limbStampLayout(int frame, int layerIndex, int figureId,
-                                                      int segmentId, const Figure& figure,
-                                                      const Segment& segment, const QColor& colour,
-                                                      std::uint64_t key);
+    std::shared_ptr<const StampBatch> limbStampMesh(int frame, int layerIndex, int figureId,
+                                                    int segmentId, const Figure& figure,
+                                                    const Segment& segment, const QColor& colour,
+                                                    std::uint64_t key);
     // The dabs of the figure brush along all its plain limbs, in one colour.
-    std::shared_ptr<const StampBatch> figureStampLayout(int frame, int layerIndex, int figureId,
-                                                        const Figure& figure, const QColor& colour);
+    std::shared_ptr<const StampBatch> figureStampMesh(int frame, int layerIndex, int figureId,
+                                                      const Figure& figure, const QColor& colour);
     // A stamp-brushed figure without drawing strokes whose limbs need their
     // own layouts, because some plain limb takes its own colour.
-    bool figureNeedsLimbStamps(const Figure& figure) const;
+    bool stampLimbsUseSegmentColour(const Figure& figure) const;
     // The batch kept under the key, or a new one of dabs along the chains.
-    std::shared_ptr<const StampBatch> cachedStampLayout(std::uint64_t layoutKey,
-                                                        const std::vector<SampleChain>& chains,
-                                                        const StrokeBrushSettings& brush,
-                                                        const QColor& colour, int figureId);
+    std::shared_ptr<const StampBatch> cachedStampMesh(std::uint64_t layoutKey,
+                                                      const std::vector<SampleChain>& chains,
+                                                      const StrokeBrushSettings& brush,
+                                                      const QColor& colour, int figureId);
     // Fills a batch with the dab anchors along the chains and the brush's style.
     void buildStampAnchors(StampBatch& context, const std::vector<SampleChain>& chains,
                            const StrokeBrushSettings& brush, const QColor& colour,

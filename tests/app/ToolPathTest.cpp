@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QMouseEvent>
 
+#include <cmath>
+
 namespace {
 
 // The canvas tools as the user reaches them: each picked by its key, then
@@ -92,6 +94,42 @@ TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
     const std::size_t made = steps() - start;
     for (std::size_t i = 0; i < made; ++i)
         key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(currentKey().figures.size(), figuresBefore);
+}
+
+TEST_F(ToolPath, ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    const std::size_t figuresBefore = currentKey().figures.size();
+    const std::size_t start = steps();
+
+    Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
+    ASSERT_EQ(director->tools().activeTool, 4);
+    // A wave from left to right, as a hand draws it.
+    mouse(QEvent::MouseButtonPress, {-200, 0}, Qt::LeftButton);
+    for (int i = 1; i <= 20; ++i)
+        mouse(QEvent::MouseMove, {-200 + 10.0 * i, 30 * std::sin(i / 3.0)}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {0, 30 * std::sin(20 / 3.0)}, Qt::NoButton);
+    ASSERT_EQ(currentKey().figures.size(), figuresBefore + 1);
+    EXPECT_EQ(steps(), start + 1);
+    const int drawnId = currentKey().figures.back().id;
+    const QPointF drawnAt = currentKey().figures.back().location;
+
+    Commands::instance()->find(QStringLiteral("move_tool"))->trigger();
+    ASSERT_EQ(director->tools().activeTool, 0);
+    dragOnCanvas({-100, 30 * std::sin(10 / 3.0)}, {-20, 120 + 30 * std::sin(10 / 3.0)});
+    const Figure* moved = currentKey().findFigure(drawnId);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->location, drawnAt + QPointF(80, 120));
+    EXPECT_EQ(steps(), start + 2);
+
+    QTest::qWait(200);
+    window->grab().save(QStringLiteral("/tmp/vexlora-draw-move-path.png"));
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(currentKey().findFigure(drawnId), nullptr);
+    EXPECT_EQ(currentKey().findFigure(drawnId)->location, drawnAt);
+    key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(currentKey().figures.size(), figuresBefore);
 }
 

@@ -103,7 +103,7 @@ TEST_F(BrushedLimbsTest, stampBrushesLayDabsAlongTheLimbs) {
     ASSERT_TRUE(ready);
     constexpr int stamp = 100;
     Figure figure = brushedFigure(stamp);
-    ASSERT_FALSE(director->frames().figureNeedsLimbStamps(figure));
+    ASSERT_FALSE(director->frames().stampLimbsUseSegmentColour(figure));
     // Dabs cover the limb's middle and nothing far off it; the outline pass
     // has nothing to grow.
     const QImage dabs = paint(figure);
@@ -111,18 +111,20 @@ TEST_F(BrushedLimbsTest, stampBrushesLayDabsAlongTheLimbs) {
     EXPECT_EQ(qAlpha(dabs.pixel(100, 5)), 0);
     EXPECT_EQ(covered(paint(figure, true), 0), 0);
     // The figure's layout is kept while the limb stays, and follows it when it moves.
-    const auto first = director->frames().figureStampLayout(0, 0, figure.id, figure, Qt::black);
+    const auto first = director->frames().figureStampMesh(0, 0, figure.id, figure, Qt::black);
     ASSERT_TRUE(first);
-    EXPECT_EQ(director->frames().figureStampLayout(0, 0, figure.id, figure, Qt::black), first);
+    EXPECT_EQ(director->frames().figureStampMesh(0, 0, figure.id, figure, Qt::black), first);
+    EXPECT_EQ(director->frames().figureStampMesh(12, 0, figure.id, figure, Qt::black), first)
+        << "another frame showing the same figure shares its mesh";
     Figure moved = figure;
     moved.location = QPointF(-60, 20);
     moved.segments.front().shape = Utilities::instance().segmentPath(moved, moved.segments.front());
-    EXPECT_NE(director->frames().figureStampLayout(0, 0, moved.id, moved, Qt::black), first);
+    EXPECT_NE(director->frames().figureStampMesh(0, 0, moved.id, moved, Qt::black), first);
 
     // A limb with its own colour gets its own dabs in that colour.
     figure.segments.front().useSegmentColor = true;
     figure.segments.front().setColor(QColor(0, 200, 0));
-    ASSERT_TRUE(director->frames().figureNeedsLimbStamps(figure));
+    ASSERT_TRUE(director->frames().stampLimbsUseSegmentColour(figure));
     const QRgb middle = paint(figure).pixel(100, 60);
     EXPECT_GT(qAlpha(middle), 0);
     EXPECT_GT(qGreen(middle), qRed(middle));

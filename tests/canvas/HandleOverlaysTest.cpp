@@ -16,6 +16,16 @@
 
 namespace {
 
+StrokeTransformBox boxAt(QPointF centre, double angle, double halfWidth, double halfHeight) {
+    StrokeTransformBox box;
+    box.active = true;
+    box.centre = centre;
+    box.angle = angle;
+    box.halfWidth = halfWidth;
+    box.halfHeight = halfHeight;
+    return box;
+}
+
 // The transform box's thin blue line passes within a pixel of the point.
 bool boxBlueAround(const QImage& image, QPoint point) {
     for (int dy = -1; dy <= 1; ++dy)
@@ -39,13 +49,13 @@ protected:
         director->tools().activeTool = 0;
         director->tools().handlesShown = true;
         director->tools().handleSize = 0;
-        director->canvasInput().transformBox = TransformBox();
+        director->canvasInput().strokeBox = StrokeTransformBox();
     }
     void TearDown() override {
         director->tools().activeTool = 0;
         director->tools().handlesShown = true;
         director->tools().handleSize = 0;
-        director->canvasInput().transformBox = TransformBox();
+        director->canvasInput().strokeBox = StrokeTransformBox();
         director->clips().characterWorkspaceActive = false;
         director->characters.clear();
         director->activeCharacterId = -1;
@@ -127,7 +137,7 @@ TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
     // Handles off: nothing but the transform box.
     director->tools().handlesShown = false;
     director->tools().activeTool = 1;
-    director->canvasInput().transformBox = {true, QPointF(100, 100), 0.0, 40, 20};
+    director->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
     image = drawHandles();
     EXPECT_TRUE(colourNear(image.pixel(50, 50), Qt::white));
     EXPECT_TRUE(colourNear(image.pixel(50, 150), Qt::white));
@@ -172,15 +182,15 @@ TEST_F(HandleOverlaysTest, temporaryRootsGetMarkersForPosingTools) {
 }
 
 TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
-    EXPECT_TRUE(director->canvasInput().transformBoxCorners().empty());
-    EXPECT_TRUE(director->canvasInput().transformBoxHandles().empty());
-    director->canvasInput().transformBox = {true, QPointF(10, 20), M_PI / 2, 4, 2};
-    const std::vector<QPointF> corners = director->canvasInput().transformBoxCorners();
+    EXPECT_TRUE(director->canvasInput().strokeBoxCorners().empty());
+    EXPECT_TRUE(director->canvasInput().strokeBoxHandles().empty());
+    director->canvasInput().strokeBox = boxAt(QPointF(10, 20), M_PI / 2, 4, 2);
+    const std::vector<QPointF> corners = director->canvasInput().strokeBoxCorners();
     ASSERT_EQ(corners.size(), 4u);
     // A quarter turn: (-w, -h) goes to (h, -w).
     EXPECT_NEAR(corners[0].x(), 12, 1e-9);
     EXPECT_NEAR(corners[0].y(), 16, 1e-9);
-    const std::vector<QPointF> handles = director->canvasInput().transformBoxHandles();
+    const std::vector<QPointF> handles = director->canvasInput().strokeBoxHandles();
     ASSERT_EQ(handles.size(), 9u);
     EXPECT_NEAR(handles[4].x(), 12, 1e-9); // the top middle
     EXPECT_NEAR(handles[4].y(), 20, 1e-9);
@@ -188,7 +198,7 @@ TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
     EXPECT_NEAR(handles[8].y(), 20, 1e-9);
 
     // Not the edit tool, or the edit tool's second mode: no box.
-    director->canvasInput().transformBox = {true, QPointF(100, 100), 0.0, 40, 20};
+    director->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
     for (const auto& [tool, mode] : {std::pair{0, 0}, std::pair{1, 1}}) {
         director->tools().activeTool = tool;
         director->tools().editToolMode = mode;

@@ -115,7 +115,7 @@ TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
     EXPECT_EQ(key().figures.size(), 1u);
 }
 
-TEST_F(CanvasInput, ShortCtrlAndAltClicksOfTheDrawToolPickTheFigureUnderThem) {
+TEST_F(CanvasInput, ShortAltClicksOfTheDrawToolPickTheFigureUnderThemAndCtrlClicksAStroke) {
     // A disc segment that takes drawing strokes, under the clicks.
     setUpLayers(*director, {{{0, {discFigure(7, QPointF(0, 0), 60, Qt::black)}}}});
     director->tools().activeTool = 4;
@@ -128,13 +128,14 @@ TEST_F(CanvasInput, ShortCtrlAndAltClicksOfTheDrawToolPickTheFigureUnderThem) {
     };
     const Case cases[] = {
         {"plain click", {{0, 0}, {2, 1}}, Qt::NoModifier, false, false},
-        {"Ctrl click edits", {{0, 0}, {2, 1}}, Qt::ControlModifier, true, false},
+        // Ctrl chooses a stroke to replace: the disc has none, so nothing is chosen.
+        {"Ctrl click chooses a stroke", {{0, 0}, {2, 1}}, Qt::ControlModifier, false, false},
         {"Alt click adds strokes", {{0, 0}, {2, 1}}, Qt::AltModifier, true, true},
         // With exactly Ctrl the straight press-to-release distance decides.
         {"Ctrl wiggle back to the press",
          {{0, 0}, {40, 30}, {-30, 40}, {1, 2}},
          Qt::ControlModifier,
-         true,
+         false,
          false},
     };
     for (const Case& c : cases) {
@@ -146,6 +147,7 @@ TEST_F(CanvasInput, ShortCtrlAndAltClicksOfTheDrawToolPickTheFigureUnderThem) {
         EXPECT_EQ(director->selection().selectedFigureIds,
                   c.picked ? std::vector<int>{7} : std::vector<int>{});
         EXPECT_EQ(director->canvasInput().multiStrokeSession.isActive(), c.adding);
+        EXPECT_FALSE(director->canvasInput().replaceTarget.isComplete());
         if (c.adding) {
             EXPECT_EQ(director->canvasInput().multiStrokeSession.figureId, 7);
         }
@@ -329,19 +331,24 @@ TEST_F(CanvasInput, MiddleButtonPansEvenOnALockedLayerAndThePanToolWithTheLeft) 
 }
 
 TEST_F(CanvasInput, CtrlOrShiftPressesOnEmptyCanvasDrawALasso) {
+    // Shift gathers figures by origin, Ctrl segments by their ends.
     struct Case {
         Qt::KeyboardModifiers modifiers;
-        bool selects;
+        bool figures;
+        bool segments;
     };
-    for (const Case& c : {Case{Qt::ControlModifier, true}, Case{Qt::ShiftModifier, true},
-                          Case{Qt::ControlModifier | Qt::ShiftModifier, false}}) {
+    for (const Case& c :
+         {Case{Qt::ControlModifier, false, true}, Case{Qt::ShiftModifier, true, false},
+          Case{Qt::ControlModifier | Qt::ShiftModifier, false, false}}) {
         SCOPED_TRACE(int(c.modifiers));
         setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 10, Qt::red)}}}});
         director->selection().selectedFigureIds.clear();
+        director->selection().selectedSegmentPairs.clear();
         director->tools().activeTool = 0;
         std::vector<QPointF> loop = arc({0, 0}, 150, 0, 360, 40);
         drag(loop, c.modifiers);
-        EXPECT_EQ(director->selection().selectedFigureIds == std::vector<int>{5}, c.selects);
+        EXPECT_EQ(director->selection().selectedFigureIds == std::vector<int>{5}, c.figures);
+        EXPECT_EQ(!director->selection().selectedSegmentPairs.empty(), c.segments);
         EXPECT_FALSE(viewer.lassoCtrl || viewer.lassoShift);
     }
 }
@@ -1040,7 +1047,7 @@ TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
     for (const Case& c : {Case{{0, 10}, 40, true, -40, 40}, Case{{190, 5}, 40, true, 150, 200},
                           Case{{0, 60}, 40, false, 0, 0}}) {
         SCOPED_TRACE(c.point.x());
-        ASSERT_EQ(director->canvasInput().widthToolSection(c.point, c.radius, section, nearest),
+        ASSERT_EQ(director->canvasInput().sculptWidthPreview(c.point, c.radius, section, nearest),
                   c.found);
         if (!c.found)
             continue;

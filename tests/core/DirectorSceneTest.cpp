@@ -74,7 +74,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.playback().playRangeStart = 1;
     d.playback().playRangeEnd = 3;
     d.canvasInput().drawingStrokeEditTarget.segmentId = 2;
-    d.canvasInput().drawingStrokeEditAnchor.active = true;
+    d.canvasInput().strokeBox.active = true;
     d.canvasInput().multiStrokeSession.segmentId = 4;
     d.canvasInput().activeDrawingStrokeSegment = 2;
     d.canvasInput().activeDrawingStrokeIndex = 0;
@@ -122,7 +122,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_TRUE(d.simulateEntireScene);
     EXPECT_EQ(d.playback().playRangeStart, -1);
     EXPECT_EQ(d.canvasInput().drawingStrokeEditTarget, DrawingStrokeEditTarget());
-    EXPECT_FALSE(d.canvasInput().drawingStrokeEditAnchor.active);
+    EXPECT_FALSE(d.canvasInput().strokeBox.active);
     EXPECT_FALSE(d.canvasInput().multiStrokeSession.isActive());
     EXPECT_EQ(d.canvasInput().activeDrawingStrokeSegment, -1);
     EXPECT_FALSE(d.canvasInput().drawingPolyfill);

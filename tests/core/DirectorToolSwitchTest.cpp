@@ -15,6 +15,15 @@
 
 namespace {
 
+StrokeTransformBox boxOn(int figureId, int segmentId, int strokeIndex) {
+    StrokeTransformBox box;
+    box.active = true;
+    box.figureId = figureId;
+    box.segmentId = segmentId;
+    box.strokeIndex = strokeIndex;
+    return box;
+}
+
 struct SwitchCase {
     int from;
     int to;
@@ -30,7 +39,7 @@ TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
     director->tools().toolTargetId = 4;
     director->tools().toolTargetName = QStringLiteral("target");
     director->canvasInput().drawingStrokeEditTarget.segmentId = 3;
-    director->canvasInput().drawingStrokeEditAnchor.active = true;
+    director->canvasInput().strokeBox.active = true;
     QSignalSpy session(director, &Director::multiStrokeBuildSessionChanged);
 
     director->tools().setActiveTool(c.to);
@@ -42,7 +51,7 @@ TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
     EXPECT_EQ(director->tools().toolTargetId, -1);
     EXPECT_TRUE(director->tools().toolTargetName.isEmpty());
     EXPECT_EQ(director->canvasInput().drawingStrokeEditTarget, DrawingStrokeEditTarget());
-    EXPECT_FALSE(director->canvasInput().drawingStrokeEditAnchor.active);
+    EXPECT_FALSE(director->canvasInput().strokeBox.active);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToolSwitch,
@@ -61,6 +70,9 @@ protected:
         for (const char* id : {"a", "b", "c"}) {
             DrawingStroke stroke;
             stroke.strokeId = QString::fromLatin1(id);
+            ThickCubic piece;
+            piece.p3 = QPointF(3, 0);
+            stroke.cubics = {piece};
             figure.segments[1].drawingStrokes.push_back(stroke);
         }
         director->layers.front().frames[0].figures.push_back(figure);
@@ -182,7 +194,7 @@ TEST_F(ToolTest, ActiveStrokePrefersTheEditTargetThenTheAnchor) {
     EXPECT_EQ(director->tools().activeDrawingStrokeId(&segment), QStringLiteral("a"));
     EXPECT_EQ(segment, 2);
 
-    director->canvasInput().drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 1, {}};
+    director->canvasInput().strokeBox = boxOn(1, 2, 1);
     EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
 
     director->canvasInput().drawingStrokeEditTarget.segmentId = 2;
@@ -209,14 +221,16 @@ TEST_F(ToolTest, UndoSelectsTheSameStrokeAgainByItsId) {
     added.strokeId = QStringLiteral("new");
     auto& strokes = figure().segments[1].drawingStrokes;
     strokes.insert(strokes.begin(), added);
+    // The box follows the stroke only with the edit tool.
+    director->tools().activeTool = 1;
     director->canvasInput().activeDrawingStrokeSegment = 2;
     director->canvasInput().activeDrawingStrokeIndex = 2;
-    director->canvasInput().drawingStrokeEditAnchor = DrawingStrokeEditAnchor{true, 1, 2, 2, {}};
+    director->canvasInput().strokeBox = boxOn(1, 2, 2);
     undo->addFrames({0}, {before}, {director->layers.front().frames.at(0)});
 
     undo->undoIt();
     EXPECT_EQ(director->canvasInput().activeDrawingStrokeIndex, 1);
-    EXPECT_EQ(director->canvasInput().drawingStrokeEditAnchor.strokeIndex, 1);
+    EXPECT_EQ(director->canvasInput().strokeBox.strokeIndex, 1);
     EXPECT_EQ(director->tools().activeDrawingStrokeId(), QStringLiteral("b"));
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.invalidateInkMeshes 1")));
 

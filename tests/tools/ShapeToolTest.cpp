@@ -66,7 +66,7 @@ TEST_F(ShapeToolTest, ShiftSquaresTheShapeTowardTheDrag) {
     tool->move(event);
     EXPECT_EQ(director->canvasInput().gestureEndPoint, QPointF(100, 100));
     tool->release(event);
-    director->canvasInput().endCanvasGesture();
+    director->canvasInput().endPointerGesture();
     const QRectF bounds = closedCubicPath(onlyStroke().cubics).boundingRect();
     EXPECT_NEAR(bounds.width(), 100, 1e-6);
     EXPECT_NEAR(bounds.height(), 100, 1e-6) << "an ellipse becomes a circle";

@@ -28,6 +28,9 @@ protected:
         director->playback().playhead = 0;
         director->selection().selectedFigureIds.clear();
         director->selection().selectedSegment = -1;
+        // Modes of the options bar that other tests may leave set.
+        director->tools().moveDragMode = {false, false, false};
+        director->tools().editSelectionMode = 0;
         undo->clear();
     }
     void TearDown() override {
@@ -39,20 +42,20 @@ protected:
 
     using Keys = ToolKeys;
     void press(QPointF p, Keys k = {}) {
-        director->canvasInput().canvasPress(
+        director->canvasInput().canvasMousePress(
             p, k.control && !k.alt && !k.shift, k.alt && !k.control && !k.shift,
             k.shift && !k.control && !k.alt, k.control && k.shift && !k.alt,
             k.control && k.alt && !k.shift, k.alt && k.shift && !k.control,
             k.control && k.alt && k.shift, false, false);
     }
     void drag(QPointF p, Keys k = {}) {
-        director->canvasInput().canvasDrag(
+        director->canvasInput().canvasMouseMove(
             p, k.shift && !k.control && !k.alt, k.control && !k.alt && !k.shift,
             k.alt && k.shift && !k.control, k.control && k.alt && k.shift, false);
     }
     void release(QPointF p, Keys k = {}) {
-        director->canvasInput().canvasRelease(p, k.control && !k.alt && !k.shift,
-                                              k.control && k.alt, k.control && k.shift, false);
+        director->canvasInput().canvasMouseRelease(p, k.control && !k.alt && !k.shift,
+                                                   k.control && k.alt, k.control && k.shift, false);
     }
     // A press, a few moves on the way and the release.
     void gesture(QPointF from, QPointF to, Keys k = {}) {

@@ -291,7 +291,7 @@ TEST_F(SelectionQueriesTest, InkSourcesAreCapturedOncePerDragForBentDrawingsOnly
     figure(1).segments[0].drawingStrokes.clear();
     input().captureInkPlacementSources();
     EXPECT_EQ(input().capturedInkStrokes(1, 1)->size(), 1u);
-    input().endCanvasGesture();
+    input().endPointerGesture();
     EXPECT_FALSE(input().inkPlacementCapture.active) << "released with the drag";
 }
 

@@ -1,0 +1,131 @@
+// The two-click join and attach modes of the move and IK tools: the first
+// click picks a figure by its origin, the second merges it into the figure
+// under the pointer (after a question) or hangs it there.
+#include "core/Director.h"
+
+#include "core/ToolService.h"
+#include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "geometry/UtilitiesJoin.h"
+
+#include <QMessageBox>
+
+namespace {
+
+bool askToJoin() {
+    QMessageBox box(QMessageBox::Question, CanvasInputService::tr("Join Figures"),
+                    CanvasInputService::tr(
+                        "Joining permanently merges these two figures into one and renumbers "
+                        "segment IDs. Figure effects on the merged figure move onto the surviving "
+                        "figure. If either figure is tweened on other keyframes, the tween may no "
+                        "longer line up afterward.\n\nContinue?"),
+                    QMessageBox::Yes | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// Opens a frame edit unless one is pending; true when this call opened it.
+bool openFrameEdit(Director& director, Frame& key) {
+    Undo& undo = *Undo::instance();
+    if (director.noUndo || undo.isPending())
+        return false;
+    undo.beginFrameEdit(key, director.playback().currentKey, director.currentLayer);
+    return true;
+}
+
+void selectOnly(Director& director, int figureId) {
+    SelectionService& selection = director.selection();
+    selection.selectedFigureIds = {figureId};
+    selection.primaryFigureId = figureId;
+    selection.selectedSegment = -1;
+    director.playback().setSelectionMode(2);
+}
+
+void refreshAfterTwoClick(Director& director, Frame& key) {
+    director.updateThumbnail(director.playback().currentKey);
+    Undo::instance()->commitFrameEdit(key);
+    director.updateViewer(false);
+    director.updateProperties();
+    director.updateTopBar();
+    director.markModified();
+}
+
+} // namespace
+
+void CanvasInputService::setJoinQuestionRunner(JoinQuestionRunner runner) {
+    joinQuestionRunner = std::move(runner);
+}
+
+bool CanvasInputService::pressTwoClickMode(QPointF point) {
+    ToolService& tools = m_director.tools();
+    const bool attach = tools.attachFigureModeActive;
+    if (!attach && !tools.joinFiguresModeActive)
+        return false;
+    // The drag and release of this press change nothing.
+    pressIgnored = true;
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key)
+        return true;
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    int& first = attach ? attachFirstFigureId : joinFirstFigureId;
+    if (first < 0 || !key->findFigure(first)) {
+        first = -1;
+        const PickResult pick = shapes.pickFigureOrigin(point);
+        m_director.selection().selectedSegment = -1;
+        if (pick.figureId < 0)
+            return true;
+        first = pick.figureId;
+        selectOnly(m_director, first);
+        m_director.updateProperties();
+        m_director.updateTopBar();
+        return true;
+    }
+    Undo& undo = *Undo::instance();
+    if (attach) {
+        const auto [targetFigure, targetSegment] = shapes.pickAttachTarget(point, first);
+        if (targetFigure < 0)
+            return true;
+        const bool opened = openFrameEdit(m_director, *key);
+        if (!m_director.figures().attachFigureToSegment(first, targetFigure, targetSegment)) {
+            if (opened)
+                undo.abandonPending(FrameEditUndo);
+            return true;
+        }
+        selectOnly(m_director, first);
+        tools.attachFigureModeActive = false;
+        first = -1;
+        refreshAfterTwoClick(m_director, *key);
+        return true;
+    }
+    if (!canJoinAt(shapes, first, point))
+        return true;
+    // The question runs a modal loop that may swallow this press's release:
+    // the gesture ends here so later presses are not refused.
+    const bool yes = joinQuestionRunner ? joinQuestionRunner() : askToJoin();
+    endPointerGesture();
+    pressIgnored = true;
+    if (!yes)
+        return true;
+    const bool opened = openFrameEdit(m_director, *key);
+    if (!joinFigureAt(shapes, first, point)) {
+        if (opened)
+            undo.abandonPending(FrameEditUndo);
+        return true;
+    }
+    tools.joinFiguresModeActive = false;
+    first = -1;
+    const auto& selected = m_director.selection().selectedFigureIds;
+    if (!selected.empty()) {
+        const int survivor = selected.front();
+        m_director.buildFigure(*key, m_director.currentLayer, survivor);
+        selectOnly(m_director, survivor);
+    }
+    refreshAfterTwoClick(m_director, *key);
+    return true;
+}

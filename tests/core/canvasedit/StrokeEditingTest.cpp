@@ -1,0 +1,112 @@
+#include "../../tools/ToolTestSupport.h"
+
+#include "core/canvasedit/StrokeDeletes.h"
+#include "model/Figure.h"
+#include "panels/TopBar.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+
+namespace {
+
+// Figure 1: segment 1 holds one stroke of two straight pieces along y = 30,
+// (0, 30) to (60, 30) to (120, 30), smooth at the middle joint; segment 2
+// holds one stroke. The edit tool is on with figure 1 selected.
+class StrokeEditingTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
+        DrawingStroke stroke;
+        stroke.cubics = {piece({0, 30}, {60, 30}), piece({60, 30}, {120, 30})};
+        figure.segments[0].drawingStrokes = {stroke};
+        DrawingStroke other;
+        other.cubics = {piece({0, -40}, {60, -40})};
+        figure.segments[1].drawingStrokes = {other};
+        key().figures = {figure};
+        director->buildFigure(key(), 0, 1);
+        director->tools().setActiveTool(1);
+        director->selection().selectedFigureIds = {1};
+    }
+
+    static ThickCubic piece(QPointF from, QPointF to) {
+        ThickCubic cubic;
+        cubic.p0 = from;
+        cubic.cp1 = from + (to - from) / 3;
+        cubic.cp2 = from + (to - from) * 2 / 3;
+        cubic.p3 = to;
+        return cubic;
+    }
+    void doubleClick(QPointF p) {
+        director->canvasInput().canvasMousePress(p, false, false, false, false, false, false, false,
+                                                 false, true);
+        drag(p + QPointF(0, 15));
+        release(p + QPointF(0, 15));
+    }
+    std::vector<ThickCubic>& chain() {
+        return key().figures.front().segments[0].drawingStrokes[0].cubics;
+    }
+};
+
+TEST_F(StrokeEditingTest, DraggingAJointMovesBothPiecesAsOneUndoStep) {
+    gesture({60, 30}, {60, 45});
+    ASSERT_EQ(chain().size(), 2u);
+    EXPECT_EQ(chain()[0].p3, QPointF(60, 45));
+    EXPECT_EQ(chain()[1].p0, QPointF(60, 45));
+    EXPECT_EQ(chain()[1].p3, QPointF(120, 30));
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_TRUE(director->canvasInput().strokeBox.active) << "the grabbed stroke gets the box";
+
+    undo->undoIt();
+    EXPECT_EQ(chain()[0].p3, QPointF(60, 30));
+}
+
+TEST_F(StrokeEditingTest, DoubleClickTogglesTheJointAndDragsNothing) {
+    doubleClick({60, 30});
+    ASSERT_EQ(chain().size(), 2u);
+    EXPECT_TRUE(chain()[0].cornerP3 || chain()[1].cornerP0);
+    EXPECT_EQ(chain()[0].p3, QPointF(60, 30)) << "the press's drag moved the joint";
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_FALSE(director->canvasInput().canvasGestureActive);
+}
+
+TEST_F(StrokeEditingTest, AltClickOnAPieceInsertsAnAnchor) {
+    gesture({30, 30}, {30, 30}, {.alt = true});
+    ASSERT_EQ(chain().size(), 3u);
+    EXPECT_NEAR(chain()[0].p3.x(), 30.0, 1e-6);
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    const DrawingStrokeEditTarget& target = director->canvasInput().drawingStrokeEditTarget;
+    EXPECT_EQ(target.anchorIndex, 1);
+    EXPECT_EQ(target.part, Anchor);
+}
+
+TEST_F(StrokeEditingTest, TheBarsAnchorButtonsChangeTheSelectedJoint) {
+    TopBar bar;
+    gesture({60, 30}, {60, 30}); // selects the joint, moves nothing
+    EXPECT_TRUE(undo->undoEntries().empty());
+    const std::vector<ThickCubic> smooth = chain();
+
+    bar.button(5)->click(); // Make sharp
+    EXPECT_NE(chain(), smooth);
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+
+    // Not the edit tool: the buttons do nothing.
+    director->tools().activeTool = 0;
+    const std::vector<ThickCubic> sharp = chain();
+    bar.button(6)->click();
+    EXPECT_EQ(chain(), sharp);
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+}
+
+TEST_F(StrokeEditingTest, TheLastStrokeOfOneOfSeveralSegmentsStaysAndSaysWhy) {
+    CanvasInputService& input = director->canvasInput();
+    input.activeDrawingStrokeSegment = 2;
+    input.activeDrawingStrokeIndex = 0;
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    EXPECT_TRUE(deleteActiveDrawingStroke(*director));
+    EXPECT_EQ(status.count(), 1);
+    EXPECT_EQ(key().figures.front().segments[1].drawingStrokes.size(), 1u);
+    EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+} // namespace

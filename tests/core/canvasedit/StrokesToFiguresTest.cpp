@@ -1,0 +1,125 @@
+#include "../../tools/ToolTestSupport.h"
+
+#include "core/ToolSettingsService.h"
+#include "model/Figure.h"
+
+namespace {
+
+DrawingStroke straightStroke(const char* id, QPointF from, QPointF to) {
+    DrawingStroke stroke;
+    stroke.strokeId = QString::fromLatin1(id);
+    ThickCubic cubic;
+    cubic.p0 = from;
+    cubic.cp1 = from + (to - from) / 3;
+    cubic.cp2 = from + (to - from) * 2 / 3;
+    cubic.p3 = to;
+    stroke.cubics = {cubic};
+    stroke.setThickness(4.0);
+    return stroke;
+}
+
+// With the draw tool: figure 1's segment 1 holds strokes "a", "b" and "c"
+// along y = 0, 20 and 40; its segment 2 holds "d" along y = 80.
+class StrokesToFiguresTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        director->tools().activeTool = 4;
+        Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
+        figure.segments[0].drawingStrokes = {straightStroke("a", {0, 0}, {60, 0}),
+                                             straightStroke("b", {0, 20}, {60, 20}),
+                                             straightStroke("c", {0, 40}, {60, 40})};
+        figure.segments[1].drawingStrokes = {straightStroke("d", {0, 80}, {60, 80})};
+        key().figures = {figure};
+        director->buildFigure(key(), 0, 1);
+    }
+
+    QStringList strokeIds(int segment) {
+        QStringList ids;
+        for (const DrawingStroke& s :
+             key().figures.front().segments[std::size_t(segment)].drawingStrokes)
+            ids << s.strokeId;
+        return ids;
+    }
+};
+
+TEST_F(StrokesToFiguresTest, ANewFigureTakesTheSlotsStyleWithSmoothingCappedAt100) {
+    ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
+    slot.strokeSmoothing = 150;
+    slot.thickness = 7;
+    slot.color = QColor(10, 20, 30);
+    director->canvasInput().commitPolylineStroke({{200, 200}, {260, 230}, {300, 200}}, {}, {}, -1,
+                                                 -1, false);
+    ASSERT_EQ(key().figures.size(), 2u);
+    const Figure& drawn = key().figures.back();
+    EXPECT_DOUBLE_EQ(drawn.drawingStrokeSmoothing, 100.0);
+    EXPECT_DOUBLE_EQ(drawn.thickness, 7.0);
+    EXPECT_EQ(drawn.color, QColor(10, 20, 30));
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+}
+
+TEST_F(StrokesToFiguresTest, ACtrlClickedStrokeIsReplacedInPlaceAndItsSiblingsStay) {
+    CanvasInputService& input = director->canvasInput();
+    input.pickStrokeReplaceTarget({30, 20});
+    EXPECT_EQ(input.replaceTarget.figureId, 1);
+    EXPECT_EQ(input.replaceTarget.segmentId, 1);
+    EXPECT_EQ(input.replaceTarget.strokeId, QStringLiteral("b"));
+
+    input.commitPolylineStroke({{0, 25}, {15, 30}, {30, 25}}, {}, {}, -1, -1, false);
+    EXPECT_EQ(key().figures.size(), 1u) << "no new figure";
+    EXPECT_EQ(strokeIds(0), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(key().figures.front().segments[0].drawingStrokes[1].cubics.front().p0,
+              QPointF(0, 25));
+    EXPECT_EQ(strokeIds(1), QStringList{"d"});
+    EXPECT_FALSE(input.replaceTarget.isComplete()) << "the target is used up";
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+}
+
+TEST_F(StrokesToFiguresTest, SeveralStrokesReplaceOnlyTheTarget) {
+    CanvasInputService& input = director->canvasInput();
+    const StrokeReplaceTarget target{1, 1, QStringLiteral("b")};
+    ASSERT_TRUE(input.replaceTargetStroke(
+        target, {straightStroke("", {0, 21}, {10, 21}), straightStroke("", {20, 21}, {30, 21})}));
+    const QStringList ids = strokeIds(0);
+    ASSERT_EQ(ids.size(), 4);
+    EXPECT_EQ(ids[0], QStringLiteral("a"));
+    EXPECT_EQ(ids[1], QStringLiteral("b"));
+    EXPECT_FALSE(ids[2].isEmpty());
+    EXPECT_EQ(ids[3], QStringLiteral("c"));
+    EXPECT_EQ(strokeIds(1), QStringList{"d"});
+}
+
+TEST_F(StrokesToFiguresTest, ACtrlClickTakesTheHitsOwnSegmentAndASecondClickLetsGo) {
+    CanvasInputService& input = director->canvasInput();
+    input.pickStrokeReplaceTarget({30, 80});
+    EXPECT_EQ(input.replaceTarget.segmentId, 2);
+    EXPECT_EQ(input.replaceTarget.strokeId, QStringLiteral("d"));
+    input.pickStrokeReplaceTarget({30, 80});
+    EXPECT_FALSE(input.replaceTarget.isComplete());
+    input.pickStrokeReplaceTarget({30, 40});
+    EXPECT_EQ(input.replaceTarget.strokeId, QStringLiteral("c"));
+    input.pickStrokeReplaceTarget({500, 500}); // nothing there
+    EXPECT_EQ(input.replaceTarget.figureId, -1);
+}
+
+struct StatusCase {
+    MultiStrokeBuildSession session;
+    const char* text;
+};
+
+class DrawConnectedStatus : public ToolTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(DrawConnectedStatus, SaysWhatTheNextStrokeJoins) {
+    director->canvasInput().multiStrokeSession = GetParam().session;
+    EXPECT_EQ(director->canvasInput().multiStrokeStatusText(), QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DrawConnectedStatus,
+    ::testing::Values(
+        StatusCase{{-1, -1, false}, ""},
+        StatusCase{{-1, -1, true}, "Draw Connected — next strokes share a figure (Esc to finish)"},
+        StatusCase{{-1, 12, true}, "Combining strokes on figure 12 — press Esc to finish"},
+        StatusCase{{3, 12, true}, "Adding strokes to figure 12, segment 3 — press Esc to finish"}));
+
+} // namespace
