@@ -408,7 +408,7 @@ void RigService::dropUnusedRig() {
 void RigService::setAddBoneMode(bool on) {
     addBoneMode = on;
     if (!on)
-        bindCursor.shown = false;
+        rubberBand.shown = false;
     TopBar* bar = m_director.topBar;
     if (on && rigidityPaintMode) {
         rigidityPaintMode = false;
@@ -422,7 +422,7 @@ void RigService::setAddBoneMode(bool on) {
 }
 
 void RigService::setBindCursor(bool shown, QPointF start, QPointF end) {
-    bindCursor = RigDragPreview{shown, start, end};
+    rubberBand = BoneRubberBand{shown, start, end};
 }
 
 bool RigService::isRigEditTarget(int figureId, int segmentId) const {

@@ -100,7 +100,7 @@ bool RigService::addBone(int fromSegmentId, QPointF worldPoint, bool fromStart) 
     }
     selectedBoneId = id;
     m_director.selection().selectedSegment = id;
-    bindCursor.shown = false;
+    rubberBand.shown = false;
     m_director.updateViewer(false);
     return true;
 }

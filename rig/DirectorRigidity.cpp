@@ -30,7 +30,7 @@ void RigService::setRigidityPaintMode(bool on) {
         brushCursorShown = false;
     if (on && addBoneMode) {
         addBoneMode = false;
-        bindCursor.shown = false;
+        rubberBand.shown = false;
         if (TopBar* bar = m_director.topBar)
             bar->setAddBoneChecked(false);
     }

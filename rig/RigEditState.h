@@ -40,3 +40,23 @@ struct RigAnchor {
     QPointF start;
     QPointF end;
 };
+
+// A drag of a curved bone's control point, and the neighbour whose control
+// point mirrors it through their shared joint.
+struct BoneDragState {
+    bool dragging = false;
+    bool changed = false;
+    bool undoBegun = false;
+    int part = 0; // 0 control point 1, 1 control point 2
+    bool partnerCustom = false;
+    bool partnerIsChild = false;
+    int figureId = -1;
+    int segmentId = -1;
+    int partnerId = -1;
+    // In the segments' own frames.
+    QPointF control1;
+    QPointF control2;
+    QPointF partnerControl1;
+    QPointF partnerControl2;
+    double partnerHandleLength = 0.0;
+};

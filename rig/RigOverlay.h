@@ -39,7 +39,7 @@ struct CurvedChainOverlay {
 };
 
 // The bone being dragged out with the bone tool.
-struct RigDragPreview {
+struct BoneRubberBand {
     bool shown = false;
     QPointF start;
     QPointF end;

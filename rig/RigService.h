@@ -75,6 +75,18 @@ public:
     void setBindCursor(bool shown, QPointF start, QPointF end);
     void clearRigAnchor() { anchor.valid = false; }
 
+    // ---- Curve control points of bones ------------------------------------------------------
+    bool boneHandlePoints(int figureId, int segmentId, QPointF& start, QPointF& end,
+                          QPointF& control1, QPointF& control2) const;
+    // The control point under the pointer; joints win over handles.
+    bool pickBoneAt(QPointF point, int& figureId, int& segmentId, bool& part) const;
+    bool beginBoneDrag(int figureId, int segmentId, bool part);
+    void dragBone(QPointF point);
+    // Whether the drag changed anything.
+    bool finishBoneDrag();
+    void straightenBoneCurve(int figureId, int segmentId);
+    bool takeCurveStraightened() { return std::exchange(curveStraightened, false); }
+
     // ---- Rigidity painting on the target host's picture ------------------------------------
     void setRigidityPaintMode(bool on);
     void setRigidityErase(bool on) { rigidityErase = on; }
@@ -89,7 +101,6 @@ public:
     RigBrushOverlay rigidityOverlay() const;
     std::vector<RigOverlayBone> rigOverlayBones() const;
     std::vector<CurvedChainOverlay> boneCurveHandles() const;
-    RigDragPreview rigDragPreview() const { return bindCursor; }
     // The bone tool is current and edits the rig of that segment, or of that figure.
     bool isRigEditTarget(int figureId, int segmentId) const;
     bool isRigTargetFigure(int figureId) const;
@@ -102,7 +113,7 @@ public:
     // Set by each new target, read once by the canvas's double-click handling.
     bool rigEditTargetSet = false;
     bool addBoneMode = false;
-    RigDragPreview bindCursor;
+    BoneRubberBand rubberBand;
     RigAnchor anchor;
     PendingRigEdit pending;
     bool rigidityPaintMode = false;
@@ -113,6 +124,8 @@ public:
     // The pending edit was opened by a dragged mesh edge.
     bool meshEdgeEditOpen = false;
     BindPoseSnapshot snapshot;
+    BoneDragState boneDrag;
+    bool curveStraightened = false;
     // Lives from the press of a rigidity stroke through its moves.
     PictureLattice lattice;
 

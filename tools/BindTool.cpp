@@ -134,6 +134,14 @@ bool BindTool::press(const ToolPointerEvent& event) {
             return true;
     }
     rootJoint = false;
+    int curveFigure = -1, curveBone = -1;
+    bool curvePart = false;
+    const bool onHandle = rig.pickBoneAt(event.position, curveFigure, curveBone, curvePart);
+    if (event.doubleClick) {
+        if (onHandle)
+            rig.straightenBoneCurve(curveFigure, curveBone);
+        return true;
+    }
     const JointHit joint = pickJoint(event.position, true);
     if (joint.boneId >= 0) {
         if (joint.isStart && !joint.isRoot) {
@@ -149,6 +157,16 @@ bool BindTool::press(const ToolPointerEvent& event) {
         rig.beginRigEdit();
         setDragging(true);
         return true;
+    }
+    if (onHandle) {
+        rig.beginRigEdit();
+        if (rig.beginBoneDrag(curveFigure, curveBone, curvePart)) {
+            gesture = 5;
+            boneId = curveBone;
+            moved = false;
+            return true;
+        }
+        rig.dropRigEdit();
     }
     if (rig.rigidityPaintMode) {
         const bool dab = rig.beginRigidityStroke(event.position);
@@ -206,6 +224,8 @@ bool BindTool::move(const ToolPointerEvent& event) {
     } else if (gesture == 2) {
         director->rig().setBindCursor(true, anchor, event.position);
         director->updateViewer(true);
+    } else if (gesture == 5) {
+        director->rig().dragBone(event.position);
     } else if (gesture == 4) {
         painted = director->rig().continueRigidityStroke(event.position) || painted;
     }
@@ -217,7 +237,7 @@ bool BindTool::release(const ToolPointerEvent&) {
         return false;
     RigService& rig = director->rig();
     const int done = gesture;
-    const QPointF end = rig.bindCursor.end;
+    const QPointF end = rig.rubberBand.end;
     gesture = 0;
     rootJoint = false;
     setDragging(false);
@@ -227,7 +247,8 @@ bool BindTool::release(const ToolPointerEvent&) {
         rig.addBone(boneId, end, fromStartJoint);
         rig.commitRigEdit();
         committed = true;
-    } else if ((done == 1 && moved) || (done == 4 && painted)) {
+    } else if ((done == 1 && moved) || (done == 4 && painted) ||
+               (done == 5 && rig.finishBoneDrag())) {
         rig.commitRigEdit();
         committed = true;
     }
@@ -267,7 +288,7 @@ void BindTool::deactivate() {
     RigService& rig = director->rig();
     // A drag cut short by a tool switch keeps what it did, as one undo step;
     // a rubber band has changed nothing yet.
-    if (gesture == 2)
+    if (gesture == 2 || (gesture == 5 && !rig.finishBoneDrag()))
         rig.dropRigEdit();
     else if (rig.pending.open)
         rig.commitRigEdit();

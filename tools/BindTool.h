@@ -39,7 +39,8 @@ public:
     using MenuRunner = std::function<QAction*(QMenu& menu, QPoint at)>;
     static void setMenuRunner(MenuRunner runner);
 
-    // 0 none, 1 moving a joint, 2 pulling out a new bone, 4 painting rigidity.
+    // 0 none, 1 moving a joint, 2 pulling out a new bone, 4 painting rigidity,
+    // 5 dragging a curve control point.
     int gesture = 0;
     int boneId = -1;
     bool fromStartJoint = false;

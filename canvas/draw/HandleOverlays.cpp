@@ -419,7 +419,7 @@ void Viewer::drawRigOverlay(QPainter& painter) {
     }
 
     // 3. The bone being dragged out.
-    const RigDragPreview preview = director->rig().rigDragPreview();
+    const BoneRubberBand& preview = director->rig().rubberBand;
     if (preview.shown) {
         const QColor colour(80, 220, 255);
         painter.setPen(overlayPen(colour, b));

@@ -63,12 +63,12 @@ TEST_F(BindToolTest, RadiusFollowsTheZoom) {
 TEST_F(BindToolTest, ARubberBandPullsABoneOutOfTheNearestJoint) {
     press({3, 103});
     EXPECT_EQ(tool->gesture, 2);
-    EXPECT_TRUE(rig().bindCursor.shown);
+    EXPECT_TRUE(rig().rubberBand.shown);
     drag({0, 130});
     drag({0, 160});
-    expectNear(rig().bindCursor.end, {0, 160});
+    expectNear(rig().rubberBand.end, {0, 160});
     release({0, 160});
-    EXPECT_FALSE(rig().bindCursor.shown);
+    EXPECT_FALSE(rig().rubberBand.shown);
     ASSERT_NE(segment(2), nullptr);
     EXPECT_EQ(segment(2)->parent, 1);
     expectNear(worldEnd(2), {0, 160});
