@@ -15,15 +15,6 @@
 
 namespace {
 
-bool isHost(const Segment& segment) {
-    return segment.imageGroupId >= 0 || segment.segGroupId >= 0;
-}
-
-Segment* segmentOf(Figure& figure, int id) {
-    const int index = figure.segmentIndex(id);
-    return index < 0 ? nullptr : &figure.segments[std::size_t(index)];
-}
-
 std::vector<BindPoseSnapshot::SegmentVector> segmentVectors(const Figure& figure) {
     std::vector<BindPoseSnapshot::SegmentVector> out;
     for (const Segment& segment : figure.segments)
@@ -107,7 +98,7 @@ SkinSimilarity RigService::hostSimilarity(const Figure& figure, const Segment& h
 bool RigService::targetOnCurrentKey(Figure*& figure, Segment*& host) const {
     Frame* frame = currentKeyFrame();
     figure = frame ? frame->findFigure(rigTargetFigureId) : nullptr;
-    host = figure ? segmentOf(*figure, rigTargetSegmentId) : nullptr;
+    host = figure ? rigSegment(*figure, rigTargetSegmentId) : nullptr;
     return host != nullptr;
 }
 
@@ -118,13 +109,13 @@ void RigService::rebuild(Frame& frame, int figureId) {
 bool RigService::editBones(int figureId, int segmentId) {
     Frame* frame = currentKeyFrame();
     Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
-    Segment* picked = figure ? segmentOf(*figure, segmentId) : nullptr;
+    Segment* picked = figure ? rigSegment(*figure, segmentId) : nullptr;
     if (!picked)
         return false;
-    Segment* host = isHost(*picked) ? picked : nullptr;
+    Segment* host = isPictureHost(*picked) ? picked : nullptr;
     for (std::size_t i = 0; !host && i < figure->segments.size(); ++i) {
         Segment& candidate = figure->segments[i];
-        if (isHost(candidate) &&
+        if (isPictureHost(candidate) &&
             std::any_of(candidate.skinBones.begin(), candidate.skinBones.end(),
                         [segmentId](const SegmentSkinBone& b) { return b.segmentId == segmentId; }))
             host = &candidate;
@@ -141,7 +132,7 @@ bool RigService::editBones(int figureId, int segmentId) {
         releaseBindPose();
         // Releasing rebuilt the figure on its own key; ours may be it.
         figure = frame->findFigure(figureId);
-        host = figure ? segmentOf(*figure, hostId) : nullptr;
+        host = figure ? rigSegment(*figure, hostId) : nullptr;
         if (!host)
             return false;
     }
@@ -172,14 +163,14 @@ bool RigService::editBones(int figureId, int segmentId) {
     if (const Utilities* utilities = m_director.utilities) {
         initRigPictures(*figure);
         figure = frame->findFigure(figureId);
-        host = figure ? segmentOf(*figure, hostId) : nullptr;
+        host = figure ? rigSegment(*figure, hostId) : nullptr;
         if (!host)
             return false;
         if (took) {
             syncRigPose(*figure, *host);
             rebuild(*frame, figureId);
             figure = frame->findFigure(figureId);
-            host = segmentOf(*figure, hostId);
+            host = rigSegment(*figure, hostId);
         }
         if (!sameAnchor) {
             anchor.start = rigBasePoint(*figure, *host, utilities);
@@ -207,7 +198,7 @@ void RigService::releaseBindPose() {
     snapshot = BindPoseSnapshot{};
     Frame* frame = keyAt(m_director.layers, copy.layerIndex, copy.key);
     Figure* figure = frame ? frame->findFigure(copy.figureId) : nullptr;
-    Segment* host = figure ? segmentOf(*figure, copy.hostId) : nullptr;
+    Segment* host = figure ? rigSegment(*figure, copy.hostId) : nullptr;
     // With bones added or removed the figure keeps its bind pose.
     if (!host || rigBoneIds(*figure, *host) != copy.boneIds)
         return;
@@ -221,12 +212,12 @@ void RigService::restoreSnapshotPose(Frame& frame, const BindPoseSnapshot& pose)
         return;
     figure->location = pose.position;
     for (const BindPoseSnapshot::SegmentVector& vector : pose.vectors) {
-        if (Segment* segment = segmentOf(*figure, vector.id)) {
+        if (Segment* segment = rigSegment(*figure, vector.id)) {
             segment->setVector({vector.dx, vector.dy});
             segment->updateAngleAndLength();
         }
     }
-    Segment* host = segmentOf(*figure, pose.hostId);
+    Segment* host = rigSegment(*figure, pose.hostId);
     if (pose.hasPicture && host && host->hasPicture)
         host->pictureOrigin = pose.pictureOrigin;
 }
@@ -297,7 +288,7 @@ void RigService::propagateRig(int figureId, int hostId, const std::vector<Segmen
     const Segment source = sourceFigure->segments[std::size_t(sourceIndex)];
     for (const auto& [key, frame] : rigTargetKeyFrames()) {
         Figure* figure = frame->findFigure(figureId);
-        Segment* host = figure ? segmentOf(*figure, hostId) : nullptr;
+        Segment* host = figure ? rigSegment(*figure, hostId) : nullptr;
         if (!host)
             continue;
         host->skinBones = bones;
@@ -348,7 +339,7 @@ void RigService::placeBoneSegments(Figure& figure, const Segment& host,
         for (const SegmentSkinBone& bone : bones) {
             if (!bone.included || bone.segmentId == hostId || placed.contains(bone.segmentId))
                 continue;
-            Segment* segment = segmentOf(figure, bone.segmentId);
+            Segment* segment = rigSegment(figure, bone.segmentId);
             if (!segment)
                 continue;
             if (segment->parent >= 0 && !placed.contains(segment->parent) &&
@@ -375,7 +366,7 @@ void RigService::initRigPictures(Figure& figure) {
     for (const auto& [id, vector] : missing) {
         for (auto& [key, frame] : layer.frames) {
             Figure* keyed = frame.findFigure(figureId);
-            Segment* host = keyed ? segmentOf(*keyed, id) : nullptr;
+            Segment* host = keyed ? rigSegment(*keyed, id) : nullptr;
             if (!host || host->skinBones.empty() || host->hasPicture)
                 continue;
             host->pictureVector = vector;
@@ -395,7 +386,7 @@ void RigService::dropUnusedRig() {
     beginRigEdit();
     for (const auto& [key, frame] : rigTargetKeyFrames()) {
         Figure* keyed = frame->findFigure(rigTargetFigureId);
-        Segment* keyedHost = keyed ? segmentOf(*keyed, rigTargetSegmentId) : nullptr;
+        Segment* keyedHost = keyed ? rigSegment(*keyed, rigTargetSegmentId) : nullptr;
         if (!keyedHost || hostHasOtherBones(*keyed, *keyedHost))
             continue;
         clearRig(*keyedHost);

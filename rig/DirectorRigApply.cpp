@@ -11,10 +11,6 @@
 
 namespace {
 
-bool isHost(const Segment& segment) {
-    return segment.imageGroupId >= 0 || segment.segGroupId >= 0;
-}
-
 bool listsBone(const Segment& host, int id) {
     return std::any_of(host.skinBones.begin(), host.skinBones.end(),
                        [id](const SegmentSkinBone& bone) { return bone.segmentId == id; });
@@ -29,14 +25,14 @@ bool isPureBoneSegment(const Segment& segment) {
 // The host whose rig the apply commands copy, from the selection.
 int selectedHost(const Figure& figure, int selectedSegment) {
     const int index = figure.segmentIndex(selectedSegment);
-    if (index >= 0 && isHost(figure.segments[std::size_t(index)]))
+    if (index >= 0 && isPictureHost(figure.segments[std::size_t(index)]))
         return selectedSegment;
     for (const Segment& segment : figure.segments)
-        if (isHost(segment) && listsBone(segment, selectedSegment))
+        if (isPictureHost(segment) && listsBone(segment, selectedSegment))
             return segment.id;
     if (selectedSegment == -1)
         for (const Segment& segment : figure.segments)
-            if (isHost(segment) && !segment.skinBones.empty())
+            if (isPictureHost(segment) && !segment.skinBones.empty())
                 return segment.id;
     return -1;
 }
@@ -136,7 +132,7 @@ void RigService::copyRig(Figure& target, const Figure& source, int hostId) const
 bool RigService::copyMissingBoneSegments(Figure& target, const Figure& source, int hostId) const {
     bool result = false;
     for (const Segment& from : source.segments) {
-        if (!isHost(from) || from.skinBones.empty() || (hostId != -1 && from.id != hostId))
+        if (!isPictureHost(from) || from.skinBones.empty() || (hostId != -1 && from.id != hostId))
             continue;
         const int twin = target.segmentIndex(from.id);
         if (twin < 0)

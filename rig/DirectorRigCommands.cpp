@@ -10,11 +10,6 @@
 
 namespace {
 
-Segment* segmentOf(Figure& figure, int id) {
-    const int index = figure.segmentIndex(id);
-    return index < 0 ? nullptr : &figure.segments[std::size_t(index)];
-}
-
 SegmentSkinBone* boneOf(Segment& host, int id) {
     const auto it =
         std::find_if(host.skinBones.begin(), host.skinBones.end(),
@@ -34,7 +29,7 @@ void removeRigSegments(Figure& figure, int hostId, const std::set<int>& removed,
                        const Utilities* utilities) {
     removeSegmentsKeepingChildren(figure, removed, utilities);
     removeBones(figure, removed);
-    if (Segment* host = segmentOf(figure, hostId); host && !hostHasOtherBones(figure, *host))
+    if (Segment* host = rigSegment(figure, hostId); host && !hostHasOtherBones(figure, *host))
         clearRig(*host);
 }
 
@@ -59,7 +54,7 @@ bool RigService::addBone(int fromSegmentId, QPointF worldPoint, bool fromStart) 
         return false;
     const SkinPictureSpace space = pictureSpaceOf(*host);
     const SkinSimilarity similarity = hostSimilarity(*figure, *host, space);
-    const Segment* from = segmentOf(*figure, fromSegmentId);
+    const Segment* from = rigSegment(*figure, fromSegmentId);
     if (!similarity.valid || !from)
         return false;
     const int parent = fromStart ? from->parent : from->id;
@@ -112,7 +107,7 @@ void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot)
     if (!utilities || !targetOnCurrentKey(figure, host))
         return;
     ensureOwnBone(*host);
-    const Segment* moved = segmentOf(*figure, segmentId);
+    const Segment* moved = rigSegment(*figure, segmentId);
     if (!moved)
         return;
     const SkinPictureSpace space = pictureSpaceOf(*host);
@@ -132,7 +127,7 @@ void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot)
         if (similarity.valid) {
             const QPointF start = skinLocalToPicture(similarity.posedToRest(worldPoint), space);
             for (SegmentSkinBone& bone : host->skinBones)
-                if (const Segment* segment = segmentOf(*figure, bone.segmentId);
+                if (const Segment* segment = rigSegment(*figure, bone.segmentId);
                     segment && segment->parent < 0)
                     bone.start = start;
         }
@@ -145,13 +140,13 @@ void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot)
         const QPointF old = bone->end;
         bone->end = end;
         for (SegmentSkinBone& other : host->skinBones) {
-            const Segment* segment = segmentOf(*figure, other.segmentId);
+            const Segment* segment = rigSegment(*figure, other.segmentId);
             if (&other == bone || !segment || segment->parent != segmentId)
                 continue;
             if (std::abs(other.start.x() - old.x()) + std::abs(other.start.y() - old.y()) <= 0.001)
                 other.start = end;
         }
-        placeSegmentEnd(*figure, *segmentOf(*figure, segmentId), worldPoint, utilities);
+        placeSegmentEnd(*figure, *rigSegment(*figure, segmentId), worldPoint, utilities);
         placeBoneSegments(*figure, *host, space);
     }
     rebuild(*currentKeyFrame(), rigTargetFigureId);
@@ -164,7 +159,7 @@ bool RigService::bindSegmentAsBone(int segmentId) {
     const Utilities* utilities = m_director.utilities;
     if (!utilities || !targetOnCurrentKey(figure, host))
         return false;
-    const Segment* segment = segmentOf(*figure, segmentId);
+    const Segment* segment = rigSegment(*figure, segmentId);
     if (!segment)
         return false;
     if (segmentId != host->id && (segment->imageGroupId >= 0 || segment->segGroupId >= 0))
@@ -214,7 +209,7 @@ void RigService::deleteSelectedBone(bool withChildren) {
     if (selectedBoneId < 0 || !utilities || !targetOnCurrentKey(figure, host))
         return;
     ensureOwnBone(*host);
-    const Segment* selected = segmentOf(*figure, selectedBoneId);
+    const Segment* selected = rigSegment(*figure, selectedBoneId);
     if (!selected)
         return;
     std::set<int> rigIds;
@@ -238,7 +233,7 @@ void RigService::deleteSelectedBone(bool withChildren) {
     }
     int next = selected->parent;
     while (next >= 0 && removed.contains(next)) {
-        const Segment* up = segmentOf(*figure, next);
+        const Segment* up = rigSegment(*figure, next);
         next = up ? up->parent : -1;
     }
     if (!rigIds.contains(next))

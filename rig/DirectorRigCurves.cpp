@@ -74,11 +74,6 @@ int soleIncludedBoneChild(const Figure& figure, int id) {
     return found;
 }
 
-Segment* segmentOf(Figure& figure, int id) {
-    const int index = figure.segmentIndex(id);
-    return index < 0 ? nullptr : &figure.segments[std::size_t(index)];
-}
-
 void setCustomCurve(Segment& segment, QPointF control1, QPointF control2) {
     segment.bezierCp1 = control1;
     segment.bezierCp2 = control2;
@@ -166,7 +161,7 @@ bool RigService::beginBoneDrag(int figureId, int segmentId, bool part) {
     const Utilities* utilities = m_director.utilities;
     Frame* frame = currentKeyFrame();
     Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
-    Segment* segment = figure ? segmentOf(*figure, segmentId) : nullptr;
+    Segment* segment = figure ? rigSegment(*figure, segmentId) : nullptr;
     QPointF start, end, control1, control2;
     if (!utilities || !segment ||
         !boneHandlePoints(figureId, segmentId, start, end, control1, control2))
@@ -190,7 +185,7 @@ bool RigService::beginBoneDrag(int figureId, int segmentId, bool part) {
         partner = segment->parent;
     }
     QPointF partnerStart, partnerEnd, partner1, partner2;
-    if (const Segment* other = partner >= 0 ? segmentOf(*figure, partner) : nullptr;
+    if (const Segment* other = partner >= 0 ? rigSegment(*figure, partner) : nullptr;
         other &&
         boneHandlePoints(figureId, partner, partnerStart, partnerEnd, partner1, partner2)) {
         const SegmentBoneFrame frameOfPartner = segmentBoneFrame(*figure, *other, utilities);
@@ -216,7 +211,7 @@ void RigService::dragBone(QPointF p) {
     const Utilities* utilities = m_director.utilities;
     Frame* frame = currentKeyFrame();
     Figure* figure = frame ? frame->findFigure(boneDrag.figureId) : nullptr;
-    Segment* segment = figure ? segmentOf(*figure, boneDrag.segmentId) : nullptr;
+    Segment* segment = figure ? rigSegment(*figure, boneDrag.segmentId) : nullptr;
     if (!boneDrag.dragging || !utilities || !segment ||
         !m_director.isValidLayer(m_director.currentLayer))
         return;
@@ -237,7 +232,7 @@ void RigService::dragBone(QPointF p) {
     // The partner's handle mirrors the pointer through the shared joint.
     const QPointF joint = boneDrag.part == 1 ? own.end : own.start;
     const double reach = distance(p, joint);
-    Segment* partner = boneDrag.partnerId >= 0 ? segmentOf(*figure, boneDrag.partnerId) : nullptr;
+    Segment* partner = boneDrag.partnerId >= 0 ? rigSegment(*figure, boneDrag.partnerId) : nullptr;
     if (boneDrag.partnerCustom && boneDrag.partnerHandleLength > 1 && partner && reach > 0.001) {
         const SegmentBoneFrame other = segmentBoneFrame(*figure, *partner, utilities);
         if (other.valid) {
@@ -275,7 +270,7 @@ void RigService::straightenBoneCurve(int figureId, int segmentId) {
     curveStraightened = true;
     Frame* frame = currentKeyFrame();
     Figure* figure = frame ? frame->findFigure(figureId) : nullptr;
-    Segment* segment = figure ? segmentOf(*figure, segmentId) : nullptr;
+    Segment* segment = figure ? rigSegment(*figure, segmentId) : nullptr;
     if (!segment || segment->curveGeometry != 2)
         return;
     const bool boneTool = m_director.tools().activeTool == 20;

@@ -7,6 +7,15 @@
 #include <cmath>
 #include <map>
 
+bool isPictureHost(const Segment& segment) {
+    return segment.imageGroupId >= 0 || segment.segGroupId >= 0;
+}
+
+Segment* rigSegment(Figure& figure, int id) {
+    const int index = figure.segmentIndex(id);
+    return index < 0 ? nullptr : &figure.segments[std::size_t(index)];
+}
+
 void ensureOwnBone(Segment& host) {
     if (!host.hasPicture) {
         host.pictureVector = QPointF(host.dx, host.dy);

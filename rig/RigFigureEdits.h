@@ -12,6 +12,11 @@ struct Segment;
 // Rig edits of one figure that need no Director: the host's own bone, its
 // rig reset, and placing or removing bone segments.
 
+// Shows an image or a clip, so it can carry a rig.
+bool isPictureHost(const Segment& segment);
+// The figure's segment with that id, or null.
+Segment* rigSegment(Figure& figure, int id);
+
 // Gives the host a picture record from its own vector and puts its own bone
 // first when the list lacks it.
 void ensureOwnBone(Segment& host);

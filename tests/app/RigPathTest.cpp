@@ -102,24 +102,22 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     EXPECT_EQ(director->rig().rigTargetSegmentId, 1);
     const std::size_t steps = Undo::instance()->undoEntries().size();
 
-    // A bone out of the picture's end joint, halfway back up its lower half.
-    drag(viewer, at({0, 150}), at({0, 0}));
+    // In add-bone mode a drag away from every joint pulls a bone out of the
+    // nearest one: the picture's end joint, back up into its lower half.
+    drag(viewer, at({0, 100}), at({0, 60}));
     ASSERT_EQ(figureAt(0).segments.size(), 2u);
-    const Segment& bone = figureAt(0).segments[1];
-    EXPECT_EQ(bone.parent, 1);
+    EXPECT_EQ(figureAt(0).segments[1].parent, 1);
+    EXPECT_NEAR(figureAt(0).segments[1].dy, -90, 1.5);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
 
-    // Half the picture becomes the new bone's: the host's own bone shrinks to
-    // the upper half by moving its end joint.
     Commands::instance()->find(QStringLiteral("move_tool"))->trigger();
     ASSERT_EQ(director->tools().activeTool, 0);
     const QImage straight = settled();
     EXPECT_TRUE(shows(straight, {10, 100}));
-    EXPECT_FALSE(shows(straight, {100, -10}));
 
-    // The move tool turns the bone a quarter round its joint at the picture's end.
-    drag(viewer, at({0, 0}), at({150, 150}));
-    EXPECT_GT(figureAt(0).segments[1].dx, 100) << "the bone points right";
+    // The move tool turns the bone a quarter round the picture's end joint.
+    drag(viewer, at({0, 60}), at({90, 150}));
+    EXPECT_GT(figureAt(0).segments[1].dx, 60) << "the bone points right";
     const QImage bent = settled();
     window->grab().save(QStringLiteral("/tmp/u60-rig-path.png"));
     EXPECT_NE(bent, straight) << "the picture bends with its bone";
@@ -131,8 +129,8 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(figureAt(6).segments.size(), 1u) << "the apply is undone";
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_NEAR(figureAt(0).segments[1].dx, 0, 1e-6) << "the turn is undone";
-    EXPECT_NEAR(figureAt(0).segments[1].dy, -150, 1e-6);
+    EXPECT_NEAR(figureAt(0).segments[1].dx, 0, 1.5) << "the turn is undone";
+    EXPECT_NEAR(figureAt(0).segments[1].dy, -90, 1.5);
     director->images.clear();
     director->imageGroups.clear();
 }

@@ -2,8 +2,13 @@
 
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "panels/TopBar.h"
 #include "tools/BindTool.h"
+#include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
 
 namespace {
@@ -111,4 +116,33 @@ TEST_F(BindToolTest, NoMenuMidDragAndASwitchMidDragCommits) {
     director->tools().setActiveTool(20);
     director->canvasInput().showCanvasContextMenu({30, 150}, {});
     EXPECT_EQ(menus, 1);
+}
+
+TEST_F(BindToolTest, TheOptionsBarRigRowReachesTheRigAndShowsIt) {
+    TopBar bar;
+    director->topBar = &bar;
+    rig().editBones(1, 1);
+    EXPECT_EQ(bar.slider(84)->editValue(), 24.0);
+
+    bar.toggle(74)->setCurrentIndex(1);
+    EXPECT_TRUE(host().curvedChain);
+    bar.toggle(76)->setCurrentIndex(1);
+    EXPECT_TRUE(host().flexiSolver);
+    bar.slider(84)->setValueAndNotify(30);
+    EXPECT_EQ(host().meshEdge, 30.0);
+    bar.button(73)->setChecked(false);
+    EXPECT_FALSE(rig().addBoneMode);
+    bar.button(79)->setChecked(true);
+    EXPECT_TRUE(rig().rigidityPaintMode);
+    bar.button(73)->setChecked(true);
+    EXPECT_FALSE(rig().rigidityPaintMode);
+    EXPECT_FALSE(bar.button(79)->isChecked()) << "add-bone mode ends painting";
+    EXPECT_EQ(undo->undoEntries().size(), 3u);
+
+    director->selection().selectedFrames = {0, 5};
+    director->layers.front().frames[5] = makeFrame({hostFigure()});
+    rig().beginRigEdit();
+    EXPECT_EQ(bar.label(85)->text(), "Rig: 2 frames");
+    rig().dropRigEdit();
+    director->topBar = nullptr;
 }
