@@ -66,10 +66,12 @@ TEST_F(BindToolTest, RadiusFollowsTheZoom) {
 }
 
 TEST_F(BindToolTest, ARubberBandPullsABoneOutOfTheNearestJoint) {
-    press({3, 103});
+    // Away from every joint: the band starts at the nearest, the picture's end.
+    press({0, 130});
     EXPECT_EQ(tool->gesture, 2);
     EXPECT_TRUE(rig().rubberBand.shown);
-    drag({0, 130});
+    expectNear(rig().rubberBand.start, {0, 100});
+    drag({0, 140});
     drag({0, 160});
     expectNear(rig().rubberBand.end, {0, 160});
     release({0, 160});
@@ -78,11 +80,19 @@ TEST_F(BindToolTest, ARubberBandPullsABoneOutOfTheNearestJoint) {
     EXPECT_EQ(segment(2)->parent, 1);
     expectNear(worldEnd(2), {0, 160});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
+
+    // A press on a joint moves it instead.
+    press({0, 161});
+    EXPECT_EQ(tool->gesture, 1);
+    drag({20, 160});
+    release({20, 160});
+    expectNear(worldEnd(2), {20, 160});
+    EXPECT_EQ(undo->undoEntries().size(), 2u);
 }
 
 TEST_F(BindToolTest, AShortRubberBandAddsNothingAndLeavesNoStep) {
-    // 0.35 r is 4.9 units at zoom 1.
-    press({0, 100});
+    // 0.35 r is 4.9 units at zoom 1; the band starts at the joint (0, 100).
+    press({0, 130});
     drag({0, 104});
     release({0, 104});
     EXPECT_EQ(segment(2), nullptr);
