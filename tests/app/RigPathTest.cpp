@@ -6,10 +6,13 @@
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
 #include "model/Figure.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "rig/RigService.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -92,9 +95,11 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
         return colourNear(pixelAtScene(*viewer, canvas, scene), pictureColour);
     };
 
-    // The move tool picks the picture; the bone tool takes it as its target.
-    click(viewer, at({0, 0}));
+    // The move tool picks the picture by its end dot; the bone tool takes it
+    // as its target.
+    click(viewer, at({0, 150}));
     ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{12});
+    ASSERT_EQ(director->selection().selectedSegment, 1);
     Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
     ASSERT_EQ(director->tools().activeTool, 20);
     click(viewer, at({0, 0}));
