@@ -131,6 +131,8 @@ TEST_F(BindToolTest, NoMenuMidDragAndASwitchMidDragCommits) {
 TEST_F(BindToolTest, TheOptionsBarRigRowReachesTheRigAndShowsIt) {
     TopBar bar;
     director->topBar = &bar;
+    rig().setAddBoneMode(true);
+    EXPECT_TRUE(bar.button(73)->isChecked());
     rig().editBones(1, 1);
     EXPECT_EQ(bar.slider(84)->editValue(), 24.0);
 
