@@ -5,7 +5,7 @@
 namespace {
 
 // Keys 0, 5 and 10 hold the picture, key 15 another figure. Key 0 has bones
-// 2 (under the host) and 3 (under 2); key 5's picture is turned to point
+// 12 (under the host) and 13 (under 12), ids free on every key; key 5's picture is turned to point
 // right; key 10's host lists a pure bone segment 9 and a drawn limb 8 that
 // key 0 lacks.
 class ApplyRigTest : public RigSceneTest {
@@ -26,7 +26,7 @@ protected:
                               {9, {0.5, 1}, {0.4, 1.2}, true, 0}};
         ASSERT_TRUE(rig().editBones(1, 1));
         pullBone(1, {0, 150});
-        pullBone(2, {40, 150});
+        pullBone(12, {40, 150});
         host().meshEdge = 40;
         host().curvedChain = true;
         undo->clear();
@@ -76,12 +76,12 @@ TEST_F(ApplyRigTest, TypesPickTheirKeysAndSaySo) {
 
 TEST_F(ApplyRigTest, MissingBoneSegmentsAreMadeToFitEachKeysPose) {
     EXPECT_EQ(apply(1), "Applied the rig to 2 frame(s).");
-    EXPECT_EQ(boneIds(5), (std::vector<int>{1, 2, 3}));
-    ASSERT_NE(segment(3, 5), nullptr);
-    EXPECT_EQ(segment(3, 5)->parent, 2);
+    EXPECT_EQ(boneIds(5), (std::vector<int>{1, 12, 13}));
+    ASSERT_NE(segment(13, 5), nullptr);
+    EXPECT_EQ(segment(13, 5)->parent, 12);
     // Key 5's picture points right: the bones turn with it.
-    expectNear(worldEnd(2, 5), {150, 0}, 1e-6);
-    expectNear(worldEnd(3, 5), {150, -40}, 1e-6);
+    expectNear(worldEnd(12, 5), {150, 0}, 1e-6);
+    expectNear(worldEnd(13, 5), {150, -40}, 1e-6);
     EXPECT_TRUE(host(5).curvedChain);
     EXPECT_EQ(host(5).meshEdge, 32.0);
     // Applying again changes nothing but is still one step.
@@ -99,7 +99,7 @@ TEST_F(ApplyRigTest, OnlyPureBoneSegmentsTheSourceLacksGo) {
     EXPECT_EQ(segment(11, 10)->parent, 1);
     expectNear(worldEnd(11, 10), {-20, 160});
     ASSERT_NE(segment(8, 10), nullptr) << "a drawn limb bound as a bone stays";
-    EXPECT_EQ(boneIds(10), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(boneIds(10), (std::vector<int>{1, 12, 13}));
     undo->undoIt();
     EXPECT_NE(segment(9, 10), nullptr);
     EXPECT_EQ(boneIds(10), (std::vector<int>{1, 8, 9}));

@@ -3,6 +3,7 @@
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "geometry/SegmentGeometry.h"
+#include "rig/RigFigureEdits.h"
 
 namespace {
 
