@@ -125,6 +125,7 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     EXPECT_GT(figureAt(0).segments[1].dx, 60) << "the bone points right";
     const QImage bent = settled();
     window->grab().save(QStringLiteral("/tmp/u60-rig-path.png"));
+    bent.save(QStringLiteral("/tmp/u60-rig-canvas.png"));
     EXPECT_NE(bent, straight) << "the picture bends with its bone";
 
     Commands::instance()->find(QStringLiteral("apply_rig_layer"))->trigger();
