@@ -68,8 +68,7 @@ void MainWindow::bindContentActions() {
     for (const auto& [id, mode] :
          {std::pair{"apply_rig_selection", 0}, std::pair{"apply_rig_layer", 1},
           std::pair{"apply_rig_following", 2}}) {
-        onTrigger(id, director,
-                  [director, mode = mode] { director->rig().applyRigToFrames(mode); });
+        onTrigger(id, director, [director, mode = mode] { director->rig().applyRig(mode); });
     }
     onTrigger("convert_selection_to_image", director,
               [director] { director->imageCommands().convertSelectionToImage(); });

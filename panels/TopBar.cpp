@@ -719,6 +719,17 @@ void TopBar::connectRows() {
     RigService* rig = &director->rig();
     connect(button(77), &QAbstractButton::clicked, rig, [rig] { rig->deleteSelectedBone(false); });
     connect(button(78), &QAbstractButton::clicked, rig, [rig] { rig->deleteSelectedBone(true); });
+    connect(button(73), &QAbstractButton::toggled, rig, &RigService::setAddBoneMode);
+    connect(toggle(74), &SegmentedToggle::currentIndexChanged, rig,
+            [rig](int index) { rig->setCurvedChain(index == 1); });
+    connect(button(75), &QAbstractButton::clicked, rig, &RigService::resetBoneCurves);
+    connect(toggle(76), &SegmentedToggle::currentIndexChanged, rig,
+            [rig](int index) { rig->setSkinSolverFlexi(index == 1); });
+    connect(button(79), &QAbstractButton::toggled, rig, &RigService::setRigidityPaintMode);
+    connect(button(80), &QAbstractButton::toggled, rig, &RigService::setRigidityErase);
+    connect(slider(82), &SliderEdit::valueChanged, rig,
+            [rig](double size) { rig->setRigidityBrushSize(size); });
+    connect(slider(84), &SliderEdit::valueChanged, rig, &RigService::setMeshEdge);
     connect(toggle(86), &SegmentedToggle::currentIndexChanged, options,
             &S::topBarMoveDragModeChanged);
     connect(button(88), &QAbstractButton::toggled, selection,

@@ -5,6 +5,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "rig/RigService.h"
 #include "widgets/QuietSetters.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
@@ -266,10 +267,13 @@ void TopBar::showHandlesOptions() {
 void TopBar::showBindOptions() {
     beginPage(false);
     showRows({73, 74, 76, 77, 78, 79, 83, 84, 85});
-    // The rig's own state arrives through the echo setters.
-    setBoneChainCurved(toggle(74)->currentIndex() == 1);
-    setRigidityPaintState(button(79)->isChecked(), button(80)->isChecked(),
-                          slider(82)->editValue());
+    const RigService& rig = Director::instance()->rig();
+    setAddBoneChecked(rig.addBoneMode);
+    setBoneChainCurved(rig.isCurvedChain());
+    setRigToggleIndex(rig.isSkinSolverFlexi() ? 1 : 0);
+    setMeshEdgeLength(rig.rigMeshEdge());
+    setRigidityPaintState(rig.rigidityPaintMode, rig.rigidityErase, rig.rigidityBrushSize);
+    setRigFrameLabel(int(rig.rigTargetFrames().size()));
     requestRelayout();
 }
 

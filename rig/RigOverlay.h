@@ -16,6 +16,7 @@ struct RigBrushOverlay {
 
 // One bone of the rig target as the bone tool draws it.
 struct RigOverlayBone {
+    int segmentId = -1;
     bool included = true;
     bool selected = false;
     bool root = false;
@@ -29,6 +30,8 @@ struct RigOverlayBone {
 
 // A curved bone chain: its points and, when curved, its two end handles.
 struct CurvedChainOverlay {
+    int figureId = -1;
+    int segmentId = -1;
     std::vector<QPointF> points;
     bool curveHandles = false;
     QPointF startHandle;
@@ -36,7 +39,7 @@ struct CurvedChainOverlay {
 };
 
 // The bone being dragged out with the bone tool.
-struct RigDragPreview {
+struct BoneRubberBand {
     bool shown = false;
     QPointF start;
     QPointF end;

@@ -213,3 +213,20 @@ QPointF mapPointThroughSkinMesh(const QPointF& point, const std::vector<SkinBone
 std::uint64_t skinMeshMappingSolves() {
     return solveCount();
 }
+
+void deformPictureLattice(const std::vector<SkinBone>& bones, int columns, int rows,
+                          const SkinPictureSpace& space, const SkinBone* hostFrame, bool flipH,
+                          bool flipV, std::vector<QPointF>& out,
+                          const std::vector<std::uint8_t>* vertexMask,
+                          const std::vector<std::uint8_t>* rigidity) {
+    double x = 0.0, y = 0.0;
+    double width = std::max(1.0, space.width), height = std::max(1.0, space.height);
+    if (space.centred) {
+        width = height = std::max(1.0, space.size);
+        x = y = -width / 2;
+    }
+    CachedMesh lattice;
+    buildLatticeMesh(x, y, width, height, columns, rows,
+                     vertexMask ? *vertexMask : std::vector<std::uint8_t>{}, {}, lattice);
+    deformSkinMeshAuto(bones, lattice, hostFrame, flipH, flipV, out, rigidity, &space, 0);
+}

@@ -24,3 +24,11 @@ QPointF mapPointThroughSkinMesh(const QPointF& point, const std::vector<SkinBone
 
 // How many bent meshes the mapping has solved since the program started.
 std::uint64_t skinMeshMappingSolves();
+
+// Deforms a columns x rows lattice laid over the whole picture and writes
+// its (columns + 1) x (rows + 1) points, row by row.
+void deformPictureLattice(const std::vector<SkinBone>& bones, int columns, int rows,
+                          const SkinPictureSpace& space, const SkinBone* hostFrame, bool flipH,
+                          bool flipV, std::vector<QPointF>& out,
+                          const std::vector<std::uint8_t>* vertexMask,
+                          const std::vector<std::uint8_t>* rigidity);

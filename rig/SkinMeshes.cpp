@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-void buildGridMesh(double x, double y, double width, double height, int columns, int rows,
-                   const std::vector<std::uint8_t>& vertexMask,
-                   const std::vector<std::uint8_t>& cellMask, CachedMesh& out) {
+void buildLatticeMesh(double x, double y, double width, double height, int columns, int rows,
+                      const std::vector<std::uint8_t>& vertexMask,
+                      const std::vector<std::uint8_t>& cellMask, CachedMesh& out) {
     out = CachedMesh();
     if (columns < 1 || rows < 1)
         return;

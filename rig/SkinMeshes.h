@@ -17,6 +17,6 @@
 // A columns x rows lattice over the rectangle, two triangles per cell whose
 // cell mask byte is set (every cell with an empty mask). The vertex mask,
 // (columns + 1) x (rows + 1) bytes, drops unused corners.
-void buildGridMesh(double x, double y, double width, double height, int columns, int rows,
-                   const std::vector<std::uint8_t>& vertexMask,
-                   const std::vector<std::uint8_t>& cellMask, CachedMesh& out);
+void buildLatticeMesh(double x, double y, double width, double height, int columns, int rows,
+                      const std::vector<std::uint8_t>& vertexMask,
+                      const std::vector<std::uint8_t>& cellMask, CachedMesh& out);

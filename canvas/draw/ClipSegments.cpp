@@ -239,12 +239,12 @@ std::array<double, 7> Viewer::clipPlacementOf(const Figure& figure, const Segmen
     };
     ClipPlacement placement;
     if (director && director->rig().isRigEditTarget(figure.id, segment.id)) {
-        // The clip being rigged lies on the bone being dragged, unstretched.
+        // The clip being rigged lies where the rig was set up, unstretched.
         Segment rigged = segment;
         rigged.thickness = 1.0;
-        if (const RigDragPreview preview = director->rig().rigDragPreview(); preview.shown) {
-            rigged.shape.start = preview.start;
-            rigged.shape.end = preview.end;
+        if (const RigAnchor& anchor = director->rig().anchor; anchor.valid) {
+            rigged.shape.start = anchor.start;
+            rigged.shape.end = anchor.end;
         }
         placement = place(rigged);
     } else {

@@ -371,7 +371,7 @@ void Viewer::drawRigOverlay(QPainter& painter) {
     const double b = 1.6 / v;
 
     // 1. Rigid cells and the rigidity brush.
-    const RigBrushOverlay brush = director->rig().rigBrushOverlay();
+    const RigBrushOverlay brush = director->rig().rigidityOverlay();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(220, 36, 36, 78));
     for (std::size_t i = 0; i + 3 < brush.cellQuads.size(); i += 4)
@@ -418,7 +418,7 @@ void Viewer::drawRigOverlay(QPainter& painter) {
     }
 
     // 3. The bone being dragged out.
-    const RigDragPreview preview = director->rig().rigDragPreview();
+    const BoneRubberBand& preview = director->rig().rubberBand;
     if (preview.shown) {
         const QColor colour(80, 220, 255);
         painter.setPen(overlayPen(colour, b));
@@ -433,7 +433,7 @@ void Viewer::drawCurvedChains(QPainter& painter) {
         return;
     const double v = std::max(zoom, 0.001);
     bool nativeEnded = false;
-    for (const CurvedChainOverlay& chain : director->rig().curvedChainOverlay()) {
+    for (const CurvedChainOverlay& chain : director->rig().boneCurveHandles()) {
         if (chain.points.size() < 2)
             continue;
         if (!nativeEnded) {

@@ -149,13 +149,13 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     const QPixmap pixmap = imageSegmentPixmap(*image);
     if (pixmap.isNull())
         return;
-    // While the bone tool edits this picture's rig it lies rigidly on the
-    // bone being dragged, at its own thickness.
+    // While the bone tool edits this picture's rig it lies rigidly where the
+    // rig was set up, at its own thickness, whatever the bones do.
     const bool rigEdit = director->rig().isRigEditTarget(figure.id, segment.id);
     QPointF startJoint = shape.start, endJoint = shape.end;
-    if (const RigDragPreview preview = director->rig().rigDragPreview(); rigEdit && preview.shown) {
-        startJoint = preview.start;
-        endJoint = preview.end;
+    if (const RigAnchor& anchor = director->rig().anchor; rigEdit && anchor.valid) {
+        startJoint = anchor.start;
+        endJoint = anchor.end;
     }
     const QColor colour = figure.effectiveColor();
     // On GL targets the picture goes through the warp point by point, or is

@@ -102,8 +102,8 @@ void ImageSkinMeshSlot::rebuildRestMesh(std::uint64_t newKey, const QPixmap& pix
     }
     if (!buildWarpMeshFromAlpha(alpha, width, height, newMeshEdge, restMesh)) {
         buildCoverageGrid(image, newColumns, newRows, cellMask, vertexMask);
-        buildGridMesh(0.0, 0.0, picture.width, picture.height, newColumns, newRows, vertexMask,
-                      cellMask, restMesh);
+        buildLatticeMesh(0.0, 0.0, picture.width, picture.height, newColumns, newRows, vertexMask,
+                         cellMask, restMesh);
     }
     static std::uint64_t serials = 0;
     restMesh.serial = ++serials;

@@ -121,8 +121,8 @@ Figure FrameService::interpolateFigure(const Figure& a, const Figure& b, double 
     if (skinBonesDiffer(a, b)) {
         Figure reconciledA = a;
         Figure reconciledB = b;
-        const bool addedToA = m_director.rig().reconcileSkinBones(reconciledA, b);
-        const bool addedToB = m_director.rig().reconcileSkinBones(reconciledB, reconciledA);
+        const bool addedToA = m_director.rig().reconcileBoneSegments(reconciledA, b);
+        const bool addedToB = m_director.rig().reconcileBoneSegments(reconciledB, reconciledA);
         // The reconciled pair is interpolated without reconciling again, so
         // bone lists that never agree cannot recurse without end.
         if (addedToA || addedToB)

@@ -95,7 +95,7 @@ protected:
 
 TEST(SkinMeshes, gridMeshesKeepOnlyMaskedCells) {
     CachedMesh full;
-    buildGridMesh(0, 0, 100, 50, 4, 2, {}, {}, full);
+    buildLatticeMesh(0, 0, 100, 50, 4, 2, {}, {}, full);
     EXPECT_EQ(full.points.size(), 15u);
     EXPECT_EQ(full.triangles.size(), 8u * 6u);
     EXPECT_NEAR(signedArea(full), 5000.0, 1e-9);
@@ -104,7 +104,7 @@ TEST(SkinMeshes, gridMeshesKeepOnlyMaskedCells) {
     std::vector<std::uint8_t> cells{0, 1, 0, 0};
     std::vector<std::uint8_t> vertices{0, 1, 1, 0, 1, 1, 0, 0, 0};
     CachedMesh one;
-    buildGridMesh(0, 0, 20, 20, 2, 2, vertices, cells, one);
+    buildLatticeMesh(0, 0, 20, 20, 2, 2, vertices, cells, one);
     EXPECT_EQ(one.points.size(), 4u);
     EXPECT_EQ(one.triangles.size(), 6u);
     EXPECT_NEAR(signedArea(one), 100.0, 1e-9);

@@ -21,7 +21,7 @@ namespace {
 // A 100 x 100 grid centred on the origin, as a clip's content mesh lies.
 CachedMesh centredGrid() {
     CachedMesh mesh;
-    buildGridMesh(-50, -50, 100, 100, 4, 4, {}, {}, mesh);
+    buildLatticeMesh(-50, -50, 100, 100, 4, 4, {}, {}, mesh);
     return mesh;
 }
 
@@ -86,7 +86,7 @@ TEST(SkinMeshMapping, theBentMeshIsSolvedOncePerPoseAndKeptWhileDragging) {
     // A mesh rebuilt in place for other content is solved again, and maps
     // through its own rest positions.
     mesh = CachedMesh();
-    buildGridMesh(0, 0, 40, 40, 2, 2, {}, {}, mesh);
+    buildLatticeMesh(0, 0, 40, 40, 2, 2, {}, {}, mesh);
     EXPECT_TRUE(
         near(mapped({5, 35}, &mesh, ++serial, bonesTo(30), false, false, true), QPointF(5, 35)));
     EXPECT_EQ(skinMeshMappingSolves(), solves + 2);

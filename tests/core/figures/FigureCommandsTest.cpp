@@ -274,7 +274,6 @@ TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
         [this] { director->exports().exportAnimation(); },
         [this] { director->exports().importVideo(); },
         [this] { director->lipSync().applyLipSync(); },
-        [this] { director->rig().applyRigToFrames(1); },
         [this] { director->stopMotion().rebuildStopMotionFromFolder(); },
         [this] { director->motion().saveTimelineAction(); },
     };

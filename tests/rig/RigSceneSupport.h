@@ -1,0 +1,116 @@
+#pragma once
+
+#include "../core/DirectorTestSupport.h"
+
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+#include "rig/RigService.h"
+
+#include <QPixmap>
+#include <QSignalSpy>
+
+#include <cmath>
+
+// A 200 x 100 picture (image 5 in group 7) on segment 1 of figure 1, a root
+// from (0, 0) down to (0, 100): picture point (u, v) lies at scene
+// (200 u - 100, 100 v). The keys given hold that figure; key 0 is current.
+class RigSceneTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        Image image;
+        image.id = 5;
+        image.pixmap = QPixmap(200, 100);
+        director->images = {image};
+        ImageGroup group;
+        group.groupId = 7;
+        group.imageIds = {5};
+        director->imageGroups = {group};
+        Layer& layer = director->layers.front();
+        layer.frames.clear();
+        for (int key : keys())
+            layer.frames[key] = makeFrame({hostFigure()});
+        director->currentLayer = 0;
+        director->playback().currentKey = 0;
+        director->playback().playhead = 0;
+        director->selection().selectedFrames = {0};
+        director->selection().selectedFigureIds.clear();
+        director->selection().selectedSegment = -1;
+        rig().rigTargetFigureId = rig().rigTargetSegmentId = -1;
+        rig().selectedBoneId = -1;
+        rig().snapshot = BindPoseSnapshot{};
+        rig().pending = PendingRigEdit{};
+        rig().anchor = RigAnchor{};
+        undo->clear();
+    }
+    void TearDown() override {
+        rig().rigTargetFigureId = rig().rigTargetSegmentId = -1;
+        rig().snapshot = BindPoseSnapshot{};
+        rig().setRigidityPaintMode(false);
+        director->images.clear();
+        director->imageGroups.clear();
+        DirectorTest::TearDown();
+    }
+    virtual std::vector<int> keys() const { return {0}; }
+
+    static Figure hostFigure() {
+        Figure figure = makeFigure(1, {{1, -1}});
+        Segment& host = figure.segments.front();
+        host.setVector({0, 100});
+        host.updateAngleAndLength();
+        host.imageGroupId = 7;
+        return figure;
+    }
+    // A limb hanging from parent, ending at the scene point.
+    static void addLimb(Figure& figure, int id, int parent, QPointF end) {
+        Segment segment;
+        segment.id = id;
+        segment.parent = parent;
+        figure.segments.push_back(segment);
+        const Utilities& utilities = Utilities::instance();
+        const int index = figure.segmentIndex(parent);
+        const QPointF base =
+            index < 0 ? figure.location : utilities.segmentPosition(figure, figure.segments[index]);
+        figure.segments.back().setVector(end - base);
+        figure.segments.back().updateAngleAndLength();
+    }
+
+    RigService& rig() { return director->rig(); }
+    Frame& key(int frame = 0) { return director->layers.front().frames.at(frame); }
+    Figure& figure(int frame = 0) { return *key(frame).findFigure(1); }
+    Segment* segment(int id, int frame = 0) {
+        Figure& f = figure(frame);
+        const int index = f.segmentIndex(id);
+        return index < 0 ? nullptr : &f.segments[std::size_t(index)];
+    }
+    Segment& host(int frame = 0) { return *segment(1, frame); }
+    QPointF worldEnd(int id, int frame = 0) {
+        return Utilities::instance().segmentPosition(figure(frame), *segment(id, frame));
+    }
+    const SegmentSkinBone* bone(int id, int frame = 0) {
+        for (const SegmentSkinBone& b : host(frame).skinBones)
+            if (b.segmentId == id)
+                return &b;
+        return nullptr;
+    }
+    std::vector<int> boneIds(int frame = 0) {
+        std::vector<int> ids;
+        for (const SegmentSkinBone& b : host(frame).skinBones)
+            ids.push_back(b.segmentId);
+        return ids;
+    }
+    // Targets the host and pulls a bone from segment `from`'s end (or start) to the point.
+    void pullBone(int from, QPointF to, bool fromStart = false) {
+        rig().beginRigEdit();
+        ASSERT_TRUE(rig().addBone(from, to, fromStart));
+        rig().commitRigEdit();
+    }
+};
+
+inline void expectNear(QPointF actual, QPointF expected, double tolerance = 1e-6) {
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance) << "y " << actual.y();
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance) << "x " << actual.x();
+}
