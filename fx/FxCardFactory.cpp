@@ -18,9 +18,12 @@
 #include "fx/OutlineFxWidget.h"
 #include "fx/PixelateFxWidget.h"
 #include "fx/PixelateSceneFxWidget.h"
+#include "fx/SegmentAuraFxWidget.h"
 #include "fx/TurbulentDisplaceFxWidget.h"
 #include "fx/VhsSceneFxWidget.h"
 #include "fx/WaveFxWidget.h"
+#include "particles/LightSceneFxWidget.h"
+#include "particles/ParticleSceneFxWidget.h"
 
 #include <QLabel>
 
@@ -52,6 +55,8 @@ FxWidget* newFigureCard(int kind, QWidget* parent) {
         return new PixelateFxWidget(parent);
     case FigureFx::Bloom:
         return new BloomFxWidget(parent);
+    case FigureFx::Energy:
+        return new SegmentAuraFxWidget(parent);
     case FigureFx::Wave:
         return new WaveFxWidget(parent);
     default:
@@ -73,6 +78,10 @@ SceneFxWidget* newSceneCard(int kind, QWidget* parent) {
         return new CrtSceneFxWidget(parent);
     case SceneFx::ChromaticAberration:
         return new ChromaSceneFxWidget(parent);
+    case SceneFx::Particles:
+        return new ParticleSceneFxWidget(parent);
+    case SceneFx::Light:
+        return new LightSceneFxWidget(parent);
     case SceneFx::Vhs:
         return new VhsSceneFxWidget(parent);
     case SceneFx::ColorAdjust:

@@ -4,10 +4,12 @@
 #include "fx/FxWidget.h"
 #include "fx/GlowFxWidget.h"
 #include "fx/SceneFxWidget.h"
+#include "fx/SegmentAuraFxWidget.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -149,6 +151,25 @@ TEST(FigureFxCards, EveryKindReadsBackWhatItLoadedClampedToItsControls) {
              EXPECT_DOUBLE_EQ(fx.bloomThreshold, 0.42);
              EXPECT_TRUE(fx.bloomLimitOverflow);
          }},
+        {"energy keeps its shot and angle", FigureFx::Energy,
+         [](FigureFx& fx) {
+             fx.auraMode = 2;
+             fx.auraSegmentId = 42;
+             fx.auraBranches = 11;
+             fx.auraAngle = 33;
+             fx.auraTarget = QPointF(120.5, -5000);
+             fx.auraTargetSet = true;
+             fx.auraChargeSprite = 40;
+         },
+         [](const FigureFx& fx) {
+             EXPECT_EQ(fx.auraMode, 2);
+             EXPECT_EQ(fx.auraSegmentId, 42) << "a segment the figure lacks stays selectable";
+             EXPECT_EQ(fx.auraBranches, 8);
+             EXPECT_DOUBLE_EQ(fx.auraAngle, 33);
+             EXPECT_EQ(fx.auraTarget, QPointF(120.5, -4000));
+             EXPECT_TRUE(fx.auraTargetSet);
+             EXPECT_EQ(fx.auraChargeSprite, 0);
+         }},
         {"wave angle -90 is 270", FigureFx::Wave, [](FigureFx& fx) { fx.waveAngle = -90; },
          [](const FigureFx& fx) { EXPECT_DOUBLE_EQ(fx.waveAngle, 270); }},
     };
@@ -182,6 +203,29 @@ TEST(FigureFxCards, BlurRowsFollowTheTypeAndKeepHiddenValues) {
     EXPECT_FALSE(centerBar->isHidden());
     toggle->setCurrentIndex(0);
     EXPECT_EQ(card.toFigureFx().blurCenterX, 20) << "the hidden centre is handed back";
+}
+
+TEST(FigureFxCards, EnergyShowsTheRowsOfItsStyle) {
+    SegmentAuraFxWidget card;
+    const auto shownRows = [&card] {
+        QStringList labels;
+        for (QLabel* label : card.findChildren<QLabel*>())
+            if (label->parentWidget() && label->parentWidget()->parentWidget() &&
+                label->parentWidget()->parentWidget()->objectName() == "fxFieldRow" &&
+                label->isVisibleTo(&card))
+                labels << label->text();
+        return labels;
+    };
+    QStringList charge = shownRows();
+    EXPECT_TRUE(charge.contains("Charge Color"));
+    EXPECT_FALSE(charge.contains("Target"));
+    EXPECT_FALSE(charge.contains("Branches"));
+    card.styleCombo()->setCurrentIndex(card.styleCombo()->findData(2));
+    const QStringList shoot = shownRows();
+    EXPECT_TRUE(shoot.contains("Target"));
+    EXPECT_TRUE(shoot.contains("Origin"));
+    EXPECT_TRUE(shoot.contains("Branches"));
+    EXPECT_FALSE(shoot.contains("Speed"));
 }
 
 TEST(SceneFxCards, EveryKindReadsBackWhatItLoadedClampedToItsControls) {

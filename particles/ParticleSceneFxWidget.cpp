@@ -1,0 +1,72 @@
+#include "particles/ParticleSceneFxWidget.h"
+
+#include <QLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int particleColorSlot = 6;
+constexpr int particleEndColorSlot = 7;
+
+} // namespace
+
+int nextEmitterId(const SceneFxWidget* card) {
+    int highest = -1;
+    for (QWidget* ancestor = card ? card->parentWidget() : nullptr; ancestor;
+         ancestor = ancestor->parentWidget()) {
+        QLayout* layout = ancestor->layout();
+        for (int i = 0; layout && i < layout->count(); ++i) {
+            auto* other = qobject_cast<SceneFxWidget*>(layout->itemAt(i)->widget());
+            if (!other || other == card)
+                continue;
+            const SceneFx fx = other->toSceneFx();
+            if (fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light)
+                highest = std::max(highest, fx.particleEmitterId);
+        }
+    }
+    return highest + 1;
+}
+
+ParticleSceneFxWidget::ParticleSceneFxWidget(QWidget* parent)
+    : EmitterSceneFxWidget(SceneFx::Particles, tr("Particles"), parent) {
+    addPaintRow(2, tr("Start Color:"), particleColorSlot, QColor(150, 210, 255, 220),
+                &SceneFx::particleColorGradient, &SceneFx::particleColorLink,
+                &SceneFx::particleColor);
+    addPaintRow(3, tr("End Color:"), particleEndColorSlot, QColor(150, 210, 255, 0),
+                &SceneFx::particleColorEndGradient, &SceneFx::particleColorEndLink,
+                &SceneFx::particleColorEnd);
+    m_fields.slider(4, tr("Size Start:"), {0.1, 500, 0.1, 6}, &SceneFx::particleSizeStart, nullptr,
+                    tr("Start size"));
+    m_fields.slider(5, tr("Size End:"), {0, 500, 0.1, 0}, &SceneFx::particleSizeEnd, nullptr,
+                    tr("End size"));
+    m_fields.slider(6, tr("Size Var:"), {0, 1, 0.01, 0.25}, &SceneFx::particleSizeVariance,
+                    nullptr);
+    m_fields.slider(7, tr("Opacity Start:"), {0, 1, 0.01, 1}, &SceneFx::particleOpacityStart,
+                    nullptr, tr("Start opacity"));
+    m_fields.slider(8, tr("Opacity End:"), {0, 1, 0.01, 0}, &SceneFx::particleOpacityEnd, nullptr,
+                    tr("End opacity"));
+    m_fields.slider(9, tr("Emit Rate:"), {0, 200, 0.1, 12}, &SceneFx::particleEmitRate, nullptr,
+                    tr("Particles per frame"));
+    m_fields.slider(10, tr("Max Alive:"), {1, 20000, 1, 300, true}, &SceneFx::particleMaxCount,
+                    nullptr);
+    m_fields.slider(11, tr("Speed Min:"), {0, 200, 0.1, 1}, &SceneFx::particleSpeedMin, nullptr,
+                    tr("Minimum speed"));
+    m_fields.slider(12, tr("Speed Max:"), {0, 200, 0.1, 4}, &SceneFx::particleSpeedMax, nullptr,
+                    tr("Maximum speed"));
+    m_fields.slider(13, tr("Direction:"), {-180, 180, 0.5, 90}, &SceneFx::particleDirectionDeg,
+                    nullptr);
+    m_fields.slider(14, tr("Spread:"), {0, 360, 0.5, 45}, &SceneFx::particleSpreadDeg, nullptr,
+                    tr("Angular spread cone around the direction"));
+    m_fields.slider(15, tr("Life Min:"), {1, 2000, 0.1, 18}, &SceneFx::particleLifeMin, nullptr,
+                    tr("Minimum lifetime (frames)"));
+    m_fields.slider(16, tr("Life Max:"), {1, 2000, 0.1, 42}, &SceneFx::particleLifeMax, nullptr,
+                    tr("Maximum lifetime (frames)"));
+    m_fields.slider(17, tr("Gravity X:"), {-50, 50, 0.01, 0}, &SceneFx::particleGravityX, nullptr);
+    m_fields.slider(18, tr("Gravity Y:"), {-50, 50, 0.01, 0.12}, &SceneFx::particleGravityY,
+                    nullptr);
+    m_fields.slider(19, tr("Turbulence:"), {0, 100, 0.01, 0}, &SceneFx::particleTurbulence,
+                    nullptr);
+
+    setEmitterId(nextEmitterId(this));
+}
