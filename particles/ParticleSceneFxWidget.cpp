@@ -1,5 +1,9 @@
 #include "particles/ParticleSceneFxWidget.h"
 
+#include "particles/ParticleSpriteCombo.h"
+#include "particles/ParticleSprites.h"
+
+#include <QComboBox>
 #include <QLayout>
 
 #include <algorithm>
@@ -36,36 +40,76 @@ ParticleSceneFxWidget::ParticleSceneFxWidget(QWidget* parent)
     addPaintRow(3, tr("End Color:"), particleEndColorSlot, QColor(150, 210, 255, 0),
                 &SceneFx::particleColorEndGradient, &SceneFx::particleColorEndLink,
                 &SceneFx::particleColorEnd);
-    m_fields.slider(4, tr("Size Start:"), {0.1, 500, 0.1, 6}, &SceneFx::particleSizeStart, nullptr,
+    auto* sprites = new ParticleSpriteCombo(this);
+    sprites->setToolTip(tr("The image each particle draws"));
+    m_fields.bind([sprites](const SceneFx& fx) { sprites->setRef(effectiveParticleSpriteRef(fx)); },
+                  [sprites](SceneFx& fx) {
+                      // An effect drawn with its shape's sprite keeps its empty reference.
+                      if (sprites->ref() != effectiveParticleSpriteRef(fx))
+                          fx.setParticleSprite(sprites->ref());
+                  });
+    m_fields.row(4, tr("Sprite:"), sprites, nullptr);
+    QComboBox* tint = m_fields.combo(
+        5, tr("Tint:"), {{tr("Color (Shape)"), 0}, {tr("Multiply"), 1}, {tr("Original"), 2}},
+        &SceneFx::particleTintMode);
+    m_fields.combo(6, tr("Blend:"),
+                   {{tr("Normal"), 0}, {tr("Additive (Glow)"), 1}, {tr("Screen"), 2}},
+                   &SceneFx::particleBlendMode);
+    QComboBox* frames = m_fields.combo(7, tr("Frames:"),
+                                       {{tr("Random Frame"), 0},
+                                        {tr("Animate Over Life"), 1},
+                                        {tr("Animate at FPS"), 2},
+                                        {tr("Fixed Frame"), 3}},
+                                       &SceneFx::particleFrameMode);
+    // A sprite with colours of its own shows them; a flipbook plays.
+    connect(sprites, &ParticleSpriteCombo::refChanged, this,
+            [this, tint, frames](const QString& ref) {
+                const ParticleSprite& sprite = resolveParticleSprite(ref);
+                {
+                    const QSignalBlocker tintBlocker(tint);
+                    const QSignalBlocker framesBlocker(frames);
+                    if (sprite.coloured)
+                        tint->setCurrentIndex(2);
+                    else if (tint->currentIndex() == 2)
+                        tint->setCurrentIndex(0);
+                    if (sprite.animated && frames->currentIndex() == 0)
+                        frames->setCurrentIndex(1);
+                    else if (!sprite.animated &&
+                             (frames->currentIndex() == 1 || frames->currentIndex() == 2))
+                        frames->setCurrentIndex(0);
+                }
+                emit changed();
+            });
+    m_fields.slider(8, tr("Size Start:"), {0.1, 500, 0.1, 6}, &SceneFx::particleSizeStart, nullptr,
                     tr("Start size"));
-    m_fields.slider(5, tr("Size End:"), {0, 500, 0.1, 0}, &SceneFx::particleSizeEnd, nullptr,
+    m_fields.slider(9, tr("Size End:"), {0, 500, 0.1, 0}, &SceneFx::particleSizeEnd, nullptr,
                     tr("End size"));
-    m_fields.slider(6, tr("Size Var:"), {0, 1, 0.01, 0.25}, &SceneFx::particleSizeVariance,
+    m_fields.slider(10, tr("Size Var:"), {0, 1, 0.01, 0.25}, &SceneFx::particleSizeVariance,
                     nullptr);
-    m_fields.slider(7, tr("Opacity Start:"), {0, 1, 0.01, 1}, &SceneFx::particleOpacityStart,
+    m_fields.slider(11, tr("Opacity Start:"), {0, 1, 0.01, 1}, &SceneFx::particleOpacityStart,
                     nullptr, tr("Start opacity"));
-    m_fields.slider(8, tr("Opacity End:"), {0, 1, 0.01, 0}, &SceneFx::particleOpacityEnd, nullptr,
+    m_fields.slider(12, tr("Opacity End:"), {0, 1, 0.01, 0}, &SceneFx::particleOpacityEnd, nullptr,
                     tr("End opacity"));
-    m_fields.slider(9, tr("Emit Rate:"), {0, 200, 0.1, 12}, &SceneFx::particleEmitRate, nullptr,
+    m_fields.slider(13, tr("Emit Rate:"), {0, 200, 0.1, 12}, &SceneFx::particleEmitRate, nullptr,
                     tr("Particles per frame"));
-    m_fields.slider(10, tr("Max Alive:"), {1, 20000, 1, 300, true}, &SceneFx::particleMaxCount,
+    m_fields.slider(14, tr("Max Alive:"), {1, 20000, 1, 300, true}, &SceneFx::particleMaxCount,
                     nullptr);
-    m_fields.slider(11, tr("Speed Min:"), {0, 200, 0.1, 1}, &SceneFx::particleSpeedMin, nullptr,
+    m_fields.slider(15, tr("Speed Min:"), {0, 200, 0.1, 1}, &SceneFx::particleSpeedMin, nullptr,
                     tr("Minimum speed"));
-    m_fields.slider(12, tr("Speed Max:"), {0, 200, 0.1, 4}, &SceneFx::particleSpeedMax, nullptr,
+    m_fields.slider(16, tr("Speed Max:"), {0, 200, 0.1, 4}, &SceneFx::particleSpeedMax, nullptr,
                     tr("Maximum speed"));
-    m_fields.slider(13, tr("Direction:"), {-180, 180, 0.5, 90}, &SceneFx::particleDirectionDeg,
+    m_fields.slider(17, tr("Direction:"), {-180, 180, 0.5, 90}, &SceneFx::particleDirectionDeg,
                     nullptr);
-    m_fields.slider(14, tr("Spread:"), {0, 360, 0.5, 45}, &SceneFx::particleSpreadDeg, nullptr,
+    m_fields.slider(18, tr("Spread:"), {0, 360, 0.5, 45}, &SceneFx::particleSpreadDeg, nullptr,
                     tr("Angular spread cone around the direction"));
-    m_fields.slider(15, tr("Life Min:"), {1, 2000, 0.1, 18}, &SceneFx::particleLifeMin, nullptr,
+    m_fields.slider(19, tr("Life Min:"), {1, 2000, 0.1, 18}, &SceneFx::particleLifeMin, nullptr,
                     tr("Minimum lifetime (frames)"));
-    m_fields.slider(16, tr("Life Max:"), {1, 2000, 0.1, 42}, &SceneFx::particleLifeMax, nullptr,
+    m_fields.slider(20, tr("Life Max:"), {1, 2000, 0.1, 42}, &SceneFx::particleLifeMax, nullptr,
                     tr("Maximum lifetime (frames)"));
-    m_fields.slider(17, tr("Gravity X:"), {-50, 50, 0.01, 0}, &SceneFx::particleGravityX, nullptr);
-    m_fields.slider(18, tr("Gravity Y:"), {-50, 50, 0.01, 0.12}, &SceneFx::particleGravityY,
+    m_fields.slider(21, tr("Gravity X:"), {-50, 50, 0.01, 0}, &SceneFx::particleGravityX, nullptr);
+    m_fields.slider(22, tr("Gravity Y:"), {-50, 50, 0.01, 0.12}, &SceneFx::particleGravityY,
                     nullptr);
-    m_fields.slider(19, tr("Turbulence:"), {0, 100, 0.01, 0}, &SceneFx::particleTurbulence,
+    m_fields.slider(23, tr("Turbulence:"), {0, 100, 0.01, 0}, &SceneFx::particleTurbulence,
                     nullptr);
 
     setEmitterId(nextEmitterId(this));

@@ -4,9 +4,14 @@
 #include "particles/ParticlePresetCombo.h"
 #include "particles/ParticlePresetStore.h"
 #include "particles/ParticleSceneFxWidget.h"
+#include "particles/ParticleSpriteCombo.h"
+#include "particles/ParticleSpriteImportDialog.h"
+#include "particles/ParticleSprites.h"
 #include "widgets/SliderEdit.h"
 
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -127,4 +132,75 @@ TEST(EmitterCards, NewParticleCardsTakeTheNextFreeEmitterId) {
     auto* next = new ParticleSceneFxWidget(&stack);
     EXPECT_EQ(next->emitterId(), 5);
     EXPECT_EQ(nextEmitterId(nullptr), 0);
+}
+
+TEST(SpritePickers, ImportRefusesUnreadableAndOversizedPicturesAndKeepsAGoodOne) {
+    ParticleSpriteImportDialog dialog;
+    QStringList warnings;
+    dialog.warn = [&warnings](QWidget*, const QString& text) { warnings << text; };
+    const QString huge = QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/image/too-large-9000x9000.png");
+    EXPECT_FALSE(dialog.loadImage(huge)) << "a picture declaring 9000 × 9000 pixels";
+    EXPECT_FALSE(dialog.loadImage(QStringLiteral("/no/such/picture.png")));
+    EXPECT_EQ(warnings, QStringList(2, QStringLiteral("That image could not be opened.")));
+
+    QTemporaryDir dir;
+    QImage sheet(64, 64, QImage::Format_ARGB32);
+    sheet.fill(QColor(200, 40, 40));
+    const QString good = dir.filePath(QStringLiteral("embers.png"));
+    ASSERT_TRUE(sheet.save(good));
+    ASSERT_TRUE(dialog.loadImage(good));
+    dialog.columnsBox()->setValue(4);
+    dialog.rowsBox()->setValue(4);
+    EXPECT_EQ(dialog.framesBox()->value(), 16) << "frames follow a grid they filled";
+    dialog.framesBox()->setValue(13);
+    dialog.columnsBox()->setValue(5);
+    EXPECT_EQ(dialog.framesBox()->value(), 13);
+    dialog.accept();
+    ASSERT_TRUE(dialog.resultRef().startsWith(QLatin1String("user:")));
+    const ParticleSprite* sprite = findParticleSprite(dialog.resultRef());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->name, QStringLiteral("embers"));
+    EXPECT_EQ(sprite->frameCount, 13);
+}
+
+TEST(SpritePickers, SpriteMenuPicksImportsAndFallsBackAfterADelete) {
+    ParticleSpriteCombo combo;
+    QSignalSpy picked(&combo, &ParticleSpriteCombo::refChanged);
+    EXPECT_EQ(combo.ref(), QStringLiteral("builtin:circle"));
+    emit combo.activated(combo.findData(QStringLiteral("builtin:star")));
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(combo.ref(), QStringLiteral("builtin:star"));
+
+    combo.setRef(QStringLiteral("project:0000"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("(Missing sprite)"));
+
+    ParticleSprite own =
+        buildParticleSpriteSheet(QImage(8, 8, QImage::Format_ARGB32), 1, 1, 1, 128);
+    own.name = QStringLiteral("Dot");
+    const QString ref = saveUserParticleSprite(own);
+    combo.runImport = [ref](QWidget*) { return ref; };
+    emit combo.activated(combo.findData(QStringLiteral("__import__")));
+    EXPECT_EQ(combo.ref(), ref);
+    combo.confirmDelete = [](QWidget*, const QString&) { return true; };
+    emit combo.activated(combo.findData(QStringLiteral("__delete__")));
+    EXPECT_EQ(combo.ref(), QStringLiteral("builtin:circle"));
+    EXPECT_EQ(picked.count(), 3);
+    EXPECT_EQ(findParticleSprite(ref), nullptr);
+}
+
+TEST(SpritePickers, ParticleCardKeepsAnEmptyReferenceAndFollowsTheSprite) {
+    SceneFx diamond;
+    diamond.kind = SceneFx::Particles;
+    diamond.particleShape = 2;
+    diamond.particleSpriteRef.clear();
+    ParticleSceneFxWidget card;
+    card.setFromSceneFx(diamond);
+    auto* sprites = card.findChild<ParticleSpriteCombo*>();
+    ASSERT_NE(sprites, nullptr);
+    EXPECT_EQ(sprites->ref(), QStringLiteral("builtin:diamond"));
+    EXPECT_TRUE(card.toSceneFx().particleSpriteRef.isEmpty());
+    EXPECT_EQ(card.toSceneFx().particleShape, 2);
+    emit sprites->activated(sprites->findData(QStringLiteral("builtin:square")));
+    EXPECT_EQ(card.toSceneFx().particleSpriteRef, QStringLiteral("builtin:square"));
+    EXPECT_EQ(card.toSceneFx().particleShape, 1);
 }
