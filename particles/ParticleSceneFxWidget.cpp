@@ -1,5 +1,6 @@
 #include "particles/ParticleSceneFxWidget.h"
 
+#include "particles/ParticleCurveEdit.h"
 #include "particles/ParticleSpriteCombo.h"
 #include "particles/ParticleSprites.h"
 
@@ -112,5 +113,22 @@ ParticleSceneFxWidget::ParticleSceneFxWidget(QWidget* parent)
     m_fields.slider(23, tr("Turbulence:"), {0, 100, 0.01, 0}, &SceneFx::particleTurbulence,
                     nullptr);
 
+    // How size, opacity, colour and stretch move from start to end over a life.
+    const std::pair<const char*, ParticleCurve SceneFx::*> curves[] = {
+        {QT_TR_NOOP("Size Curve:"), &SceneFx::particleSizeCurve},
+        {QT_TR_NOOP("Opacity Curve:"), &SceneFx::particleOpacityCurve},
+        {QT_TR_NOOP("Color Curve:"), &SceneFx::particleColorCurve},
+        {QT_TR_NOOP("Stretch Curve:"), &SceneFx::particleStretchCurve},
+    };
+    int row = 24;
+    for (const auto& [label, field] : curves) {
+        auto* curve = new ParticleCurveEdit(this);
+        curve->setToolTip(tr("How the value moves from its start to its end over each "
+                             "particle's life"));
+        connect(curve, &ParticleCurveEdit::curveChanged, this, &FxCard::changed);
+        m_fields.bind([curve, field](const SceneFx& fx) { curve->setPoints(fx.*field); },
+                      [curve, field](SceneFx& fx) { fx.*field = curve->points(); });
+        m_fields.row(row++, tr(label), curve, nullptr);
+    }
     setEmitterId(nextEmitterId(this));
 }
