@@ -1,6 +1,7 @@
 #include "particles/EmitterSceneFxWidget.h"
 
 #include "core/Director.h"
+#include "core/frames/EffectEdits.h"
 #include "fx/FxPaintButton.h"
 #include "fx/FxService.h"
 #include "particles/ParticlePreset.h"
@@ -48,6 +49,7 @@ SceneFx EmitterSceneFxWidget::toSceneFx() const {
 void EmitterSceneFxWidget::setFromSceneFx(const SceneFx& fx) {
     const bool wasBlocked = blockSignals(true);
     m_storedFx = fx;
+    m_editFrame = emitterEditFrame(*Director::instance());
     m_emitterId = fx.particleEmitterId;
     setEffectEnabled(fx.enabled);
     m_fields.load(fx);

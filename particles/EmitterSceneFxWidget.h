@@ -23,6 +23,9 @@ public:
 
 protected:
     void setEmitterId(int id) { m_emitterId = id; }
+    // The effect last loaded and the frame its emitter edits address.
+    const SceneFx& storedFx() const { return m_storedFx; }
+    int editFrame() const { return m_editFrame; }
     // A paint of a colour slot of the emitter (6 particle colour … 10 light glow).
     void addPaintRow(int row, const QString& label, int slot, const QColor& initial,
                      GradientData SceneFx::*gradient, SwatchLink SceneFx::*link,
@@ -37,5 +40,6 @@ private:
     SceneFx m_storedFx;
     bool m_applyingPreset = false;
     int m_emitterId = 0;
+    int m_editFrame = 0;
     ParticlePresetCombo* m_presets = nullptr;
 };

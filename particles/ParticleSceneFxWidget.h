@@ -8,6 +8,10 @@ class ParticleSceneFxWidget : public EmitterSceneFxWidget {
 
 public:
     explicit ParticleSceneFxWidget(QWidget* parent = nullptr);
+
+private:
+    // Start and end size with their animate row: keyed sizes key the edit frame.
+    void addSizeRows(int row);
 };
 
 // The emitter id a new particles card takes: one above every particle or

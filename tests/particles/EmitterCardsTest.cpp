@@ -1,4 +1,5 @@
 #include "fx/FxCardFactory.h"
+#include "particles/EmitterMotionRow.h"
 #include "particles/LightSceneFxWidget.h"
 #include "particles/ParticlePreset.h"
 #include "particles/ParticlePresetCombo.h"
@@ -9,9 +10,11 @@
 #include "particles/ParticleSprites.h"
 #include "widgets/SliderEdit.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -138,7 +141,8 @@ TEST(SpritePickers, ImportRefusesUnreadableAndOversizedPicturesAndKeepsAGoodOne)
     ParticleSpriteImportDialog dialog;
     QStringList warnings;
     dialog.warn = [&warnings](QWidget*, const QString& text) { warnings << text; };
-    const QString huge = QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/image/too-large-9000x9000.png");
+    const QString huge =
+        QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/image/too-large-9000x9000.png");
     EXPECT_FALSE(dialog.loadImage(huge)) << "a picture declaring 9000 × 9000 pixels";
     EXPECT_FALSE(dialog.loadImage(QStringLiteral("/no/such/picture.png")));
     EXPECT_EQ(warnings, QStringList(2, QStringLiteral("That image could not be opened.")));
@@ -203,4 +207,60 @@ TEST(SpritePickers, ParticleCardKeepsAnEmptyReferenceAndFollowsTheSprite) {
     emit sprites->activated(sprites->findData(QStringLiteral("builtin:square")));
     EXPECT_EQ(card.toSceneFx().particleSpriteRef, QStringLiteral("builtin:square"));
     EXPECT_EQ(card.toSceneFx().particleShape, 1);
+}
+
+TEST(EmitterMotion, RowShowsTheKeysAtTheEditFrame) {
+    EmitterMotionRow row(nullptr);
+    struct Case {
+        std::vector<int> keys;
+        int frame;
+        bool animated, keyHere, previous, next;
+        const char* status;
+    };
+    const Case cases[] = {
+        {{}, 3, false, false, false, false, ""},
+        {{0, 10}, 3, true, false, true, true, "2 keys"},
+        {{5}, 5, true, true, false, false, "Key 6"},
+        {{-4, 8}, 2, true, false, false, true, "2 keys"},
+    };
+    for (const Case& c : cases) {
+        row.setKeys(c.keys, c.frame);
+        EXPECT_EQ(row.animateButton()->isChecked(), c.animated);
+        EXPECT_EQ(row.keyButton()->isEnabled(), c.animated);
+        EXPECT_EQ(row.keyButton()->text(), c.keyHere ? QStringLiteral("◆") : QStringLiteral("◇"));
+        EXPECT_EQ(row.previousButton()->isEnabled(), c.previous);
+        EXPECT_EQ(row.nextButton()->isEnabled(), c.next);
+        EXPECT_EQ(row.statusLabel()->text(), QString::fromUtf8(c.status));
+    }
+}
+
+TEST(EmitterMotion, SizeKeysPinTheShownValueAndAnUnchangedSizeAddsNone) {
+    ParticleSceneFxWidget card;
+    SceneFx fx = card.toSceneFx();
+    fx.emitterSize = {{0, 2.0, 0.0}, {10, 12.0, 4.0}};
+    // The edit frame is the playhead, 0 here: show the sizes of frame 0.
+    card.setFromSceneFx(fx);
+    EmitterMotionRow* row = card.findChild<EmitterMotionRow*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Key 1"));
+    EXPECT_EQ(card.toSceneFx().emitterSize, fx.emitterSize) << "no edit, no key";
+
+    QSignalSpy changed(&card, &FxCard::changed);
+    row->keyButton()->click();
+    const SceneFx removed = card.toSceneFx();
+    ASSERT_EQ(removed.emitterSize.size(), 1u);
+    EXPECT_EQ(removed.emitterSize.front().frame, 10);
+    EXPECT_EQ(changed.count(), 1);
+
+    row->animateButton()->click();
+    const SceneFx stopped = card.toSceneFx();
+    EXPECT_TRUE(stopped.emitterSize.empty());
+    EXPECT_DOUBLE_EQ(stopped.particleSizeStart, 12.0) << "off keeps what the frame showed";
+    EXPECT_FALSE(row->animateButton()->isChecked());
+
+    row->animateButton()->click();
+    const SceneFx started = card.toSceneFx();
+    ASSERT_EQ(started.emitterSize.size(), 1u);
+    EXPECT_EQ(started.emitterSize.front().frame, 0);
+    EXPECT_DOUBLE_EQ(started.emitterSize.front().a, 12.0);
 }
