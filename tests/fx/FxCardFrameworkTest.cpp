@@ -189,14 +189,14 @@ TEST(FxCardDrag, DropLineShowsOnTheSideAndTheDropReportsIt) {
 }
 
 TEST(FxCardDrag, ALineOnALowCardStaysAtTheTopAndFollowsResizes) {
-    QWidget card;
+    QWidget top;
+    QWidget card(&top);
     card.resize(100, 3);
     FxDropLine line(&card);
     line.setBefore(false);
     line.reposition();
     EXPECT_EQ(line.y(), 0);
-    card.resize(100, 40);
-    card.show();
+    top.show();
     line.show();
     card.resize(120, 60);
     EXPECT_EQ(line.geometry(), QRect(0, 57, 120, 3));
