@@ -55,10 +55,15 @@ template <typename Card> std::vector<Card*> cardsOf(QWidget* stack) {
     return cards;
 }
 
+// Later, not now: the card asking for the change may still be on the stack.
 void clearCards(QWidget* stack) {
     QLayout* layout = stack->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* card = item->widget()) {
+            card->hide();
+            card->setParent(nullptr);
+            card->deleteLater();
+        }
         delete item;
     }
 }

@@ -24,6 +24,7 @@
 #include "widgets/WheelUnlessFocusedSlider.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -108,6 +109,10 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
     // Drag the Radius slider's handle to the left end: one undo step.
     auto* radius = glow->findChildren<SliderEdit*>().front();
     QSlider* slider = radius->slider();
+    for (QScrollArea* scroll : panel->findChildren<QScrollArea*>())
+        if (scroll->widget() && scroll->widget()->isAncestorOf(slider))
+            scroll->ensureWidgetVisible(slider);
+    QCoreApplication::processEvents();
     slider->setFocus();
     QStyleOptionSlider option;
     option.initFrom(slider);
