@@ -7,6 +7,7 @@
 #include "fx/FxWidget.h"
 #include "fx/SceneFxWidget.h"
 #include "panels/DirectorProperties.h"
+#include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "widgets/SliderEdit.h"
 
@@ -107,4 +108,6 @@ TEST_F(FxStacksPageTest, PickerRemoveAndDropEditTheStack) {
     const std::vector<SceneFx> scene = director->effects().sceneFxStackAtPlayhead();
     ASSERT_EQ(scene.size(), 2u);
     EXPECT_EQ(panel.fxStacks()->sceneStack()->findChildren<SceneFxWidget*>().size(), 2);
+    panel.tabBar->setCurrentIndex(Properties::FxPage);
+    panel.grab().save(QStringLiteral("/tmp/fx-stacks-panel.png"));
 }
