@@ -105,9 +105,10 @@ ParticleSceneFxWidget::ParticleSceneFxWidget(QWidget* parent)
                     tr("Particles per frame"));
     m_fields.slider(15, tr("Max Alive:"), {1, 20000, 1, 300, true}, &SceneFx::particleMaxCount,
                     nullptr);
-    m_fields.slider(16, tr("Speed Min:"), {0, 200, 0.1, 1}, &SceneFx::particleSpeedMin, nullptr,
+    // Speeds step by 0.01: slow presets (Dust Motes, 0.05) must read back as stored.
+    m_fields.slider(16, tr("Speed Min:"), {0, 200, 0.01, 1}, &SceneFx::particleSpeedMin, nullptr,
                     tr("Minimum speed"));
-    m_fields.slider(17, tr("Speed Max:"), {0, 200, 0.1, 4}, &SceneFx::particleSpeedMax, nullptr,
+    m_fields.slider(17, tr("Speed Max:"), {0, 200, 0.01, 4}, &SceneFx::particleSpeedMax, nullptr,
                     tr("Maximum speed"));
     m_fields.slider(18, tr("Direction:"), {-180, 180, 0.5, 90}, &SceneFx::particleDirectionDeg,
                     nullptr);

@@ -24,6 +24,7 @@
 #include "widgets/WheelUnlessFocusedSlider.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -56,6 +57,14 @@ void chooseInPicker(QWidget* window, FxPickerButton* button, int kind) {
             row = candidate;
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 18));
+}
+
+// The slider of a card's row under that label.
+SliderEdit* rowSlider(QWidget* card, const QString& label) {
+    for (QLabel* name : card->findChildren<QLabel*>())
+        if (name->text() == label && name->parentWidget() && name->parentWidget()->parentWidget())
+            return name->parentWidget()->parentWidget()->findChild<SliderEdit*>();
+    return nullptr;
 }
 
 int changedPixels(const QImage& a, const QImage& b) {
@@ -107,7 +116,8 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
     EXPECT_GT(changedPixels(plain, glowing), 100) << "the glow shows";
 
     // Drag the Radius slider's handle to the left end: one undo step.
-    auto* radius = glow->findChildren<SliderEdit*>().front();
+    SliderEdit* radius = rowSlider(glow, QStringLiteral("Radius"));
+    ASSERT_NE(radius, nullptr);
     QSlider* slider = radius->slider();
     for (QScrollArea* scroll : panel->findChildren<QScrollArea*>())
         if (scroll->widget() && scroll->widget()->isAncestorOf(slider))

@@ -5,6 +5,7 @@
 #include "fx/FxGripHandle.h"
 #include "fx/FxPropertyKeyBar.h"
 #include "fx/FxWidget.h"
+#include "fx/GrainSceneFxWidget.h"
 #include "fx/SceneFxWidget.h"
 
 #include <QCheckBox>
@@ -109,8 +110,9 @@ TEST(FxCards, ChevronSelectsOnlySceneCardsAndSelectionShowsTheBadge) {
         card->setSelected(false);
         EXPECT_FALSE(card->editingBadge()->isVisibleTo(card));
     }
-    EXPECT_TRUE(scene->tweenRow()->isVisibleTo(scene.get()));
-    EXPECT_EQ(scene->tweenCombo()->currentIndex(), 1);
+    GrainSceneFxWidget fresh;
+    EXPECT_TRUE(fresh.tweenRow()->isVisibleTo(&fresh));
+    EXPECT_EQ(fresh.tweenCombo()->currentIndex(), 1) << "a new card tweens linearly";
 }
 
 TEST(FxCards, FieldRowsDropTheColonAndPutALoneControlInTheHeader) {

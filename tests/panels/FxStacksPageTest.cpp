@@ -2,6 +2,7 @@
 
 #include "../core/DirectorTestSupport.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "fx/FxGripHandle.h"
 #include "fx/FxService.h"
 #include "fx/FxWidget.h"
@@ -12,10 +13,19 @@
 #include "widgets/SliderEdit.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 
 namespace {
+
+// The slider of a card's row under that label.
+SliderEdit* rowSlider(QWidget* card, const QString& label) {
+    for (QLabel* name : card->findChildren<QLabel*>())
+        if (name->text() == label && name->parentWidget() && name->parentWidget()->parentWidget())
+            return name->parentWidget()->parentWidget()->findChild<SliderEdit*>();
+    return nullptr;
+}
 
 // A figure with a keyed Blur, Glow and Bloom, selected, and the panel shown.
 class FxStacksPageTest : public DirectorTest {
@@ -29,8 +39,11 @@ protected:
             figure.fxStack.push_back(fx);
         }
         director->layers.front().frames[0].figures = {figure};
+        director->frames().invalidateCaches();
         setProperties(*director, &panel);
         director->selection().selectedFigureIds = {1};
+        // The page refreshes its stacks while it is shown.
+        panel.tabBar->setCurrentIndex(Properties::FxPage);
         director->updateProperties();
         panel.resize(270, 2000);
         panel.show();
@@ -73,7 +86,9 @@ TEST_F(FxStacksPageTest, CardsFollowTheStackAndReloadInPlace) {
 
     // An edit reaches the figure's effect, keeping the entry's own clip.
     const std::size_t steps = undo->undoEntries().size();
-    glow->findChildren<SliderEdit*>().back()->setValueAndNotify(2.5);
+    SliderEdit* strength = rowSlider(glow, QStringLiteral("Strength"));
+    ASSERT_NE(strength, nullptr);
+    strength->setValueAndNotify(2.5);
     const std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(1);
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_DOUBLE_EQ(stack[1].glowStrength, 2.5);
@@ -108,6 +123,5 @@ TEST_F(FxStacksPageTest, PickerRemoveAndDropEditTheStack) {
     const std::vector<SceneFx> scene = director->effects().sceneFxStackAtPlayhead();
     ASSERT_EQ(scene.size(), 2u);
     EXPECT_EQ(panel.fxStacks()->sceneStack()->findChildren<SceneFxWidget*>().size(), 2);
-    panel.tabBar->setCurrentIndex(Properties::FxPage);
     panel.grab().save(QStringLiteral("/tmp/fx-stacks-panel.png"));
 }
