@@ -1,10 +1,13 @@
 #include "color/ColorPickerPopup.h"
 
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "color/ScreenColorPick.h"
 #include "widgets/SliderEdit.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -106,6 +109,23 @@ void ColorPickerPopup::showAt(const QPoint& globalPosition) {
     move(globalPosition);
     show();
     raise();
+}
+
+void ColorPickerPopup::startDetachedEyeDropper() {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    auto* pick = new ScreenColorPick(screen ? screen : QGuiApplication::primaryScreen());
+    connect(pick, &ScreenColorPick::picked, this, [this](const QColor& color) {
+        GradientData& paint = m_fill.paint;
+        if (paint.stops.empty())
+            paint = GradientData::fromColor(color);
+        else
+            paint.stops[std::size_t(m_selectedStop)].color = color;
+        showStopColor();
+        emit primaryColorChanged(color);
+    });
+    pick->show();
+    pick->activateWindow();
+    pick->grabKeyboard();
 }
 
 void ColorPickerPopup::showStopColor() {

@@ -58,6 +58,9 @@ public:
     void setSelectedStopIndex(int index);
     int selectedStopIndex() const { return m_selectedStop; }
     void showAt(const QPoint& globalPosition);
+    // Picks a colour anywhere on screen with the popup hidden; the pick sets
+    // the selected stop and arrives as primaryColorChanged.
+    void startDetachedEyeDropper();
     // A pinned popup stays open while the user works elsewhere; hiding the
     // pin also unpins.
     void setPinVisible(bool visible);

@@ -485,6 +485,31 @@ bool Undo::foldTopFramesEdit() {
     return false;
 }
 
+bool Undo::foldTopEffectEdit() {
+    if (m_undoStack.size() < 2)
+        return false;
+    UndoItem& top = m_undoStack.back();
+    UndoItem& below = m_undoStack[m_undoStack.size() - 2];
+    if (top.kind != below.kind)
+        return false;
+    if (top.kind == LayerFxUndo && top.layerFxClipsIncluded && below.layerFxClipsIncluded &&
+        top.layerIndex == below.layerIndex) {
+        below.layerFxKeysAfter = std::move(top.layerFxKeysAfter);
+        below.layerFxClipsAfter = std::move(top.layerFxClipsAfter);
+        below.nextLayerFxClipIdAfter = top.nextLayerFxClipIdAfter;
+    } else if (top.kind == PropKeyframesUndo && top.propKeys == below.propKeys &&
+               top.sceneFxClipsIncluded == below.sceneFxClipsIncluded) {
+        below.propSnapshotsAfter = std::move(top.propSnapshotsAfter);
+        below.sceneFxClipsAfter = std::move(top.sceneFxClipsAfter);
+        below.nextSceneFxClipIdAfter = top.nextSceneFxClipIdAfter;
+    } else {
+        return false;
+    }
+    m_undoStack.pop_back();
+    ++m_revision;
+    return true;
+}
+
 bool Undo::topFrameEdit(int key, int layerIndex, Frame* frame) const {
     if (m_undoStack.empty())
         return false;

@@ -111,6 +111,11 @@ public:
     // edits of one layer, so a run of edits undoes as one step; false, with
     // nothing changed, otherwise.
     bool foldTopFramesEdit();
+    // Folds the newest entry into the one before it when both are effect
+    // edits of one owner (a layer's effects and clips, or the scene's keys of
+    // the same frames, with or without the scene's clips), so a slider drag
+    // undoes as one step; false, with nothing changed, otherwise.
+    bool foldTopEffectEdit();
     // True when the newest entry is a frame edit of that key and layer; its
     // after-frame is then copied into `frame` when one is given.
     bool topFrameEdit(int key, int layerIndex, Frame* frame = nullptr) const;

@@ -91,6 +91,15 @@ void FxService::sceneFxStackSet(std::vector<SceneFx> newStack) {
     m_director.updateViewer(false);
 }
 
+int FxService::unusedEmitterId() const {
+    int highest = -1;
+    for (const auto& [frame, stack] : m_director.propKeyframes.sceneFxKeys)
+        for (const SceneFx& fx : stack)
+            if (isEmitterFx(fx))
+                highest = std::max(highest, fx.particleEmitterId);
+    return highest + 1;
+}
+
 void FxService::addEmitterEntry(const SceneFx& entry) {
     PropKeyframes& keys = m_director.propKeyframes;
     std::vector<int> targets;

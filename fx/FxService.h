@@ -11,6 +11,15 @@
 
 #include <vector>
 
+// The effect colour the linked-colour actions act on: owner 0 a figure
+// effect, 1 a layer effect, 2 a scene effect; the entry's index in its stack;
+// its colour slot (0 Glow … 5 Bloom, 6 particle colour … 10 light glow).
+struct FxColorTarget {
+    int ownerKind = -1;
+    int stackIndex = -1;
+    int slot = -1;
+};
+
 // Effect stacks, effect clips and their property tracks: the edits of
 // figure, layer and scene effects. Each user action is one undo step; the
 // first edit of an owner's keyed stack moves it into clips.
@@ -31,6 +40,11 @@ public:
     std::vector<SceneFx> sceneFxStackAtPlayhead() const;
 
     int selectedFigureFxIndex() const { return m_selectedFxIndex; }
+    // An emitter id no scene-effect key uses yet.
+    int unusedEmitterId() const;
+    // Recorded by a card opening its colour popup.
+    void setActiveFxColorTarget(FxColorTarget target) { m_activeColorTarget = target; }
+    FxColorTarget activeFxColorTarget() const { return m_activeColorTarget; }
     int selectedFigureFxFigureId() const { return m_selectedFxFigureId; }
 
     // ---- Property tracks -----------------------------------------------------------------------
@@ -196,6 +210,7 @@ private:
         SceneFxState scene;
     };
     TrimConversion m_trimConversion;
+    FxColorTarget m_activeColorTarget;
     bool m_trimmedClipsEnabled = false;
     int m_selectedFxIndex = -1;
     int m_selectedFxFigureId = -1;

@@ -1,4 +1,98 @@
 #include "fx/SceneFxWidget.h"
 
-SceneFxWidget::SceneFxWidget(QWidget* parent)
-    : FxCard(parent) {}
+#include "color/ColorPickerPopup.h"
+#include "core/Director.h"
+#include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "fx/FxFieldRow.h"
+#include "fx/FxGripAttach.h"
+#include "fx/FxPropertyKeyBar.h"
+#include "fx/FxService.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+
+namespace {
+
+constexpr LinkedColorTarget activeFxColorSlot = 13;
+constexpr int sceneOwner = 2;
+
+} // namespace
+
+SceneFxWidget::SceneFxWidget(const QString& title, QWidget* parent)
+    : FxCard(title, parent) {
+    attachFxGripHandle(this);
+    setSelectsOnCollapse(true);
+    m_tweenCombo = new QComboBox(this);
+    fillInterpolationCombo(m_tweenCombo);
+    m_tweenCombo->setCurrentIndex(1);
+    m_tweenRow = addFxFieldRow(grid(), 0, tr("Tween"), m_tweenCombo, nullptr);
+    connect(m_tweenCombo, &QComboBox::currentIndexChanged, this, &FxCard::changed);
+}
+
+void SceneFxWidget::refreshKeyBars() {
+    const QSignalBlocker blocker(this);
+    Director* director = Director::instance();
+    const int frame = director->playback().playhead;
+    const FxService& effects = director->effects();
+    for (FxPropertyKeyBar* bar : findChildren<FxPropertyKeyBar*>())
+        bar->setFromProperty(effects.sceneFxPropertyAt(m_stackIndex, bar->propertyId), frame);
+    const int kind = toSceneFx().kind;
+    if (kind != SceneFx::Invert && kind != SceneFx::Particles && kind != SceneFx::Light)
+        setTweenControlsVisible(!effects.sceneFxEntryUsesPropertyKeys(m_stackIndex));
+}
+
+void SceneFxWidget::setTweenControlsVisible(bool visible) {
+    const QSignalBlocker blocker(m_tweenCombo);
+    m_tweenRow->setVisible(visible);
+    m_tweenCombo->setVisible(visible);
+}
+
+void SceneFxWidget::setTweenType(int type) {
+    m_tweenCombo->setCurrentIndex(clampTweenType(type));
+}
+
+void SceneFxWidget::openColorPopup(ColorPickerPopup* popup, QWidget* anchor,
+                                   const GradientData& paint, int slot) {
+    if (!popup || !anchor)
+        return;
+    Director::instance()->effects().setActiveFxColorTarget({sceneOwner, m_stackIndex, slot});
+    popup->setLinkedColorTarget(activeFxColorSlot);
+    popup->setModeOptions({true, true, false, true, 0});
+    popup->setGradient(paint);
+    popup->setSelectedStopIndex(0);
+    popup->showAt(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+}
+
+SceneFx SceneFxWidget::baseSceneFx(int kind) const {
+    SceneFx fx;
+    fx.kind = kind;
+    fx.enabled = isEffectEnabled();
+    fx.tweenType = clampTweenType(m_tweenCombo->currentIndex());
+    return fx;
+}
+
+void SceneFxWidget::loadBase(const SceneFx& fx) {
+    setEffectEnabled(fx.enabled);
+    setTweenType(fx.tweenType);
+}
+
+FxPropertyKeyBar* addSceneKeyBar(SceneFxWidget* card, const QString& propertyId) {
+    auto* bar = new FxPropertyKeyBar(card);
+    bar->propertyId = propertyId;
+    bar->setObjectName(propertyId);
+    const auto effects = [] { return &Director::instance()->effects(); };
+    bar->onToggleAnimated = [card, propertyId, effects] {
+        effects()->toggleSceneFxPropertyAnimated(card->stackIndex(), propertyId);
+    };
+    bar->onToggleKey = [card, propertyId, effects] {
+        effects()->toggleSceneFxPropertyKey(card->stackIndex(), propertyId);
+    };
+    bar->onPreviousKey = [card, propertyId, effects] {
+        effects()->gotoSceneFxPropertyKey(card->stackIndex(), propertyId, -1);
+    };
+    bar->onNextKey = [card, propertyId, effects] {
+        effects()->gotoSceneFxPropertyKey(card->stackIndex(), propertyId, 1);
+    };
+    return bar;
+}

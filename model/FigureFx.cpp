@@ -8,23 +8,14 @@ namespace {
 
 struct KindName {
     const char* typeName;
-    const char* title;
 };
 
 constexpr KindName kindNames[FigureFx::KindCount] = {
-    {"Blur", QT_TRANSLATE_NOOP("FigureFx", "Blur")},
-    {"Glow", QT_TRANSLATE_NOOP("FigureFx", "Glow")},
-    {"Outline", QT_TRANSLATE_NOOP("FigureFx", "Outline")},
-    {"DropShadow", QT_TRANSLATE_NOOP("FigureFx", "Shadow")},
-    {"Colorize", QT_TRANSLATE_NOOP("FigureFx", "Colorize")},
-    {"DirectionalBlur", QT_TRANSLATE_NOOP("FigureFx", "Directional Blur")},
-    {"LightHighlight", QT_TRANSLATE_NOOP("FigureFx", "Light Highlight")},
-    {"ChromaKey", QT_TRANSLATE_NOOP("FigureFx", "Chroma Key")},
-    {"TurbulentDisplace", QT_TRANSLATE_NOOP("FigureFx", "Turbulent Displace")},
-    {"Pixelate", QT_TRANSLATE_NOOP("FigureFx", "Pixelate")},
-    {"Bloom", QT_TRANSLATE_NOOP("FigureFx", "Bloom")},
-    {"Energy", QT_TRANSLATE_NOOP("FigureFx", "Energy")},
-    {"Wave", QT_TRANSLATE_NOOP("FigureFx", "Wave")},
+    {"Blur"},           {"Glow"},      {"Outline"},
+    {"DropShadow"},     {"Colorize"},  {"DirectionalBlur"},
+    {"LightHighlight"}, {"ChromaKey"}, {"TurbulentDisplace"},
+    {"Pixelate"},       {"Bloom"},     {"Energy"},
+    {"Wave"},
 };
 
 struct ChargeSprite {
@@ -76,11 +67,6 @@ int FigureFx::kindFromTypeName(const QString& name) {
     if (name == QLatin1String("Aura") || name == QLatin1String("SegmentAura"))
         return Energy;
     return Blur;
-}
-
-QString FigureFx::title(int kind) {
-    return validKind(kind) ? QCoreApplication::translate("FigureFx", kindNames[kind].title)
-                           : QString();
 }
 
 QString FigureFx::chargeSpriteId(int index) {

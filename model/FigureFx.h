@@ -37,8 +37,6 @@ struct FigureFx {
     static QString typeName(int kind);
     // Unknown names give Blur; "Aura" and "SegmentAura" are older names of Energy.
     static int kindFromTypeName(const QString& name);
-    // What the effect card shows.
-    static QString title(int kind);
 
     // Particle sprites the energy effect can crawl along a segment;
     // `auraChargeSprite` indexes this list, files store the sprite id.

@@ -3,27 +3,19 @@
 #include <cmath>
 #include <cstdint>
 
-#include <QCoreApplication>
 
 namespace {
 
 struct KindInfo {
     const char* typeName;
-    const char* title;
     int defaultTweenType;
 };
 
 constexpr KindInfo kinds[SceneFx::KindCount] = {
-    {"Invert", QT_TRANSLATE_NOOP("SceneFx", "Invert"), 0},
-    {"Grain", QT_TRANSLATE_NOOP("SceneFx", "Grain"), 1},
-    {"Noise", QT_TRANSLATE_NOOP("SceneFx", "Noise"), 1},
-    {"Pixelate", QT_TRANSLATE_NOOP("SceneFx", "Pixelate"), 1},
-    {"Crt", QT_TRANSLATE_NOOP("SceneFx", "Old TV"), 1},
-    {"ChromaticAberration", QT_TRANSLATE_NOOP("SceneFx", "Chromatic Aberration"), 1},
-    {"Particles", QT_TRANSLATE_NOOP("SceneFx", "Particles"), 0},
-    {"Light", QT_TRANSLATE_NOOP("SceneFx", "Light Effects"), 0},
-    {"Vhs", QT_TRANSLATE_NOOP("SceneFx", "VHS"), 1},
-    {"ColorAdjust", QT_TRANSLATE_NOOP("SceneFx", "Color Adjust"), 1},
+    {"Invert", 0},      {"Grain", 1}, {"Noise", 1},
+    {"Pixelate", 1},    {"Crt", 1},   {"ChromaticAberration", 1},
+    {"Particles", 0},   {"Light", 0}, {"Vhs", 1},
+    {"ColorAdjust", 1},
 };
 
 bool validKind(int kind) {
@@ -136,10 +128,6 @@ int SceneFx::kindFromTypeName(const QString& name) {
     return Invert;
 }
 
-QString SceneFx::title(int kind) {
-    return validKind(kind) ? QCoreApplication::translate("SceneFx", kinds[kind].title) : QString();
-}
-
 int SceneFx::defaultTweenType(int kind) {
     return validKind(kind) ? kinds[kind].defaultTweenType : 0;
 }
@@ -208,15 +196,24 @@ bool SceneFx::hasVisibleEffect() const {
     if (!enabled || !active)
         return false;
     switch (kind) {
-    case Grain: return grainStrength > 0.001;
-    case Noise: return noiseStrength > 0.001;
-    case Pixelate: return pixelSize > 1.001 || pixelateHardAlpha;
-    case Crt: return crtStrength > 0.001;
-    case ChromaticAberration: return chromaAmount > 0.001;
+    case Grain:
+        return grainStrength > 0.001;
+    case Noise:
+        return noiseStrength > 0.001;
+    case Pixelate:
+        return pixelSize > 1.001 || pixelateHardAlpha;
+    case Crt:
+        return crtStrength > 0.001;
+    case ChromaticAberration:
+        return chromaAmount > 0.001;
     case Particles:
-    case Light: return false;
-    case Vhs: return vhsStrength > 0.001;
-    case ColorAdjust: return colorStrength > 0.001 && !isNeutralColorAdjust();
-    default: return true;
+    case Light:
+        return false;
+    case Vhs:
+        return vhsStrength > 0.001;
+    case ColorAdjust:
+        return colorStrength > 0.001 && !isNeutralColorAdjust();
+    default:
+        return true;
     }
 }

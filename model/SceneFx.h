@@ -64,7 +64,6 @@ struct SceneFx {
     // Also accepts the older names "CRT", "CrtScanlines", "VHS" and "Color";
     // unknown names give Invert.
     static int kindFromTypeName(const QString& name);
-    static QString title(int kind);
     // The interpolation an entry gets whenever its kind is assigned by the
     // project reader or by clip resolution: Linear for filters, Hold otherwise.
     static int defaultTweenType(int kind);

@@ -3,6 +3,7 @@
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
+#include "widgets/EyeIcon.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 
@@ -22,11 +23,6 @@ namespace {
 
 DisplayService& display() {
     return Director::instance()->display();
-}
-
-QIcon eyeIcon(bool open) {
-    return QIcon(open ? QStringLiteral(":/Resources/onionskin_eye_open.svg")
-                      : QStringLiteral(":/Resources/onionskin_eye_closed.svg"));
 }
 
 QIcon linkIcon(bool linked) {

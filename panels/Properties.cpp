@@ -7,8 +7,10 @@
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
+#include "fx/FxPickerButton.h"
 #include "fx/FxService.h"
 #include "library/Library.h"
+#include "panels/FxStacksPage.h"
 #include "panels/IconicTabBar.h"
 #include "panels/PropertiesBuilders.h"
 #include "widgets/NumericLineEdit.h"
@@ -210,14 +212,13 @@ void Properties::buildClipEditControls() {
 
 QWidget* Properties::makeEffectsPage() {
     auto* page = new QWidget(m_pageContents[FxPage]);
-    auto* notice = new QLabel(
-        tr("Effect stacks can't be edited in this version yet. Effects stored in a project "
-           "are kept and shown."),
-        page);
-    notice->setObjectName(QStringLiteral("EffectsPageNotice"));
-    notice->setWordWrap(true);
-    notice->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    notice->setMargin(8);
+    m_fxStacks = new FxStacksPage(page);
+    connect(m_fxStacks->figurePicker(), &FxPickerButton::effectChosen, this,
+            &Properties::onAddFigureFxClicked);
+    connect(m_fxStacks->scenePicker(), &FxPickerButton::effectChosen, this,
+            &Properties::onAddSceneFxClicked);
+    connect(m_fxStacks->layerPicker(), &FxPickerButton::effectChosen, this,
+            &Properties::onAddLayerFxClicked);
 
     m_layerFxOpacity = new QSlider(Qt::Horizontal, page);
     m_layerFxOpacity->setObjectName(QStringLiteral("LayerFxOpacity"));
@@ -236,18 +237,31 @@ QWidget* Properties::makeEffectsPage() {
     auto* form = new QFormLayout;
     form->addRow(tr("Layer Opacity"), m_layerFxOpacity);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(notice);
     layout->addLayout(form);
+    layout->addWidget(m_fxStacks);
     layout->addStretch(1);
     return page;
 }
 
 void Properties::refreshFxWidgets() {
+    m_fxStacks->refresh();
     Director* director = Director::instance();
     showLayerFxOpacity(
         director->layerCommands()
             .getResolvedLayerFxState(director->playback().playhead, director->currentLayer)
             .stackOpacity);
+}
+
+void Properties::onAddFigureFxClicked(int kind) {
+    m_fxStacks->addFigureFx(kind);
+}
+
+void Properties::onAddSceneFxClicked(int kind) {
+    m_fxStacks->addSceneFx(kind);
+}
+
+void Properties::onAddLayerFxClicked(int kind) {
+    m_fxStacks->addLayerFx(kind);
 }
 
 void Properties::showLayerFxOpacity(double stackOpacity) {

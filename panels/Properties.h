@@ -14,6 +14,7 @@
 #include <utility>
 
 class ColorPickerPopup;
+class FxStacksPage;
 class IconicTabBar;
 class Library;
 class NumericLineEdit;
@@ -82,6 +83,7 @@ public:
     // The layer opacity control shows a stack opacity, without its signals.
     void showLayerFxOpacity(double stackOpacity);
     QSlider* layerFxOpacityField() const { return m_layerFxOpacity; }
+    FxStacksPage* fxStacks() const { return m_fxStacks; }
 
     // ---- Controls, by section ----------------------------------------------------------------
     IconicTabBar* tabBar = nullptr;
@@ -270,6 +272,10 @@ public:
 public slots:
     // ---- Frame -----------------------------------------------------------------------------
     void showFxFrameOnly();
+    // The effect pickers' choices, by effect kind.
+    void onAddFigureFxClicked(int kind);
+    void onAddSceneFxClicked(int kind);
+    void onAddLayerFxClicked(int kind);
     void showWindFrameOnly();
     void showPhysicsTab();
     void showLibraryTab();
@@ -553,6 +559,7 @@ private:
     QWidget* m_pageContents[4] = {};
     QGridLayout* m_pageGrid = nullptr;
     QSlider* m_layerFxOpacity = nullptr;
+    FxStacksPage* m_fxStacks = nullptr;
     QWidget* m_clipEditRow = nullptr;
     QWidget* m_sceneContextRow = nullptr;
     QWidget* m_capStyleRow = nullptr;

@@ -7,7 +7,7 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxPropertyCatalog.h"
-#include "fx/FxTimelineLook.h"
+#include "fx/FxTypeRegistry.h"
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
 #include "sound/SoundService.h"
@@ -321,9 +321,11 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
         if (!fx.properties.isEmpty())
             paintArrow(painter, QRect(textLeft, y + 9, 10, 10),
                        timeline->isFxRowExpanded(fx.expansionKey()), true);
-        icon = fx.isScene ? sceneFxIcon(fx.fxKind, 16) : figureFxIcon(fx.fxKind, 16);
+        icon = fx.isScene ? FxTypeRegistry::sceneFxTypeIcon(fx.fxKind, QSize(16, 16))
+                          : FxTypeRegistry::figureFxTypeIcon(fx.fxKind, QSize(16, 16));
         iconAt = QPoint(textLeft + 12, y + 6);
-        label = fx.isScene ? SceneFx::title(fx.fxKind) : FigureFx::title(fx.fxKind);
+        label = fx.isScene ? FxTypeRegistry::sceneFxTypeName(fx.fxKind)
+                           : FxTypeRegistry::figureFxTypeName(fx.fxKind);
         break;
     }
     case TimelineRowKind::FxProperty:
@@ -331,7 +333,7 @@ void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row
         label = fxPropertyDisplayName(row.propertyName);
         break;
     case TimelineRowKind::Wind:
-        icon = windFxIcon(16);
+        icon = FxTypeRegistry::windIcon(QSize(16, 16));
         iconAt = QPoint(textLeft, y + 6);
         label = tr("Wind");
         break;

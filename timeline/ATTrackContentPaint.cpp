@@ -4,7 +4,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-#include "fx/FxTimelineLook.h"
+#include "fx/FxTypeRegistry.h"
 #include "sound/SoundClipSelection.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
@@ -72,12 +72,13 @@ MarkerStyle rowMarkerStyle(const Director& director, const TimelineRow& row) {
         return {colour.darker(125), colour.lighter(135), 1.2};
     }
     case TimelineRowKind::Wind:
-        return {windRowColor().darker(110), windRowColor().lighter(140), 1.2};
+        return {FxTypeRegistry::windTrackColor().darker(110),
+                FxTypeRegistry::windTrackColor().lighter(140), 1.2};
     case TimelineRowKind::Fx:
     case TimelineRowKind::FxProperty: {
         const QColor colour = row.fxRow.owner == FxRowOwner::Scene
-                                  ? sceneFxKindColor(row.fxRow.fxKind)
-                                  : fxKindColor(row.fxRow.fxKind);
+                                  ? FxTypeRegistry::sceneFxTypeColor(row.fxRow.fxKind)
+                                  : FxTypeRegistry::figureFxTypeColor(row.fxRow.fxKind);
         return {colour.darker(110), colour.lighter(140), 1.2};
     }
     case TimelineRowKind::SceneTrack:
@@ -534,7 +535,7 @@ void ATTrackContent::paintWindRow(QPainter& painter, const RowPaint& row) const 
     const std::vector<int> winds = windKeyFrames();
     if (winds.empty())
         return;
-    const QColor colour = windRowColor();
+    const QColor colour = FxTypeRegistry::windTrackColor();
     const int w = row.cellWidth;
     const int t = row.top;
     const int f0 = std::max(winds.front(), 0);
@@ -566,8 +567,9 @@ void ATTrackContent::paintWindRow(QPainter& painter, const RowPaint& row) const 
 void ATTrackContent::paintFxRow(QPainter& painter, const RowPaint& row) const {
     const FxRow& fx = row.row.fxRow;
     const bool propertyRow = row.row.kind == TimelineRowKind::FxProperty;
-    const QColor colour =
-        fx.owner == FxRowOwner::Scene ? sceneFxKindColor(fx.fxKind) : fxKindColor(fx.fxKind);
+    const QColor colour = fx.owner == FxRowOwner::Scene
+                              ? FxTypeRegistry::sceneFxTypeColor(fx.fxKind)
+                              : FxTypeRegistry::figureFxTypeColor(fx.fxKind);
     const MarkerStyle style = rowMarkerStyle(*m_director, row.row);
     const QColor bar(colour.red(), colour.green(), colour.blue(), 140);
     const bool selected = fxRowSelected(row.row);

@@ -41,7 +41,6 @@ TEST(FigureFxTest, TypeNamesAndChargeSprites) {
     for (int kind = 0; kind < FigureFx::KindCount; ++kind)
         EXPECT_EQ(FigureFx::kindFromTypeName(FigureFx::typeName(kind)), kind);
     EXPECT_EQ(FigureFx::typeName(FigureFx::DropShadow), "DropShadow");
-    EXPECT_EQ(FigureFx::title(FigureFx::DropShadow), "Shadow");
     EXPECT_EQ(FigureFx::kindFromTypeName("Aura"), FigureFx::Energy);
     EXPECT_EQ(FigureFx::kindFromTypeName("SegmentAura"), FigureFx::Energy);
     EXPECT_EQ(FigureFx::kindFromTypeName("glow"), FigureFx::Blur);

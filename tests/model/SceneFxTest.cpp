@@ -47,7 +47,6 @@ TEST(SceneFxTest, TypeNamesAndDefaultTweens) {
         EXPECT_EQ(SceneFx::defaultTweenType(kind), n.tween) << n.text;
     }
     EXPECT_EQ(SceneFx::typeName(SceneFx::ChromaticAberration), "ChromaticAberration");
-    EXPECT_EQ(SceneFx::title(SceneFx::Crt), "Old TV");
 }
 
 struct SceneFxCase {

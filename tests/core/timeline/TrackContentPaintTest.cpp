@@ -4,7 +4,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
-#include "fx/FxTimelineLook.h"
+#include "fx/FxTypeRegistry.h"
 #include "model/FigureFx.h"
 #include "sound/SoundService.h"
 
@@ -141,7 +141,7 @@ TEST_F(TrackPaint, AnEffectClipShowsItsBarKeysAndEasedSpans) {
     view->setLayerExpanded(0, true);
     const QImage image = paintTrack();
     ASSERT_EQ(timelineRowAt(2, view.get()).kind, TimelineRowKind::Fx);
-    const QColor warm = fxKindColor(FigureFx::Glow);
+    const QColor warm = FxTypeRegistry::figureFxTypeColor(FigureFx::Glow);
     for (int frame : {3, 6}) {
         const QColor bar = cell(image, frame, 2, 8, 18);
         EXPECT_GT(bar.red(), bar.blue() + 40) << "clip bar at " << frame;

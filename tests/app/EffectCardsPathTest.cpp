@@ -1,0 +1,167 @@
+// The effects page as a user reaches it: a new stick figure gets a Glow from
+// the figure effect picker, a drag of its Radius slider is one undo step and
+// shows on the canvas; the scene picker adds Particles and the preset list
+// makes them snow.
+#include "MainWindowFixture.h"
+
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/DisplayService.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "fx/FxPickerButton.h"
+#include "fx/FxPickerPopup.h"
+#include "fx/FxPickerRow.h"
+#include "fx/FxService.h"
+#include "fx/GlowFxWidget.h"
+#include "panels/FxStacksPage.h"
+#include "panels/IconicTabBar.h"
+#include "panels/Properties.h"
+#include "particles/ParticlePresetCombo.h"
+#include "particles/ParticleSceneFxWidget.h"
+#include "widgets/SliderEdit.h"
+#include "widgets/WheelUnlessFocusedSlider.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+namespace {
+
+// Paints until two paints in a row agree and returns the last.
+QImage settledCanvas(Viewer& viewer) {
+    QImage last;
+    for (int i = 0; i < 20; ++i) {
+        paintCanvas(viewer);
+        QCoreApplication::processEvents();
+        QImage now = readCanvas(viewer);
+        if (i > 0 && now == last)
+            break;
+        last = std::move(now);
+    }
+    return last;
+}
+
+// Clicks the row of a kind in the picker the button opens.
+void chooseInPicker(QWidget* window, FxPickerButton* button, int kind) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* popup = window->findChild<FxPickerPopup*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    FxPickerRow* row = nullptr;
+    for (FxPickerRow* candidate : popup->findChildren<FxPickerRow*>())
+        if (candidate->typeId() == kind)
+            row = candidate;
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 18));
+}
+
+// The slider of a card's row under that label.
+SliderEdit* rowSlider(QWidget* card, const QString& label) {
+    for (QLabel* name : card->findChildren<QLabel*>())
+        if (name->text() == label && name->parentWidget() && name->parentWidget()->parentWidget())
+            return name->parentWidget()->parentWidget()->findChild<SliderEdit*>();
+    return nullptr;
+}
+
+int changedPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); y += 2)
+        for (int x = 0; x < a.width(); x += 2)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class EffectCardsPath : public MainWindowTest {
+protected:
+    Properties* properties() const {
+        return window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    }
+};
+
+TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
+    Director* director = Director::instance();
+    window->toggleFxPreview(true);
+    director->display().showSceneFx = true;
+    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
+    ASSERT_TRUE(newStickFigure);
+    EXPECT_EQ(newStickFigure->text(), QStringLiteral("New Stick Figure"));
+    newStickFigure->trigger();
+    const int figureId = director->effects().firstSelectedFigureId();
+    ASSERT_GE(figureId, 0) << "the new figure is selected";
+
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    panel->tabBar->setCurrentIndex(Properties::FxPage);
+    ASSERT_EQ(panel->currentPage(), Properties::FxPage);
+    Viewer* viewer = window->viewer();
+    const QImage plain = settledCanvas(*viewer);
+
+    FxStacksPage* stacks = panel->fxStacks();
+    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Glow);
+    std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_EQ(stack.front().kind, FigureFx::Glow);
+    auto* glow = stacks->figureStack()->findChild<GlowFxWidget*>();
+    ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QImage glowing = settledCanvas(*viewer);
+    EXPECT_GT(changedPixels(plain, glowing), 100) << "the glow shows";
+
+    // Drag the Radius slider's handle to the left end: one undo step.
+    SliderEdit* radius = rowSlider(glow, QStringLiteral("Radius"));
+    ASSERT_NE(radius, nullptr);
+    QSlider* slider = radius->slider();
+    for (QScrollArea* scroll : panel->findChildren<QScrollArea*>())
+        if (scroll->widget() && scroll->widget()->isAncestorOf(slider))
+            scroll->ensureWidgetVisible(slider);
+    QCoreApplication::processEvents();
+    slider->setFocus();
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->value();
+    option.orientation = slider->orientation();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                         QStyle::SC_SliderHandle, slider);
+    const std::size_t steps = Undo::instance()->undoEntries().size();
+    QTest::mousePress(slider, Qt::LeftButton, {}, handle.center());
+    for (int x = handle.center().x(); x > 0; x -= 6)
+        QTest::mouseMove(slider, QPoint(x, handle.center().y()));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(1, handle.center().y()));
+    stack = director->effects().figureFxStackAtPlayhead(figureId);
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_LT(stack.front().glowBlurRadius, 30) << "the drag reached the figure";
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
+    const QImage tight = settledCanvas(*viewer);
+    EXPECT_GT(changedPixels(glowing, tight), 100) << "a smaller glow shows";
+    window->grab().save(QStringLiteral("/tmp/effect-cards-glow.png"));
+
+    chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Particles);
+    auto* particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
+    ASSERT_NE(particles, nullptr);
+    ParticlePresetCombo* presets = particles->presetCombo();
+    int snow = -1;
+    for (int i = 0; i < presets->count(); ++i)
+        if (presets->itemText(i).trimmed() == QStringLiteral("Snow"))
+            snow = i;
+    ASSERT_GE(snow, 0);
+    emit presets->activated(snow);
+    const std::vector<SceneFx> scene = director->effects().sceneFxStackAtPlayhead();
+    ASSERT_EQ(scene.size(), 1u);
+    EXPECT_EQ(scene.front().kind, SceneFx::Particles);
+    EXPECT_GT(scene.front().particleSizeStart, 0);
+    director->setPlayheadFrame(12, true, false);
+    const QImage snowing = settledCanvas(*viewer);
+    window->grab().save(QStringLiteral("/tmp/effect-cards-snow.png"));
+    director->setPlayheadFrame(0, true, false);
+    EXPECT_GT(changedPixels(tight, snowing), 50) << "snow falls on the canvas";
+}
