@@ -71,7 +71,7 @@ void takeEditedLayers(std::vector<Group>& clips, int clipId, const std::vector<L
 
 const std::vector<Layer>& ProjectFileService::topLevelLayers() const {
     if (m_director.clips().characterWorkspaceActive)
-        return m_director.clips().characterLayersAside;
+        return m_director.clips().savedAnimationLayers;
     if (m_director.clips().clipEditActive)
         return m_director.clips().clipEditSceneLayers;
     return m_director.layers;
@@ -213,10 +213,10 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     if (m_director.clips().characterWorkspaceActive) {
         for (const Character& character : m_director.characters)
             if (character.id == m_director.activeCharacterId &&
-                m_director.activeCharacterPartIndex >= 0 &&
-                size_t(m_director.activeCharacterPartIndex) < character.parts.size())
+                m_director.activeCharacterPart >= 0 &&
+                size_t(m_director.activeCharacterPart) < character.parts.size())
                 takeEditedLayers(
-                    clips, character.parts[size_t(m_director.activeCharacterPartIndex)].clipId,
+                    clips, character.parts[size_t(m_director.activeCharacterPart)].clipId,
                     m_director.layers);
     } else if (m_director.clips().clipEditActive) {
         takeEditedLayers(clips, m_director.clips().editedClipId, m_director.layers);

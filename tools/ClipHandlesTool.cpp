@@ -41,7 +41,7 @@ const CharacterPart* activePart(const Director& director) {
     if (!director.clips().characterWorkspaceActive)
         return nullptr;
     const Character* character = director.clips().activeCharacter();
-    const int index = director.activeCharacterPartIndex;
+    const int index = director.activeCharacterPart;
     if (!character || index < 0 || index >= int(character->parts.size()))
         return nullptr;
     return &character->parts[std::size_t(index)];

@@ -31,7 +31,7 @@ protected:
         character.parts = {part};
         director->characters = {character};
         director->activeCharacterId = 1;
-        director->activeCharacterPartIndex = 0;
+        director->activeCharacterPart = 0;
         director->clips().enterCharacterWorkspace();
         director->tools().setActiveTool(18);
         tool = dynamic_cast<ClipHandlesTool*>(director->tools().activeToolObject);
