@@ -1,5 +1,7 @@
 #include "ClipTestSupport.h"
 
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipArtBounds.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
@@ -192,6 +194,22 @@ TEST_F(CharacterWorkspaceTest, PickingTriesLaterPartsFirstAndSkipsHiddenAndLocke
     EXPECT_EQ(clips().characterPartAt(right + QPointF(9, 0)), -1);
     clipAt(0).clipLayers.clear();
     EXPECT_EQ(clips().characterPartAt(bounds.center()), -1) << "a clip without frames";
+    clips().leaveCharacterWorkspace();
+}
+
+TEST_F(CharacterWorkspaceTest, TheEditToolPicksAnotherPartBesideThePartView) {
+    director->groups = {makeClip(1, 1), makeClip(2, 1)};
+    setCharacter({{1, {}}, {2, QPointF(500, 500)}}, 0);
+    clips().enterCharacterWorkspace();
+    director->tools().setActiveTool(1);
+    const QRectF bounds =
+        director->utilities->figureBoundingRect(clipAt(1).firstFrame().figures[0], true).rectangle;
+    director->canvasInput().canvasPress(bounds.center() + QPointF(500, 500), false, false, false,
+                                        false, false, false, false, false, false);
+    director->canvasInput().canvasRelease(bounds.center() + QPointF(500, 500), false, false, false,
+                                          false);
+    EXPECT_EQ(director->activeCharacterPart, 1);
+    director->tools().setActiveTool(0);
     clips().leaveCharacterWorkspace();
 }
 
