@@ -274,8 +274,9 @@ void ClipService::removeCharacterPart(int partIndex) {
     Character* character = activeCharacter();
     if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
         return;
-    if (partIndex == m_director.activeCharacterPart)
-        commitActiveCharacterPart(true);
+    // Always: the part view is rebuilt below, and edits of the active part
+    // would be lost with it when another part is removed.
+    commitActiveCharacterPart(true);
     character->parts.erase(character->parts.begin() + partIndex);
     if (character->parts.empty()) {
         character->activePart = -1;

@@ -156,6 +156,19 @@ TEST_F(CharacterWorkspaceTest, ThePartViewShowsTheClipAtTheOffset) {
     clips().leaveCharacterWorkspace();
 }
 
+TEST_F(CharacterWorkspaceTest, RemovingAnotherPartKeepsTheEditsOfTheActiveOne) {
+    director->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
+    setCharacter({{1, {}}, {2, {}}, {3, {}}}, 0);
+    clips().enterCharacterWorkspace();
+    director->layers[0].frames.at(0).figures[0].location = QPointF(77, 0);
+    clips().removeCharacterPart(2);
+    // Where the board shows it: the clip's content at the part's offset.
+    const QPointF shown = clipAt(0).clipLayers[0].frames.at(0).figures[0].location + part(0).offset;
+    EXPECT_NEAR(shown.x(), 77, 1e-9);
+    EXPECT_NEAR(shown.y(), 0, 1e-9);
+    clips().leaveCharacterWorkspace();
+}
+
 TEST_F(CharacterWorkspaceTest, CommitRecentresAClipWhoseArtOutgrewItsBox) {
     Group clip;
     clip.id = 10;
