@@ -231,6 +231,43 @@ TEST_F(CharacterOperationsTest, HumanoidSetAddsOnlyMissingNames) {
     EXPECT_EQ(clips().activeCharacter()->parts.size(), 14u);
 }
 
+TEST_F(CharacterOperationsTest, AddingToTheStageBridgesAGapWithAPlaceholderBone) {
+    // 10 px clips with vertical handles: part 1 starts 30 px below part 0's end.
+    director->groups = {makeClip(10, 1), makeClip(20, 1), makeClip(30, 1)};
+    director->groups[2].clipLayers.clear();
+    Character& character = addCharacter(1, "A", {10, 20, 30});
+    character.parts[1].offset = QPointF(0, 40);
+    director->activeCharacterId = 1;
+    const std::size_t before = director->layers[0].frames.at(0).figures.size();
+    clips().addActiveCharacterToStage();
+    const Frame& key = director->layers[0].frames.at(0);
+    ASSERT_EQ(key.figures.size(), before + 1) << "one figure for the one assembly";
+    const Figure& figure = key.figures.back();
+    EXPECT_EQ(figure.location, QPointF(0, -5));
+    ASSERT_EQ(figure.segments.size(), 3u) << "the empty clip is left out";
+    EXPECT_EQ(figure.segments[0].segGroupId, 10);
+    const Segment& bridge = figure.segments[1];
+    EXPECT_EQ(bridge.segGroupId, -1);
+    EXPECT_EQ(bridge.thickness, 0);
+    EXPECT_TRUE(bridge.fixedAngle);
+    EXPECT_EQ(bridge.parent, figure.segments[0].id);
+    EXPECT_NEAR(bridge.dy, 30, 1e-9);
+    EXPECT_EQ(figure.segments[2].segGroupId, 20);
+    EXPECT_EQ(figure.segments[2].parent, bridge.id);
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{figure.id});
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    EXPECT_EQ(director->layers[0].frames.at(0).figures.size(), before);
+}
+
+TEST_F(CharacterOperationsTest, ACharacterWithOnlyEmptyClipsPlacesNothing) {
+    clips().addBlankCharacterClip();
+    director->modified = false;
+    clips().addActiveCharacterToStage();
+    EXPECT_TRUE(undo->undoEntries().empty());
+    EXPECT_FALSE(director->modified);
+}
+
 TEST_F(CharacterOperationsTest, LockingTheActivePartDropsItsSelection) {
     addCharacter(1, "A", {1, 2});
     director->activeCharacterId = 1;
