@@ -100,8 +100,10 @@ void ClipService::newCharacter() {
 }
 
 void ClipService::addBlankCharacterClip() {
+    // A character made here already comes with its blank part.
+    const bool created = m_director.characters.empty();
     ensureActiveCharacter();
-    if (!activeCharacter())
+    if (created || !activeCharacter())
         return;
     commitActiveCharacterPart(true);
     Character* character = activeCharacter();

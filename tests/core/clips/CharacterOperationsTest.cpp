@@ -197,6 +197,8 @@ TEST_F(CharacterOperationsTest, FigureClipsAreAddedOnce) {
     host.segments.push_back(second);
     director->layers[0].frames[0].figures.push_back(host);
     director->selection().selectedFigureIds = {50};
+    addCharacter(1, "A", {});
+    director->activeCharacterId = 1;
     clips().addCharacterClipsFromSelectedFigure();
     EXPECT_EQ(partClips(), (std::vector<int>{10, 20}));
     EXPECT_EQ(director->activeCharacterPart, 1);

@@ -3,6 +3,7 @@
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipArtBounds.h"
+#include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
@@ -194,8 +195,10 @@ TEST_F(CharacterWorkspaceTest, PickingTriesLaterPartsFirstAndSkipsHiddenAndLocke
     director->groups = {makeClip(1, 1), makeClip(2, 1), makeClip(3, 1)};
     setCharacter({{1, {}}, {2, {}}, {3, QPointF(500, 500)}}, 2);
     clips().enterCharacterWorkspace();
-    const QRectF bounds =
-        director->utilities->figureBoundingRect(clipAt(0).firstFrame().figures[0], true).rectangle;
+    // Measured as the picking measures: on the shaped first frame.
+    Frame shown = clipAt(0).firstFrame();
+    shapeClipFrame(shown);
+    const QRectF bounds = director->utilities->figureBoundingRect(shown.figures[0], true).rectangle;
     EXPECT_EQ(clips().characterPartAt(bounds.center()), 1);
     director->characters[0].parts[1].locked = true;
     EXPECT_EQ(clips().characterPartAt(bounds.center()), 0);
