@@ -118,7 +118,8 @@ TEST_F(CharacterPanelTest, DraggingTheTopRowBelowTheBottomMakesItPartZero) {
     mouse(QEvent::MouseButtonRelease, below, Qt::NoButton);
     EXPECT_FALSE(list()->isDragging());
     EXPECT_EQ(partClips(), (std::vector<int>{12, 10, 11}));
-    EXPECT_EQ(director->activeCharacterPart, 1) << "the active part follows its part";
+    // The press made the dragged row's part active; it follows its part.
+    EXPECT_EQ(director->activeCharacterPart, 0);
 }
 
 TEST_F(CharacterPanelTest, EscapeCancelsADragAndADroppedRowInPlaceEmitsNothing) {
