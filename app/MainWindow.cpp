@@ -240,7 +240,7 @@ void MainWindow::updateWindowTitle() {
 bool MainWindow::projectHasStopMotionLayer() const {
     const Director* director = Director::instance();
     const std::vector<Layer>& layers =
-        director->clips().characterWorkspaceActive ? director->clips().characterLayersAside
+        director->clips().characterWorkspaceActive ? director->clips().savedAnimationLayers
         : director->clips().clipEditActive         ? director->clips().clipEditSceneLayers
                                                    : director->layers;
     return std::any_of(layers.begin(), layers.end(),

@@ -65,7 +65,7 @@ void MainWindow::bindCanvasCommandActions() {
     onTrigger("character_add_figure_clips", director, [this, director] {
         if (m_workspaceMode != 2)
             setWorkspaceMode(2);
-        director->clips().addSelectedFigureClipsToCharacter();
+        director->clips().addCharacterClipsFromSelectedFigure();
     });
     onTrigger("character_add_to_stage", director, [this, director] {
         if (m_workspaceMode != 0)

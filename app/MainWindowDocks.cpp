@@ -4,7 +4,7 @@
 
 #include "core/Commands.h"
 #include "core/Director.h"
-#include "core/clips/CharacterDesignColumn.h"
+#include "panels/CharacterDesignColumn.h"
 #include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
@@ -223,7 +223,7 @@ void MainWindow::dockMorphsPanel() {
         return;
     const bool shown = explicitlyShown(m_morphsPanel);
     if (m_workspaceMode == 2 && m_characterColumn) {
-        m_characterColumn->embedMorphsPanel(m_morphsPanel);
+        m_characterColumn->hostWidget(m_morphsPanel);
     } else {
         if (!m_dockSplitter)
             return;
@@ -238,7 +238,7 @@ void MainWindow::floatMorphsPanel() {
     if (!m_morphsPanel)
         return;
     if (m_characterColumn && m_characterColumn->hostedWidget() == m_morphsPanel)
-        m_characterColumn->releaseMorphsPanel();
+        m_characterColumn->releaseHostedWidget();
     const bool visible =
         m_morphsPanel->isVisible() || (m_morphsPanel->isDocked() && explicitlyShown(m_morphsPanel));
     saveDockedWidth(m_morphsPanel, morphsWidthKey);
@@ -298,11 +298,11 @@ void MainWindow::setCharacterColumnShown(bool show) {
         }
         m_characterColumn->show();
         if (morphsShown)
-            m_characterColumn->embedMorphsPanel(m_morphsPanel);
+            m_characterColumn->hostWidget(m_morphsPanel);
     } else {
         if (m_characterColumn->parentWidget() == m_dockSplitter)
             saveDockedWidth(m_characterColumn, characterWidthKey);
-        m_characterColumn->releaseMorphsPanel();
+        m_characterColumn->releaseHostedWidget();
         m_characterColumn->hide();
         m_characterColumn->setParent(this);
         m_characterColumn->hide();

@@ -135,7 +135,7 @@ void MainWindow::toggleDrawEraserShortcut(bool) {
 void MainWindow::syncDrawingToolAvailability() {
     const Director* director = Director::instance();
     const bool enabled =
-        !(director->clips().characterWorkspaceActive && director->activeCharacterPartIndex < 0);
+        !(director->clips().characterWorkspaceActive && director->activeCharacterPart < 0);
     bool drawingToolChecked = false;
     for (int toolId = 0; toolId < int(toolActionIds.size()); ++toolId) {
         QAction* action =

@@ -209,7 +209,7 @@ public:
     std::int64_t groupsRevision = 0;
     std::vector<Character> characters;
     int activeCharacterId = -1;
-    int activeCharacterPartIndex = -1;
+    int activeCharacterPart = -1;
     int fps = 12;
     int projectFps = 12;
     int sceneWidth = 1920;

@@ -165,9 +165,9 @@ bool Director::clearSceneState(int width, int height) {
     imageGroups.clear();
     characters.clear();
     activeCharacterId = -1;
-    activeCharacterPartIndex = -1;
+    activeCharacterPart = -1;
     clips().characterWorkspaceActive = false;
-    clips().characterLayersAside.clear();
+    clips().savedAnimationLayers.clear();
     clips().clipEditActive = false;
     clips().editedClipId = -1;
     clips().clipIdFloor = 0;

@@ -89,7 +89,7 @@ const Frame* strokeSelectionFrame(const Director& director) {
 void ToolService::setActiveTool(int tool) {
     if (m_director.mainWindow && tool != 8)
         m_director.mainWindow->cancelTemporaryPan();
-    if (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPartIndex < 0 &&
+    if (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart < 0 &&
         isDrawingToolId(tool)) {
         emit m_director.transientStatusMessage(
             tr("Add a clip before drawing or creating segments."), 4000);

@@ -364,3 +364,40 @@ void Figure::offsetUnanchoredDrawings(const QPointF& offset) {
         if (!segment.drawingStrokes.empty() && !segment.hasDrawingReferenceRect())
             translateDrawingStrokes(segment.drawingStrokes, offset);
 }
+
+void Figure::restoreDrawingSegmentLengths(const Utilities* utilities) {
+    if (!utilities)
+        return;
+    for (Segment& segment : segments) {
+        if (segment.drawingStrokes.empty() || !segment.hasDrawingReferenceRect() ||
+            computeDrawingAnchorMapping(*this, segment, utilities).valid)
+            continue;
+        const QRectF& rect = segment.inkRestBounds;
+        const double longest = std::max(rect.height(), rect.width());
+        if (longest < 2)
+            continue;
+        segment.dx = 0;
+        segment.dy = rect.height() > 0.001 ? rect.height() : longest;
+        segment.updateAngleAndLength();
+    }
+}
+
+void Figure::rotateChildSegments(int segmentId, double angle) {
+    // Breadth first with a visited mark: a damaged file may hold a parent cycle.
+    std::vector<bool> turned(segments.size(), false);
+    std::vector<int> pending{segmentId};
+    while (!pending.empty()) {
+        const int parentId = pending.back();
+        pending.pop_back();
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            Segment& child = segments[i];
+            if (turned[i] || child.parent != parentId || child.id == segmentId)
+                continue;
+            turned[i] = true;
+            child.angle = std::atan2(child.dy, child.dx) + angle;
+            child.rotatePicture(angle);
+            child.updateVector();
+            pending.push_back(child.id);
+        }
+    }
+}

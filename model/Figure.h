@@ -257,6 +257,11 @@ public:
     // Turns the free drawings of the segment's descendants about its start.
     void rotateChildDrawings(int segmentId, double angle, Utilities* utilities);
     void offsetUnanchoredDrawings(const QPointF& offset);
+    // Gives every collapsed drawing segment (no usable anchor mapping) a
+    // downward vector as long as its drawing is high, so it can be measured.
+    void restoreDrawingSegmentLengths(const Utilities* utilities);
+    // Turns every segment hanging below the segment by the angle, down the chain.
+    void rotateChildSegments(int segmentId, double angle);
     // The segment with that id unless it is a placeholder, else the first
     // drawing segment; null when there is none.
     const Segment* drawingTargetSegment(int segmentId) const;

@@ -155,6 +155,23 @@ QPointF Group::fromNormalized(const QPointF& normalized) const {
     return QPointF((normalized.x() - 0.5) * s, (normalized.y() - 0.5) * s);
 }
 
+QPointF Group::toNormalized(const QPointF& point) const {
+    double s = width > length ? width : length;
+    if (s <= 1e-9)
+        s = 10.0;
+    return QPointF(std::clamp(point.x() / s + 0.5, 0.0, 1.0),
+                   std::clamp(point.y() / s + 0.5, 0.0, 1.0));
+}
+
+bool Group::hasFigureContent() const {
+    for (const Layer& layer : clipLayers)
+        for (const auto& [key, frame] : layer.frames)
+            for (const Figure& figure : frame.figures)
+                if (!figure.segments.empty() || !figure.text.isEmpty())
+                    return true;
+    return false;
+}
+
 bool Group::isLookTarget(int segmentId) const {
     return std::find(lookTargets.begin(), lookTargets.end(), segmentId) != lookTargets.end();
 }

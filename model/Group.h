@@ -63,6 +63,10 @@ public:
     Frame composedFrameAt(int frameIndex) const;
     // (0.5, 0.5) is the clip-unit origin; one unit is the larger extent.
     QPointF fromNormalized(const QPointF& normalized) const;
+    // Clip units to normalised units, clamped into the box.
+    QPointF toNormalized(const QPointF& point) const;
+    // Whether some figure of some frame has a segment or a text.
+    bool hasFigureContent() const;
 
     bool isLookTarget(int segmentId) const;
     void setLookTarget(int segmentId, bool on);

@@ -45,7 +45,7 @@ void nameCharacterParts(Director& director) {
             if (clip.name.trimmed().isEmpty() && !partName.isEmpty()) {
                 clip.name = partName;
             } else if (partName.isEmpty()) {
-                part.name = director.clips().defaultPartName(clip);
+                part.name = director.clips().groupDisplayName(clip);
                 if (clip.name.trimmed().isEmpty())
                     clip.name = part.name;
             }

@@ -71,7 +71,7 @@ void takeEditedLayers(std::vector<Group>& clips, int clipId, const std::vector<L
 
 const std::vector<Layer>& ProjectFileService::topLevelLayers() const {
     if (m_director.clips().characterWorkspaceActive)
-        return m_director.clips().characterLayersAside;
+        return m_director.clips().savedAnimationLayers;
     if (m_director.clips().clipEditActive)
         return m_director.clips().clipEditSceneLayers;
     return m_director.layers;
@@ -203,6 +203,10 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
                                              const std::vector<Layer>& sourceLayers, bool preview,
                                              const QString& path, bool prune,
                                              const QList<QImage>* previewImages) {
+    // The part view shows its clip moved by the part's offset: only the
+    // commit takes it back into clip units.
+    if (m_director.clips().characterWorkspaceActive)
+        m_director.clips().commitActiveCharacterPart(true);
     // Clips with what edits in progress hold, without closing the edits.
     std::vector<Group> clips = m_director.groups;
     for (const GroupEditContext& context : m_director.clips().clipEditStack)
@@ -210,17 +214,8 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
             takeEditedLayers(clips, context.outerClipId, context.layers);
     const bool editMode =
         m_director.clips().characterWorkspaceActive || m_director.clips().clipEditActive;
-    if (m_director.clips().characterWorkspaceActive) {
-        for (const Character& character : m_director.characters)
-            if (character.id == m_director.activeCharacterId &&
-                m_director.activeCharacterPartIndex >= 0 &&
-                size_t(m_director.activeCharacterPartIndex) < character.parts.size())
-                takeEditedLayers(
-                    clips, character.parts[size_t(m_director.activeCharacterPartIndex)].clipId,
-                    m_director.layers);
-    } else if (m_director.clips().clipEditActive) {
+    if (m_director.clips().clipEditActive)
         takeEditedLayers(clips, m_director.clips().editedClipId, m_director.layers);
-    }
 
     snapshot.layers = sourceLayers;
     snapshot.scene.frameRate = m_director.validFrameRate(m_director.fps);

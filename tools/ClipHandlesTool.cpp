@@ -4,6 +4,8 @@
 #include "core/Director.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 
 #include <QAction>
 #include <QCursor>
@@ -41,7 +43,7 @@ const CharacterPart* activePart(const Director& director) {
     if (!director.clips().characterWorkspaceActive)
         return nullptr;
     const Character* character = director.clips().activeCharacter();
-    const int index = director.activeCharacterPartIndex;
+    const int index = director.activeCharacterPart;
     if (!character || index < 0 || index >= int(character->parts.size()))
         return nullptr;
     return &character->parts[std::size_t(index)];
@@ -127,8 +129,23 @@ bool ClipHandlesTool::press(const ToolPointerEvent& event) {
     dragHandle = toStart <= r && (toEnd > r || toStart <= toEnd) ? 1 : 2;
     savedStart = clip->handleStart;
     savedEnd = clip->handleEnd;
+    pressPoint = event.position;
+    startAtPress = handles->start;
+    endAtPress = handles->end;
+    partPositionAtPress = activePart(*director)->offset;
     moved = false;
+    dragMode = event.shift ? dragHandle : 0;
+    frameSnapshot.clear();
+    if (dragMode != 0 && !director->layers.empty())
+        frameSnapshot = director->layers.front().frames;
     return true;
+}
+
+void ClipHandlesTool::restoreSnapshot() {
+    if (director->layers.empty())
+        return;
+    for (const auto& [key, frame] : frameSnapshot)
+        director->layers.front().frames[key] = frame;
 }
 
 bool ClipHandlesTool::move(const ToolPointerEvent& event) {
@@ -138,6 +155,42 @@ bool ClipHandlesTool::move(const ToolPointerEvent& event) {
     if (!clip)
         return true;
     moved = true;
+    if (dragMode == 1) {
+        restoreSnapshot();
+        const QPointF delta = event.position - pressPoint;
+        director->clips().setCharacterPartOffset(director->activeCharacterPart,
+                                                 partPositionAtPress + delta);
+        if (std::abs(delta.x()) + std::abs(delta.y()) > 1e-9 && !director->layers.empty())
+            for (auto& [key, frame] : director->layers.front().frames)
+                director->clips().offsetFrameFigures(frame, delta, true);
+        director->markModified();
+        director->updateViewer(false);
+        return true;
+    }
+    if (dragMode == 2) {
+        restoreSnapshot();
+        director->clips().setGroupHandles(clipId, savedStart, savedEnd);
+        const QPointF from = pressPoint - startAtPress;
+        const QPointF to = event.position - startAtPress;
+        if (std::hypot(from.x(), from.y()) >= 1e-6 && std::hypot(to.x(), to.y()) >= 1e-6) {
+            double turn = std::atan2(to.y(), to.x()) - std::atan2(from.y(), from.x());
+            turn = std::remainder(turn, 2 * M_PI);
+            if (turn >= M_PI)
+                turn -= 2 * M_PI;
+            if (std::abs(turn) > 1e-12 && !director->layers.empty()) {
+                for (auto& [key, frame] : director->layers.front().frames)
+                    director->clips().rotateFrameFigures(frame, startAtPress, turn);
+                const QPointF arm = endAtPress - startAtPress;
+                const QPointF end =
+                    startAtPress + QPointF(arm.x() * std::cos(turn) - arm.y() * std::sin(turn),
+                                           arm.x() * std::sin(turn) + arm.y() * std::cos(turn));
+                director->clips().setGroupHandles(clipId, savedStart,
+                                                  toClipCoordinates(clipId, end, false));
+            }
+        }
+        director->updateViewer(false);
+        return true;
+    }
     QPointF start = clip->handleStart;
     QPointF end = clip->handleEnd;
     QPointF& dragged = dragHandle == 1 ? start : end;
@@ -154,14 +207,45 @@ bool ClipHandlesTool::release(const ToolPointerEvent&) {
 
 void ClipHandlesTool::finishDrag() {
     if (director && dragHandle != 0 && clipId != -1 && moved) {
-        if (const Group* clip = clipOf(*director, clipId);
-            clip && (clip->handleStart != savedStart || clip->handleEnd != savedEnd))
-            Undo::instance()->addClipHandles(clipId, savedStart, savedEnd, clip->handleStart,
-                                             clip->handleEnd);
+        if (dragMode == 0) {
+            if (const Group* clip = clipOf(*director, clipId);
+                clip && (clip->handleStart != savedStart || clip->handleEnd != savedEnd))
+                Undo::instance()->addClipHandles(clipId, savedStart, savedEnd, clip->handleStart,
+                                                 clip->handleEnd);
+        } else if (dragMode == 1) {
+            // The content keeps its place in the clip; only the part moved.
+            director->clips().commitActiveCharacterPart(false);
+            std::vector<int> keys;
+            std::vector<Frame> before;
+            std::vector<Frame> after;
+            if (!director->layers.empty())
+                for (const auto& [key, frame] : frameSnapshot)
+                    if (const auto now = director->layers.front().frames.find(key);
+                        now != director->layers.front().frames.end()) {
+                        keys.push_back(key);
+                        before.push_back(frame);
+                        after.push_back(now->second);
+                    }
+            const CharacterPart* part = activePart(*director);
+            if (!keys.empty() && part)
+                Undo::instance()->addFramesWithState(keys, before, after, 0,
+                                                     director->activeCharacterPart,
+                                                     partPositionAtPress, part->offset);
+        } else {
+            restoreSnapshot();
+            director->clips().setGroupHandles(clipId, savedStart, savedEnd);
+            director->updateViewer(false);
+        }
     }
+    reset();
+}
+
+void ClipHandlesTool::reset() {
     dragHandle = 0;
+    dragMode = 0;
     clipId = -1;
     moved = false;
+    frameSnapshot.clear();
 }
 
 bool ClipHandlesTool::contextMenu(const ToolPointerEvent&) {
@@ -191,6 +275,19 @@ bool ClipHandlesTool::contextMenu(const ToolPointerEvent&) {
 
 void ClipHandlesTool::activate() {
     finishDrag();
+    if (director && director->clips().characterWorkspaceActive) {
+        PlaybackService& playback = director->playback();
+        const int key = playback.currentKey;
+        const int playhead = playback.playhead;
+        director->clips().normalizeCharacterParts();
+        director->clips().rebuildCharacterPartView();
+        if (!director->layers.empty() && director->layers.front().frames.contains(key)) {
+            playback.currentKey = key;
+            playback.playhead = playhead;
+            director->selection().selectedFrames = {key};
+        }
+    }
+    reset();
     if (director)
         director->updateViewer(false);
 }

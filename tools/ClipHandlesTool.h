@@ -2,9 +2,12 @@
 
 #include "tools/Tool.h"
 
+#include "model/Frame.h"
+
 #include <QPointF>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class QAction;
@@ -41,15 +44,28 @@ public:
 
     // 0 none, 1 the start handle, 2 the end handle.
     int dragHandle = 0;
+    // 0 one handle, 1 the whole part (Shift on the start handle), 2 a
+    // rotation preview (Shift on the end handle).
+    int dragMode = 0;
     int clipId = -1;
     // The clip's handles at the press.
     QPointF savedStart;
     QPointF savedEnd;
+    QPointF pressPoint;
+    QPointF startAtPress;
+    QPointF endAtPress;
+    QPointF partPositionAtPress;
+    // The part view's first layer at the press, for the Shift drags.
+    std::map<int, Frame> frameSnapshot;
     bool moved = false;
 
 private:
-    // Ends a drag as the release does: a change of the handles is one undo step.
+    // Ends a drag as the release does: a change of the handles or a moved
+    // part is one undo step; a rotation preview is put back.
     void finishDrag();
+    void reset();
+    // Every move of a Shift drag starts again from the press.
+    void restoreSnapshot();
 };
 
 // Moves the moving handle so that it stays at least 0.04 from the fixed one,

@@ -232,16 +232,16 @@ void Viewer::drawCharacterPartHandles(QPainter& painter) {
     if (!character)
         return;
     const double v = std::max(overlayViewScale(*this), 0.001);
-    const std::vector<CharacterPartLink> links = director->clips().characterPartLinks();
-    const std::vector<int> parents = director->clips().characterPartParents();
+    const std::vector<CharacterHandleLink> links = director->clips().characterHandleLinks();
+    const std::vector<int> parents = director->clips().characterAssemblyGroups();
     const int partCount = int(character->parts.size());
-    const int active = director->activeCharacterPartIndex;
+    const int active = director->activeCharacterPart;
     std::vector<QPointF> starts(static_cast<std::size_t>(partCount));
     std::vector<QPointF> ends(starts.size());
     std::vector<bool> placed(std::size_t(partCount), false);
     for (int i = 0; i < partCount; ++i)
-        placed[std::size_t(i)] =
-            director->clips().characterPartHandles(i, starts[std::size_t(i)], ends[std::size_t(i)]);
+        placed[std::size_t(i)] = director->clips().characterPartHandlePoints(
+            i, starts[std::size_t(i)], ends[std::size_t(i)]);
     const auto shown = [&](int i) {
         return placed[std::size_t(i)] && (character->parts[std::size_t(i)].visible || i == active);
     };
@@ -272,33 +272,35 @@ void Viewer::drawCharacterPartHandles(QPainter& painter) {
     // 4. Siblings hanging from one parent, joined to it.
     std::map<int, int> childCount;
     const auto linkOf = [&](int i) {
-        return i < int(links.size()) ? links[std::size_t(i)] : CharacterPartLink();
+        return i < int(links.size()) ? links[std::size_t(i)] : CharacterHandleLink();
     };
     const auto parentOf = [&](int i) {
         return i < int(parents.size()) ? parents[std::size_t(i)] : -1;
     };
     for (int i = 0; i < partCount; ++i)
-        if (linkOf(i).kind == 0 && parentOf(i) >= 0)
+        if (linkOf(i).kind == CharacterLinkKind::None && parentOf(i) >= 0)
             ++childCount[parentOf(i)];
     painter.setBrush(Qt::NoBrush);
     painter.setPen(linkPen);
     for (int i = 0; i < partCount; ++i) {
         const int parent = parentOf(i);
-        if (linkOf(i).kind != 0 || parent < 0 || parent >= partCount || parent == i ||
-            childCount[parent] < 2 || !placed[std::size_t(parent)] || !placed[std::size_t(i)])
+        if (linkOf(i).kind != CharacterLinkKind::None || parent < 0 || parent >= partCount ||
+            parent == i || childCount[parent] < 2 || !placed[std::size_t(parent)] ||
+            !placed[std::size_t(i)])
             continue;
         painter.drawLine(starts[std::size_t(parent)], starts[std::size_t(i)]);
     }
 
     // 5. Links and join candidates.
     for (int i = 0; i < partCount; ++i) {
-        const CharacterPartLink link = linkOf(i);
-        if (link.kind < 1 || link.kind > 3 || link.part < 0 || link.part >= partCount ||
-            !placed[std::size_t(i)] || !placed[std::size_t(link.part)])
+        const CharacterHandleLink link = linkOf(i);
+        if (link.kind == CharacterLinkKind::None || link.parent < 0 || link.parent >= partCount ||
+            !placed[std::size_t(i)] || !placed[std::size_t(link.parent)])
             continue;
-        painter.setPen(link.kind == 1 ? linkPen : candidatePen);
-        const QPointF to =
-            link.kind == 3 ? starts[std::size_t(link.part)] : ends[std::size_t(link.part)];
+        painter.setPen(link.kind == CharacterLinkKind::Joined ? linkPen : candidatePen);
+        const QPointF to = link.kind == CharacterLinkKind::ParentStart
+                               ? starts[std::size_t(link.parent)]
+                               : ends[std::size_t(link.parent)];
         painter.drawLine(starts[std::size_t(i)], to);
     }
 
@@ -328,8 +330,8 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
     Utilities& utilities = Utilities::instance();
     for (int i = 0; i < int(character->parts.size()); ++i) {
         const CharacterPart& part = character->parts[std::size_t(i)];
-        if (i == director->activeCharacterPartIndex ||
-            (i > director->activeCharacterPartIndex) != afterActivePart || !part.visible)
+        if (i == director->activeCharacterPart ||
+            (i > director->activeCharacterPart) != afterActivePart || !part.visible)
             continue;
         const int clipIndex = director->clips().getGroupIndex(part.clipId);
         if (clipIndex < 0)

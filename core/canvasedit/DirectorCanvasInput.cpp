@@ -340,6 +340,13 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         }
         if (ctrlOnly || shiftOnly)
             return false;
+        // Beside the part view the edit tool picks another part of the character.
+        if (tool == 1 && m_director.clips().characterWorkspaceActive) {
+            if (const int part = m_director.clips().characterPartAt(point); part >= 0) {
+                m_director.clips().setActiveCharacterPart(part);
+                return true;
+            }
+        }
         m_director.selection().selectedFigureIds.clear();
         m_director.selection().selectedSegmentPairs.clear();
         m_director.selection().primaryFigureId = -1;

@@ -20,11 +20,36 @@ struct CharacterPart {
     friend bool operator==(const CharacterPart&, const CharacterPart&) = default;
 };
 
-// How a part hangs on another: 0 none, 1 joined end to start, 2 a join
-// candidate end to start, 3 a join candidate start to start.
-struct CharacterPartLink {
-    int kind = 0;
-    int part = -1;
+// How a part hangs on another, inferred from where the handles lie.
+enum class CharacterLinkKind {
+    None = 0,
+    // The start lies on the parent's end.
+    Joined = 1,
+    // The start is within reach of the parent's end; a bone bridges the gap.
+    Placeholder = 2,
+    // The start hangs from where the parent itself hangs.
+    ParentStart = 3,
+};
+
+struct CharacterHandleLink {
+    CharacterLinkKind kind = CharacterLinkKind::None;
+    int parent = -1;
+
+    friend bool operator==(const CharacterHandleLink&, const CharacterHandleLink&) = default;
+};
+
+// One part as the inference sees it: its handles on the board and in the
+// clip, and the clip's size.
+struct CharacterBone {
+    int partIndex = -1;
+    int clipId = -1;
+    QPointF start;
+    QPointF end;
+    QPointF handleStart;
+    QPointF handleEnd;
+    double size = 10.0;
+    // False when the part's clip is missing.
+    bool valid = false;
 };
 
 // A character of the project: a named set of clip parts edited in the

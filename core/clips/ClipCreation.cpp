@@ -1,7 +1,6 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
-#include "core/UnavailableCommand.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -177,8 +176,9 @@ void ClipService::allFrameMovieClip(bool) {
 }
 
 void ClipService::createBlankGroup() {
+    // In the Character workspace a new clip is a new part of the character.
     if (characterWorkspaceActive) {
-        reportUnavailableCommand(m_director, tr("New Character Clip"));
+        addBlankCharacterClip();
         return;
     }
     const int layerIndex = m_director.currentLayer;

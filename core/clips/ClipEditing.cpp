@@ -341,7 +341,7 @@ void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {
         refitClipImagePoints(context.layers, noClips, clip.id, size, centre, newSize);
     refitClipImagePoints(clipEditSceneLayers, noClips, clip.id, size, centre, newSize);
     if (characterWorkspaceActive)
-        refitClipImagePoints(characterLayersAside, noClips, clip.id, size, centre, newSize);
+        refitClipImagePoints(savedAnimationLayers, noClips, clip.id, size, centre, newSize);
     std::vector<Layer> noLayers;
     refitClipImagePoints(noLayers, m_director.groups, clip.id, size, centre, newSize);
 }

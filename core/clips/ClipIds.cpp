@@ -27,10 +27,10 @@ int ClipService::nextClipId() {
     }
     id = pastClipIdsIn(m_director.layers, id);
     if (clipEditActive)
-        id = pastClipIdsIn(characterWorkspaceActive ? characterLayersAside : clipEditSceneLayers,
+        id = pastClipIdsIn(characterWorkspaceActive ? savedAnimationLayers : clipEditSceneLayers,
                            id);
     else if (characterWorkspaceActive)
-        id = pastClipIdsIn(characterLayersAside, id);
+        id = pastClipIdsIn(savedAnimationLayers, id);
     for (const Character& character : m_director.characters)
         for (const CharacterPart& part : character.parts)
             id = std::max(id, part.clipId + 1);

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QSizeF>
+#include <QStringList>
 
 class KeyframeCaddyPanel;
 
@@ -23,10 +24,13 @@ public:
     std::vector<ImageGroup> imageGroupsInUse(const std::vector<Group>& clips) const;
     std::vector<Image> gatherUsedImages(const std::vector<ImageGroup>& groupsInUse) const;
     std::vector<Group> gatherUsedGroups(const std::vector<Group>& clips) const;
-    // The default name of a character part showing the clip.
-    QString defaultPartName(const Group& clip) const;
+    // The clip's trimmed name, else its source file's base name, else "Clip <id>".
+    QString groupDisplayName(const Group& clip) const;
+    // The display name of the clip with the id; "Clip" when none has it.
+    QString clipDisplayName(int clipId) const;
 
     void setGroupHandles(int clipId, QPointF handleStart, QPointF handleEnd);
+    void setGroupBox(int clipId, double length, double width, QPointF origin);
     void setCharacterPartOffset(int partIndex, QPointF offset);
     void enterCharacterWorkspace();
     // True, after telling the user, when the active character part is locked.
@@ -53,10 +57,56 @@ public:
     // ---- What the canvas overlays show -----------------------------------------------------
     // The active character; null when none.
     const Character* activeCharacter() const;
-    // A part's handle start and end in scene units; false when missing.
-    bool characterPartHandles(int partIndex, QPointF& start, QPointF& end) const;
-    std::vector<CharacterPartLink> characterPartLinks() const;
-    std::vector<int> characterPartParents() const;
+    Character* activeCharacter();
+    // A part's handle start and end on the board; false, outputs untouched,
+    // when the part or its clip is missing.
+    bool characterPartHandlePoints(int partIndex, QPointF& start, QPointF& end) const;
+    // The joints inferred from the handles of the visible parts and the
+    // active one; empty without an active character.
+    std::vector<CharacterHandleLink> characterHandleLinks() const;
+    std::vector<int> characterAssemblyGroups() const;
+
+    // ---- Characters and their parts ---------------------------------------------------------
+    void ensureActiveCharacter();
+    void newCharacter();
+    void duplicateActiveCharacter();
+    void deleteActiveCharacter();
+    void setActiveCharacter(int id);
+    void renameCharacter(int id, const QString& name);
+    void addBlankCharacterClip();
+    void removeCharacterPart(int partIndex);
+    // rows: part indices in the panel's order, the top part first.
+    void reorderActiveCharacterParts(const std::vector<int>& rows);
+    void setCharacterPartVisible(int partIndex, bool visible);
+    void setCharacterPartLocked(int partIndex, bool locked);
+    // Renames a clip and every part showing it.
+    void renameClip(int clipId, const QString& name);
+    static QStringList humanoidClipNames();
+    void addHumanoidClipSet();
+    bool canAddHumanoidClipSet() const;
+
+    // ---- Character workspace ----------------------------------------------------------------
+    // Replaces the live layers by the active part's clip moved by its offset.
+    void rebuildCharacterPartView();
+    // Writes the part view back into the active part's clip; allowRecentre
+    // refits the clip box to the art when it no longer matches.
+    void commitActiveCharacterPart(bool allowRecentre);
+    // Where the art of the part view lies on the board; null when nothing.
+    QRectF partViewArtBounds() const;
+    // Moves the clip's content so that the art is centred on its origin and
+    // sizes the box to it, keeping every placement where it was.
+    void recentreClipOnArt(Group& clip, const QRectF& art);
+    // Commits the active part, fits every part's clip to its art and places
+    // handles that still look unplaced.
+    void normalizeCharacterParts();
+    void offsetFrameFigures(Frame& frame, QPointF delta, bool dropCaches);
+    void rotateFrameFigures(Frame& frame, QPointF pivot, double angle);
+    int characterPlaceholderReach() const;
+    // Hands the character column's colour to the active tool's colour slot.
+    void setCharacterColumnPaint(const FillPaintData& paint);
+    // Adds the document's layers (frame groups as one clip each) to the
+    // active character as parts; false, after telling, when it cannot be read.
+    bool importPhotoshopAsClips(const QString& path);
 
     // ---- Figure, segment and style commands --------------------------------------------------
     // Leaves the Character workspace; nothing when it is off.
@@ -74,7 +124,7 @@ public:
     void createGroup(bool toLibrary = false, bool allFrames = false);
     // New Clip: an empty clip edited in place and placed when its edit ends.
     void createBlankGroup();
-    void addSelectedFigureClipsToCharacter();
+    void addCharacterClipsFromSelectedFigure();
     void addActiveCharacterToStage();
     // Dissolves a single-frame clip into figures where its segment shows them.
     void splitClip();
@@ -108,7 +158,12 @@ public:
     PendingBlankClipPlacement pendingBlankClipPlacement;
     // Character workspace.
     bool characterWorkspaceActive = false;
-    std::vector<Layer> characterLayersAside;
+    // The animation as the workspace was entered; it comes back on leaving.
+    std::vector<Layer> savedAnimationLayers;
+    int savedPlayheadFrame = 0;
+    int savedKeyFrame = 0;
+    int savedLayerIndex = 0;
+    int savedSelectedFigureId = -1;
 
 public:
     int getGroupIndex(int clipId) const;
@@ -147,6 +202,16 @@ public:
 
 private:
     MessageRunner m_messageRunner;
+    // After a character change: the part view again, a fresh undo history
+    // and a repaint, when the workspace is on.
+    void refreshCharacterWorkspace();
+    // A new empty 10 x 10 clip with one key, named by its display name
+    // unless a name is given.
+    Group& addCharacterClip(const QString& name = QString());
+    void appendPart(Character& character, const Group& clip, QPointF offset);
+    // A copy of the clip under a new id, its figures renumbered and rebuilt,
+    // cut loose from its library file.
+    Group copiedClip(const Group& clip);
     // False when the clip is missing or would contain itself (after telling).
     bool beginEditMovieClipGroup(int clipId, int hostFigureId);
     void placeEditedGroup(int clipIndex, bool newClipEmpty);

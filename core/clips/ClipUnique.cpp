@@ -110,6 +110,21 @@ private:
 
 } // namespace
 
+Group ClipService::copiedClip(const Group& clip) {
+    Group copy = clip;
+    copy.id = nextClipId();
+    copy.path = QStringLiteral("");
+    std::map<int, int> idMap;
+    renumberFigureIds(
+        copy.clipLayers, idMap, [this] { return m_director.utilities->nextFigureId(); },
+        [](Figure&) {});
+    for (Layer& layer : copy.clipLayers)
+        for (auto& [key, frame] : layer.frames)
+            for (const int id : frame.figureIds())
+                m_director.buildFigure(frame, 0, id);
+    return copy;
+}
+
 void ClipService::makeUniqueClip() {
     PlaybackService& playback = m_director.playback();
     if (m_director.isValidLayer(m_director.currentLayer) &&
@@ -158,17 +173,7 @@ void ClipService::makeUniqueClip() {
         return;
     }
 
-    Group copy = m_director.groups[std::size_t(index)];
-    copy.id = nextClipId();
-    copy.path = QStringLiteral("");
-    std::map<int, int> idMap;
-    renumberFigureIds(
-        copy.clipLayers, idMap, [this] { return m_director.utilities->nextFigureId(); },
-        [](Figure&) {});
-    for (Layer& layer : copy.clipLayers)
-        for (auto& [key, frame] : layer.frames)
-            for (const int id : frame.figureIds())
-                m_director.buildFigure(frame, 0, id);
+    Group copy = copiedClip(m_director.groups[std::size_t(index)]);
     const int copyId = copy.id;
     m_director.groups.push_back(std::move(copy));
     m_director.clearGroupCache();

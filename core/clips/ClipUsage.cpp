@@ -82,8 +82,3 @@ std::vector<Group> ClipService::gatherUsedGroups(const std::vector<Group>& clips
             used.push_back(clip);
     return used;
 }
-
-QString ClipService::defaultPartName(const Group& clip) const {
-    const QString name = clip.name.trimmed();
-    return name.isEmpty() ? tr("Part %1").arg(clip.id) : name;
-}

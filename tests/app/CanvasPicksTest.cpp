@@ -64,7 +64,7 @@ protected:
         director->groups.clear();
         director->characters.clear();
         director->clips().characterWorkspaceActive = false;
-        director->activeCharacterPartIndex = -1;
+        director->activeCharacterPart = -1;
         // The next test in this process starts with the move tool.
         window->moveToolPressed();
         ShellTest::TearDown();
@@ -170,22 +170,22 @@ TEST_F(CanvasPicks, APressOnALockedPartSwitchesToThePartUnderIt) {
     character.activePart = 0;
     director->characters = {character};
     director->activeCharacterId = 1;
-    director->activeCharacterPartIndex = 0;
+    director->activeCharacterPart = 0;
     director->clips().characterWorkspaceActive = true;
 
     // Beside every part: the locked part stays and says so.
     click(*viewer, QPointF(-300, 200));
-    EXPECT_EQ(director->activeCharacterPartIndex, 0);
+    EXPECT_EQ(director->activeCharacterPart, 0);
     EXPECT_EQ(window->statusBarWidget()->currentMessage(), QStringLiteral("This clip is locked."));
     // On the other part's disc (radius 20 about its offset).
     click(*viewer, QPointF(310, 5));
-    EXPECT_EQ(director->activeCharacterPartIndex, 1);
+    EXPECT_EQ(director->activeCharacterPart, 1);
     EXPECT_EQ(director->characters.front().activePart, 1);
     // Another tool than move or clip handles only hears that the part is locked.
-    director->activeCharacterPartIndex = 0;
+    director->activeCharacterPart = 0;
     window->lineToolPressed();
     click(*viewer, QPointF(310, 5));
-    EXPECT_EQ(director->activeCharacterPartIndex, 0);
+    EXPECT_EQ(director->activeCharacterPart, 0);
 }
 
 } // namespace

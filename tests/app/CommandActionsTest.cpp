@@ -128,14 +128,10 @@ TEST_F(MainWindowTest, WorkspaceSwitchLeadsTheTitleBarCluster) {
 }
 
 TEST_F(MainWindowTest, CharacterCommandsSwitchWorkspaceFirst) {
-    QStringList messages;
-    QObject::connect(Director::instance(), &Director::transientStatusMessage, window.get(),
-                     [&messages](const QString& text) { messages.append(text); });
     command("character_add_figure_clips")->trigger();
     EXPECT_EQ(window->workspaceMode(), 2);
     command("character_add_to_stage")->trigger();
     EXPECT_EQ(window->workspaceMode(), 0);
-    EXPECT_EQ(messages.size(), 2) << "each says that characters are not built yet";
 }
 
 } // namespace

@@ -45,7 +45,7 @@ protected:
         Director* director = Director::instance();
         director->modified = false;
         director->clips().characterWorkspaceActive = false;
-        director->activeCharacterPartIndex = -1;
+        director->activeCharacterPart = -1;
         window.reset();
         director->projectFiles().setProjectPromptRunner(nullptr);
         director->setWarningRunner(nullptr);

@@ -376,7 +376,7 @@ TEST_F(MainWindowTest, CharacterWithoutPartDisablesDrawingToolsAndFallsBackToMov
     Director* director = Director::instance();
     action("draw_tool")->trigger();
     director->clips().characterWorkspaceActive = true;
-    director->activeCharacterPartIndex = -1;
+    director->activeCharacterPart = -1;
     window->syncDrawingToolAvailability();
     int disabled = 0;
     for (int toolId = 0; toolId <= 20; ++toolId)
@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, CharacterWithoutPartDisablesDrawingToolsAndFallsBackToMov
     EXPECT_EQ(checkedToolCount(), 1);
     EXPECT_TRUE(action("move_tool")->isEnabled());
 
-    director->activeCharacterPartIndex = 0;
+    director->activeCharacterPart = 0;
     window->syncDrawingToolAvailability();
     EXPECT_TRUE(action("draw_tool")->isEnabled());
     EXPECT_EQ(director->tools().activeTool, 0);

@@ -1,7 +1,7 @@
 #include "ShellTest.h"
 
 #include "core/Commands.h"
-#include "core/clips/CharacterDesignColumn.h"
+#include "panels/CharacterDesignColumn.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"

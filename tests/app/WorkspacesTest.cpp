@@ -2,7 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/ToolService.h"
-#include "core/clips/CharacterDesignColumn.h"
+#include "panels/CharacterDesignColumn.h"
 #include "core/clips/ClipService.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Toolbar.h"

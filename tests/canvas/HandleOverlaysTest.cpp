@@ -59,7 +59,7 @@ protected:
         director->clips().characterWorkspaceActive = false;
         director->characters.clear();
         director->activeCharacterId = -1;
-        director->activeCharacterPartIndex = -1;
+        director->activeCharacterPart = -1;
         director->groups.clear();
     }
     QImage drawHandles() {
@@ -313,7 +313,7 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     };
 
     // No active part: every visible part comes after it.
-    director->activeCharacterPartIndex = -1;
+    director->activeCharacterPart = -1;
     const QImage before = draw(false);
     const QImage after = draw(true);
     EXPECT_FALSE(redAt(before, QPointF(50, 100)));
@@ -321,7 +321,7 @@ TEST_F(HandleOverlaysTest, characterPartsDrawOnTheirSideOfTheActivePart) {
     EXPECT_TRUE(redAt(after, QPointF(150, 100)));
 
     // Part 0 active: part 1 after it, nothing before; hidden parts stay hidden.
-    director->activeCharacterPartIndex = 0;
+    director->activeCharacterPart = 0;
     EXPECT_FALSE(redAt(draw(true), QPointF(50, 100)));
     EXPECT_TRUE(redAt(draw(true), QPointF(150, 100)));
     EXPECT_FALSE(redAt(draw(false), QPointF(150, 100)));

@@ -58,7 +58,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.groupFrameCache.memoise({0, 0, 0, 1, 1}, 2);
     d.characters.push_back(Character{4, QStringLiteral("Hero"), -1, {CharacterPart{}}});
     d.activeCharacterId = 4;
-    d.activeCharacterPartIndex = 0;
+    d.activeCharacterPart = 0;
     d.motion().motionBindings[3] = MotionBinding();
     d.strokeBrushPresets.insert(5, StrokeBrushSettings(5));
     d.embeddedStamps.assets.append(EmbeddedAsset{});
@@ -105,7 +105,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_EQ(d.groupFrameCache.memoSize(), 0u);
     EXPECT_TRUE(d.characters.empty());
     EXPECT_EQ(d.activeCharacterId, -1);
-    EXPECT_EQ(d.activeCharacterPartIndex, -1);
+    EXPECT_EQ(d.activeCharacterPart, -1);
     EXPECT_TRUE(d.motion().motionBindings.empty());
     EXPECT_TRUE(d.strokeBrushPresets.isEmpty());
     EXPECT_TRUE(d.embeddedStamps.assets.isEmpty());
@@ -227,7 +227,7 @@ TEST_F(DirectorTest, NewStickFigureOnALockedPartIsRefused) {
     director->characters.push_back(
         Character{1, QStringLiteral("C"), -1, {CharacterPart{3, QString(), true, true, {}, {}}}});
     director->activeCharacterId = 1;
-    director->activeCharacterPartIndex = 0;
+    director->activeCharacterPart = 0;
     director->clips().characterWorkspaceActive = true;
     QSignalSpy status(director, &Director::transientStatusMessage);
     director->newZelk();

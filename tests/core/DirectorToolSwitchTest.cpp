@@ -97,7 +97,7 @@ TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
 
 TEST_F(ToolTest, CharacterWorkspaceWithoutAPartRefusesDrawingTools) {
     director->clips().characterWorkspaceActive = true;
-    director->activeCharacterPartIndex = -1;
+    director->activeCharacterPart = -1;
     QSignalSpy status(director, &Director::transientStatusMessage);
     QSignalSpy workspace(director, &Director::characterWorkspaceChanged);
     director->tools().setActiveTool(13);

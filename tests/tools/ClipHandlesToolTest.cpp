@@ -31,7 +31,7 @@ protected:
         character.parts = {part};
         director->characters = {character};
         director->activeCharacterId = 1;
-        director->activeCharacterPartIndex = 0;
+        director->activeCharacterPart = 0;
         director->clips().enterCharacterWorkspace();
         director->tools().setActiveTool(18);
         tool = dynamic_cast<ClipHandlesTool*>(director->tools().activeToolObject);
@@ -135,3 +135,53 @@ TEST_F(ClipHandlesToolTest, ASwitchMidDragKeepsTheDragAsOneStep) {
 }
 
 } // namespace
+
+namespace {
+
+// The part view's figure: one segment hanging 40 px down from (200, 60).
+Figure boardFigure() {
+    Figure figure = makeFigure(9, {{1, -1}});
+    figure.location = QPointF(200, 60);
+    figure.segments[0].dx = 0;
+    figure.segments[0].dy = 40;
+    figure.segments[0].length = 40;
+    return figure;
+}
+
+} // namespace
+
+TEST_F(ClipHandlesToolTest, ShiftOnTheStartHandleMovesThePartAsOneStep) {
+    key().figures = {boardFigure()};
+    ToolKeys shift;
+    shift.shift = true;
+    press({200, 50}, shift);
+    EXPECT_EQ(tool->dragMode, 1);
+    drag({215, 55}, shift);
+    drag({230, 60}, shift); // each move starts again from the press
+    expectPoint(director->characters[0].parts[0].offset, {230, 110});
+    expectPoint(key().figures[0].location, {230, 70});
+    release({230, 60}, shift);
+    expectPoint(director->groups[0].clipLayers[0].frames.at(0).figures[0].location, {0, -40});
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    expectPoint(director->characters[0].parts[0].offset, {200, 100});
+    expectPoint(key().figures[0].location, {200, 60});
+}
+
+TEST_F(ClipHandlesToolTest, ShiftOnTheEndHandleOnlyPreviewsARotation) {
+    key().figures = {boardFigure()};
+    ToolKeys shift;
+    shift.shift = true;
+    press({200, 150}, shift);
+    EXPECT_EQ(tool->dragMode, 2);
+    // A quarter turn about the start handle (200, 50).
+    drag({100, 50}, shift);
+    EXPECT_NEAR(key().figures[0].segments[0].dx, -40, 1e-9);
+    EXPECT_NEAR(key().figures[0].segments[0].dy, 0, 1e-9);
+    expectPoint(clip().handleEnd, {-0.5, 0}); // unclamped: beyond the clip
+    release({100, 50}, shift);
+    EXPECT_NEAR(key().figures[0].segments[0].dy, 40, 1e-9);
+    expectPoint(key().figures[0].location, {200, 60});
+    expectPoint(clip().handleEnd, {0.5, 1});
+    EXPECT_TRUE(undo->undoEntries().empty());
+}

@@ -275,11 +275,11 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
     character.parts = {lockedPart};
     director->characters = {character};
     director->activeCharacterId = 1;
-    director->activeCharacterPartIndex = 0;
+    director->activeCharacterPart = 0;
     director->selection().selectedFigureIds = {2};
     director->selection().selectAll();
     director->clips().characterWorkspaceActive = false;
-    director->activeCharacterPartIndex = -1;
+    director->activeCharacterPart = -1;
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2});
     EXPECT_EQ(messages, QStringList{QStringLiteral("This clip is locked.")});
 }

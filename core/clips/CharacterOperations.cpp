@@ -1,0 +1,383 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/ToolService.h"
+#include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipFrames.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+int nextCharacterId(const std::vector<Character>& characters) {
+    int largest = 0;
+    for (const Character& character : characters)
+        largest = std::max(largest, character.id);
+    return std::max(1, largest + 1);
+}
+
+// Tools that create or draw content; they need a part to work on.
+bool isCreatingTool(int tool) {
+    return (tool >= 2 && tool <= 6) || (tool >= 11 && tool <= 17) || tool == 19;
+}
+
+} // namespace
+
+QString ClipService::groupDisplayName(const Group& clip) const {
+    const QString name = clip.name.trimmed();
+    if (!name.isEmpty())
+        return name;
+    if (!clip.path.isEmpty())
+        return QFileInfo(clip.path).completeBaseName();
+    return tr("Clip %1").arg(clip.id);
+}
+
+QString ClipService::clipDisplayName(int clipId) const {
+    const int index = getGroupIndex(clipId);
+    return index < 0 ? tr("Clip") : groupDisplayName(m_director.groups[std::size_t(index)]);
+}
+
+Character* ClipService::activeCharacter() {
+    const auto it =
+        std::find_if(m_director.characters.begin(), m_director.characters.end(),
+                     [this](const Character& c) { return c.id == m_director.activeCharacterId; });
+    return it == m_director.characters.end() ? nullptr : &*it;
+}
+
+void ClipService::refreshCharacterWorkspace() {
+    if (!characterWorkspaceActive)
+        return;
+    rebuildCharacterPartView();
+    Undo::instance()->clear();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+}
+
+Group& ClipService::addCharacterClip(const QString& name) {
+    Group& clip = addBlankGroup(QPointF());
+    clip.name = name.isEmpty() ? groupDisplayName(clip) : name;
+    return clip;
+}
+
+void ClipService::appendPart(Character& character, const Group& clip, QPointF offset) {
+    CharacterPart part;
+    part.clipId = clip.id;
+    part.name = clip.name;
+    part.offset = offset;
+    character.parts.push_back(part);
+}
+
+void ClipService::ensureActiveCharacter() {
+    if (m_director.characters.empty()) {
+        newCharacter();
+        return;
+    }
+    if (!activeCharacter()) {
+        m_director.activeCharacterId = m_director.characters.front().id;
+        m_director.activeCharacterPart = m_director.characters.front().activePart;
+    }
+}
+
+void ClipService::newCharacter() {
+    commitActiveCharacterPart(true);
+    Character character;
+    character.id = nextCharacterId(m_director.characters);
+    character.name = tr("Character %1").arg(character.id);
+    m_director.activeCharacterId = character.id;
+    m_director.activeCharacterPart = -1;
+    m_director.characters.push_back(std::move(character));
+    addBlankCharacterClip();
+}
+
+void ClipService::addBlankCharacterClip() {
+    // A character made here already comes with its blank part.
+    const bool created = m_director.characters.empty();
+    ensureActiveCharacter();
+    if (created || !activeCharacter())
+        return;
+    commitActiveCharacterPart(true);
+    Character* character = activeCharacter();
+    const Group& clip = addCharacterClip();
+    appendPart(*character, clip, clip.origin);
+    character->activePart = int(character->parts.size()) - 1;
+    m_director.activeCharacterPart = character->activePart;
+    m_director.markModified();
+    refreshCharacterWorkspace();
+    emit m_director.characterWorkspaceChanged();
+}
+
+void ClipService::addCharacterClipsFromSelectedFigure() {
+    const SelectionService& selection = m_director.selection();
+    if (selection.selectedFigureIds.empty() && savedSelectedFigureId < 0)
+        return;
+    ensureActiveCharacter();
+    if (!activeCharacter())
+        return;
+    const std::vector<Layer>& layers =
+        characterWorkspaceActive ? savedAnimationLayers : m_director.layers;
+    const int layerIndex = characterWorkspaceActive ? savedLayerIndex : m_director.currentLayer;
+    const int key = characterWorkspaceActive ? savedKeyFrame : m_director.playback().currentKey;
+    if (layerIndex < 0 || layerIndex >= int(layers.size()))
+        return;
+    const auto frame = layers[std::size_t(layerIndex)].frames.find(key);
+    if (frame == layers[std::size_t(layerIndex)].frames.end())
+        return;
+    const int figureId = selection.selectedFigureIds.empty() ? savedSelectedFigureId
+                                                             : selection.selectedFigureIds.front();
+    const Figure* found = frame->second.findFigure(figureId);
+    if (!found)
+        return;
+    // A copy: the commit below replaces the live layers.
+    const Figure figure = *found;
+    commitActiveCharacterPart(true);
+    Character* character = activeCharacter();
+    bool added = false;
+    for (const Segment& segment : figure.segments) {
+        const int clipIndex = getGroupIndex(segment.segGroupId);
+        const bool shown = std::any_of(
+            character->parts.begin(), character->parts.end(),
+            [&segment](const CharacterPart& part) { return part.clipId == segment.segGroupId; });
+        if (segment.segGroupId < 0 || clipIndex < 0 || shown)
+            continue;
+        Group& clip = m_director.groups[std::size_t(clipIndex)];
+        if (clip.name.trimmed().isEmpty())
+            clip.name = groupDisplayName(clip);
+        appendPart(*character, clip, clip.origin);
+        added = true;
+    }
+    if (!added)
+        return;
+    character->activePart = int(character->parts.size()) - 1;
+    m_director.activeCharacterPart = character->activePart;
+    m_director.markModified();
+    refreshCharacterWorkspace();
+    emit m_director.characterWorkspaceChanged();
+}
+
+void ClipService::duplicateActiveCharacter() {
+    if (!activeCharacter())
+        return;
+    commitActiveCharacterPart(true);
+    const Character source = *activeCharacter();
+    Character copy = source;
+    copy.id = nextCharacterId(m_director.characters);
+    copy.name = source.name.trimmed().isEmpty() ? tr("Character %1").arg(copy.id)
+                                                : tr("%1 copy").arg(source.name.trimmed());
+    // Parts sharing a clip share its one copy.
+    std::map<int, int> clipMap;
+    std::vector<int> copiedIds;
+    for (CharacterPart& part : copy.parts) {
+        if (part.clipId < 0)
+            continue;
+        if (const auto it = clipMap.find(part.clipId); it != clipMap.end()) {
+            part.clipId = it->second;
+            continue;
+        }
+        const int index = getGroupIndex(part.clipId);
+        if (index < 0 || !m_director.utilities) {
+            part.clipId = -1;
+            continue;
+        }
+        Group clip = copiedClip(m_director.groups[std::size_t(index)]);
+        clipMap[part.clipId] = clip.id;
+        part.clipId = clip.id;
+        copiedIds.push_back(clip.id);
+        m_director.groups.push_back(std::move(clip));
+    }
+    if (copy.activePart < 0 || copy.activePart >= int(copy.parts.size()))
+        copy.activePart = int(copy.parts.size()) - 1;
+    // Copied clips that show each other show the copies.
+    for (Group& clip : m_director.groups) {
+        if (std::find(copiedIds.begin(), copiedIds.end(), clip.id) == copiedIds.end())
+            continue;
+        for (Layer& layer : clip.clipLayers)
+            for (auto& [key, frame] : layer.frames)
+                for (Figure& figure : frame.figures)
+                    for (Segment& segment : figure.segments)
+                        if (const auto it = clipMap.find(segment.segGroupId);
+                            it != clipMap.end() && it->second >= 0)
+                            segment.segGroupId = it->second;
+    }
+    const auto at = std::find_if(m_director.characters.begin(), m_director.characters.end(),
+                                 [&source](const Character& c) { return c.id == source.id; });
+    m_director.activeCharacterId = copy.id;
+    m_director.activeCharacterPart = copy.activePart;
+    m_director.characters.insert(at + 1, std::move(copy));
+    m_director.clearGroupCache();
+    m_director.markModified();
+    refreshCharacterWorkspace();
+    emit m_director.characterWorkspaceChanged();
+}
+
+void ClipService::deleteActiveCharacter() {
+    if (!activeCharacter())
+        return;
+    commitActiveCharacterPart(true);
+    const auto at =
+        std::find_if(m_director.characters.begin(), m_director.characters.end(),
+                     [this](const Character& c) { return c.id == m_director.activeCharacterId; });
+    const auto position = std::size_t(at - m_director.characters.begin());
+    m_director.characters.erase(at);
+    if (m_director.characters.empty()) {
+        Undo::instance()->clear();
+        newCharacter();
+        if (characterWorkspaceActive) {
+            m_director.updateProperties();
+            m_director.updateViewer(false);
+        }
+        return;
+    }
+    const Character& next =
+        m_director.characters[std::min(position, m_director.characters.size() - 1)];
+    m_director.activeCharacterId = next.id;
+    m_director.activeCharacterPart = next.activePart;
+    m_director.markModified();
+    refreshCharacterWorkspace();
+    emit m_director.characterWorkspaceChanged();
+}
+
+void ClipService::setActiveCharacter(int id) {
+    if (id == m_director.activeCharacterId)
+        return;
+    commitActiveCharacterPart(true);
+    m_director.activeCharacterId = id;
+    const Character* character = activeCharacter();
+    m_director.activeCharacterPart = character ? character->activePart : -1;
+    if (characterWorkspaceActive) {
+        rebuildCharacterPartView();
+        Undo::instance()->clear();
+        m_director.updateViewer(false);
+    }
+    emit m_director.characterWorkspaceChanged();
+}
+
+void ClipService::renameCharacter(int id, const QString& name) {
+    const QString trimmed = name.trimmed();
+    const auto it = std::find_if(m_director.characters.begin(), m_director.characters.end(),
+                                 [id](const Character& c) { return c.id == id; });
+    if (trimmed.isEmpty() || it == m_director.characters.end() || it->name == trimmed)
+        return;
+    it->name = trimmed;
+    m_director.markModified();
+    emit m_director.characterWorkspaceChanged();
+}
+
+void ClipService::removeCharacterPart(int partIndex) {
+    Character* character = activeCharacter();
+    if (!character || partIndex < 0 || partIndex >= int(character->parts.size()))
+        return;
+    // Always: the part view is rebuilt below, and edits of the active part
+    // would be lost with it when another part is removed.
+    commitActiveCharacterPart(true);
+    character->parts.erase(character->parts.begin() + partIndex);
+    if (character->parts.empty()) {
+        character->activePart = -1;
+        m_director.activeCharacterPart = -1;
+        if (characterWorkspaceActive && isCreatingTool(m_director.tools().activeTool))
+            m_director.tools().setActiveTool(0);
+    } else {
+        character->activePart = std::min(partIndex, int(character->parts.size()) - 1);
+        m_director.activeCharacterPart = character->activePart;
+    }
+    m_director.markModified();
+    refreshCharacterWorkspace();
+    emit m_director.characterWorkspaceChanged();
+}
+
+void ClipService::reorderActiveCharacterParts(const std::vector<int>& rows) {
+    Character* character = activeCharacter();
+    const int n = character ? int(character->parts.size()) : 0;
+    if (n < 1 || int(rows.size()) != n)
+        return;
+    const std::set<int> distinct(rows.begin(), rows.end());
+    if (int(distinct.size()) != n || *distinct.begin() != 0 || *distinct.rbegin() != n - 1)
+        return;
+    // The panel's top row is the last part.
+    std::vector<CharacterPart> parts(static_cast<std::size_t>(n));
+    int active = character->activePart;
+    bool moved = false;
+    for (int k = 0; k < n; ++k) {
+        const int from = rows[std::size_t(k)];
+        const int to = n - 1 - k;
+        parts[std::size_t(to)] = character->parts[std::size_t(from)];
+        moved = moved || from != to;
+        if (from == character->activePart)
+            active = to;
+    }
+    if (!moved)
+        return;
+    character->parts = std::move(parts);
+    character->activePart = active;
+    m_director.activeCharacterPart = active;
+    m_director.markModified();
+    if (m_director.viewer)
+        m_director.viewer->update();
+}
+
+void ClipService::setCharacterPartVisible(int partIndex, bool visible) {
+    Character* character = activeCharacter();
+    if (!character || partIndex < 0 || partIndex >= int(character->parts.size()) ||
+        character->parts[std::size_t(partIndex)].visible == visible)
+        return;
+    character->parts[std::size_t(partIndex)].visible = visible;
+    m_director.markModified();
+    if (m_director.viewer)
+        m_director.viewer->update();
+}
+
+void ClipService::setCharacterPartLocked(int partIndex, bool locked) {
+    Character* character = activeCharacter();
+    if (!character || partIndex < 0 || partIndex >= int(character->parts.size()) ||
+        character->parts[std::size_t(partIndex)].locked == locked)
+        return;
+    character->parts[std::size_t(partIndex)].locked = locked;
+    if (locked && partIndex == m_director.activeCharacterPart) {
+        // Nothing of a locked part stays selected for editing.
+        SelectionService& selection = m_director.selection();
+        selection.selectedFigureIds.clear();
+        selection.selectedSegmentPairs.clear();
+        selection.selectedSegment = -1;
+        m_director.canvasInput().activeDrawingStrokeSegment = -1;
+        m_director.canvasInput().activeDrawingStrokeIndex = -1;
+        m_director.canvasInput().clearDrawingStrokeEditAnchor();
+    }
+    m_director.markModified();
+    if (m_director.viewer)
+        m_director.viewer->update();
+}
+
+void ClipService::renameClip(int clipId, const QString& name) {
+    const QString trimmed = name.trimmed();
+    const int index = getGroupIndex(clipId);
+    if (trimmed.isEmpty() || index < 0)
+        return;
+    Group& clip = m_director.groups[std::size_t(index)];
+    bool changed = clip.name != trimmed;
+    clip.name = trimmed;
+    for (Character& character : m_director.characters)
+        for (CharacterPart& part : character.parts)
+            if (part.clipId == clipId && part.name != trimmed) {
+                part.name = trimmed;
+                changed = true;
+            }
+    if (!changed)
+        return;
+    const Character* character = activeCharacter();
+    const int active = m_director.activeCharacterPart;
+    if (characterWorkspaceActive && character && active >= 0 &&
+        active < int(character->parts.size()) &&
+        character->parts[std::size_t(active)].clipId == clipId && !m_director.layers.empty())
+        m_director.layers.front().name = trimmed;
+    m_director.markModified();
+    m_director.updateProperties();
+}

@@ -1,0 +1,359 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/Undo.h"
+#include "core/clips/ClipArtBounds.h"
+#include "core/clips/ClipFrames.h"
+#include "core/clips/ClipImagePoints.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "morphs/MorphService.h"
+#include "physics/PhysicsService.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isOrigin(QPointF p) {
+    return qFuzzyIsNull(p.x()) && qFuzzyIsNull(p.y());
+}
+
+// An empty key at frame 0 that tweens the scene's default way.
+Frame emptyKey(int tweenType) {
+    Frame frame;
+    frame.tweenType = tweenType;
+    return frame;
+}
+
+} // namespace
+
+const Character* ClipService::activeCharacter() const {
+    const auto it =
+        std::find_if(m_director.characters.begin(), m_director.characters.end(),
+                     [this](const Character& c) { return c.id == m_director.activeCharacterId; });
+    return it == m_director.characters.end() ? nullptr : &*it;
+}
+
+void ClipService::enterCharacterWorkspace() {
+    if (characterWorkspaceActive) {
+        emit m_director.characterWorkspaceChanged();
+        return;
+    }
+    if (clipEditActive)
+        endClipEdit(false);
+    savedAnimationLayers = m_director.layers;
+    savedPlayheadFrame = m_director.playback().playhead;
+    savedKeyFrame = m_director.playback().currentKey;
+    savedLayerIndex = m_director.currentLayer;
+    const std::vector<int>& selected = m_director.selection().selectedFigureIds;
+    savedSelectedFigureId = selected.empty() ? -1 : selected.front();
+    characterWorkspaceActive = true;
+    ensureActiveCharacter();
+    Character* character = activeCharacter();
+    if (!character) {
+        m_director.activeCharacterPart = -1;
+        rebuildCharacterPartView();
+    } else if (character->parts.empty()) {
+        addBlankCharacterClip();
+    } else {
+        if (character->activePart < 0 || character->activePart >= int(character->parts.size()))
+            character->activePart = int(character->parts.size()) - 1;
+        m_director.activeCharacterPart = character->activePart;
+        rebuildCharacterPartView();
+    }
+    Undo::instance()->clear();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+    emit m_director.characterWorkspaceChanged();
+}
+
+void ClipService::leaveCharacterWorkspace() {
+    if (!characterWorkspaceActive)
+        return;
+    if (m_director.morphs().morphSessionOpen)
+        m_director.morphs().commitMorphSession();
+    commitActiveCharacterPart(true);
+    m_director.layers = savedAnimationLayers;
+    characterWorkspaceActive = false;
+    m_director.activeCharacterPart = -1;
+    editedClipId = -1;
+    m_director.currentLayer =
+        std::clamp(savedLayerIndex, 0, std::max(int(m_director.layers.size()) - 1, 0));
+    const int last = std::max(m_director.frames().getTotalFrames() - 1, 0);
+    m_director.setPlayheadFrame(std::clamp(savedPlayheadFrame, 0, last), true, false);
+    m_director.frames().invalidateCaches();
+    m_director.physics().invalidateLivePhysicsCache();
+    m_director.physics().livePhysicsSession.reset();
+    Undo::instance()->clear();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+    emit m_director.characterWorkspaceChanged();
+}
+
+void ClipService::rebuildCharacterPartView() {
+    const Character* character = activeCharacter();
+    const int active = m_director.activeCharacterPart;
+    SelectionService& selection = m_director.selection();
+    const int tween = m_director.defaultInterpolation();
+    m_director.layers.clear();
+    m_director.currentLayer = 0;
+    m_director.playback().currentKey = 0;
+    m_director.playback().playhead = 0;
+    selection.selectedFrames = {0};
+    selection.selectedFigureIds.clear();
+    selection.primaryFigureId = -1;
+    selection.selectedSegment = -1;
+    if (!character || active < 0 || active >= int(character->parts.size())) {
+        Layer layer;
+        layer.name = tr("Character");
+        layer.frames[0] = emptyKey(tween);
+        m_director.layers.push_back(std::move(layer));
+        m_director.frames().invalidateCaches();
+        m_director.physics().invalidateLivePhysicsCache();
+        return;
+    }
+    const CharacterPart& part = character->parts[std::size_t(active)];
+    editedClipId = part.clipId;
+    const QString layerName = part.name.isEmpty() ? tr("Clip") : part.name;
+    const int clipIndex = getGroupIndex(part.clipId);
+    if (clipIndex >= 0)
+        m_director.layers = m_director.groups[std::size_t(clipIndex)].clipLayers;
+    if (m_director.layers.empty())
+        m_director.layers.emplace_back();
+    const bool hasKeys = std::any_of(m_director.layers.begin(), m_director.layers.end(),
+                                     [](const Layer& layer) { return !layer.frames.empty(); });
+    if (!hasKeys)
+        m_director.layers.front().frames[0] = emptyKey(tween);
+    for (Layer& layer : m_director.layers)
+        if (layer.name.isEmpty())
+            layer.name = layerName;
+    if (!isOrigin(part.offset))
+        for (Layer& layer : m_director.layers)
+            for (auto& [key, frame] : layer.frames)
+                offsetFrameFigures(frame, part.offset, false);
+    m_director.frames().invalidateCaches();
+    m_director.physics().invalidateLivePhysicsCache();
+    m_director.physics().livePhysicsSession.reset();
+    for (int frame = 0; frame < m_director.frames().getMaxKeyCount(); ++frame)
+        m_director.updateThumbnail(frame);
+}
+
+void ClipService::setActiveCharacterPart(int partIndex) {
+    Character* character = activeCharacter();
+    if (!character || partIndex < 0 || partIndex >= int(character->parts.size()) ||
+        partIndex == m_director.activeCharacterPart)
+        return;
+    commitActiveCharacterPart(true);
+    character = activeCharacter();
+    character->activePart = partIndex;
+    m_director.activeCharacterPart = partIndex;
+    rebuildCharacterPartView();
+    Undo::instance()->clear();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+    emit m_director.characterWorkspaceChanged();
+}
+
+QRectF ClipService::partViewArtBounds() const {
+    if (m_director.layers.empty() || !m_director.utilities)
+        return {};
+    QRectF united;
+    for (const Layer& layer : m_director.layers)
+        for (const auto& [key, frame] : layer.frames)
+            for (const Figure& figure : frame.figures)
+                if (const QRectF bounds = figureArtBounds(figure, m_director.utilities);
+                    isUsableArtRect(bounds))
+                    united |= bounds;
+    return united;
+}
+
+void ClipService::commitActiveCharacterPart(bool allowRecentre) {
+    if (!characterWorkspaceActive || m_director.activeCharacterPart < 0)
+        return;
+    if (m_director.morphs().morphSessionOpen)
+        m_director.morphs().commitMorphSession();
+    Character* character = activeCharacter();
+    const int active = m_director.activeCharacterPart;
+    if (!character || active >= int(character->parts.size()))
+        return;
+    CharacterPart& part = character->parts[std::size_t(active)];
+    const int clipIndex = getGroupIndex(part.clipId);
+    if (clipIndex < 0 || m_director.layers.empty())
+        return;
+    const QRectF art = partViewArtBounds();
+    if (isUsableArtRect(art))
+        part.artBounds = art;
+    Group& clip = m_director.groups[std::size_t(clipIndex)];
+    clip.clipLayers = m_director.layers;
+    if (!isOrigin(part.offset))
+        for (Layer& layer : clip.clipLayers)
+            for (auto& [key, frame] : layer.frames)
+                offsetFrameFigures(frame, -part.offset, false);
+    if (!clip.hasFrames()) {
+        if (clip.clipLayers.empty())
+            clip.clipLayers.emplace_back();
+        clip.clipLayers.front().frames[0] = Frame();
+    }
+    clip.dropMissingSegmentIds();
+    m_director.clearGroupCache();
+    if (allowRecentre) {
+        const QRectF inClip = art.translated(-part.offset);
+        if (isUsableArtRect(inClip)) {
+            const double s = std::max(clip.length, clip.width);
+            const double m = s / 2;
+            const QPointF centre = inClip.center();
+            const bool outside = inClip.left() < -m - 1 || inClip.right() > m + 1 ||
+                                 inClip.top() < -m - 1 || inClip.bottom() > m + 1;
+            const bool misfit = std::abs(clip.width - inClip.width()) > 1 ||
+                                std::abs(clip.length - inClip.height()) > 1 ||
+                                std::hypot(centre.x(), centre.y()) > 1;
+            if (s <= 1e-6 || outside || misfit)
+                recentreClipOnArt(clip, inClip);
+        }
+    }
+    m_director.markModified();
+}
+
+void ClipService::recentreClipOnArt(Group& clip, const QRectF& art) {
+    if (!isUsableArtRect(art))
+        return;
+    const double oldSize = std::max(clip.length, clip.width);
+    const QPointF c = art.center();
+    const double newSize = std::max(art.height(), art.width());
+    if (newSize < 2)
+        return;
+    const bool defaultHandles = isDefaultClipHandles(clip.handleStart, clip.handleEnd);
+    for (Layer& layer : clip.clipLayers) {
+        for (auto& [key, frame] : layer.frames) {
+            for (Figure& figure : frame.figures)
+                figure.restoreDrawingSegmentLengths(m_director.utilities);
+            offsetFrameFigures(frame, -c, false);
+        }
+    }
+    clip.origin += c;
+    clip.width = art.width();
+    clip.length = art.height();
+    m_director.clearGroupCache();
+    if (Character* character = activeCharacter()) {
+        const auto part =
+            std::find_if(character->parts.begin(), character->parts.end(),
+                         [&clip](const CharacterPart& p) { return p.clipId == clip.id; });
+        if (part != character->parts.end())
+            part->offset += c;
+    }
+    if (oldSize <= 1e-6 || newSize <= 1e-6 ||
+        (std::hypot(c.x(), c.y()) <= 0.001 && std::abs(newSize - oldSize) <= 0.001))
+        return;
+    std::vector<Group> noClips;
+    refitClipImagePoints(savedAnimationLayers, noClips, clip.id, oldSize, c, newSize);
+    std::vector<Layer> noLayers;
+    refitClipImagePoints(noLayers, m_director.groups, clip.id, oldSize, c, newSize);
+    if (defaultHandles) {
+        clip.handleStart = {0.5, 0};
+        clip.handleEnd = {0.5, 1};
+        return;
+    }
+    const auto refit = [&](QPointF h) {
+        const QPointF moved = ((h - QPointF(0.5, 0.5)) * oldSize - c) / newSize + QPointF(0.5, 0.5);
+        return QPointF(std::clamp(moved.x(), 0.0, 1.0), std::clamp(moved.y(), 0.0, 1.0));
+    };
+    clip.handleStart = refit(clip.handleStart);
+    clip.handleEnd = refit(clip.handleEnd);
+}
+
+bool ClipService::isActiveCharacterPartLocked() const {
+    const Character* character = characterWorkspaceActive ? activeCharacter() : nullptr;
+    const int active = m_director.activeCharacterPart;
+    return character && active >= 0 && active < int(character->parts.size()) &&
+           character->parts[std::size_t(active)].locked;
+}
+
+bool ClipService::activeCharacterPartLocked() {
+    if (!isActiveCharacterPartLocked())
+        return false;
+    emit m_director.transientStatusMessage(tr("This clip is locked."), 4000);
+    return true;
+}
+
+int ClipService::characterPartAt(QPointF point) const {
+    const Character* character = characterWorkspaceActive ? activeCharacter() : nullptr;
+    if (!character || !m_director.utilities)
+        return -1;
+    // Later parts draw on top, so they are hit first.
+    for (int i = int(character->parts.size()) - 1; i >= 0; --i) {
+        const CharacterPart& part = character->parts[std::size_t(i)];
+        const int clipIndex = getGroupIndex(part.clipId);
+        if (!part.visible || part.locked || i == m_director.activeCharacterPart || clipIndex < 0 ||
+            !m_director.groups[std::size_t(clipIndex)].hasFrames())
+            continue;
+        Frame shown = m_director.groups[std::size_t(clipIndex)].firstFrame();
+        shapeClipFrame(shown);
+        QRectF bounds;
+        for (const Figure& figure : shown.figures) {
+            bounds |= m_director.utilities->figureBoundingRect(figure, true)
+                          .rectangle.translated(part.offset);
+            for (const Segment& segment : figure.segments) {
+                const ImageGroup* images =
+                    findImageGroup(m_director.imageGroups, segment.imageGroupId);
+                const std::size_t at = std::size_t(std::max(segment.imageIndex, 0));
+                if (!images || at >= images->imageIds.size())
+                    continue;
+                const auto image =
+                    std::find_if(m_director.images.begin(), m_director.images.end(),
+                                 [&](const Image& im) { return im.id == images->imageIds[at]; });
+                if (image == m_director.images.end() || image->pixmap.isNull())
+                    continue;
+                const QSizeF size = image->pixmap.size();
+                const QPointF location = figure.location + part.offset;
+                bounds |= QRectF(location - QPointF(size.width() / 2, 0), size);
+            }
+        }
+        if (!bounds.isEmpty() && bounds.adjusted(-8, -8, 8, 8).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+void ClipService::setCharacterColumnPaint(const FillPaintData& paint) {
+    ToolSettingsService& settings = m_director.toolSettings();
+    switch (m_director.tools().activeTool) {
+    case 5:
+        if (paint.paint.isGradient())
+            settings.polyfillGradientChanged(paint.paint);
+        else
+            settings.topBarPolyfillColorChanged(paint.paint.firstColor());
+        break;
+    case 13:
+        settings.drawFillPaintChanged(paint);
+        break;
+    case 11: {
+        // The bucket fills with one colour.
+        FillPaintData solid = paint;
+        solid.paint = GradientData::fromColor(paint.paint.firstColor());
+        settings.drawFillPaintChanged(solid);
+        break;
+    }
+    case 2:
+    case 3:
+    case 4:
+    case 15:
+    case 16:
+    case 17:
+        settings.drawColorChanged(paint.paint.firstColor());
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,202 @@
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/ImageIds.h"
+#include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "geometry/Utilities.h"
+#include "io/PsdDocument.h"
+#include "io/PsdFrameGroupDialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+// One layer or frame group that becomes a part.
+struct PsdImportItem {
+    QString name;
+    QRect rect;
+    std::vector<QImage> frames;
+    bool isFrameGroup = false;
+};
+
+// The visible layers as single parts, the chosen groups as frame sequences,
+// in the document's order.
+std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int>& chosen,
+                                       const std::map<int, std::vector<int>>& orders) {
+    std::vector<PsdImportItem> items;
+    int number = 0;
+    const auto nameOr = [&number](const QString& name) {
+        return name.isEmpty() ? QObject::tr("Layer %1").arg(++number) : name;
+    };
+    const auto shown = [&document](const PsdLayer& layer) {
+        if (!layer.visible)
+            return false;
+        for (int g = layer.group; g >= 0 && g < int(document.groups.size());
+             g = document.groups[std::size_t(g)].parent)
+            if (!document.groups[std::size_t(g)].visible)
+                return false;
+        return true;
+    };
+    for (const PsdEntry& entry : document.entries) {
+        if (entry.kind == 0 && entry.index >= 0 && entry.index < int(document.layers.size())) {
+            const PsdLayer& layer = document.layers[std::size_t(entry.index)];
+            if (chosen.contains(layer.group) || !shown(layer) || layer.picture.isNull() ||
+                layer.rect.isEmpty())
+                continue;
+            items.push_back({nameOr(layer.name), layer.rect, {layer.picture}, false});
+        } else if (entry.kind == 1 && chosen.contains(entry.index)) {
+            const auto order = orders.find(entry.index);
+            const std::vector<int> frames = order != orders.end() && !order->second.empty()
+                                                ? order->second
+                                                : psdGroupFrameLayers(document, entry.index);
+            QRect united;
+            for (int layer : frames)
+                if (layer >= 0 && layer < int(document.layers.size()))
+                    united |= document.layers[std::size_t(layer)].rect;
+            PsdImportItem item{QString(), united, {}, true};
+            bool made = frames.size() >= 2 && !united.isEmpty();
+            for (std::size_t f = 0; made && f < frames.size(); ++f) {
+                if (frames[f] < 0 || frames[f] >= int(document.layers.size())) {
+                    made = false;
+                    break;
+                }
+                const PsdLayer& layer = document.layers[std::size_t(frames[f])];
+                QImage frame(united.size(), QImage::Format_ARGB32);
+                made = !frame.isNull();
+                if (!made)
+                    break;
+                frame.fill(Qt::transparent);
+                QPainter painter(&frame);
+                painter.drawImage(layer.rect.topLeft() - united.topLeft(), layer.picture);
+                painter.end();
+                item.frames.push_back(frame);
+            }
+            if (!made) {
+                // Its layers come later in the walk and are imported one by one.
+                chosen.erase(entry.index);
+                continue;
+            }
+            item.name = nameOr(document.groups[std::size_t(entry.index)].name);
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+bool ClipService::importPhotoshopAsClips(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const PsdDocument document = readPsdDocument(path);
+    const QString nothing = tr("This Photoshop file has no visible image layers to import.");
+    if (!document.message.isEmpty()) {
+        showMessage(document.message);
+        return false;
+    }
+    if (document.width <= 0 || document.height <= 0) {
+        showMessage(nothing);
+        return false;
+    }
+    std::set<int> chosen;
+    std::map<int, std::vector<int>> orders;
+    const bool candidates = std::any_of(document.groups.begin(), document.groups.end(),
+                                        [](const PsdGroup& g) { return g.frameGroupCandidate; });
+    if (candidates) {
+        PsdFrameGroupChoice choice;
+        if (!runPsdFrameGroupDialog(QApplication::activeWindow(), document,
+                                    QFileInfo(path).fileName(), choice))
+            return false;
+        for (std::size_t i = 0; i < choice.groups.size(); ++i) {
+            chosen.insert(choice.groups[i]);
+            if (i < choice.layerOrders.size())
+                orders[choice.groups[i]] = choice.layerOrders[i];
+        }
+    }
+    const std::vector<PsdImportItem> items = importItems(document, chosen, orders);
+    if (items.empty()) {
+        showMessage(nothing);
+        return false;
+    }
+    ensureActiveCharacter();
+    if (!activeCharacter())
+        return false;
+    commitActiveCharacterPart(true);
+    Character* character = activeCharacter();
+    // A lone empty part gives way to the imported ones; its clip stays.
+    if (character->parts.size() == 1) {
+        const int clipIndex = getGroupIndex(character->parts.front().clipId);
+        if (clipIndex >= 0 && !m_director.groups[std::size_t(clipIndex)].hasFigureContent()) {
+            character->parts.clear();
+            character->activePart = -1;
+            m_director.activeCharacterPart = -1;
+        }
+    }
+    Utilities& utilities = *m_director.utilities;
+    const QPointF centre(document.width / 2.0, document.height / 2.0);
+    for (const PsdImportItem& item : items) {
+        if (item.rect.isEmpty() || item.frames.empty())
+            continue;
+        const QRectF art = QRectF(item.rect).translated(-centre);
+        Layer layer;
+        int frameCount = 0;
+        for (const QImage& picture : item.frames) {
+            Image image;
+            if (picture.isNull() || !image.setFromPixmap(QPixmap::fromImage(picture)))
+                continue;
+            image.id = nextImageId(m_director.images);
+            ImageGroup group;
+            group.groupId = nextImageGroupId(m_director.imageGroups);
+            group.addImageId(image.id, false);
+            m_director.images.push_back(image);
+            m_director.imageGroups.push_back(group);
+            Figure figure;
+            figure.id = utilities.nextFigureId();
+            figure.setLocation(QPointF(art.center().x(), art.top()));
+            Segment segment;
+            segment.id = Utilities::nextSegmentId(figure);
+            segment.imageGroupId = group.groupId;
+            segment.imageIndex = 0;
+            segment.angle = M_PI / 2;
+            segment.length = item.rect.height();
+            segment.updateVector();
+            figure.segments.push_back(segment);
+            figure.segments.back().setShape(utilities.segmentPath(figure, figure.segments.back()));
+            Frame frame;
+            frame.tweenType = item.isFrameGroup ? 0 : m_director.defaultInterpolation();
+            frame.figures.push_back(figure);
+            layer.frames[frameCount++] = frame;
+        }
+        if (frameCount == 0)
+            continue;
+        Group clip;
+        clip.id = nextClipId();
+        clip.name = item.name;
+        clip.clipLayers.push_back(layer);
+        m_director.groups.push_back(clip);
+        CharacterPart part;
+        part.clipId = clip.id;
+        part.name = item.name;
+        part.artBounds = art;
+        character->parts.push_back(part);
+        recentreClipOnArt(m_director.groups.back(), art);
+        character->parts.back().artBounds = art;
+    }
+    m_director.clearGroupCache();
+    if (character->parts.empty()) {
+        addBlankCharacterClip();
+        return true;
+    }
+    character->activePart = int(character->parts.size()) - 1;
+    m_director.activeCharacterPart = character->activePart;
+    m_director.markModified();
+    refreshCharacterWorkspace();
+    emit m_director.characterWorkspaceChanged();
+    return true;
+}

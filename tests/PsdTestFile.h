@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+#include <zlib.h>
+
+#include <vector>
+
+// Builds small Photoshop documents for the reader's tests, bottom layer first
+// as the format stacks them.
+class PsdTestFile {
+public:
+    enum Compression { Raw = 0, Rle = 1, Zip = 2, ZipPredicted = 3 };
+
+    PsdTestFile(int width, int height, bool big = false)
+        : m_width(width)
+        , m_height(height)
+        , m_big(big) {}
+
+    // A layer of one colour filling the rectangle.
+    void addLayer(const QString& name, const QRect& rect, QColor colour, bool visible = true,
+                  Compression compression = Raw);
+    // Opens a group: the records that follow until endGroup belong to it.
+    void beginGroup();
+    void endGroup(const QString& name, bool visible = true);
+
+    int colourMode = 3;
+    int depth = 8;
+    QByteArray bytes() const;
+
+private:
+    struct Record {
+        QString name;
+        QRect rect;
+        QColor colour;
+        bool visible = true;
+        Compression compression = Raw;
+        int section = 0;
+    };
+    int m_width;
+    int m_height;
+    bool m_big;
+    std::vector<Record> m_records;
+};
+
+namespace psdtestfile {
+
+inline void put(QByteArray& out, quint64 value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+inline QByteArray packBitsRow(const QByteArray& row) {
+    QByteArray out;
+    for (int x = 0; x < row.size();) {
+        const int run = std::min<int>(128, int(row.size()) - x);
+        out.append(char(1 - run));
+        out.append(row[x]);
+        x += run;
+    }
+    return out;
+}
+
+inline QByteArray channelData(const QRect& rect, int value, int compression, bool big) {
+    const int width = rect.width();
+    const int height = rect.height();
+    QByteArray plane(qsizetype(width) * height, char(value));
+    QByteArray out;
+    psdtestfile::put(out, quint64(compression), 2);
+    if (compression == 0) {
+        out.append(plane);
+    } else if (compression == 1) {
+        QByteArray rows;
+        for (int y = 0; y < height; ++y) {
+            const QByteArray packed = packBitsRow(plane.mid(qsizetype(y) * width, width));
+            psdtestfile::put(out, quint64(packed.size()), big ? 4 : 2);
+            rows.append(packed);
+        }
+        out.append(rows);
+    } else {
+        if (compression == 3)
+            for (int y = 0; y < height; ++y)
+                for (int x = width - 1; x > 0; --x)
+                    plane[qsizetype(y) * width + x] =
+                        char(quint8(plane[qsizetype(y) * width + x]) -
+                             quint8(plane[qsizetype(y) * width + x - 1]));
+        uLongf size = compressBound(uLong(plane.size()));
+        QByteArray packed(qsizetype(size), '\0');
+        compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+                 reinterpret_cast<const Bytef*>(plane.constData()), uLong(plane.size()));
+        out.append(packed.left(qsizetype(size)));
+    }
+    return out;
+}
+
+} // namespace psdtestfile
+
+inline void PsdTestFile::addLayer(const QString& name, const QRect& rect, QColor colour,
+                                  bool visible, Compression compression) {
+    m_records.push_back({name, rect, colour, visible, compression, 0});
+}
+
+inline void PsdTestFile::beginGroup() {
+    m_records.push_back({QStringLiteral("</Layer group>"), QRect(), QColor(), true, Raw, 3});
+}
+
+inline void PsdTestFile::endGroup(const QString& name, bool visible) {
+    m_records.push_back({name, QRect(), QColor(), visible, Raw, 1});
+}
+
+inline QByteArray PsdTestFile::bytes() const {
+    QByteArray out("8BPS");
+    psdtestfile::put(out, m_big ? 2 : 1, 2);
+    out.append(6, '\0');
+    psdtestfile::put(out, 3, 2);
+    psdtestfile::put(out, quint64(m_height), 4);
+    psdtestfile::put(out, quint64(m_width), 4);
+    psdtestfile::put(out, quint64(depth), 2);
+    psdtestfile::put(out, quint64(colourMode), 2);
+    psdtestfile::put(out, 0, 4);
+    psdtestfile::put(out, 0, 4);
+    const int lengthBytes = m_big ? 8 : 4;
+    QByteArray records;
+    QByteArray data;
+    psdtestfile::put(records, quint64(m_records.size()), 2);
+    for (const Record& record : m_records) {
+        const QRect rect = record.rect.isValid() ? record.rect : QRect(0, 0, 0, 0);
+        psdtestfile::put(records, quint64(quint32(rect.top())), 4);
+        psdtestfile::put(records, quint64(quint32(rect.left())), 4);
+        psdtestfile::put(records, quint64(quint32(rect.top() + rect.height())), 4);
+        psdtestfile::put(records, quint64(quint32(rect.left() + rect.width())), 4);
+        psdtestfile::put(records, 4, 2);
+        const int values[4] = {record.colour.alpha(), record.colour.red(), record.colour.green(),
+                               record.colour.blue()};
+        for (int c = 0; c < 4; ++c) {
+            const QByteArray channel =
+                psdtestfile::channelData(rect, values[c], record.compression, m_big);
+            psdtestfile::put(records, quint64(quint16(qint16(c - 1))), 2);
+            psdtestfile::put(records, quint64(channel.size()), m_big ? 8 : 4);
+            data.append(channel);
+        }
+        records.append("8BIMnorm");
+        records.append(char(255));
+        records.append(char(0));
+        records.append(char(record.visible ? 0 : 2));
+        records.append(char(0));
+        QByteArray extra;
+        psdtestfile::put(extra, 0, 4);
+        psdtestfile::put(extra, 0, 4);
+        const QByteArray name = record.name.toLatin1();
+        extra.append(char(name.size()));
+        extra.append(name);
+        // The Pascal name is padded to a multiple of 4 bytes.
+        extra.append((4 - (1 + name.size()) % 4) % 4, '\0');
+        if (record.section != 0) {
+            extra.append("8BIMlsct");
+            psdtestfile::put(extra, 4, 4);
+            psdtestfile::put(extra, quint64(record.section), 4);
+        }
+        psdtestfile::put(records, quint64(extra.size()), 4);
+        records.append(extra);
+    }
+    QByteArray info = records + data;
+    QByteArray section;
+    psdtestfile::put(section, quint64(info.size()), lengthBytes);
+    section.append(info);
+    psdtestfile::put(out, quint64(section.size()), lengthBytes);
+    out.append(section);
+    return out;
+}

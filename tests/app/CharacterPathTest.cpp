@@ -1,0 +1,95 @@
+#include "FocusWait.h"
+#include "ShellTest.h"
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/ToolService.h"
+#include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "panels/CharacterDesignColumn.h"
+#include "panels/CharacterPanel.h"
+#include "panels/CharacterPartListWidget.h"
+#include "widgets/SegmentedToggle.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+QToolButton* buttonNamed(QWidget* panel, const QString& name) {
+    for (QToolButton* button : panel->findChildren<QToolButton*>())
+        if (button->accessibleName() == name)
+            return button;
+    return nullptr;
+}
+
+using CharacterPathTest = ShellTest;
+
+TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
+    Director* director = Director::instance();
+    window->workspaceSwitch()->setCurrentIndex(1);
+    ASSERT_TRUE(director->clips().characterWorkspaceActive);
+    CharacterPanel* panel = window->characterColumn()->panel();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(director->characters.size(), 1u);
+    EXPECT_EQ(panel->partList()->count(), 1) << "a first character with a blank part";
+
+    QToolButton* newClip = buttonNamed(panel, QStringLiteral("New Clip"));
+    ASSERT_NE(newClip, nullptr);
+    newClip->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(director->characters[0].parts.size(), 2u);
+    EXPECT_EQ(director->activeCharacterPart, 1);
+    EXPECT_EQ(panel->partList()->count(), 2);
+    EXPECT_EQ(panel->partList()->currentRow(), 0) << "the new part's row is on top";
+    const int clipId = director->characters[0].parts[1].clipId;
+
+    Viewer* viewer = window->viewer();
+    ASSERT_TRUE(focusAndWait(viewer));
+    Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
+    ASSERT_EQ(director->tools().activeTool, 4);
+    const QPointF from = viewer->screenToScenePoint(QPointF(-40, -80));
+    const QPointF to = viewer->screenToScenePoint(QPointF(40, 80));
+    sendMouse(viewer, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 12; ++step)
+        sendMouse(viewer, QEvent::MouseMove, from + (to - from) * step / 12.0, Qt::NoButton,
+                  Qt::LeftButton);
+    sendMouse(viewer, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(director->layers.front().frames.at(0).figures.size(), 1u)
+        << "the stroke lands on the part's board";
+    for (int i = 0; i < 3; ++i) {
+        paintCanvas(*viewer);
+        QCoreApplication::processEvents();
+    }
+    window->grab().save(QStringLiteral("/tmp/character-path-board.png"));
+
+    auto* addToFrame = panel->findChild<QPushButton*>(QStringLiteral("AddToFrameButton"));
+    ASSERT_NE(addToFrame, nullptr);
+    addToFrame->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->workspaceMode(), 0) << "back in Animation";
+    EXPECT_FALSE(director->clips().characterWorkspaceActive);
+    const Frame& key = director->layers.front().frames.at(0);
+    ASSERT_EQ(key.figures.size(), 1u) << "one figure for the one drawn part";
+    ASSERT_EQ(key.figures[0].segments.size(), 1u);
+    EXPECT_EQ(key.figures[0].segments[0].segGroupId, clipId);
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{key.figures[0].id});
+    for (int i = 0; i < 3; ++i) {
+        paintCanvas(*viewer);
+        QCoreApplication::processEvents();
+    }
+    window->grab().save(QStringLiteral("/tmp/character-path-stage.png"));
+
+    Undo::instance()->undoIt();
+    EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty()) << "one undo step";
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "ClipTestSupport.h"
+#include "PsdTestFile.h"
+
+#include "core/clips/ClipService.h"
+#include "io/PsdFrameGroupDialog.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+class PhotoshopImportTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        clips().setMessageRunner([this](const QString& text) { messages.append(text); });
+        setPsdFrameGroupRunner(
+            [this](QWidget*, const PsdDocument&, const QString& name, PsdFrameGroupChoice& choice) {
+                offeredFile = name;
+                choice = frameGroups;
+                return !cancelFrameGroups;
+            });
+    }
+    void TearDown() override {
+        clips().setMessageRunner(nullptr);
+        setPsdFrameGroupRunner(nullptr);
+        DirectorTest::TearDown();
+    }
+    ClipService& clips() { return director->clips(); }
+    bool import(const PsdTestFile& file) {
+        const QString path = folder.filePath(QStringLiteral("doc.psd"));
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(file.bytes());
+        out.close();
+        return clips().importPhotoshopAsClips(path);
+    }
+    std::vector<QString> partNames() {
+        std::vector<QString> names;
+        for (const CharacterPart& part : clips().activeCharacter()->parts)
+            names.push_back(part.name);
+        return names;
+    }
+    const Group& clipOf(const CharacterPart& part) {
+        return director->groups[std::size_t(clips().getGroupIndex(part.clipId))];
+    }
+
+    QTemporaryDir folder;
+    QStringList messages;
+    QString offeredFile;
+    PsdFrameGroupChoice frameGroups;
+    bool cancelFrameGroups = false;
+};
+
+TEST_F(PhotoshopImportTest, ALayerLandsWhereItSatInTheDocument) {
+    clips().addBlankCharacterClip();
+    const int blankClip = clips().activeCharacter()->parts[0].clipId;
+    PsdTestFile file(1000, 800);
+    file.addLayer(QStringLiteral("Arm"), QRect(100, 50, 200, 100), Qt::red);
+    ASSERT_TRUE(import(file));
+    EXPECT_TRUE(messages.isEmpty());
+    const Character& character = *clips().activeCharacter();
+    ASSERT_EQ(character.parts.size(), 1u) << "the lone blank part gives way";
+    EXPECT_GE(clips().getGroupIndex(blankClip), 0) << "its clip stays";
+    const CharacterPart& part = character.parts[0];
+    EXPECT_EQ(part.name, QStringLiteral("Arm"));
+    EXPECT_EQ(part.artBounds, QRectF(-400, -350, 200, 100));
+    const Group& clip = clipOf(part);
+    EXPECT_EQ(clip.width, 200);
+    EXPECT_EQ(clip.length, 100);
+    // Re-centred on the art: the part moved to the art's centre.
+    EXPECT_EQ(part.offset, QPointF(-300, -300));
+    const Figure& figure = clip.clipLayers[0].frames.at(0).figures[0];
+    EXPECT_EQ(figure.location, QPointF(0, -50));
+    EXPECT_NEAR(figure.segments[0].dy, 100, 1e-9);
+    EXPECT_NEAR(figure.segments[0].dx, 0, 1e-9);
+    EXPECT_EQ(director->activeCharacterPart, 0);
+}
+
+TEST_F(PhotoshopImportTest, UnnamedItemsShareOneRunningNumber) {
+    PsdTestFile file(100, 100);
+    file.addLayer(QString(), QRect(0, 0, 10, 10), Qt::red);
+    file.addLayer(QStringLiteral("Named"), QRect(10, 0, 10, 10), Qt::red);
+    file.addLayer(QString(), QRect(20, 0, 10, 10), Qt::red);
+    file.beginGroup();
+    file.addLayer(QStringLiteral("a"), QRect(0, 50, 10, 10), Qt::red);
+    file.addLayer(QStringLiteral("b"), QRect(10, 60, 10, 10), Qt::blue);
+    file.addLayer(QStringLiteral("c"), QRect(20, 70, 10, 10), Qt::green);
+    file.endGroup(QString());
+    frameGroups.groups = {0};
+    ASSERT_TRUE(import(file));
+    EXPECT_EQ(offeredFile, QStringLiteral("doc.psd"));
+    EXPECT_EQ(partNames(), (std::vector<QString>{"Layer 1", "Named", "Layer 2", "Layer 3"}));
+    const Group& walk = clipOf(clips().activeCharacter()->parts[3]);
+    ASSERT_EQ(walk.clipLayers[0].frames.size(), 3u) << "one clip, a frame per layer";
+    EXPECT_EQ(walk.clipLayers[0].frames.at(2).tweenType, 0);
+    EXPECT_EQ(walk.width, 30);
+    EXPECT_EQ(walk.length, 30);
+    EXPECT_EQ(director->activeCharacterPart, 3);
+}
+
+TEST_F(PhotoshopImportTest, NothingToImportChangesNothing) {
+    PsdTestFile hidden(100, 100);
+    hidden.beginGroup();
+    hidden.addLayer(QStringLiteral("In"), QRect(0, 0, 5, 5), Qt::red);
+    hidden.endGroup(QStringLiteral("Off"), false);
+    EXPECT_FALSE(import(hidden));
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "This Photoshop file has no visible image layers to import.")});
+    EXPECT_TRUE(director->characters.empty());
+
+    // A chosen group with a single frame layer is imported layer by layer.
+    messages.clear();
+    PsdTestFile file(100, 100);
+    file.beginGroup();
+    file.addLayer(QStringLiteral("a"), QRect(0, 0, 5, 5), Qt::red);
+    file.addLayer(QStringLiteral("b"), QRect(5, 5, 5, 5), Qt::red);
+    file.endGroup(QStringLiteral("G"));
+    cancelFrameGroups = true;
+    EXPECT_FALSE(import(file));
+    EXPECT_TRUE(messages.isEmpty()) << "a cancelled choice says nothing";
+    cancelFrameGroups = false;
+    frameGroups.groups = {0};
+    frameGroups.layerOrders = {{1}};
+    ASSERT_TRUE(import(file));
+    EXPECT_EQ(partNames(), (std::vector<QString>{"a", "b"}));
+
+    EXPECT_FALSE(clips().importPhotoshopAsClips(folder.filePath(QStringLiteral("none.psd"))));
+    EXPECT_EQ(messages.last(), QStringLiteral("The Photoshop file could not be opened."));
+}
+
+} // namespace
