@@ -126,9 +126,6 @@ FxStacksPage::FxStacksPage(QWidget* parent)
     m_scenePicker = new FxPickerButton(FxPickerPopup::Scene, this);
     m_scenePicker->setObjectName(QStringLiteral("SceneFxPicker"));
     m_sceneStack = makeStack(this, page, tr("Scene Effects"), m_scenePicker);
-    connect(m_figurePicker, &FxPickerButton::effectChosen, this, &FxStacksPage::addFigureFx);
-    connect(m_layerPicker, &FxPickerButton::effectChosen, this, &FxStacksPage::addLayerFx);
-    connect(m_scenePicker, &FxPickerButton::effectChosen, this, &FxStacksPage::addSceneFx);
 }
 
 void FxStacksPage::refresh() {

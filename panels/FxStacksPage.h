@@ -33,7 +33,7 @@ public:
     QWidget* layerStack() const { return m_layerStack; }
     QWidget* sceneStack() const { return m_sceneStack; }
 
-public slots:
+    // The pickers' choices; the panel connects them.
     void addFigureFx(int kind);
     void addLayerFx(int kind);
     void addSceneFx(int kind);
