@@ -265,10 +265,10 @@ bool BindTool::contextMenu(const ToolPointerEvent&) {
     for (const char* id : {"apply_rig_selection", "apply_rig_layer", "apply_rig_following"})
         if (QAction* action = Commands::instance()->find(QString::fromLatin1(id)))
             menu.addAction(action);
-    director->canvasInput().endCanvasGesture();
+    director->canvasInput().endPointerGesture();
     QAction* chosen = menuRunner() ? menuRunner()(menu, QCursor::pos()) : menu.exec(QCursor::pos());
     Q_UNUSED(chosen);
-    director->canvasInput().endCanvasGesture();
+    director->canvasInput().endPointerGesture();
     return true;
 }
 

@@ -31,14 +31,14 @@ protected:
         RigSceneTest::TearDown();
     }
     void press(QPointF p) {
-        director->canvasInput().canvasPress(p, false, false, false, false, false, false, false,
-                                            false, false);
+        director->canvasInput().canvasMousePress(p, false, false, false, false, false, false, false,
+                                                 false, false);
     }
     void drag(QPointF p) {
-        director->canvasInput().canvasDrag(p, false, false, false, false, false);
+        director->canvasInput().canvasMouseMove(p, false, false, false, false, false);
     }
     void release(QPointF p) {
-        director->canvasInput().canvasRelease(p, false, false, false, false);
+        director->canvasInput().canvasMouseRelease(p, false, false, false, false);
     }
 
     BindTool* tool = nullptr;

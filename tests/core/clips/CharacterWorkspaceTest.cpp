@@ -220,10 +220,10 @@ TEST_F(CharacterWorkspaceTest, TheEditToolPicksAnotherPartBesideThePartView) {
     director->tools().setActiveTool(1);
     const QRectF bounds =
         director->utilities->figureBoundingRect(clipAt(1).firstFrame().figures[0], true).rectangle;
-    director->canvasInput().canvasPress(bounds.center() + QPointF(500, 500), false, false, false,
-                                        false, false, false, false, false, false);
-    director->canvasInput().canvasRelease(bounds.center() + QPointF(500, 500), false, false, false,
-                                          false);
+    director->canvasInput().canvasMousePress(bounds.center() + QPointF(500, 500), false, false,
+                                             false, false, false, false, false, false, false);
+    director->canvasInput().canvasMouseRelease(bounds.center() + QPointF(500, 500), false, false,
+                                               false, false);
     EXPECT_EQ(director->activeCharacterPart, 1);
     director->tools().setActiveTool(0);
     clips().leaveCharacterWorkspace();
