@@ -61,6 +61,7 @@ Figure pictureFigure() {
 class RigPath : public MainWindowTest {};
 
 TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
+    window->takeFocus();
     Director* director = Director::instance();
     QTemporaryDir folder;
     QImage picture(60, 300, QImage::Format_ARGB32);

@@ -30,22 +30,29 @@ protected:
 };
 
 TEST_F(TimelineHeightsTest, CharacterWorkspaceKeepsItsOwnHeight) {
-    drag(260);
-    window->workspaceSwitch()->setCurrentIndex(1);
-    ASSERT_EQ(window->workspaceMode(), 2);
-    EXPECT_EQ(paneHeight(), 260) << "no Character height yet: the other one";
-
+    // The Character workspace shows the active part's own layers: they get
+    // more rows than the scene's, so no height is clamped by the content.
+    const auto enterCharacterWorkspace = [this] {
+        window->workspaceSwitch()->setCurrentIndex(1);
+        ASSERT_EQ(window->workspaceMode(), 2);
+        addTimelineRows(20);
+        window->setAdvancedTimeline(true, true);
+    };
     drag(200);
-    EXPECT_EQ(stored("timeline/characterheight"), 200);
-    EXPECT_EQ(stored("timeline/advancedheight"), 260);
+    enterCharacterWorkspace();
+    EXPECT_EQ(paneHeight(), 200) << "no Character height yet: the other one";
+
+    drag(150);
+    EXPECT_EQ(stored("timeline/characterheight"), 150);
+    EXPECT_EQ(stored("timeline/advancedheight"), 200);
 
     window->workspaceSwitch()->setCurrentIndex(0);
-    EXPECT_EQ(paneHeight(), 260);
-    window->workspaceSwitch()->setCurrentIndex(1);
     EXPECT_EQ(paneHeight(), 200);
+    enterCharacterWorkspace();
+    EXPECT_EQ(paneHeight(), 150);
     window->workspaceSwitch()->setCurrentIndex(0);
-    EXPECT_EQ(stored("timeline/characterheight"), 200);
-    EXPECT_EQ(stored("timeline/advancedheight"), 260);
+    EXPECT_EQ(stored("timeline/characterheight"), 150);
+    EXPECT_EQ(stored("timeline/advancedheight"), 200);
 }
 
 TEST_F(TimelineHeightsTest, AClipEditGivesBackTheHeightFromBeforeIt) {

@@ -549,8 +549,11 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     EXPECT_TRUE(shown(bar.button(88)));
     EXPECT_EQ(bar.button(88)->text(), QStringLiteral("Cancel"));
 
+    // The rig edits the selected keys; frame 6 is no key.
+    director->layers.front().frames[4] = director->layers.front().frames[0];
+    director->layers.front().frames[8] = director->layers.front().frames[0];
     director->tools().activeTool = 20;
-    director->selection().selectedFrames = {0, 4, 8};
+    director->selection().selectedFrames = {0, 4, 6, 8};
     director->updateTopBar();
     EXPECT_EQ(bar.label(85)->text(), QStringLiteral("Rig: 3 frames"));
     EXPECT_FALSE(shown(bar.button(90)));
