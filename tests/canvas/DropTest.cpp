@@ -195,7 +195,7 @@ TEST_F(CanvasDrop, MissingLibraryFileIsReportedAndTheRestStillLands) {
 
 TEST_F(CanvasDrop, LibraryItemsResolveInsideTheLibraryOnly) {
     QStringList messages;
-    director->clips().setMessageRunner([&messages](const QString& text) { messages << text; });
+    director->clips().setMessageRunner([&messages](const QString& text, const QString&) { messages << text; });
     for (const QByteArray& name : {QByteArray("../../etc/passwd"), QByteArray("missing.vxlib")}) {
         auto* data = new QMimeData;
         data->setData(QLatin1String(Library::itemMimeType), name);
