@@ -271,6 +271,10 @@ SaveSnapshot richSnapshot() {
     s.stopMotion.drawings = "<Drawings><Path>1,2</Path></Drawings>";
     MotionBinding binding;
     binding.figureId = 41;
+    binding.partSegment[0] = 1;
+    binding.partSegment[14] = 3;
+    binding.partOffset[14] = 0.25;
+    binding.partPad[14] = -1;
     s.motionBindings[41] = binding;
     addRichMedia(s);
     addRichEffects(s);
