@@ -467,7 +467,9 @@ PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes) {
     for (PsdGroup& group : document.groups)
         group.frameGroupCandidate = group.layers.size() >= 2;
 
-    const auto shown = [&document](const PsdLayer& layer) { return psdLayerShown(document, layer); };
+    const auto shown = [&document](const PsdLayer& layer) {
+        return psdLayerShown(document, layer);
+    };
     const bool candidates = std::any_of(document.groups.begin(), document.groups.end(),
                                         [](const PsdGroup& g) { return g.frameGroupCandidate; });
     if (!candidates && std::none_of(document.layers.begin(), document.layers.end(), shown))

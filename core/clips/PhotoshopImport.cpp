@@ -37,8 +37,8 @@ std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int
     for (const PsdEntry& entry : document.entries) {
         if (entry.kind == 0 && entry.index >= 0 && entry.index < int(document.layers.size())) {
             const PsdLayer& layer = document.layers[std::size_t(entry.index)];
-            if (chosen.contains(layer.group) || !psdLayerShown(document, layer) || layer.picture.isNull() ||
-                layer.rect.isEmpty())
+            if (chosen.contains(layer.group) || !psdLayerShown(document, layer) ||
+                layer.picture.isNull() || layer.rect.isEmpty())
                 continue;
             items.push_back({nameOr(layer.name), layer.rect, {layer.picture}, false});
         } else if (entry.kind == 1 && chosen.contains(entry.index)) {

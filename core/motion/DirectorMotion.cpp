@@ -72,9 +72,8 @@ void MotionService::autoBindMotionFromClipNames(const Figure& figure) {
     MotionBinding binding = stored != motionBindings.end() ? stored->second : MotionBinding();
     binding.figureId = figure.id;
     dropRepeatedPartSegments(binding);
-    const bool found = mapLimbsByName(binding, figure, [this](int clipId) {
-        return m_director.clips().clipDisplayName(clipId);
-    });
+    const bool found = mapLimbsByName(
+        binding, figure, [this](int clipId) { return m_director.clips().clipDisplayName(clipId); });
     // Dropping a repeated segment alone is not worth storing.
     const bool anyMapped = std::any_of(binding.partSegment.begin(), binding.partSegment.end(),
                                        [](int segment) { return segment >= 0; });

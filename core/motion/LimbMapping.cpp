@@ -15,8 +15,8 @@ const std::vector<std::vector<const char*>>& bodyPartNames() {
         {QT_TRANSLATE_NOOP("MotionService", "Head")},
         {QT_TRANSLATE_NOOP("MotionService", "Torso"),
          QT_TRANSLATE_NOOP("MotionService", "Lower Torso"),
-         QT_TRANSLATE_NOOP("MotionService", "Lower Back"), QT_TRANSLATE_NOOP("MotionService", "Body"),
-         QT_TRANSLATE_NOOP("MotionService", "Chest")},
+         QT_TRANSLATE_NOOP("MotionService", "Lower Back"),
+         QT_TRANSLATE_NOOP("MotionService", "Body"), QT_TRANSLATE_NOOP("MotionService", "Chest")},
         {QT_TRANSLATE_NOOP("MotionService", "Left Upper Arm")},
         {QT_TRANSLATE_NOOP("MotionService", "Left Lower Arm"),
          QT_TRANSLATE_NOOP("MotionService", "Left Forearm")},
@@ -60,9 +60,10 @@ bool isMapped(const MotionBinding& binding, int segmentId) {
 void dropRepeatedPartSegments(MotionBinding& binding) {
     for (std::size_t part = 1; part < binding.partSegment.size(); ++part) {
         const int segment = binding.partSegment[part];
-        if (segment >= 0 && std::find(binding.partSegment.begin(),
-                                      binding.partSegment.begin() + std::ptrdiff_t(part),
-                                      segment) != binding.partSegment.begin() + std::ptrdiff_t(part))
+        if (segment >= 0 &&
+            std::find(binding.partSegment.begin(),
+                      binding.partSegment.begin() + std::ptrdiff_t(part),
+                      segment) != binding.partSegment.begin() + std::ptrdiff_t(part))
             binding.partSegment[part] = -1;
     }
 }

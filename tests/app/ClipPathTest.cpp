@@ -43,7 +43,8 @@ protected:
         if (HasFatalFailure())
             return;
         director = Director::instance();
-        director->clips().setMessageRunner([this](const QString& text, const QString&) { messages << text; });
+        director->clips().setMessageRunner(
+            [this](const QString& text, const QString&) { messages << text; });
     }
     void TearDown() override {
         director->clips().setMessageRunner(nullptr);

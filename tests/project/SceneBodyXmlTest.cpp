@@ -410,11 +410,11 @@ TEST(SceneBodyXml, FuzzCorpusReadsOrGivesAReason) {
 }
 
 TEST(SceneBodyXml, MotionBindingPartsOutsideTheBodyAreIgnored) {
-    QXmlStreamReader reader(QByteArrayLiteral(
-        "<MotionBindings><Binding figureId=\"4\">"
-        "<Part id=\"15\" segment=\"2\"/><Part id=\"-1\" segment=\"2\"/>"
-        "<Part id=\"3\" segment=\"7\" offset=\"0.5\"><Junk/></Part>"
-        "</Binding><Other figureId=\"5\"/></MotionBindings>"));
+    QXmlStreamReader reader(
+        QByteArrayLiteral("<MotionBindings><Binding figureId=\"4\">"
+                          "<Part id=\"15\" segment=\"2\"/><Part id=\"-1\" segment=\"2\"/>"
+                          "<Part id=\"3\" segment=\"7\" offset=\"0.5\"><Junk/></Part>"
+                          "</Binding><Other figureId=\"5\"/></MotionBindings>"));
     ASSERT_TRUE(reader.readNextStartElement());
     MotionBindings bindings;
     readMotionBindingsXml(reader, bindings);
