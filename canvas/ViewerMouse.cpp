@@ -176,6 +176,12 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
+    // A second left press before the release (a pen and a mouse at once)
+    // reaches nothing; the fill tool takes every press as a corner.
+    if (pointerDown && event->button() == Qt::LeftButton && director->tools().activeTool != 5) {
+        event->accept();
+        return;
+    }
     suppressNextRelease = false;
     if (playingSnapshot)
         return;

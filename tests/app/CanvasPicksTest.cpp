@@ -74,6 +74,33 @@ protected:
     Viewer* viewer = nullptr;
 };
 
+// Two pointing devices: a left press while the left button is still held
+// picks nothing, until the release ends the first press.
+TEST_F(CanvasPicks, ASecondPressBeforeTheReleaseReachesNoTool) {
+    Frame& key = director->layers.front().frames.at(0);
+    key.figures = {clipLimbFigure(0), clipLimbFigure(0)};
+    key.figures[0].segments.front().segGroupId = -1;
+    key.figures[1].id = 2;
+    key.figures[1].segments.front().segGroupId = -1;
+    key.figures[1].location = QPointF(300, -100);
+    for (const int id : {1, 2})
+        director->buildFigure(key, 0, id);
+    const auto send = [this](QEvent::Type type, QPointF scene, Qt::MouseButtons buttons) {
+        const QPointF at = viewer->screenToScenePoint(scene);
+        QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewer, &event);
+    };
+    send(QEvent::MouseButtonPress, {0, 100}, Qt::LeftButton);
+    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    send(QEvent::MouseButtonPress, {300, 100}, Qt::LeftButton);
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    send(QEvent::MouseButtonRelease, {0, 100}, Qt::NoButton);
+    click(*viewer, {300, 100});
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2})
+        << "after the release presses pick again";
+}
+
 TEST_F(CanvasPicks, TheMoveAndEditToolsPickABentClipByWhatItShows) {
     // The clip's disc of radius 20, doubled to radius 40, follows the bowed
     // spine.
