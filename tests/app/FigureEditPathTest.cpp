@@ -49,7 +49,7 @@ protected:
     }
 
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(window.get(), Qt::Key(key), modifiers);
+        keyClick(Qt::Key(key), modifiers);
     }
 };
 
@@ -113,7 +113,7 @@ TEST_F(FigureEditPath, SplitFigureButtonTearsTheSelectedSegmentOff) {
     ASSERT_TRUE(split->isVisible());
     QTest::mouseClick(split, Qt::LeftButton);
     EXPECT_EQ(currentKey().figures.size(), 2u);
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(currentKey().figures.size(), 1u);
 }
 

@@ -51,6 +51,13 @@ protected:
         director->setWarningRunner(nullptr);
     }
 
+    // A key at the window, once it is active again: a window of another test
+    // process may have taken the activation, and shortcuts need it.
+    void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_TRUE(activateAndWait(window.get()));
+        QTest::keyClick(window.get(), key, modifiers);
+    }
+
     std::unique_ptr<MainWindow> window;
     QStringList prompts;
     QStringList warnings;

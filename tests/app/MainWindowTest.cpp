@@ -210,27 +210,27 @@ QAction* menuEntry(TopBar* bar, const QString& menuTitle, const char* id) {
 
 TEST_F(MainWindowTest, ShortcutsAndMenusRunTheSameCommands) {
     const int before = keyCount();
-    QTest::keyClick(window.get(), Qt::Key_A);
+    keyClick(Qt::Key_A);
     EXPECT_EQ(keyCount(), before + 1);
     QAction* addFrame = menuEntry(window->topBar(), QStringLiteral("Scene"), "new_frame");
     ASSERT_EQ(addFrame, action("new_frame"));
     addFrame->trigger();
     EXPECT_EQ(keyCount(), before + 2);
 
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(keyCount(), before + 1);
-    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    keyClick(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(keyCount(), before + 2);
     menuEntry(window->topBar(), QStringLiteral("Edit"), "undo")->trigger();
     EXPECT_EQ(keyCount(), before + 1);
 
-    QTest::keyClick(window.get(), Qt::Key_Home);
+    keyClick(Qt::Key_Home);
     EXPECT_EQ(Director::instance()->playback().currentKey, 0);
 
     // Tools answer their single keys while the tools bar is shown.
-    QTest::keyClick(window.get(), Qt::Key_B);
+    keyClick(Qt::Key_B);
     EXPECT_EQ(Director::instance()->tools().activeTool, 4);
-    QTest::keyClick(window.get(), Qt::Key_V);
+    keyClick(Qt::Key_V);
     EXPECT_EQ(Director::instance()->tools().activeTool, 0);
 }
 
@@ -570,7 +570,7 @@ TEST_F(MainWindowTest, LoopPickAndSoundFlipOnlyThroughTheirSlots) {
     EXPECT_TRUE(director->selection().pickAcrossLayers);
     director->selection().pickAcrossLayers = false;
     EXPECT_TRUE(window->isSoundOn());
-    QTest::keyClick(window.get(), Qt::Key_M);
+    keyClick(Qt::Key_M);
     EXPECT_FALSE(window->isSoundOn());
     action("mute")->trigger();
     EXPECT_TRUE(window->isSoundOn());
@@ -589,7 +589,7 @@ TEST_F(MainWindowTest, DeleteRemovesASelectedSoundClipOnly) {
     const int clip = director->soundClips.addClip(3, key);
     director->selection().timelineSelection.kind = TimelineRowSelection::SoundClip;
     director->selection().timelineSelection.soundClipId = clip;
-    QTest::keyClick(window.get(), Qt::Key_Delete);
+    keyClick(Qt::Key_Delete);
     EXPECT_EQ(director->sound().soundClipById(clip), nullptr);
     EXPECT_TRUE(director->modified);
     Undo::instance()->undoIt();

@@ -80,7 +80,7 @@ TEST_F(MoveDrag, CtrlAltShiftDragTurnsASegmentInFifteenDegreeSteps) {
     EXPECT_NEAR(hand().length, before.length, 1e-6);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
 
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NEAR(hand().dx, before.dx, 1e-9);
     EXPECT_NEAR(hand().dy, before.dy, 1e-9);
 }

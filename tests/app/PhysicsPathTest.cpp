@@ -85,13 +85,13 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
         window->grab().save(shot);
         dialog.applyButton->click();
     });
-    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    keyClick(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(shown);
     EXPECT_EQ(keys().size(), keysBefore.size() + 24);
     EXPECT_GT(figureAt(keys().back()).location.y(), startY + 50.0);
     EXPECT_GT(Undo::instance()->undoEntries().size(), steps);
 
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(keys(), keysBefore);
     EXPECT_DOUBLE_EQ(figureAt(key).location.y(), startY);
 

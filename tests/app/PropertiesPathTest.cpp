@@ -56,7 +56,7 @@ protected:
 // step and Ctrl+Z brings the thickness back.
 TEST_F(PropertiesPath, ThicknessDragOfASegmentIsOneUndoStep) {
     window->takeFocus();
-    QTest::keyClick(window.get(), Qt::Key_S);
+    keyClick(Qt::Key_S);
     Director* director = Director::instance();
     const Frame& key =
         *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
@@ -96,7 +96,7 @@ TEST_F(PropertiesPath, ThicknessDragOfASegmentIsOneUndoStep) {
     window->grab().save(QStringLiteral("/tmp/vexlora-properties-window.png"));
 
     window->takeFocus();
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(hand().thickness, before);
 }
 

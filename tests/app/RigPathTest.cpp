@@ -133,9 +133,9 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     ASSERT_EQ(figureAt(6).segments.size(), 2u);
     EXPECT_EQ(figureAt(6).segments.front().skinBones.size(), 2u);
 
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(figureAt(6).segments.size(), 1u) << "the apply is undone";
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NEAR(figureAt(0).segments[1].dx, 0, 1.5) << "the turn is undone";
     EXPECT_NEAR(figureAt(0).segments[1].dy, -90, 1.5);
     director->images.clear();

@@ -34,7 +34,7 @@ protected:
     }
     void clickOnCanvas(QPointF at) { dragOnCanvas(at, at); }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(window.get(), Qt::Key(key), modifiers);
+        keyClick(Qt::Key(key), modifiers);
     }
     Frame& currentKey() {
         Director* director = Director::instance();
