@@ -60,9 +60,10 @@ double groupWarpTaper(double start, double middle, double end, double t) {
 namespace {
 
 QPointF skinMapped(const GroupWarpData& warp, const QPointF& point) {
-    return mapPointThroughSkinMesh(point, warp.bonePoses, warp.flipAcross, warp.reverseAlong,
-                                   warp.rigidity, warp.anchorFrame, warp.liveEditing,
-                                   warp.meshKey, warp.skinMesh, warp.poseSerial);
+    return mapPointThroughSkin(point, warp.bonePoses, warp.flipAcross, warp.reverseAlong,
+                               &warp.rigidity, &warp.anchorFrame, warp.coarse,
+                               std::uint64_t(warp.meshKey), warp.skinMesh,
+                               std::uint64_t(warp.poseSerial));
 }
 
 } // namespace
@@ -113,7 +114,7 @@ GroupWarpFrame groupWarpLocalFrame(const GroupWarpData& warp, const QPointF& poi
 }
 
 QPointF mapGroupWarpPoint(const GroupWarpData& warp, const QPointF& point) {
-    if (warp.skinned && !warp.bonePoses.empty() && warp.skinMesh)
+    if (warp.skinned && !warp.bonePoses.empty())
         return skinMapped(warp, warp.hasPreTransform ? warp.preTransform.map(point) : point);
     return groupWarpLocalFrame(warp, point).point;
 }

@@ -56,14 +56,17 @@ struct GroupWarpData {
     // A skin warp moves points through a deformed mesh, which only the CPU can do.
     bool skinned = false;
     std::int64_t meshKey = 0;
+    // New with every set-up: the mapping trusts its cached bent mesh only
+    // while the serial stays the same.
     std::int64_t poseSerial = 0;
     // Owned by the clip content mesh cache; null until drawing stores it.
     const CachedMesh* skinMesh = nullptr;
     std::vector<SkinBone> bonePoses;
     std::vector<std::uint8_t> rigidity;
     SkinPictureSpace anchorFrame;
-    // Set while the user drags: the mesh may answer from its last solution.
-    bool liveEditing = false;
+    // Set for fast interactive drawing: a mesh answers from its last
+    // solution and a lattice is coarser.
+    bool coarse = false;
     bool hasPreTransform = false;
     QTransform preTransform;
     bool transformOnly = false;

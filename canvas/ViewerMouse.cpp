@@ -19,8 +19,10 @@
 
 #include "core/Director.h"
 #include "core/ToolIds.h"
+#include "rig/RigService.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
+#include "tools/Tool.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -316,10 +318,11 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         const bool taken = director->canvasInput().canvasMousePress(
             p, flags.ctrlOnly, flags.altOnly, flags.shiftOnly, flags.ctrlShift, flags.ctrlAlt,
             flags.altShift, flags.ctrlAltShift, false, doubleClick);
-        // Read even on single clicks: the flag lasts one press.
+        // Read even on single clicks: the flags last one press.
         const bool rig = director->canvasInput().takeRigEditTargetSet();
+        const bool straightened = director->rig().takeCurveStraightened();
         if (doubleClick && taken &&
-            (director->figures().straightenSelectedSegment() ||
+            (straightened || director->figures().straightenSelectedSegment() ||
              director->canvasInput().resetPickedSegmentRotation() ||
              selectBranchAtPickedSegment(*director) || rig)) {
             director->canvasInput().endPointerGesture();
@@ -478,7 +481,8 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
                                                         flags.ctrlAltShift, false);
                 update();
             }
-        } else if (tool == 17) {
+        } else if (director->tools().activeToolObject &&
+                   director->tools().activeToolObject->followsHover()) {
             director->canvasInput().canvasMouseMove(lastCanvasPos, flags.shiftOnly, flags.ctrlOnly,
                                                     flags.altShift, flags.ctrlAltShift, false);
             update();

@@ -354,15 +354,16 @@ void RigService::placeBoneSegments(Figure& figure, const Segment& host,
     }
 }
 
-void RigService::initRigPictures(Figure& figure) {
+bool RigService::initRigPictures(const Figure& figure) {
     if (!m_director.utilities || !m_director.isValidLayer(m_director.currentLayer))
-        return;
+        return false;
     const int figureId = figure.id;
     std::vector<std::pair<int, QPointF>> missing;
     for (const Segment& segment : figure.segments)
         if (!segment.skinBones.empty() && !segment.hasPicture)
             missing.emplace_back(segment.id, QPointF(segment.dx, segment.dy));
     Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    bool changed = false;
     for (const auto& [id, vector] : missing) {
         for (auto& [key, frame] : layer.frames) {
             Figure* keyed = frame.findFigure(figureId);
@@ -373,8 +374,10 @@ void RigService::initRigPictures(Figure& figure) {
             host->hasPicture = true;
             syncRigPose(*keyed, *host);
             m_director.buildFigure(frame, m_director.currentLayer, figureId, false);
+            changed = true;
         }
     }
+    return changed;
 }
 
 void RigService::dropUnusedRig() {

@@ -39,7 +39,9 @@ public:
     void propagateRig(int figureId, int hostId, const std::vector<SegmentSkinBone>& bones);
     void syncRigPose(Figure& figure, Segment& host);
     void placeBoneSegments(Figure& figure, const Segment& host, const SkinPictureSpace& space);
-    void initRigPictures(Figure& figure);
+    // Gives the figure's rigged segments without a picture record one, from
+    // their vector, on every key of the current layer; true when a key changed.
+    bool initRigPictures(const Figure& figure);
     void dropUnusedRig();
 
     // ---- Bone commands ---------------------------------------------------------------------

@@ -19,6 +19,8 @@ public:
     bool move(const ToolPointerEvent& event) override;
     bool release(const ToolPointerEvent& event) override;
     bool contextMenu(const ToolPointerEvent& event) override;
+    // The rigidity brush follows the pointer between strokes too.
+    bool followsHover() const override { return true; }
     void activate() override;
     void deactivate() override;
 

@@ -43,6 +43,7 @@ public:
     bool press(const ToolPointerEvent& event) override;
     // Also called without a button held, so that the rubber band follows.
     bool move(const ToolPointerEvent& event) override;
+    bool followsHover() const override { return true; }
     bool release(const ToolPointerEvent& event) override;
     void activate() override;
     void deactivate() override;

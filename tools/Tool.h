@@ -29,6 +29,8 @@ public:
     virtual bool move(const ToolPointerEvent&) { return false; }
     virtual bool release(const ToolPointerEvent&) { return false; }
     virtual bool contextMenu(const ToolPointerEvent&) { return false; }
+    // Whether the canvas also passes moves without a button held.
+    virtual bool followsHover() const { return false; }
     virtual void activate() {}
     virtual void deactivate() {}
 

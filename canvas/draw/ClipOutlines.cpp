@@ -261,7 +261,7 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
     groupWarp.spineLength = 1.0;
     groupWarp.flipAcross = segment.flippedH;
     groupWarp.reverseAlong = segment.flippedV;
-    groupWarp.liveEditing = quickWarpFills();
+    groupWarp.coarse = quickWarpFills();
     if (content)
         groupWarp.skinMesh = clipContentMesh(director, *content, size,
                                              std::uint64_t(groupWarp.meshKey), segment.meshEdge);

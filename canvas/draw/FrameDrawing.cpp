@@ -11,11 +11,25 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "model/Frame.h"
+#include "rig/RigService.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
 #include <QPainter>
 
 #include <algorithm>
+
+namespace {
+
+// Rigs made before pictures carried a record of their own get one before
+// they are drawn; true when a key changed.
+bool giveRigsPictures(RigService& rig, const std::vector<Figure>& figures) {
+    bool changed = false;
+    for (const Figure& figure : figures)
+        changed = rig.initRigPictures(figure) || changed;
+    return changed;
+}
+
+} // namespace
 
 void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) {
     drawnFrame = frame;
@@ -54,8 +68,16 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             showsLiveImageOnLayer(i, onion))
             continue;
         std::vector<Figure>& figures = layerFigures[std::size_t(i)];
-        figures = drawnFramePlaying ? director->frames().getFrameAt(frame, i, false).figures
-                                    : director->frames().getFiguresAt(frame, i);
+        const auto fetch = [this, frame, i] {
+            return drawnFramePlaying ? director->frames().getFrameAt(frame, i, false).figures
+                                     : director->frames().getFiguresAt(frame, i);
+        };
+        figures = fetch();
+        if (!onion && !playingSnapshot && i == director->currentLayer &&
+            giveRigsPictures(director->rig(), figures)) {
+            director->frames().invalidateCaches();
+            figures = fetch();
+        }
         skinLayers.push_back({i, &figures});
     }
     if (!nestedFrameDraw)

@@ -83,22 +83,18 @@ bool SkinDeformBatch::addClip(std::uint64_t key, const CachedMesh& restMesh, con
     if (slotIndex < 0 || restMesh.points.empty())
         return false;
     ClipContentMeshSlot& slot = clipContentMeshCache()[std::size_t(slotIndex)];
+    // The mapping of the clip's content mirrors each point itself, so the
+    // mesh bends unmirrored, under the keys the mapping looks it up by.
     SkinResultCache::Request request;
     request.key = key;
-    request.poseBindHash =
-        skinPoseHash(bones) ^ skinBindHash(bones, segment.flippedH, segment.flippedV);
+    request.poseBindHash = skinPoseHash(bones) ^ skinBindHash(bones, false, false);
     request.rigidityHash = hashGrid48(segment.rigidity);
-    request.flipH = segment.flippedH;
-    request.flipV = segment.flippedV;
     request.mesh = &restMesh;
     request.meshSerial = restMesh.serial;
     if (SkinResultCache::instance().contains(request, restMesh.points.size()))
         return false;
     SkinDeformJob job = segmentJob(key, segment, picture, std::move(bones));
-    if (segment.flippedH || segment.flippedV) {
-        job.hasHostFrame = true;
-        job.hostFrame = job.bones.front();
-    }
+    job.flipH = job.flipV = false;
     job.mesh = &restMesh;
     jobs.push_back(std::move(job));
     meta.push_back({true, slotIndex, request, 0});

@@ -80,6 +80,19 @@ void dragIkChain(Director& director, QPointF point) {
     director.updateViewer(true);
 }
 
+// The edit and IK tools grab the curve control points of the selected
+// figures' bones; a double-click on one straightens its bone.
+bool pressBoneCurveHandle(RigService& rig, QPointF point, bool doubleClick) {
+    int figureId = -1, segmentId = -1;
+    bool part = false;
+    if (!rig.pickBoneAt(point, figureId, segmentId, part))
+        return false;
+    if (!doubleClick)
+        return rig.beginBoneDrag(figureId, segmentId, part);
+    rig.straightenBoneCurve(figureId, segmentId);
+    return true;
+}
+
 ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bool doubleClick) {
     ToolPointerEvent event;
     event.position = point;
@@ -305,6 +318,8 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         return true;
     if (!selectsOnPress(tool) && tool != 10)
         return false;
+    if ((tool == 1 || tool == 9) && pressBoneCurveHandle(m_director.rig(), point, doubleClick))
+        return true;
     if (isTwoClickTool(tool) && pressTwoClickMode(point))
         return true;
     if (tool == 1 && (pressStrokeBox(point) || pressStrokeEditTarget(point, altOnly, doubleClick)))
@@ -411,6 +426,11 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
     const int tool = m_director.tools().activeTool;
     if (pressIgnored && (isPickingTool(tool) || tool == 9))
         return;
+    // The bone tool drives its own curve drags.
+    if (m_director.rig().boneDrag.dragging && tool != 20) {
+        m_director.rig().dragBone(point);
+        return;
+    }
     if (tool == 1 && editPressPoint != QPointF(-1.0, -1.0)) {
         dragStrokeEditTarget(point);
         return;
@@ -442,6 +462,11 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
         return;
     if (strokeBox.handle >= 0) {
         finishStrokeBoxDrag();
+        endPointerGesture();
+        return;
+    }
+    if (m_director.rig().boneDrag.dragging && m_director.tools().activeTool != 20) {
+        m_director.rig().finishBoneDrag();
         endPointerGesture();
         return;
     }

@@ -12,8 +12,10 @@
 #include "model/Figure.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "panels/TopBar.h"
 #include "rig/RigService.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -56,35 +58,76 @@ Figure pictureFigure() {
     return figure;
 }
 
+// The picture figure with two bones running back up its picture: bone 2
+// from the picture's end (0, 150) to (0, 0), bone 3 on to (0, -140), bent
+// along one curve. Without a picture record the host's rig predates it.
+Figure rigFigure(bool pictureRecord) {
+    Figure figure = pictureFigure();
+    Segment& host = figure.segments.front();
+    host.curvedChain = true;
+    host.skinBones = {{1, {0.5, 0}, {0.5, 1}, true, 0},
+                      {2, {0.5, 1}, {0.5, 0.5}, true, 0},
+                      {3, {0.5, 0.5}, {0.5, 0.0333}, true, 0}};
+    host.hasPicture = pictureRecord;
+    host.pictureVector = pictureRecord ? QPointF(0, 300) : QPointF();
+    Segment bone;
+    bone.id = 2;
+    bone.parent = 1;
+    bone.dy = -150;
+    bone.updateAngleAndLength();
+    bone.thickness = 0.0;
+    figure.segments.push_back(bone);
+    bone.id = 3;
+    bone.parent = 2;
+    bone.dy = -140;
+    bone.updateAngleAndLength();
+    figure.segments.push_back(bone);
+    return figure;
+}
+
 } // namespace
 
-class RigPath : public MainWindowTest {};
+class RigPath : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        QImage picture(60, 300, QImage::Format_ARGB32);
+        picture.fill(pictureColour);
+        const QString picturePath = folder.filePath(QStringLiteral("limb.png"));
+        ASSERT_TRUE(picture.save(picturePath));
+        Image image;
+        image.id = 9101;
+        ASSERT_TRUE(image.loadFromFile(picturePath));
+        ImageGroup group;
+        group.groupId = 601;
+        group.imageIds = {9101};
+        Director* director = Director::instance();
+        director->images.push_back(image);
+        director->imageGroups.push_back(group);
+    }
+    void TearDown() override {
+        Director* director = Director::instance();
+        director->rig().setRigidityPaintMode(false);
+        director->images.clear();
+        director->imageGroups.clear();
+        MainWindowTest::TearDown();
+    }
+    const Figure& figureAt(int key) const {
+        return Director::instance()->layers.front().frames.at(key).figures.front();
+    }
+    QPointF at(QPointF scene) const { return window->viewer()->screenToScenePoint(scene); }
+
+    QTemporaryDir folder;
+};
 
 TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     window->takeFocus();
     Director* director = Director::instance();
-    QTemporaryDir folder;
-    QImage picture(60, 300, QImage::Format_ARGB32);
-    picture.fill(pictureColour);
-    const QString picturePath = folder.filePath(QStringLiteral("limb.png"));
-    ASSERT_TRUE(picture.save(picturePath));
-    Image image;
-    image.id = 9101;
-    ASSERT_TRUE(image.loadFromFile(picturePath));
-    ImageGroup group;
-    group.groupId = 601;
-    group.imageIds = {9101};
-    director->images.push_back(image);
-    director->imageGroups.push_back(group);
     Layer& layer = director->layers.front();
     layer.frames[0].figures = {pictureFigure()};
     layer.frames[6].figures = {pictureFigure()};
-    const auto figureAt = [director](int key) -> const Figure& {
-        return director->layers.front().frames.at(key).figures.front();
-    };
 
     Viewer* viewer = window->viewer();
-    const auto at = [viewer](QPointF scene) { return viewer->screenToScenePoint(scene); };
     const auto settled = [viewer] {
         for (int i = 0; i < 3; ++i) {
             paintCanvas(*viewer);
@@ -138,6 +181,79 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NEAR(figureAt(0).segments[1].dx, 0, 1.5) << "the turn is undone";
     EXPECT_NEAR(figureAt(0).segments[1].dy, -90, 1.5);
-    director->images.clear();
-    director->imageGroups.clear();
+}
+
+TEST_F(RigPath, TheEditAndIkToolsDragAndStraightenBoneCurves) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    Viewer* viewer = window->viewer();
+    for (const char* tool : {"edit_tool", "ik_tool"}) {
+        SCOPED_TRACE(tool);
+        director->layers.front().frames[0].figures = {rigFigure(true)};
+        director->selection().selectedFigureIds = {12};
+        Commands::instance()->find(QString::fromLatin1(tool))->trigger();
+        const auto handle = [director] {
+            for (const CurvedChainOverlay& chain : director->rig().boneCurveHandles())
+                if (chain.segmentId == 2 && chain.curveHandles)
+                    return chain.endHandle;
+            ADD_FAILURE() << "bone 2 shows no curve handles";
+            return QPointF();
+        };
+        const std::size_t steps = Undo::instance()->undoEntries().size();
+
+        // Bone 2's second control point, pulled right, bends its curve.
+        const QPointF from = handle();
+        drag(viewer, at(from), at(from + QPointF(40, 0)));
+        EXPECT_EQ(figureAt(0).segments[1].curveGeometry, 2);
+        EXPECT_NEAR(handle().x(), from.x() + 40, 2.0);
+        EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
+        paintCanvas(*viewer);
+        window->grab().save(QStringLiteral("/tmp/u60-curve-%1.png").arg(tool));
+
+        // A double-click on the handle straightens the bone.
+        const QPointF pulled = at(handle());
+        click(viewer, pulled);
+        sendMouse(viewer, QEvent::MouseButtonDblClick, pulled, Qt::LeftButton);
+        sendMouse(viewer, QEvent::MouseButtonRelease, pulled, Qt::NoButton);
+        EXPECT_EQ(figureAt(0).segments[1].curveGeometry, 0);
+        EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 2);
+        EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{12});
+    }
+}
+
+TEST_F(RigPath, APictureRecordIsGivenToOldRigsWhenTheyAreDrawn) {
+    Director* director = Director::instance();
+    Layer& layer = director->layers.front();
+    layer.frames[0].figures = {rigFigure(false)};
+    layer.frames[6].figures = {rigFigure(false)};
+    paintCanvas(*window->viewer());
+    for (int key : {0, 6}) {
+        const Segment& host = figureAt(key).segments.front();
+        EXPECT_TRUE(host.hasPicture) << key;
+        EXPECT_EQ(host.pictureVector, QPointF(0, 300)) << key;
+    }
+}
+
+TEST_F(RigPath, TheRigidityBrushFollowsThePointerBetweenStrokes) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    director->layers.front().frames[0].figures = {pictureFigure()};
+    Viewer* viewer = window->viewer();
+    click(viewer, at({0, 150}));
+    Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
+    click(viewer, at({0, 0}));
+    ASSERT_EQ(director->rig().rigTargetSegmentId, 1);
+    window->topBar()->button(79)->click();
+    ASSERT_TRUE(director->rig().rigidityPaintMode);
+
+    // Moves without a button reach the bone tool, and its brush follows.
+    for (const QPointF scene : {QPointF(10, -40), QPointF(-15, 60)}) {
+        sendMouse(viewer, QEvent::MouseMove, at(scene), Qt::NoButton);
+        EXPECT_TRUE(director->rig().brushCursorShown);
+        EXPECT_NEAR(director->rig().brushCursor.x(), scene.x(), 1.0);
+        EXPECT_NEAR(director->rig().brushCursor.y(), scene.y(), 1.0);
+    }
+    EXPECT_TRUE(figureAt(0).segments.front().rigidity.empty()) << "hovering paints nothing";
+    paintCanvas(*viewer);
+    window->grab().save(QStringLiteral("/tmp/u60-rigidity-hover.png"));
 }

@@ -37,8 +37,8 @@ QPointF mapped(const QPointF& p, const CachedMesh* mesh, std::int64_t serial,
                const std::vector<SkinBone>& bones = bonesTo(10), bool flipAcross = false,
                bool reverseAlong = false, bool live = false,
                const SkinPictureSpace& frame = SkinPictureSpace{true, 1, 1, 100}) {
-    return mapPointThroughSkinMesh(p, bones, flipAcross, reverseAlong, {}, frame, live, 501, mesh,
-                                   serial);
+    return mapPointThroughSkin(p, bones, flipAcross, reverseAlong, nullptr, &frame, live, 501, mesh,
+                               std::uint64_t(serial));
 }
 
 bool near(QPointF a, QPointF b) {

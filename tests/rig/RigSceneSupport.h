@@ -1,40 +1,23 @@
 #pragma once
 
 #include "../core/DirectorTestSupport.h"
+#include "RigScene.h"
 
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "model/Image.h"
-#include "model/ImageGroup.h"
 #include "rig/RigService.h"
 
-#include <QPixmap>
 #include <QSignalSpy>
 
 #include <cmath>
 
-// A 200 x 100 picture (image 5 in group 7) on segment 1 of figure 1, a root
-// from (0, 0) down to (0, 100): picture point (u, v) lies at scene
-// (200 u - 100, 100 v). The keys given hold that figure; key 0 is current.
+// The rig scene (RigScene.h) on the keys given; key 0 is current.
 class RigSceneTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        Image image;
-        image.id = 5;
-        image.pixmap = QPixmap(200, 100);
-        director->images = {image};
-        ImageGroup group;
-        group.groupId = 7;
-        group.imageIds = {5};
-        director->imageGroups = {group};
-        Layer& layer = director->layers.front();
-        layer.frames.clear();
-        for (int key : keys())
-            layer.frames[key] = makeFrame({hostFigure()});
-        director->currentLayer = 0;
-        director->playback().currentKey = 0;
+        RigScene::setUp(*director, keys());
         director->playback().playhead = 0;
         director->selection().selectedFrames = {0};
         director->selection().selectedFigureIds.clear();
@@ -56,14 +39,7 @@ protected:
     }
     virtual std::vector<int> keys() const { return {0}; }
 
-    static Figure hostFigure() {
-        Figure figure = makeFigure(1, {{1, -1}});
-        Segment& host = figure.segments.front();
-        host.setVector({0, 100});
-        host.updateAngleAndLength();
-        host.imageGroupId = 7;
-        return figure;
-    }
+    static Figure hostFigure() { return RigScene::hostFigure(); }
     // A limb hanging from parent, ending at the scene point.
     static void addLimb(Figure& figure, int id, int parent, QPointF end) {
         Segment segment;
