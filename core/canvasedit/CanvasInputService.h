@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/canvasedit/BucketFill.h"
+#include "core/canvasedit/EraseStep.h"
 #include "core/canvasedit/StrokeReplaceTarget.h"
 #include "core/canvasedit/TweenDrag.h"
 #include "geometry/UtilitiesDrags.h"
@@ -62,8 +64,19 @@ public:
     // An Alt click of the drawing, bucket, blob or pen tool choosing the
     // drawing later strokes join; false when the click is not one.
     bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
-    // Fills the region under the point; false when nothing was filled.
+    // Fills the region under the point, or recolours the fill clicked; false
+    // when nothing was filled.
     bool bucketFill(QPointF point);
+    BucketFillHit bucketFillHitAt(QPointF point) const;
+    // 0 when the hit names nothing that exists.
+    double bucketFillHitArea(const BucketFillHit& hit) const;
+    // The bucket's paint on the fill hit, one undo step.
+    bool recolorBucketFillHit(const BucketFillHit& hit);
+    // A filled stroke of the contours (outer first, then holes) in a new
+    // figure below the barrier figures, or in the open session's figure; its
+    // figure's id, -1 when nothing was made.
+    int createBucketFill(const std::vector<std::vector<QPointF>>& contours, int hitFigureId,
+                         const std::vector<int>& barrierIds);
     // Adds the selected segment to the selected polyfill, one undo step;
     // nothing when it is already the polyfill's first or last point.
     void appendPolyfillPoint();
@@ -104,10 +117,9 @@ public:
     void startEraserStroke();
     void startSculptStroke();
     void eraseToPoint(QPointF point, double pressure);
-    // Erases a circle at the first point and sweeps from each point to the
-    // next, as one refresh.
-    void eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
-                          const std::vector<double>& pressures);
+    // One eraser step at the point in the current eraser mode; true when a
+    // figure changed. Steps closer than 4 units to the last one wait.
+    bool eraseStep(QPointF point, double pressure);
     void eraseStraightLine(QPointF start, QPointF end, double pressure);
     void finishEraseStroke(QPointF point, double pressure);
     void sculptDrawingStrokes(QPointF point, double pressure);
@@ -200,6 +212,7 @@ public:
     int pickedSegmentId = -1;
     // Smooths the eraser's path; on while the eraser's stabilization is above 0.
     StringStabilizer eraserStabilizer;
+    EraserStrokeState eraserStroke;
     // Canvas input: the right drag in progress and the open erase or sculpt gesture.
     bool rightDragActive = false;
     int rightDragFigureId = -1;

@@ -90,12 +90,6 @@ void CanvasInputService::appendPolyfillPoint() {
     m_director.refreshAfterEdit(m_director.playback().currentKey);
 }
 
-bool CanvasInputService::bucketFill(QPointF point) {
-    // Region fills are not built: every click falls through to selection.
-    Q_UNUSED(point);
-    return false;
-}
-
 SwatchLink CanvasInputService::selectedPolyfillLink() const {
     const ToolSettingsService& settings = m_director.toolSettings();
     const SwatchLink fallback = settings.currentToolFillLink();
