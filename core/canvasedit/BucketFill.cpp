@@ -59,10 +59,15 @@ struct LineWidthSample {
     double halfWidth = 0.0;
 };
 
-std::vector<LineWidthSample> gatherLineWidthSamples(Utilities& utilities, const Frame& frame) {
+// Only the figures that bound the fill are sampled, when they are known: far
+// linework says nothing about the lines around it.
+std::vector<LineWidthSample> gatherLineWidthSamples(Utilities& utilities, const Frame& frame,
+                                                    const std::vector<int>& figureIds) {
     std::vector<LineWidthSample> samples;
     for (const Figure& figure : frame.figures) {
-        if (!figure.text.isEmpty())
+        if (!figure.text.isEmpty() ||
+            (!figureIds.empty() &&
+             std::find(figureIds.begin(), figureIds.end(), figure.id) == figureIds.end()))
             continue;
         for (const SampleChain& chain :
              sampleFigureDrawing(figure, figure.drawingStrokeSmoothing, &utilities)) {
@@ -373,7 +378,8 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
         ClipperUtil::fillContoursWithHoles(contours.front(), holes, 0.75, 1.0);
     if (regions.empty())
         return -1;
-    const double growth = fillGrowth(gatherLineWidthSamples(utilities, *key), contours.front());
+    const double growth =
+        fillGrowth(gatherLineWidthSamples(utilities, *key, barrierIds), contours.front());
     const std::vector<BlobContourSet> grown = ClipperUtil::offsetContourSets(regions, growth);
     const BlobContourSet* kept = nullptr;
     for (const BlobContourSet& candidate : grown)

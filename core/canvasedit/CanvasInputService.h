@@ -25,6 +25,14 @@ public:
     SwatchLink selectedPolyfillLink() const;
     // With the fill tool and a polyfill being collected, makes it.
     void finalizePolyfill();
+    // The properties panel's polyfill controls: the selected polyfill in
+    // every selected key, one undo step each (one per drag for the width).
+    void polyfillColorChanged(QColor color);
+    void polyfillOrderChanged(int value);
+    void polyfillStrokeChanged(bool stroke);
+    void polyfillStrokeColorChanged(QColor color);
+    void polyfillStrokeGradientChanged(GradientData gradient);
+    void polyfillStrokeWidthChanged(int value, bool dragging);
     void clearDrawingStrokeEditAnchor();
     // Fits the box to the active stroke of the one selected figure with the
     // edit tool, else clears it; without force a box already on that stroke
@@ -172,8 +180,8 @@ public:
 
     StrokeTransformBox strokeBox;
     // A polyfill being collected with the fill tool, and its corners.
-    bool drawingPolyfill = false;
-    std::vector<int> pendingPolyfillPoints;
+    bool buildingPolyfill = false;
+    std::vector<int> fillPoints;
     MultiStrokeBuildSession multiStrokeSession;
     StrokeReplaceTarget replaceTarget;
     DrawingStrokeEditTarget drawingStrokeEditTarget;
