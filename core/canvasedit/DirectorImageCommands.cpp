@@ -192,23 +192,3 @@ void ImageCommandService::clearSegmentImages(bool) {
 void ImageCommandService::convertSelectionToImage(bool) {
     reportUnavailableCommand(m_director, tr("Convert Selection to Image"));
 }
-
-void ImageCommandService::removeImage(bool) {
-    reportUnavailableCommand(m_director, tr("Remove Image"));
-}
-
-void ImageCommandService::importImages(bool) {
-    reportUnavailableCommand(m_director, tr("Import Images"));
-}
-
-void ImageCommandService::addImagesToSegment(bool) {
-    reportUnavailableCommand(m_director, tr("Add Images"));
-}
-
-void ImageCommandService::rotateImageCounterClockwise(bool) {
-    reportUnavailableCommand(m_director, tr("Rotate Image Counter-Clockwise"));
-}
-
-void ImageCommandService::rotateImageClockwise(bool) {
-    reportUnavailableCommand(m_director, tr("Rotate Image Clockwise"));
-}
