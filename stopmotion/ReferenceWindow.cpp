@@ -1,10 +1,9 @@
 #include "stopmotion/ReferenceWindow.h"
 
-#include "devices/GifFrames.h"
-
 #include "core/CacheFolder.h"
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
+#include "devices/GifFrames.h"
 
 #include <QCloseEvent>
 #include <QCollator>
