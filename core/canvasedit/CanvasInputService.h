@@ -95,7 +95,10 @@ public:
     void canvasRightPress(QPointF point);
     void canvasRightDrag(QPointF point, bool shiftOnly);
     void canvasRightRelease(QPointF point);
-    void showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint);
+    // The right click's menu: the click selects what it hits, then the
+    // actions fitting the figure, segment or image, or the canvas's own.
+    void canvasContextMenu(QPointF scenePoint, QPointF screenPoint);
+    void buildFigureMenu(QMenu& menu, const Figure& figure);
     // The join and attach modes' clicks of the move and IK tools: the first
     // picks a figure by its origin, the second joins or attaches it.
     bool pressTwoClickMode(QPointF point);

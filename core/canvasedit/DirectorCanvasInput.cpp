@@ -609,58 +609,6 @@ void CanvasInputService::setCanvasMenuRunner(CanvasMenuRunner runner) {
     canvasMenuRunner = std::move(runner);
 }
 
-void CanvasInputService::showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
-    ToolPointerEvent request;
-    request.position = scenePoint;
-    request.contextRequest = true;
-    if (m_director.tools().activeToolObject &&
-        m_director.tools().activeToolObject->contextMenu(request))
-        return;
-    QMenu menu;
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const Figure* figure =
-        key ? figureUnder(*key, scenePoint,
-                          m_director.utilities ? *m_director.utilities : Utilities::instance())
-            : nullptr;
-    if (figure) {
-        const int id = figure->id;
-        menu.addAction(tr("Select Figure"), this, [this, id] {
-            m_director.selection().selectedFigureIds = {id};
-            m_director.selection().primaryFigureId = id;
-            m_director.playback().setSelectionMode(2);
-            m_director.updateViewer(false);
-            m_director.updateProperties();
-        });
-    }
-    if (key && !key->figures.empty()) {
-        menu.addAction(tr("Select All"), this, [this] {
-            const Frame* shown =
-                keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-            if (!shown)
-                return;
-            m_director.selection().selectedFigureIds.clear();
-            for (const Figure& f : shown->figures)
-                m_director.selection().selectedFigureIds.push_back(f.id);
-            m_director.updateViewer(false);
-            m_director.updateProperties();
-        });
-    }
-    if (!m_director.selection().selectedFigureIds.empty()) {
-        menu.addAction(tr("Deselect All"), this, [this] {
-            m_director.selection().selectedFigureIds.clear();
-            m_director.selection().selectedSegmentPairs.clear();
-            m_director.selection().primaryFigureId = -1;
-            m_director.selection().selectedSegment = -1;
-            m_director.updateViewer(false);
-            m_director.updateProperties();
-        });
-    }
-    if (menu.isEmpty())
-        return;
-    runMenu(menu, screenPoint.toPoint());
-}
-
 void CanvasInputService::runMenu(QMenu& menu, QPoint screenPoint) {
     if (canvasMenuRunner)
         canvasMenuRunner(menu, screenPoint);

@@ -4,10 +4,14 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "model/Figure.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -88,6 +92,27 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
 
     Undo::instance()->undoIt();
     EXPECT_EQ(currentKey().findFigure(ringId)->segments.front().drawingStrokes.size(), 1u);
+
+    // A right click on the ring selects it and lists the figure's actions.
+    key(Qt::Key_V);
+    QStringList entries;
+    director->canvasInput().setCanvasMenuRunner([&](QMenu& menu, QPoint) {
+        for (const QAction* action : menu.actions())
+            if (!action->isSeparator())
+                entries << action->objectName();
+    });
+    Viewer* viewer = window->viewer();
+    const QPointF onRing = viewer->screenToScenePoint({150, 0});
+    QMouseEvent press(QEvent::MouseButtonPress, onRing, viewer->mapToGlobal(onRing),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewer, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, onRing, viewer->mapToGlobal(onRing),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewer, &release);
+    director->canvasInput().setCanvasMenuRunner({});
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{ringId});
+    EXPECT_TRUE(entries.contains(QStringLiteral("cut")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("delete")));
 }
 
 } // namespace
