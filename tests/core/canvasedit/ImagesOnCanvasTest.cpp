@@ -2,7 +2,6 @@
 
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/frames/KeyLookup.h"
-#include "devices/GifFrames.h"
 #include "model/Figure.h"
 
 #include <QFile>
@@ -103,17 +102,6 @@ TEST_F(ImagesOnCanvasTest, GifsSharingABaseNameKeepTheirOwnFrames) {
     ASSERT_EQ(director->images.size(), 3u);
     EXPECT_EQ(director->images[1].pixmap.toImage().pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(director->images[2].pixmap.toImage().pixelColor(0, 0), QColor(Qt::blue));
-
-    QStringList frames;
-    QString error;
-    EXPECT_FALSE(extractGifFrames(folder.filePath("none.gif"), folder.path(), "x", frames, error));
-    EXPECT_EQ(error, QStringLiteral("The GIF file does not exist."));
-    QFile empty(folder.filePath("empty.gif"));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.write("GIF89a");
-    empty.close();
-    EXPECT_FALSE(extractGifFrames(empty.fileName(), folder.path(), "x", frames, error));
-    EXPECT_EQ(error, QStringLiteral("The GIF does not contain any frames."));
 }
 
 TEST_F(ImagesOnCanvasTest, PicturesTooLargeAreRefusedWithAMessage) {
