@@ -6,6 +6,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "panels/Controls.h"
+#include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 #include "timeline/Timeline.h"
@@ -285,6 +286,10 @@ void MainWindow::handOffTimelineHeight(int oldMode, int newMode) {
 }
 
 void MainWindow::setClipEditMode(bool editing) {
+    // The camera shoots the scene, not a clip's inside.
+    if (m_toolsBar)
+        m_toolsBar->setCameraToolVisible(!editing &&
+                                         !Director::instance()->clips().characterWorkspaceActive);
     if (editing && m_clipEditTimelineHeight < 1 && !Director::instance()->clips().clipEditActive &&
         m_mainSplitter && m_timeline && m_timeline->isAdvanced()) {
         const int height = m_mainSplitter->sizes().value(1);

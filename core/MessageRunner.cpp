@@ -2,7 +2,8 @@
 
 #include <QMessageBox>
 
-void showPlainMessageBox(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok);
+void showPlainMessageBox(const QString& text, const QString& title) {
+    QMessageBox box(title.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, title, text,
+                    QMessageBox::Ok);
     box.exec();
 }

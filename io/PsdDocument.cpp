@@ -468,13 +468,7 @@ PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes) {
         group.frameGroupCandidate = group.layers.size() >= 2;
 
     const auto shown = [&document](const PsdLayer& layer) {
-        if (!layer.visible)
-            return false;
-        for (int g = layer.group; g >= 0 && g < int(document.groups.size());
-             g = document.groups[std::size_t(g)].parent)
-            if (!document.groups[std::size_t(g)].visible)
-                return false;
-        return true;
+        return psdLayerShown(document, layer);
     };
     const bool candidates = std::any_of(document.groups.begin(), document.groups.end(),
                                         [](const PsdGroup& g) { return g.frameGroupCandidate; });
@@ -482,6 +476,16 @@ PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes) {
         document.message =
             QObject::tr("This Photoshop file has no visible image layers to import.");
     return document;
+}
+
+bool psdLayerShown(const PsdDocument& document, const PsdLayer& layer) {
+    if (!layer.visible)
+        return false;
+    for (int g = layer.group; g >= 0 && g < int(document.groups.size());
+         g = document.groups[std::size_t(g)].parent)
+        if (!document.groups[std::size_t(g)].visible)
+            return false;
+    return true;
 }
 
 PsdDocument readPsdDocument(const QString& path) {

@@ -59,5 +59,7 @@ struct PsdDocument {
 // 30,000 px a side or 256 million pixels are refused.
 PsdDocument readPsdDocument(const QString& path);
 PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes);
+// Whether the layer and every group holding it are visible.
+bool psdLayerShown(const PsdDocument& document, const PsdLayer& layer);
 // A group's frames by default: its direct layers, the first visible first.
 std::vector<int> psdGroupFrameLayers(const PsdDocument& document, int groupIndex);

@@ -34,6 +34,7 @@ class QTextEdit;
 class QToolButton;
 class SegmentedToggle;
 class SliderEdit;
+class HeaderGroupBox;
 class XYPadWidget;
 
 // The right-hand panel: five icon tabs over five pages, the first of which
@@ -167,8 +168,11 @@ public:
     QCheckBox* maskOnlyCheck = nullptr;
     QWidget* clipMaskRow = nullptr;
     SegmentedToggle* clipMaskToggle = nullptr;
-    QGroupBox* morphsGroup = nullptr;
+    HeaderGroupBox* morphsGroup = nullptr;
     XYPadWidget* lookPad = nullptr;
+    // Both open the Morphs panel; neither closes it.
+    QToolButton* morphsHeaderButton = nullptr;
+    QToolButton* morphsMoreButton = nullptr;
 
     QGroupBox* textGradientGroup = nullptr;
     QPushButton* textGradientColorButton = nullptr;

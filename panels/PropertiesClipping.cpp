@@ -1,7 +1,9 @@
 #include "panels/Properties.h"
 
 #include "core/Commands.h"
+#include "morphs/MorphPanelIcons.h"
 #include "panels/PropertiesBuilders.h"
+#include "widgets/HeaderGroupBox.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/XYPadWidget.h"
 
@@ -12,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 void Properties::buildClippingControls() {
@@ -72,7 +75,7 @@ void Properties::buildClippingControls() {
     clippingGroup->hide();
 
     // The morph rows join the look pad with the clip controls.
-    morphsGroup = new QGroupBox(tr("Morphs"), content);
+    morphsGroup = new HeaderGroupBox(tr("Morphs"), content);
     QVBoxLayout* morphs = makeGroupColumn(morphsGroup);
     lookPad = new XYPadWidget(morphsGroup);
     lookPad->setCircular(true);
@@ -81,6 +84,21 @@ void Properties::buildClippingControls() {
     lookPad->setToolTip(tr("Point the pupil. The pad matches the eye. Up looks up."));
     lookPad->hide();
     morphs->insertWidget(0, lookPad);
+    morphsMoreButton = new QToolButton(morphsGroup);
+    morphsMoreButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    morphsMoreButton->setToolTip(tr("Open the Morphs panel to reach the rest"));
+    morphsMoreButton->hide();
+    morphs->addWidget(morphsMoreButton);
+    morphsHeaderButton = new QToolButton(morphsGroup);
+    morphsHeaderButton->setIcon(makeFloatDockIcon(false));
+    morphsHeaderButton->setIconSize(QSize(12, 12));
+    morphsHeaderButton->setFixedSize(18, 18);
+    morphsHeaderButton->setAutoRaise(true);
+    morphsHeaderButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    morphsHeaderButton->setFocusPolicy(Qt::NoFocus);
+    morphsHeaderButton->setCursor(Qt::PointingHandCursor);
+    morphsHeaderButton->setToolTip(tr("Open the Morphs panel"));
+    morphsGroup->setHeaderWidget(morphsHeaderButton);
     morphsGroup->hide();
 }
 
@@ -107,4 +125,11 @@ void Properties::connectClippingControls() {
     connect(lookPad, &XYPadWidget::valueChanged, this, [this](double x, double y, bool dragging) {
         emit lookOffsetChangedSignal(x, -y, dragging);
     });
+    const auto openMorphsPanel = [] {
+        QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
+        if (toggle && !toggle->isChecked())
+            toggle->trigger();
+    };
+    connect(morphsHeaderButton, &QToolButton::clicked, this, openMorphsPanel);
+    connect(morphsMoreButton, &QToolButton::clicked, this, openMorphsPanel);
 }

@@ -7,6 +7,7 @@
 #include "panels/IconicTabBar.h"
 #include "panels/ImageHandlesDialog.h"
 #include "panels/PropertiesBuilders.h"
+#include "widgets/HeaderGroupBox.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"

@@ -3,6 +3,7 @@
 #include "color/ColorPickerPopup.h"
 #include "panels/IconicTabBar.h"
 #include "panels/PropertiesBuilders.h"
+#include "widgets/HeaderGroupBox.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"

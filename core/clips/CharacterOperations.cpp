@@ -52,17 +52,6 @@ Character* ClipService::activeCharacter() {
     return it == m_director.characters.end() ? nullptr : &*it;
 }
 
-void ClipService::refreshCharacterWorkspace() {
-    if (!characterWorkspaceActive)
-        return;
-    rebuildCharacterPartView();
-    Undo::instance()->clear();
-    if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
-}
-
 Group& ClipService::addCharacterClip(const QString& name) {
     Group& clip = addBlankGroup(QPointF());
     clip.name = name.isEmpty() ? groupDisplayName(clip) : name;
@@ -253,11 +242,7 @@ void ClipService::setActiveCharacter(int id) {
     m_director.activeCharacterId = id;
     const Character* character = activeCharacter();
     m_director.activeCharacterPart = character ? character->activePart : -1;
-    if (characterWorkspaceActive) {
-        rebuildCharacterPartView();
-        Undo::instance()->clear();
-        m_director.updateViewer(false);
-    }
+    refreshCharacterWorkspace();
     emit m_director.characterWorkspaceChanged();
 }
 

@@ -5,6 +5,7 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -202,6 +203,9 @@ void ClipService::addActiveCharacterToStage() {
         m_director.buildFigure(target, layerIndex, ids.back());
     }
     Undo::instance()->commitFrameEdit(target);
+    for (const Figure& figure : target.figures)
+        if (std::find(ids.begin(), ids.end(), figure.id) != ids.end())
+            m_director.motion().autoBindMotionFromClipNames(figure);
     m_director.selection().selectedFigureIds = ids;
     m_director.selection().primaryFigureId = ids.back();
     m_director.playback().setSelectionMode(2);

@@ -31,6 +31,16 @@ Frame emptyKey(int tweenType) {
     return frame;
 }
 
+// The undo steps name layers that a workspace or part switch swaps out, so
+// the history starts again with the new view.
+void refreshAfterPartViewChange(Director& director) {
+    Undo::instance()->clear();
+    if (director.viewer)
+        director.viewer->invalidateOnionSkins();
+    director.updateProperties();
+    director.updateViewer(false);
+}
+
 } // namespace
 
 const Character* ClipService::activeCharacter() const {
@@ -67,11 +77,7 @@ void ClipService::enterCharacterWorkspace() {
         m_director.activeCharacterPart = character->activePart;
         rebuildCharacterPartView();
     }
-    Undo::instance()->clear();
-    if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    refreshAfterPartViewChange(m_director);
     emit m_director.characterWorkspaceChanged();
 }
 
@@ -92,11 +98,7 @@ void ClipService::leaveCharacterWorkspace() {
     m_director.frames().invalidateCaches();
     m_director.physics().invalidateLivePhysicsCache();
     m_director.physics().livePhysicsSession.reset();
-    Undo::instance()->clear();
-    if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    refreshAfterPartViewChange(m_director);
     emit m_director.characterWorkspaceChanged();
 }
 
@@ -158,11 +160,7 @@ void ClipService::setActiveCharacterPart(int partIndex) {
     character->activePart = partIndex;
     m_director.activeCharacterPart = partIndex;
     rebuildCharacterPartView();
-    Undo::instance()->clear();
-    if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
-    m_director.updateProperties();
-    m_director.updateViewer(false);
+    refreshAfterPartViewChange(m_director);
     emit m_director.characterWorkspaceChanged();
 }
 
@@ -356,4 +354,11 @@ void ClipService::setCharacterColumnPaint(const FillPaintData& paint) {
     default:
         break;
     }
+}
+
+void ClipService::refreshCharacterWorkspace() {
+    if (!characterWorkspaceActive)
+        return;
+    rebuildCharacterPartView();
+    refreshAfterPartViewChange(m_director);
 }

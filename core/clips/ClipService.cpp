@@ -12,6 +12,6 @@ void ClipService::setMessageRunner(MessageRunner runner) {
     m_messageRunner = runner ? std::move(runner) : MessageRunner(showPlainMessageBox);
 }
 
-void ClipService::showMessage(const QString& text) const {
-    m_messageRunner(text);
+void ClipService::showMessage(const QString& text, const QString& title) const {
+    m_messageRunner(text, title);
 }

@@ -141,7 +141,7 @@ public:
     QPointer<KeyframeCaddyPanel> framePicker;
     // Runs the commands' message boxes; null restores the real box.
     void setMessageRunner(MessageRunner runner);
-    void showMessage(const QString& text) const;
+    void showMessage(const QString& text, const QString& title = QString()) const;
 
     // Clip editing.
     bool clipEditActive = false;

@@ -34,20 +34,11 @@ std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int
     const auto nameOr = [&number](const QString& name) {
         return name.isEmpty() ? QObject::tr("Layer %1").arg(++number) : name;
     };
-    const auto shown = [&document](const PsdLayer& layer) {
-        if (!layer.visible)
-            return false;
-        for (int g = layer.group; g >= 0 && g < int(document.groups.size());
-             g = document.groups[std::size_t(g)].parent)
-            if (!document.groups[std::size_t(g)].visible)
-                return false;
-        return true;
-    };
     for (const PsdEntry& entry : document.entries) {
         if (entry.kind == 0 && entry.index >= 0 && entry.index < int(document.layers.size())) {
             const PsdLayer& layer = document.layers[std::size_t(entry.index)];
-            if (chosen.contains(layer.group) || !shown(layer) || layer.picture.isNull() ||
-                layer.rect.isEmpty())
+            if (chosen.contains(layer.group) || !psdLayerShown(document, layer) ||
+                layer.picture.isNull() || layer.rect.isEmpty())
                 continue;
             items.push_back({nameOr(layer.name), layer.rect, {layer.picture}, false});
         } else if (entry.kind == 1 && chosen.contains(entry.index)) {
@@ -96,12 +87,13 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
         return false;
     const PsdDocument document = readPsdDocument(path);
     const QString nothing = tr("This Photoshop file has no visible image layers to import.");
+    const QString title = tr("Import Photoshop File");
     if (!document.message.isEmpty()) {
-        showMessage(document.message);
+        showMessage(document.message, title);
         return false;
     }
     if (document.width <= 0 || document.height <= 0) {
-        showMessage(nothing);
+        showMessage(nothing, title);
         return false;
     }
     std::set<int> chosen;
@@ -121,7 +113,7 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
     }
     const std::vector<PsdImportItem> items = importItems(document, chosen, orders);
     if (items.empty()) {
-        showMessage(nothing);
+        showMessage(nothing, title);
         return false;
     }
     ensureActiveCharacter();

@@ -1,9 +1,13 @@
 #include "core/Director.h"
 
 #include "core/UnavailableCommand.h"
+#include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/motion/LimbMapping.h"
 #include "core/motion/MotionService.h"
+
+#include <algorithm>
 
 void MotionService::stopLiveMotionDrive() {
     // The drive's camera and controller polling join here with motion
@@ -59,4 +63,22 @@ void MotionService::setMotionCameraOn(bool on) {
         return;
     stopLiveMotionDrive();
     motionCountdownActive = false;
+}
+
+void MotionService::autoBindMotionFromClipNames(const Figure& figure) {
+    if (figure.id < 0 || figure.segments.empty())
+        return;
+    const auto stored = motionBindings.find(figure.id);
+    MotionBinding binding = stored != motionBindings.end() ? stored->second : MotionBinding();
+    binding.figureId = figure.id;
+    dropRepeatedPartSegments(binding);
+    const bool found = mapLimbsByName(
+        binding, figure, [this](int clipId) { return m_director.clips().clipDisplayName(clipId); });
+    // Dropping a repeated segment alone is not worth storing.
+    const bool anyMapped = std::any_of(binding.partSegment.begin(), binding.partSegment.end(),
+                                       [](int segment) { return segment >= 0; });
+    if (!found || !anyMapped)
+        return;
+    motionBindings[figure.id] = binding;
+    m_director.markModified();
 }

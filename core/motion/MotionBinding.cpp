@@ -3,6 +3,7 @@
 #include "core/DefaultMouthLook.h"
 
 MotionBinding::MotionBinding() {
+    partSegment.fill(-1);
     for (int style = 0; style < int(mouthLooks.size()); ++style)
         mouthLooks[std::size_t(style)] = defaultMouthLook(style);
 }

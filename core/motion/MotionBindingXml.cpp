@@ -3,6 +3,34 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+namespace {
+
+void writeBodyParts(QXmlStreamWriter& writer, const MotionBinding& binding) {
+    for (int part = 0; part < motionBodyPartCount; ++part) {
+        const auto i = std::size_t(part);
+        if (binding.partSegment[i] < 0)
+            continue;
+        writer.writeEmptyElement(QStringLiteral("Part"));
+        writer.writeAttribute(QStringLiteral("id"), QString::number(part));
+        writer.writeAttribute(QStringLiteral("segment"), QString::number(binding.partSegment[i]));
+        writer.writeAttribute(QStringLiteral("offset"), QString::number(binding.partOffset[i]));
+        if (binding.partPad[i] != 0)
+            writer.writeAttribute(QStringLiteral("pad"), QString::number(binding.partPad[i]));
+    }
+}
+
+void readBodyPart(const QXmlStreamAttributes& attributes, MotionBinding& binding) {
+    const int part = attributes.value(QLatin1String("id")).toInt();
+    if (part < 0 || part >= motionBodyPartCount)
+        return;
+    const auto i = std::size_t(part);
+    binding.partSegment[i] = attributes.value(QLatin1String("segment")).toInt();
+    binding.partOffset[i] = attributes.value(QLatin1String("offset")).toDouble();
+    binding.partPad[i] = attributes.value(QLatin1String("pad")).toInt();
+}
+
+} // namespace
+
 void writeMotionBindingsXml(QXmlStreamWriter& writer, const MotionBindings& bindings,
                             const std::set<int>* onlyFigures) {
     std::vector<int> figureIds;
@@ -13,8 +41,10 @@ void writeMotionBindingsXml(QXmlStreamWriter& writer, const MotionBindings& bind
         return;
     writer.writeStartElement(QStringLiteral("MotionBindings"));
     for (int figureId : figureIds) {
-        writer.writeEmptyElement(QStringLiteral("Binding"));
+        writer.writeStartElement(QStringLiteral("Binding"));
         writer.writeAttribute(QStringLiteral("figureId"), QString::number(figureId));
+        writeBodyParts(writer, bindings.at(figureId));
+        writer.writeEndElement();
     }
     writer.writeEndElement();
 }
@@ -24,11 +54,17 @@ void readMotionBindingsXml(QXmlStreamReader& reader, MotionBindings& bindings) {
     while (reader.readNextStartElement()) {
         bool ok = false;
         const int figureId = reader.attributes().value(QLatin1String("figureId")).toInt(&ok);
-        if (reader.name() == QLatin1String("Binding") && ok) {
-            MotionBinding binding;
-            binding.figureId = figureId;
-            bindings[figureId] = binding;
+        if (reader.name() != QLatin1String("Binding") || !ok) {
+            reader.skipCurrentElement();
+            continue;
         }
-        reader.skipCurrentElement();
+        MotionBinding binding;
+        binding.figureId = figureId;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("Part"))
+                readBodyPart(reader.attributes(), binding);
+            reader.skipCurrentElement();
+        }
+        bindings[figureId] = binding;
     }
 }

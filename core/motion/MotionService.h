@@ -2,6 +2,8 @@
 
 #include "core/DirectorService.h"
 
+class Figure;
+
 // Motion performance: recording, the live drive and motion bindings.
 class MotionService : public DirectorService {
     Q_OBJECT
@@ -27,6 +29,9 @@ public:
     void createEyes(bool ignore = false);
     // Off stops the camera drive: recording, countdown and live performance.
     void setMotionCameraOn(bool on);
+    // Maps the figure's unmapped body parts by the names of the clips its
+    // segments show, storing the binding when a part was found.
+    void autoBindMotionFromClipNames(const Figure& figure);
 
     // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
     void saveTimelineAction();

@@ -43,7 +43,8 @@ protected:
         if (HasFatalFailure())
             return;
         director = Director::instance();
-        director->clips().setMessageRunner([this](const QString& text) { messages << text; });
+        director->clips().setMessageRunner(
+            [this](const QString& text, const QString&) { messages << text; });
     }
     void TearDown() override {
         director->clips().setMessageRunner(nullptr);
@@ -79,6 +80,8 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
     ASSERT_TRUE(director->clips().clipEditActive) << "Alt+G edits the clip in place";
     EXPECT_EQ(key().figures.size(), 2u) << "the clip's own figures";
+    QAction* camera = Commands::instance()->find(QStringLiteral("camera_tool"));
+    EXPECT_FALSE(camera->isVisible()) << "no camera inside a clip";
     auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(properties, nullptr);
     EXPECT_TRUE(properties->sceneContextCheck->isVisibleTo(properties));
@@ -98,6 +101,7 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     ASSERT_TRUE(focusAndWait(viewer));
     QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
     ASSERT_FALSE(director->clips().clipEditActive) << "Alt+D finishes the edit";
+    EXPECT_TRUE(camera->isVisible());
     EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.size(), 3u);
     EXPECT_EQ(key().figures.size(), 1u);
     EXPECT_FALSE(properties->sceneContextCheck->isVisibleTo(properties));

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "canvas/Viewer.h"
+#include "core/Commands.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
@@ -11,10 +12,12 @@
 #include "widgets/SliderEdit.h"
 #include "widgets/WheelUnlessFocusedSlider.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 
 namespace {
 
@@ -95,6 +98,23 @@ TEST_F(PropertiesPath, ThicknessDragOfASegmentIsOneUndoStep) {
     window->takeFocus();
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(hand().thickness, before);
+}
+
+// The Morphs group's title button and its "more" button open the Morphs
+// panel; pressed again they leave it open.
+TEST_F(PropertiesPath, TheMorphsButtonsOpenTheMorphsPanelAndNeverCloseIt) {
+    auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(properties, nullptr);
+    QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
+    ASSERT_NE(toggle, nullptr);
+    if (toggle->isChecked())
+        toggle->trigger();
+    ASSERT_FALSE(toggle->isChecked());
+    properties->morphsHeaderButton->click();
+    EXPECT_TRUE(toggle->isChecked());
+    properties->morphsHeaderButton->click();
+    properties->morphsMoreButton->click();
+    EXPECT_TRUE(toggle->isChecked());
 }
 
 } // namespace

@@ -100,8 +100,8 @@ TEST_F(CanvasDrop, EntryFollowsTheNameRules) {
              // elsewhere is refused.
              Case{{QStringLiteral("https://example.org/item.vxlib")}, false},
          }) {
-        EXPECT_EQ(entered(urlData(c.names)), c.accepted) << c.names.join(QLatin1Char(' '))
-                                                         .toStdString();
+        EXPECT_EQ(entered(urlData(c.names)), c.accepted)
+            << c.names.join(QLatin1Char(' ')).toStdString();
     }
     // A project among the first 32 entries is found, the 33rd is not looked at.
     QStringList many;
@@ -185,8 +185,8 @@ TEST_F(CanvasDrop, MissingLibraryFileIsReportedAndTheRestStillLands) {
         if (QWidget* box = QApplication::activeModalWidget())
             box->close();
     });
-    drop(urlData({dir.filePath(QStringLiteral("gone.vxlib")), good,
-                  writePng(QStringLiteral("p.png"))}));
+    drop(urlData(
+        {dir.filePath(QStringLiteral("gone.vxlib")), good, writePng(QStringLiteral("p.png"))}));
     EXPECT_TRUE(QFileInfo::exists(library.storageFolder() + QStringLiteral("/Shapes.vxlib")));
     EXPECT_EQ(figureCount(), 1u);
     ASSERT_GE(messages.count(), 1);
@@ -195,7 +195,8 @@ TEST_F(CanvasDrop, MissingLibraryFileIsReportedAndTheRestStillLands) {
 
 TEST_F(CanvasDrop, LibraryItemsResolveInsideTheLibraryOnly) {
     QStringList messages;
-    director->clips().setMessageRunner([&messages](const QString& text) { messages << text; });
+    director->clips().setMessageRunner(
+        [&messages](const QString& text, const QString&) { messages << text; });
     for (const QByteArray& name : {QByteArray("../../etc/passwd"), QByteArray("missing.vxlib")}) {
         auto* data = new QMimeData;
         data->setData(QLatin1String(Library::itemMimeType), name);

@@ -271,6 +271,10 @@ SaveSnapshot richSnapshot() {
     s.stopMotion.drawings = "<Drawings><Path>1,2</Path></Drawings>";
     MotionBinding binding;
     binding.figureId = 41;
+    binding.partSegment[0] = 1;
+    binding.partSegment[14] = 3;
+    binding.partOffset[14] = 0.25;
+    binding.partPad[14] = -1;
     s.motionBindings[41] = binding;
     addRichMedia(s);
     addRichEffects(s);
@@ -335,7 +339,8 @@ void addRichMedia(SaveSnapshot& s) {
     hero.id = 1;
     hero.name = QStringLiteral("Hero");
     hero.activePart = 0;
-    hero.parts = {CharacterPart{6, QStringLiteral("Arm"), true, false, {2, 3}, QRectF(1, 2, 30, 40)}};
+    hero.parts = {
+        CharacterPart{6, QStringLiteral("Arm"), true, false, {2, 3}, QRectF(1, 2, 30, 40)}};
     s.characters = {hero};
 }
 
@@ -374,7 +379,8 @@ void addRichEffects(SaveSnapshot& s) {
     radius.number = 0.1;
     FxPropertyValue wide = radius;
     wide.number = 1.0 / 3.0;
-    figureClip.props = {{QStringLiteral("glowBlurRadius"), radius, true, {{0, radius, 1}, {6, wide, 0}}}};
+    figureClip.props = {
+        {QStringLiteral("glowBlurRadius"), radius, true, {{0, radius, 1}, {6, wide, 0}}}};
     main.fxClips = {figureClip};
     main.nextFxClipId = 2;
 

@@ -1,6 +1,7 @@
 #include "FuzzCorpus.h"
 
 #include "ProjectFixture.h"
+#include "core/motion/MotionBindingXml.h"
 #include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
 #include "project/ProjectContainer.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +115,11 @@ TEST(SceneBodyXml, RichProjectRoundTripsAndRewritesByteForByte) {
     EXPECT_EQ(state.embeddedTextures.assets[0].name, QStringLiteral("Paper"));
     EXPECT_EQ(state.stopMotion, original.stopMotion);
     ASSERT_EQ(state.motionBindings.size(), 1u);
-    EXPECT_EQ(state.motionBindings.begin()->second.figureId, 41);
+    const MotionBinding& binding = state.motionBindings.begin()->second;
+    EXPECT_EQ(binding.figureId, 41);
+    EXPECT_EQ(binding.partSegment, original.motionBindings.at(41).partSegment);
+    EXPECT_EQ(binding.partOffset, original.motionBindings.at(41).partOffset);
+    EXPECT_EQ(binding.partPad, original.motionBindings.at(41).partPad);
     EXPECT_FALSE(readProjectCover(original.savePath).isNull());
     EXPECT_EQ(main.fxKeys, original.layers[0].fxKeys);
     EXPECT_EQ(main.fxClips, original.layers[0].fxClips);
@@ -401,4 +407,23 @@ TEST(SceneBodyXml, FuzzCorpusReadsOrGivesAReason) {
         }
         EXPECT_TRUE(state.assets.empty()) << name.toStdString();
     }
+}
+
+TEST(SceneBodyXml, MotionBindingPartsOutsideTheBodyAreIgnored) {
+    QXmlStreamReader reader(
+        QByteArrayLiteral("<MotionBindings><Binding figureId=\"4\">"
+                          "<Part id=\"15\" segment=\"2\"/><Part id=\"-1\" segment=\"2\"/>"
+                          "<Part id=\"3\" segment=\"7\" offset=\"0.5\"><Junk/></Part>"
+                          "</Binding><Other figureId=\"5\"/></MotionBindings>"));
+    ASSERT_TRUE(reader.readNextStartElement());
+    MotionBindings bindings;
+    readMotionBindingsXml(reader, bindings);
+    ASSERT_EQ(bindings.size(), 1u);
+    const MotionBinding& binding = bindings.at(4);
+    std::array<int, motionBodyPartCount> expected;
+    expected.fill(-1);
+    expected[3] = 7;
+    EXPECT_EQ(binding.partSegment, expected);
+    EXPECT_EQ(binding.partOffset[3], 0.5);
+    EXPECT_EQ(binding.partPad[3], 0);
 }

@@ -2,6 +2,7 @@
 
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
+#include "core/motion/MotionService.h"
 
 #include <QSignalSpy>
 
@@ -260,6 +261,48 @@ TEST_F(CharacterOperationsTest, AddingToTheStageBridgesAGapWithAPlaceholderBone)
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     EXPECT_EQ(director->layers[0].frames.at(0).figures.size(), before);
+}
+
+TEST_F(CharacterOperationsTest, AddingToTheStageBindsLimbsByTheirClipNames) {
+    // A column of three parts: "Head", " left forearm " and "LEFT THIGH".
+    director->groups = {makeClip(10, 1), makeClip(20, 1), makeClip(30, 1)};
+    director->groups[0].name = QStringLiteral("Head");
+    director->groups[1].name = QStringLiteral(" left forearm ");
+    director->groups[2].name = QStringLiteral("LEFT THIGH");
+    Character& character = addCharacter(1, "A", {10, 20, 30});
+    character.parts[1].offset = QPointF(0, 10);
+    character.parts[2].offset = QPointF(0, 20);
+    director->activeCharacterId = 1;
+    director->modified = false;
+    clips().addActiveCharacterToStage();
+    const Figure& figure = director->layers[0].frames.at(0).figures.back();
+    const auto segmentShowing = [&figure](int clipId) {
+        for (const Segment& segment : figure.segments)
+            if (segment.segGroupId == clipId)
+                return segment.id;
+        return -1;
+    };
+    const auto& bindings = director->motion().motionBindings;
+    ASSERT_EQ(bindings.count(figure.id), 1u);
+    const MotionBinding& binding = bindings.at(figure.id);
+    std::array<int, motionBodyPartCount> expected;
+    expected.fill(-1);
+    expected[0] = segmentShowing(10);
+    expected[3] = segmentShowing(20);
+    expected[8] = segmentShowing(30);
+    EXPECT_EQ(binding.partSegment, expected);
+    EXPECT_EQ(binding.partPad[0], 0) << "the head keeps its input";
+    EXPECT_EQ(binding.partPad[3], -1) << "a newly found limb starts still";
+    EXPECT_TRUE(director->modified);
+
+    // A stored binding that holds one segment twice keeps the first part, and
+    // is not stored again when no name finds anything new.
+    MotionBinding repeated = binding;
+    repeated.partSegment[5] = repeated.partSegment[3];
+    director->motion().motionBindings[figure.id] = repeated;
+    director->motion().autoBindMotionFromClipNames(figure);
+    EXPECT_EQ(director->motion().motionBindings.at(figure.id).partSegment[5],
+              repeated.partSegment[3]);
 }
 
 TEST_F(CharacterOperationsTest, ACharacterWithOnlyEmptyClipsPlacesNothing) {

@@ -42,7 +42,8 @@ protected:
         director->currentLayer = 0;
         director->playback().currentKey = 0;
         director->playback().playhead = 0;
-        director->clips().setMessageRunner([this](const QString& text) { messages << text; });
+        director->clips().setMessageRunner(
+            [this](const QString& text, const QString&) { messages << text; });
     }
     void TearDown() override {
         director->clips().setMessageRunner(nullptr);

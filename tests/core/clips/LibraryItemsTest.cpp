@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        director->clips().setMessageRunner([this](const QString& text) { messages << text; });
+        director->clips().setMessageRunner(
+            [this](const QString& text, const QString&) { messages << text; });
         director->libraries().setLibraryFolder(folder.filePath(QStringLiteral("items")));
         director->libraries().setNameRunner(
             [](const QString&, const QString&) { return QStringLiteral("Item"); });

@@ -12,7 +12,10 @@ class PhotoshopImportTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        clips().setMessageRunner([this](const QString& text) { messages.append(text); });
+        clips().setMessageRunner([this](const QString& text, const QString& title) {
+            messages.append(text);
+            titles.append(title);
+        });
         setPsdFrameGroupRunner(
             [this](QWidget*, const PsdDocument&, const QString& name, PsdFrameGroupChoice& choice) {
                 offeredFile = name;
@@ -46,6 +49,7 @@ protected:
 
     QTemporaryDir folder;
     QStringList messages;
+    QStringList titles;
     QString offeredFile;
     PsdFrameGroupChoice frameGroups;
     bool cancelFrameGroups = false;
@@ -106,6 +110,7 @@ TEST_F(PhotoshopImportTest, NothingToImportChangesNothing) {
     EXPECT_FALSE(import(hidden));
     EXPECT_EQ(messages, QStringList{QStringLiteral(
                             "This Photoshop file has no visible image layers to import.")});
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Import Photoshop File")});
     EXPECT_TRUE(director->characters.empty());
 
     // A chosen group with a single frame layer is imported layer by layer.

@@ -37,7 +37,8 @@ protected:
         director->groups = {makeClip(4, 3)};
         director->currentLayer = 0;
         director->playback().currentKey = 0;
-        director->clips().setMessageRunner([this](const QString& text) { messages << text; });
+        director->clips().setMessageRunner(
+            [this](const QString& text, const QString&) { messages << text; });
     }
     void TearDown() override {
         director->clips().setMessageRunner(nullptr);
