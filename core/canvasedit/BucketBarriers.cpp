@@ -25,13 +25,18 @@ void appendPolygon(QPainterPath& path, const std::vector<QPointF>& points) {
     path.closeSubpath();
 }
 
+// Holes wind against their outline, so the winding rule leaves them open.
 QPainterPath contourSetsToPath(const std::vector<BlobContourSet>& regions) {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     for (const BlobContourSet& region : regions) {
         appendPolygon(path, region.outer);
-        for (const std::vector<QPointF>& hole : region.holes)
+        const bool outerPositive = signedArea(region.outer) > 0;
+        for (std::vector<QPointF> hole : region.holes) {
+            if ((signedArea(hole) > 0) == outerPositive)
+                std::reverse(hole.begin(), hole.end());
             appendPolygon(path, hole);
+        }
     }
     return path;
 }

@@ -66,13 +66,17 @@ TEST_F(BucketFillTest, AClickInARingFillsItBelowTheRing) {
     EXPECT_EQ(key().figures.size(), 2u);
 }
 
+// Below the ring, past a figure of fills only; with draw-behind at the bottom.
 TEST_F(BucketFillTest, DrawBehindPutsTheFillAtTheBottom) {
+    DrawingStroke patch = squareStroke(300, 0, 50, 0);
+    patch.filled = true;
     for (const bool behind : {false, true}) {
         director->toolSettings().toolColorSlot(BucketSlot).behind = behind;
-        setFigures({drawingFigure(1, {strokeThrough({{300, 0}, {400, 0}}, 4)}),
-                    drawingFigure(2, {squareStroke(-50, -50, 100, 4)})});
+        setFigures({drawingFigure(1, {patch}), drawingFigure(2, {squareStroke(-50, -50, 100, 4)})});
         ASSERT_TRUE(fill({0, 0}));
-        EXPECT_EQ(key().figures[behind ? 1 : 2].id, 2) << behind;
+        ASSERT_EQ(key().figures.size(), 3u);
+        const int made = key().figures[behind ? 0 : 1].id;
+        EXPECT_TRUE(made != 1 && made != 2) << behind;
     }
 }
 

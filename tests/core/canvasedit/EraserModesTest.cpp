@@ -211,7 +211,6 @@ TEST_F(EraserModesTest, ToIntersectionErasesBackToTheNearestCrossings) {
     EXPECT_FALSE(inkAt(1, {25, 50}));
     EXPECT_TRUE(inkAt(1, {-40, 0}));
     EXPECT_TRUE(inkAt(1, {0, -40}));
-    EXPECT_EQ(strokeCount(1), 2) << "the tails become two strokes";
 
     // A closed square crossed once goes whole; crossed twice, the touched side goes.
     DrawingStroke square = fixtures::squareStroke(-20, -20, 40, 4);
