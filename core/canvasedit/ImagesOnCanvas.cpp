@@ -73,6 +73,7 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
     QTemporaryDir frameFolder;
     QList<QString> files;
     QList<QString> gifFrames;
+    int gifCount = 0;
     for (const QString& path : paths) {
         if (!isGifPath(path)) {
             files.push_back(path);
@@ -80,7 +81,7 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
         }
         if (!frameFolder.isValid())
             continue;
-        const QString folder = frameFolder.filePath(QString::number(gifFrames.size()));
+        const QString folder = frameFolder.filePath(QString::number(++gifCount));
         QStringList frames;
         QString error;
         if (QDir().mkpath(folder) &&
