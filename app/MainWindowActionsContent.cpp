@@ -95,11 +95,10 @@ void MainWindow::bindContentActions() {
     onTrigger("scale_image_to_canvas", director,
               [director] { director->imageCommands().scaleImageToCanvas(); });
     onTrigger("rotate_image_ccw", director,
-              [director] { director->imageCommands().rotateImageCounterClockwise(); });
+              [director] { director->imageCommands().rotateImage(-90); });
     onTrigger("rotate_image_cw", director,
-              [director] { director->imageCommands().rotateImageClockwise(); });
-    onTrigger("add_images", director,
-              [director] { director->imageCommands().addImagesToSegment(); });
+              [director] { director->imageCommands().rotateImage(90); });
+    onTrigger("add_images", director, [director] { director->imageCommands().addImages(); });
     onTrigger("next_image", director, [director] { director->imageCommands().nextImage(); });
     onTrigger("previous_image", director,
               [director] { director->imageCommands().previousImage(); });

@@ -70,7 +70,7 @@ struct CanvasHandleLists {
     std::vector<QPointF> polyfillMarkers;
     std::vector<QPointF> selectedPolyfillPoints;
     QPointF polyfillStartPoint{-1, -1};
-    std::vector<QPointF> pendingPolyfillPoints;
+    std::vector<QPointF> fillPoints;
 
     void clear() { *this = CanvasHandleLists(); }
 };

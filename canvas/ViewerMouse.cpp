@@ -557,7 +557,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
                 pointerDown = false;
                 rightDragged = false;
                 director->canvasInput().rightDragActive = false;
-                director->canvasInput().showCanvasContextMenu(pressCanvasPos, pressGlobalPos);
+                director->canvasInput().canvasContextMenu(pressCanvasPos, pressGlobalPos);
             }
             twoFingerTouch = touchPanStarted = suppressNextRelease = false;
         } else if (event->button() == Qt::LeftButton && tool == 7) {

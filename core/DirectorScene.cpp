@@ -125,8 +125,8 @@ bool Director::clearSceneState(int width, int height) {
     selection().selectedFigureIds.clear();
     selection().selectedSegmentPairs.clear();
     selection().primaryFigureId = -1;
-    canvasInput().drawingPolyfill = false;
-    canvasInput().pendingPolyfillPoints.clear();
+    canvasInput().buildingPolyfill = false;
+    canvasInput().fillPoints.clear();
     canvasInput().multiStrokeSession = MultiStrokeBuildSession();
     canvasInput().clearDrawingStrokeEditTarget();
     canvasInput().clearDrawingStrokeEditAnchor();

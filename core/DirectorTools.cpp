@@ -96,8 +96,8 @@ void ToolService::setActiveTool(int tool) {
         tool = 0;
     }
     const int previous = activeTool;
-    if (previous == 5 && m_director.canvasInput().drawingPolyfill &&
-        !m_director.canvasInput().pendingPolyfillPoints.empty())
+    if (previous == 5 && m_director.canvasInput().buildingPolyfill &&
+        !m_director.canvasInput().fillPoints.empty())
         m_director.canvasInput().addPolyfill();
     if (tool != previous) {
         StopMotionHost* host = StopMotionHost::instance();
@@ -117,8 +117,8 @@ void ToolService::setActiveTool(int tool) {
     m_director.canvasInput().clearDrawingStrokeEditTarget();
     m_director.canvasInput().clearDrawingStrokeEditAnchor();
     if (tool != 5) {
-        m_director.canvasInput().drawingPolyfill = false;
-        m_director.canvasInput().pendingPolyfillPoints.clear();
+        m_director.canvasInput().buildingPolyfill = false;
+        m_director.canvasInput().fillPoints.clear();
         m_director.selection().selectedPolyfill = -1;
     }
     switchToolObject(tool);
@@ -140,9 +140,9 @@ void ToolService::cancel(bool) {
     if (joinFiguresModeActive)
         m_director.selection().topBarJoinFiguresModeChanged(false);
 
-    if (activeTool == 5 && m_director.canvasInput().drawingPolyfill) {
-        m_director.canvasInput().drawingPolyfill = false;
-        m_director.canvasInput().pendingPolyfillPoints.clear();
+    if (activeTool == 5 && m_director.canvasInput().buildingPolyfill) {
+        m_director.canvasInput().buildingPolyfill = false;
+        m_director.canvasInput().fillPoints.clear();
         if (m_director.viewer)
             m_director.viewer->update();
     }
@@ -281,8 +281,8 @@ void ToolService::enterCommand() {
         field->clearFocus();
         return;
     }
-    if (activeTool == 5 && m_director.canvasInput().drawingPolyfill &&
-        m_director.canvasInput().pendingPolyfillPoints.size() >= 2)
+    if (activeTool == 5 && m_director.canvasInput().buildingPolyfill &&
+        m_director.canvasInput().fillPoints.size() >= 2)
         m_director.canvasInput().addPolyfill();
     else if (activeTool == 17 && penTool())
         penTool()->commitPenPath();

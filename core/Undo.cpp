@@ -550,7 +550,7 @@ void Undo::undoIt() {
             director.morphs().commitMorphSession();
         // While the fill tool collects a new polyfill, undo takes back points.
         if (director.tools().activeTool == 5 && director.selection().selectedPolyfill == -1 &&
-            !director.canvasInput().pendingPolyfillPoints.empty()) {
+            !director.canvasInput().fillPoints.empty()) {
             director.canvasInput().deleteLastFillPoint(true);
             m_redoStack.clear();
             return;

@@ -38,6 +38,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -362,7 +363,7 @@ void refreshPanel(Director& director, Properties& panel) {
                 showEmpty(panel);
             else
                 pushScene(director, panel, owner.key, true);
-        } else if (director.canvasInput().drawingPolyfill) {
+        } else if (director.canvasInput().buildingPolyfill) {
             panel.hideAllSections();
         } else if (selection.selectedPolyfill >= 0 && found) {
             const int index = figure.polyfillIndex(selection.selectedPolyfill);
@@ -397,7 +398,7 @@ void refreshPanel(Director& director, Properties& panel) {
         panel.refreshFxWidgets();
     const int row = selection.timelineSelection.sceneRow;
     panel.setFrameSoundContext(
-        !director.clips().clipEditActive && !director.canvasInput().drawingPolyfill &&
+        !director.clips().clipEditActive && !director.canvasInput().buildingPolyfill &&
         selection.selectedPolyfill < 0 && selection.selectedFigureIds.empty() &&
         selection.selectedSegmentPairs.empty() &&
         director.canvasInput().activeDrawingStrokeIndex < 0 &&
@@ -451,6 +452,23 @@ void setProperties(Director& director, Properties* panel) {
     QObject::connect(panel, &Properties::fillPaintChangedSignal, styles,
                      [styles](FillPaintData paint, bool dragging) {
                          styles->setFigureFillPaint(paint, dragging);
+                     });
+    CanvasInputService* polyfills = &director.canvasInput();
+    QObject::connect(panel, &Properties::polyfillGradientChangedSignal, styles,
+                     colorEdit([styles](GradientData g) { styles->setPolyfillGradient(g); }));
+    QObject::connect(
+        panel, &Properties::polyfillStrokeColorChangedSignal, polyfills,
+        colorEdit([polyfills](QColor c) { polyfills->polyfillStrokeColorChanged(c); }));
+    QObject::connect(
+        panel, &Properties::polyfillStrokeGradientChangedSignal, polyfills,
+        colorEdit([polyfills](GradientData g) { polyfills->polyfillStrokeGradientChanged(g); }));
+    QObject::connect(panel, &Properties::polyfillStrokeChangedSignal, polyfills,
+                     &CanvasInputService::polyfillStrokeChanged);
+    QObject::connect(panel, &Properties::polyfillOrderChangedSignal, polyfills,
+                     &CanvasInputService::polyfillOrderChanged);
+    QObject::connect(panel, &Properties::polyfillStrokeWidthChangedSignal, polyfills,
+                     [polyfills](double value, bool dragging) {
+                         polyfills->polyfillStrokeWidthChanged(int(std::lround(value)), dragging);
                      });
     QObject::connect(panel, &Properties::taperMiddleChangedSignal, figures,
                      &FigureEditService::setSegmentTaperMiddle);

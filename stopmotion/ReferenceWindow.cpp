@@ -3,6 +3,7 @@
 #include "core/CacheFolder.h"
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
+#include "devices/GifFrames.h"
 
 #include <QCloseEvent>
 #include <QCollator>
@@ -256,20 +257,9 @@ QStringList ReferenceWindow::extractGifFrames(const QString& path) {
                            QString::number(QDateTime::currentMSecsSinceEpoch());
     if (!QDir().mkpath(folder))
         return {};
-    QImageReader reader(path);
     QStringList frames;
-    for (int n = 1; n <= maxGifFrames; ++n) {
-        const QImage image = reader.read();
-        if (image.isNull())
-            break;
-        const QString file =
-            folder + QStringLiteral("/%1%2.png").arg(base).arg(n, 4, 10, QLatin1Char('0'));
-        if (!image.save(file, "PNG"))
-            break;
-        frames.append(file);
-        if (!reader.jumpToNextImage())
-            break;
-    }
+    QString error;
+    ::extractGifFrames(path, folder, base, frames, error, maxGifFrames);
     if (frames.isEmpty()) {
         QDir(folder).removeRecursively();
         return {};

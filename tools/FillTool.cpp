@@ -33,14 +33,9 @@ bool FillTool::press(const ToolPointerEvent& event) {
         const Frame* key =
             keyAt(director->layers, director->currentLayer, director->playback().currentKey);
         const Figure* owner = key ? key->findFigure(fill.figureId) : nullptr;
-        int index = -1;
-        for (std::size_t i = 0; owner && i < owner->polyfills.size(); ++i)
-            if (owner->polyfills[i].id == fill.polyfillId)
-                index = int(i);
-        // The selection keeps the polyfill's place in its figure.
-        if (index >= 0) {
+        if (owner && owner->polyfillIndex(fill.polyfillId) >= 0) {
             selectOnly(selection, fill.figureId, 0);
-            selection.selectedPolyfill = index;
+            selection.selectedPolyfill = fill.polyfillId;
             director->playback().setSelectionMode(2);
         } else {
             selection.selectedPolyfill = -1;
@@ -50,30 +45,31 @@ bool FillTool::press(const ToolPointerEvent& event) {
     } else {
         selectOnly(selection, pick.figureId, pick.segmentId);
         director->playback().setSelectionMode(2);
-        std::vector<int>& points = input.pendingPolyfillPoints;
+        std::vector<int>& points = input.fillPoints;
         const Frame* key =
             keyAt(director->layers, director->currentLayer, director->playback().currentKey);
         const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
         int existing = -1;
-        if (!input.drawingPolyfill && figure) {
-            for (std::size_t i = 0; i < figure->polyfills.size() && existing < 0; ++i) {
-                const std::vector<int>& corners = figure->polyfills[i].segmentIds;
-                if (!corners.empty() && corners.front() == pick.segmentId)
-                    existing = int(i);
+        if (!input.buildingPolyfill && figure) {
+            for (const Polyfill& polyfill : figure->polyfills) {
+                if (!polyfill.segmentIds.empty() && polyfill.segmentIds.front() == pick.segmentId) {
+                    existing = polyfill.id;
+                    break;
+                }
             }
         }
-        if (input.drawingPolyfill) {
+        if (input.buildingPolyfill) {
             if (points.empty() || points.back() != pick.segmentId) {
                 if (!points.empty() && points.front() == pick.segmentId)
                     input.addPolyfill();
                 else
                     points.push_back(pick.segmentId);
             }
-        } else if (existing >= 0) {
+        } else if (existing != -1) {
             // A click on a polyfill's first corner selects it.
             selection.selectedPolyfill = existing;
         } else if (selection.selectedPolyfill < 0) {
-            input.drawingPolyfill = true;
+            input.buildingPolyfill = true;
             points = {pick.segmentId};
         } else {
             input.appendPolyfillPoint();

@@ -371,12 +371,12 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         drawFigureFill(painter, figure);
 
     // 11. The polygon the fill tool is building, on the first selected figure.
-    if (!outlinePass && !director->canvasInput().pendingPolyfillPoints.empty() &&
+    if (!outlinePass && !director->canvasInput().fillPoints.empty() &&
         !director->selection().selectedFigureIds.empty() &&
         director->selection().selectedFigureIds.front() == figure.id) {
         drawPolyfills(painter, figure, tintPass, -1, true);
         // The next edge starts at the figure's position when that is the first corner.
-        if (tool == 5 && director->canvasInput().pendingPolyfillPoints.front() == -1)
+        if (tool == 5 && director->canvasInput().fillPoints.front() == -1)
             handleLists.polyfillStartPoint = figure.location;
     }
 

@@ -216,7 +216,7 @@ void Viewer::drawHandles(QPainter& painter) {
         drawDiamonds(painter, lists.polyfillMarkers, Qt::magenta, 1.3 * g);
         drawDots(painter, lists.selectedPolyfillPoints, Qt::cyan, 0.8 * g);
         drawDiamonds(painter, lists.pendingPolyfillFirstPoint, QColor(255, 127, 0), 1.3 * g);
-        drawDots(painter, lists.pendingPolyfillPoints, QColor(255, 129, 208), 0.4 * g);
+        drawDots(painter, lists.fillPoints, QColor(255, 129, 208), 0.4 * g);
     }
 
     // 9. Frame counters.

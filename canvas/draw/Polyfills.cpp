@@ -29,7 +29,7 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
             return;
         if (!tintPass && fillTool) {
             bool first = true;
-            for (int id : director->canvasInput().pendingPolyfillPoints) {
+            for (int id : director->canvasInput().fillPoints) {
                 QPointF corner = figure.location;
                 if (id != -1) {
                     const int at = figure.segmentIndex(id);
@@ -37,14 +37,14 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
                         continue;
                     corner = utilities.segmentPosition(figure, figure.segments[std::size_t(at)]);
                 }
-                (first ? handleLists.pendingPolyfillFirstPoint : handleLists.pendingPolyfillPoints)
+                (first ? handleLists.pendingPolyfillFirstPoint : handleLists.fillPoints)
                     .push_back(corner);
                 first = false;
             }
         }
-        if (director->canvasInput().pendingPolyfillPoints.size() >= 2)
+        if (director->canvasInput().fillPoints.size() >= 2)
             painter.fillPath(
-                figureOutlinePath(figure, director->canvasInput().pendingPolyfillPoints, utilities),
+                figureOutlinePath(figure, director->canvasInput().fillPoints, utilities),
                 QBrush(Qt::cyan));
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/canvasedit/BucketFill.h"
+#include "core/canvasedit/EraseStep.h"
 #include "core/canvasedit/StrokeReplaceTarget.h"
 #include "core/canvasedit/TweenDrag.h"
 #include "geometry/UtilitiesDrags.h"
@@ -23,6 +25,14 @@ public:
     SwatchLink selectedPolyfillLink() const;
     // With the fill tool and a polyfill being collected, makes it.
     void finalizePolyfill();
+    // The properties panel's polyfill controls: the selected polyfill in
+    // every selected key, one undo step each (one per drag for the width).
+    void polyfillColorChanged(QColor color);
+    void polyfillOrderChanged(int value);
+    void polyfillStrokeChanged(bool stroke);
+    void polyfillStrokeColorChanged(QColor color);
+    void polyfillStrokeGradientChanged(GradientData gradient);
+    void polyfillStrokeWidthChanged(int value, bool dragging);
     void clearDrawingStrokeEditAnchor();
     // Fits the box to the active stroke of the one selected figure with the
     // edit tool, else clears it; without force a box already on that stroke
@@ -62,8 +72,19 @@ public:
     // An Alt click of the drawing, bucket, blob or pen tool choosing the
     // drawing later strokes join; false when the click is not one.
     bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
-    // Fills the region under the point; false when nothing was filled.
+    // Fills the region under the point, or recolours the fill clicked; false
+    // when nothing was filled.
     bool bucketFill(QPointF point);
+    BucketFillHit bucketFillHitAt(QPointF point) const;
+    // 0 when the hit names nothing that exists.
+    double bucketFillHitArea(const BucketFillHit& hit) const;
+    // The bucket's paint on the fill hit, one undo step.
+    bool recolorBucketFillHit(const BucketFillHit& hit);
+    // A filled stroke of the contours (outer first, then holes) in a new
+    // figure below the barrier figures, or in the open session's figure; its
+    // figure's id, -1 when nothing was made.
+    int createBucketFill(const std::vector<std::vector<QPointF>>& contours, int hitFigureId,
+                         const std::vector<int>& barrierIds);
     // Adds the selected segment to the selected polyfill, one undo step;
     // nothing when it is already the polyfill's first or last point.
     void appendPolyfillPoint();
@@ -74,7 +95,10 @@ public:
     void canvasRightPress(QPointF point);
     void canvasRightDrag(QPointF point, bool shiftOnly);
     void canvasRightRelease(QPointF point);
-    void showCanvasContextMenu(QPointF scenePoint, QPointF screenPoint);
+    // The right click's menu: the click selects what it hits, then the
+    // actions fitting the figure, segment or image, or the canvas's own.
+    void canvasContextMenu(QPointF scenePoint, QPointF screenPoint);
+    void buildFigureMenu(QMenu& menu, const Figure& figure);
     // The join and attach modes' clicks of the move and IK tools: the first
     // picks a figure by its origin, the second joins or attaches it.
     bool pressTwoClickMode(QPointF point);
@@ -104,10 +128,9 @@ public:
     void startEraserStroke();
     void startSculptStroke();
     void eraseToPoint(QPointF point, double pressure);
-    // Erases a circle at the first point and sweeps from each point to the
-    // next, as one refresh.
-    void eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
-                          const std::vector<double>& pressures);
+    // One eraser step at the point in the current eraser mode; true when a
+    // figure changed. Steps closer than 4 units to the last one wait.
+    bool eraseStep(QPointF point, double pressure);
     void eraseStraightLine(QPointF start, QPointF end, double pressure);
     void finishEraseStroke(QPointF point, double pressure);
     void sculptDrawingStrokes(QPointF point, double pressure);
@@ -160,8 +183,8 @@ public:
 
     StrokeTransformBox strokeBox;
     // A polyfill being collected with the fill tool, and its corners.
-    bool drawingPolyfill = false;
-    std::vector<int> pendingPolyfillPoints;
+    bool buildingPolyfill = false;
+    std::vector<int> fillPoints;
     MultiStrokeBuildSession multiStrokeSession;
     StrokeReplaceTarget replaceTarget;
     DrawingStrokeEditTarget drawingStrokeEditTarget;
@@ -200,6 +223,7 @@ public:
     int pickedSegmentId = -1;
     // Smooths the eraser's path; on while the eraser's stabilization is above 0.
     StringStabilizer eraserStabilizer;
+    EraserStrokeState eraserStroke;
     // Canvas input: the right drag in progress and the open erase or sculpt gesture.
     bool rightDragActive = false;
     int rightDragFigureId = -1;

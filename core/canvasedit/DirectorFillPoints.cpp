@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "color/ToolFillPaint.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -8,31 +9,55 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 
+#include <utility>
+
 void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
     Q_UNUSED(fromUndo);
-    if (m_director.tools().activeTool != 5 || m_director.selection().selectedPolyfill != -1 ||
-        pendingPolyfillPoints.empty())
+    if (m_director.tools().activeTool != 5)
         return;
-    pendingPolyfillPoints.pop_back();
-    if (pendingPolyfillPoints.empty())
-        drawingPolyfill = false;
-    if (m_director.viewer)
-        m_director.viewer->update();
-}
-
-void CanvasInputService::addPolyfill() {
-    const std::vector<int> corners = pendingPolyfillPoints;
-    drawingPolyfill = false;
-    pendingPolyfillPoints.clear();
-    if (corners.empty() || m_director.selection().selectedFigureIds.empty()) {
+    SelectionService& selection = m_director.selection();
+    if (buildingPolyfill && selection.selectedPolyfill == -1 && !fillPoints.empty()) {
+        fillPoints.pop_back();
+        if (fillPoints.empty())
+            buildingPolyfill = false;
         if (m_director.viewer)
             m_director.viewer->update();
         return;
     }
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    Figure* figure =
-        key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
+    Figure* figure = key && !selection.selectedFigureIds.empty()
+                         ? key->findFigure(selection.selectedFigureIds.front())
+                         : nullptr;
+    const int index = figure ? figure->polyfillIndex(selection.selectedPolyfill) : -1;
+    if (index < 0)
+        return;
+    // The selected polyfill loses its last corner; with one left it goes.
+    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
+    Polyfill& polyfill = figure->polyfills[std::size_t(index)];
+    if (polyfill.segmentIds.size() < 2) {
+        figure->removePolyfillPlaceholders(polyfill.id);
+        figure->polyfills.erase(figure->polyfills.begin() + index);
+        selection.selectedPolyfill = -1;
+    } else {
+        polyfill.segmentIds.pop_back();
+    }
+    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    Undo::instance()->commitFrameEdit(*key);
+    m_director.refreshAfterEdit(m_director.playback().currentKey);
+}
+
+void CanvasInputService::addPolyfill() {
+    SelectionService& selection = m_director.selection();
+    if (fillPoints.size() < 2 || selection.selectedFigureIds.empty())
+        return;
+    const std::vector<int> corners = std::exchange(fillPoints, {});
+    // The polygon ends here even when its figure has gone meanwhile.
+    buildingPolyfill = false;
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     if (!figure) {
         if (m_director.viewer)
             m_director.viewer->update();
@@ -44,10 +69,13 @@ void CanvasInputService::addPolyfill() {
     Polyfill polyfill;
     polyfill.id = nextPolyfillId(figure->polyfills);
     polyfill.segmentIds = corners;
-    polyfill.setGradient(m_director.toolSettings().toolColorSlots[PolyfillSlot].fill.paint);
+    const ToolSettingsService& settings = m_director.toolSettings();
+    applyToolFillPaintToPolyfill(polyfill, settings.toolColorSlots[PolyfillSlot].fill,
+                                 settings.toolFillLinks[PolyfillSlot]);
     figure->polyfills.push_back(polyfill);
-    figure->rebuildPolyfillPlaceholders();
-    m_director.selection().selectedPolyfill = int(figure->polyfills.size()) - 1;
+    // Drawn above every segment until its order is changed.
+    figure->insertPolyfillPlaceholder(polyfill.id, int(figure->segments.size()));
+    selection.selectedPolyfill = polyfill.id;
     m_director.buildFigure(*key, m_director.currentLayer, figure->id);
     Undo::instance()->commitFrameEdit(*key);
     m_director.refreshAfterEdit(m_director.playback().currentKey);
@@ -61,39 +89,33 @@ GradientData CanvasInputService::selectedPolyfillColor() const {
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure =
         key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
-    if (!figure || m_director.selection().selectedPolyfill >= int(figure->polyfills.size()))
+    const int index = figure ? figure->polyfillIndex(m_director.selection().selectedPolyfill) : -1;
+    if (index < 0)
         return GradientData();
-    return figure->polyfills[std::size_t(m_director.selection().selectedPolyfill)]
-        .effectiveGradient();
+    return figure->polyfills[std::size_t(index)].effectiveGradient();
 }
 
 void CanvasInputService::appendPolyfillPoint() {
     SelectionService& selection = m_director.selection();
     const int segmentId = selection.selectedSegment;
-    if (selection.selectedPolyfill < 0 || selection.selectedFigureIds.empty() || segmentId < 0)
+    if (selection.selectedPolyfill < 0 || selection.selectedFigureIds.empty())
         return;
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
-    if (!figure || selection.selectedPolyfill >= int(figure->polyfills.size()))
+    const int index = figure ? figure->polyfillIndex(selection.selectedPolyfill) : -1;
+    if (index < 0)
         return;
-    const std::vector<int>& points =
-        figure->polyfills[std::size_t(selection.selectedPolyfill)].segmentIds;
+    const std::vector<int>& points = figure->polyfills[std::size_t(index)].segmentIds;
     if (!points.empty() && (points.front() == segmentId || points.back() == segmentId))
         return;
     Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
                                      m_director.currentLayer);
-    figure->polyfills[std::size_t(selection.selectedPolyfill)].segmentIds.push_back(segmentId);
+    figure->polyfills[std::size_t(index)].segmentIds.push_back(segmentId);
     figure->rebuildPolyfillPlaceholders();
     m_director.buildFigure(*key, m_director.currentLayer, figure->id);
     Undo::instance()->commitFrameEdit(*key);
     m_director.refreshAfterEdit(m_director.playback().currentKey);
-}
-
-bool CanvasInputService::bucketFill(QPointF point) {
-    // Region fills are not built: every click falls through to selection.
-    Q_UNUSED(point);
-    return false;
 }
 
 SwatchLink CanvasInputService::selectedPolyfillLink() const {
@@ -106,12 +128,13 @@ SwatchLink CanvasInputService::selectedPolyfillLink() const {
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* figure =
         key ? key->findFigure(m_director.selection().selectedFigureIds.front()) : nullptr;
-    if (!figure || m_director.selection().selectedPolyfill >= int(figure->polyfills.size()))
+    const int index = figure ? figure->polyfillIndex(m_director.selection().selectedPolyfill) : -1;
+    if (index < 0)
         return fallback;
-    return figure->polyfills[std::size_t(m_director.selection().selectedPolyfill)].fillLink;
+    return figure->polyfills[std::size_t(index)].fillLink;
 }
 
 void CanvasInputService::finalizePolyfill() {
-    if (m_director.tools().activeTool == 5 && drawingPolyfill)
+    if (m_director.tools().activeTool == 5 && buildingPolyfill)
         addPolyfill();
 }

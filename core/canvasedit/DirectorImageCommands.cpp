@@ -1,7 +1,6 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
-#include "core/UnavailableCommand.h"
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SegmentEdit.h"
@@ -171,7 +170,11 @@ void ImageCommandService::scaleImageToCanvas(bool) {
 
 // The selected segments let go of their images in every selected key.
 void ImageCommandService::clearSegmentImages(bool) {
-    if (m_director.selection().selectedFigureIds.empty())
+    // Captures on the stop-motion layer stay where they are.
+    const bool stopMotionLayer = m_director.currentLayer >= 0 &&
+                                 m_director.currentLayer < int(m_director.layers.size()) &&
+                                 m_director.layers[std::size_t(m_director.currentLayer)].role == 1;
+    if (m_director.selection().selectedFigureIds.empty() || stopMotionLayer)
         return;
     const std::vector<std::pair<int, int>> targets = imageTargets(m_director);
     editSelectedKeys(m_director, [&](Frame& key) {
@@ -187,28 +190,4 @@ void ImageCommandService::clearSegmentImages(bool) {
         }
         return changed;
     });
-}
-
-void ImageCommandService::convertSelectionToImage(bool) {
-    reportUnavailableCommand(m_director, tr("Convert Selection to Image"));
-}
-
-void ImageCommandService::removeImage(bool) {
-    reportUnavailableCommand(m_director, tr("Remove Image"));
-}
-
-void ImageCommandService::importImages(bool) {
-    reportUnavailableCommand(m_director, tr("Import Images"));
-}
-
-void ImageCommandService::addImagesToSegment(bool) {
-    reportUnavailableCommand(m_director, tr("Add Images"));
-}
-
-void ImageCommandService::rotateImageCounterClockwise(bool) {
-    reportUnavailableCommand(m_director, tr("Rotate Image Counter-Clockwise"));
-}
-
-void ImageCommandService::rotateImageClockwise(bool) {
-    reportUnavailableCommand(m_director, tr("Rotate Image Clockwise"));
 }

@@ -125,6 +125,7 @@ void CanvasInputService::openStrokeGesture() {
     strokeGestureChanged = false;
     gestureHasPoint = false;
     eraserStabilizer.reset();
+    eraserStroke = EraserStrokeState();
     Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
                                      m_director.currentLayer);
 }
@@ -279,27 +280,6 @@ void CanvasInputService::updateActiveDrawingStroke(const Figure* figure, QPointF
         selected = segmentId;
 }
 
-namespace {
-
-// Runs the eraser over every drawing segment of the key; true when something changed.
-bool eraseKey(Frame& key, const QPainterPath& region, const EraserCircle* circle,
-              Utilities* utilities) {
-    bool changed = false;
-    for (Figure& figure : key.figures) {
-        for (Segment& segment : figure.segments) {
-            if (segment.drawingStrokes.empty())
-                continue;
-            const DrawingAnchorMapping mapping =
-                computeDrawingAnchorMapping(figure, segment, utilities);
-            changed |= eraseDrawingStrokes(segment.drawingStrokes, mapping, region, circle,
-                                           figure.thickness, figure.scale, &segment);
-        }
-    }
-    return changed;
-}
-
-} // namespace
-
 void CanvasInputService::eraseToPoint(QPointF point, double pressure) {
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
@@ -325,34 +305,8 @@ void CanvasInputService::eraseToPoint(QPointF point, double pressure) {
             pressures.insert(pressures.begin(), tipPressure);
         }
     }
-    eraseAlongPoints(*key, points, pressures);
-}
-
-void CanvasInputService::eraseAlongPoints(Frame& key, const std::vector<QPointF>& points,
-                                          const std::vector<double>& pressures) {
-    bool changed = false;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double width = m_director.toolSettings().eraserPressure ? pressures[i] : 1.0;
-        if (i == 0) {
-            const EraserCircle circle =
-                makeEraserCircle(points[i], width, m_director.toolSettings().eraserThickness);
-            changed |= eraseKey(key, QPainterPath(), &circle, m_director.utilities);
-            continue;
-        }
-        // The steps of a stabilized eraser can be longer than the eraser is
-        // wide: it sweeps from one to the next.
-        QPainterPath step(points[i - 1]);
-        step.lineTo(points[i]);
-        QPainterPathStroker stroker;
-        stroker.setCapStyle(Qt::RoundCap);
-        stroker.setWidth(std::max(m_director.toolSettings().eraserThickness * width, 1.0));
-        changed |= eraseKey(key, stroker.createStroke(step), nullptr, m_director.utilities);
-    }
-    if (changed) {
-        strokeGestureChanged = true;
-        m_director.frames().invalidateCaches();
-        m_director.updateViewer(true);
-    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        eraseStep(points[i], m_director.toolSettings().eraserPressure ? pressures[i] : 1.0);
 }
 
 void CanvasInputService::eraseStraightLine(QPointF start, QPointF end, double pressure) {
@@ -361,18 +315,12 @@ void CanvasInputService::eraseStraightLine(QPointF start, QPointF end, double pr
     if (!key || m_director.playback().onTweenFrame ||
         Undo::instance()->pendingKind() != FrameEditUndo)
         return;
-    QPainterPath line(start);
-    line.lineTo(end);
-    QPainterPathStroker stroker;
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setWidth(std::max(m_director.toolSettings().eraserThickness *
-                                  (m_director.toolSettings().eraserPressure ? pressure : 1.0),
-                              1.0));
-    if (eraseKey(*key, stroker.createStroke(line), nullptr, m_director.utilities)) {
-        strokeGestureChanged = true;
-        m_director.frames().invalidateCaches();
-        m_director.updateViewer(true);
-    }
+    const double width = m_director.toolSettings().eraserPressure ? pressure : 1.0;
+    // One step from the line's start: the travel gate lets it through.
+    eraserStroke.previousPoint = start;
+    eraserStroke.previousPressure = width;
+    eraserStroke.movement = 16.0;
+    eraseStep(end, width);
     // The string goes on from the line's end, not from where it hung before.
     if (eraserStabilizer.active)
         eraserStabilizer.begin(end, pressure, eraserStabilizer.length);
@@ -392,7 +340,8 @@ void CanvasInputService::finishEraseStroke(QPointF point, double pressure) {
             keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
         if (key && !m_director.playback().onTweenFrame &&
             Undo::instance()->pendingKind() == FrameEditUndo)
-            eraseAlongPoints(*key, points, pressures);
+            for (std::size_t i = 0; i < points.size(); ++i)
+                eraseStep(points[i], m_director.toolSettings().eraserPressure ? pressures[i] : 1.0);
     } else {
         eraseToPoint(point, pressure);
     }
@@ -401,10 +350,12 @@ void CanvasInputService::finishEraseStroke(QPointF point, double pressure) {
     if (Frame* key =
             keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
         key && strokeGestureChanged) {
-        for (Figure& figure : key->figures)
-            for (Segment& segment : figure.segments)
-                splitStrokesAtGaps(segment.drawingStrokes, figure, &segment);
+        for (const int id : eraserStroke.touchedFigureIds)
+            if (Figure* figure = key->findFigure(id))
+                for (Segment& segment : figure->segments)
+                    splitStrokesAtGaps(segment.drawingStrokes, *figure, &segment);
     }
+    eraserStroke = EraserStrokeState();
     finishSculptStroke();
 }
 

@@ -2,6 +2,10 @@
 
 #include "core/DirectorService.h"
 
+#include <QStringList>
+
+#include <functional>
+
 // Commands on image segments.
 class ImageCommandService : public DirectorService {
     Q_OBJECT
@@ -12,14 +16,30 @@ public:
 
     // ---- Image segment commands --------------------------------------------------------------
     void convertSelectionToImage(bool ignore = false);
+    // Takes the selected segment's image out of its group, on every key of
+    // every layer, as one undo step, after asking.
     void removeImage(bool ignore = false);
+    // Image files chosen in a dialog as one new image figure.
     void importImages(bool ignore = false);
-    void addImagesToSegment(bool ignore = false);
+    // Image files chosen in a dialog join the selected segment's group.
+    void addImages(bool ignore = false);
     void clearSegmentImages(bool ignore = false);
     void toggleImageBackground(bool ignore = false);
     void scaleImageToCanvas(bool ignore = false);
-    void rotateImageCounterClockwise(bool ignore = false);
-    void rotateImageClockwise(bool ignore = false);
+    // A turned copy of the selected segment's image takes its place in the
+    // group, after asking.
+    void rotateImage(double degrees);
     void nextImage(bool ignore = false);
     void previousImage(bool ignore = false);
+
+    // The file dialog and the question; tests answer instead.
+    using FileChooser = std::function<QStringList(const QString& caption, const QString& filter,
+                                                  const QString& folder)>;
+    using QuestionRunner = std::function<bool(const QString& text)>;
+    void setFileChooser(FileChooser chooser);
+    void setQuestionRunner(QuestionRunner runner);
+
+private:
+    FileChooser m_fileChooser;
+    QuestionRunner m_questionRunner;
 };

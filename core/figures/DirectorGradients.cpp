@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "core/figures/PolyfillEdits.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleEdits.h"
@@ -21,6 +22,17 @@ void refreshAfterGradient(Director& director) {
 
 // The polyfill branch: each selected key's own polyfill with the selected id
 // in the first selected figure, copied before the write, as one undo step.
+void writeBackgroundGradient(BackgroundKey& key, const GradientData& gradient) {
+    key.link.unlink();
+    key.paint.stops = gradient.stops;
+    key.paint.type = gradient.type;
+    key.paint.angle = gradient.angle;
+    key.paint.direction = gradient.direction;
+    key.paint.normalize();
+}
+
+} // namespace
+
 bool editSelectedPolyfill(Director& director, const std::function<void(Polyfill&)>& write) {
     const int figureId = director.selection().selectedFigureIds.front();
     const int polyfillId = director.selection().selectedPolyfill;
@@ -46,17 +58,6 @@ bool editSelectedPolyfill(Director& director, const std::function<void(Polyfill&
                                          director.currentLayer, -1, QPointF(), QPointF());
     return true;
 }
-
-void writeBackgroundGradient(BackgroundKey& key, const GradientData& gradient) {
-    key.link.unlink();
-    key.paint.stops = gradient.stops;
-    key.paint.type = gradient.type;
-    key.paint.angle = gradient.angle;
-    key.paint.direction = gradient.direction;
-    key.paint.normalize();
-}
-
-} // namespace
 
 void StyleService::setSegmentGradient(GradientData gradient) {
     if (nothingSelected(m_director))

@@ -3,6 +3,7 @@
 #include "brushes/DrawBrushOverlay.h"
 #include "canvas/NativePenSample.h"
 #include "canvas/TemporaryToolHost.h"
+#include "core/Commands.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -14,6 +15,7 @@
 #include "model/DrawingStroke.h"
 #include "tools/PenTool.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -290,6 +292,11 @@ TEST_F(CanvasInput, BackspaceTakesBackThePenToolsLastAnchor) {
 
 TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    // The figure menu lists registered actions; these stand in for the window's.
+    QAction copy;
+    QAction remove;
+    Commands::instance()->registerAction(&copy, "copy", 0);
+    Commands::instance()->registerAction(&remove, "delete", 0);
     const double scenePerPixel = 1 / viewer.zoomProduct();
 
     // Within 8 widget pixels: the menu for the press position.
@@ -461,6 +468,8 @@ TEST_F(CanvasInput, PenOnAFloatingButtonClicksItAndSwallowsTheSyntheticPress) {
 
 TEST_F(CanvasInput, NativePenBarrelIsTheRightButton) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
+    QAction copy;
+    Commands::instance()->registerAction(&copy, "copy", 0);
     director->tools().activeTool = 0;
     NativePenSample sample;
     sample.screenPos = viewer.mapToGlobal(at({0, 0}));

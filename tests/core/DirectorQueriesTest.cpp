@@ -399,11 +399,12 @@ TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
 
     Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
     Polyfill shape;
+    shape.id = 3;
     shape.setGradient(GradientData::fromColor(QColor(0, 200, 0, 60)));
     figure.polyfills.push_back(shape);
     director->layers.front().frames[0].figures.push_back(figure);
     director->selection().selectedFigureIds = {1};
-    director->selection().selectedPolyfill = 0;
+    director->selection().selectedPolyfill = 3;
     director->tools().activeTool = 5;
     director->toolSettings().applyPickedColor(QColor(10, 20, 30));
     ASSERT_EQ(polyfill.count(), 1);

@@ -84,14 +84,14 @@ protected:
 
 TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
     director->tools().activeTool = 5;
-    director->canvasInput().drawingPolyfill = true;
-    director->canvasInput().pendingPolyfillPoints = {2};
+    director->canvasInput().buildingPolyfill = true;
+    director->canvasInput().fillPoints = {2};
     director->tools().setActiveTool(4);
     ASSERT_EQ(figure().polyfills.size(), 1u);
     EXPECT_EQ(figure().polyfills.front().segmentIds, std::vector<int>{2});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_FALSE(director->canvasInput().drawingPolyfill);
-    EXPECT_TRUE(director->canvasInput().pendingPolyfillPoints.empty());
+    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
+    EXPECT_TRUE(director->canvasInput().fillPoints.empty());
     EXPECT_EQ(director->selection().selectedPolyfill, -1);
 }
 
@@ -176,11 +176,11 @@ TEST_F(ToolTest, EscapeWithThePenToolDropsThePathFirst) {
 
 TEST_F(ToolTest, EscapeWithTheFillToolDropsTheCorners) {
     director->tools().setActiveTool(5);
-    director->canvasInput().drawingPolyfill = true;
-    director->canvasInput().pendingPolyfillPoints = {1, 2};
+    director->canvasInput().buildingPolyfill = true;
+    director->canvasInput().fillPoints = {1, 2};
     director->tools().cancel();
-    EXPECT_FALSE(director->canvasInput().drawingPolyfill);
-    EXPECT_TRUE(director->canvasInput().pendingPolyfillPoints.empty());
+    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
+    EXPECT_TRUE(director->canvasInput().fillPoints.empty());
     EXPECT_TRUE(figure().polyfills.empty());
 }
 

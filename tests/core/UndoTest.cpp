@@ -359,10 +359,10 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     recordMarker(undo, 2);
     undo->undoIt();
     director->tools().activeTool = 5;
-    director->canvasInput().pendingPolyfillPoints = {3, 4};
+    director->canvasInput().fillPoints = {3, 4};
 
     undo->undoIt();
-    EXPECT_EQ(director->canvasInput().pendingPolyfillPoints, std::vector<int>{3});
+    EXPECT_EQ(director->canvasInput().fillPoints, std::vector<int>{3});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_TRUE(undo->redoEntries().empty());
 
@@ -371,7 +371,7 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     undo->undoIt();
     EXPECT_TRUE(undo->undoEntries().empty());
     director->selection().selectedPolyfill = -1;
-    director->canvasInput().pendingPolyfillPoints.clear();
+    director->canvasInput().fillPoints.clear();
 }
 
 TEST_F(DirectorTest, UndoCommitsAMorphSessionOpenedAfterTheNewestEntry) {

@@ -30,16 +30,16 @@ TEST_F(ClickToolsTest, FillClicksCollectCloseAndExtendPolyfills) {
     click({10, 0});
     click({20, 0});
     click({20, 0}); // the last point again: nothing
-    EXPECT_EQ(director->canvasInput().pendingPolyfillPoints, (std::vector<int>{1, 2}));
+    EXPECT_EQ(director->canvasInput().fillPoints, (std::vector<int>{1, 2}));
     click({30, 0});
     click({10, 0}); // the first point: closes
     ASSERT_EQ(figure().polyfills.size(), 1u);
     EXPECT_EQ(figure().polyfills[0].segmentIds, (std::vector<int>{1, 2, 3}));
-    EXPECT_FALSE(director->canvasInput().drawingPolyfill);
+    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
-    // The selected polyfill grows by further clicks, but not by its ends.
-    director->selection().selectedPolyfill = 0;
+    // The selected polyfill (by its id) grows by further clicks, but not by its ends.
+    EXPECT_EQ(director->selection().selectedPolyfill, figure().polyfills[0].id);
     click({30, 0});
     EXPECT_EQ(figure().polyfills[0].segmentIds.size(), 3u);
     click({40, 0});
@@ -49,8 +49,8 @@ TEST_F(ClickToolsTest, FillClicksCollectCloseAndExtendPolyfills) {
     // A click on a polyfill's first point selects it instead of starting anew.
     director->selection().selectedPolyfill = -1;
     click({10, 0});
-    EXPECT_EQ(director->selection().selectedPolyfill, 0);
-    EXPECT_FALSE(director->canvasInput().drawingPolyfill);
+    EXPECT_EQ(director->selection().selectedPolyfill, figure().polyfills[0].id);
+    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
 }
 
 TEST_F(ClickToolsTest, TextClicksAskAtReleaseOrPickAText) {

@@ -1,0 +1,460 @@
+// The bucket: the area enclosed by the linework under a click becomes a
+// filled stroke below that linework, or recolours the fill clicked.
+#include "core/canvasedit/BucketFill.h"
+
+#include "color/ToolFillPaint.h"
+#include "core/Director.h"
+#include "core/ToolColorSlot.h"
+#include "core/ToolSettingsService.h"
+#include "core/Undo.h"
+#include "core/canvasedit/BucketBarriers.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/ClipperUtil.h"
+#include "geometry/DrawingSegments.h"
+#include "geometry/FigureOutline.h"
+#include "geometry/PointMath.h"
+#include "geometry/SampleChains.h"
+#include "geometry/StrokeBuilding.h"
+#include "geometry/StrokeOutlines.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+#include "model/Frame.h"
+
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool contourTouchesRect(const std::vector<QPointF>& contour, const QRectF& rect) {
+    return std::any_of(contour.begin(), contour.end(), [&](const QPointF& p) {
+        return std::fabs(p.x() - rect.left()) < 0.5 || std::fabs(p.x() - rect.right()) < 0.5 ||
+               std::fabs(p.y() - rect.top()) < 0.5 || std::fabs(p.y() - rect.bottom()) < 0.5;
+    });
+}
+
+double regionArea(const BlobContourSet& region) {
+    double area = std::fabs(signedArea(region.outer));
+    for (const std::vector<QPointF>& hole : region.holes)
+        area -= std::fabs(signedArea(hole));
+    return area;
+}
+
+double pathArea(const QPainterPath& path) {
+    double sum = 0.0;
+    for (const QPolygonF& polygon : path.toSubpathPolygons())
+        sum += signedArea(std::vector<QPointF>(polygon.begin(), polygon.end()));
+    return std::fabs(sum);
+}
+
+// Points on the linework near the fill, with half the ink width there.
+struct LineWidthSample {
+    QPointF point;
+    double halfWidth = 0.0;
+};
+
+// Only the figures that bound the fill are sampled, when they are known: far
+// linework says nothing about the lines around it.
+std::vector<LineWidthSample> gatherLineWidthSamples(Utilities& utilities, const Frame& frame,
+                                                    const std::vector<int>& figureIds) {
+    std::vector<LineWidthSample> samples;
+    for (const Figure& figure : frame.figures) {
+        if (!figure.text.isEmpty() ||
+            (!figureIds.empty() &&
+             std::find(figureIds.begin(), figureIds.end(), figure.id) == figureIds.end()))
+            continue;
+        for (const SampleChain& chain :
+             sampleFigureDrawing(figure, figure.drawingStrokeSmoothing, &utilities)) {
+            const std::size_t step = std::max<std::size_t>(chain.size() / 64, 1);
+            for (std::size_t i = 0; i < chain.size(); i += step)
+                if (chain[i].width / 2 >= 0.2)
+                    samples.push_back({{chain[i].x, chain[i].y}, chain[i].width / 2});
+        }
+        for (const Segment& segment : figure.segments) {
+            if (segment.polyfillPlaceholder || !segment.drawingStrokes.empty() ||
+                segment.imageGroupId >= 0 || segment.segGroupId >= 0)
+                continue;
+            const double e = segment.thickness * figure.thickness * figure.scale;
+            const QPainterPath path = utilities.segmentPath(figure, segment).path;
+            if (path.isEmpty() || e / 2 < 0.2)
+                continue;
+            const int n =
+                std::clamp(int(std::ceil(path.length() / std::max(e * 0.35, 6.0))), 4, 64);
+            for (int i = 0; i < n; ++i)
+                samples.push_back({path.pointAtPercent(double(i) / n), e / 2});
+        }
+    }
+    return samples;
+}
+
+// How far a fill grows to reach under the lines around it: the median ink
+// half width along its outline, 1.25 when that cannot be told.
+double fillGrowth(const std::vector<LineWidthSample>& samples, const std::vector<QPointF>& outer) {
+    if (samples.empty() || outer.empty())
+        return 1.25;
+    QRectF box;
+    for (const QPointF& p : outer)
+        box |= QRectF(p, QSizeF(1e-9, 1e-9));
+    const double m = 0.45 * std::min(box.width(), box.height());
+    const std::size_t n = outer.size();
+    const std::size_t k = n > 48 ? 48 : n > 7 ? n : 8;
+    const double step = std::max(double(n) / double(k), 1.0);
+    std::vector<double> values;
+    for (double at = 0; std::size_t(at) < n; at += step) {
+        const QPointF probe = outer[std::size_t(at)];
+        double best = -1.0;
+        double bestHalf = 0.0;
+        for (const LineWidthSample& sample : samples) {
+            const double d = std::hypot(sample.point.x() - probe.x(), sample.point.y() - probe.y());
+            if (d <= sample.halfWidth + 4 && (best < 0 || d < best)) {
+                best = d;
+                bestHalf = sample.halfWidth;
+            }
+        }
+        if (best >= 0)
+            values.push_back(std::min(best, bestHalf));
+    }
+    if (values.size() < 3)
+        return 1.25;
+    std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+    const double c = std::clamp(values[values.size() / 2], 1.25, 280.0);
+    return m > 1.25 ? std::min(m, c) : c;
+}
+
+bool holdsLines(const Figure& figure) {
+    for (const Segment& segment : figure.segments) {
+        if (segment.polyfillPlaceholder)
+            continue;
+        if (segment.drawingStrokes.empty() || segment.imageGroupId >= 0 || segment.segGroupId >= 0)
+            return true;
+        for (const DrawingStroke& stroke : segment.drawingStrokes)
+            if (!stroke.filled)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool pointInPolygon(const std::vector<QPointF>& polygon, QPointF p) {
+    if (polygon.size() < 3)
+        return false;
+    QRectF box;
+    for (const QPointF& q : polygon)
+        box |= QRectF(q, QSizeF(1e-9, 1e-9));
+    if (p.x() < box.left() || p.x() > box.right() || p.y() < box.top() || p.y() > box.bottom())
+        return false;
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const QPointF a = polygon[i];
+        const QPointF b = polygon[j];
+        if ((p.y() < a.y()) != (p.y() < b.y()) &&
+            p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y() + 1e-12) + a.x())
+            inside = !inside;
+    }
+    return inside;
+}
+
+std::optional<BlobContourSet> findEnclosedRegion(const QPainterPath& barrier,
+                                                 const std::vector<BucketGapEnd>& gapEnds,
+                                                 double gapSize, QRectF& searchRect, QPointF click,
+                                                 std::vector<BlobContourSet>& loops) {
+    QPainterPath path = barrier;
+    path.setFillRule(Qt::WindingFill);
+    if (gapSize > 0) {
+        // Open ends close enough to each other are bridged.
+        QPainterPathStroker stroker;
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        for (std::size_t i = 0; i < gapEnds.size(); ++i)
+            for (std::size_t j = i + 1; j < gapEnds.size(); ++j) {
+                const QPointF a(gapEnds[i].x, gapEnds[i].y);
+                const QPointF b(gapEnds[j].x, gapEnds[j].y);
+                if (std::hypot(a.x() - b.x(), a.y() - b.y()) > gapSize)
+                    continue;
+                QPainterPath line(a);
+                line.lineTo(b);
+                stroker.setWidth(std::max(gapEnds[i].radius + gapEnds[j].radius, 0.2));
+                path.addPath(stroker.createStroke(line));
+            }
+    }
+    if (const QRectF bounds = path.controlPointRect(); !bounds.isEmpty())
+        searchRect |= bounds;
+    searchRect |= QRectF(click, QSizeF(1, 1));
+    searchRect.adjust(-8, -8, 8, 8);
+    std::vector<BlobContourSet> candidates =
+        path.isEmpty() ? std::vector<BlobContourSet>{BlobContourSet{
+                             {searchRect.topLeft(), searchRect.topRight(), searchRect.bottomRight(),
+                              searchRect.bottomLeft()},
+                             {}}}
+                       : ClipperUtil::regionsOfRectOutsidePath(searchRect, path, 1.0);
+    for (BlobContourSet& loop : loops)
+        if (loop.outer.size() >= 3)
+            candidates.push_back(std::move(loop));
+    loops.clear();
+    std::optional<BlobContourSet> best;
+    double bestArea = 0.0;
+    for (BlobContourSet& candidate : candidates) {
+        if (candidate.outer.size() < 3 || !pointInPolygon(candidate.outer, click) ||
+            contourTouchesRect(candidate.outer, searchRect))
+            continue;
+        if (std::any_of(candidate.holes.begin(), candidate.holes.end(), [&](const auto& hole) {
+                return hole.size() >= 3 && pointInPolygon(hole, click);
+            }))
+            continue;
+        const double area = std::fabs(signedArea(candidate.outer));
+        if (!best || area < bestArea) {
+            bestArea = area;
+            best = std::move(candidate);
+        }
+    }
+    return best;
+}
+
+BucketFillHit CanvasInputService::bucketFillHitAt(QPointF point) const {
+    BucketFillHit hit;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key || !m_director.utilities)
+        return hit;
+    for (auto figure = key->figures.rbegin(); figure != key->figures.rend(); ++figure) {
+        for (auto polyfill = figure->polyfills.rbegin(); polyfill != figure->polyfills.rend();
+             ++polyfill)
+            if (figureOutlinePath(*figure, polyfill->segmentIds, *m_director.utilities)
+                    .contains(point))
+                return {figure->id, -1, -1, polyfill->id};
+        if (!figureHasDrawingStrokes(*figure))
+            continue;
+        const std::int64_t found = figure->filledStrokeAt(point, figure->drawingStrokeSmoothing,
+                                                          nullptr, m_director.utilities);
+        if (found >= 0)
+            return {figure->id, int(found & 0xffffffff), int(found >> 32), -1};
+    }
+    return hit;
+}
+
+double CanvasInputService::bucketFillHitArea(const BucketFillHit& hit) const {
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
+    if (!figure || !m_director.utilities)
+        return 0.0;
+    if (hit.polyfillId != -1) {
+        const int index = figure->polyfillIndex(hit.polyfillId);
+        return index < 0
+                   ? 0.0
+                   : pathArea(figureOutlinePath(*figure,
+                                                figure->polyfills[std::size_t(index)].segmentIds,
+                                                *m_director.utilities));
+    }
+    const Segment* segment = figure->drawingTargetSegment(hit.segmentId);
+    if (!segment || hit.strokeIndex < 0 || hit.strokeIndex >= int(segment->drawingStrokes.size()))
+        return 0.0;
+    const std::optional<BlobContourSet> contours = drawingStrokeWorldContours(
+        *figure, *segment, segment->drawingStrokes[std::size_t(hit.strokeIndex)], nullptr,
+        m_director.utilities);
+    return contours ? regionArea(*contours) : 0.0;
+}
+
+bool CanvasInputService::recolorBucketFillHit(const BucketFillHit& hit) {
+    const int layer = m_director.currentLayer;
+    const int keyFrame = m_director.playback().currentKey;
+    Frame* key = keyAt(m_director.layers, layer, keyFrame);
+    Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
+    if (!figure)
+        return false;
+    Undo* undo = Undo::instance();
+    undo->beginFrameEdit(*key, keyFrame, layer);
+    const ToolSettingsService& settings = m_director.toolSettings();
+    const FillPaintData fill = settings.toolColorSlot(BucketSlot).fill;
+    const SwatchLink link = settings.toolFillLinks[BucketSlot];
+    if (hit.polyfillId != -1) {
+        const int index = figure->polyfillIndex(hit.polyfillId);
+        if (index < 0) {
+            undo->abandonPending(FrameEditUndo);
+            return false;
+        }
+        applyToolFillPaintToPolyfill(figure->polyfills[std::size_t(index)], fill, link);
+    } else {
+        Segment* segment = figure->drawingTargetSegment(hit.segmentId);
+        if (!segment || hit.strokeIndex < 0 ||
+            hit.strokeIndex >= int(segment->drawingStrokes.size())) {
+            undo->abandonPending(FrameEditUndo);
+            return false;
+        }
+        applyToolFillPaintToStroke(segment->drawingStrokes[std::size_t(hit.strokeIndex)], fill,
+                                   link);
+    }
+    figure->invalidateRenderCache();
+    m_director.frames().invalidateMeshCache(layer, figure->id);
+    m_director.buildFigure(*key, layer, figure->id);
+    undo->commitFrameEdit(*key);
+    m_director.refreshAfterEdit(keyFrame);
+    m_director.markModified();
+    return true;
+}
+
+bool CanvasInputService::bucketFill(QPointF point) {
+    const double w = m_director.sceneWidth;
+    const double h = m_director.sceneHeight;
+    if (w <= 0 || h <= 0 || !m_director.utilities)
+        return false;
+    const BucketFillHit hit = bucketFillHitAt(point);
+    const auto noRegion = [&] { return hit.isHit() && recolorBucketFillHit(hit); };
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key)
+        return noRegion();
+    const ToolSettingsService& settings = m_director.toolSettings();
+    QRectF search = QRectF(-w / 2, -h / 2, w, h) | QRectF(point, QSizeF(1, 1));
+    const double margin = std::max(0.25 * std::max(w, h), 400.0);
+    search.adjust(-margin, -margin, margin, margin);
+
+    std::optional<BlobContourSet> region;
+    std::vector<int> barrierIds;
+    bool culled = false;
+    for (const bool cull : {true, false}) {
+        if (!cull && !culled)
+            break;
+        QPainterPath barrier;
+        barrier.setFillRule(Qt::WindingFill);
+        std::vector<BucketGapEnd> gapEnds;
+        std::vector<BlobContourSet> loops;
+        barrierIds.clear();
+        const QRectF cullRect = search;
+        for (const Figure& figure : key->figures) {
+            const int elements = barrier.elementCount();
+            const std::size_t loopCount = loops.size();
+            // Pictures, clips and brushed limbs have no vector outline; no
+            // fill is made rather than one leaking past them.
+            if (gatherFigureBarrierOutlines(*m_director.utilities, figure, barrier,
+                                            settings.bucketGapSize > 0 ? &gapEnds : nullptr, &loops,
+                                            settings.bucketHairlines, cull ? &cullRect : nullptr,
+                                            cull ? &culled : nullptr) ==
+                BucketBarrierGatherStatus::Unsupported)
+                return noRegion();
+            if (barrier.elementCount() != elements || loops.size() != loopCount)
+                barrierIds.push_back(figure.id);
+        }
+        region = findEnclosedRegion(barrier, gapEnds, settings.bucketGapSize, search, point, loops);
+        if (region)
+            break;
+    }
+    if (!region)
+        return noRegion();
+    if (hit.isHit()) {
+        const double hitArea = bucketFillHitArea(hit);
+        // Clicking a fill means that fill unless the area found is clearly smaller.
+        if (hitArea <= 0 || regionArea(*region) > 0.49 * hitArea)
+            return recolorBucketFillHit(hit);
+    }
+    std::vector<std::vector<QPointF>> contours{region->outer};
+    if (settings.bucketHoles)
+        contours.insert(contours.end(), region->holes.begin(), region->holes.end());
+    return createBucketFill(contours, hit.figureId, barrierIds) != -1;
+}
+
+int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>& contours,
+                                         int hitFigureId, const std::vector<int>& barrierIds) {
+    if (contours.empty() || contours.front().size() < 3 || !m_director.utilities)
+        return -1;
+    Utilities& utilities = *m_director.utilities;
+    const int layer = m_director.currentLayer;
+    const int keyFrame = m_director.playback().currentKey;
+    Frame* key = keyAt(m_director.layers, layer, keyFrame);
+    if (!key)
+        return -1;
+    std::vector<std::vector<QPointF>> holes;
+    for (std::size_t i = 1; i < contours.size(); ++i)
+        if (contours[i].size() >= 3)
+            holes.push_back(contours[i]);
+    const std::vector<BlobContourSet> regions =
+        ClipperUtil::fillContoursWithHoles(contours.front(), holes, 0.75, 1.0);
+    if (regions.empty())
+        return -1;
+    const double growth =
+        fillGrowth(gatherLineWidthSamples(utilities, *key, barrierIds), contours.front());
+    const std::vector<BlobContourSet> grown = ClipperUtil::offsetContourSets(regions, growth);
+    const BlobContourSet* kept = nullptr;
+    for (const BlobContourSet& candidate : grown)
+        if (!kept || std::fabs(signedArea(candidate.outer)) > std::fabs(signedArea(kept->outer)))
+            kept = &candidate;
+    if (!kept)
+        return -1;
+
+    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolColorSlot& slot = settings.toolColorSlot(BucketSlot);
+    DrawingStroke style;
+    style.setBrushSettings(slot.brush);
+    style.setThickness(0.0);
+    style.setClosed(true);
+    settings.applyToolPaintToDrawingStroke(style, BucketSlot);
+    style.setFilled(true);
+    style.setColor(slot.fill.paint.firstColor());
+    ContourStrokeOptions options;
+    options.mode = ContourStrokeOptions::Polygon;
+    options.tolerance = 1.0;
+    options.smoothing = 0.5;
+    DrawingStroke stroke = strokeFromContours(*kept, style, options);
+    if (stroke.cubics.empty())
+        return -1;
+
+    Figure* session =
+        multiStrokeSession.figureId != -1 ? key->findFigure(multiStrokeSession.figureId) : nullptr;
+    if (session) {
+        // The fill goes under the line strokes of the session's drawing.
+        Undo::instance()->beginFrameEdit(*key, keyFrame, layer);
+        session->drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
+        Segment* target = session->drawingTargetSegment(multiStrokeSession.segmentId);
+        int index = -1;
+        if (target && !slot.behind) {
+            const auto firstLine =
+                std::find_if(target->drawingStrokes.begin(), target->drawingStrokes.end(),
+                             [](const DrawingStroke& s) { return !s.filled; });
+            index = int(firstLine - target->drawingStrokes.begin());
+        }
+        if (slot.behind)
+            m_director.frames().invalidateMeshCache(layer, session->id);
+        session->addDrawingStroke(std::move(stroke), &utilities, target ? target->id : -1,
+                                  slot.behind, index);
+        session->invalidateRenderCache();
+        const int id = session->id;
+        m_director.buildFigure(*key, layer, id);
+        Undo::instance()->commitFrameEdit(*key);
+        m_director.refreshAfterEdit(keyFrame);
+        m_director.markModified();
+        return id;
+    }
+    m_director.selection().selectedFigureIds.clear();
+    m_director.selection().selectedSegment = -1;
+
+    Figure figure;
+    figure.filled = true;
+    figure.fillGradient = slot.fill.paint;
+    figure.fillPaintMode = slot.fill.paintMode;
+    figure.fillTexture = slot.fill.texture;
+    figure.setColor(settings.toolFillPaint(BucketSlot).paint.firstColor());
+    figure.drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
+    figure.addDrawingStroke(std::move(stroke), &utilities);
+    // Directly below the linework that bounds it, or above the fill clicked.
+    int index = -1;
+    if (slot.behind) {
+        index = 0;
+    } else if (const int hitIndex = key->figureIndex(hitFigureId); hitIndex >= 0) {
+        index = hitIndex + 1;
+    } else {
+        // Figures holding only fills do not count.
+        for (const int id : barrierIds)
+            if (const int at = key->figureIndex(id);
+                at >= 0 && holdsLines(key->figures[std::size_t(at)]) && (index < 0 || at < index))
+                index = at;
+    }
+    return m_director.clips().addFigure(std::move(figure), false, -1, true, false, false, false,
+                                        index);
+}

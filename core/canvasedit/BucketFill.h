@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/canvasedit/BucketBarriers.h"
+
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+#include <vector>
+
+// The existing fill under a bucket click: a filled stroke (segment id and
+// stroke index) or a polyfill of the figure; all -1 when nothing was hit.
+struct BucketFillHit {
+    int figureId = -1;
+    int segmentId = -1;
+    int strokeIndex = -1;
+    int polyfillId = -1;
+
+    bool isHit() const { return polyfillId != -1 || (segmentId != -1 && strokeIndex != -1); }
+};
+
+// Even-odd test; false for fewer than 3 points.
+bool pointInPolygon(const std::vector<QPointF>& polygon, QPointF point);
+
+// The smallest area around the click that the barrier (with gaps up to
+// gapSize between open ends bridged) closes off from the search rectangle,
+// or a loop region; none when the click is open to the outside. The search
+// rectangle grows to cover the barrier; the loops are used up.
+std::optional<BlobContourSet> findEnclosedRegion(const QPainterPath& barrier,
+                                                 const std::vector<BucketGapEnd>& gapEnds,
+                                                 double gapSize, QRectF& searchRect, QPointF click,
+                                                 std::vector<BlobContourSet>& loops);

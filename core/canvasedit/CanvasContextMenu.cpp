@@ -1,0 +1,204 @@
+// The canvas's right-click menu: the registered actions that fit what lies
+// under the pointer, a figure, one of its segments, its images or nothing.
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/Clipboard.h"
+#include "core/Commands.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+#include "morphs/MorphFromFrames.h"
+#include "tools/Tool.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+void addActions(QMenu& menu, std::initializer_list<const char*> ids) {
+    for (const char* id : ids)
+        if (QAction* action = Commands::instance()->find(QString::fromLatin1(id)))
+            menu.addAction(action);
+}
+
+const ImageGroup* groupOf(const Director& director, const Segment& segment) {
+    if (segment.imageGroupId == -1)
+        return nullptr;
+    const auto group = std::find_if(
+        director.imageGroups.begin(), director.imageGroups.end(),
+        [&segment](const ImageGroup& each) { return each.groupId == segment.imageGroupId; });
+    return group == director.imageGroups.end() ? nullptr : &*group;
+}
+
+// The image the segment holds is a stop-motion capture; unknown counts as not.
+bool holdsCapture(const Director& director, const Segment& segment) {
+    const ImageGroup* group = groupOf(director, segment);
+    const int index = std::max(segment.imageIndex, 0);
+    if (!group || index >= int(group->imageIds.size()))
+        return false;
+    const int id = group->imageIds[std::size_t(index)];
+    return std::any_of(director.images.begin(), director.images.end(), [id](const Image& image) {
+        return image.id == id && !image.captureFileName.isEmpty();
+    });
+}
+
+bool steppable(const Director& director, const Segment& segment) {
+    const ImageGroup* group = groupOf(director, segment);
+    return group && group->imageIds.size() >= 2;
+}
+
+} // namespace
+
+void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
+    const SelectionService& selection = m_director.selection();
+    const int segmentIndex =
+        selection.selectedSegment == -1 ? -1 : figure.segmentIndex(selection.selectedSegment);
+    const Segment* s = segmentIndex < 0 ? nullptr : &figure.segments[std::size_t(segmentIndex)];
+    const bool stopMotionLayer = m_director.currentLayer >= 0 &&
+                                 m_director.currentLayer < int(m_director.layers.size()) &&
+                                 m_director.layers[std::size_t(m_director.currentLayer)].role == 1;
+    const bool hasText = !figure.text.isEmpty();
+    addActions(menu, {"cut", "copy", "copy_to_all_frames", "copy_to_frames",
+                      "copy_position_to_frames", "replace_in_frames", "delete_from_frames"});
+    menu.addSeparator();
+    addActions(menu, {"tween_from_frame", "tween_pos_from_frame", "create_cycle"});
+    menu.addSeparator();
+    addActions(menu,
+               {"center_figure", "move_back", "move_backward", "bring_front", "bring_forward"});
+    if (!hasText) {
+        addActions(menu, {"flip_h", "flip_v"});
+        menu.addSeparator();
+        addActions(menu, {"save_library"});
+    }
+    const Segment* first = figure.segments.empty() ? nullptr : &figure.segments.front();
+    if (!s && first) {
+        if (steppable(m_director, *first))
+            addActions(menu, {"next_image", "previous_image"});
+        if (first->imageGroupId != -1 && !stopMotionLayer)
+            addActions(menu, {"add_images", "clear_images"});
+        if (first->imageGroupId != -1 && figure.segments.size() == 1)
+            addActions(menu, {"scale_image_to_canvas"});
+    }
+    if (s) {
+        const bool image = s->imageGroupId != -1;
+        if (!image)
+            addActions(menu, {"create_mouth", "create_eyes", "change_segment_type"});
+        if (s->type == Segment::Line)
+            addActions(menu, {"change_curve_type"});
+        if (!image)
+            addActions(menu, {"split_segment"});
+        addActions(menu, {"make_rubber_limb"});
+        if (!image)
+            addActions(menu, {"flip_seg_h", "mirror_branch", "duplicate_segment",
+                              "duplicate_branch", "dup_and_mirror_branch"});
+        if (steppable(m_director, *s))
+            addActions(menu, {"next_image", "previous_image"});
+        menu.addSeparator();
+        addActions(menu, {"link_tips", "unlink_tips"});
+        if (image || s->segGroupId != -1)
+            addActions(menu, {"lip_sync"});
+        const int clip = m_director.clips().getGroupIndex(s->segGroupId);
+        const bool framesToMorph =
+            s->segGroupId != -1
+                ? clip >= 0 && m_director.groups[std::size_t(clip)].frameCount() >= 2
+                : steppable(m_director, *s);
+        const bool editingParts =
+            m_director.clips().clipEditActive ||
+            (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart >= 0);
+        if (editingParts && framesToMorph)
+            menu.addAction(tr("Morph from Frames"), this, [this] { morphFromFrames(m_director); });
+        addActions(menu, {s->segGroupId == -1 ? "replace_with_clip" : "make_unique_clip"});
+        if (!stopMotionLayer)
+            addActions(menu, {"add_images"});
+        if (image) {
+            addActions(menu, {"remove_images"});
+            if (!stopMotionLayer)
+                addActions(menu, {"clear_images"});
+            addActions(menu, {"remove_image_background"});
+            if (!holdsCapture(m_director, *s))
+                addActions(menu, {"rotate_image_cw", "rotate_image_ccw"});
+            if (figure.segments.size() == 1)
+                addActions(menu, {"scale_image_to_canvas"});
+        }
+    }
+    if (std::any_of(figure.segments.begin(), figure.segments.end(),
+                    [](const Segment& each) { return !each.skinBones.empty(); })) {
+        menu.addSeparator();
+        addActions(menu, {"apply_rig_selection", "apply_rig_layer", "apply_rig_following"});
+    }
+    menu.addSeparator();
+    addActions(menu, {"delete"});
+}
+
+void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoint) {
+    ToolPointerEvent request;
+    request.position = scenePoint;
+    request.contextRequest = true;
+    if (m_director.tools().activeToolObject &&
+        m_director.tools().activeToolObject->contextMenu(request))
+        return;
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key)
+        return;
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    SelectionService& selection = m_director.selection();
+    PickResult pick = shapes.pickAt(scenePoint);
+    // A body hit counts as well as a joint, topmost figure first.
+    for (auto figure = key->figures.rbegin(); pick.figureId == -1 && figure != key->figures.rend();
+         ++figure)
+        if (const int segment = shapes.pickSegmentAt(scenePoint, *figure); segment != -1)
+            pick = {figure->id, segment};
+    if (pick.figureId != -1) {
+        selection.selectedSegment = pick.segmentId;
+        if (std::find(selection.selectedFigureIds.begin(), selection.selectedFigureIds.end(),
+                      pick.figureId) == selection.selectedFigureIds.end())
+            selection.selectedFigureIds = {pick.figureId};
+        selection.primaryFigureId = pick.figureId;
+    } else if (const PickResult text = shapes.pickTextFigureAt(scenePoint, false);
+               text.figureId != -1) {
+        selection.selectedSegment = -1;
+        selection.selectedFigureIds = {text.figureId};
+        selection.primaryFigureId = text.figureId;
+    }
+
+    QMenu menu(QApplication::activeWindow());
+    const Figure* figure = selection.selectedFigureIds.empty()
+                               ? nullptr
+                               : key->findFigure(selection.selectedFigureIds.front());
+    if (selection.selectedFigureIds.empty()) {
+        if (!key->figures.empty()) {
+            addActions(menu, {"copy_layer"});
+            menu.addSeparator();
+        }
+        const QMimeData* system = QApplication::clipboard()->mimeData();
+        if (!Clipboard::instance()->figures.empty() || (system && system->hasImage()))
+            addActions(menu, {"paste"});
+    } else {
+        m_director.playback().setSelectionMode(2);
+        if (figure)
+            buildFigureMenu(menu, *figure);
+    }
+    if (menu.actions().isEmpty() ||
+        std::all_of(menu.actions().begin(), menu.actions().end(),
+                    [](const QAction* action) { return action->isSeparator(); }))
+        return;
+    m_director.updateViewer(false);
+    if (m_director.viewer)
+        m_director.viewer->resetGestureState();
+    runMenu(menu, QPoint(int(screenPoint.x()), int(screenPoint.y())));
+    if (m_director.viewer)
+        m_director.viewer->resetGestureState();
+}

@@ -1,0 +1,402 @@
+// Image files brought onto the canvas: dropped or imported, animated GIFs as
+// their frames, each picture shared with an identical one already in the project.
+#include "core/Director.h"
+
+#include "canvas/Viewer.h"
+#include "core/ImageIds.h"
+#include "core/ToolSettingsService.h"
+#include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/ImageCommandService.h"
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "devices/GifFrames.h"
+#include "model/Figure.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+bool isGifPath(const QString& path) {
+    return path.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive);
+}
+
+int imageGroupIndex(const std::vector<ImageGroup>& groups, int groupId) {
+    for (std::size_t i = 0; groupId != -1 && i < groups.size(); ++i)
+        if (groups[i].groupId == groupId)
+            return int(i);
+    return -1;
+}
+
+int imageIndexOf(const std::vector<Image>& images, int imageId) {
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (images[i].id == imageId)
+            return int(i);
+    return -1;
+}
+
+// The id of an image with the same bytes, else of the image appended.
+int sharedImageId(Director& director, Image image) {
+    const auto same =
+        std::find_if(director.images.begin(), director.images.end(),
+                     [&image](const Image& each) { return each.encodedData == image.encodedData; });
+    if (same != director.images.end()) {
+        if (same->sourcePath.isEmpty())
+            same->sourcePath = image.sourcePath;
+        return same->id;
+    }
+    image.id = nextImageId(director.images);
+    director.images.push_back(image);
+    return image.id;
+}
+
+} // namespace
+
+void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, bool separate) {
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    if (!key)
+        return;
+    // Every GIF's frames go to a folder of their own, gone after the import.
+    QTemporaryDir frameFolder;
+    QList<QString> files;
+    QList<QString> gifFrames;
+    int gifCount = 0;
+    for (const QString& path : paths) {
+        if (!isGifPath(path)) {
+            files.push_back(path);
+            continue;
+        }
+        if (!frameFolder.isValid())
+            continue;
+        const QString folder = frameFolder.filePath(QString::number(++gifCount));
+        QStringList frames;
+        QString error;
+        if (QDir().mkpath(folder) &&
+            extractGifFrames(path, folder, QFileInfo(path).completeBaseName(), frames, error))
+            gifFrames.append(frames);
+    }
+    files.append(gifFrames);
+
+    const int side = KeyEditService::maxPastedImageSide;
+    std::vector<Image> loaded;
+    QStringList refused;
+    for (const QString& path : files) {
+        const QSize size = QImageReader(path).size();
+        if (size.width() > side || size.height() > side) {
+            refused << QFileInfo(path).fileName();
+            continue;
+        }
+        Image image;
+        if (image.loadFromFile(path))
+            loaded.push_back(image);
+    }
+    if (!refused.isEmpty())
+        emit m_director.transientStatusMessage(
+            tr("Too large to import (at most %1 pixels a side): %2")
+                .arg(side)
+                .arg(refused.join(QStringLiteral(", "))),
+            6000);
+    if (loaded.empty())
+        return;
+
+    const std::vector<Image> imagesBefore = m_director.images;
+    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
+    const double sceneHeight = m_director.sceneHeight;
+    const bool noPosition = location == QPointF(-1, -1);
+    // A picture as tall as the scene hangs from the top centre at the
+    // scene's height.
+    const auto addFigureFor = [&](int groupId, double height) {
+        const bool tall = height >= sceneHeight;
+        Segment segment;
+        segment.id = 1;
+        segment.imageGroupId = groupId;
+        segment.imageIndex = 0;
+        segment.setVector(QPointF(0.0, tall ? sceneHeight : height));
+        segment.updateAngleAndLength();
+        Figure figure;
+        figure.location = tall || noPosition ? QPointF(0, -sceneHeight / 2) : location;
+        figure.segments.push_back(segment);
+        m_director.clips().addFigure(std::move(figure), false, -1, false, false, false, true, -1);
+    };
+    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
+    if (separate) {
+        for (const Image& image : loaded) {
+            ImageGroup group;
+            group.groupId = nextImageGroupId(m_director.imageGroups);
+            group.addImageId(sharedImageId(m_director, image), false);
+            m_director.imageGroups.push_back(group);
+            addFigureFor(group.groupId, image.pixmap.height());
+        }
+    } else {
+        ImageGroup group;
+        group.groupId = nextImageGroupId(m_director.imageGroups);
+        for (const Image& image : loaded)
+            group.addImageId(sharedImageId(m_director, image), false);
+        m_director.imageGroups.push_back(group);
+        addFigureFor(group.groupId, loaded.front().pixmap.height());
+    }
+    Undo::instance()->commitFrameEdit(*key);
+    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
+                                   m_director.imageGroups);
+    m_director.updateThumbnail(m_director.playback().currentKey);
+    m_director.markModified();
+    m_director.updateViewer(false);
+}
+
+// ---- Image segment commands ---------------------------------------------------------------
+
+namespace {
+
+const char* imageFilesFilter =
+    QT_TRANSLATE_NOOP("ImageCommandService", "Image Files (*.png *.jpg *.jpeg *.webp *.gif)");
+
+QStringList chooseFiles(Director& director, const ImageCommandService::FileChooser& chooser) {
+    QString folder = director.toolSettings().lastBrowseFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString caption = ImageCommandService::tr("Add Images");
+    const QString filter = ImageCommandService::tr(imageFilesFilter);
+    QStringList files = chooser ? chooser(caption, filter, folder)
+                                : QFileDialog::getOpenFileNames(QApplication::activeWindow(),
+                                                                caption, folder, filter);
+    if (files.isEmpty())
+        emit director.transientStatusMessage(ImageCommandService::tr("No files chosen."), 4000);
+    else
+        director.toolSettings().updateBrowseFolder(QFileInfo(files.front()).absolutePath());
+    return files;
+}
+
+// The selected segment of the first selected figure on the current key, when
+// it shows an image group that exists.
+struct ImageTarget {
+    Frame* key = nullptr;
+    Segment* segment = nullptr;
+    ImageGroup* group = nullptr;
+    int position = -1;
+};
+
+ImageTarget selectedImage(Director& director) {
+    ImageTarget target;
+    const SelectionService& selection = director.selection();
+    if (selection.selectedFigureIds.empty() || selection.selectedSegment == -1)
+        return target;
+    target.key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    Figure* figure =
+        target.key ? target.key->findFigure(selection.selectedFigureIds.front()) : nullptr;
+    const int index = figure ? figure->segmentIndex(selection.selectedSegment) : -1;
+    if (index < 0)
+        return target;
+    target.segment = &figure->segments[std::size_t(index)];
+    const int group = imageGroupIndex(director.imageGroups, target.segment->imageGroupId);
+    if (group < 0)
+        return target;
+    target.group = &director.imageGroups[std::size_t(group)];
+    // A segment stepping through its group acts on the first image.
+    target.position = std::max(target.segment->imageIndex, 0);
+    if (target.position >= int(target.group->imageIds.size()))
+        target.position = -1;
+    return target;
+}
+
+bool confirmSharedImageChange(const ImageCommandService::QuestionRunner& runner) {
+    const QString text = ImageCommandService::tr(
+        "This will affect any segments that use this image id across all frames.\nDo you want "
+        "to continue?");
+    if (runner)
+        return runner(text);
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Vexlora"), text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+} // namespace
+
+void ImageCommandService::setFileChooser(FileChooser chooser) {
+    m_fileChooser = std::move(chooser);
+}
+
+void ImageCommandService::setQuestionRunner(QuestionRunner runner) {
+    m_questionRunner = std::move(runner);
+}
+
+void ImageCommandService::importImages(bool) {
+    const QStringList files = chooseFiles(m_director, m_fileChooser);
+    if (!files.isEmpty())
+        m_director.canvasInput().addImageFiles(files, QPointF(-1, -1), false);
+}
+
+void ImageCommandService::addImages(bool) {
+    const SelectionService& selection = m_director.selection();
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Figure* figure = key && !selection.selectedFigureIds.empty()
+                         ? key->findFigure(selection.selectedFigureIds.front())
+                         : nullptr;
+    if (!figure || figure->segments.empty())
+        return;
+    const int index =
+        selection.selectedSegment == -1 ? 0 : figure->segmentIndex(selection.selectedSegment);
+    if (index < 0 ||
+        (selection.selectedSegment == -1 && figure->segments.front().imageGroupId == -1))
+        return;
+    const QStringList files = chooseFiles(m_director, m_fileChooser);
+    if (files.isEmpty())
+        return;
+    const std::vector<Image> imagesBefore = m_director.images;
+    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
+    std::vector<int> ids;
+    for (const QString& path : files) {
+        const QSize size = QImageReader(path).size();
+        Image image;
+        if (size.width() <= KeyEditService::maxPastedImageSide &&
+            size.height() <= KeyEditService::maxPastedImageSide && image.loadFromFile(path))
+            ids.push_back(sharedImageId(m_director, image));
+    }
+    if (ids.empty())
+        return;
+    Undo::instance()->beginFrameEdit(*key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
+    Segment& segment = figure->segments[std::size_t(index)];
+    int group = imageGroupIndex(m_director.imageGroups, segment.imageGroupId);
+    if (group < 0) {
+        ImageGroup created;
+        created.groupId = nextImageGroupId(m_director.imageGroups);
+        m_director.imageGroups.push_back(created);
+        group = int(m_director.imageGroups.size()) - 1;
+        segment.imageGroupId = created.groupId;
+        segment.imageIndex = 0;
+    }
+    for (const int id : ids)
+        m_director.imageGroups[std::size_t(group)].addImageId(id, false);
+    m_director.buildFigure(*key, m_director.currentLayer, figure->id);
+    Undo::instance()->commitFrameEdit(*key);
+    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
+                                   m_director.imageGroups);
+    m_director.updateThumbnail(m_director.playback().currentKey);
+    m_director.markModified();
+    m_director.updateViewer(false);
+}
+
+void ImageCommandService::removeImage(bool) {
+    const ImageTarget target = selectedImage(m_director);
+    if (target.position < 0 || !confirmSharedImageChange(m_questionRunner))
+        return;
+    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
+    const int groupId = target.group->groupId;
+    const int p = target.position;
+    std::vector<int>& ids = target.group->imageIds;
+    const int removedId = ids[std::size_t(p)];
+    ids.erase(ids.begin() + p);
+    const bool groupEmpty = ids.empty();
+    const int q = p <= 0 ? 0 : p - 1;
+    const int imageIndex = imageIndexOf(m_director.images, removedId);
+    if (imageIndex >= 0) {
+        Image& image = m_director.images[std::size_t(imageIndex)];
+        if (!image.captureFileName.isEmpty() || image.linkedExternal)
+            image.clearPixmaps();
+    }
+    // Every key of every layer showing the group follows, as one undo step.
+    struct LayerEdit {
+        int layer;
+        std::vector<int> keys;
+        std::vector<Frame> before;
+        std::vector<Frame> after;
+    };
+    std::vector<LayerEdit> edits;
+    for (std::size_t l = 0; l < m_director.layers.size(); ++l) {
+        LayerEdit edit{int(l), {}, {}, {}};
+        for (auto& [frameNumber, frame] : m_director.layers[l].frames) {
+            bool uses = false;
+            for (const Figure& figure : frame.figures)
+                for (const Segment& segment : figure.segments)
+                    uses = uses || segment.imageGroupId == groupId;
+            if (!uses)
+                continue;
+            edit.keys.push_back(frameNumber);
+            edit.before.push_back(frame);
+            for (Figure& figure : frame.figures) {
+                for (Segment& segment : figure.segments) {
+                    if (segment.imageGroupId != groupId || segment.imageIndex < 0)
+                        continue;
+                    if (segment.imageIndex == p && groupEmpty) {
+                        segment.imageGroupId = -1;
+                        segment.imageIndex = 0;
+                    } else if (segment.imageIndex == p) {
+                        segment.imageIndex = q;
+                    } else if (segment.imageIndex > p) {
+                        --segment.imageIndex;
+                    }
+                }
+                figure.invalidateRenderCache();
+            }
+            edit.after.push_back(frame);
+            if (int(l) == m_director.currentLayer)
+                m_director.updateThumbnail(frameNumber);
+        }
+        if (!edit.keys.empty())
+            edits.push_back(std::move(edit));
+    }
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        Undo::instance()->addFramesWithState(edits[i].keys, edits[i].before, edits[i].after,
+                                             edits[i].layer, -1, QPointF(), QPointF());
+        if (edits.size() > 1)
+            Undo::instance()->setTopEntryMode(i == 0                  ? LinkFirst
+                                              : i + 1 == edits.size() ? LinkLast
+                                                                      : LinkInside);
+    }
+    Undo::instance()->attachImages(m_director.images, m_director.images, groupsBefore,
+                                   m_director.imageGroups);
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+    m_director.markModified();
+}
+
+void ImageCommandService::rotateImage(double degrees) {
+    const ImageTarget target = selectedImage(m_director);
+    if (target.position < 0)
+        return;
+    const int imageIndex =
+        imageIndexOf(m_director.images, target.group->imageIds[std::size_t(target.position)]);
+    if (imageIndex < 0 || !m_director.images[std::size_t(imageIndex)].captureFileName.isEmpty() ||
+        m_director.images[std::size_t(imageIndex)].pixmap.isNull() ||
+        !confirmSharedImageChange(m_questionRunner))
+        return;
+    const std::vector<Image> imagesBefore = m_director.images;
+    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
+    const Image& old = m_director.images[std::size_t(imageIndex)];
+    Image rotated;
+    if (!rotated.setFromPixmap(
+            old.pixmap.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation)))
+        return;
+    rotated.clearImage = old.clearImage;
+    rotated.id = nextImageId(m_director.images);
+    m_director.images.push_back(rotated);
+    // The group entry now names the rotated image: every segment showing it turns.
+    target.group->imageIds[std::size_t(target.position)] = rotated.id;
+    Undo::instance()->beginFrameEdit(*target.key, m_director.playback().currentKey,
+                                     m_director.currentLayer);
+    for (Figure& figure : target.key->figures)
+        figure.invalidateRenderCache();
+    m_director.updateThumbnail(m_director.playback().currentKey);
+    Undo::instance()->commitFrameEdit(*target.key);
+    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
+                                   m_director.imageGroups);
+    m_director.markModified();
+    m_director.updateViewer(false);
+}

@@ -1,0 +1,111 @@
+// The properties panel's polyfill controls: each changes the selected
+// polyfill in every selected key, as one undo step.
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/PolyfillEdits.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "model/Figure.h"
+#include "model/Frame.h"
+
+#include <algorithm>
+
+namespace {
+
+void refreshSelectedKeys(Director& director) {
+    for (const int key : director.selection().selectedFrames)
+        director.updateThumbnail(key);
+    director.markModified();
+    if (!director.selection().selectedFrames.empty() && director.viewer)
+        director.viewer->invalidateOnionSkins();
+    director.updateViewer(false);
+}
+
+void editPolyfills(Director& director, const std::function<void(Polyfill&)>& write) {
+    if (director.selection().selectedFigureIds.empty())
+        return;
+    editSelectedPolyfill(director, write);
+    refreshSelectedKeys(director);
+}
+
+} // namespace
+
+void CanvasInputService::polyfillColorChanged(QColor color) {
+    editPolyfills(m_director, [color](Polyfill& polyfill) { polyfill.setColor(color); });
+}
+
+void CanvasInputService::polyfillOrderChanged(int value) {
+    const int order = std::max(value, 0);
+    const int figureId = m_director.selection().selectedFigureIds.empty()
+                             ? -1
+                             : m_director.selection().selectedFigureIds.front();
+    if (figureId == -1)
+        return;
+    editSelectedPolyfill(m_director, [order](Polyfill& polyfill) { polyfill.drawOrder = order; });
+    // Every polyfill of the figure takes its place from its own order again.
+    for (const int k : m_director.selection().selectedFrames)
+        if (Frame* key = keyAt(m_director.layers, m_director.currentLayer, k))
+            if (Figure* figure = key->findFigure(figureId)) {
+                figure->rebuildPolyfillPlaceholders();
+                m_director.buildFigure(*key, m_director.currentLayer, figureId);
+            }
+    refreshSelectedKeys(m_director);
+}
+
+void CanvasInputService::polyfillStrokeChanged(bool stroke) {
+    editPolyfills(m_director, [stroke](Polyfill& polyfill) { polyfill.strokePath = stroke; });
+}
+
+void CanvasInputService::polyfillStrokeColorChanged(QColor color) {
+    editPolyfills(m_director, [color](Polyfill& polyfill) {
+        polyfill.strokeColor = color;
+        if (polyfill.strokePaint.stops.empty())
+            polyfill.strokePaint = GradientData::fromColor(color);
+        else
+            polyfill.strokePaint.setColor(color);
+    });
+}
+
+void CanvasInputService::polyfillStrokeGradientChanged(GradientData gradient) {
+    editPolyfills(m_director,
+                  [&gradient](Polyfill& polyfill) { polyfill.setStrokeGradient(gradient); });
+}
+
+void CanvasInputService::polyfillStrokeWidthChanged(int value, bool dragging) {
+    SelectionService& selection = m_director.selection();
+    if (selection.selectedFigureIds.empty())
+        return;
+    const int figureId = selection.selectedFigureIds.front();
+    std::vector<int> keys;
+    std::vector<Frame> before;
+    for (const int k : selection.selectedFrames) {
+        Frame* key = keyAt(m_director.layers, m_director.currentLayer, k);
+        Figure* figure = key ? key->findFigure(figureId) : nullptr;
+        const int index = figure ? figure->polyfillIndex(selection.selectedPolyfill) : -1;
+        if (index < 0)
+            continue;
+        keys.push_back(k);
+        before.push_back(*key);
+        figure->polyfills[std::size_t(index)].strokeWidth = std::max(value, 0);
+        figure->invalidateRenderCache();
+    }
+    // One drag is one undo step: its first call opens the entry, the release closes it.
+    Undo* undo = Undo::instance();
+    if (!undo->isPending() && !keys.empty())
+        undo->beginFramesEdit(keys, before, m_director.currentLayer);
+    if (!dragging && undo->pendingKind() == FramesEditUndo) {
+        std::vector<Frame> after;
+        for (const int k : undo->pendingEntry()->keys) {
+            m_director.updateThumbnail(k);
+            if (const Frame* key = keyAt(m_director.layers, m_director.currentLayer, k))
+                after.push_back(*key);
+        }
+        undo->commitFramesEdit(after);
+    }
+    if (!selection.selectedFrames.empty() && m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.markModified();
+}

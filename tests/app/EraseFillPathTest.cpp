@@ -1,0 +1,118 @@
+#include "MainWindowFixture.h"
+
+#include "canvas/Viewer.h"
+#include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
+#include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "model/Figure.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The drawing tools as the user reaches them: a ring drawn, filled with the
+// bucket and erased across, one undo step each.
+class EraseFillPath : public MainWindowTest {
+protected:
+    void mouse(QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held) {
+        Viewer* viewer = window->viewer();
+        const QPointF at = viewer->screenToScenePoint(scenePoint);
+        QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewer, &event);
+    }
+    void dragThrough(const std::vector<QPointF>& points) {
+        mouse(QEvent::MouseButtonPress, points.front(), Qt::LeftButton);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            mouse(QEvent::MouseMove, points[i], Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, points.back(), Qt::NoButton);
+    }
+    void key(int key) { QTest::keyClick(window.get(), Qt::Key(key)); }
+    Frame& currentKey() {
+        Director* director = Director::instance();
+        return *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    }
+    std::size_t steps() { return Undo::instance()->undoEntries().size(); }
+};
+
+TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    director->toolSettings().eraserMode = 5;
+    director->toolSettings().eraserStabilization = 0;
+    const std::size_t figuresBefore = currentKey().figures.size();
+    const std::size_t start = steps();
+
+    key(Qt::Key_B);
+    ASSERT_EQ(director->tools().activeTool, 4);
+    std::vector<QPointF> ring;
+    for (int i = 0; i <= 48; ++i) {
+        const double a = 2 * std::numbers::pi * i / 48;
+        ring.emplace_back(150 * std::cos(a), 150 * std::sin(a));
+    }
+    ring.push_back(ring[1]); // a little past the start, as a hand closes a ring
+    dragThrough(ring);
+    ASSERT_EQ(currentKey().figures.size(), figuresBefore + 1);
+    const int ringId = currentKey().figures.back().id;
+
+    key(Qt::Key_G);
+    ASSERT_EQ(director->tools().activeTool, 11);
+    dragThrough({{0, 0}});
+    ASSERT_EQ(currentKey().figures.size(), figuresBefore + 2);
+    const Figure& fill = currentKey().figures[currentKey().figures.size() - 2];
+    ASSERT_FALSE(fill.segments.empty());
+    ASSERT_FALSE(fill.segments.front().drawingStrokes.empty());
+    EXPECT_TRUE(fill.segments.front().drawingStrokes.front().filled);
+    EXPECT_EQ(currentKey().figures.back().id, ringId) << "the fill lies below the ring";
+    EXPECT_EQ(steps(), start + 2);
+    window->grab().save(QStringLiteral("/tmp/erase-fill-path-filled.png"));
+
+    key(Qt::Key_E);
+    ASSERT_EQ(director->tools().activeTool, 12);
+    std::vector<QPointF> across;
+    for (int x = -220; x <= 220; x += 10)
+        across.emplace_back(x, 0);
+    dragThrough(across);
+    EXPECT_EQ(steps(), start + 3) << "one eraser stroke, one undo step";
+    const Figure* cut = currentKey().findFigure(ringId);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->segments.front().drawingStrokes.size(), 2u) << "the ring is cut in two";
+    const Figure& erasedFill = currentKey().figures[currentKey().figures.size() - 2];
+    EXPECT_EQ(erasedFill.segments.front().drawingStrokes.size(), 2u)
+        << "the fill is cut in two halves";
+    window->grab().save(QStringLiteral("/tmp/erase-fill-path-erased.png"));
+
+    Undo::instance()->undoIt();
+    EXPECT_EQ(currentKey().findFigure(ringId)->segments.front().drawingStrokes.size(), 1u);
+
+    // A right click on the ring selects it and lists the figure's actions.
+    key(Qt::Key_V);
+    QStringList entries;
+    director->canvasInput().setCanvasMenuRunner([&](QMenu& menu, QPoint) {
+        for (const QAction* action : menu.actions())
+            if (!action->isSeparator())
+                entries << action->objectName();
+    });
+    Viewer* viewer = window->viewer();
+    const QPointF onRing = viewer->screenToScenePoint({150, 0});
+    QMouseEvent press(QEvent::MouseButtonPress, onRing, viewer->mapToGlobal(onRing),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewer, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, onRing, viewer->mapToGlobal(onRing),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewer, &release);
+    director->canvasInput().setCanvasMenuRunner({});
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{ringId});
+    EXPECT_TRUE(entries.contains(QStringLiteral("cut")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("delete")));
+}
+
+} // namespace

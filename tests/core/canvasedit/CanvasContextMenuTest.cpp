@@ -1,0 +1,165 @@
+#include "../../tools/ToolTestSupport.h"
+
+#include "core/Clipboard.h"
+#include "core/Commands.h"
+#include "model/Figure.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <memory>
+
+namespace {
+
+const char* const menuIds[] = {"copy_layer",
+                               "paste",
+                               "cut",
+                               "copy",
+                               "flip_h",
+                               "flip_v",
+                               "save_library",
+                               "next_image",
+                               "previous_image",
+                               "add_images",
+                               "clear_images",
+                               "scale_image_to_canvas",
+                               "split_segment",
+                               "remove_images",
+                               "remove_image_background",
+                               "rotate_image_cw",
+                               "rotate_image_ccw",
+                               "replace_with_clip",
+                               "delete"};
+
+// A right click through the menu runner: what the menu would list.
+class CanvasContextMenuTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        for (const char* id : menuIds) {
+            actions.push_back(std::make_unique<QAction>());
+            Commands::instance()->registerAction(actions.back().get(), id, 0);
+        }
+        director->canvasInput().setCanvasMenuRunner([this](QMenu& menu, QPoint) {
+            shown = QStringList();
+            for (const QAction* action : menu.actions())
+                if (!action->isSeparator())
+                    shown << (action->objectName().isEmpty() ? action->text()
+                                                             : action->objectName());
+        });
+        director->images.clear();
+        director->imageGroups.clear();
+        Clipboard::instance()->figures.clear();
+    }
+    void TearDown() override {
+        director->canvasInput().setCanvasMenuRunner({});
+        director->images.clear();
+        director->imageGroups.clear();
+        director->layers.front().role = 0;
+        ToolTest::TearDown();
+    }
+    QStringList rightClick(QPointF at) {
+        shown = QStringList{QStringLiteral("<no menu>")};
+        director->canvasInput().canvasContextMenu(at, {});
+        return shown;
+    }
+    // Figure 1: a limb from the origin to (0, 100) showing images 1 and 2.
+    void addImageFigure(bool capture) {
+        for (const int id : {1, 2}) {
+            Image image;
+            image.id = id;
+            if (capture)
+                image.captureFileName = QStringLiteral("c%1.png").arg(id);
+            director->images.push_back(image);
+        }
+        ImageGroup group;
+        group.groupId = 7;
+        group.imageIds = {1, 2};
+        director->imageGroups.push_back(group);
+        Figure figure = makeFigure(1, {{1, -1}});
+        figure.segments[0].dx = 0;
+        figure.segments[0].dy = 100;
+        figure.segments[0].updateAngleAndLength();
+        figure.segments[0].imageGroupId = 7;
+        key().figures = {figure};
+        director->buildFigure(key(), 0, 1);
+    }
+
+    std::vector<std::unique_ptr<QAction>> actions;
+    QStringList shown;
+};
+
+TEST_F(CanvasContextMenuTest, EmptyCanvasShowsPasteOnlyWithSomethingToPaste) {
+    EXPECT_EQ(rightClick({300, 300}), QStringList{QStringLiteral("<no menu>")});
+    Clipboard::instance()->figures.push_back(makeFigure(9, {{1, -1}}));
+    EXPECT_EQ(rightClick({300, 300}), QStringList{QStringLiteral("paste")});
+    key().figures = {makeFigure(2, {{1, -1}})};
+    key().figures[0].location = QPointF(-300, -300);
+    EXPECT_EQ(rightClick({300, 300}), (QStringList{"copy_layer", "paste"}));
+}
+
+TEST_F(CanvasContextMenuTest, EntriesFollowWhatTheClickHits) {
+    struct Case {
+        const char* name;
+        bool capture;
+        int role;
+        QPointF at;
+        QStringList present;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"the image segment",
+         false,
+         0,
+         {0, 50},
+         {"remove_images", "rotate_image_cw", "add_images", "clear_images", "next_image",
+          "scale_image_to_canvas", "replace_with_clip"},
+         {"split_segment"}},
+        {"a capture", true, 0, {0, 50}, {"remove_images"}, {"rotate_image_cw", "rotate_image_ccw"}},
+        {"the stop-motion layer",
+         false,
+         1,
+         {0, 50},
+         {"remove_images"},
+         {"add_images", "clear_images"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director->images.clear();
+        director->imageGroups.clear();
+        director->layers.front().role = c.role;
+        director->selection().selectedFigureIds.clear();
+        addImageFigure(c.capture);
+        const QStringList entries = rightClick(c.at);
+        EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+        EXPECT_EQ(director->selection().selectedSegment, 1);
+        for (const QString& id : c.present)
+            EXPECT_TRUE(entries.contains(id)) << id.toStdString();
+        for (const QString& id : c.absent)
+            EXPECT_FALSE(entries.contains(id)) << id.toStdString();
+        EXPECT_EQ(entries.front(), QStringLiteral("cut"));
+        EXPECT_EQ(entries.back(), QStringLiteral("delete"));
+    }
+}
+
+TEST_F(CanvasContextMenuTest, ARightClickKeepsAMultiSelectionAndATextFigureHasNoFlips) {
+    Figure text;
+    text.id = 3;
+    text.setText(QStringLiteral("Hello"));
+    key().figures = {makeFigure(1, {{1, -1}}), makeFigure(2, {{1, -1}}), text};
+    key().figures[1].location = QPointF(0, 200);
+    for (const int id : {1, 2})
+        director->buildFigure(key(), 0, id);
+    director->selection().selectedFigureIds = {2, 1};
+    const QStringList entries = rightClick({5, 0});
+    EXPECT_EQ(director->selection().selectedFigureIds, (std::vector<int>{2, 1}));
+    EXPECT_TRUE(entries.contains("flip_h"));
+
+    director->selection().selectedFigureIds = {3};
+    const QStringList textEntries = rightClick({1000, 1000});
+    EXPECT_FALSE(textEntries.contains("flip_h"));
+    EXPECT_FALSE(textEntries.contains("save_library"));
+    EXPECT_TRUE(textEntries.contains("delete"));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "../../tools/ToolTestSupport.h"
+
+#include "core/canvasedit/ImageCommandService.h"
+#include "core/frames/KeyLookup.h"
+#include "model/Figure.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+// A 1 x 1 GIF whose frames show the colour indexes given: 0 red, 1 blue.
+void writeGif(const QString& path, const std::vector<int>& frames) {
+    QByteArray bytes("GIF89a");
+    bytes += QByteArray::fromHex("010001008000 00");
+    bytes += QByteArray::fromHex("ff00000000ff");
+    for (const int colour : frames) {
+        bytes += QByteArray::fromHex("21f904000a000000");
+        bytes += QByteArray::fromHex("2c00000000010001000002");
+        bytes += QByteArray::fromHex(colour == 0 ? "024401" : "024c01");
+        bytes += char(0);
+    }
+    bytes += char(0x3b);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString writePng(const QString& path, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+class ImagesOnCanvasTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        director->images.clear();
+        director->imageGroups.clear();
+        director->sceneWidth = 1920;
+        director->sceneHeight = 1080;
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override {
+        director->imageCommands().setQuestionRunner(nullptr);
+        director->imageCommands().setFileChooser(nullptr);
+        director->images.clear();
+        director->imageGroups.clear();
+        ToolTest::TearDown();
+    }
+    QStringList threePngs() {
+        return {writePng(folder.filePath("a.png"), {10, 20}, Qt::red),
+                writePng(folder.filePath("b.png"), {10, 20}, Qt::green),
+                writePng(folder.filePath("c.PNG"), {10, 20}, Qt::blue)};
+    }
+    const ImageGroup& groupOf(const Figure& figure) {
+        for (const ImageGroup& group : director->imageGroups)
+            if (group.groupId == figure.segments.front().imageGroupId)
+                return group;
+        ADD_FAILURE() << "no group";
+        return director->imageGroups.front();
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ImagesOnCanvasTest, DroppedPicturesMakeOneFigureOrOneEachWithCtrl) {
+    director->canvasInput().addImageFiles(threePngs(), {50, 60}, false);
+    ASSERT_EQ(key().figures.size(), 1u);
+    EXPECT_EQ(key().figures[0].location, QPointF(50, 60));
+    EXPECT_EQ(groupOf(key().figures[0]).imageIds, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+
+    // The same files again with Ctrl: three figures sharing the three images.
+    director->canvasInput().addImageFiles(threePngs(), {50, 60}, true);
+    ASSERT_EQ(key().figures.size(), 4u);
+    EXPECT_EQ(director->images.size(), 3u);
+    EXPECT_EQ(groupOf(key().figures[3]).imageIds, std::vector<int>{3});
+    EXPECT_EQ(undo->undoEntries().size(), 2u);
+    undo->undoIt();
+    EXPECT_EQ(key().figures.size(), 1u);
+    EXPECT_EQ(director->imageGroups.size(), 1u);
+}
+
+TEST_F(ImagesOnCanvasTest, GifsSharingABaseNameKeepTheirOwnFrames) {
+    QDir(folder.path()).mkdir("one");
+    QDir(folder.path()).mkdir("two");
+    writeGif(folder.filePath("one/walk.gif"), {0});
+    writeGif(folder.filePath("two/walk.GIF"), {1, 0});
+    writeGif(folder.filePath("a%s%n.gif"), {1});
+    const QString still = writePng(folder.filePath("still.png"), {4, 4}, Qt::green);
+    director->canvasInput().addImageFiles({folder.filePath("one/walk.gif"),
+                                           folder.filePath("two/walk.GIF"),
+                                           folder.filePath("a%s%n.gif"), still},
+                                          {0, 0}, false);
+    ASSERT_EQ(key().figures.size(), 1u);
+    // The still first, then the frames: red, blue (red again is shared).
+    EXPECT_EQ(groupOf(key().figures[0]).imageIds, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(director->images.size(), 3u);
+    EXPECT_EQ(director->images[1].pixmap.toImage().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(director->images[2].pixmap.toImage().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST_F(ImagesOnCanvasTest, PicturesTooLargeAreRefusedWithAMessage) {
+    QSignalSpy messages(director, &Director::transientStatusMessage);
+    director->canvasInput().addImageFiles(
+        {writePng(folder.filePath("wide.png"), {16385, 1}, Qt::red)}, {0, 0}, false);
+    EXPECT_TRUE(key().figures.empty());
+    EXPECT_TRUE(undo->undoEntries().empty());
+    EXPECT_EQ(messages.count(), 1);
+}
+
+TEST_F(ImagesOnCanvasTest, ATallPictureHangsFromTheTopAtTheSceneHeight) {
+    director->canvasInput().addImageFiles(
+        {writePng(folder.filePath("tall.png"), {10, 2000}, Qt::red)}, {300, 300}, false);
+    ASSERT_EQ(key().figures.size(), 1u);
+    EXPECT_EQ(key().figures[0].location, QPointF(0, -540));
+    EXPECT_NEAR(key().figures[0].segments[0].length, 1080, 1e-9);
+}
+
+// Segments on two layers show images 0, 1 and 2 of one group.
+TEST_F(ImagesOnCanvasTest, RemovingAnImageRenumbersEverySegmentInOneStep) {
+    director->canvasInput().addImageFiles(threePngs(), {0, 0}, false);
+    const int groupId = key().figures[0].segments[0].imageGroupId;
+    Figure shown = key().figures[0];
+    director->layers.push_back(director->layers.front());
+    for (Layer& layer : director->layers) {
+        Frame& frame = layer.frames.at(0);
+        frame.figures.clear();
+        for (const int index : {0, 1, 2}) {
+            Figure figure = shown;
+            figure.id = 10 + index;
+            figure.segments[0].imageIndex = index;
+            frame.figures.push_back(figure);
+        }
+    }
+    director->selection().selectedFigureIds = {10};
+    director->selection().selectedSegment = shown.segments[0].id;
+    undo->clear();
+    int asked = 0;
+    director->imageCommands().setQuestionRunner([&](const QString&) { return ++asked > 1; });
+    director->imageCommands().removeImage();
+    EXPECT_EQ(director->imageGroups.front().imageIds.size(), 3u) << "declined";
+
+    director->imageCommands().removeImage();
+    EXPECT_EQ(director->imageGroups.front().imageIds, (std::vector<int>{2, 3}));
+    for (const Layer& layer : director->layers) {
+        const Frame& frame = layer.frames.at(0);
+        EXPECT_EQ(frame.figures[0].segments[0].imageIndex, 0);
+        EXPECT_EQ(frame.figures[1].segments[0].imageIndex, 0);
+        EXPECT_EQ(frame.figures[2].segments[0].imageIndex, 1);
+        EXPECT_EQ(frame.figures[2].segments[0].imageGroupId, groupId);
+    }
+    undo->undoIt();
+    EXPECT_EQ(director->imageGroups.front().imageIds.size(), 3u);
+    for (const Layer& layer : director->layers)
+        EXPECT_EQ(layer.frames.at(0).figures[2].segments[0].imageIndex, 2);
+    EXPECT_TRUE(undo->undoEntries().empty()) << "one step for both layers";
+    director->layers.pop_back();
+}
+
+TEST_F(ImagesOnCanvasTest, RotatingTurnsACopyAndNextCycles) {
+    director->canvasInput().addImageFiles({writePng(folder.filePath("w.png"), {40, 10}, Qt::red)},
+                                          {0, 0}, false);
+    director->selection().selectedFigureIds = {key().figures[0].id};
+    director->selection().selectedSegment = key().figures[0].segments[0].id;
+    director->imageCommands().setQuestionRunner([](const QString&) { return true; });
+    director->imageCommands().rotateImage(90);
+    director->imageCommands().rotateImage(-90);
+    ASSERT_EQ(director->images.size(), 3u);
+    EXPECT_EQ(director->images[1].pixmap.size(), QSize(10, 40));
+    EXPECT_EQ(director->images[2].pixmap.size(), QSize(40, 10));
+    EXPECT_EQ(director->imageGroups.front().imageIds, std::vector<int>{3});
+
+    // Next steps through a group's images and past the last to "run on its own".
+    director->imageCommands().setFileChooser(
+        [&](const QString&, const QString& filter, const QString&) {
+            EXPECT_EQ(filter, QStringLiteral("Image Files (*.png *.jpg *.jpeg *.webp *.gif)"));
+            return threePngs().mid(0, 2);
+        });
+    director->imageCommands().addImages();
+    ASSERT_EQ(director->imageGroups.front().imageIds.size(), 3u);
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        director->imageCommands().nextImage();
+        seen.push_back(key().figures[0].segments[0].imageIndex);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, -1, 0}));
+}
+
+TEST_F(ImagesOnCanvasTest, ScaleToBackgroundCoversTheScene) {
+    director->canvasInput().addImageFiles(
+        {writePng(folder.filePath("wide.png"), {1000, 500}, Qt::red)}, {0, 0}, false);
+    director->selection().selectedFigureIds = {key().figures[0].id};
+    director->imageCommands().scaleImageToCanvas();
+    EXPECT_NEAR(key().figures[0].segments[0].length, 1080, 1e-6);
+    EXPECT_EQ(key().figures[0].location, QPointF(0, -540));
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "../../tools/ToolTestSupport.h"
+
+#include "core/ToolService.h"
+#include "model/Figure.h"
+
+namespace {
+
+// The fill tool on figure 1, a chain of four segments along x ending at 10,
+// 20, 30 and 40.
+class PolyfillsTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}})};
+        director->buildFigure(key(), 0, 1);
+        director->tools().setActiveTool(5);
+    }
+    void click(QPointF p) {
+        press(p);
+        release(p);
+    }
+    const Figure& figure(int frame = 0) { return key(frame).figures.front(); }
+};
+
+TEST_F(PolyfillsTest, EnterClosesThePolygonFromTwoCornersAndIdsFollowTheLargest) {
+    click({10, 0});
+    director->tools().enterCommand();
+    EXPECT_TRUE(figure().polyfills.empty()) << "one corner makes no polyfill";
+    EXPECT_TRUE(director->canvasInput().buildingPolyfill);
+
+    Polyfill one;
+    one.id = 1;
+    Polyfill four;
+    four.id = 4;
+    key().figures.front().polyfills = {one, four};
+    key().figures.front().rebuildPolyfillPlaceholders();
+    click({20, 0});
+    director->modified = false;
+    director->tools().enterCommand();
+    ASSERT_EQ(figure().polyfills.size(), 3u);
+    EXPECT_EQ(figure().polyfills.back().id, 5);
+    EXPECT_EQ(figure().polyfills.back().segmentIds, (std::vector<int>{1, 2}));
+    EXPECT_EQ(director->selection().selectedPolyfill, 5);
+    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
+    EXPECT_TRUE(director->modified);
+    // Drawn above every segment.
+    EXPECT_TRUE(figure().segments.back().polyfillPlaceholder);
+}
+
+TEST_F(PolyfillsTest, DeleteTakesCornersBackThenTheSelectedPolyfill) {
+    click({10, 0});
+    click({20, 0});
+    click({30, 0});
+    director->tools().enterCommand();
+    ASSERT_EQ(figure().polyfills.size(), 1u);
+    const std::size_t steps = undo->undoEntries().size();
+    for (const std::size_t corners : {2u, 1u}) {
+        director->canvasInput().deleteLastFillPoint(false);
+        ASSERT_EQ(figure().polyfills.size(), 1u);
+        EXPECT_EQ(figure().polyfills.front().segmentIds.size(), corners);
+    }
+    director->canvasInput().deleteLastFillPoint(false);
+    EXPECT_TRUE(figure().polyfills.empty());
+    EXPECT_EQ(director->selection().selectedPolyfill, -1);
+    EXPECT_EQ(undo->undoEntries().size(), steps + 3);
+}
+
+TEST_F(PolyfillsTest, AVanishedFigureEndsTheBuilding) {
+    click({10, 0});
+    click({20, 0});
+    key().figures.clear();
+    director->canvasInput().finalizePolyfill();
+    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
+    EXPECT_TRUE(director->canvasInput().fillPoints.empty());
+    EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+// Three keys selected, two holding the polyfill: one step restores both.
+TEST_F(PolyfillsTest, PropertyChangesOverSelectedKeysAreOneUndoStepEach) {
+    Figure withFill = figure();
+    Polyfill shape;
+    shape.id = 2;
+    shape.segmentIds = {1, 2, 3};
+    withFill.polyfills = {shape};
+    withFill.rebuildPolyfillPlaceholders();
+    Figure without = figure();
+    std::map<int, Frame>& keys = director->layers.front().frames;
+    keys[0].figures = {withFill};
+    keys[5].figures = {withFill};
+    keys[9].figures = {without};
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedPolyfill = 2;
+    director->selection().selectedFrames = {0, 5, 9};
+
+    director->canvasInput().polyfillColorChanged(Qt::red);
+    EXPECT_EQ(figure(0).polyfills.front().color, QColor(Qt::red));
+    EXPECT_EQ(figure(5).polyfills.front().color, QColor(Qt::red));
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    EXPECT_NE(figure(0).polyfills.front().color, QColor(Qt::red));
+    EXPECT_NE(figure(5).polyfills.front().color, QColor(Qt::red));
+
+    // A width drag of many steps is one step back to where it began; no
+    // value goes below zero.
+    for (const int width : {5, 8, 12})
+        director->canvasInput().polyfillStrokeWidthChanged(width, true);
+    director->canvasInput().polyfillStrokeWidthChanged(-4, false);
+    EXPECT_EQ(figure(5).polyfills.front().strokeWidth, 0);
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    EXPECT_EQ(figure(5).polyfills.front().strokeWidth, shape.strokeWidth);
+
+    director->canvasInput().polyfillOrderChanged(-3);
+    EXPECT_EQ(figure(0).polyfills.front().drawOrder, 0);
+    director->canvasInput().polyfillStrokeChanged(true);
+    EXPECT_TRUE(figure(5).polyfills.front().strokePath);
+    EXPECT_EQ(undo->undoEntries().size(), 2u);
+}
+
+} // namespace
