@@ -10,6 +10,7 @@
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 #include "sound/TSoundTrackReaderWav.h"
+#include "panels/Properties.h"
 
 #include <QMediaPlayer>
 #include <QTimer>
@@ -35,8 +36,14 @@ int lengthMs(const TSoundTrack& track) {
 } // namespace
 
 void SoundService::soundPreviewTick() {
-    if (!mediaPlayer || mediaPlayer->playbackState() != QMediaPlayer::PlayingState)
+    if (!mediaPlayer || mediaPlayer->playbackState() != QMediaPlayer::PlayingState) {
         soundPreviewTimer->stop();
+        if (m_director.properties)
+            m_director.properties->clearSoundPlayPosition();
+        return;
+    }
+    if (m_director.properties)
+        m_director.properties->setSoundPlayPosition(int(mediaPlayer->position()));
 }
 
 void SoundService::stopAllSounds() {
@@ -44,6 +51,8 @@ void SoundService::stopAllSounds() {
         mediaPlayer->stop();
     soundPreviewTimer->stop();
     m_soundOutput->stop();
+    if (m_director.properties)
+        m_director.properties->stopSoundPreviews();
 }
 
 void SoundService::setSoundOutput(std::unique_ptr<TSoundOutputDevice> device) {

@@ -4,6 +4,7 @@
 
 #include "core/Director.h"
 #include "sound/ProjectSoundAssets.h"
+#include "panels/Properties.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -50,4 +51,11 @@ void stopFrameSoundPreview(Director& director) {
     if (player && player->playbackState() != QMediaPlayer::StoppedState)
         player->stop();
     director.sound().soundPreviewTimer->stop();
+    if (director.properties)
+        director.properties->clearSoundPlayPosition();
+}
+
+bool isFrameSoundPreviewPlaying(const Director& director) {
+    const QMediaPlayer* player = director.sound().mediaPlayer;
+    return player && player->playbackState() == QMediaPlayer::PlayingState;
 }
