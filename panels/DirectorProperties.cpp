@@ -332,9 +332,8 @@ void pushClipFigure(Director& director, Properties& panel, const Figure& figure,
     const bool looks = !clip.lookTargets.empty();
     const QSizeF range = looks ? director.clips().getGroupLookRange(clip.id) : QSizeF(120, 120);
     panel.updateLookPad(looks,
-                        director.clipChanges().getLookOffsetAt(director.playback().playhead,
-                                                               director.currentLayer, figure.id,
-                                                               s.id),
+                        director.clipChanges().getLookOffsetAt(
+                            director.playback().playhead, director.currentLayer, figure.id, s.id),
                         range.width(), range.height());
 }
 
@@ -352,10 +351,9 @@ void pushSound(Director& director, Properties& panel) {
     panel.updateSoundDelay(values.delay, values.delayFeedback, values.delayMix);
     panel.updateSoundReverb(values.reverb, values.reverbDecay, values.reverbSize);
     panel.updateSoundPan(values.panStart, values.panEnd);
-    panel.updateSoundFades(values.fadeIn, values.fadeOut,
-                           clip ? sound.soundClipDurationMs(clipId) : 0,
-                           clip ? sound.processedSoundTrack(clipId) : nullptr, values.fadeInRamp,
-                           values.fadeOutRamp);
+    panel.updateSoundFades(
+        values.fadeIn, values.fadeOut, clip ? sound.soundClipDurationMs(clipId) : 0,
+        clip ? sound.processedSoundTrack(clipId) : nullptr, values.fadeInRamp, values.fadeOutRamp);
 }
 
 void refreshPanel(Director& director, Properties& panel) {
@@ -658,8 +656,7 @@ void setProperties(Director& director, Properties* panel) {
     QObject::connect(panel, &Properties::speedChangedSignal, sound, &SoundService::setSoundSpeed);
     QObject::connect(panel, &Properties::toneChangedSignal, sound, &SoundService::setSoundTone);
     QObject::connect(panel, &Properties::delayChangedSignal, sound, &SoundService::setSoundDelay);
-    QObject::connect(panel, &Properties::reverbChangedSignal, sound,
-                     &SoundService::setSoundReverb);
+    QObject::connect(panel, &Properties::reverbChangedSignal, sound, &SoundService::setSoundReverb);
     QObject::connect(panel, &Properties::panChangedSignal, sound, &SoundService::setSoundPan);
     QObject::connect(panel, &Properties::soundFadesChangedSignal, sound,
                      &SoundService::setSoundFades);

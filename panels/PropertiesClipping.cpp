@@ -175,8 +175,8 @@ void Properties::clipWindowPickClicked() {
     disconnect(m_clipPicked);
     m_clipPickFinished = connect(viewer, &Viewer::clipWindowPickFinished, this,
                                  &Properties::onClipWindowPickFinished, Qt::SingleShotConnection);
-    m_clipPicked = connect(viewer, &Viewer::clipWindowPicked, this,
-                           &Properties::onClipWindowPicked, Qt::SingleShotConnection);
+    m_clipPicked = connect(viewer, &Viewer::clipWindowPicked, this, &Properties::onClipWindowPicked,
+                           Qt::SingleShotConnection);
     EffectHandles::of(*viewer).beginClipWindowPick(m_currentSegmentId);
     if (clipPickButton)
         clipPickButton->setText(tr("Picking…"));

@@ -141,9 +141,8 @@ void Properties::updateLookPad(bool visible, QPointF offset, double rangeX, doub
     const double ratio = rx / ry;
     // The pad takes the eye's proportions: a long side of 72 px, a short
     // side of at least 28.
-    const QSize size = ratio >= 1.0
-                           ? QSize(72, std::max(28, int(std::floor(72.0 / ratio + 0.5))))
-                           : QSize(std::max(28, int(std::floor(72.0 * ratio + 0.5))), 72);
+    const QSize size = ratio >= 1.0 ? QSize(72, std::max(28, int(std::floor(72.0 / ratio + 0.5))))
+                                    : QSize(std::max(28, int(std::floor(72.0 * ratio + 0.5))), 72);
     {
         const QSignalBlocker blocker(lookPad);
         lookPad->setXRange(-rx, rx);

@@ -271,8 +271,8 @@ void Properties::buildFigurePhysicsSection(QWidget* content) {
          &Figure::physicsDensity, &Properties::physicsDensityChanged},
         {QT_TR_NOOP("Padding"), QT_TR_NOOP("Adjust collision bounds padding"), -40, 80, 1, 0,
          &Figure::physicsColliderPadding, &Properties::physicsColliderPaddingChanged},
-        {QT_TR_NOOP("Air Drag"), QT_TR_NOOP("Linear damping (air resistance)."), 0, 5, 0.01,
-         0.02, &Figure::physicsLinearDamping, &Properties::physicsLinearDampingChanged},
+        {QT_TR_NOOP("Air Drag"), QT_TR_NOOP("Linear damping (air resistance)."), 0, 5, 0.01, 0.02,
+         &Figure::physicsLinearDamping, &Properties::physicsLinearDampingChanged},
         {QT_TR_NOOP("Spin Drag"), QT_TR_NOOP("Angular damping (spin resistance)."), 0, 5, 0.01,
          0.05, &Figure::physicsAngularDamping, &Properties::physicsAngularDampingChanged},
         {QT_TR_NOOP("Gravity"), QT_TR_NOOP("Figure gravity scale (0 = none)"), -3, 5, 0.05, 1,
@@ -288,9 +288,8 @@ void Properties::buildFigurePhysicsSection(QWidget* content) {
         {QT_TR_NOOP("Speed X"), QT_TR_NOOP("Starting horizontal speed in pixels per second."),
          -5000, 5000, 1, 0, &Figure::physicsLinearVelocityX,
          &Properties::physicsLinearVelocityXChanged},
-        {QT_TR_NOOP("Speed Y"), QT_TR_NOOP("Starting vertical speed in pixels per second."),
-         -5000, 5000, 1, 0, &Figure::physicsLinearVelocityY,
-         &Properties::physicsLinearVelocityYChanged},
+        {QT_TR_NOOP("Speed Y"), QT_TR_NOOP("Starting vertical speed in pixels per second."), -5000,
+         5000, 1, 0, &Figure::physicsLinearVelocityY, &Properties::physicsLinearVelocityYChanged},
         {QT_TR_NOOP("Spin"), QT_TR_NOOP("Starting spin in degrees per second."), -720, 720, 1, 0,
          &Figure::physicsAngularVelocity, &Properties::physicsAngularVelocityChanged},
     };
@@ -368,8 +367,7 @@ void Properties::onAddPhysicsExplosionClicked() {
     emitPhysicsExplosions();
 }
 
-void Properties::insertPhysicsExplosionWidget(const PhysicsExplosion& explosion,
-                                              int displayIndex) {
+void Properties::insertPhysicsExplosionWidget(const PhysicsExplosion& explosion, int displayIndex) {
     auto* widget = new PhysicsExplosionWidget(*Director::instance(), displayIndex, explosionList);
     widget->setExplosion(explosion);
     auto* list = static_cast<QVBoxLayout*>(explosionList->layout());

@@ -156,9 +156,9 @@ void Properties::buildSoundPage() {
     frameLayout->addLayout(framePlayRow);
     frameSoundNameLabel->hide();
 
-    m_audioLibrary = new AudioLibraryPopup(
-        [this](const QString& path) { return soundChanged(path); }, chooseSoundFile,
-        createDefaultAudioInput, QString(), this);
+    m_audioLibrary =
+        new AudioLibraryPopup([this](const QString& path) { return soundChanged(path); },
+                              chooseSoundFile, createDefaultAudioInput, QString(), this);
     m_audioLibrary->setModal(true);
 
     for (QPushButton* button : {soundPlayButton, frameSoundPlayButton})
@@ -190,7 +190,8 @@ void Properties::buildSoundPage() {
                                  rounded(reverbSizeSlider->editValue()));
     };
     const auto emitPan = [this] {
-        emit panChangedSignal(rounded(panStartSlider->editValue()), rounded(panEndSlider->editValue()));
+        emit panChangedSignal(rounded(panStartSlider->editValue()),
+                              rounded(panEndSlider->editValue()));
     };
     for (SliderEdit* slider : {delayTimeSlider, delayFeedbackSlider, delayMixSlider})
         onRelease(slider, emitDelay);

@@ -90,7 +90,8 @@ QGroupBox* Properties::buildWindGroup(QWidget* parent) {
         rowLayout->addWidget(makeKeyBar(row), 0, Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(row);
     };
-    sliderRow(tr("Strength"), tr("How hard the wind blows. Dynamic bones lean into this; 0 is off."),
+    sliderRow(tr("Strength"),
+              tr("How hard the wind blows. Dynamic bones lean into this; 0 is off."),
               windStrengthSlider, 0);
     sliderRow(tr("Turbulence"), tr("How much the wind gusts and wanders around the set direction."),
               windTurbulenceSlider, 3);

@@ -2,6 +2,7 @@
 
 #include "core/DirectorWindow.h"
 #include "core/frames/FrameService.h"
+#include "panels/Properties.h"
 #include "project/ProjectFileService.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SceneSoundtrack.h"
@@ -10,7 +11,6 @@
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 #include "sound/TSoundTrackReaderWav.h"
-#include "panels/Properties.h"
 
 #include <QMediaPlayer>
 #include <QTimer>
@@ -262,6 +262,6 @@ void SoundService::reportMissingOutput() {
     if (m_missingOutputReported)
         return;
     m_missingOutputReported = true;
-    emit m_director.transientStatusMessage(
-        tr("No sound output is available; sound stays silent."), 5000);
+    emit m_director.transientStatusMessage(tr("No sound output is available; sound stays silent."),
+                                           5000);
 }

@@ -1,10 +1,10 @@
 #include "sound/SoundClipPreview.h"
-#include "sound/SoundService.h"
 #include "project/ProjectFileService.h"
+#include "sound/SoundService.h"
 
 #include "core/Director.h"
-#include "sound/ProjectSoundAssets.h"
 #include "panels/Properties.h"
+#include "sound/ProjectSoundAssets.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -138,8 +138,9 @@ TEST_F(PropertiesClipSectionTest, TheTargetListSkipsTheShownSegmentAndPlaceholde
     QSignalSpy spy(&panel, &Properties::clipTargetChangedSignal);
     const Figure figure = *director->layers.front().frames[0].findFigure(5);
     panel.updateClipToParent(true, 8, &figure, 5);
-    EXPECT_EQ(targetItems(), (QStringList{QStringLiteral("Ancestor"), QStringLiteral("Segment 1"),
-                                          QStringLiteral("Segment 3"), QStringLiteral("Segment 8")}));
+    EXPECT_EQ(targetItems(),
+              (QStringList{QStringLiteral("Ancestor"), QStringLiteral("Segment 1"),
+                           QStringLiteral("Segment 3"), QStringLiteral("Segment 8")}));
     EXPECT_EQ(panel.clipTargetCombo->currentData().toInt(), 8);
     EXPECT_TRUE(panel.clipTargetRow->isVisibleTo(&panel));
 
@@ -221,8 +222,7 @@ TEST_F(PropertiesClipSectionTest, AMorphDragPreviewsAndItsReleaseIsOneUndoStep) 
     const std::size_t before = undo->undoEntries().size();
     const auto mouse = [bar](QEvent::Type type, double x, Qt::MouseButtons buttons) {
         const QPointF at(x, bar->height() / 2.0);
-        QMouseEvent event(type, at, bar->mapToGlobal(at), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, at, bar->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(bar, &event);
     };
     mouse(QEvent::MouseButtonPress, 20, Qt::LeftButton);

@@ -85,8 +85,8 @@ TEST_F(SoundTabTest, AChosenWavInAnyCaseIsUsedAndAnythingElseChangesNothing) {
     QFile text(folder.filePath(QStringLiteral("notes.txt")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.close();
-    for (const QString& refused : {folder.filePath(QStringLiteral("absent.wav")), text.fileName(),
-                                   folder.path()})
+    for (const QString& refused :
+         {folder.filePath(QStringLiteral("absent.wav")), text.fileName(), folder.path()})
         EXPECT_FALSE(panel.soundChanged(refused)) << refused.toStdString();
     EXPECT_EQ(spy.count(), 0);
     EXPECT_TRUE(shown(panel.volumeRow)) << "the chosen sound stays shown";
@@ -244,8 +244,7 @@ TEST_F(PropertiesTabsTest, TheWindDialReportsItsDragAndTheKeyBarsShareOneKey) {
     AngleWheelWidget* dial = panel.windDial;
     dial->resize(60, 60);
     const auto mouse = [dial](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, dial->mapToGlobal(at), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, at, dial->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(dial, &event);
     };
     mouse(QEvent::MouseButtonPress, {55, 30}, Qt::LeftButton);
