@@ -1,9 +1,13 @@
 #include "MainWindowFixture.h"
 #include "SoundTracks.h"
 
+#include "canvas/Viewer.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
+#include "geometry/Utilities.h"
 #include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "sound/SoundService.h"
@@ -11,6 +15,8 @@
 #include "widgets/SliderEdit.h"
 #include "widgets/WheelUnlessFocusedSlider.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -122,6 +128,58 @@ TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
     panel->showWindFrameOnly();
     QTest::qWait(50);
     panel->grab().save(QStringLiteral("/tmp/vexlora-properties-wind.png"));
+}
+
+// S makes a stick figure; with its hand selected, "Clip to Segment" and
+// "Pick" wait for a click on the canvas, and the clicked limb becomes the
+// hand's clip target in one undo step.
+TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
+    window->takeFocus();
+    QTest::keyClick(window.get(), Qt::Key_S);
+    Director* director = Director::instance();
+    const auto figure = [director]() -> const Figure& {
+        return keyAt(director->layers, director->currentLayer, director->playback().currentKey)
+            ->figures.back();
+    };
+    const auto segment = [&](int id) -> const Segment& {
+        return figure().segments[std::size_t(figure().segmentIndex(id))];
+    };
+    Viewer* viewer = window->viewer();
+    const auto click = [&](int segmentId) {
+        const QPointF at = viewer->screenToScenePoint(
+            Utilities::instance().segmentPosition(figure(), segment(segmentId)));
+        send(viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        send(viewer, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    };
+    click(9);
+    ASSERT_EQ(director->selection().selectedSegment, 9);
+    // A limb no other limb hangs from, other than the hand.
+    int target = -1;
+    for (const Segment& s : figure().segments) {
+        const bool parent = std::any_of(figure().segments.begin(), figure().segments.end(),
+                                        [&](const Segment& child) { return child.parent == s.id; });
+        if (!parent && s.id != 9 && s.parent != 9 && s.id != segment(9).parent)
+            target = s.id;
+    }
+    ASSERT_GE(target, 0);
+
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->clipToSegmentCheck->isVisible());
+    QTest::mouseClick(panel->clipToSegmentCheck, Qt::LeftButton);
+    ASSERT_TRUE(segment(9).clipToParent);
+    ASSERT_TRUE(panel->clipPickButton->isVisible());
+    const std::size_t steps = Undo::instance()->undoEntries().size();
+    QTest::mouseClick(panel->clipPickButton, Qt::LeftButton);
+    EXPECT_EQ(panel->clipPickButton->text(), QStringLiteral("Picking…"));
+    click(target);
+    EXPECT_EQ(segment(9).clipTargetId, target);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
+    EXPECT_EQ(panel->clipPickButton->text(), QStringLiteral("Pick"));
+    EXPECT_EQ(panel->clipTargetCombo->currentData().toInt(), target);
+    EXPECT_EQ(director->selection().selectedSegment, 9) << "the pick selects nothing";
+    QTest::qWait(50);
+    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-clip-target.png"));
 }
 
 } // namespace
