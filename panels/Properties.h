@@ -308,6 +308,19 @@ public:
     SliderEdit* windStrengthSlider = nullptr;
     SliderEdit* windTurbulenceSlider = nullptr;
     const std::vector<FxPropertyKeyBar*>& windKeyBars() const { return m_windKeyBars; }
+    // The explosion editors in list order.
+    QList<PhysicsExplosionWidget*> explosionWidgets() const;
+    // Update operations whose arguments point at scene values.
+    // The Clip to Segment check and the target list: "Ancestor", then the
+    // figure's segments other than the one shown, then the target when the
+    // figure does not hold it.
+    void updateClipToParent(bool clip, int targetId = -1, const Figure* figure = nullptr,
+                            int segmentId = -1);
+    void updateSoundFades(int fadeInMs, int fadeOutMs, int durationMs, const TSoundTrack* track,
+                          int fadeInRampMs, int fadeOutRampMs);
+    // The figure's body settings (figureMode) or the scene's gravity, bounds
+    // and explosions, with the simulation window; emits nothing.
+    void updatePhysics(bool figureMode, const Figure& figure);
 
     // One row of the Morphs group per shown channel, in display order.
     struct MorphRow {
@@ -434,11 +447,6 @@ public slots:
     void updateIgnoreFillOnly(bool value);
     void updateClipMaskOnly(bool value);
     void updateClipsChildren(bool value);
-    // The Clip to Segment check and the target list: "Ancestor", then the
-    // figure's segments other than the one shown, then the target when the
-    // figure does not hold it.
-    void updateClipToParent(bool clip, int targetId = -1, const Figure* figure = nullptr,
-                            int segmentId = -1);
     // The Pick button: the canvas waits for a click on the target segment.
     void clipWindowPickClicked();
     void onClipWindowPickFinished();
@@ -501,8 +509,6 @@ public slots:
     void updateSoundDelay(int time, int feedback, int mix);
     void updateSoundReverb(int amount, int decay, int size);
     void updateSoundPan(int start, int end);
-    void updateSoundFades(int fadeInMs, int fadeOutMs, int durationMs, const TSoundTrack* track,
-                          int fadeInRampMs, int fadeOutRampMs);
     void setSoundPlayPosition(int ms);
     void clearSoundPlayPosition();
     void stopSoundPreviews();
@@ -511,9 +517,6 @@ public slots:
     AudioLibraryPopup* audioLibrary() const { return m_audioLibrary; }
 
     // ---- Physics tab (PropertiesPhysics.cpp) ---------------------------------------------------
-    // The figure's body settings (figureMode) or the scene's gravity, bounds
-    // and explosions, with the simulation window; emits nothing.
-    void updatePhysics(bool figureMode, const Figure& figure);
     void updateLiveDynamicsButton(bool on);
     void updatePhysicsModeVisibility();
     void onPhysicsPreviewPressed();
@@ -525,7 +528,6 @@ public slots:
     void syncPhysicsExplosionWidgets();
     void rebuildPhysicsExplosionWidgets();
     void insertPhysicsExplosionWidget(const PhysicsExplosion& explosion, int displayIndex);
-    QList<PhysicsExplosionWidget*> explosionWidgets() const;
 
     // ---- Scene wind (PropertiesWind.cpp) --------------------------------------------------------
     // The wind at the playhead and its key state, without emitting.
