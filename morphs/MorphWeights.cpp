@@ -1,6 +1,7 @@
 #include "morphs/MorphWeights.h"
 
 #include "model/Frame.h"
+#include "model/Group.h"
 
 #include <QHash>
 
@@ -36,4 +37,21 @@ std::uint64_t morphWeightDigest(const Frame& frame, const QMap<QString, double>&
         digest = (digest ^ std::uint64_t(shownWeight(*weight))) * 1099511628211ull;
     }
     return digest;
+}
+
+const MorphChannel* findMorph(const Frame& frame, const QString& name) {
+    for (const MorphChannel& channel : frame.morphChannels)
+        if (channel.name == name)
+            return &channel;
+    return nullptr;
+}
+
+QStringList collectMorphChannelNames(const Group& clip) {
+    QStringList names;
+    for (const Layer& layer : clip.clipLayers)
+        for (const auto& [number, frame] : layer.frames)
+            for (const MorphChannel& channel : frame.morphChannels)
+                if (!channel.name.isEmpty() && !names.contains(channel.name))
+                    names.append(channel.name);
+    return names;
 }

@@ -21,6 +21,8 @@
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
 #include "physics/PhysicsService.h"
+#include "sound/SoundClipPreview.h"
+#include "sound/SoundService.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
@@ -57,8 +59,8 @@ const SwatchLink& linkOf(const Segment& segment) {
     return segment.gradientLink.inForce() ? segment.gradientLink : segment.colorLink;
 }
 
-void pushSegmentFlags(Properties& panel, const Segment& s) {
-    panel.updateClipToParent(s.clipToParent);
+void pushSegmentFlags(Properties& panel, const Segment& s, const Figure& f) {
+    panel.updateClipToParent(s.clipToParent, s.clipTargetId, &f, s.id);
     panel.updateClipsChildren(s.clipsChildren);
     panel.updateClipMaskOnly(s.clipMaskOnly);
     panel.updateClipMaskMode(s.clipMaskMode);
@@ -66,8 +68,8 @@ void pushSegmentFlags(Properties& panel, const Segment& s) {
     panel.updateIgnoreFillOnly(s.ignoreFillOnly);
 }
 
-void pushSegmentValues(Properties& panel, const Segment& s) {
-    pushSegmentFlags(panel, s);
+void pushSegmentValues(Properties& panel, const Segment& s, const Figure& f) {
+    pushSegmentFlags(panel, s, f);
     panel.updateAnchor(s.anchor);
     panel.updateFixedAngle(s.fixedAngle);
     panel.updateSmart(s.smart);
@@ -121,11 +123,11 @@ void limbRule(Properties& panel, const Segment& s) {
 }
 
 // The selected segment of a plain figure, or one of a multi-segment selection.
-void pushSegment(Director& director, Properties& panel, const Segment& s) {
+void pushSegment(Director& director, Properties& panel, const Segment& s, const Figure& f) {
     panel.updateThickness(s.thickness, false);
     panel.updateUseSegmentColor(s.useSegmentColor);
     panel.updateStatic(s.isStatic);
-    pushSegmentValues(panel, s);
+    pushSegmentValues(panel, s, f);
     pushMotionValues(director, panel, s);
     if (s.imageGroupId >= 0) {
         panel.showImageSegmentSection();
@@ -223,7 +225,7 @@ bool pushDrawingStroke(Director& director, Properties& panel, const Figure* keyF
     panel.updateDrawingStrokeFillPaint(stroke.effectiveFillPaint(*figure));
     panel.updateFigureColorLink(stroke.colorLink);
     panel.updateFillLink(stroke.fillLink);
-    pushSegmentFlags(panel, segment);
+    pushSegmentFlags(panel, segment, *figure);
     panel.showDrawingStrokeSection();
     return true;
 }
@@ -234,7 +236,7 @@ void pushPlainFigure(Director& director, Properties& panel, const Figure& figure
     if (index >= 0) {
         if (director.canvasInput().activeDrawingStrokeIndex >= 0)
             return;
-        pushSegment(director, panel, figure.segments[std::size_t(index)]);
+        pushSegment(director, panel, figure.segments[std::size_t(index)], figure);
         shown = true;
         return;
     }
@@ -277,7 +279,7 @@ void pushPlainFigure(Director& director, Properties& panel, const Figure& figure
     panel.setTextOutlineVisible(allPlainLimbs(figure));
     panel.setFilledVisible(allPlainLimbs(figure));
     if (allPlainLimbs(figure) && figure.segments.size() == 1) {
-        pushSegmentFlags(panel, figure.segments.front());
+        pushSegmentFlags(panel, figure.segments.front(), figure);
         panel.showClippingGroup(true);
     }
     shown = true;
@@ -300,22 +302,59 @@ void pushClipFigure(Director& director, Properties& panel, const Figure& figure,
     }
     const Segment& s = figure.segments[std::size_t(index)];
     if (s.segGroupId < 0) {
-        pushSegment(director, panel, s);
+        pushSegment(director, panel, s, figure);
         return;
     }
     panel.updateScale(figure.scale);
     panel.updateOpacity(s.effectiveColor().alpha());
     panel.updateThickness(s.thickness, false);
     panel.updateStatic(s.isStatic);
-    pushSegmentValues(panel, s);
+    pushSegmentValues(panel, s, figure);
     panel.updateStretch(s.stretch);
     pushMotionValues(director, panel, s);
     panel.updateFlippedV(s.flippedV);
     panel.updateFlippedH(s.flippedH);
     pushTaperValues(panel, s);
     panel.showClipSegmentSection();
+    panel.updateMorphSection();
     panel.updateSegmentBendMode(s.bendy);
-    panel.updateIndex(-2, 0);
+    const int clipIndex = director.clips().getGroupIndex(s.segGroupId);
+    if (clipIndex < 0)
+        return;
+    const Group& clip = director.groups[std::size_t(clipIndex)];
+    const int frameCount = clip.frameCount();
+    if (frameCount < 2)
+        panel.updateIndex(-2, 0);
+    else
+        panel.updateIndex(director.clipChanges().effectiveClipFrame(director.currentLayer,
+                                                                    figure.id, s.id, false),
+                          frameCount);
+    panel.updateBlendFrames(frameCount > 1, s.blendGroupFrames);
+    const bool looks = !clip.lookTargets.empty();
+    const QSizeF range = looks ? director.clips().getGroupLookRange(clip.id) : QSizeF(120, 120);
+    panel.updateLookPad(looks,
+                        director.clipChanges().getLookOffsetAt(
+                            director.playback().playhead, director.currentLayer, figure.id, s.id),
+                        range.width(), range.height());
+}
+
+// The values of the current sound clip, the defaults without one.
+void pushSound(Director& director, Properties& panel) {
+    SoundService& sound = director.sound();
+    const int clipId = sound.currentSoundClipId();
+    const SoundClip* clip = sound.soundClipById(clipId);
+    const SoundKey values = clip ? static_cast<const SoundKey&>(*clip) : SoundKey();
+    panel.updateSound(values.soundFile, clip ? soundClipDisplayName(director, clipId) : QString());
+    panel.updateVolume(values.volume);
+    panel.updateSoundPitch(values.pitch);
+    panel.updateSoundSpeed(values.speed);
+    panel.updateSoundTone(values.tone);
+    panel.updateSoundDelay(values.delay, values.delayFeedback, values.delayMix);
+    panel.updateSoundReverb(values.reverb, values.reverbDecay, values.reverbSize);
+    panel.updateSoundPan(values.panStart, values.panEnd);
+    panel.updateSoundFades(
+        values.fadeIn, values.fadeOut, clip ? sound.soundClipDurationMs(clipId) : 0,
+        clip ? sound.processedSoundTrack(clipId) : nullptr, values.fadeInRamp, values.fadeOutRamp);
 }
 
 void refreshPanel(Director& director, Properties& panel) {
@@ -358,7 +397,8 @@ void refreshPanel(Director& director, Properties& panel) {
                 pairIndex = pairFigure ? pairFigure->segmentIndex(segmentId) : -1;
             }
             if (pairIndex >= 0)
-                pushSegment(director, panel, pairFigure->segments[std::size_t(pairIndex)]);
+                pushSegment(director, panel, pairFigure->segments[std::size_t(pairIndex)],
+                            *pairFigure);
             else if (clipScope)
                 showEmpty(panel);
             else
@@ -396,6 +436,16 @@ void refreshPanel(Director& director, Properties& panel) {
     }
     if (panel.isFxOpen())
         panel.refreshFxWidgets();
+    pushSound(director, panel);
+    // The physics tab: the first physics target when the key holds it.
+    const std::vector<int> physicsTargets = director.physics().physicsTargetFigureIds();
+    const Frame* physicsKey =
+        owner.key >= 0 ? keyAt(director.layers, director.currentLayer, owner.key) : nullptr;
+    const Figure* physicsFigure = physicsKey && !physicsTargets.empty()
+                                      ? physicsKey->findFigure(physicsTargets.front())
+                                      : nullptr;
+    panel.updatePhysics(physicsFigure != nullptr, physicsFigure ? *physicsFigure : Figure());
+    panel.updateWindControls();
     const int row = selection.timelineSelection.sceneRow;
     panel.setFrameSoundContext(
         !director.clips().clipEditActive && !director.canvasInput().buildingPolyfill &&
@@ -502,6 +552,8 @@ void setProperties(Director& director, Properties* panel) {
                      &FigureEditService::setSegmentStretch);
     QObject::connect(panel, &Properties::dontRotateChildrenChangedSignal, figures,
                      &FigureEditService::setSegmentDontRotateChildren);
+    QObject::connect(panel, &Properties::blendFramesChangedSignal, &director.clipChanges(),
+                     &ClipChangeService::setBlendFrames);
     QObject::connect(panel, &Properties::clipIndexChanged, &director.clipChanges(),
                      &ClipChangeService::setClipIndex);
     QObject::connect(panel, &Properties::segmentBendyChangedSignal, figures,
@@ -562,6 +614,70 @@ void setProperties(Director& director, Properties* panel) {
                      &StyleService::toggleUseSegmentColor);
     QObject::connect(panel, &Properties::segmentGradientChangedSignal, styles,
                      colorEdit([styles](GradientData g) { styles->setSegmentGradient(g); }));
+    PhysicsService* physics = &director.physics();
+    QObject::connect(panel, &Properties::physicsEnabledChanged, physics,
+                     &PhysicsService::physicsEnabledChanged);
+    QObject::connect(panel, &Properties::physicsRagdollAmountChanged, physics,
+                     &PhysicsService::physicsRagdollAmountChanged);
+    QObject::connect(panel, &Properties::physicsBodyTypeChanged, physics,
+                     &PhysicsService::physicsBodyTypeChanged);
+    QObject::connect(panel, &Properties::physicsDensityChanged, physics,
+                     &PhysicsService::physicsDensityChanged);
+    QObject::connect(panel, &Properties::physicsColliderPaddingChanged, physics,
+                     &PhysicsService::physicsColliderPaddingChanged);
+    QObject::connect(panel, &Properties::physicsFrictionChanged, physics,
+                     &PhysicsService::physicsFrictionChanged);
+    QObject::connect(panel, &Properties::physicsRestitutionChanged, physics,
+                     &PhysicsService::physicsRestitutionChanged);
+    QObject::connect(panel, &Properties::physicsLinearDampingChanged, physics,
+                     &PhysicsService::physicsLinearDampingChanged);
+    QObject::connect(panel, &Properties::physicsAngularDampingChanged, physics,
+                     &PhysicsService::physicsAngularDampingChanged);
+    QObject::connect(panel, &Properties::physicsGravityScaleChanged, physics,
+                     &PhysicsService::physicsGravityScaleChanged);
+    QObject::connect(panel, &Properties::physicsLockRotationChanged, physics,
+                     &PhysicsService::physicsLockRotationChanged);
+    QObject::connect(panel, &Properties::physicsPinnedChanged, physics,
+                     &PhysicsService::physicsPinnedChanged);
+    QObject::connect(panel, &Properties::physicsAllowSleepChanged, physics,
+                     &PhysicsService::physicsAllowSleepChanged);
+    QObject::connect(panel, &Properties::physicsMotorSpeedChanged, physics,
+                     &PhysicsService::physicsMotorSpeedChanged);
+    QObject::connect(panel, &Properties::physicsMotorTorqueChanged, physics,
+                     &PhysicsService::physicsMotorTorqueChanged);
+    QObject::connect(panel, &Properties::physicsLinearVelocityXChanged, physics,
+                     &PhysicsService::physicsLinearVelocityXChanged);
+    QObject::connect(panel, &Properties::physicsLinearVelocityYChanged, physics,
+                     &PhysicsService::physicsLinearVelocityYChanged);
+    QObject::connect(panel, &Properties::physicsAngularVelocityChanged, physics,
+                     &PhysicsService::physicsAngularVelocityChanged);
+    QObject::connect(panel, &Properties::physicsGravityAngleChanged, physics,
+                     &PhysicsService::physicsGravityAngleChanged);
+    QObject::connect(panel, &Properties::physicsGravityStrengthChanged, physics,
+                     &PhysicsService::physicsGravityStrengthChanged);
+    QObject::connect(panel, &Properties::physicsExplosionsChanged, physics,
+                     &PhysicsService::physicsExplosionsChanged);
+    QObject::connect(panel, &Properties::physicsPreviewRequestedSignal, physics,
+                     &PhysicsService::previewPhysicsFramesFromPanel);
+    QObject::connect(panel, &Properties::bakeLivePhysicsSignal, physics,
+                     [physics] { physics->bakeLivePhysics(); });
+    QObject::connect(panel, &Properties::windAngleChanged, physics,
+                     &PhysicsService::windAngleChanged);
+    QObject::connect(panel, &Properties::windStrengthChanged, physics,
+                     &PhysicsService::windStrengthChanged);
+    QObject::connect(panel, &Properties::windTurbulenceChanged, physics,
+                     &PhysicsService::windTurbulenceChanged);
+    SoundService* sound = &director.sound();
+    QObject::connect(panel, &Properties::soundChangedSignal, sound, &SoundService::setSound);
+    QObject::connect(panel, &Properties::volumeChangedSignal, sound, &SoundService::setVolume);
+    QObject::connect(panel, &Properties::pitchChangedSignal, sound, &SoundService::setSoundPitch);
+    QObject::connect(panel, &Properties::speedChangedSignal, sound, &SoundService::setSoundSpeed);
+    QObject::connect(panel, &Properties::toneChangedSignal, sound, &SoundService::setSoundTone);
+    QObject::connect(panel, &Properties::delayChangedSignal, sound, &SoundService::setSoundDelay);
+    QObject::connect(panel, &Properties::reverbChangedSignal, sound, &SoundService::setSoundReverb);
+    QObject::connect(panel, &Properties::panChangedSignal, sound, &SoundService::setSoundPan);
+    QObject::connect(panel, &Properties::soundFadesChangedSignal, sound,
+                     &SoundService::setSoundFades);
     QObject::connect(panel, &Properties::tweenFramesChangedSignal, &director.keys(),
                      &KeyEditService::tweenFramesChanged);
     QObject::connect(panel, &Properties::interpolationChangedSignal, &director.keys(),
@@ -608,6 +724,21 @@ void setProperties(Director& director, Properties* panel) {
                      &StyleService::wobbleBoilHoldFramesChanged);
     QObject::connect(panel, &Properties::lookTargetChangedSignal, hub,
                      [hub](bool on) { toggleLookTarget(*hub, on); });
+    // The pad previews while dragged and keys the offset on release.
+    QObject::connect(panel, &Properties::lookOffsetChangedSignal, hub,
+                     [hub](double x, double y, bool dragging) {
+                         const SelectionService& selection = hub->selection();
+                         if (selection.selectedFigureIds.empty() || selection.selectedSegment < 0)
+                             return;
+                         ClipChangeService& changes = hub->clipChanges();
+                         const int figureId = selection.selectedFigureIds.front();
+                         if (dragging)
+                             changes.previewLookOffset(hub->currentLayer, figureId,
+                                                       selection.selectedSegment, QPointF(x, y));
+                         else
+                             changes.setLookOffset(hub->currentLayer, figureId,
+                                                   selection.selectedSegment, QPointF(x, y));
+                     });
     QObject::connect(panel, &Properties::refreshRequested, hub, [hub] { hub->updateProperties(); });
     director.updateProperties();
 }

@@ -98,6 +98,8 @@ Properties::Properties(QWidget* parent)
     fxLayout->addWidget(makeEffectsPage());
     new QVBoxLayout(m_pageContents[PhysicsPage]);
     buildPropertiesPage();
+    buildSoundPage();
+    buildPhysicsPage();
     for (QWidget* page : pages)
         pageStack->addWidget(page);
     setFocusProxy(pages[PropertiesPage]->findChild<QScrollArea*>());
@@ -128,6 +130,7 @@ Properties::Properties(QWidget* parent)
     buildClipEditControls();
     root->addWidget(tabBar, 0);
     root->addWidget(pageStack, 1);
+    root->addWidget(frameSoundGroup);
     root->addWidget(morphPanelButton);
     root->addWidget(m_clipEditRow);
     root->addWidget(sceneContextCheck);
@@ -165,6 +168,9 @@ QWidget* Properties::makeScrollPage(const char* barName, QWidget*& content) {
 
 void Properties::buildClipEditControls() {
     morphPanelButton = new QPushButton(tr("Morph Panel"), this);
+    morphPanelButton->setObjectName(QStringLiteral("ClipEditMorphsButton"));
+    morphPanelButton->setToolTip(
+        tr("Shapes this drawing can blend into — the poses rigging can't reach"));
     connect(morphPanelButton, &QPushButton::clicked, this, [] {
         if (QAction* action = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
             action && !action->isChecked())
@@ -191,21 +197,34 @@ void Properties::buildClipEditControls() {
     clipRow->addWidget(finishClipEditButton);
     clipRow->addWidget(cancelClipEditButton);
     sceneContextCheck = new QCheckBox(tr("Show scene context"), this);
+    sceneContextCheck->setToolTip(tr("Dim parent scene while editing clip"));
     sceneContextCheck->setChecked(true);
     m_sceneContextRow = new QWidget(this);
     auto* sceneRow = new QHBoxLayout(m_sceneContextRow);
     sceneRow->setContentsMargins(0, 0, 0, 0);
+    sceneRow->setSpacing(4);
     sceneContextOpacityLabel = new QLabel(tr("Opacity:"), m_sceneContextRow);
-    sceneContextOpacitySlider = new QSlider(Qt::Horizontal, m_sceneContextRow);
-    sceneContextOpacitySlider->setRange(0, 100);
-    sceneRow->addWidget(sceneContextOpacityLabel);
+    sceneContextOpacityLabel->setToolTip(tr("Scene context opacity"));
+    sceneContextOpacitySlider = makeSlider(
+        m_sceneContextRow, {.width = 120, .min = 0, .max = 100, .defaultValue = 35, .input = 2});
+    {
+        const QSignalBlocker blocker(sceneContextOpacitySlider);
+        sceneContextOpacitySlider->setValue(35);
+    }
+    sceneContextOpacitySlider->setToolTip(tr("Scene context opacity"));
+    sceneRow->addWidget(sceneContextOpacityLabel, 0, Qt::AlignLeft);
     sceneRow->addWidget(sceneContextOpacitySlider, 1);
+    for (QWidget* widget : {static_cast<QWidget*>(sceneContextCheck), m_sceneContextRow}) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        widget->setSizePolicy(policy);
+    }
     connect(sceneContextCheck, &QCheckBox::toggled, this, [this](bool shown) {
-        sceneContextOpacitySlider->setEnabled(shown);
         Director::instance()->display().showClipEditSceneContext(shown);
+        sceneContextOpacitySlider->setEnabled(shown);
     });
-    connect(sceneContextOpacitySlider, &QSlider::valueChanged, this, [](int percent) {
-        Director::instance()->display().setClipEditSceneContextOpacity(percent);
+    connect(sceneContextOpacitySlider, &SliderEdit::valueChanged, this, [](double opacity, bool) {
+        Director::instance()->display().setClipEditSceneContextOpacity(int(opacity));
     });
     setAllVisible({morphPanelButton, m_clipEditRow, sceneContextCheck, m_sceneContextRow}, false);
 }
@@ -239,6 +258,7 @@ QWidget* Properties::makeEffectsPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(m_fxStacks);
+    layout->addWidget(buildWindGroup(page));
     layout->addStretch(1);
     return page;
 }
@@ -324,8 +344,9 @@ void Properties::showFxFrameOnly() {
 }
 
 void Properties::showWindFrameOnly() {
-    // The wind scope of the effects page comes with its scope toggle.
     switchToPage(FxPage);
+    if (auto* area = pageStack->widget(FxPage)->findChild<QScrollArea*>())
+        area->ensureWidgetVisible(windGroup, 8, 8);
 }
 
 void Properties::showPhysicsTab() {

@@ -4,6 +4,7 @@
 #include "model/GradientData.h"
 #include "model/StrokeBrushSettings.h"
 #include "model/SwatchLink.h"
+#include "physics/PhysicsExplosion.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -12,12 +13,19 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
+class AngleWheelWidget;
+class AudioLibraryPopup;
 class ColorPickerPopup;
+class Figure;
+class FxPropertyKeyBar;
 class FxStacksPage;
 class IconicTabBar;
 class Library;
+class MorphStopBar;
 class NumericLineEdit;
+class PhysicsExplosionWidget;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -34,6 +42,8 @@ class QTextEdit;
 class QToolButton;
 class SegmentedToggle;
 class SliderEdit;
+class SoundFadeWidget;
+class TSoundTrack;
 class HeaderGroupBox;
 class XYPadWidget;
 
@@ -95,7 +105,7 @@ public:
     QToolButton* cancelClipEditButton = nullptr;
     QCheckBox* sceneContextCheck = nullptr;
     QLabel* sceneContextOpacityLabel = nullptr;
-    QSlider* sceneContextOpacitySlider = nullptr;
+    SliderEdit* sceneContextOpacitySlider = nullptr;
 
     QWidget* positionPanel = nullptr;
     NumericLineEdit* xEdit = nullptr;
@@ -232,6 +242,95 @@ public:
     ColorPickerPopup* polyfillOutlineColorPopup = nullptr;
     ColorPickerPopup* outlineColorPopup = nullptr;
 
+    // The Sound tab, then the frame sound group under the pages.
+    QLabel* soundEmptyLabel = nullptr;
+    QLabel* soundNameLabel = nullptr;
+    QPushButton* chooseSoundButton = nullptr;
+    QPushButton* clearSoundButton = nullptr;
+    QWidget* volumeRow = nullptr;
+    SliderEdit* volumeSlider = nullptr;
+    QPushButton* soundPlayButton = nullptr;
+    SoundFadeWidget* soundFadeWidget = nullptr;
+    QWidget* pitchRow = nullptr;
+    QWidget* speedRow = nullptr;
+    QWidget* toneRow = nullptr;
+    SliderEdit* pitchSlider = nullptr;
+    SliderEdit* speedSlider = nullptr;
+    SliderEdit* toneSlider = nullptr;
+    QGroupBox* delayGroup = nullptr;
+    SliderEdit* delayTimeSlider = nullptr;
+    SliderEdit* delayFeedbackSlider = nullptr;
+    SliderEdit* delayMixSlider = nullptr;
+    QGroupBox* reverbGroup = nullptr;
+    SliderEdit* reverbAmountSlider = nullptr;
+    SliderEdit* reverbDecaySlider = nullptr;
+    SliderEdit* reverbSizeSlider = nullptr;
+    QGroupBox* panGroup = nullptr;
+    SliderEdit* panStartSlider = nullptr;
+    SliderEdit* panEndSlider = nullptr;
+    QLabel* frameSoundNameLabel = nullptr;
+    QPushButton* frameChooseSoundButton = nullptr;
+    QPushButton* frameClearSoundButton = nullptr;
+    QWidget* frameVolumeRow = nullptr;
+    SliderEdit* frameVolumeSlider = nullptr;
+    QPushButton* frameSoundPlayButton = nullptr;
+    SoundFadeWidget* frameSoundFadeWidget = nullptr;
+
+    // The Physics tab.
+    SegmentedToggle* physicsModeToggle = nullptr;
+    QWidget* physicsInsertRow = nullptr;
+    NumericLineEdit* physicsFramesEdit = nullptr;
+    QPushButton* physicsPreviewButton = nullptr;
+    QWidget* physicsLiveRow = nullptr;
+    QPushButton* livePhysicsButton = nullptr;
+    QPushButton* bakePhysicsButton = nullptr;
+    QWidget* physicsWindowRow = nullptr;
+    QCheckBox* physicsEntireSceneCheck = nullptr;
+    NumericLineEdit* physicsStartEdit = nullptr;
+    NumericLineEdit* physicsEndEdit = nullptr;
+    QWidget* scenePhysicsSection = nullptr;
+    QCheckBox* physicsBoundsCheck = nullptr;
+    AngleWheelWidget* gravityDial = nullptr;
+    SliderEdit* gravityStrengthSlider = nullptr;
+    QPushButton* addExplosionButton = nullptr;
+    QWidget* explosionList = nullptr;
+    QWidget* figurePhysicsSection = nullptr;
+    QPushButton* physicsEnabledButton = nullptr;
+    QComboBox* bodyTypeCombo = nullptr;
+    SliderEdit* ragdollSlider = nullptr;
+    QCheckBox* lockRotationCheck = nullptr;
+    QCheckBox* pinnedCheck = nullptr;
+    QCheckBox* allowSleepCheck = nullptr;
+
+    // The scene wind group of the effects page.
+    QGroupBox* windGroup = nullptr;
+    AngleWheelWidget* windDial = nullptr;
+    SliderEdit* windStrengthSlider = nullptr;
+    SliderEdit* windTurbulenceSlider = nullptr;
+    const std::vector<FxPropertyKeyBar*>& windKeyBars() const { return m_windKeyBars; }
+    // The explosion editors in list order.
+    QList<PhysicsExplosionWidget*> explosionWidgets() const;
+    // Update operations whose arguments point at scene values.
+    // The Clip to Segment check and the target list: "Ancestor", then the
+    // figure's segments other than the one shown, then the target when the
+    // figure does not hold it.
+    void updateClipToParent(bool clip, int targetId = -1, const Figure* figure = nullptr,
+                            int segmentId = -1);
+    void updateSoundFades(int fadeInMs, int fadeOutMs, int durationMs, const TSoundTrack* track,
+                          int fadeInRampMs, int fadeOutRampMs);
+    // The figure's body settings (figureMode) or the scene's gravity, bounds
+    // and explosions, with the simulation window; emits nothing.
+    void updatePhysics(bool figureMode, const Figure& figure);
+
+    // One row of the Morphs group per shown channel, in display order.
+    struct MorphRow {
+        QString name;
+        QWidget* row = nullptr;
+        QLabel* label = nullptr;
+        MorphStopBar* bar = nullptr;
+    };
+    const std::vector<MorphRow>& morphRows() const { return m_morphRows; }
+
     // ---- Mode flags, written by the section switches ----------------------------------------
     bool drawingStrokeMode = false;
     bool fillColorOnlyMode = false;
@@ -348,7 +447,10 @@ public slots:
     void updateIgnoreFillOnly(bool value);
     void updateClipMaskOnly(bool value);
     void updateClipsChildren(bool value);
-    void updateClipToParent(bool clip);
+    // The Pick button: the canvas waits for a click on the target segment.
+    void clipWindowPickClicked();
+    void onClipWindowPickFinished();
+    void onClipWindowPicked(int segmentId);
     void updateFlippedV(bool value);
     void updateFlippedH(bool value);
     void updateDrawingStrokeClosed(bool value);
@@ -388,6 +490,58 @@ public slots:
     void updateIndex(int storedIndex, int frameCount);
     void updateDynamics(bool enabled, double weight, double tension, double damping,
                         bool liveDynamicsOn);
+
+    // ---- Sound tab and the frame sound group (PropertiesSound.cpp) ---------------------------
+    // Takes a chosen sound: an existing WAV file (any case of the suffix)
+    // shows the sound controls and is emitted; an empty path clears the
+    // clip. Any other file is refused (false) and nothing is emitted.
+    bool soundChanged(const QString& path);
+    void clearAudio();
+    void showAudioLibrary();
+    void playSoundPressed();
+    void volumeControlChanged(double value, bool dragging);
+    void syncVolumeSliders(int value, QObject* source);
+    void updateVolume(int value);
+    void updateSound(const QString& path, const QString& label);
+    void updateSoundPitch(int value);
+    void updateSoundSpeed(int value);
+    void updateSoundTone(int value);
+    void updateSoundDelay(int time, int feedback, int mix);
+    void updateSoundReverb(int amount, int decay, int size);
+    void updateSoundPan(int start, int end);
+    void setSoundPlayPosition(int ms);
+    void clearSoundPlayPosition();
+    void stopSoundPreviews();
+    void setSoundControlsVisible(bool visible);
+    void setSoundEffectControlsVisible(bool visible);
+    AudioLibraryPopup* audioLibrary() const { return m_audioLibrary; }
+
+    // ---- Physics tab (PropertiesPhysics.cpp) ---------------------------------------------------
+    void updateLiveDynamicsButton(bool on);
+    void updatePhysicsModeVisibility();
+    void onPhysicsPreviewPressed();
+    void onAddPhysicsExplosionClicked();
+    void onPhysicsExplosionRemoveRequested();
+    void emitPhysicsExplosions();
+    // Loads the Director's explosions into the widgets, rebuilding the list
+    // when the counts differ; emits nothing.
+    void syncPhysicsExplosionWidgets();
+    void rebuildPhysicsExplosionWidgets();
+    void insertPhysicsExplosionWidget(const PhysicsExplosion& explosion, int displayIndex);
+
+    // ---- Scene wind (PropertiesWind.cpp) --------------------------------------------------------
+    // The wind at the playhead and its key state, without emitting.
+    void updateWindControls();
+
+    // ---- Morph and look section (PropertiesMorphs.cpp) ----------------------------------------
+    // Up to four rows of the selected clip's morph weights at the playhead
+    // and a button for the rest; hidden while the Morphs panel is open.
+    void updateMorphSection();
+    // The look pad of the selected clip: shaped like the eye's range, the
+    // offset shown with y upwards.
+    void updateLookPad(bool visible, QPointF offset, double rangeX, double rangeY);
+    // A morph row's edit: previewed while dragging, one undo step on release.
+    void onMorphWeightChanged(const QString& name, double value, bool dragging);
 
     // ---- Colours (PropertiesColors.cpp) ------------------------------------------------------
     void updateColor(const QColor& color);
@@ -520,6 +674,45 @@ signals:
     void clearBackgroundRequested();
     void tweenFramesChangedSignal(int frames);
     void interpolationChangedSignal(int type);
+    // Sound tab.
+    void soundChangedSignal(QString path);
+    void volumeChangedSignal(int volume);
+    void pitchChangedSignal(int pitchSemitones);
+    void speedChangedSignal(int speedPercent);
+    void toneChangedSignal(int toneDb);
+    void delayChangedSignal(int delayMs, int feedbackPercent, int mixPercent);
+    void reverbChangedSignal(int mixPercent, int decayPercent, int sizePercent);
+    void panChangedSignal(int panStart, int panEnd);
+    void soundFadesChangedSignal(int fadeInMs, int fadeOutMs, int fadeInRampMs = 0,
+                                 int fadeOutRampMs = 0);
+    // Scene wind.
+    void windAngleChanged(double value, bool dragging);
+    void windStrengthChanged(double value, bool dragging);
+    void windTurbulenceChanged(double value, bool dragging);
+    // Physics tab.
+    void physicsEnabledChanged(bool enabled);
+    void physicsBodyTypeChanged(int bodyType);
+    void physicsRestitutionChanged(double value, bool dragging);
+    void physicsFrictionChanged(double value, bool dragging);
+    void physicsDensityChanged(double value, bool dragging);
+    void physicsRagdollAmountChanged(double value, bool dragging);
+    void physicsColliderPaddingChanged(double value, bool dragging);
+    void physicsLinearDampingChanged(double value, bool dragging);
+    void physicsAngularDampingChanged(double value, bool dragging);
+    void physicsGravityScaleChanged(double value, bool dragging);
+    void physicsLockRotationChanged(bool locked);
+    void physicsPinnedChanged(bool pinned);
+    void physicsAllowSleepChanged(bool allowSleep);
+    void physicsMotorSpeedChanged(double speed, bool dragging);
+    void physicsMotorTorqueChanged(double torque, bool dragging);
+    void physicsLinearVelocityXChanged(double value, bool dragging);
+    void physicsLinearVelocityYChanged(double value, bool dragging);
+    void physicsAngularVelocityChanged(double value, bool dragging);
+    void physicsGravityAngleChanged(double value, bool dragging);
+    void physicsGravityStrengthChanged(double value, bool dragging);
+    void physicsExplosionsChanged(std::vector<PhysicsExplosion> explosions);
+    void physicsPreviewRequestedSignal(int frameCount);
+    void bakeLivePhysicsSignal();
     // Clip rows.
     void blendFramesChangedSignal(bool on);
     void clipIndexChanged(int storedIndex, bool dragging);
@@ -543,6 +736,10 @@ private:
     void buildClipControls();
     void buildPopups();
     void buildClipEditControls();
+    void buildSoundPage();
+    QGroupBox* buildWindGroup(QWidget* parent);
+    void buildPhysicsPage();
+    void buildFigurePhysicsSection(QWidget* content);
     void connectFigureControls();
     void connectSegmentControls();
     void connectClippingControls();
@@ -570,6 +767,25 @@ private:
     bool m_soundAvailable = true;
     bool m_frameSoundContext = true;
     bool m_editingClip = false;
+    AudioLibraryPopup* m_audioLibrary = nullptr;
+    std::vector<FxPropertyKeyBar*> m_windKeyBars;
+    // The figure body sliders and the figure field each shows.
+    struct BodySliderField {
+        SliderEdit* slider;
+        double Figure::*field;
+    };
+    std::vector<BodySliderField> m_bodySliders;
+    // Set while the explosion list is loaded from the Director.
+    bool m_explosionSync = false;
+    std::vector<MorphRow> m_morphRows;
+    QStringList m_shownMorphNames;
+    // Set while a released weight is committed: the refresh it causes keeps
+    // the rows, so the bar under the pointer survives.
+    bool m_morphCommit = false;
+    // The segment the page shows; a segment never clips to itself.
+    int m_currentSegmentId = -1;
+    QMetaObject::Connection m_clipPickFinished;
+    QMetaObject::Connection m_clipPicked;
     HandlesRunner m_handlesRunner;
     ColorRunner m_colorRunner;
 };

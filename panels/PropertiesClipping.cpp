@@ -1,9 +1,13 @@
 #include "panels/Properties.h"
 
+#include "canvas/Viewer.h"
+#include "canvas/handles/EffectHandles.h"
 #include "core/Commands.h"
+#include "core/Director.h"
 #include "morphs/MorphPanelIcons.h"
 #include "panels/PropertiesBuilders.h"
 #include "widgets/HeaderGroupBox.h"
+#include "widgets/QuietSetters.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/XYPadWidget.h"
 
@@ -16,6 +20,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 void Properties::buildClippingControls() {
     QWidget* content = m_pageContents[PropertiesPage];
@@ -34,8 +40,6 @@ void Properties::buildClippingControls() {
                                    "a segment to clip to that shape instead."));
     clipPickButton = new QPushButton(tr("Pick"), clipTargetRow);
     clipPickButton->setToolTip(tr("Click a segment on the figure."));
-    // Picking on the canvas comes with the target list.
-    clipPickButton->setEnabled(false);
     targetRow->addWidget(new QLabel(tr("Target:"), clipTargetRow));
     targetRow->addWidget(clipTargetCombo, 1);
     targetRow->addWidget(clipPickButton);
@@ -106,8 +110,11 @@ void Properties::connectClippingControls() {
     connect(clipToSegmentCheck, &QCheckBox::toggled, this, [this](bool clip) {
         clipTargetRow->setVisible(clip);
         ignoreFillOnlyCheck->setVisible(clip);
+        if (!clip && Director::instance()->viewer)
+            EffectHandles::of(*Director::instance()->viewer).cancelClipWindowPick();
         emit clipToParentChangedSignal(clip);
     });
+    connect(clipPickButton, &QPushButton::clicked, this, &Properties::clipWindowPickClicked);
     connect(clipTargetCombo, &QComboBox::currentIndexChanged, this,
             [this] { emit clipTargetChangedSignal(clipTargetCombo->currentData().toInt()); });
     connect(drawOverCheck, &QCheckBox::toggled, this, &Properties::drawOverChangedSignal);
@@ -132,4 +139,62 @@ void Properties::connectClippingControls() {
     };
     connect(morphsHeaderButton, &QToolButton::clicked, this, openMorphsPanel);
     connect(morphsMoreButton, &QToolButton::clicked, this, openMorphsPanel);
+}
+
+// ---- The clip target list and the pick on the canvas ----------------------------------------
+
+void Properties::updateClipToParent(bool clip, int targetId, const Figure* figure, int segmentId) {
+    setCheckedQuietly(clipToSegmentCheck, clip);
+    clipTargetRow->setVisible(clip);
+    ignoreFillOnlyCheck->setVisible(clip);
+    m_currentSegmentId = segmentId;
+    const bool wasBlocked = clipTargetCombo->blockSignals(true);
+    clipTargetCombo->clear();
+    clipTargetCombo->addItem(tr("Ancestor"), -1);
+    if (figure) {
+        for (const Segment& segment : figure->segments) {
+            if (segment.polyfillPlaceholder || segment.id == segmentId)
+                continue;
+            clipTargetCombo->addItem(tr("Segment %1").arg(segment.id), segment.id);
+        }
+    }
+    // A target outside the figure's list (another figure's, or deleted) still shows.
+    if (targetId >= 0 && clipTargetCombo->findData(targetId) < 0)
+        clipTargetCombo->addItem(tr("Segment %1").arg(targetId), targetId);
+    clipTargetCombo->setCurrentIndex(std::max(clipTargetCombo->findData(targetId), 0));
+    clipTargetCombo->blockSignals(wasBlocked);
+}
+
+void Properties::clipWindowPickClicked() {
+    Viewer* viewer = Director::instance()->viewer;
+    if (!viewer)
+        return;
+    // A second click before the canvas answers keeps one pair of
+    // connections: one pick, one edit.
+    disconnect(m_clipPickFinished);
+    disconnect(m_clipPicked);
+    m_clipPickFinished = connect(viewer, &Viewer::clipWindowPickFinished, this,
+                                 &Properties::onClipWindowPickFinished, Qt::SingleShotConnection);
+    m_clipPicked = connect(viewer, &Viewer::clipWindowPicked, this, &Properties::onClipWindowPicked,
+                           Qt::SingleShotConnection);
+    EffectHandles::of(*viewer).beginClipWindowPick(m_currentSegmentId);
+    if (clipPickButton)
+        clipPickButton->setText(tr("Picking…"));
+}
+
+void Properties::onClipWindowPickFinished() {
+    if (clipPickButton)
+        clipPickButton->setText(tr("Pick"));
+}
+
+void Properties::onClipWindowPicked(int segmentId) {
+    if (!clipTargetCombo || segmentId < 0 || segmentId == m_currentSegmentId)
+        return;
+    if (clipTargetCombo->findData(segmentId) < 0)
+        clipTargetCombo->addItem(tr("Segment %1").arg(segmentId), segmentId);
+    const int index = clipTargetCombo->findData(segmentId);
+    if (index == clipTargetCombo->currentIndex())
+        emit clipTargetChangedSignal(segmentId);
+    else
+        clipTargetCombo->setCurrentIndex(index);
 }

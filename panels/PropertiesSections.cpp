@@ -163,7 +163,7 @@ void Properties::hideAllSections() {
 }
 
 void Properties::showFigureSection() {
-    applySection({Figure,
+    applySection({Column::Figure,
                   XY,
                   {0, 0, 0, 0, 0},
                   options(false, true, false, false, 2),

@@ -147,8 +147,11 @@ void Properties::buildClipControls() {
                                     "tween. Hold tweens stay on the first frame."));
     setAllVisible({clipIndexLabel, clipIndexSlider, blendFramesCheck}, false);
     connect(clipIndexSlider, &SliderEdit::valueChanged, this, [this](double value, bool dragging) {
-        // Position 0 stands for the next frame, n for the n-th.
-        emit clipIndexChanged(int(value) - 1, dragging);
+        // Position 0 stands for the next frame, n for the n-th; the signal
+        // carries the stored 0-based index.
+        const int position = int(std::lround(value));
+        clipIndexLabel->setText(position > 0 ? tr("Index: %1").arg(position) : tr("Index: Next"));
+        emit clipIndexChanged(position > 0 ? position - 1 : -1, dragging);
     });
     connect(blendFramesCheck, &QCheckBox::toggled, this, &Properties::blendFramesChangedSignal);
 }

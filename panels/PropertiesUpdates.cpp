@@ -72,13 +72,6 @@ void Properties::updateClipsChildren(bool value) {
     maskOnlyCheck->setVisible(value);
 }
 
-void Properties::updateClipToParent(bool clip) {
-    // The target list itself comes with the clip controls.
-    setCheckedQuietly(clipToSegmentCheck, clip);
-    clipTargetRow->setVisible(clip);
-    ignoreFillOnlyCheck->setVisible(clip);
-}
-
 void Properties::updateFlippedV(bool value) {
     setCheckedQuietly(flipVCheck, value);
 }

@@ -2,6 +2,7 @@
 
 #include "core/DirectorWindow.h"
 #include "core/frames/FrameService.h"
+#include "panels/Properties.h"
 #include "project/ProjectFileService.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SceneSoundtrack.h"
@@ -35,8 +36,14 @@ int lengthMs(const TSoundTrack& track) {
 } // namespace
 
 void SoundService::soundPreviewTick() {
-    if (!mediaPlayer || mediaPlayer->playbackState() != QMediaPlayer::PlayingState)
+    if (!mediaPlayer || mediaPlayer->playbackState() != QMediaPlayer::PlayingState) {
         soundPreviewTimer->stop();
+        if (m_director.properties)
+            m_director.properties->clearSoundPlayPosition();
+        return;
+    }
+    if (m_director.properties)
+        m_director.properties->setSoundPlayPosition(int(mediaPlayer->position()));
 }
 
 void SoundService::stopAllSounds() {
@@ -44,6 +51,8 @@ void SoundService::stopAllSounds() {
         mediaPlayer->stop();
     soundPreviewTimer->stop();
     m_soundOutput->stop();
+    if (m_director.properties)
+        m_director.properties->stopSoundPreviews();
 }
 
 void SoundService::setSoundOutput(std::unique_ptr<TSoundOutputDevice> device) {
@@ -253,6 +262,6 @@ void SoundService::reportMissingOutput() {
     if (m_missingOutputReported)
         return;
     m_missingOutputReported = true;
-    emit m_director.transientStatusMessage(
-        tr("No sound output is available; sound stays silent."), 5000);
+    emit m_director.transientStatusMessage(tr("No sound output is available; sound stays silent."),
+                                           5000);
 }

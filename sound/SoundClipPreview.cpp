@@ -1,8 +1,9 @@
 #include "sound/SoundClipPreview.h"
-#include "sound/SoundService.h"
 #include "project/ProjectFileService.h"
+#include "sound/SoundService.h"
 
 #include "core/Director.h"
+#include "panels/Properties.h"
 #include "sound/ProjectSoundAssets.h"
 
 #include <QBuffer>
@@ -50,4 +51,11 @@ void stopFrameSoundPreview(Director& director) {
     if (player && player->playbackState() != QMediaPlayer::StoppedState)
         player->stop();
     director.sound().soundPreviewTimer->stop();
+    if (director.properties)
+        director.properties->clearSoundPlayPosition();
+}
+
+bool isFrameSoundPreviewPlaying(const Director& director) {
+    const QMediaPlayer* player = director.sound().mediaPlayer;
+    return player && player->playbackState() == QMediaPlayer::PlayingState;
 }

@@ -11,3 +11,5 @@ QString soundClipDisplayName(const Director& director, int clipId);
 void previewSoundClip(Director& director, int clipId);
 // Stops the clip preview when one plays.
 void stopFrameSoundPreview(Director& director);
+// Whether the clip preview plays.
+bool isFrameSoundPreviewPlaying(const Director& director);

@@ -35,6 +35,8 @@ public:
     // The Morphs panel's weights shown while a slider is dragged.
     void previewMorphWeight(int layerIndex, int figureId, int segmentId, const QString& name,
                             double weight);
+    // Drops every previewed weight.
+    void clearMorphWeightPreview();
     // The current key of the current layer while a clip or a character part
     // is edited; null otherwise.
     Frame* morphSessionFrame();
@@ -53,6 +55,9 @@ public:
 public slots:
     // Clip-change keys and segments.
     void setClipIndex(int value, bool dragging);
+    // The blend-frames flag of the selected clip segments in every selected
+    // key; one undo step for the keys that hold such a segment.
+    void setBlendFrames(bool on);
 
 private:
     // The steps the clip-change setters share; the writers put the value

@@ -4,6 +4,7 @@
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
@@ -492,6 +493,43 @@ void ClipChangeService::previewMorphWeight(int layerIndex, int figureId, int seg
     morphPreview.weights[name] = weight;
     m_director.frames().invalidateCaches();
     m_director.updateViewer(false);
+}
+
+void ClipChangeService::clearMorphWeightPreview() {
+    if (morphPreview.weights.isEmpty())
+        return;
+    morphPreview = {};
+    m_director.frames().invalidateCaches();
+    m_director.updateViewer(false);
+}
+
+void ClipChangeService::setBlendFrames(bool on) {
+    const SelectionService& selection = m_director.selection();
+    if ((selection.selectedFigureIds.empty() && selection.selectedSegmentPairs.empty()) ||
+        !m_director.isValidLayer(m_director.currentLayer))
+        return;
+    std::vector<std::pair<int, int>> targets = selection.selectedSegmentPairs;
+    if (targets.empty()) {
+        if (selection.selectedSegment < 0)
+            return;
+        targets.emplace_back(selection.selectedFigureIds.front(), selection.selectedSegment);
+    }
+    editSelectedKeys(
+        m_director,
+        [&](Frame& key) {
+            if (key.clipOnlyChange)
+                return false;
+            bool found = false;
+            for (const auto& [figureId, segmentId] : targets) {
+                Segment* segment = segmentIn(key, figureId, segmentId);
+                if (!segment || !showsClip(*segment))
+                    continue;
+                segment->blendGroupFrames = on;
+                found = true;
+            }
+            return found;
+        },
+        [this] { m_director.frames().invalidateCaches(); });
 }
 
 Frame* ClipChangeService::morphSessionFrame() {

@@ -1,0 +1,369 @@
+#include "panels/Properties.h"
+
+#include "core/Director.h"
+#include "library/AudioLibraryPopup.h"
+#include "panels/PropertiesBuilders.h"
+#include "panels/SoundFadeWidget.h"
+#include "sound/AudioInput.h"
+#include "sound/ProjectSoundAssets.h"
+#include "sound/SoundClipPreview.h"
+#include "sound/SoundService.h"
+#include "widgets/QuietSetters.h"
+#include "widgets/SliderEdit.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+int rounded(double value) {
+    return int(std::lround(value));
+}
+
+// A row of a label and an integer slider; hiding the row hides both.
+QWidget* makeSoundSliderRow(QWidget* parent, const QString& text, int labelWidth,
+                            SliderEdit*& slider, int min, int max, int value) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* label = new QLabel(text, row);
+    label->setFixedWidth(labelWidth);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    slider = makeSlider(row, {.min = double(min),
+                              .max = double(max),
+                              .value = double(value),
+                              .defaultValue = double(value),
+                              .input = 2});
+    slider->setSizePolicy(QSizePolicy::Expanding, slider->sizePolicy().verticalPolicy());
+    slider->setMinimumWidth(80);
+    {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(value);
+    }
+    layout->addWidget(label);
+    layout->addWidget(slider, 1);
+    return row;
+}
+
+QGroupBox* makeSoundGroup(QWidget* parent, const QString& title) {
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(6, 8, 6, 6);
+    layout->setSpacing(4);
+    return group;
+}
+
+QPushButton* makePlayButton(QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setIcon(QIcon(QStringLiteral(":/Resources/play.svg")));
+    button->setIconSize(QSize(14, 14));
+    button->setMaximumSize(18, 18);
+    button->setContentsMargins(2, 2, 2, 2);
+    button->setToolTip(Properties::tr("Play or stop the sound"));
+    return button;
+}
+
+QPushButton* makeTextButton(QWidget* parent, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setStyleSheet(QStringLiteral("padding: 4;"));
+    button->setContentsMargins(0, 0, 0, 0);
+    return button;
+}
+
+} // namespace
+
+void Properties::buildSoundPage() {
+    QWidget* content = m_pageContents[SoundPage];
+    auto* layout = static_cast<QVBoxLayout*>(content->layout());
+    soundEmptyLabel = new QLabel(tr("No sound selected"), content);
+    soundEmptyLabel->setWordWrap(true);
+    soundNameLabel = new QLabel(tr("Custom Label"), content);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->setContentsMargins(0, 0, 0, 0);
+    chooseSoundButton = makeTextButton(content, tr("Choose"));
+    clearSoundButton = makeTextButton(content, tr("Clear"));
+    fileRow->addWidget(chooseSoundButton);
+    fileRow->addWidget(clearSoundButton);
+    volumeRow = makeSoundSliderRow(content, tr("Volume"), 64, volumeSlider, 0, 120, 85);
+    auto* playRow = new QHBoxLayout;
+    playRow->setContentsMargins(0, 0, 0, 0);
+    soundPlayButton = makePlayButton(content);
+    soundFadeWidget = new SoundFadeWidget(content);
+    playRow->addWidget(soundPlayButton, 0, Qt::AlignVCenter);
+    playRow->addWidget(soundFadeWidget, 1);
+    pitchRow = makeSoundSliderRow(content, tr("Pitch"), 76, pitchSlider, -12, 12, 0);
+    speedRow = makeSoundSliderRow(content, tr("Speed"), 76, speedSlider, 50, 200, 100);
+    toneRow = makeSoundSliderRow(content, tr("Tone"), 76, toneSlider, -12, 12, 0);
+    delayGroup = makeSoundGroup(content, tr("Delay"));
+    delayGroup->layout()->addWidget(
+        makeSoundSliderRow(delayGroup, tr("Time"), 64, delayTimeSlider, 0, 1500, 0));
+    delayGroup->layout()->addWidget(
+        makeSoundSliderRow(delayGroup, tr("Feedback"), 64, delayFeedbackSlider, 0, 90, 45));
+    delayGroup->layout()->addWidget(
+        makeSoundSliderRow(delayGroup, tr("Mix"), 64, delayMixSlider, 0, 100, 35));
+    reverbGroup = makeSoundGroup(content, tr("Reverb"));
+    reverbGroup->layout()->addWidget(
+        makeSoundSliderRow(reverbGroup, tr("Amount"), 64, reverbAmountSlider, 0, 100, 0));
+    reverbGroup->layout()->addWidget(
+        makeSoundSliderRow(reverbGroup, tr("Decay"), 64, reverbDecaySlider, 0, 100, 50));
+    reverbGroup->layout()->addWidget(
+        makeSoundSliderRow(reverbGroup, tr("Size"), 64, reverbSizeSlider, 50, 150, 100));
+    panGroup = makeSoundGroup(content, tr("Pan"));
+    panGroup->layout()->addWidget(
+        makeSoundSliderRow(panGroup, tr("Start"), 64, panStartSlider, -100, 100, 0));
+    panGroup->layout()->addWidget(
+        makeSoundSliderRow(panGroup, tr("End"), 64, panEndSlider, -100, 100, 0));
+    layout->addWidget(soundEmptyLabel);
+    layout->addWidget(soundNameLabel);
+    layout->addLayout(fileRow);
+    layout->addWidget(volumeRow);
+    layout->addLayout(playRow);
+    for (QWidget* widget : {pitchRow, speedRow, toneRow})
+        layout->addWidget(widget);
+    for (QGroupBox* group : {delayGroup, reverbGroup, panGroup})
+        layout->addWidget(group);
+    layout->addStretch(1);
+
+    // The compact group under the pages: the frame's sound.
+    frameSoundGroup = new QGroupBox(tr("Sound"), this);
+    auto* frameLayout = new QVBoxLayout(frameSoundGroup);
+    frameSoundNameLabel = new QLabel(tr("Custom Label"), frameSoundGroup);
+    auto* frameFileRow = new QHBoxLayout;
+    frameFileRow->setContentsMargins(0, 0, 0, 0);
+    frameChooseSoundButton = makeTextButton(frameSoundGroup, tr("Choose"));
+    frameClearSoundButton = makeTextButton(frameSoundGroup, tr("Clear"));
+    frameFileRow->addWidget(frameChooseSoundButton);
+    frameFileRow->addWidget(frameClearSoundButton);
+    frameVolumeRow =
+        makeSoundSliderRow(frameSoundGroup, tr("Volume"), 64, frameVolumeSlider, 0, 120, 85);
+    auto* framePlayRow = new QHBoxLayout;
+    framePlayRow->setContentsMargins(0, 0, 0, 0);
+    frameSoundPlayButton = makePlayButton(frameSoundGroup);
+    frameSoundFadeWidget = new SoundFadeWidget(frameSoundGroup);
+    framePlayRow->addWidget(frameSoundPlayButton, 0, Qt::AlignVCenter);
+    framePlayRow->addWidget(frameSoundFadeWidget, 1);
+    frameLayout->addWidget(frameSoundNameLabel);
+    frameLayout->addLayout(frameFileRow);
+    frameLayout->addWidget(frameVolumeRow);
+    frameLayout->addLayout(framePlayRow);
+    frameSoundNameLabel->hide();
+
+    m_audioLibrary =
+        new AudioLibraryPopup([this](const QString& path) { return soundChanged(path); },
+                              chooseSoundFile, createDefaultAudioInput, QString(), this);
+    m_audioLibrary->setModal(true);
+
+    for (QPushButton* button : {soundPlayButton, frameSoundPlayButton})
+        connect(button, &QPushButton::clicked, this, &Properties::playSoundPressed);
+    for (QPushButton* button : {chooseSoundButton, frameChooseSoundButton})
+        connect(button, &QPushButton::released, this, &Properties::showAudioLibrary);
+    for (QPushButton* button : {clearSoundButton, frameClearSoundButton})
+        connect(button, &QPushButton::released, this, &Properties::clearAudio);
+    for (SliderEdit* slider : {volumeSlider, frameVolumeSlider})
+        connect(slider, &SliderEdit::valueChanged, this, &Properties::volumeControlChanged);
+    // The effects go to the clip once, on release.
+    const auto onRelease = [this](SliderEdit* slider, auto emitValue) {
+        connect(slider, &SliderEdit::valueChanged, this, [emitValue](double, bool dragging) {
+            if (!dragging)
+                emitValue();
+        });
+    };
+    onRelease(pitchSlider, [this] { emit pitchChangedSignal(rounded(pitchSlider->editValue())); });
+    onRelease(speedSlider, [this] { emit speedChangedSignal(rounded(speedSlider->editValue())); });
+    onRelease(toneSlider, [this] { emit toneChangedSignal(rounded(toneSlider->editValue())); });
+    const auto emitDelay = [this] {
+        emit delayChangedSignal(rounded(delayTimeSlider->editValue()),
+                                rounded(delayFeedbackSlider->editValue()),
+                                rounded(delayMixSlider->editValue()));
+    };
+    const auto emitReverb = [this] {
+        emit reverbChangedSignal(rounded(reverbAmountSlider->editValue()),
+                                 rounded(reverbDecaySlider->editValue()),
+                                 rounded(reverbSizeSlider->editValue()));
+    };
+    const auto emitPan = [this] {
+        emit panChangedSignal(rounded(panStartSlider->editValue()),
+                              rounded(panEndSlider->editValue()));
+    };
+    for (SliderEdit* slider : {delayTimeSlider, delayFeedbackSlider, delayMixSlider})
+        onRelease(slider, emitDelay);
+    for (SliderEdit* slider : {reverbAmountSlider, reverbDecaySlider, reverbSizeSlider})
+        onRelease(slider, emitReverb);
+    for (SliderEdit* slider : {panStartSlider, panEndSlider})
+        onRelease(slider, emitPan);
+    for (SoundFadeWidget* fades : {soundFadeWidget, frameSoundFadeWidget}) {
+        connect(fades, &SoundFadeWidget::fadesChanged, this,
+                [this, fades](int fadeIn, int fadeOut, int rampIn, int rampOut, bool dragging) {
+                    SoundFadeWidget* other =
+                        fades == soundFadeWidget ? frameSoundFadeWidget : soundFadeWidget;
+                    {
+                        const QSignalBlocker blocker(other);
+                        other->setFades(fadeIn, fadeOut, rampIn, rampOut);
+                    }
+                    if (!dragging)
+                        emit soundFadesChangedSignal(fadeIn, fadeOut, rampIn, rampOut);
+                });
+    }
+    setSoundControlsVisible(false);
+    setSoundEffectControlsVisible(false);
+}
+
+void Properties::setSoundControlsVisible(bool visible) {
+    setAllVisible({soundPlayButton, frameSoundPlayButton, volumeRow, frameVolumeRow,
+                   soundFadeWidget, frameSoundFadeWidget, clearSoundButton, frameClearSoundButton,
+                   soundNameLabel},
+                  visible);
+}
+
+void Properties::setSoundEffectControlsVisible(bool visible) {
+    setAllVisible({pitchRow, speedRow, toneRow, delayGroup, reverbGroup, panGroup}, visible);
+    soundEmptyLabel->setVisible(!visible);
+}
+
+bool Properties::soundChanged(const QString& path) {
+    Director* director = Director::instance();
+    director->sound().stopAllSounds();
+    if (path.isEmpty()) {
+        // Clearing: the empty state, and the clip goes.
+        frameSoundNameLabel->setText(tr("No sound selected"));
+        frameSoundNameLabel->show();
+        setSoundControlsVisible(false);
+        setSoundEffectControlsVisible(false);
+        emit soundChangedSignal(QString());
+        return true;
+    }
+    const QFileInfo file(path);
+    // Anything but an existing WAV is refused here, never taken for a
+    // clear: the selected clip stays.
+    if (!file.isFile() || file.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString name = file.baseName();
+    frameSoundNameLabel->setText(name);
+    frameSoundNameLabel->show();
+    soundNameLabel->setText(name);
+    setSoundControlsVisible(true);
+    setSoundEffectControlsVisible(true);
+    emit soundChangedSignal(path);
+    return true;
+}
+
+void Properties::clearAudio() {
+    soundChanged(QString());
+}
+
+void Properties::showAudioLibrary() {
+    m_audioLibrary->problem->clear();
+    m_audioLibrary->open();
+}
+
+void Properties::playSoundPressed() {
+    Director* director = Director::instance();
+    if (isFrameSoundPreviewPlaying(*director))
+        stopFrameSoundPreview(*director);
+    else
+        previewSoundClip(*director, director->sound().currentSoundClipId());
+}
+
+void Properties::volumeControlChanged(double value, bool dragging) {
+    const int volume = rounded(value);
+    syncVolumeSliders(volume, sender());
+    if (!dragging)
+        emit volumeChangedSignal(volume);
+}
+
+void Properties::syncVolumeSliders(int value, QObject* source) {
+    for (SliderEdit* slider : {volumeSlider, frameVolumeSlider}) {
+        if (!slider || slider == source)
+            continue;
+        const bool wasBlocked = slider->blockSignals(true);
+        slider->setValue(value);
+        slider->blockSignals(wasBlocked);
+    }
+}
+
+void Properties::updateVolume(int value) {
+    syncVolumeSliders(value, nullptr);
+}
+
+void Properties::updateSound(const QString& path, const QString& label) {
+    const bool asset = isProjectAssetRef(path);
+    const QString resolved = asset ? QString() : resolveSoundPath(path);
+    const bool present = !path.isEmpty() && (asset || !resolved.isEmpty());
+    if (present) {
+        const QString name = !label.isEmpty() ? label
+                             : asset          ? QStringLiteral("audio.wav")
+                                              : QFileInfo(resolved).fileName();
+        soundNameLabel->setText(name);
+        frameSoundNameLabel->setText(name);
+        frameSoundNameLabel->show();
+    } else {
+        frameSoundNameLabel->setText(tr("No sound selected"));
+        frameSoundNameLabel->show();
+    }
+    setSoundControlsVisible(present);
+    setSoundEffectControlsVisible(present);
+    // A sound chosen in the library ends the dialog once it is in.
+    if (m_audioLibrary->isVisible())
+        m_audioLibrary->accept();
+}
+
+void Properties::updateSoundPitch(int value) {
+    setValueQuietly(pitchSlider, value);
+}
+
+void Properties::updateSoundSpeed(int value) {
+    setValueQuietly(speedSlider, value);
+}
+
+void Properties::updateSoundTone(int value) {
+    setValueQuietly(toneSlider, value);
+}
+
+void Properties::updateSoundDelay(int time, int feedback, int mix) {
+    setValueQuietly(delayTimeSlider, time);
+    setValueQuietly(delayFeedbackSlider, feedback);
+    setValueQuietly(delayMixSlider, mix);
+}
+
+void Properties::updateSoundReverb(int amount, int decay, int size) {
+    setValueQuietly(reverbAmountSlider, amount);
+    setValueQuietly(reverbDecaySlider, decay);
+    setValueQuietly(reverbSizeSlider, size);
+}
+
+void Properties::updateSoundPan(int start, int end) {
+    setValueQuietly(panStartSlider, start);
+    setValueQuietly(panEndSlider, end);
+}
+
+void Properties::updateSoundFades(int fadeInMs, int fadeOutMs, int durationMs,
+                                  const TSoundTrack* track, int fadeInRampMs, int fadeOutRampMs) {
+    for (SoundFadeWidget* fades : {soundFadeWidget, frameSoundFadeWidget}) {
+        const QSignalBlocker blocker(fades);
+        fades->setDurationMs(durationMs);
+        fades->setSoundTrack(track);
+        fades->setFades(fadeInMs, fadeOutMs, fadeInRampMs, fadeOutRampMs);
+    }
+}
+
+void Properties::setSoundPlayPosition(int ms) {
+    for (SoundFadeWidget* fades : {soundFadeWidget, frameSoundFadeWidget})
+        fades->setPlayheadMs(ms);
+}
+
+void Properties::clearSoundPlayPosition() {
+    for (SoundFadeWidget* fades : {soundFadeWidget, frameSoundFadeWidget})
+        fades->clearPlayhead();
+}
+
+void Properties::stopSoundPreviews() {
+    clearSoundPlayPosition();
+}

@@ -1,0 +1,126 @@
+#include "panels/Properties.h"
+
+#include "core/Director.h"
+#include "core/frames/PlaybackService.h"
+#include "fx/FxPropertyKeyBar.h"
+#include "physics/PhysicsService.h"
+#include "widgets/AngleWheelWidget.h"
+#include "widgets/SliderEdit.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* windLabel(QWidget* parent, const QString& text, Qt::Alignment alignment,
+                  const QString& tooltip) {
+    auto* label = new QLabel(text, parent);
+    label->setFixedWidth(64);
+    label->setAlignment(alignment);
+    label->setToolTip(tooltip);
+    return label;
+}
+
+// Moves the playhead to the wind key before (-1) or after (+1) it.
+void gotoWindKey(int direction) {
+    Director* director = Director::instance();
+    const std::map<int, WindKeyframe>& keys = director->propKeyframes.windKeys;
+    const int playhead = director->playback().playhead;
+    if (direction < 0) {
+        auto key = keys.lower_bound(playhead);
+        if (key != keys.begin())
+            director->playback().placePlayheadAt(std::prev(key)->first);
+    } else if (auto key = keys.upper_bound(playhead); key != keys.end()) {
+        director->playback().placePlayheadAt(key->first);
+    }
+}
+
+} // namespace
+
+QGroupBox* Properties::buildWindGroup(QWidget* parent) {
+    windGroup = new QGroupBox(tr("Wind Dynamics"), parent);
+    windGroup->setToolTip(
+        tr("Scene wind for bones with Dynamics enabled. Does not affect rigid-body physics."));
+    auto* layout = new QVBoxLayout(windGroup);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(4);
+    const auto makeKeyBar = [this](QWidget* row) {
+        auto* bar = new FxPropertyKeyBar(row);
+        bar->onToggleAnimated = [] { Director::instance()->physics().toggleWindAnimated(); };
+        bar->onToggleKey = [] { Director::instance()->physics().toggleWindKey(); };
+        bar->onPreviousKey = [] { gotoWindKey(-1); };
+        bar->onNextKey = [] { gotoWindKey(+1); };
+        m_windKeyBars.push_back(bar);
+        return bar;
+    };
+    const auto makeRow = [this](QWidget*& row) {
+        row = new QWidget(windGroup);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(6);
+        return rowLayout;
+    };
+    QWidget* directionRow = nullptr;
+    QHBoxLayout* direction = makeRow(directionRow);
+    windDial = new AngleWheelWidget(directionRow);
+    direction->addWidget(windLabel(directionRow, tr("Direction"), Qt::AlignRight | Qt::AlignTop,
+                                   tr("Base wind direction (0 = right, 90 = down). Turbulence "
+                                      "wanders around this.")),
+                         0, Qt::AlignTop);
+    direction->addWidget(windDial);
+    direction->addStretch(1);
+    direction->addWidget(makeKeyBar(directionRow), 0, Qt::AlignRight | Qt::AlignTop);
+    layout->addWidget(directionRow);
+    const auto sliderRow = [&](const QString& text, const QString& tooltip, SliderEdit*& slider,
+                               double value) {
+        QWidget* row = nullptr;
+        QHBoxLayout* rowLayout = makeRow(row);
+        slider = new SliderEdit(row);
+        slider->useDecimalInput();
+        slider->setRange(0, 10);
+        slider->setStep(0.05);
+        slider->setDefaultValue(value);
+        slider->setValue(value);
+        slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        slider->setMinimumWidth(80);
+        rowLayout->addWidget(windLabel(row, text, Qt::AlignRight | Qt::AlignVCenter, tooltip));
+        rowLayout->addWidget(slider, 1);
+        rowLayout->addWidget(makeKeyBar(row), 0, Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(row);
+    };
+    sliderRow(tr("Strength"),
+              tr("How hard the wind blows. Dynamic bones lean into this; 0 is off."),
+              windStrengthSlider, 0);
+    sliderRow(tr("Turbulence"), tr("How much the wind gusts and wanders around the set direction."),
+              windTurbulenceSlider, 3);
+    connect(windDial, &AngleWheelWidget::angleChanged, this, &Properties::windAngleChanged);
+    connect(windStrengthSlider, &SliderEdit::valueChanged, this, &Properties::windStrengthChanged);
+    connect(windTurbulenceSlider, &SliderEdit::valueChanged, this,
+            &Properties::windTurbulenceChanged);
+    return windGroup;
+}
+
+void Properties::updateWindControls() {
+    if (!windGroup)
+        return;
+    Director* director = Director::instance();
+    const int playhead = director->playback().playhead;
+    const WindState wind = director->physics().resolveWindAt(playhead);
+    const auto quietly = [](QObject* control, auto write) {
+        const bool wasBlocked = control->blockSignals(true);
+        write();
+        control->blockSignals(wasBlocked);
+    };
+    quietly(windDial, [&] { windDial->setAngle(wind.angle); });
+    quietly(windStrengthSlider, [&] { windStrengthSlider->setValue(wind.strength); });
+    quietly(windTurbulenceSlider, [&] { windTurbulenceSlider->setValue(wind.turbulence); });
+    const std::map<int, WindKeyframe>& keys = director->propKeyframes.windKeys;
+    const bool animated = !keys.empty();
+    const bool keyHere = animated && director->propKeyframes.hasWindKey(playhead);
+    const bool keyBefore = keys.lower_bound(playhead) != keys.begin() || keyHere;
+    const bool keyAfter = keys.upper_bound(playhead) != keys.end();
+    for (FxPropertyKeyBar* bar : m_windKeyBars)
+        bar->setState(animated, keyHere, keyBefore, keyAfter);
+}

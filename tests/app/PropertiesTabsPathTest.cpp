@@ -1,0 +1,185 @@
+#include "MainWindowFixture.h"
+#include "SoundTracks.h"
+
+#include "canvas/Viewer.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
+#include "geometry/Utilities.h"
+#include "panels/IconicTabBar.h"
+#include "panels/Properties.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrackWriterWav.h"
+#include "widgets/SliderEdit.h"
+#include "widgets/WheelUnlessFocusedSlider.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+
+namespace {
+
+class PropertiesTabsPath : public MainWindowTest {
+protected:
+    void send(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    }
+    void clickTab(Properties* panel, int index) {
+        const QPoint at = panel->tabBar->tabRect(index).center();
+        QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(panel->currentPage(), index);
+    }
+    static QRect handleRect(QSlider* slider) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.subControls = QStyle::SC_SliderHandle;
+        return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                               slider);
+    }
+};
+
+// A sound clip selected on the timeline fills the Sound tab; a drag of its
+// Volume slider is one undo step, and Ctrl+Z brings the volume back.
+TEST_F(PropertiesTabsPath, AVolumeDragOfTheSelectedSoundClipIsOneUndoStep) {
+    Director* director = Director::instance();
+    QTemporaryDir folder;
+    const QString wav = folder.filePath(QStringLiteral("tone.wav"));
+    std::vector<qint16> samples(22050);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qint16((i % 100) * 300 - 15000);
+    ASSERT_TRUE(TSoundTrackWriterWav(wav).save(*makeSoundTrack16(22050, 1, samples)));
+    ASSERT_TRUE(director->sound().setSound(wav));
+    ASSERT_EQ(director->soundClips.clips.size(), 1u);
+    const int clipId = director->soundClips.clips.front().id;
+    director->timelineCells().selectSoundClip(clipId);
+
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    clickTab(panel, Properties::SoundPage);
+    ASSERT_TRUE(panel->volumeRow->isVisible());
+    EXPECT_EQ(panel->soundNameLabel->text(), QStringLiteral("tone.wav"));
+
+    const int before = director->soundClips.clips.front().volume;
+    const std::size_t steps = Undo::instance()->undoEntries().size();
+    QSlider* slider = panel->volumeSlider->slider();
+    QPointF at = handleRect(slider).center();
+    send(slider, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    for (int i = 0; i < 6; ++i) {
+        at -= QPointF(5, 0);
+        send(slider, QEvent::MouseMove, at, Qt::LeftButton);
+    }
+    send(slider, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    const int after = director->soundClips.clips.front().volume;
+    EXPECT_LT(after, before);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
+    QTest::qWait(50);
+    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-sound.png"));
+
+    window->takeFocus();
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(director->soundClips.clips.front().volume, before);
+}
+
+// S makes a figure; selected, the Physics tab shows its body settings, and
+// the Enabled switch is one undo step. Pictures of the physics and effects
+// pages.
+TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
+    window->takeFocus();
+    QTest::keyClick(window.get(), Qt::Key_S);
+    Director* director = Director::instance();
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    clickTab(panel, Properties::PhysicsPage);
+    EXPECT_TRUE(panel->scenePhysicsSection->isVisible()) << "nothing is selected";
+    QTest::qWait(50);
+    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-physics-scene.png"));
+
+    const Frame& key = director->layers.front().frames.at(0);
+    ASSERT_FALSE(key.figures.empty());
+    const int figureId = key.figures.back().id;
+    director->selection().selectedFigureIds = {figureId};
+    director->updateProperties();
+    ASSERT_TRUE(panel->figurePhysicsSection->isVisible());
+    const std::size_t steps = Undo::instance()->undoEntries().size();
+    QTest::mouseClick(panel->physicsEnabledButton, Qt::LeftButton);
+    EXPECT_TRUE(director->layers.front().frames.at(0).findFigure(figureId)->physicsEnabled);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
+    EXPECT_EQ(panel->physicsEnabledButton->text(), QStringLiteral("Enabled"));
+    QTest::qWait(50);
+    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-physics-figure.png"));
+
+    director->selection().selectedFigureIds.clear();
+    director->updateProperties();
+    clickTab(panel, Properties::FxPage);
+    panel->showWindFrameOnly();
+    QTest::qWait(50);
+    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-wind.png"));
+}
+
+// S makes a stick figure; with its hand selected, "Clip to Segment" and
+// "Pick" wait for a click on the canvas, and the clicked limb becomes the
+// hand's clip target in one undo step.
+TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
+    window->takeFocus();
+    QTest::keyClick(window.get(), Qt::Key_S);
+    Director* director = Director::instance();
+    const auto figure = [director]() -> const Figure& {
+        return keyAt(director->layers, director->currentLayer, director->playback().currentKey)
+            ->figures.back();
+    };
+    const auto segment = [&](int id) -> const Segment& {
+        return figure().segments[std::size_t(figure().segmentIndex(id))];
+    };
+    Viewer* viewer = window->viewer();
+    const auto click = [&](int segmentId) {
+        const QPointF at = viewer->screenToScenePoint(
+            Utilities::instance().segmentPosition(figure(), segment(segmentId)));
+        send(viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        send(viewer, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    };
+    click(9);
+    ASSERT_EQ(director->selection().selectedSegment, 9);
+    // A limb no other limb hangs from, other than the hand.
+    int target = -1;
+    for (const Segment& s : figure().segments) {
+        const bool parent = std::any_of(figure().segments.begin(), figure().segments.end(),
+                                        [&](const Segment& child) { return child.parent == s.id; });
+        if (!parent && s.id != 9 && s.parent != 9 && s.id != segment(9).parent)
+            target = s.id;
+    }
+    ASSERT_GE(target, 0);
+
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->clipToSegmentCheck->isVisible());
+    QTest::mouseClick(panel->clipToSegmentCheck, Qt::LeftButton);
+    ASSERT_TRUE(segment(9).clipToParent);
+    ASSERT_TRUE(panel->clipPickButton->isVisible());
+    const std::size_t steps = Undo::instance()->undoEntries().size();
+    QTest::mouseClick(panel->clipPickButton, Qt::LeftButton);
+    EXPECT_EQ(panel->clipPickButton->text(), QStringLiteral("Picking…"));
+    click(target);
+    EXPECT_EQ(segment(9).clipTargetId, target);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
+    EXPECT_EQ(panel->clipPickButton->text(), QStringLiteral("Pick"));
+    EXPECT_EQ(panel->clipTargetCombo->currentData().toInt(), target);
+    EXPECT_EQ(director->selection().selectedSegment, 9) << "the pick selects nothing";
+    QTest::qWait(50);
+    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-clip-target.png"));
+}
+
+} // namespace
