@@ -1,9 +1,10 @@
 #include "core/motion/MotionBindingXml.h"
 
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include "io/XmlWriter.h"
 
-void writeMotionBindingsXml(QXmlStreamWriter& writer, const MotionBindings& bindings,
+#include <QXmlStreamReader>
+
+void writeMotionBindingsXml(XmlWriter& writer, const MotionBindings& bindings,
                             const std::set<int>* onlyFigures) {
     std::vector<int> figureIds;
     for (const auto& [figureId, binding] : bindings)
@@ -14,7 +15,7 @@ void writeMotionBindingsXml(QXmlStreamWriter& writer, const MotionBindings& bind
     writer.writeStartElement(QStringLiteral("MotionBindings"));
     for (int figureId : figureIds) {
         writer.writeEmptyElement(QStringLiteral("Binding"));
-        writer.writeAttribute(QStringLiteral("figureId"), QString::number(figureId));
+        writer.writeAttribute(QStringLiteral("figureId"), XmlNumber(figureId));
     }
     writer.writeEndElement();
 }
