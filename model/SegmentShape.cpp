@@ -14,21 +14,3 @@ QTransform SegmentShape::placement() const {
     transform.rotate(rotationDegrees);
     return transform;
 }
-
-void SegmentShape::translate(QPointF offset) {
-    start += offset;
-    end += offset;
-    midPoint += offset;
-    sidePoint += offset;
-    // A placed path moves with its centre; the others lie in the scene.
-    if (needsPlacement()) {
-        center += offset;
-    } else {
-        path.translate(offset);
-        centerLine.translate(offset);
-    }
-    bakedOutline = QPainterPath();
-    bakedOutlineValid = false;
-    bakedSamples.clear();
-    bakedSamplesValid = false;
-}

@@ -16,9 +16,6 @@ struct SegmentShape {
     // scene coordinates.
     bool needsPlacement() const;
     QTransform placement() const;
-    // The same shape moved by the offset, as a rebuild after moving the
-    // whole figure would give; the baked outline and samples are dropped.
-    void translate(QPointF offset);
 
     bool operator==(const SegmentShape& other) const = default;
 

@@ -7,8 +7,6 @@
 
 #include <QDateTime>
 
-struct ToolColorSlot;
-
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
 // sculpting and the overlays they show.
 class CanvasInputService : public DirectorService {
@@ -61,24 +59,6 @@ public:
                          bool ctrlAltShift, bool);
     void canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);
     void endPointerGesture();
-    // A figure that only moved by the offset keeps its built geometry,
-    // shifted, instead of being built again.
-    void shiftFigureCaches(Figure& figure, QPointF offset);
-    // Opens the gesture's undo entry on the key unless the gesture has one;
-    // the release commits it, the end of the gesture drops it.
-    void openGestureEdit(Frame& key);
-    // Alt+Ctrl: the figure re-rooted at the selected segment.
-    void rerootAtPressedSegment(int figureId);
-    // Alt: the selected segment and what hangs on it become a figure of
-    // their own, selected and grabbed at the point; false when it cannot.
-    bool ripOffAtPress(QPointF point);
-    // Ctrl: the selected segment becomes the first selected figure's
-    // temporary root, or stops being it; the press starts no drag.
-    void toggleTemporaryRootAtPress();
-    // The topmost figure of the key with a drawn stroke under the point, by
-    // its ink or its fill, and that stroke's index and segment; -1 for none.
-    int drawingStrokeFigureAt(const Frame& key, QPointF point, int* strokeIndex = nullptr,
-                              int* segmentId = nullptr) const;
     // An Alt click of the drawing, bucket, blob or pen tool choosing the
     // drawing later strokes join; false when the click is not one.
     bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
@@ -90,10 +70,6 @@ public:
     // A finished pen path: a new figure, or a stroke of the add-strokes
     // session's figure; one undo step either way.
     void addPenStroke(DrawingStroke stroke);
-    // Adds a scene-space stroke to the open session's figure with the slot's
-    // smoothing, one undo step; false when no session figure is on the key.
-    bool addStrokeToSessionFigure(const DrawingStroke& stroke, const ToolColorSlot& slot,
-                                  bool behind = false);
     // The right drag moves the figure under the press, as one undo step.
     void canvasRightPress(QPointF point);
     void canvasRightDrag(QPointF point, bool shiftOnly);

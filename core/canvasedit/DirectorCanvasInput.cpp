@@ -11,6 +11,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
@@ -154,8 +155,8 @@ PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switc
     if (!found.figure && bodies)
         found.figure = figureUnder(*key, point, shapes); // what a clip segment shows
     if (!found.figure && nearest && switches.drawings)
-        found.figure = key->findFigure(director.canvasInput().drawingStrokeFigureAt(
-            *key, point, &found.strokeIndex, &found.strokeSegmentId));
+        found.figure = key->findFigure(drawingStrokeFigureAt(
+            director, *key, point, &found.strokeIndex, &found.strokeSegmentId));
     return found;
 }
 
@@ -203,7 +204,7 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
         (index < 0 || figure->segments[std::size_t(index)].isStatic))
         return;
     // A press that changed the figure already opened the gesture's entry.
-    input.openGestureEdit(*key);
+    openGestureEdit(director, *key);
     input.captureInkPlacementSources();
     const auto& mode = director.tools().moveDragMode;
     FigureEditService& edits = director.figures();
@@ -245,7 +246,7 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
         Figure* moved = key->findFigure(id);
         const QPointF by = moved ? moved->location - before : QPointF();
         if (std::abs(by.x()) >= 1e-4 || std::abs(by.y()) >= 1e-4)
-            input.shiftFigureCaches(*moved, by);
+            shiftFigureCaches(*moved, by);
     }
     std::set<int> trees;
     if (!onlyMoves)
@@ -462,7 +463,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     updateDrawingStrokeEditAnchor(false);
     // Alt+Ctrl roots the figure at the pressed segment for good.
     if (ctrlAlt && (tool == 0 || tool == 1) && m_director.selection().selectedSegment >= 0)
-        rerootAtPressedSegment(figure->id);
+        rerootAtPressedSegment(m_director, figure->id);
     const int held = figure->segmentIndex(m_director.selection().selectedSegment);
     m_director.selection().grabOffset =
         point - (held >= 0 ? shapes.segmentPosition(*figure, figure->segments[std::size_t(held)])
@@ -481,7 +482,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     m_director.playback().setSelectionMode(2);
     // Alt alone tears the pressed segment off; the drag then moves the new figure.
     if (altOnly && (tool == 0 || tool == 1) && m_director.selection().selectedSegment >= 0 &&
-        ripOffAtPress(point)) {
+        ripOffAtPress(m_director, point)) {
         m_director.updateViewer(false);
         m_director.updateProperties();
         m_director.updateTopBar();
@@ -489,7 +490,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     }
     // Ctrl alone makes the pressed segment the temporary root, or lets it go.
     if (ctrlOnly && (tool == 0 || tool == 9)) {
-        toggleTemporaryRootAtPress();
+        toggleTemporaryRootAtPress(m_director);
         return true;
     }
     if (tool == 9) {

@@ -5,6 +5,7 @@
 
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/PressEdits.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
@@ -13,55 +14,57 @@
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
-void CanvasInputService::openGestureEdit(Frame& key) {
-    if (canvasDragActive)
+void openGestureEdit(Director& director, Frame& key) {
+    CanvasInputService& input = director.canvasInput();
+    if (input.canvasDragActive)
         return;
     if (!Undo::instance()->isPending())
-        Undo::instance()->beginFrameEdit(key, m_director.playback().currentKey,
-                                         m_director.currentLayer);
-    canvasDragActive = true;
+        Undo::instance()->beginFrameEdit(key, director.playback().currentKey,
+                                         director.currentLayer);
+    input.canvasDragActive = true;
 }
 
-void CanvasInputService::rerootAtPressedSegment(int figureId) {
+void rerootAtPressedSegment(Director& director, int figureId) {
     Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     Figure* figure = key ? key->findFigure(figureId) : nullptr;
-    SelectionService& selection = m_director.selection();
+    SelectionService& selection = director.selection();
     if (!figure || figure->segmentIndex(selection.selectedSegment) < 0)
         return;
-    openGestureEdit(*key);
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    openGestureEdit(director, *key);
+    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
     *figure = shapes.changeFigureRoot(*figure, selection.selectedSegment, false);
-    m_director.buildFigure(*key, m_director.currentLayer, figureId);
+    director.buildFigure(*key, director.currentLayer, figureId);
     selection.selectedSegment = -1;
     selection.selectedFigureIds = {figureId};
     selection.primaryFigureId = figureId;
 }
 
-bool CanvasInputService::ripOffAtPress(QPointF point) {
+bool ripOffAtPress(Director& director, QPointF point) {
+    CanvasInputService& input = director.canvasInput();
     Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || !m_director.selection().canRipOffSelectedSegment())
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    if (!key || !director.selection().canRipOffSelectedSegment())
         return false;
-    const bool opened = !canvasDragActive;
-    openGestureEdit(*key);
-    if (!m_director.keys().ripOffSegment(point, true)) {
+    const bool opened = !input.canvasDragActive;
+    openGestureEdit(director, *key);
+    if (!director.keys().ripOffSegment(point, true)) {
         if (opened) {
             Undo::instance()->abandonPending(FrameEditUndo);
-            canvasDragActive = false;
+            input.canvasDragActive = false;
         }
         return false;
     }
-    const int made = m_director.selection().primaryFigureId;
-    selectionDrag = SelectionDrag{made, false, {}};
-    gestureLastPoint = point;
+    const int made = director.selection().primaryFigureId;
+    input.selectionDrag = SelectionDrag{made, false, {}};
+    input.gestureLastPoint = point;
     return true;
 }
 
-void CanvasInputService::toggleTemporaryRootAtPress() {
-    SelectionService& selection = m_director.selection();
+void toggleTemporaryRootAtPress(Director& director) {
+    SelectionService& selection = director.selection();
     Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     Figure* figure = key && !selection.selectedFigureIds.empty()
                          ? key->findFigure(selection.selectedFigureIds.front())
                          : nullptr;
@@ -70,24 +73,42 @@ void CanvasInputService::toggleTemporaryRootAtPress() {
         // root already is the root.
         const int segment = selection.selectedSegmentId();
         figure->tempRootSegmentId =
-            !m_director.figures().canRootAtSelectedSegment() || figure->tempRootSegmentId == segment
+            !director.figures().canRootAtSelectedSegment() || figure->tempRootSegmentId == segment
                 ? -1
                 : segment;
     }
     // The press sets the root only: no drag follows.
     selection.grabOffset = QPointF(-1.0, -1.0);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    m_director.updateTopBar();
+    director.updateViewer(false);
+    director.updateProperties();
+    director.updateTopBar();
 }
 
-void CanvasInputService::shiftFigureCaches(Figure& figure, QPointF offset) {
+void shiftFigureCaches(Figure& figure, QPointF offset) {
     for (Segment& segment : figure.segments)
         if (!segment.polyfillPlaceholder)
-            segment.shape.translate(offset);
+            translateSegmentShape(segment.shape, offset);
     if (figure.cachedOutlineValid)
         figure.cachedOutline.translate(offset);
     if (!figure.fillUnionPathStale)
         figure.fillUnionPath.translate(offset);
     figure.invalidateCachedPixmap();
+}
+
+void translateSegmentShape(SegmentShape& shape, QPointF offset) {
+    shape.start += offset;
+    shape.end += offset;
+    shape.midPoint += offset;
+    shape.sidePoint += offset;
+    // A placed path moves with its centre; the others lie in the scene.
+    if (shape.needsPlacement()) {
+        shape.center += offset;
+    } else {
+        shape.path.translate(offset);
+        shape.centerLine.translate(offset);
+    }
+    shape.bakedOutline = QPainterPath();
+    shape.bakedOutlineValid = false;
+    shape.bakedSamples.clear();
+    shape.bakedSamplesValid = false;
 }

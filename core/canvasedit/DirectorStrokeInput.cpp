@@ -8,6 +8,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -567,9 +568,9 @@ void CanvasInputService::pickStrokeTarget(QPointF point) {
     }
 }
 
-int CanvasInputService::drawingStrokeFigureAt(const Frame& key, QPointF point, int* strokeIndex,
-                                              int* segmentId) const {
-    Utilities* shapes = m_director.utilities ? m_director.utilities : &Utilities::instance();
+int drawingStrokeFigureAt(const Director& director, const Frame& key, QPointF point,
+                          int* strokeIndex, int* segmentId) {
+    Utilities* shapes = director.utilities ? director.utilities : &Utilities::instance();
     for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
         std::int64_t hit = hitTestDrawingStroke(*it, point);
         if (hit < 0)
@@ -595,7 +596,8 @@ void CanvasInputService::pickStrokeReplaceTarget(QPointF point) {
     int index = -1;
     int segmentId = -1;
     const Figure* figure =
-        key ? key->findFigure(drawingStrokeFigureAt(*key, point, &index, &segmentId)) : nullptr;
+        key ? key->findFigure(drawingStrokeFigureAt(m_director, *key, point, &index, &segmentId))
+            : nullptr;
     if (const Segment* segment = figure ? figure->drawingTargetSegment(segmentId) : nullptr)
         found = {figure->id, segment->id, segment->drawingStrokes[std::size_t(index)].strokeId};
     // A second Ctrl-click on the same stroke lets it go.
@@ -685,7 +687,7 @@ void commitStroke(Director& director, DrawingStroke stroke, int figureId) {
         return;
     }
     const ToolColorSlot& slot = director.toolSettings().activeToolColorSlot();
-    if (input.addStrokeToSessionFigure(stroke, slot))
+    if (addStrokeToSessionFigure(director, stroke, slot))
         return;
     Figure figure;
     figure.id = figureId;
@@ -712,7 +714,7 @@ bool CanvasInputService::toolAltClickDrawTarget(QPointF point, bool alt, bool co
 void CanvasInputService::addPenStroke(DrawingStroke stroke) {
     const ToolSettingsService& settings = m_director.toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(PenSlot);
-    if (addStrokeToSessionFigure(stroke, slot, slot.behind))
+    if (addStrokeToSessionFigure(m_director, stroke, slot, slot.behind))
         return;
     if (multiStrokeSession.isActive() && multiStrokeSession.figureId >= 0)
         return; // the session's figure is gone or refused the stroke
@@ -722,32 +724,33 @@ void CanvasInputService::addPenStroke(DrawingStroke stroke) {
     m_director.clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false, -1);
 }
 
-bool CanvasInputService::addStrokeToSessionFigure(const DrawingStroke& stroke,
-                                                  const ToolColorSlot& slot, bool behind) {
-    const int sessionFigure = multiStrokeSession.isActive() ? multiStrokeSession.figureId : -1;
+bool addStrokeToSessionFigure(Director& director, const DrawingStroke& stroke,
+                              const ToolColorSlot& slot, bool behind) {
+    const MultiStrokeBuildSession& session = director.canvasInput().multiStrokeSession;
+    const int sessionFigure = session.isActive() ? session.figureId : -1;
     if (sessionFigure < 0)
         return false;
-    if (m_director.morphs().morphSessionOpen) {
-        m_director.warnMorphTopologyBlocked();
+    if (director.morphs().morphSessionOpen) {
+        director.warnMorphTopologyBlocked();
         return true;
     }
-    const int current = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    const int current = director.playback().currentKey;
+    Frame* key = keyAt(director.layers, director.currentLayer, current);
     Figure* figure = key ? key->findFigure(sessionFigure) : nullptr;
     if (!figure)
         return false;
-    Undo::instance()->beginFrameEdit(*key, current, m_director.currentLayer);
+    Undo::instance()->beginFrameEdit(*key, current, director.currentLayer);
     figure->drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
-    Segment* target = figure->drawingTargetSegment(m_director.tools().multiStrokeTargetSegment());
+    Segment* target = figure->drawingTargetSegment(director.tools().multiStrokeTargetSegment());
     if (target)
-        figure->updateDrawingSegmentAnchors(*target, m_director.utilities);
+        figure->updateDrawingSegmentAnchors(*target, director.utilities);
     // The stroke is in scene space; the segment's drawing may have its own.
-    figure->addDrawingStroke(stroke, m_director.utilities, target ? target->id : -1, behind);
+    figure->addDrawingStroke(stroke, director.utilities, target ? target->id : -1, behind);
     figure->invalidateRenderCache();
-    m_director.buildFigure(*key, m_director.currentLayer, sessionFigure);
+    director.buildFigure(*key, director.currentLayer, sessionFigure);
     Undo::instance()->commitFrameEdit(*key);
-    m_director.refreshAfterEdit(current);
-    m_director.markModified();
+    director.refreshAfterEdit(current);
+    director.markModified();
     return true;
 }
 
