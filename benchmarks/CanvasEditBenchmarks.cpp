@@ -6,15 +6,21 @@
 //   its dabs again.
 // - BM_CommitStroke/200 costs at most 2x BM_CommitStroke/0: a finished
 //   stroke in a key of 200 figures is hardly dearer than in an empty key.
+// - BM_MoveStep's counter "rebuildOverStep" is at least 10: a move-tool step
+//   that drags a drawing of 60 strokes, which shifts the drawing's built
+//   geometry, costs at most a tenth of building that figure again.
 #include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -93,5 +99,71 @@ void BM_CommitStroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CommitStroke)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// A drawing of 60 wavy strokes, drawn as the draw tool makes it, selected
+// with the move tool and grabbed at its origin.
+Figure& grabbedDrawing(Director& director) {
+    director.resetScene(1920, 1080);
+    Layer& layer = director.layers.front();
+    layer.frames.clear();
+    Frame& key = layer.frames[0];
+    director.currentLayer = 0;
+    director.playback().currentKey = 0;
+    Figure figure;
+    figure.id = 5;
+    figure.thickness = 4;
+    for (int i = 0; i < 60; ++i) {
+        DrawingStroke stroke;
+        for (int j = 0; j < 8; ++j) {
+            ThickCubic piece;
+            piece.p0 = QPointF(j * 20.0, i * 6.0);
+            piece.cp1 = piece.p0 + QPointF(7, 5);
+            piece.cp2 = piece.p0 + QPointF(13, -5);
+            piece.p3 = piece.p0 + QPointF(20, 0);
+            stroke.cubics.push_back(piece);
+        }
+        figure.addDrawingStroke(std::move(stroke), director.utilities);
+    }
+    key.figures = {figure};
+    director.buildFigure(key, 0, figure.id);
+    director.tools().activeTool = 0;
+    return key.figures.front();
+}
+
+qint64 benchmarkNow = 0;
+qint64 benchmarkClock() {
+    return benchmarkNow += 100; // no step falls to the throttle
+}
+
+// Each iteration times one move step and one build of the dragged figure.
+void BM_MoveStep(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Director* director = Director::instance();
+    const Figure& drawing = grabbedDrawing(*director);
+    const QPointF origin = drawing.location;
+    const int id = drawing.id;
+    Frame& key = director->layers.front().frames.at(0);
+    CanvasInputService& input = director->canvasInput();
+    input.moveClock = &benchmarkClock;
+    input.canvasMousePress(origin, false, false, false, false, false, false, false, false, false);
+    Clock::duration steps{};
+    Clock::duration rebuilds{};
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF to = origin + QPointF(++step % 2 ? 5 : -5, 0);
+        const Clock::time_point start = Clock::now();
+        input.canvasMouseMove(to, false, false, false, false, false);
+        const Clock::time_point moved = Clock::now();
+        director->buildFigure(key, 0, id);
+        rebuilds += Clock::now() - moved;
+        steps += moved - start;
+    }
+    state.counters["rebuildOverStep"] =
+        steps.count() > 0 ? double(rebuilds.count()) / double(steps.count()) : 0.0;
+    input.endPointerGesture();
+    input.moveClock = &QDateTime::currentMSecsSinceEpoch;
+    Undo::instance()->clear();
+}
+BENCHMARK(BM_MoveStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -276,6 +276,8 @@ void dragSelection(Utilities& shapes, SelectionDrag& drag, QPointF point, bool r
             Figure* figure = key->findFigure(root);
             if (!figure || !movedRoots.insert(root).second)
                 return;
+            // Drawings not laid on a segment lie in the scene: they move too.
+            figure->offsetUnanchoredDrawings(by);
             figure->setLocation(figure->location + by);
             shapes.moveAttachedFigures(*key, root);
         };

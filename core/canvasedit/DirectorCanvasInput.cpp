@@ -11,12 +11,14 @@
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -123,6 +125,80 @@ const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shap
     return nullptr;
 }
 
+// What a left press finds on the current key and, when it found a drawn
+// stroke's body, which stroke.
+struct PressPick {
+    const Figure* figure = nullptr;
+    PickResult handle;
+    int strokeIndex = -1;
+    int strokeSegmentId = -1;
+};
+
+// What the press may pick: the edit tool's "Segments" mode leaves drawings
+// out, its "Drawings" mode joints and limb bodies.
+struct PickSwitches {
+    bool handles = true;
+    bool bodies = true;
+    bool drawings = true;
+};
+
+PickSwitches pickSwitches(const Director& director, int tool) {
+    const int mode = tool == 1 ? director.tools().editSelectionMode : 0;
+    return {mode != 2, mode == 0, mode != 1};
+}
+
+// A segment end or origin under the point, else (not for the line and circle
+// tools) a limb's body or a clip, else a drawn stroke. Ctrl alone leaves
+// bodies and clips out, so that it may start a lasso over them.
+PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switches,
+                           bool nearest, bool ctrlOnly) {
+    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    const Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    PressPick found;
+    if (!key)
+        return found;
+    if (switches.handles)
+        found.handle = shapes.pickAt(point);
+    const bool bodies = nearest && switches.bodies && !ctrlOnly;
+    if (found.handle.figureId == -1 && bodies) {
+        found.handle = shapes.pickNearestFigure(point);
+        found.handle.segmentId = -1;
+    }
+    found.figure = key->findFigure(found.handle.figureId);
+    if (!found.figure && bodies)
+        found.figure = figureUnder(*key, point, shapes); // what a clip segment shows
+    if (!found.figure && nearest && switches.drawings)
+        found.figure = key->findFigure(drawingStrokeFigureAt(
+            director, *key, point, &found.strokeIndex, &found.strokeSegmentId));
+    return found;
+}
+
+// With "Pick Across Layers" on, a press that found nothing tries the other
+// visible layers in order; the first with a find becomes the current layer.
+PressPick pickOnOtherLayers(Director& director, QPointF point, PickSwitches switches,
+                            bool ctrlOnly) {
+    const int startLayer = director.currentLayer;
+    const int startKey = director.playback().currentKey;
+    for (int layer = 0; layer < int(director.layers.size()); ++layer) {
+        if (layer == startLayer || !director.layers[std::size_t(layer)].visible)
+            continue;
+        director.currentLayer = layer;
+        director.playback().syncCurrentKeyFromPlayhead();
+        const PressPick found = pickOnCurrentKey(director, point, switches, true, ctrlOnly);
+        const int figureId = found.figure ? found.figure->id : -1;
+        director.currentLayer = startLayer;
+        director.playback().currentKey = startKey;
+        if (figureId == -1 || !director.layerCommands().switchToLayer(layer))
+            continue;
+        const Frame* key =
+            keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+        PressPick there = found;
+        there.figure = key ? key->findFigure(figureId) : nullptr;
+        return there;
+    }
+    return {};
+}
+
 // One step of a move-tool drag of the selection, in the drag mode of the
 // top bar and the held keys: Shift turns, Shift+Alt turns alone, Ctrl+Alt+
 // Shift snaps to 15 degree steps; the "Free" mode moves the grabbed
@@ -140,12 +216,9 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
     if (director.selection().selectedSegment >= 0 &&
         (index < 0 || figure->segments[std::size_t(index)].isStatic))
         return;
-    if (!input.canvasDragActive) {
-        Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
-                                         director.currentLayer);
-        input.canvasDragActive = true;
-        input.captureInkPlacementSources();
-    }
+    // A press that changed the figure already opened the gesture's entry.
+    openGestureEdit(director, *key);
+    input.captureInkPlacementSources();
     const auto& mode = director.tools().moveDragMode;
     FigureEditService& edits = director.figures();
     if (index >= 0 && (shiftOnly || edits.keepingChildren)) {
@@ -170,16 +243,29 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
     }
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
     const QPointF target = point - director.selection().grabOffset;
+    // Figures that only move keep their built geometry, shifted.
+    const bool onlyMoves = translating && index < 0 && !ctrlAltShift;
+    std::vector<std::pair<int, QPointF>> origins;
+    if (onlyMoves)
+        for (const Figure& each : key->figures)
+            origins.emplace_back(each.id, each.location);
     if (mode[2] && index >= 0)
         dragSegmentEndFree(shapes, target, true);
     else
         dragSelection(shapes, input.selectionDrag, target, rotate, input.gestureLastPoint, solo,
                       ctrlAltShift);
     input.gestureLastPoint = point;
+    for (const auto& [id, before] : origins) {
+        Figure* moved = key->findFigure(id);
+        const QPointF by = moved ? moved->location - before : QPointF();
+        if (std::abs(by.x()) >= 1e-4 || std::abs(by.y()) >= 1e-4)
+            shiftFigureCaches(*moved, by);
+    }
     std::set<int> trees;
-    for (const int id : director.selection().selectedFigureIds)
-        for (const int member : Utilities::attachmentGroupIds(*key, id))
-            trees.insert(member);
+    if (!onlyMoves)
+        for (const int id : director.selection().selectedFigureIds)
+            for (const int member : Utilities::attachmentGroupIds(*key, id))
+                trees.insert(member);
     for (const int id : trees)
         director.buildFigure(*key, director.currentLayer, id);
     director.frames().invalidateCaches();
@@ -327,23 +413,19 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     if (ctrlShift && !ctrlAltShift && (isPickingTool(tool) || tool == 9) &&
         detachFigureAtOrigin(m_director, point))
         return true;
-    // A segment's end dot grabs that segment; an origin or a limb's body
-    // grabs the whole figure.
+    // A segment's end dot grabs that segment; an origin, a limb's body or a
+    // drawn stroke grabs the whole figure.
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     // The line and circle tools take only what lies under the pointer.
     const bool nearest = tool != 2 && tool != 3;
     // Picking clears the selected segment; a miss of the line tools keeps it.
     const int segmentBefore = m_director.selection().selectedSegment;
-    PickResult pick = shapes.pickAt(point);
-    if (pick.figureId == -1 && nearest) {
-        pick = shapes.pickNearestFigure(point);
-        pick.segmentId = -1;
-    }
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const Figure* figure = key ? key->findFigure(pick.figureId) : nullptr;
-    if (!figure && key && nearest)
-        figure = figureUnder(*key, point, shapes); // what a clip segment shows
+    const PickSwitches switches = pickSwitches(m_director, tool);
+    PressPick found = pickOnCurrentKey(m_director, point, switches, nearest, ctrlOnly);
+    if (!found.figure && nearest && m_director.selection().pickAcrossLayers)
+        found = pickOnOtherLayers(m_director, point, switches, ctrlOnly);
+    const PickResult& pick = found.handle;
+    const Figure* figure = found.figure;
     if (!figure) {
         // A modified press on empty canvas is the lasso's; a plain one
         // deselects and starts a rubber band.
@@ -388,9 +470,15 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     const int grabbed = figure->segmentIndex(pick.segmentId);
     m_director.selection().selectedSegment = grabbed >= 0 ? pick.segmentId : -1;
     m_director.figures().grabbedHandle = grabbed >= 0 && pick.middleDot;
-    // A press on a drawn stroke may select the stroke's segment as well.
-    updateActiveDrawingStroke(figure, point, -1, -1);
+    // A press on a drawn stroke may select the stroke's segment as well; one
+    // on a stroke's body away from any limb takes the whole figure.
+    updateActiveDrawingStroke(figure, point, found.strokeIndex, found.strokeSegmentId);
+    if (found.strokeIndex >= 0)
+        m_director.selection().selectedSegment = -1;
     updateDrawingStrokeEditAnchor(false);
+    // Alt+Ctrl roots the figure at the pressed segment for good.
+    if (ctrlAlt && (tool == 0 || tool == 1) && m_director.selection().selectedSegment >= 0)
+        rerootAtPressedSegment(m_director, figure->id);
     const int held = figure->segmentIndex(m_director.selection().selectedSegment);
     m_director.selection().grabOffset =
         point - (held >= 0 ? shapes.segmentPosition(*figure, figure->segments[std::size_t(held)])
@@ -407,6 +495,19 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     }
     m_director.selection().primaryFigureId = figure->id;
     m_director.playback().setSelectionMode(2);
+    // Alt alone tears the pressed segment off; the drag then moves the new figure.
+    if (altOnly && (tool == 0 || tool == 1) && m_director.selection().selectedSegment >= 0 &&
+        ripOffAtPress(m_director, point)) {
+        m_director.updateViewer(false);
+        m_director.updateProperties();
+        m_director.updateTopBar();
+        return true;
+    }
+    // Ctrl alone makes the pressed segment the temporary root, or lets it go.
+    if (ctrlOnly && (tool == 0 || tool == 9)) {
+        toggleTemporaryRootAtPress(m_director);
+        return true;
+    }
     if (tool == 9) {
         // Alt alone drags the whole chain; Shift+Control ignores the Anchor pins.
         const int limit = altOnly ? 0 : m_director.toolSettings().ikChainLength;
@@ -604,6 +705,7 @@ void CanvasInputService::canvasRightDrag(QPointF point, bool shiftOnly) {
                                          m_director.currentLayer);
         rightDragActive = true;
     }
+    figure->offsetUnanchoredDrawings(point - gestureLastPoint);
     figure->location += point - gestureLastPoint;
     gestureLastPoint = point;
     m_director.buildFigure(*key, m_director.currentLayer, figure->id);

@@ -8,6 +8,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -518,26 +519,38 @@ void CanvasInputService::pickStrokeTarget(QPointF point) {
     }
 }
 
+int drawingStrokeFigureAt(const Director& director, const Frame& key, QPointF point,
+                          int* strokeIndex, int* segmentId) {
+    Utilities* shapes = director.utilities ? director.utilities : &Utilities::instance();
+    for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
+        std::int64_t hit = hitTestDrawingStroke(*it, point);
+        if (hit < 0)
+            hit = it->filledStrokeAt(point, it->drawingStrokeSmoothing, nullptr, shapes);
+        const Segment* segment = hit >= 0 ? it->drawingTargetSegment(int(hit & 0xffffffff)) : nullptr;
+        const int index = int(hit >> 32);
+        if (!segment || index < 0 || index >= int(segment->drawingStrokes.size()))
+            continue;
+        if (strokeIndex)
+            *strokeIndex = index;
+        if (segmentId)
+            *segmentId = segment->id;
+        return it->id;
+    }
+    return -1;
+}
+
 void CanvasInputService::pickStrokeReplaceTarget(QPointF point) {
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    Utilities* shapes = m_director.utilities ? m_director.utilities : &Utilities::instance();
     StrokeReplaceTarget found;
     // The topmost stroke under the point, on whichever segment holds it.
-    if (key) {
-        for (auto it = key->figures.rbegin(); it != key->figures.rend(); ++it) {
-            std::int64_t hit = hitTestDrawingStroke(*it, point);
-            if (hit < 0)
-                hit = it->filledStrokeAt(point, it->drawingStrokeSmoothing, nullptr, shapes);
-            const Segment* segment =
-                hit >= 0 ? it->drawingTargetSegment(int(hit & 0xffffffff)) : nullptr;
-            const int index = int(hit >> 32);
-            if (segment && index >= 0 && index < int(segment->drawingStrokes.size())) {
-                found = {it->id, segment->id, segment->drawingStrokes[std::size_t(index)].strokeId};
-                break;
-            }
-        }
-    }
+    int index = -1;
+    int segmentId = -1;
+    const Figure* figure =
+        key ? key->findFigure(drawingStrokeFigureAt(m_director, *key, point, &index, &segmentId))
+            : nullptr;
+    if (const Segment* segment = figure ? figure->drawingTargetSegment(segmentId) : nullptr)
+        found = {figure->id, segment->id, segment->drawingStrokes[std::size_t(index)].strokeId};
     // A second Ctrl-click on the same stroke lets it go.
     const bool same = found.figureId == replaceTarget.figureId &&
                       found.segmentId == replaceTarget.segmentId &&
@@ -615,8 +628,8 @@ DrawingStroke styledStroke(const ToolColorSlot& slot, std::vector<ThickCubic> cu
 }
 
 // A stroke joins the figure of the add-strokes session, else it becomes a
-// figure of its own at its first point; one undo step either way.
-void commitStroke(Director& director, DrawingStroke stroke, QPointF location, int figureId) {
+// figure of its own; one undo step either way.
+void commitStroke(Director& director, DrawingStroke stroke, int figureId) {
     // A replace target wins over an open session; it is used up either way.
     CanvasInputService& input = director.canvasInput();
     const StrokeReplaceTarget replace = std::exchange(input.replaceTarget, StrokeReplaceTarget());
@@ -625,33 +638,17 @@ void commitStroke(Director& director, DrawingStroke stroke, QPointF location, in
         return;
     }
     const ToolColorSlot& slot = director.toolSettings().activeToolColorSlot();
-    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    Figure* target = key && director.canvasInput().multiStrokeSession.figureId != -1
-                         ? key->findFigure(director.canvasInput().multiStrokeSession.figureId)
-                         : nullptr;
-    if (target && !target->segments.empty()) {
-        Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
-                                         director.currentLayer);
-        target->drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
-        target->segments.front().drawingStrokes.push_back(std::move(stroke));
-        director.buildFigure(*key, director.currentLayer, target->id);
-        Undo::instance()->commitFrameEdit(*key);
-        director.refreshAfterEdit(director.playback().currentKey);
-        director.markModified();
+    if (addStrokeToSessionFigure(director, stroke, slot))
         return;
-    }
-    Segment segment;
-    segment.id = 1;
-    segment.drawingStrokes = {std::move(stroke)};
-    segment.updateAngleAndLength();
     Figure figure;
     figure.id = figureId;
-    figure.location = location;
     figure.thickness = slot.thickness;
     figure.setColor(slot.color);
     figure.brush = slot.brush;
     figure.drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
-    figure.segments = {std::move(segment)};
+    // The drawing gets its own space and a segment laid on it, so that it
+    // follows the figure's origin and segment when they move.
+    figure.addDrawingStroke(std::move(stroke), director.utilities);
     director.clips().addFigure(std::move(figure), figureId >= 0, -1, true, false, false, false, -1);
 }
 
@@ -668,36 +665,44 @@ bool CanvasInputService::toolAltClickDrawTarget(QPointF point, bool alt, bool co
 void CanvasInputService::addPenStroke(DrawingStroke stroke) {
     const ToolSettingsService& settings = m_director.toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(PenSlot);
-    const int sessionFigure = multiStrokeSession.isActive() ? multiStrokeSession.figureId : -1;
-    if (sessionFigure < 0) {
-        Figure figure;
-        settings.applyToolStyleToFigure(figure, PenSlot, stroke.effectiveThickness(slot.thickness));
-        figure.addDrawingStroke(std::move(stroke), m_director.utilities);
-        m_director.clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false,
-                                     -1);
+    if (addStrokeToSessionFigure(m_director, stroke, slot, slot.behind))
         return;
+    if (multiStrokeSession.isActive() && multiStrokeSession.figureId >= 0)
+        return; // the session's figure is gone or refused the stroke
+    Figure figure;
+    settings.applyToolStyleToFigure(figure, PenSlot, stroke.effectiveThickness(slot.thickness));
+    figure.addDrawingStroke(std::move(stroke), m_director.utilities);
+    m_director.clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false, -1);
+}
+
+bool addStrokeToSessionFigure(Director& director, const DrawingStroke& stroke,
+                              const ToolColorSlot& slot, bool behind) {
+    const MultiStrokeBuildSession& session = director.canvasInput().multiStrokeSession;
+    const int sessionFigure = session.isActive() ? session.figureId : -1;
+    if (sessionFigure < 0)
+        return false;
+    if (director.morphs().morphSessionOpen) {
+        director.warnMorphTopologyBlocked();
+        return true;
     }
-    if (m_director.morphs().morphSessionOpen) {
-        m_director.warnMorphTopologyBlocked();
-        return;
-    }
-    const int current = m_director.playback().currentKey;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    const int current = director.playback().currentKey;
+    Frame* key = keyAt(director.layers, director.currentLayer, current);
     Figure* figure = key ? key->findFigure(sessionFigure) : nullptr;
     if (!figure)
-        return;
-    Undo::instance()->beginFrameEdit(*key, current, m_director.currentLayer);
+        return false;
+    Undo::instance()->beginFrameEdit(*key, current, director.currentLayer);
     figure->drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
-    Segment* target = figure->drawingTargetSegment(m_director.tools().multiStrokeTargetSegment());
+    Segment* target = figure->drawingTargetSegment(director.tools().multiStrokeTargetSegment());
     if (target)
-        figure->updateDrawingSegmentAnchors(*target, m_director.utilities);
-    figure->addDrawingStroke(std::move(stroke), m_director.utilities, target ? target->id : -1,
-                             slot.behind);
+        figure->updateDrawingSegmentAnchors(*target, director.utilities);
+    // The stroke is in scene space; the segment's drawing may have its own.
+    figure->addDrawingStroke(stroke, director.utilities, target ? target->id : -1, behind);
     figure->invalidateRenderCache();
-    m_director.buildFigure(*key, m_director.currentLayer, sessionFigure);
+    director.buildFigure(*key, director.currentLayer, sessionFigure);
     Undo::instance()->commitFrameEdit(*key);
-    m_director.refreshAfterEdit(current);
-    m_director.markModified();
+    director.refreshAfterEdit(current);
+    director.markModified();
+    return true;
 }
 
 void CanvasInputService::commitPolylineStroke(const std::vector<QPointF>& points,
@@ -716,7 +721,7 @@ void CanvasInputService::commitPolylineStroke(const std::vector<QPointF>& points
     commitStroke(m_director,
                  styledStroke(m_director.toolSettings().activeToolColorSlot(), std::move(cubics),
                               strokeId, closed),
-                 points.front(), figureId);
+                 figureId);
 }
 
 void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubics,
@@ -755,7 +760,7 @@ void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubi
     commitStroke(m_director,
                  styledStroke(m_director.toolSettings().activeToolColorSlot(), std::move(pieces),
                               {}, closed),
-                 chain.front(), -1);
+                 -1);
 }
 
 void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,

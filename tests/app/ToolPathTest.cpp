@@ -97,9 +97,9 @@ TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
     EXPECT_EQ(currentKey().figures.size(), figuresBefore);
 }
 
-// Off until the move tool moves a drawn figure: today the drag records a
-// step but the figure stays where it was drawn.
-TEST_F(ToolPath, DISABLED_ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
+// A drawn stroke is a figure of its own: the move tool drags it by its
+// origin, and undo takes back the drag and then the stroke.
+TEST_F(ToolPath, ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
     window->takeFocus();
     Director* director = Director::instance();
     const std::size_t figuresBefore = currentKey().figures.size();

@@ -1,7 +1,12 @@
 #include "../../tools/ToolTestSupport.h"
 
 #include "core/ToolService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/LayerService.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
+
+#include <QLineF>
 
 namespace {
 
@@ -98,6 +103,232 @@ TEST_F(PointerGesturesTest, ShiftCtrlOnAnAttachedFigureDetachesItAsOneUndoStep) 
 
     undo->undoIt();
     EXPECT_EQ(figure(2).attachedFigure, 1);
+}
+
+// Figure 3 beside them: one drawn stroke from (0, 60) to (60, 60), its
+// origin at the stroke's start.
+class PressCascadeTest : public PointerGesturesTest {
+protected:
+    void SetUp() override {
+        PointerGesturesTest::SetUp();
+        Figure drawing = makeFigure(3, {{1, -1}});
+        drawing.location = QPointF(0, 60);
+        drawing.segments[0].dx = 0.0;
+        drawing.segments[0].length = 0.0;
+        DrawingStroke stroke;
+        ThickCubic cubic;
+        cubic.p0 = QPointF(0, 60);
+        cubic.cp1 = QPointF(20, 60);
+        cubic.cp2 = QPointF(40, 60);
+        cubic.p3 = QPointF(60, 60);
+        stroke.cubics = {cubic};
+        stroke.setThickness(4.0);
+        drawing.segments[0].drawingStrokes = {stroke};
+        key().figures.push_back(drawing);
+        director->buildFigure(key(), 0, 3);
+    }
+};
+
+struct PressCase {
+    const char* name;
+    int tool;
+    ToolKeys keys;
+    QPointF at;
+    int editMode;
+    bool handled;
+    std::vector<int> selected;
+    int segment;
+};
+
+class PressCascade : public PressCascadeTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressCascade, PicksWhatLiesUnderThePress) {
+    const PressCase& c = GetParam();
+    director->tools().activeTool = c.tool;
+    director->tools().editSelectionMode = c.editMode;
+    const bool handled = director->canvasInput().canvasMousePress(
+        c.at, c.keys.control && !c.keys.alt && !c.keys.shift, false, false, false, false, false,
+        false, false, false);
+    EXPECT_EQ(handled, c.handled);
+    EXPECT_EQ(director->selection().selectedFigureIds, c.selected);
+    EXPECT_EQ(director->selection().selectedSegment, c.segment);
+    director->canvasInput().endPointerGesture();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PressCascade,
+    ::testing::Values(
+        PressCase{"segmentEndTakesItsSegment", 0, {}, {20, 0}, 0, true, {1}, 2},
+        PressCase{"originTakesTheFigure", 0, {}, {100, 0}, 0, true, {2}, -1},
+        PressCase{"limbBodyTakesTheFigure", 0, {}, {105, 8}, 0, true, {2}, -1},
+        // Ctrl alone leaves bodies to the lasso.
+        PressCase{"ctrlOverABodyPicksNothing", 0, {.control = true}, {105, 8}, 0, false, {}, -1},
+        PressCase{"strokeBodyTakesTheWholeDrawing", 0, {}, {30, 60}, 0, true, {3}, -1},
+        PressCase{"ikToolTakesDrawingsToo", 9, {}, {30, 60}, 0, true, {3}, -1},
+        PressCase{"editToolTakesDrawings", 1, {}, {30, 60}, 0, true, {3}, -1},
+        // The edit tool's "Segments" mode leaves drawings out, "Drawings" joints.
+        PressCase{"segmentsModeIgnoresStrokes", 1, {}, {30, 60}, 1, true, {}, -1},
+        PressCase{"drawingsModeIgnoresJoints", 1, {}, {20, 0}, 2, true, {}, -1},
+        PressCase{"emptyCanvasClearsTheSelection", 0, {}, {300, 300}, 0, true, {}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PressCascadeTest, ADrawingDraggedByItsStrokeMovesWithItsInk) {
+    gesture({30, 60}, {40, 65});
+    EXPECT_EQ(figure(3).location, QPointF(10, 65));
+    EXPECT_EQ(figure(3).segments[0].drawingStrokes[0].cubics[0].p0, QPointF(10, 65));
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    EXPECT_EQ(figure(3).segments[0].drawingStrokes[0].cubics[0].p0, QPointF(0, 60));
+}
+
+TEST_F(PressCascadeTest, ADrawnStrokeMovesWithItsOrigin) {
+    director->tools().activeTool = 4;
+    director->canvasInput().commitPolylineStroke({{200, 200}, {260, 240}, {320, 200}}, {}, {}, -1,
+                                                 -1, false);
+    director->tools().activeTool = 0;
+    const Figure drawn = key().figures.back();
+    Utilities& shapes = Utilities::instance();
+    const QPointF before = shapes.figureBoundingRect(drawn, false).rectangle.center();
+    gesture(drawn.location, drawn.location + QPointF(40, 30));
+    const Figure& moved = *key().findFigure(drawn.id);
+    const QPointF shift = shapes.figureBoundingRect(moved, false).rectangle.center() - before;
+    EXPECT_NEAR(shift.x(), 40, 0.5);
+    EXPECT_NEAR(shift.y(), 30, 0.5);
+    EXPECT_EQ(undo->undoEntries().size(), 2u);
+}
+
+struct ShapeCase {
+    const char* name;
+    int type;
+    bool bendy;
+    double curve;
+};
+
+class MovedShape : public PointerGesturesTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+// A figure dragged whole keeps its built shapes, shifted: they match what
+// building it again where it now stands gives.
+TEST_P(MovedShape, MatchesARebuildAtTheNewPlace) {
+    Segment& limb = figure(2).segments.front();
+    limb.type = GetParam().type;
+    limb.bendy = GetParam().bendy;
+    limb.curve = GetParam().curve;
+    limb.ratio = 0.5;
+    director->buildFigure(key(), 0, 2);
+    press({100, 0});
+    drag({117.5, 3.25});
+    const SegmentShape shifted = figure(2).segments.front().shape;
+    EXPECT_EQ(figure(2).location, QPointF(117.5, 3.25));
+    director->buildFigure(key(), 0, 2);
+    const SegmentShape built = figure(2).segments.front().shape;
+    release({117.5, 3.25});
+    const auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 1e-6; };
+    EXPECT_TRUE(near(shifted.start, built.start));
+    EXPECT_TRUE(near(shifted.end, built.end));
+    const QRectF a = shifted.placement().map(shifted.path).boundingRect();
+    const QRectF b = built.placement().map(built.path).boundingRect();
+    EXPECT_TRUE(near(a.topLeft(), b.topLeft()) && near(a.bottomRight(), b.bottomRight()))
+        << "shifted path " << a.x() << "," << a.y() << " built " << b.x() << "," << b.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MovedShape,
+                         ::testing::Values(ShapeCase{"line", 0, false, 0.0},
+                                           ShapeCase{"curvedLine", 0, false, 40.0},
+                                           ShapeCase{"bendyLine", 0, true, 90.0},
+                                           ShapeCase{"ellipse", 1, false, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointerGesturesTest, CtrlOnASegmentTogglesItAsTheTemporaryRootWithoutADrag) {
+    for (const int tool : {0, 9}) {
+        SCOPED_TRACE(tool);
+        director->tools().activeTool = tool;
+        gesture({20, 0}, {60, 40}, {.control = true});
+        EXPECT_EQ(figure(1).tempRootSegmentId, 2);
+        EXPECT_EQ(figure(1).location, QPointF(0, 0)) << "no drag";
+        gesture({20, 0}, {20, 0}, {.control = true});
+        EXPECT_EQ(figure(1).tempRootSegmentId, -1) << "a second press lets it go";
+    }
+    // An attached figure turns about its attach point only.
+    Figure hanging = makeFigure(2, {{1, -1}, {2, 1}});
+    hanging.attachedFigure = 1;
+    hanging.attachedSegment = 2;
+    hanging.location = QPointF(20, 0);
+    figure(2) = hanging;
+    director->buildFigure(key(), 0, 1);
+    gesture({40, 0}, {40, 0}, {.control = true});
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{2});
+    EXPECT_EQ(figure(2).tempRootSegmentId, -1);
+    EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+struct PressEditCase {
+    const char* name;
+    int tool;
+    ToolKeys keys;
+    std::size_t figures; // on the key after the press
+};
+
+class PressEdit : public PointerGesturesTest, public ::testing::WithParamInterface<PressEditCase> {};
+
+// Alt+Ctrl roots figure 1 at segment 2's end; Alt tears segment 2 off. The
+// drag that follows belongs to the same undo step.
+TEST_P(PressEdit, IsOneUndoStepWithTheDragThatFollows) {
+    const PressEditCase& c = GetParam();
+    director->tools().activeTool = c.tool;
+    press({20, 0}, c.keys);
+    EXPECT_EQ(key().figures.size(), c.figures);
+    const int moved = director->selection().selectedFigureIds.front();
+    const QPointF pressed = figure(moved).location;
+    if (c.keys.control)
+        EXPECT_EQ(pressed, QPointF(20, 0)) << "the new root is the segment's end";
+    else
+        EXPECT_EQ(figure(1).segments.size(), 1u);
+    drag({30, 10}, c.keys);
+    release({30, 10}, c.keys);
+    if (c.tool == 0)
+        EXPECT_EQ(figure(moved).location, pressed + QPointF(10, 10));
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_TRUE(director->modified);
+    undo->undoIt();
+    EXPECT_EQ(key().figures.size(), 2u);
+    EXPECT_EQ(figure(1).location, QPointF(0, 0));
+    EXPECT_EQ(figure(1).segments.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PressEdit,
+    ::testing::Values(PressEditCase{"moveAltCtrlReroots", 0, {.control = true, .alt = true}, 2},
+                      PressEditCase{"editAltCtrlReroots", 1, {.control = true, .alt = true}, 2},
+                      PressEditCase{"moveAltRipsOff", 0, {.alt = true}, 3},
+                      PressEditCase{"editAltRipsOff", 1, {.alt = true}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointerGesturesTest, PickAcrossLayersSwitchesToTheLayerOfTheFigureUnderThePress) {
+    Layer other = director->layers.front();
+    other.frames.clear();
+    Figure far = makeFigure(7, {{1, -1}});
+    far.location = QPointF(300, 300);
+    other.frames[0].figures = {far};
+    director->layers.push_back(other);
+    director->buildFigure(director->layers.back().frames.at(0), 1, 7);
+
+    press({300, 300});
+    release({300, 300});
+    EXPECT_EQ(director->currentLayer, 0) << "off: the press only clears the selection";
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+
+    director->selection().pickAcrossLayers = true;
+    gesture({300, 300}, {310, 300});
+    EXPECT_EQ(director->currentLayer, 1);
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{7});
+    EXPECT_EQ(director->layers.back().frames.at(0).figures.front().location, QPointF(310, 300));
+
+    director->layers.back().visible = false;
+    director->layerCommands().switchToLayer(0);
+    press({310, 300});
+    EXPECT_EQ(director->currentLayer, 0) << "hidden layers are not tried";
+    director->canvasInput().endPointerGesture();
+    director->selection().pickAcrossLayers = false;
 }
 
 } // namespace
