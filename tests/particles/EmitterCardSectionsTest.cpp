@@ -239,7 +239,7 @@ TEST(ParticleCard, KeyedPositionAndAreaKeyTheEditFrameOnlyWhenMoved) {
 
     // The location row: its key pins the value between keys, off keeps it.
     card.setFromSceneFx(fx);
-    std::vector<EmitterMotionRow*> rows = card.findChildren<EmitterMotionRow*>();
+    const QList<EmitterMotionRow*> rows = card.findChildren<EmitterMotionRow*>();
     EmitterMotionRow* location = nullptr;
     for (EmitterMotionRow* row : rows)
         if (row->animateButton()->text() == QStringLiteral("Animate location"))
