@@ -172,3 +172,21 @@ QPointF auraTargetEndPoint(const FigureFx& effect, QPointF origin, QPointF direc
     const double length = std::clamp(effect.auraLength, 8.0, 4000.0);
     return origin + QPointF(std::cos(angle), std::sin(angle)) * length;
 }
+
+bool auraShootHandlePoint(const Figure& figure, const FigureFx& effect, QPointF& end) {
+    const std::vector<AuraTarget> targets = figureSegmentChains(figure, false);
+    const AuraTarget* target = nullptr;
+    for (const AuraTarget& candidate : targets) {
+        if (effect.auraSegmentId < 0 || candidate.segmentId == effect.auraSegmentId) {
+            target = &candidate;
+            break;
+        }
+    }
+    if (!target || target->totalLength < 4)
+        return false;
+    QPointF start, direction;
+    target->pointAndDirectionAt(std::clamp(effect.auraOrigin, 0.0, 1.0) * target->totalLength,
+                                start, direction);
+    end = auraTargetEndPoint(effect, start, direction);
+    return true;
+}

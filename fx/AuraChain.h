@@ -53,3 +53,6 @@ double nearestPointOnChain(const AuraTarget& chain, QPointF q, QPointF& nearest,
 // The end of an Energy effect starting at origin, where the chain runs along
 // direction: the placed target, else the effect's length along its angle.
 QPointF auraTargetEndPoint(const FigureFx& effect, QPointF origin, QPointF direction);
+// Where the shot of an entry on the figure ends: from its target segment (the
+// first one for all segments); false without a chain of length 4 or more.
+bool auraShootHandlePoint(const Figure& figure, const FigureFx& effect, QPointF& end);

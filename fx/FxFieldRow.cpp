@@ -62,8 +62,8 @@ QWidget* addFxFieldRow(QGridLayout* grid, int row, const QString& label, QWidget
         font.setPixelSize(11);
         font.setWeight(QFont::DemiBold);
         name->setFont(font);
-        name->setStyleSheet(
-            QStringLiteral("color: rgba(235, 235, 235, 168); letter-spacing: 0.2px;"));
+        // The palette's text colour: readable on the light theme as on the dark.
+        name->setStyleSheet(QStringLiteral("letter-spacing: 0.2px;"));
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         if (control && !control->toolTip().isEmpty())
             name->setToolTip(control->toolTip());

@@ -312,6 +312,61 @@ void FxService::applyFigureFxPropertyEdit(int stackIndex, FigureFx updated) {
     refreshAfterFxEdit();
 }
 
+void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, bool dragging) {
+    const int figureId = firstSelectedFigureId();
+    Layer* layer = currentLayerOrNull();
+    if (!layer || figureId < 0)
+        return;
+    Undo* undo = Undo::instance();
+    const bool pending = undo->pendingKind() == LayerFxUndo;
+    if (!dragging && !pending) {
+        applyFigureFxPropertyEdit(stackIndex, updated);
+        if (m_director.properties)
+            m_director.properties->applyCanvasEditedFigureFx(stackIndex, updated);
+        return;
+    }
+    if (!dragging) {
+        // The release: the moves already wrote the entry.
+        undo->commitLayerFxEdit(layer->fxKeys);
+        if (m_auraDragLinked)
+            undo->setTopEntryMode(LinkLast);
+        m_auraDragLinked = false;
+        if (m_director.properties)
+            m_director.properties->refreshFxWidgets();
+        if (m_director.viewer)
+            m_director.viewer->invalidateOnionSkins();
+        m_director.updateViewer(false);
+        return;
+    }
+    std::vector<FigureFx> stack = figureFxStackAtPlayhead(figureId);
+    if (!inStack(stack, stackIndex) || stack[std::size_t(stackIndex)].kind != FigureFx::Energy)
+        return;
+    const bool first = !m_director.noUndo && undo->pendingKind() == NoUndoKind;
+    if (first)
+        undo->beginLayerFxEdit(m_director.currentLayer, layer->fxKeys);
+    syncFigureFxClips(stack, layer->fxClips, layer->nextFxClipId, m_director.currentLayer, figureId,
+                      true);
+    const FrameChanges frames = clearFigureFxStacks(*layer, figureId);
+    if (first && !frames.keys.empty()) {
+        // Below the drag's step, undone with it.
+        undo->addFramesWithState(frames.keys, frames.before, frames.after, m_director.currentLayer,
+                                 -1, {}, {});
+        undo->setTopEntryMode(LinkFirst);
+        m_auraDragLinked = true;
+    }
+    if (FxClip* clip = findFxClip(layer->fxClips, stack[std::size_t(stackIndex)].clipId)) {
+        FigureFx written = updated;
+        written.kind = FigureFx::Energy;
+        written.clipId = clip->id;
+        clip->writeFigureFxAt(written, m_director.playback().playhead);
+    }
+    if (m_director.properties)
+        m_director.properties->applyCanvasEditedFigureFx(stackIndex, updated);
+    m_director.frames().invalidateCaches();
+    m_director.markModified();
+    m_director.updateViewer(true);
+}
+
 void FxService::setSelectedFigureFx(int stackIndex) {
     const int index = std::max(stackIndex, -1);
     const int figureId = index >= 0 ? firstSelectedFigureId() : -1;

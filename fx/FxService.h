@@ -84,6 +84,10 @@ public slots:
     void applySceneFxPropertyEdit(int stackIndex, SceneFx updated);
     void applyNonTweenSceneFxEdit(int stackIndex, SceneFx updated);
     void setSelectedFigureFx(int stackIndex);
+    // An Energy entry edited by its canvas handles: a drag writes every move
+    // into the entry's clip and is one undo step at the release; a pick is
+    // one ordinary edit.
+    void applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, bool dragging);
     void clearSelectedFigureFx() { setSelectedFigureFx(-1); }
 
     // ---- Property animation --------------------------------------------------------------------
@@ -211,6 +215,8 @@ private:
     };
     TrimConversion m_trimConversion;
     FxColorTarget m_activeColorTarget;
+    // A canvas drag emptied key-frame stacks: its undo step links that in.
+    bool m_auraDragLinked = false;
     bool m_trimmedClipsEnabled = false;
     int m_selectedFxIndex = -1;
     int m_selectedFxFigureId = -1;

@@ -1,9 +1,12 @@
 #include "fx/SegmentAuraFxWidget.h"
 
+#include "canvas/Viewer.h"
+#include "canvas/handles/EffectHandles.h"
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
+#include "fx/AuraChain.h"
 #include "fx/FxService.h"
 #include "particles/ParticleSprites.h"
 
@@ -36,7 +39,6 @@ QLabel* axisLabel(const QString& text, QWidget* parent) {
     font.setPixelSize(11);
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: rgba(235, 235, 235, 168);"));
     return label;
 }
 
@@ -61,6 +63,10 @@ SegmentAuraFxWidget::SegmentAuraFxWidget(QWidget* parent)
     m_segmentCombo->setToolTip(
         tr("Every segment, or one segment. Pick clicks the segment on the figure."));
     segmentLayout->addWidget(m_segmentCombo, 1);
+    m_pickButton = new QPushButton(tr("Pick"), segmentBox);
+    m_pickButton->setToolTip(tr("Click a segment on the figure."));
+    segmentLayout->addWidget(m_pickButton, 0);
+    connect(m_pickButton, &QPushButton::clicked, this, &SegmentAuraFxWidget::startSegmentPick);
     m_fields.row(1, tr("Segment"), segmentBox, "auraSegmentId");
     m_fields.bind([this](const FigureFx& fx) { refillSegmentList(fx.auraSegmentId); },
                   [this](FigureFx& fx) {
@@ -111,7 +117,7 @@ SegmentAuraFxWidget::SegmentAuraFxWidget(QWidget* parent)
     auto* targetLayout = new QHBoxLayout(targetBox);
     targetLayout->setContentsMargins(0, 0, 0, 0);
     targetLayout->setSpacing(8);
-    SliderEdit* targets[2] = {};
+    SliderEdit** targets = m_targetEdits;
     const QString axes[2] = {tr("X"), tr("Y")};
     const QString names[2] = {tr("Target X"), tr("Target Y")};
     for (int axis = 0; axis < 2; ++axis) {
@@ -128,8 +134,13 @@ SegmentAuraFxWidget::SegmentAuraFxWidget(QWidget* parent)
     }
     m_fields.bind(
         [this, targets](const FigureFx& fx) {
-            targets[0]->setValue(fx.auraTarget.x());
-            targets[1]->setValue(fx.auraTarget.y());
+            // An unpinned shot shows where it ends now.
+            QPointF shown = fx.auraTarget;
+            const Figure* figure = editedFigure();
+            if (!fx.auraTargetSet && figure)
+                auraShootHandlePoint(*figure, fx, shown);
+            targets[0]->setValue(shown.x());
+            targets[1]->setValue(shown.y());
             m_targetSet = fx.auraTargetSet;
         },
         [this, targets](FigureFx& fx) {
@@ -147,8 +158,16 @@ SegmentAuraFxWidget::SegmentAuraFxWidget(QWidget* parent)
     m_fields.bind([angle](const FigureFx& fx) { *angle = fx.auraAngle; },
                   [angle](FigureFx& fx) { fx.auraAngle = *angle; });
     m_fields.bind([this](const FigureFx&) { updateStyleRows(); }, [](FigureFx&) {});
-    connect(m_styleCombo, &QComboBox::currentIndexChanged, this,
-            &SegmentAuraFxWidget::updateStyleRows);
+    // Pinning comes first: the change announced carries the pinned end.
+    disconnect(m_styleCombo, &QComboBox::currentIndexChanged, this, &FxCard::changed);
+    connect(m_styleCombo, &QComboBox::currentIndexChanged, this, [this] {
+        // A load sets the target itself.
+        if (signalsBlocked())
+            return;
+        pinShootTarget();
+        updateStyleRows();
+        emit changed();
+    });
     connect(m_segmentCombo, &QComboBox::currentIndexChanged, this, &FxCard::changed);
     updateStyleRows();
 }
@@ -214,4 +233,29 @@ void SegmentAuraFxWidget::refillSegmentList(int segmentId) {
     if (segmentId >= 0 && m_segmentCombo->findData(segmentId) < 0)
         m_segmentCombo->addItem(tr("Segment %1").arg(segmentId), segmentId);
     m_segmentCombo->setCurrentIndex(std::max(0, m_segmentCombo->findData(segmentId)));
+}
+
+void SegmentAuraFxWidget::pinShootTarget() {
+    if (m_targetSet || m_styleCombo->currentData().toInt() != Shoot)
+        return;
+    const Figure* figure = editedFigure();
+    QPointF end;
+    if (!figure || !auraShootHandlePoint(*figure, toFigureFx(), end))
+        return;
+    m_targetSet = true;
+    m_targetEdits[0]->setValue(end.x());
+    m_targetEdits[1]->setValue(end.y());
+}
+
+void SegmentAuraFxWidget::startSegmentPick() {
+    Director* director = Director::instance();
+    Viewer* viewer = director->viewer;
+    if (!viewer)
+        return;
+    connect(
+        viewer, &Viewer::auraSegmentPickFinished, m_pickButton,
+        [button = m_pickButton] { button->setText(tr("Pick")); }, Qt::SingleShotConnection);
+    director->effects().setSelectedFigureFx(stackIndex());
+    EffectHandles::of(*viewer).beginAuraPick(stackIndex());
+    m_pickButton->setText(tr("Picking…"));
 }

@@ -19,11 +19,18 @@ public:
     // Lists the edited figure's segments and selects the id (all segments
     // for -1); an id the figure lacks stays selectable.
     void refillSegmentList(int segmentId);
+    // Choosing Shoot without a target pins the shot's end where it is now.
+    void pinShootTarget();
+
+    QPushButton* pickButton() const { return m_pickButton; }
+    SliderEdit* targetEdit(int axis) const { return m_targetEdits[axis & 1]; }
 
     QComboBox* styleCombo() const { return m_styleCombo; }
     QComboBox* segmentCombo() const { return m_segmentCombo; }
 
 private:
+    // The next click on the canvas picks the target segment.
+    void startSegmentPick();
     // A paint of the card's own, never linked to a project swatch.
     QPushButton* addPaintRow(int row, const QString& label, const QColor& initial,
                              QColor FigureFx::*colour, GradientData FigureFx::*gradient,
@@ -31,6 +38,8 @@ private:
 
     QComboBox* m_styleCombo = nullptr;
     QComboBox* m_segmentCombo = nullptr;
+    QPushButton* m_pickButton = nullptr;
+    SliderEdit* m_targetEdits[2] = {};
     QWidget* m_chargeColorRow = nullptr;
     QWidget* m_lightningColorRow = nullptr;
     QWidget* m_spriteRow = nullptr;

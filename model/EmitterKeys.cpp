@@ -148,12 +148,46 @@ void setEmitterStaticLocation(SceneFx& fx, const EmitterLocation& location) {
     }
 }
 
+namespace {
+
+bool moved(double a, double b) {
+    return std::abs(a - b) >= 1e-9;
+}
+
+// An unchanged value adds no key: loading and saving a card keeps the track.
+template <typename Key>
+void setPairAt(std::vector<Key>& keys, int frame, double a, double b, double& staticA,
+               double& staticB) {
+    if (keys.empty()) {
+        staticA = a;
+        staticB = b;
+        return;
+    }
+    const auto [shownA, shownB] = pairAt(keys, frame, {staticA, staticB});
+    if (moved(a, shownA) || moved(b, shownB))
+        setPair(keys, frame, a, b);
+}
+
+} // namespace
+
 void setEmitterLocation(SceneFx& fx, int frame, const EmitterLocation& location) {
-    if (!fx.emitterMotion.empty())
+    if (fx.emitterMotion.empty()) {
+        setEmitterStaticLocation(fx, location);
+        return;
+    }
+    const EmitterLocation shown = emitterLocationAt(fx, frame);
+    if (moved(location.x, shown.x) || moved(location.y, shown.y) || moved(location.x2, shown.x2) ||
+        moved(location.y2, shown.y2))
         setEmitterMotionKey(fx.emitterMotion, frame, location.x, location.y, location.x2,
                             location.y2);
-    else
-        setEmitterStaticLocation(fx, location);
+}
+
+void setEmitterSizeAt(SceneFx& fx, int frame, double start, double end) {
+    setPairAt(fx.emitterSize, frame, start, end, fx.particleSizeStart, fx.particleSizeEnd);
+}
+
+void setEmitterAreaAt(SceneFx& fx, int frame, double width, double height) {
+    setPairAt(fx.emitterArea, frame, width, height, fx.particleAreaWidth, fx.particleAreaHeight);
 }
 
 int lightModeOf(const SceneFx& fx) {

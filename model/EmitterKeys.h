@@ -39,8 +39,12 @@ struct EmitterLocation {
 // from the key tracks when there are keys, else from the stored fields.
 EmitterLocation emitterLocationAt(const SceneFx& fx, double frame);
 QPointF emitterAreaAt(const SceneFx& fx, double frame);
-// Keys the frame when the effect has motion keys, else moves the stored location.
+// Keys the frame when the effect has motion keys and the location there
+// moved (by 1e-9 or more), else moves the stored location.
 void setEmitterLocation(SceneFx& fx, int frame, const EmitterLocation& location);
+// The same rule for the particle size and spawn-area tracks.
+void setEmitterSizeAt(SceneFx& fx, int frame, double start, double end);
+void setEmitterAreaAt(SceneFx& fx, int frame, double width, double height);
 // The stored location the emitter keeps when it has no location keys.
 void setEmitterStaticLocation(SceneFx& fx, const EmitterLocation& location);
 // The light's mode read into 0..3.

@@ -139,6 +139,15 @@ void FxStacksPage::refresh() {
     refreshSceneCards(effects().sceneFxStackAtPlayhead());
 }
 
+void FxStacksPage::reloadFigureCard(int stackIndex, const FigureFx& fx) {
+    for (FxWidget* card : cardsOf<FxWidget>(m_figureStack)) {
+        if (card->stackIndex() == stackIndex && card->toFigureFx().kind == fx.kind) {
+            card->setFromFigureFx(fx);
+            return;
+        }
+    }
+}
+
 void FxStacksPage::refreshFigureCards(QWidget* stack, int scope,
                                       const std::vector<FigureFx>& fxStack,
                                       std::vector<int>& kinds) {

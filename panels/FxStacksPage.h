@@ -25,6 +25,8 @@ public:
     explicit FxStacksPage(QWidget* parent = nullptr);
 
     void refresh();
+    // Loads the figure card at that index when it shows the entry's kind.
+    void reloadFigureCard(int stackIndex, const FigureFx& fx);
 
     FxPickerButton* figurePicker() const { return m_figurePicker; }
     FxPickerButton* layerPicker() const { return m_layerPicker; }

@@ -272,6 +272,10 @@ void Properties::refreshFxWidgets() {
             .stackOpacity);
 }
 
+void Properties::applyCanvasEditedFigureFx(int stackIndex, const FigureFx& fx) {
+    m_fxStacks->reloadFigureCard(stackIndex, fx);
+}
+
 void Properties::onAddFigureFxClicked(int kind) {
     m_fxStacks->addFigureFx(kind);
 }

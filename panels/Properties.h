@@ -21,6 +21,7 @@ class ColorPickerPopup;
 class Figure;
 class FxPropertyKeyBar;
 class FxStacksPage;
+struct FigureFx;
 class IconicTabBar;
 class Library;
 class MorphStopBar;
@@ -91,6 +92,9 @@ public:
     // ---- Effects page ----------------------------------------------------------------------
     // Refreshes the effects page from the current layer and frame.
     void refreshFxWidgets();
+    // Reloads the figure effect card at that index with an entry edited on
+    // the canvas, when the card shows that kind.
+    void applyCanvasEditedFigureFx(int stackIndex, const FigureFx& fx);
     // The layer opacity control shows a stack opacity, without its signals.
     void showLayerFxOpacity(double stackOpacity);
     QSlider* layerFxOpacityField() const { return m_layerFxOpacity; }

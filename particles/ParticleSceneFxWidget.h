@@ -2,18 +2,54 @@
 
 #include "particles/EmitterSceneFxWidget.h"
 
-// The card of a particle emitter: its colours, sizes, timing and motion.
+class QCheckBox;
+class QComboBox;
+class ParticleSpriteCombo;
+
+// The card of a particle emitter: look and placement, timing and draw order,
+// motion and forces, rotation, life curves, a ground line and the cartoon
+// merge. Position, spawn area and size can be keyed over frames.
 class ParticleSceneFxWidget : public EmitterSceneFxWidget {
     Q_OBJECT
 
 public:
     explicit ParticleSceneFxWidget(QWidget* parent = nullptr);
 
-private:
-    // Start and end size with their animate row: keyed sizes key the edit frame.
-    void addSizeRows(int row);
-};
+    XYPadWidget* positionPad() const { return m_position; }
+    QPushButton* pickButton() const { return m_pick; }
 
-// The emitter id a new particles card takes: one above every particle or
-// light card beside it (in any layout up its parents), 0 for the first.
-int nextEmitterId(const SceneFxWidget* card);
+private:
+    void buildLook(PanelRowBuilder& at);
+    void buildTiming(PanelRowBuilder& at);
+    void buildMotion(PanelRowBuilder& at);
+    void buildRotation(PanelRowBuilder& at);
+    void buildOverLife(PanelRowBuilder& at);
+    void buildGround(PanelRowBuilder& at);
+    void buildMerge(PanelRowBuilder& at);
+    // Start and end (or minimum and maximum) fields of two settings.
+    PanelRow fieldPairRow(PanelRowBuilder& at, const QString& label, const QString& glyph,
+                          NumericLineEdit* first, double SceneFx::*firstField,
+                          NumericLineEdit* second, double SceneFx::*secondField,
+                          const QString& firstTip, const QString& secondTip);
+    void onSpriteRefChanged(const QString& ref);
+    void updateParticleUi();
+    void startLocationPick(bool on);
+    void onLocationPicked(QPointF canvasPos);
+
+    ParticleSpriteCombo* m_sprites = nullptr;
+    QComboBox* m_tint = nullptr;
+    QComboBox* m_frameMode = nullptr;
+    PanelRow m_frameModeRow;
+    PanelRow m_fpsRow;
+    PanelRow m_frameRow;
+    PanelRow m_streakRow;
+    XYPadWidget* m_position = nullptr;
+    QPushButton* m_pick = nullptr;
+    DrawOrderRows m_drawOrder;
+    QCheckBox* m_align = nullptr;
+    std::vector<QWidget*> m_rotationControls;
+    QCheckBox* m_ground = nullptr;
+    std::vector<QWidget*> m_groundControls;
+    QCheckBox* m_merge = nullptr;
+    std::vector<QWidget*> m_mergeControls;
+};

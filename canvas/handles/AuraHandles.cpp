@@ -11,7 +11,6 @@
 #include "core/frames/PlaybackService.h"
 
 #include "core/Director.h"
-#include "core/frames/EffectEdits.h"
 #include "fx/AuraChain.h"
 #include "fx/FxService.h"
 
@@ -180,7 +179,7 @@ bool EffectHandles::auraPress(QMouseEvent* event) {
                 e.auraSegmentId = pickedId;
                 if (e.auraMode == 2)
                     e.auraOrigin = fraction;
-                applySegmentAuraCanvasEdit(*viewer.director, s, e, false);
+                viewer.director->effects().applySegmentAuraCanvasEdit(s, e, false);
             }
         }
         event->accept();
@@ -249,7 +248,7 @@ bool EffectHandles::auraMove(QMouseEvent* event) {
             } else {
                 auraDrag.currentState = u;
                 auraDrag.modified = true;
-                applySegmentAuraCanvasEdit(*viewer.director, auraDrag.stackIndex, u, true);
+                viewer.director->effects().applySegmentAuraCanvasEdit(auraDrag.stackIndex, u, true);
             }
         }
         event->accept();
@@ -282,12 +281,10 @@ bool EffectHandles::auraRelease(QMouseEvent* event) {
         return false;
     const AuraDrag drag = auraDrag;
     auraDrag = AuraDrag();
-    if (drag.modified && !(drag.currentState == drag.startState)) {
-        // Back to the effect as it was at the press first, so the one undo
-        // step recorded now restores it.
-        applySegmentAuraCanvasEdit(*viewer.director, drag.stackIndex, drag.startState, true);
-        applySegmentAuraCanvasEdit(*viewer.director, drag.stackIndex, drag.currentState, false);
-    }
+    // The moves wrote the entry; the release closes their one undo step.
+    if (drag.modified)
+        viewer.director->effects().applySegmentAuraCanvasEdit(drag.stackIndex, drag.currentState,
+                                                              false);
     restoreHandleCursor();
     event->accept();
     viewer.update();

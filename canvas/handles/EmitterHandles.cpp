@@ -394,12 +394,7 @@ void EffectHandles::dragEmitterHandle(QPointF q) {
         // The area stays centred: the handle sets its half extents.
         const double aw = std::clamp(2 * std::abs(q.x() - C.x()) / std::max(W, 1.0), 0.0, 3.0);
         const double ah = std::clamp(2 * std::abs(q.y() - C.y()) / std::max(H, 1.0), 0.0, 3.0);
-        if (u.emitterArea.empty()) {
-            u.particleAreaWidth = aw;
-            u.particleAreaHeight = ah;
-        } else {
-            setEmitterPairKey(u.emitterArea, f, aw, ah);
-        }
+        setEmitterAreaAt(u, f, aw, ah);
         break;
     }
     case GroundLine:

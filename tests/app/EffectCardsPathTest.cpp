@@ -6,25 +6,33 @@
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
+#include "canvas/handles/EffectHandles.h"
 #include "core/Commands.h"
 #include "core/DisplayService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "fx/AuraChain.h"
 #include "fx/FxPickerButton.h"
 #include "fx/FxPickerPopup.h"
 #include "fx/FxPickerRow.h"
 #include "fx/FxService.h"
 #include "fx/GlowFxWidget.h"
+#include "fx/SegmentAuraFxWidget.h"
 #include "panels/FxStacksPage.h"
 #include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
+#include "particles/LightSceneFxWidget.h"
 #include "particles/ParticlePresetCombo.h"
 #include "particles/ParticleSceneFxWidget.h"
 #include "widgets/SliderEdit.h"
 #include "widgets/WheelUnlessFocusedSlider.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -64,6 +72,31 @@ SliderEdit* rowSlider(QWidget* card, const QString& label) {
     for (QLabel* name : card->findChildren<QLabel*>())
         if (name->text() == label && name->parentWidget() && name->parentWidget()->parentWidget())
             return name->parentWidget()->parentWidget()->findChild<SliderEdit*>();
+    return nullptr;
+}
+
+// Brings a control of the effects page into view.
+void scrollTo(Properties* panel, QWidget* control) {
+    for (QScrollArea* scroll : panel->findChildren<QScrollArea*>())
+        if (scroll->widget() && scroll->widget()->isAncestorOf(control))
+            scroll->ensureWidgetVisible(control);
+    QCoreApplication::processEvents();
+}
+
+// Opens a closed section of a card by its header.
+void openSection(Properties* panel, QWidget* card, const QString& title) {
+    for (QPushButton* header : card->findChildren<QPushButton*>()) {
+        if (header->isCheckable() && header->text().endsWith(title) && !header->isChecked()) {
+            scrollTo(panel, header);
+            QTest::mouseClick(header, Qt::LeftButton);
+        }
+    }
+}
+
+QLabel* cardLabel(QWidget* card, const QString& text) {
+    for (QLabel* label : card->findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
     return nullptr;
 }
 
@@ -164,4 +197,107 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
     window->grab().save(QStringLiteral("/tmp/effect-cards-snow.png"));
     director->setPlayheadFrame(0, true, false);
     EXPECT_GT(changedPixels(tight, snowing), 50) << "snow falls on the canvas";
+}
+
+TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
+    Director* director = Director::instance();
+    window->toggleFxPreview(true);
+    director->display().showSceneFx = true;
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    panel->tabBar->setCurrentIndex(Properties::FxPage);
+    FxStacksPage* stacks = panel->fxStacks();
+    Viewer* viewer = window->viewer();
+
+    // Particles: the draw order section, then the spawn position picked on the canvas.
+    chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Particles);
+    auto* particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
+    ASSERT_NE(particles, nullptr);
+    openSection(panel, particles, QStringLiteral("Timing && Rendering"));
+    QLabel* layerLabel = cardLabel(particles, QStringLiteral("Layer #:"));
+    ASSERT_NE(layerLabel, nullptr);
+    EXPECT_FALSE(layerLabel->isVisible());
+    QComboBox* render = nullptr;
+    for (QComboBox* box : particles->findChildren<QComboBox*>())
+        if (box->findText(QStringLiteral("Between Layers")) >= 0)
+            render = box;
+    ASSERT_NE(render, nullptr);
+    render->setCurrentIndex(1);
+    EXPECT_TRUE(layerLabel->isVisible());
+    particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
+    EXPECT_EQ(director->effects().sceneFxStackAtPlayhead().at(0).particleRenderPlacement, 1);
+
+    scrollTo(panel, particles->pickButton());
+    QTest::mouseClick(particles->pickButton(), Qt::LeftButton);
+    EXPECT_TRUE(particles->pickButton()->isChecked());
+    EXPECT_TRUE(viewer->locationPickActive);
+    const QPoint click = viewer->rect().center() + QPoint(120, 70);
+    const QPointF canvasPoint = viewer->mapToCanvas(QPointF(click) - viewer->viewOffset);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, click);
+    QCoreApplication::processEvents();
+    const SceneFx picked = director->effects().sceneFxStackAtPlayhead().at(0);
+    EXPECT_NEAR(picked.particlePosX, canvasPoint.x() / (viewer->sceneWidth / 2.0), 1e-6);
+    EXPECT_NEAR(picked.particlePosY, canvasPoint.y() / (viewer->sceneHeight / 2.0), 1e-6);
+    particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
+    EXPECT_FALSE(particles->pickButton()->isChecked());
+    scrollTo(panel, particles);
+    window->grab().save(QStringLiteral("/tmp/effect-cards-particle-sections.png"));
+
+    // Light: the orb shows its own rows.
+    chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Light);
+    auto* light = stacks->sceneStack()->findChild<LightSceneFxWidget*>();
+    ASSERT_NE(light, nullptr);
+    scrollTo(panel, light->typeCombo());
+    light->typeCombo()->setCurrentIndex(3);
+    light = stacks->sceneStack()->findChild<LightSceneFxWidget*>();
+    const std::vector<SceneFx> scene = director->effects().sceneFxStackAtPlayhead();
+    ASSERT_EQ(scene.size(), 2u);
+    EXPECT_EQ(scene.at(1).lightMode, 3);
+    EXPECT_TRUE(cardLabel(light, QStringLiteral("Orb Radius:"))->isVisible());
+    EXPECT_FALSE(cardLabel(light, QStringLiteral("End:"))->isVisible());
+    scrollTo(panel, light);
+    window->grab().save(QStringLiteral("/tmp/effect-cards-light-orb.png"));
+
+    // Energy: Shoot pins the shot end; Pick takes the segment clicked on the canvas.
+    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
+    ASSERT_TRUE(newStickFigure);
+    newStickFigure->trigger();
+    const int figureId = director->effects().firstSelectedFigureId();
+    ASSERT_GE(figureId, 0);
+    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Energy);
+    auto* energyCard = stacks->figureStack()->findChild<SegmentAuraFxWidget*>();
+    ASSERT_NE(energyCard, nullptr);
+    scrollTo(panel, energyCard->styleCombo());
+    energyCard->styleCombo()->setCurrentIndex(energyCard->styleCombo()->findData(2));
+    std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_EQ(stack.front().auraMode, 2);
+    EXPECT_TRUE(stack.front().auraTargetSet) << "Shoot pins where the shot ends";
+
+    Figure figure;
+    for (const Figure& candidate :
+         director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
+        if (candidate.id == figureId)
+            figure = candidate;
+    const std::vector<AuraTarget> chains = figureSegmentChains(figure, false);
+    ASSERT_FALSE(chains.empty());
+    const AuraTarget& chain = chains.back();
+    QPointF middle, direction;
+    chain.pointAndDirectionAt(chain.totalLength / 2, middle, direction);
+    energyCard = stacks->figureStack()->findChild<SegmentAuraFxWidget*>();
+    scrollTo(panel, energyCard->pickButton());
+    QTest::mouseClick(energyCard->pickButton(), Qt::LeftButton);
+    EXPECT_EQ(energyCard->pickButton()->text(), QStringLiteral("Picking…"));
+    EXPECT_TRUE(EffectHandles::of(*viewer).auraPickActive);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, viewer->screenToScenePoint(middle).toPoint());
+    QCoreApplication::processEvents();
+    stack = director->effects().figureFxStackAtPlayhead(figureId);
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_EQ(stack.front().auraSegmentId, chain.segmentId);
+    energyCard = stacks->figureStack()->findChild<SegmentAuraFxWidget*>();
+    EXPECT_EQ(energyCard->pickButton()->text(), QStringLiteral("Pick"));
+    EXPECT_EQ(energyCard->segmentCombo()->currentData().toInt(), chain.segmentId);
+    scrollTo(panel, energyCard);
+    settledCanvas(*viewer);
+    window->grab().save(QStringLiteral("/tmp/effect-cards-energy-pick.png"));
 }

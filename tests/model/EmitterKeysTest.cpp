@@ -65,6 +65,27 @@ TEST(EmitterKeys, LocationsInterpolateHoldAndKeyTheEditFrame) {
     setEmitterLocation(fx, 5, {0.2, 0, 0, 0});
     ASSERT_EQ(fx.emitterMotion.size(), 3u);
     EXPECT_EQ(fx.emitterMotion.front().frame, 5) << "a new key keeps the track sorted";
+    const EmitterLocation shown = emitterLocationAt(fx, 15);
+    setEmitterLocation(fx, 15, {shown.x + 5e-10, shown.y, 0, 0});
+    EXPECT_EQ(fx.emitterMotion.size(), 3u) << "a location within 1e-9 of the shown one adds no key";
+}
+
+TEST(EmitterKeys, SizeAndAreaKeyOnlyAMovedValue) {
+    SceneFx fx;
+    fx.kind = SceneFx::Particles;
+    setEmitterSizeAt(fx, 4, 9.0, 1.0);
+    EXPECT_DOUBLE_EQ(fx.particleSizeStart, 9.0) << "no keys: the stored size";
+    EXPECT_TRUE(fx.emitterSize.empty());
+    fx.emitterArea = {{0, 0.2, 0.4}, {10, 0.4, 0.4}};
+    setEmitterAreaAt(fx, 5, 0.3, 0.4);
+    EXPECT_EQ(fx.emitterArea.size(), 2u) << "the value the keys give there";
+    setEmitterAreaAt(fx, 5, 0.35, 0.4);
+    ASSERT_EQ(fx.emitterArea.size(), 3u);
+    EXPECT_EQ(fx.emitterArea[1].frame, 5);
+    EXPECT_DOUBLE_EQ(fx.particleAreaWidth, 0.0) << "keyed: the stored area stays";
+    setEmitterAreaAt(fx, 10, 1.0, 1.0);
+    ASSERT_EQ(fx.emitterArea.size(), 3u);
+    EXPECT_DOUBLE_EQ(fx.emitterArea[2].width, 1.0) << "a key there is replaced";
 }
 
 } // namespace

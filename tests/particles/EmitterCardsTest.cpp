@@ -240,7 +240,10 @@ TEST(EmitterMotion, SizeKeysPinTheShownValueAndAnUnchangedSizeAddsNone) {
     fx.emitterSize = {{0, 2.0, 0.0}, {10, 12.0, 4.0}};
     // The edit frame is the playhead, 0 here: show the sizes of frame 0.
     card.setFromSceneFx(fx);
-    EmitterMotionRow* row = card.findChild<EmitterMotionRow*>();
+    EmitterMotionRow* row = nullptr;
+    for (EmitterMotionRow* candidate : card.findChildren<EmitterMotionRow*>())
+        if (candidate->animateButton()->text() == QStringLiteral("Animate size"))
+            row = candidate;
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Key 1"));
     EXPECT_EQ(card.toSceneFx().emitterSize, fx.emitterSize) << "no edit, no key";
