@@ -1,15 +1,15 @@
 #include "assets/EmbeddedAssetsXml.h"
 
 #include "assets/EmbeddedAssets.h"
+#include "io/XmlWriter.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
 namespace {
 
-void writeAssetsXml(const EmbeddedAssets& list, QXmlStreamWriter& writer, AssetMap& assets,
+void writeAssetsXml(const EmbeddedAssets& list, XmlWriter& writer, AssetMap& assets,
                     const QString& sectionName, const QString& itemName) {
     if (list.assets.isEmpty())
         return;
@@ -18,11 +18,11 @@ void writeAssetsXml(const EmbeddedAssets& list, QXmlStreamWriter& writer, AssetM
         writer.writeStartElement(itemName);
         writer.writeAttribute(QStringLiteral("id"), asset.id);
         writer.writeAttribute(QStringLiteral("name"), asset.name);
-        writer.writeAttribute(QStringLiteral("index"), QString::number(asset.index));
+        writer.writeAttribute(QStringLiteral("index"), XmlNumber(asset.index));
         if (asset.preserveColor)
             writer.writeAttribute(QStringLiteral("preserveColor"), QStringLiteral("true"));
         if (asset.variants > 1)
-            writer.writeAttribute(QStringLiteral("variants"), QString::number(asset.variants));
+            writer.writeAttribute(QStringLiteral("variants"), XmlNumber(asset.variants));
         writer.writeTextElement(QStringLiteral("AssetHash"), storeProjectAsset(assets, asset.data));
         writer.writeEndElement();
     }
@@ -68,14 +68,12 @@ void readAssetsXml(EmbeddedAssets& list, QXmlStreamReader& reader, const AssetMa
 
 } // namespace
 
-void writeEmbeddedStampsXml(const EmbeddedAssets& stamps, QXmlStreamWriter& writer,
-                            AssetMap& assets) {
+void writeEmbeddedStampsXml(const EmbeddedAssets& stamps, XmlWriter& writer, AssetMap& assets) {
     writeAssetsXml(stamps, writer, assets, QStringLiteral("EmbeddedStamps"),
                    QStringLiteral("Stamp"));
 }
 
-void writeEmbeddedTexturesXml(const EmbeddedAssets& textures, QXmlStreamWriter& writer,
-                              AssetMap& assets) {
+void writeEmbeddedTexturesXml(const EmbeddedAssets& textures, XmlWriter& writer, AssetMap& assets) {
     writeAssetsXml(textures, writer, assets, QStringLiteral("EmbeddedTextures"),
                    QStringLiteral("Texture"));
 }

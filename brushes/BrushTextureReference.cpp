@@ -8,11 +8,11 @@
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushReferenceSnapshot.h"
 #include "brushes/EmbeddedBrushAssets.h"
+#include "io/XmlWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QXmlStreamAttributes>
-#include <QXmlStreamWriter>
 
 #include <tuple>
 
@@ -207,15 +207,14 @@ bool readFillTextureReferenceJson(const QJsonObject& object, int& index, QString
     return fill;
 }
 
-void writeBrushTextureReferenceXml(QXmlStreamWriter& writer, const QString& elementName,
-                                   int index) {
+void writeBrushTextureReferenceXml(XmlWriter& writer, const QString& elementName, int index) {
     writer.writeStartElement(elementName);
     writeBrushTextureReferenceAttributes(writer, index);
-    writer.writeCharacters(QString::number(index));
+    writer.writeCharacters(XmlNumber(index));
     writer.writeEndElement();
 }
 
-void writeBrushTextureReferenceAttributes(QXmlStreamWriter& writer, int index) {
+void writeBrushTextureReferenceAttributes(XmlWriter& writer, int index) {
     QString kind;
     QString id;
     // A save names its references as they were when its copy of the scene

@@ -5,7 +5,7 @@
 #include <QString>
 
 class QXmlStreamAttributes;
-class QXmlStreamWriter;
+class XmlWriter;
 
 // Stable references to brush indices. Pack, user and project ids depend on the
 // order of registration, so every stored brush index carries a {kind, id}
@@ -30,9 +30,9 @@ bool readBrushTextureReferenceJson(const QJsonObject& object, int& index, QStrin
 bool readFillTextureReferenceJson(const QJsonObject& object, int& index, QString* error);
 
 // <elementName kind=".." id="..">index</elementName>
-void writeBrushTextureReferenceXml(QXmlStreamWriter& writer, const QString& elementName, int index);
+void writeBrushTextureReferenceXml(XmlWriter& writer, const QString& elementName, int index);
 // The kind and id attributes alone, into an element the caller has opened.
-void writeBrushTextureReferenceAttributes(QXmlStreamWriter& writer, int index);
+void writeBrushTextureReferenceAttributes(XmlWriter& writer, int index);
 // The brush index of a reference element: a resolvable kind/id pair wins; the
 // element's number counts only when no pair is given or when it names an
 // index that is safe to fall back to; else -1.

@@ -1,9 +1,9 @@
 #include "brushes/StrokeBrushSettingsXml.h"
 
 #include "brushes/BrushTextureReference.h"
+#include "io/XmlWriter.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <limits>
@@ -38,7 +38,7 @@ bool readStrokeBrushSettingsXml(StrokeBrushSettings& settings, const QString& na
     return false;
 }
 
-void writeStrokeBrushSettingsXml(QXmlStreamWriter& writer, const StrokeBrushSettings& settings,
+void writeStrokeBrushSettingsXml(XmlWriter& writer, const StrokeBrushSettings& settings,
                                  const QString& prefix) {
     for (const BrushSettingInfo& info : brushSettingInfos()) {
         // An override equal to what the brush gives without it is left out;
@@ -80,7 +80,7 @@ bool readStrokeBrushPresetsXml(ProjectBrushPresets& table, QXmlStreamReader& rea
     return true;
 }
 
-void writeStrokeBrushPresetsXml(const ProjectBrushPresets& table, QXmlStreamWriter& writer) {
+void writeStrokeBrushPresetsXml(const ProjectBrushPresets& table, XmlWriter& writer) {
     if (table.isEmpty())
         return;
     // Sorted, so that saving an unchanged project writes the same text.
@@ -92,7 +92,7 @@ void writeStrokeBrushPresetsXml(const ProjectBrushPresets& table, QXmlStreamWrit
         if (!settings.hasOverrides())
             continue;
         writer.writeStartElement(kPresetElement);
-        writer.writeAttribute(QStringLiteral("index"), QString::number(key));
+        writer.writeAttribute(QStringLiteral("index"), XmlNumber(key));
         writeBrushTextureReferenceAttributes(writer, key);
         writeStrokeBrushSettingsXml(writer, settings);
         writer.writeEndElement();

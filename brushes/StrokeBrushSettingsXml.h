@@ -6,7 +6,7 @@
 #include <QString>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 
 // The open project's stored brush settings, one per brush index (held by the
 // Director, saved with the project body). Keys are never negative, a stored
@@ -23,14 +23,14 @@ bool readStrokeBrushSettingsXml(StrokeBrushSettings& settings, const QString& na
 // One text element per set override that changes the brush's effective value,
 // into the element the caller has opened; each name begins with the prefix
 // ("Brush" in strokes, "FigureBrush" in figures).
-void writeStrokeBrushSettingsXml(QXmlStreamWriter& writer, const StrokeBrushSettings& settings,
+void writeStrokeBrushSettingsXml(XmlWriter& writer, const StrokeBrushSettings& settings,
                                  const QString& prefix = QString());
 
 // Reads the StrokeBrushPresets section at which the reader stands; false when
 // it stands elsewhere.
 bool readStrokeBrushPresetsXml(ProjectBrushPresets& table, QXmlStreamReader& reader);
 // Writes the section, or nothing for an empty table.
-void writeStrokeBrushPresetsXml(const ProjectBrushPresets& table, QXmlStreamWriter& writer);
+void writeStrokeBrushPresetsXml(const ProjectBrushPresets& table, XmlWriter& writer);
 
 // Keeps the settings under their index while any override is set, else
 // removes the entry; a negative index changes nothing.

@@ -1,10 +1,10 @@
 #include "color/ColorXml.h"
 
+#include "io/XmlWriter.h"
 #include "model/GradientData.h"
 #include "model/SwatchLink.h"
 
 #include <QXmlStreamAttributes>
-#include <QXmlStreamWriter>
 
 SwatchLink readLinkedColorAttributes(const QXmlStreamAttributes& attributes) {
     SwatchLink link;
@@ -13,35 +13,35 @@ SwatchLink readLinkedColorAttributes(const QXmlStreamAttributes& attributes) {
     return link;
 }
 
-void writeLinkedColorAttributes(QXmlStreamWriter& writer, const SwatchLink& link) {
+void writeLinkedColorAttributes(XmlWriter& writer, const SwatchLink& link) {
     if (!link.inForce())
         return;
     writer.writeAttribute(QStringLiteral("linked"), QStringLiteral("true"));
     writer.writeAttribute(QStringLiteral("swatchId"), link.swatchId);
 }
 
-void writeColorXml(QXmlStreamWriter& writer, const QString& name, const QColor& color,
+void writeColorXml(XmlWriter& writer, const QString& name, const QColor& color,
                    const SwatchLink& link) {
     writer.writeStartElement(name);
     writeLinkedColorAttributes(writer, link);
-    writer.writeCharacters(color.name(QColor::HexArgb));
+    writer.writeCharacters(XmlNumber::argb(color.rgba()));
     writer.writeEndElement();
 }
 
-void writeGradientBodyXml(QXmlStreamWriter& writer, const GradientData& paint) {
+void writeGradientBodyXml(XmlWriter& writer, const GradientData& paint) {
     if (paint.stops.empty())
         return;
-    writer.writeAttribute(QStringLiteral("type"), QString::number(paint.type));
-    writer.writeAttribute(QStringLiteral("angle"), QString::number(paint.angle, 'f', 3));
-    writer.writeAttribute(QStringLiteral("direction"), QString::number(paint.derivedDirection()));
+    writer.writeAttribute(QStringLiteral("type"), XmlNumber(paint.type));
+    writer.writeAttribute(QStringLiteral("angle"), XmlNumber::fixed(paint.angle, 3));
+    writer.writeAttribute(QStringLiteral("direction"), XmlNumber(paint.derivedDirection()));
     for (const GradientStop& stop : paint.stops) {
         writer.writeEmptyElement(QStringLiteral("Stop"));
-        writer.writeAttribute(QStringLiteral("position"), QString::number(stop.position, 'f', 3));
-        writer.writeAttribute(QStringLiteral("color"), stop.color.name(QColor::HexArgb));
+        writer.writeAttribute(QStringLiteral("position"), XmlNumber::fixed(stop.position, 3));
+        writer.writeAttribute(QStringLiteral("color"), XmlNumber::argb(stop.color.rgba()));
     }
 }
 
-void writeGradientXml(QXmlStreamWriter& writer, const QString& name, const GradientData& paint,
+void writeGradientXml(XmlWriter& writer, const QString& name, const GradientData& paint,
                       const SwatchLink& link, const GradientElementWriter& plainWriter) {
     if (!link.linked) {
         plainWriter(writer, name, paint);

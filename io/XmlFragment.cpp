@@ -1,5 +1,7 @@
 #include "io/XmlFragment.h"
 
+#include "io/XmlWriter.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -23,7 +25,12 @@ QByteArray readXmlFragment(QXmlStreamReader& reader) {
     return out;
 }
 
-void writeXmlFragment(QXmlStreamWriter& writer, const QByteArray& fragment) {
+void writeXmlFragment(XmlWriter& writer, const QByteArray& fragment) {
+    // Written token by token as it was read, so that it comes out as it went
+    // in; a fragment that does not read whole is left out rather than left
+    // open inside the document.
+    QByteArray xml;
+    QXmlStreamWriter tokens(&xml);
     QXmlStreamReader reader(fragment);
     while (!reader.atEnd()) {
         reader.readNext();
@@ -31,6 +38,7 @@ void writeXmlFragment(QXmlStreamWriter& writer, const QByteArray& fragment) {
             return;
         if (reader.isStartDocument() || reader.isEndDocument())
             continue;
-        writer.writeCurrentToken(reader);
+        tokens.writeCurrentToken(reader);
     }
+    writer.writeRawXml(xml);
 }

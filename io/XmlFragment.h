@@ -3,11 +3,11 @@
 #include <QByteArray>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 
 // The element the reader stands on, with all it holds, as XML text; the
 // reader is left after its end. Sections that another part of the program
 // owns travel through a load and a save this way unchanged.
 QByteArray readXmlFragment(QXmlStreamReader& reader);
 // Writes a fragment taken by readXmlFragment at the writer's position.
-void writeXmlFragment(QXmlStreamWriter& writer, const QByteArray& fragment);
+void writeXmlFragment(XmlWriter& writer, const QByteArray& fragment);

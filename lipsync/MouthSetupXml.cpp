@@ -1,7 +1,8 @@
 #include "lipsync/MouthSetupXml.h"
 
+#include "io/XmlWriter.h"
+
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <map>
 #include <optional>
@@ -24,12 +25,12 @@ void setRole(MouthSetup& setup, int index, int role) {
 
 } // namespace
 
-void writeMouthSetup(QXmlStreamWriter& writer, const MouthSetup& setup) {
+void writeMouthSetup(XmlWriter& writer, const MouthSetup& setup) {
     if (!setup.present)
         return;
     writer.writeStartElement(QStringLiteral("MouthSetup"));
-    writer.writeAttribute(QStringLiteral("kind"), QString::number(setup.kind));
-    writer.writeAttribute(QStringLiteral("shape"), QString::number(setup.shapeSet));
+    writer.writeAttribute(QStringLiteral("kind"), XmlNumber(setup.kind));
+    writer.writeAttribute(QStringLiteral("shape"), XmlNumber(setup.shapeSet));
     writer.writeAttribute(QStringLiteral("tovarin"), QStringLiteral("1"));
     if (!setup.morphChannel.isEmpty())
         writer.writeAttribute(QStringLiteral("morph"), setup.morphChannel);
@@ -37,21 +38,21 @@ void writeMouthSetup(QXmlStreamWriter& writer, const MouthSetup& setup) {
         if (setup.roles[i] == 0)
             continue;
         writer.writeEmptyElement(QStringLiteral("Role"));
-        writer.writeAttribute(QStringLiteral("frame"), QString::number(i));
-        writer.writeAttribute(QStringLiteral("role"), QString::number(setup.roles[i]));
+        writer.writeAttribute(QStringLiteral("frame"), XmlNumber(i));
+        writer.writeAttribute(QStringLiteral("role"), XmlNumber(setup.roles[i]));
     }
     for (const auto& [key, index] : setup.phonemes) {
         if (key.isEmpty() || index < 0)
             continue;
         writer.writeEmptyElement(QStringLiteral("Phoneme"));
         writer.writeAttribute(QStringLiteral("key"), key);
-        writer.writeAttribute(QStringLiteral("frame"), QString::number(index));
+        writer.writeAttribute(QStringLiteral("frame"), XmlNumber(index));
     }
     for (const MouthMorphStop& stop : setup.morphStops) {
         if (stop.key.isEmpty())
             continue;
         writer.writeEmptyElement(QStringLiteral("MorphStop"));
-        writer.writeAttribute(QStringLiteral("pos"), QString::number(stop.pos, 'g', 8));
+        writer.writeAttribute(QStringLiteral("pos"), XmlNumber::general(stop.pos, 8));
         writer.writeAttribute(QStringLiteral("key"), stop.key);
     }
     writer.writeEndElement();

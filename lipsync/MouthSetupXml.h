@@ -5,14 +5,14 @@
 #include <QString>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 
 // Drawing indexes a "Role" may name; a file asking for more is not followed,
 // so that it cannot make the role list huge.
 constexpr int maxMouthDrawingIndex = 99999;
 
 // "MouthSetup" for a present set-up; nothing otherwise.
-void writeMouthSetup(QXmlStreamWriter& writer, const MouthSetup& setup);
+void writeMouthSetup(XmlWriter& writer, const MouthSetup& setup);
 // Fills the set-up from the "MouthSetup" element the reader stands on and
 // leaves the reader at its end. Keys of older files (mouth cue letters) are
 // turned into shape keys.

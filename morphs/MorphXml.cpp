@@ -1,7 +1,8 @@
 #include "morphs/MorphXml.h"
 
+#include "io/XmlWriter.h"
+
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ int intAttribute(const QXmlStreamAttributes& attributes, const char* name, int f
 
 } // namespace
 
-void writeMorphs(QXmlStreamWriter& writer, const std::vector<MorphChannel>& channels) {
+void writeMorphs(XmlWriter& writer, const std::vector<MorphChannel>& channels) {
     if (channels.empty())
         return;
     writer.writeStartElement(QStringLiteral("Morphs"));
@@ -44,9 +45,9 @@ void writeMorphs(QXmlStreamWriter& writer, const std::vector<MorphChannel>& chan
             writer.writeAttribute(QStringLiteral("enabled"), driver.enabled
                                                                  ? QStringLiteral("true")
                                                                  : QStringLiteral("false"));
-            writer.writeAttribute(QStringLiteral("fig"), QString::number(driver.fig));
-            writer.writeAttribute(QStringLiteral("seg"), QString::number(driver.seg));
-            writer.writeAttribute(QStringLiteral("prop"), QString::number(driver.prop));
+            writer.writeAttribute(QStringLiteral("fig"), XmlNumber(driver.fig));
+            writer.writeAttribute(QStringLiteral("seg"), XmlNumber(driver.seg));
+            writer.writeAttribute(QStringLiteral("prop"), XmlNumber(driver.prop));
             writer.writeAttribute(QStringLiteral("inMin"), number(driver.inMin));
             writer.writeAttribute(QStringLiteral("inMax"), number(driver.inMax));
         }
@@ -88,7 +89,7 @@ void readMorphs(QXmlStreamReader& reader, std::vector<MorphChannel>& channels) {
     }
 }
 
-void writeMorphWeights(QXmlStreamWriter& writer, const QMap<QString, double>& weights) {
+void writeMorphWeights(XmlWriter& writer, const QMap<QString, double>& weights) {
     if (weights.isEmpty())
         return;
     writer.writeStartElement(QStringLiteral("MorphWeights"));

@@ -1,5 +1,6 @@
 #include "project/ClipsXml.h"
 
+#include "io/XmlWriter.h"
 #include "project/FxClipsXml.h"
 #include "core/clips/Character.h"
 #include "lipsync/MouthSetupXml.h"
@@ -11,7 +12,6 @@
 #include "geometry/Utilities.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 using namespace XmlValues;
 
@@ -124,9 +124,9 @@ void readClip(QXmlStreamReader& reader, ProjectLoadState& state, Group& clip) {
     clip.dropMissingSegmentIds();
 }
 
-void writePart(QXmlStreamWriter& writer, int index, const CharacterPart& part) {
+void writePart(XmlWriter& writer, int index, const CharacterPart& part) {
     writer.writeStartElement(kPartPrefix + QString::number(index));
-    writer.writeTextElement(QStringLiteral("GroupId"), QString::number(part.clipId));
+    writer.writeTextElement(QStringLiteral("GroupId"), XmlNumber(part.clipId));
     writer.writeTextElement(QStringLiteral("Name"), part.name);
     writer.writeTextElement(QStringLiteral("Visible"), flag(part.visible));
     writer.writeTextElement(QStringLiteral("Locked"), flag(part.locked));
@@ -191,13 +191,13 @@ Character readCharacter(QXmlStreamReader& reader) {
 
 } // namespace
 
-void writeClipsXml(QXmlStreamWriter& writer, const std::vector<Group>& clips,
+void writeClipsXml(XmlWriter& writer, const std::vector<Group>& clips,
                    const ColorPalette* palette) {
     writer.writeStartElement(QStringLiteral("Groups"));
     for (size_t i = 0; i < clips.size(); ++i) {
         const Group& clip = clips[i];
         writer.writeStartElement(kClipPrefix + QString::number(i));
-        writer.writeTextElement(QStringLiteral("GroupId"), QString::number(clip.id));
+        writer.writeTextElement(QStringLiteral("GroupId"), XmlNumber(clip.id));
         writer.writeTextElement(QStringLiteral("GroupLength"), real(clip.length));
         writer.writeTextElement(QStringLiteral("GroupWidth"), real(clip.width));
         writer.writeTextElement(QStringLiteral("GroupOriginX"), real(clip.origin.x()));
@@ -211,7 +211,7 @@ void writeClipsXml(QXmlStreamWriter& writer, const std::vector<Group>& clips,
         if (!clip.lookTargets.empty()) {
             writer.writeStartElement(QStringLiteral("LookTargets"));
             for (int segmentId : clip.lookTargets)
-                writer.writeTextElement(QStringLiteral("SegmentId"), QString::number(segmentId));
+                writer.writeTextElement(QStringLiteral("SegmentId"), XmlNumber(segmentId));
             writer.writeEndElement();
         }
         writeMouthSetup(writer, clip.mouthSetup);
@@ -221,9 +221,9 @@ void writeClipsXml(QXmlStreamWriter& writer, const std::vector<Group>& clips,
             for (const MorphLink& link : clip.morphLinks) {
                 writer.writeEmptyElement(QStringLiteral("Link"));
                 writer.writeAttribute(QStringLiteral("parent"), link.parent);
-                writer.writeAttribute(QStringLiteral("figureId"), QString::number(link.figureId));
+                writer.writeAttribute(QStringLiteral("figureId"), XmlNumber(link.figureId));
                 writer.writeAttribute(QStringLiteral("segmentId"),
-                                      QString::number(link.segmentId));
+                                      XmlNumber(link.segmentId));
                 writer.writeAttribute(QStringLiteral("child"), link.child);
             }
             writer.writeEndElement();
@@ -247,14 +247,14 @@ void readClipsXml(QXmlStreamReader& reader, ProjectLoadState& state, std::vector
     }
 }
 
-void writeCharactersXml(QXmlStreamWriter& writer, const std::vector<Character>& characters) {
+void writeCharactersXml(XmlWriter& writer, const std::vector<Character>& characters) {
     writer.writeStartElement(QStringLiteral("Characters"));
     for (size_t i = 0; i < characters.size(); ++i) {
         const Character& character = characters[i];
         writer.writeStartElement(kCharacterPrefix + QString::number(i));
-        writer.writeTextElement(QStringLiteral("CharacterId"), QString::number(character.id));
+        writer.writeTextElement(QStringLiteral("CharacterId"), XmlNumber(character.id));
         writer.writeTextElement(QStringLiteral("CharacterName"), character.name);
-        writer.writeTextElement(QStringLiteral("ActivePart"), QString::number(character.activePart));
+        writer.writeTextElement(QStringLiteral("ActivePart"), XmlNumber(character.activePart));
         for (size_t p = 0; p < character.parts.size(); ++p)
             writePart(writer, int(p), character.parts[p]);
         writer.writeEndElement();

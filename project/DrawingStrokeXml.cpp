@@ -4,12 +4,12 @@
 #include "brushes/EmbeddedBrushAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "color/ColorXml.h"
+#include "io/XmlWriter.h"
 #include "model/DrawingStroke.h"
 #include "project/GradientXml.h"
 #include "project/XmlValues.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 
@@ -17,11 +17,11 @@ namespace {
 
 using namespace XmlValues;
 
-void writeReal(QXmlStreamWriter& writer, const char* name, double value) {
+void writeReal(XmlWriter& writer, const char* name, double value) {
     writer.writeTextElement(QLatin1String(name), real(value));
 }
 
-void writeCubicXml(QXmlStreamWriter& writer, const QString& name, const ThickCubic& cubic,
+void writeCubicXml(XmlWriter& writer, const QString& name, const ThickCubic& cubic,
                    bool withPressures) {
     writer.writeStartElement(name);
     writeReal(writer, "P0X", cubic.p0.x());
@@ -161,8 +161,8 @@ bool differsFromOne(double value) {
     return std::abs(value - 1.0) > 1e-6;
 }
 
-void writeFillTextureXml(QXmlStreamWriter& writer, const FillTextureSettings& texture) {
-    writer.writeTextElement(QStringLiteral("FillTexture"), QString::number(texture.textureId));
+void writeFillTextureXml(XmlWriter& writer, const FillTextureSettings& texture) {
+    writer.writeTextElement(QStringLiteral("FillTexture"), XmlNumber(texture.textureId));
     if (texture.scale != 128.0)
         writeReal(writer, "FillTextureScale", texture.scale);
     if (texture.scaleX != 1.0)
@@ -212,7 +212,7 @@ bool readFillTextureChild(const QString& name, const QString& value, FillTexture
     return true;
 }
 
-void writeStrokeXml(QXmlStreamWriter& writer, int index, const DrawingStroke& stroke) {
+void writeStrokeXml(XmlWriter& writer, int index, const DrawingStroke& stroke) {
     writer.writeStartElement(QStringLiteral("DrawingStroke") + QString::number(index));
     if (!stroke.strokeId.isEmpty())
         writer.writeTextElement(QStringLiteral("StrokeId"), stroke.strokeId);
@@ -230,12 +230,12 @@ void writeStrokeXml(QXmlStreamWriter& writer, int index, const DrawingStroke& st
     if (stroke.closed)
         writer.writeTextElement(QStringLiteral("Closed"), QStringLiteral("true"));
     if (stroke.joinStyle != 0)
-        writer.writeTextElement(QStringLiteral("JoinStyle"), QString::number(stroke.joinStyle));
+        writer.writeTextElement(QStringLiteral("JoinStyle"), XmlNumber(stroke.joinStyle));
     if (stroke.hasFill || stroke.fillLink.linked)
         writePaintXml(writer, QStringLiteral("FillGradient"), stroke.fillGradient, stroke.fillLink);
     if (stroke.hasFillPaintMode && stroke.fillPaintMode != 0)
         writer.writeTextElement(QStringLiteral("FillPaintMode"),
-                                QString::number(stroke.fillPaintMode));
+                                XmlNumber(stroke.fillPaintMode));
     if (stroke.hasFillTexture && stroke.fillTexture.textureId > 0)
         writeFillTextureXml(writer, stroke.fillTexture);
     for (size_t i = 0; i < stroke.cubics.size(); ++i)
@@ -254,7 +254,7 @@ void writeStrokeXml(QXmlStreamWriter& writer, int index, const DrawingStroke& st
 
 } // namespace
 
-void writeDrawingStrokesXml(QXmlStreamWriter& writer, const std::vector<DrawingStroke>& strokes) {
+void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>& strokes) {
     for (size_t i = 0; i < strokes.size(); ++i)
         writeStrokeXml(writer, int(i), strokes[i]);
 }

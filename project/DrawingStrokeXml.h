@@ -3,11 +3,11 @@
 #include <vector>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 struct DrawingStroke;
 
 // "DrawingStroke0", "DrawingStroke1" … one per stroke; nothing for none.
-void writeDrawingStrokesXml(QXmlStreamWriter& writer, const std::vector<DrawingStroke>& strokes);
+void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>& strokes);
 // Reads the stroke element the reader stands on into the stroke; true when
 // the stroke has at least one cubic afterwards.
 bool readDrawingStrokeXml(QXmlStreamReader& reader, DrawingStroke& stroke);

@@ -2,12 +2,12 @@
 
 #include "color/ColorXml.h"
 #include "fx/FigureAura.h"
+#include "io/XmlWriter.h"
 #include "project/GradientXml.h"
 #include "project/XmlValues.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -20,9 +20,12 @@ const QLatin1String kFxPrefix("Fx_");
 constexpr int kMaxAuraBranches = 1000;
 
 struct Out {
-    QXmlStreamWriter& writer;
+    XmlWriter& writer;
 
     void text(const char* name, const QString& value) {
+        writer.writeTextElement(QLatin1String(name), value);
+    }
+    void text(const char* name, const XmlNumber& value) {
         writer.writeTextElement(QLatin1String(name), value);
     }
     // NaN never equals the default, so it is written.
@@ -32,7 +35,7 @@ struct Out {
     }
     void integerIf(const char* name, int value, int fallback) {
         if (value != fallback)
-            text(name, QString::number(value));
+            text(name, XmlNumber(value));
     }
     void trueIf(const char* name, bool on) {
         if (on)
@@ -372,7 +375,7 @@ int figureFxKindFromName(const QString& name) {
     return FigureFx::kindFromTypeName(name);
 }
 
-void writeFigureFxStackXml(QXmlStreamWriter& writer, const std::vector<FigureFx>& stack,
+void writeFigureFxStackXml(XmlWriter& writer, const std::vector<FigureFx>& stack,
                            const QString& elementName) {
     if (stack.empty())
         return;

@@ -7,7 +7,7 @@
 #include <vector>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 
 // The name "Type" carries; kinds outside the table are written "Blur".
 QString figureFxKindName(int kind);
@@ -18,7 +18,7 @@ int figureFxKindFromName(const QString& name);
 // An effect stack as "Fx_0", "Fx_1" … under `elementName`, each entry with
 // only the values of its own kind that differ from a fresh entry's. Nothing
 // at all for an empty stack.
-void writeFigureFxStackXml(QXmlStreamWriter& writer, const std::vector<FigureFx>& stack,
+void writeFigureFxStackXml(XmlWriter& writer, const std::vector<FigureFx>& stack,
                            const QString& elementName);
 // The "Fx_" children of the element the reader stands on, in document order;
 // every kind's values are taken whatever the entry's kind.

@@ -7,6 +7,7 @@
 #include "fx/FigureAura.h"
 #include "geometry/FigureRepair.h"
 #include "geometry/Utilities.h"
+#include "io/XmlWriter.h"
 #include "model/ColorPalette.h"
 #include "model/Frame.h"
 #include "morphs/MorphXml.h"
@@ -18,7 +19,6 @@
 #include <QHash>
 #include <QStringList>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,7 @@ struct PolyfillOrderEntry {
 };
 
 struct ChildWriter {
-    QXmlStreamWriter& writer;
+    XmlWriter& writer;
 
     void real(const char* name, double value) {
         writer.writeTextElement(QLatin1String(name), XmlValues::real(value));
@@ -50,7 +50,7 @@ struct ChildWriter {
             real(name, value);
     }
     void integer(const char* name, int value) {
-        writer.writeTextElement(QLatin1String(name), QString::number(value));
+        writer.writeTextElement(QLatin1String(name), XmlNumber(value));
     }
     void integerIf(const char* name, int value, int fallback) {
         if (value != fallback)
@@ -87,7 +87,7 @@ void writeFillTextureXml(ChildWriter& out, const FillTextureSettings& texture) {
 
 void writePolyfillXml(ChildWriter& out, const Figure& figure, int number, const Polyfill& polyfill,
                       const ColorPalette* palette) {
-    QXmlStreamWriter& writer = out.writer;
+    XmlWriter& writer = out.writer;
     const GradientData fill = polyfill.fillLink.resolve(polyfill.fillPaint, palette);
     writer.writeStartElement(QStringLiteral("Polyfill") + QString::number(number));
     out.integer("Id", polyfill.id);
@@ -116,7 +116,7 @@ void writePolyfillXml(ChildWriter& out, const Figure& figure, int number, const 
     writer.writeEndElement();
 }
 
-void writeOneFigureXml(QXmlStreamWriter& writer, int number, const Figure& figure,
+void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
                        const ColorPalette* palette) {
     ChildWriter out{writer};
     writer.writeStartElement(QStringLiteral("Figure") + QString::number(number));
@@ -455,7 +455,7 @@ void renumberReservedSegmentIds(Figure& figure) {
 
 } // namespace
 
-void writeFigureXml(QXmlStreamWriter& writer, const Frame& frame, const ColorPalette* palette) {
+void writeFigureXml(XmlWriter& writer, const Frame& frame, const ColorPalette* palette) {
     writeMorphs(writer, frame.morphChannels);
     for (size_t i = 0; i < frame.figures.size(); ++i)
         writeOneFigureXml(writer, int(i), frame.figures[i], palette);

@@ -1,9 +1,9 @@
 #include "project/FxClipsXml.h"
 
+#include "io/XmlWriter.h"
 #include "project/XmlValues.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <limits>
@@ -65,7 +65,7 @@ FxClip readClip(QXmlStreamReader& reader) {
 
 } // namespace
 
-void writeFxPropertyValueXml(QXmlStreamWriter& writer, const FxPropertyValue& value) {
+void writeFxPropertyValueXml(XmlWriter& writer, const FxPropertyValue& value) {
     switch (value.kind) {
     case FxPropertyValue::Number:
         writer.writeAttribute(QStringLiteral("kind"), QStringLiteral("real"));
@@ -73,7 +73,7 @@ void writeFxPropertyValueXml(QXmlStreamWriter& writer, const FxPropertyValue& va
         break;
     case FxPropertyValue::Integer:
         writer.writeAttribute(QStringLiteral("kind"), QStringLiteral("int"));
-        writer.writeAttribute(QStringLiteral("v"), QString::number(value.integer));
+        writer.writeAttribute(QStringLiteral("v"), XmlNumber(value.integer));
         break;
     case FxPropertyValue::Bool:
         writer.writeAttribute(QStringLiteral("kind"), QStringLiteral("flag"));
@@ -116,26 +116,26 @@ FxPropertyValue readFxPropertyValueAttributes(const QXmlStreamAttributes& attrib
     return value;
 }
 
-void writeFxClipsXml(QXmlStreamWriter& writer, const QString& elementName,
+void writeFxClipsXml(XmlWriter& writer, const QString& elementName,
                      const std::vector<FxClip>& clips, int nextClipId) {
     if (clips.empty())
         return;
     writer.writeStartElement(elementName);
-    writer.writeAttribute(QStringLiteral("nextId"), QString::number(nextClipId));
+    writer.writeAttribute(QStringLiteral("nextId"), XmlNumber(nextClipId));
     for (const FxClip& clip : clips) {
         writer.writeStartElement(QStringLiteral("Clip"));
-        writer.writeAttribute(QStringLiteral("id"), QString::number(clip.id));
-        writer.writeAttribute(QStringLiteral("scope"), QString::number(clip.scope));
-        writer.writeAttribute(QStringLiteral("type"), QString::number(clip.type));
+        writer.writeAttribute(QStringLiteral("id"), XmlNumber(clip.id));
+        writer.writeAttribute(QStringLiteral("scope"), XmlNumber(clip.scope));
+        writer.writeAttribute(QStringLiteral("type"), XmlNumber(clip.type));
         writer.writeAttribute(QStringLiteral("enabled"),
                               clip.enabled ? QStringLiteral("1") : QStringLiteral("0"));
-        writer.writeAttribute(QStringLiteral("stack"), QString::number(clip.stack));
-        writer.writeAttribute(QStringLiteral("in"), QString::number(clip.in));
-        writer.writeAttribute(QStringLiteral("out"), QString::number(clip.out));
+        writer.writeAttribute(QStringLiteral("stack"), XmlNumber(clip.stack));
+        writer.writeAttribute(QStringLiteral("in"), XmlNumber(clip.in));
+        writer.writeAttribute(QStringLiteral("out"), XmlNumber(clip.out));
         if (clip.layer >= 0)
-            writer.writeAttribute(QStringLiteral("layer"), QString::number(clip.layer));
+            writer.writeAttribute(QStringLiteral("layer"), XmlNumber(clip.layer));
         if (clip.figure >= 0)
-            writer.writeAttribute(QStringLiteral("figure"), QString::number(clip.figure));
+            writer.writeAttribute(QStringLiteral("figure"), XmlNumber(clip.figure));
         for (const FxProperty& property : clip.props) {
             writer.writeStartElement(QStringLiteral("Prop"));
             writer.writeAttribute(QStringLiteral("id"), property.id);
@@ -146,8 +146,8 @@ void writeFxClipsXml(QXmlStreamWriter& writer, const QString& elementName,
             writer.writeEndElement();
             for (const FxPropertyKey& key : property.keys) {
                 writer.writeStartElement(QStringLiteral("Key"));
-                writer.writeAttribute(QStringLiteral("f"), QString::number(key.frame));
-                writer.writeAttribute(QStringLiteral("tween"), QString::number(key.tween));
+                writer.writeAttribute(QStringLiteral("f"), XmlNumber(key.frame));
+                writer.writeAttribute(QStringLiteral("tween"), XmlNumber(key.tween));
                 writeFxPropertyValueXml(writer, key.value);
                 writer.writeEndElement();
             }

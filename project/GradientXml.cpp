@@ -1,15 +1,14 @@
 #include "project/GradientXml.h"
 
 #include "color/ColorXml.h"
+#include "io/XmlWriter.h"
 #include "model/GradientData.h"
 #include "model/SwatchLink.h"
 #include "project/XmlValues.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
-void writeUnlinkedGradientXml(QXmlStreamWriter& writer, const QString& name,
-                              const GradientData& paint) {
+void writeUnlinkedGradientXml(XmlWriter& writer, const QString& name, const GradientData& paint) {
     if (paint.stops.empty())
         return;
     writer.writeStartElement(name);
@@ -17,7 +16,7 @@ void writeUnlinkedGradientXml(QXmlStreamWriter& writer, const QString& name,
     writer.writeEndElement();
 }
 
-void writePaintXml(QXmlStreamWriter& writer, const QString& name, const GradientData& paint,
+void writePaintXml(XmlWriter& writer, const QString& name, const GradientData& paint,
                    const SwatchLink& link) {
     writeGradientXml(writer, name, paint, link, writeUnlinkedGradientXml);
 }

@@ -4,15 +4,14 @@
 
 class GradientData;
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 struct SwatchLink;
 
 // A paint as an element of the scene body: "type", "angle" and "direction"
 // attributes and one "Stop" child per stop. Nothing for a paint without stops.
-void writeUnlinkedGradientXml(QXmlStreamWriter& writer, const QString& name,
-                              const GradientData& paint);
+void writeUnlinkedGradientXml(XmlWriter& writer, const QString& name, const GradientData& paint);
 // The same with the link attributes of a linked paint (see writeGradientXml).
-void writePaintXml(QXmlStreamWriter& writer, const QString& name, const GradientData& paint,
+void writePaintXml(XmlWriter& writer, const QString& name, const GradientData& paint,
                    const SwatchLink& link);
 // Reads the element the reader stands on and leaves the reader after its end.
 // An element without a "Stop" gives the solid (242, 242, 240).

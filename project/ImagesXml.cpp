@@ -1,12 +1,12 @@
 #include "project/ImagesXml.h"
 
+#include "io/XmlWriter.h"
 #include "lipsync/MouthSetupXml.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "project/XmlValues.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
@@ -76,12 +76,12 @@ void readImage(QXmlStreamReader& reader, const AssetMap& assets, Image& image,
 
 } // namespace
 
-void writeImageGroupsXml(QXmlStreamWriter& writer, const std::vector<ImageGroup>& groups) {
+void writeImageGroupsXml(XmlWriter& writer, const std::vector<ImageGroup>& groups) {
     writer.writeStartElement(QStringLiteral("ImageGroups"));
     for (size_t i = 0; i < groups.size(); ++i) {
         const ImageGroup& group = groups[i];
         writer.writeStartElement(kImageGroupPrefix + QString::number(i));
-        writer.writeTextElement(QStringLiteral("GroupId"), QString::number(group.groupId));
+        writer.writeTextElement(QStringLiteral("GroupId"), XmlNumber(group.groupId));
         writer.writeTextElement(QStringLiteral("ImageIds"), group.imageIdsText());
         writeMouthSetup(writer, group.mouthSetup);
         writer.writeEndElement();
@@ -101,14 +101,14 @@ void readImageGroupsXml(QXmlStreamReader& reader, std::vector<ImageGroup>& group
     }
 }
 
-void writeImagesXml(QXmlStreamWriter& writer, const std::vector<Image>& images,
+void writeImagesXml(XmlWriter& writer, const std::vector<Image>& images,
                     AssetMap* assets) {
     writer.writeStartElement(QStringLiteral("Images"));
     for (size_t i = 0; i < images.size(); ++i) {
         const Image& image = images[i];
         writer.writeStartElement(kImagePrefix + QString::number(i));
         writer.writeTextElement(QStringLiteral("ImagePath"), image.sourcePath);
-        writer.writeTextElement(QStringLiteral("ImageId"), QString::number(image.id));
+        writer.writeTextElement(QStringLiteral("ImageId"), XmlNumber(image.id));
         if (image.linkedExternal) {
             writer.writeTextElement(QStringLiteral("LinkedExternal"), QStringLiteral("true"));
         } else if (writesBytes(image)) {

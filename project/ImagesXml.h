@@ -7,17 +7,17 @@
 class Image;
 class ImageGroup;
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 
 // "ImageGroups" with one "ImageGroup_<n>" per group (always written).
-void writeImageGroupsXml(QXmlStreamWriter& writer, const std::vector<ImageGroup>& groups);
+void writeImageGroupsXml(XmlWriter& writer, const std::vector<ImageGroup>& groups);
 // Appends the groups of the element the reader stands on.
 void readImageGroupsXml(QXmlStreamReader& reader, std::vector<ImageGroup>& groups);
 
 // "Images" with one "Image_<n>" per image (always written). With an asset map
 // (container saves) the bytes go into it by key, else inline as Base64.
 // Linked images carry no bytes; captured ones without bytes only their name.
-void writeImagesXml(QXmlStreamWriter& writer, const std::vector<Image>& images,
+void writeImagesXml(XmlWriter& writer, const std::vector<Image>& images,
                     AssetMap* assets);
 // Appends the images of the element; bytes by key come from `assets`, and
 // keys it lacks are counted in `missing`.

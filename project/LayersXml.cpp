@@ -1,6 +1,7 @@
 #include "project/LayersXml.h"
 
 #include "geometry/FigureRepair.h"
+#include "io/XmlWriter.h"
 #include "model/Layer.h"
 #include "morphs/MorphXml.h"
 #include "project/FigureFxXml.h"
@@ -10,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <iterator>
@@ -22,14 +22,14 @@ using namespace XmlValues;
 const QLatin1String kLayerPrefix("Layer_");
 const QLatin1String kFramePrefix("Frame_");
 
-void writeClipChangeXml(QXmlStreamWriter& writer, const ClipChange& change) {
+void writeClipChangeXml(XmlWriter& writer, const ClipChange& change) {
     writer.writeStartElement(QStringLiteral("ClipChange"));
-    writer.writeAttribute(QStringLiteral("figureId"), QString::number(change.figureId));
-    writer.writeAttribute(QStringLiteral("segmentId"), QString::number(change.segmentId));
+    writer.writeAttribute(QStringLiteral("figureId"), XmlNumber(change.figureId));
+    writer.writeAttribute(QStringLiteral("segmentId"), XmlNumber(change.segmentId));
     if (change.groupFrame != ClipChange::NotRecorded)
-        writer.writeAttribute(QStringLiteral("groupFrame"), QString::number(change.groupFrame));
+        writer.writeAttribute(QStringLiteral("groupFrame"), XmlNumber(change.groupFrame));
     if (change.imageIndex != ClipChange::NotRecorded)
-        writer.writeAttribute(QStringLiteral("imageIndex"), QString::number(change.imageIndex));
+        writer.writeAttribute(QStringLiteral("imageIndex"), XmlNumber(change.imageIndex));
     if (change.hasLook) {
         writer.writeAttribute(QStringLiteral("lookX"), real(change.lookX));
         writer.writeAttribute(QStringLiteral("lookY"), real(change.lookY));
@@ -62,17 +62,17 @@ ClipChange readClipChangeXml(QXmlStreamReader& reader) {
     return change;
 }
 
-void writeFrameXml(QXmlStreamWriter& writer, int number, const Frame& frame, int nextKey,
+void writeFrameXml(XmlWriter& writer, int number, const Frame& frame, int nextKey,
                    const ColorPalette* palette) {
     writer.writeStartElement(kFramePrefix + QString::number(number));
     if (nextKey > number && qint64(nextKey) - number - 1 > 0)
         writer.writeTextElement(QStringLiteral("TweenFrames"),
-                                QString::number(nextKey - number - 1));
+                                XmlNumber(nextKey - number - 1));
     if (frame.tweenType != 0)
-        writer.writeTextElement(QStringLiteral("TweenType"), QString::number(frame.tweenType));
+        writer.writeTextElement(QStringLiteral("TweenType"), XmlNumber(frame.tweenType));
     if (frame.tweenStepAmount != 1)
         writer.writeTextElement(QStringLiteral("TweenStepAmount"),
-                                QString::number(frame.tweenStepAmount));
+                                XmlNumber(frame.tweenStepAmount));
     if (frame.clipOnlyChange) {
         writer.writeStartElement(QStringLiteral("ClipOnlyChange"));
         for (const ClipChange& change : frame.clipChanges)
@@ -132,17 +132,17 @@ void readFramesXml(QXmlStreamReader& reader, Layer& layer, Utilities* utilities)
     }
 }
 
-void writeLayerFxKeysXml(QXmlStreamWriter& writer, const Layer& layer) {
+void writeLayerFxKeysXml(XmlWriter& writer, const Layer& layer) {
     if (layer.fxKeys.empty())
         return;
     writer.writeStartElement(QStringLiteral("LayerFxStacks"));
     for (const auto& [frame, key] : layer.fxKeys) {
         writer.writeStartElement(QStringLiteral("LayerFx"));
-        writer.writeAttribute(QStringLiteral("key"), QString::number(frame));
+        writer.writeAttribute(QStringLiteral("key"), XmlNumber(frame));
         writer.writeTextElement(QStringLiteral("StackTweenType"),
-                                QString::number(key.stackTweenType));
+                                XmlNumber(key.stackTweenType));
         writer.writeTextElement(QStringLiteral("StackOpacity"),
-                                QString::number(key.stackOpacity, 'g', 16));
+                                XmlNumber::general(key.stackOpacity, 16));
         writeFigureFxStackXml(writer, key.stack, QStringLiteral("FxStack"));
         writer.writeEndElement();
     }
@@ -227,8 +227,8 @@ void readLayerXml(QXmlStreamReader& reader, Layer& layer, LayerStaging& staging,
 
 } // namespace
 
-void writeLayersXml(QXmlStreamWriter& writer, const QString& elementName,
-                    const std::vector<Layer>& layers, const ColorPalette* palette) {
+void writeLayersXml(XmlWriter& writer, const QString& elementName, const std::vector<Layer>& layers,
+                    const ColorPalette* palette) {
     writer.writeStartElement(elementName);
     for (size_t i = 0; i < layers.size(); ++i) {
         const Layer& layer = layers[i];

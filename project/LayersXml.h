@@ -6,7 +6,7 @@
 
 class Layer;
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 class Utilities;
 struct ColorPalette;
 
@@ -31,8 +31,8 @@ constexpr int maxFrameNumber = 9999999;
 // "Layers" (or a clip's layer list) with each layer's frames and figures,
 // effect keys and effect clips. Clip layers carry all of it too, so that a
 // clip keeps its layer effects.
-void writeLayersXml(QXmlStreamWriter& writer, const QString& elementName,
-                    const std::vector<Layer>& layers, const ColorPalette* palette = nullptr);
+void writeLayersXml(XmlWriter& writer, const QString& elementName, const std::vector<Layer>& layers,
+                    const ColorPalette* palette = nullptr);
 // Gives each layer the values staged for its number; a staged colour that is
 // invalid leaves the layer's own.
 void applyLayerStaging(std::vector<Layer>& layers, const std::vector<LayerStaging>& staging);

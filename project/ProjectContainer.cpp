@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+#include <utility>
+
 namespace {
 
 const QByteArray kTag = QByteArrayLiteral("ZELK");
@@ -78,6 +80,67 @@ QByteArray compressSceneBody(const QByteArray& body) {
     return qCompress(body, Z_DEFAULT_COMPRESSION);
 }
 
+// zlib gives the same stream however its input is split, so the pieces make
+// the bytes qCompress makes of the whole.
+SceneBodyCompressor::SceneBodyCompressor()
+    : m_stream(std::make_unique<z_stream_s>())
+    , m_out(4, '\0') {
+    m_failed = deflateInit(m_stream.get(), Z_DEFAULT_COMPRESSION) != Z_OK;
+}
+
+SceneBodyCompressor::~SceneBodyCompressor() {
+    if (!m_failed)
+        deflateEnd(m_stream.get());
+}
+
+bool SceneBodyCompressor::deflateInto(int flush) {
+    constexpr qsizetype kRoom = 64 * 1024;
+    for (;;) {
+        const qsizetype used = m_out.size();
+        m_out.resize(used + kRoom);
+        m_stream->next_out = reinterpret_cast<Bytef*>(m_out.data() + used);
+        m_stream->avail_out = uInt(kRoom);
+        const int result = deflate(m_stream.get(), flush);
+        m_out.resize(used + kRoom - qsizetype(m_stream->avail_out));
+        if (result == Z_STREAM_END)
+            return true;
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            return false;
+        // Room left over means zlib took all the input it was given.
+        if (m_stream->avail_out > 0 && flush != Z_FINISH)
+            return true;
+    }
+}
+
+void SceneBodyCompressor::add(const QByteArray& bytes) {
+    if (m_failed || bytes.isEmpty())
+        return;
+    m_size += bytes.size();
+    m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    m_stream->avail_in = uInt(bytes.size());
+    m_failed = !deflateInto(Z_NO_FLUSH);
+    if (m_failed)
+        deflateEnd(m_stream.get());
+}
+
+QByteArray SceneBodyCompressor::finish() {
+    if (m_failed)
+        return {};
+    // As qCompress: an empty body is its size alone.
+    if (m_size == 0)
+        return QByteArray(4, '\0');
+    m_stream->next_in = nullptr;
+    m_stream->avail_in = 0;
+    m_failed = !deflateInto(Z_FINISH);
+    deflateEnd(m_stream.get());
+    if (m_failed)
+        return {};
+    m_failed = true; // ended
+    for (int i = 0; i < 4; ++i)
+        m_out[i] = char((m_size >> (24 - 8 * i)) & 0xff);
+    return std::exchange(m_out, {});
+}
+
 QByteArray inflateSceneBody(const QByteArray& compressed, qint64 limit) {
     SceneBodyDevice body(compressed, limit);
     const QByteArray out = body.readAll();
@@ -85,20 +148,23 @@ QByteArray inflateSceneBody(const QByteArray& compressed, qint64 limit) {
 }
 
 QByteArray writeProjectContainer(const QList<ProjectEntry>& entries) {
-    QByteArray data;
+    qint64 dataSize = 0;
     QList<ProjectIndexEntry> index;
     index.reserve(entries.size());
     for (const ProjectEntry& entry : entries) {
-        index.append({entry.name, entry.compressed, data.size() + kHeaderSize, entry.bytes.size()});
-        data.append(entry.bytes);
+        index.append({entry.name, entry.compressed, dataSize + kHeaderSize, entry.bytes.size()});
+        dataSize += entry.bytes.size();
     }
+    // The entries go straight into the file's bytes: every copy of a large
+    // body costs fresh memory.
     QByteArray out;
-    out.reserve(data.size() + 64 * (entries.size() + 1));
+    out.reserve(dataSize + kHeaderSize + 64 * (entries.size() + 1));
     QDataStream stream(&out, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_6_0);
     stream.writeRawData(kTag.constData(), int(kTag.size()));
-    stream << kVersion << qint64(data.size() + kHeaderSize);
-    stream.writeRawData(data.constData(), int(data.size()));
+    stream << kVersion << qint64(dataSize + kHeaderSize);
+    for (const ProjectEntry& entry : entries)
+        stream.writeRawData(entry.bytes.constData(), int(entry.bytes.size()));
     stream << qint32(index.size());
     for (const ProjectIndexEntry& entry : index)
         stream << entry.name << qint8(entry.compressed ? 1 : 0) << entry.offset << entry.size;

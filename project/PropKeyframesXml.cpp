@@ -1,5 +1,6 @@
 #include "project/PropKeyframesXml.h"
 
+#include "io/XmlWriter.h"
 #include "model/PropKeyframes.h"
 #include "project/FxClipsXml.h"
 #include "project/GradientXml.h"
@@ -9,7 +10,6 @@
 #include "color/ColorXml.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +20,11 @@ namespace {
 
 const QLatin1String kFramePrefix("PropKeyframe_");
 
-void writeTrue(QXmlStreamWriter& writer, const char* name) {
+void writeTrue(XmlWriter& writer, const char* name) {
     writer.writeTextElement(QLatin1String(name), QStringLiteral("true"));
 }
 
-void writeCamera(QXmlStreamWriter& writer, const CameraKey& key) {
+void writeCamera(XmlWriter& writer, const CameraKey& key) {
     writeTrue(writer, "CameraSet");
     if (!fuzzyZero(key.offsetX) || !fuzzyZero(key.offsetY)) {
         writer.writeTextElement(QStringLiteral("CameraOffsetX"), real(key.offsetX));
@@ -35,27 +35,27 @@ void writeCamera(QXmlStreamWriter& writer, const CameraKey& key) {
     if (!(key.rotation == 0.0))
         writer.writeTextElement(QStringLiteral("CameraRotation"), real(key.rotation));
     if (key.tweenType != 0)
-        writer.writeTextElement(QStringLiteral("CameraTweenType"), QString::number(key.tweenType));
+        writer.writeTextElement(QStringLiteral("CameraTweenType"), XmlNumber(key.tweenType));
 }
 
-void writeBackground(QXmlStreamWriter& writer, const BackgroundKey& key) {
+void writeBackground(XmlWriter& writer, const BackgroundKey& key) {
     writeTrue(writer, "BackgroundSet");
     writer.writeTextElement(QStringLiteral("Color"), key.paint.firstColor().name(QColor::HexRgb));
     writePaintXml(writer, QStringLiteral("BackgroundGradient"), key.paint, key.link);
     if (key.backgroundId != -1)
-        writer.writeTextElement(QStringLiteral("BackgroundId"), QString::number(key.backgroundId));
+        writer.writeTextElement(QStringLiteral("BackgroundId"), XmlNumber(key.backgroundId));
     if (key.tweenType != 0)
         writer.writeTextElement(QStringLiteral("BackgroundTweenType"),
-                                QString::number(key.tweenType));
+                                XmlNumber(key.tweenType));
 }
 
-void writeWind(QXmlStreamWriter& writer, const WindKeyframe& key) {
+void writeWind(XmlWriter& writer, const WindKeyframe& key) {
     writeTrue(writer, "WindSet");
     writer.writeTextElement(QStringLiteral("WindAngle"), real(key.angle));
     writer.writeTextElement(QStringLiteral("WindStrength"), real(key.strength));
     writer.writeTextElement(QStringLiteral("WindTurbulence"), real(key.turbulence));
     if (key.tweenType != 1)
-        writer.writeTextElement(QStringLiteral("WindTweenType"), QString::number(key.tweenType));
+        writer.writeTextElement(QStringLiteral("WindTweenType"), XmlNumber(key.tweenType));
 }
 
 double finiteOrZero(double value) {
@@ -179,7 +179,7 @@ PropKeyframeFrameSnapshot readFrameChild(QXmlStreamReader& reader,
 
 } // namespace
 
-void writePropKeyframesXml(QXmlStreamWriter& writer, const PropKeyframes& keys, AssetMap* assets,
+void writePropKeyframesXml(XmlWriter& writer, const PropKeyframes& keys, AssetMap* assets,
                            const AssetMap* soundAssets, const ParticleSpriteBlobs* sprites) {
     if (keys.isEmpty())
         return;

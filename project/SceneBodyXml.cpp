@@ -3,6 +3,7 @@
 #include "assets/EmbeddedAssetsXml.h"
 #include "color/PaletteJson.h"
 #include "geometry/Utilities.h"
+#include "io/XmlWriter.h"
 #include "project/ClipsXml.h"
 #include "project/ImagesXml.h"
 #include "project/LayersXml.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <set>
 
@@ -125,10 +125,9 @@ bool isLibraryItemPath(const QString& path) {
     return path.endsWith(QLatin1String(".vxlib"), Qt::CaseInsensitive);
 }
 
-QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets) {
-    QByteArray body;
-    QXmlStreamWriter writer(&body);
-    writer.setAutoFormatting(false);
+namespace {
+
+void writeSceneBody(XmlWriter& writer, const SaveSnapshot& snapshot, AssetMap* assets) {
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("body"));
     writer.writeStartElement(QStringLiteral("SceneInfo"));
@@ -163,6 +162,14 @@ QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets) {
     writeCharactersXml(writer, snapshot.characters);
     writer.writeEndElement();
     writer.writeEndDocument();
+}
+
+} // namespace
+
+QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets) {
+    QByteArray body;
+    XmlWriter writer(&body);
+    writeSceneBody(writer, snapshot, assets);
     return body;
 }
 
@@ -278,9 +285,13 @@ QString describeMissingAssets(const MissingAssets& missing) {
 
 QByteArray buildProjectContainer(const SaveSnapshot& snapshot) {
     AssetMap assets;
+    // The body is compressed as it is written: it never lies whole in memory.
+    SceneBodyCompressor compressor;
+    QByteArray piece;
+    XmlWriter writer(&piece, [&compressor](const QByteArray& bytes) { compressor.add(bytes); });
+    writeSceneBody(writer, snapshot, &assets);
     QList<ProjectEntry> entries;
-    entries.append(
-        {QStringLiteral("scene"), compressSceneBody(writeSceneBodyXml(snapshot, &assets)), true});
+    entries.append({QStringLiteral("scene"), compressor.finish(), true});
     const QByteArray cover = pngBytes(snapshot.cover);
     if (!cover.isEmpty())
         entries.append({QStringLiteral("cover"), cover, false});

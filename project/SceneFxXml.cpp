@@ -1,6 +1,7 @@
 #include "project/SceneFxXml.h"
 
 #include "color/ColorXml.h"
+#include "io/XmlWriter.h"
 #include "particles/ParticleText.h"
 #include "project/GradientXml.h"
 #include "project/LayersXml.h"
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <QStringList>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <climits>
@@ -279,7 +279,7 @@ const SceneFx& freshFx() {
 QString fieldText(const Field& field, const SceneFx& fx) {
     switch (field.type) {
     case Field::Real:
-        return real(fx.*field.real);
+        return real(fx.*field.real).toString();
     case Field::Int:
         return QString::number(fx.*field.integer);
     case Field::Flag:
@@ -310,19 +310,19 @@ bool differsFromFresh(const Field& field, const SceneFx& fx) {
     return false;
 }
 
-void writeFields(QXmlStreamWriter& writer, const Fields& fields, const SceneFx& fx, bool always) {
+void writeFields(XmlWriter& writer, const Fields& fields, const SceneFx& fx, bool always) {
     for (const Field& field : fields)
         if (always || differsFromFresh(field, fx))
             writer.writeTextElement(QLatin1String(field.name), fieldText(field, fx));
 }
 
-void writePaint(QXmlStreamWriter& writer, const PaintSlot& slot, const SceneFx& fx) {
+void writePaint(XmlWriter& writer, const PaintSlot& slot, const SceneFx& fx) {
     const SwatchLink& link = fx.*slot.link;
     if (!(fx.*slot.paint == freshFx().*slot.paint) || link.linked)
         writePaintXml(writer, QLatin1String(slot.paintName), fx.*slot.paint, link);
 }
 
-void writeEmitterBase(QXmlStreamWriter& writer, const SceneFx& fx) {
+void writeEmitterBase(XmlWriter& writer, const SceneFx& fx) {
     writeFields(writer, emitterBefore(), fx, true);
     for (const PaintSlot& slot : colourSlots()) {
         if (fx.*slot.color != freshFx().*slot.color && !(fx.*slot.link).linked)
@@ -332,7 +332,7 @@ void writeEmitterBase(QXmlStreamWriter& writer, const SceneFx& fx) {
     writeFields(writer, emitterAfter(), fx, true);
 }
 
-void writeFilterValues(QXmlStreamWriter& writer, const SceneFx& fx) {
+void writeFilterValues(XmlWriter& writer, const SceneFx& fx) {
     if (fx.kind == SceneFx::Crt) {
         writeFields(writer, crtBefore(), fx, true);
         if (!(fx.crtPhase == 0.0))
@@ -480,7 +480,7 @@ template <class Key> QString pairKeysText(const std::vector<Key>& keys, double K
     return entries.join(QLatin1Char(';'));
 }
 
-void writeEmbeddedSprite(QXmlStreamWriter& writer, const SceneFx& fx, AssetMap* assets,
+void writeEmbeddedSprite(XmlWriter& writer, const SceneFx& fx, AssetMap* assets,
                          const ParticleSpriteBlobs* sprites) {
     const QString& ref = fx.particleSpriteRef;
     if (!sprites || !(ref.startsWith(kUserPrefix) || ref.startsWith(kProjectPrefix)))
@@ -531,7 +531,7 @@ std::vector<EmitterAreaKey> parseEmitterAreaKeys(const QString& text) {
         text, [](int frame, const double* v) { return EmitterAreaKey{frame, v[0], v[1]}; });
 }
 
-void writeSceneFxExtrasXml(QXmlStreamWriter& writer, const SceneFx& fx, AssetMap* assets,
+void writeSceneFxExtrasXml(XmlWriter& writer, const SceneFx& fx, AssetMap* assets,
                            const ParticleSpriteBlobs* sprites) {
     writeFields(writer, extraFields(), fx, false);
     for (const PaintSlot& slot : extraPaints())
@@ -546,18 +546,18 @@ void writeSceneFxExtrasXml(QXmlStreamWriter& writer, const SceneFx& fx, AssetMap
     writeEmbeddedSprite(writer, fx, assets, sprites);
 }
 
-void writeSceneFxXml(QXmlStreamWriter& writer, const SceneFx& fx, int index, AssetMap* assets,
+void writeSceneFxXml(XmlWriter& writer, const SceneFx& fx, int index, AssetMap* assets,
                      const ParticleSpriteBlobs* sprites) {
     writer.writeStartElement(QStringLiteral("SceneFx_") + QString::number(index));
     const QString name = SceneFx::typeName(fx.kind);
     writer.writeTextElement(QStringLiteral("Type"),
                             name.isEmpty() ? SceneFx::typeName(SceneFx::Invert) : name);
     if (fx.clipId >= 0)
-        writer.writeTextElement(QStringLiteral("ClipId"), QString::number(fx.clipId));
+        writer.writeTextElement(QStringLiteral("ClipId"), XmlNumber(fx.clipId));
     if (!fx.enabled)
         writer.writeTextElement(QStringLiteral("Enabled"), QStringLiteral("false"));
     if (fx.tweenType != SceneFx::defaultTweenType(fx.kind))
-        writer.writeTextElement(QStringLiteral("TweenType"), QString::number(fx.tweenType));
+        writer.writeTextElement(QStringLiteral("TweenType"), XmlNumber(fx.tweenType));
     if (fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light) {
         writeEmitterBase(writer, fx);
         writeSceneFxExtrasXml(writer, fx, assets, sprites);

@@ -11,7 +11,7 @@
 #include <vector>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 
 // Sprite file bytes by sprite reference, taken on the GUI thread for every
 // "user:" and "project:" sprite a save refers to, so that the writer never
@@ -42,11 +42,11 @@ std::vector<EmitterAreaKey> parseEmitterAreaKeys(const QString& text);
 // One "SceneFx_<index>" element. Particle and light effects embed their
 // "user:" or "project:" sprite from `sprites`: as an asset with an asset map,
 // else as Base64 text.
-void writeSceneFxXml(QXmlStreamWriter& writer, const SceneFx& fx, int index, AssetMap* assets,
+void writeSceneFxXml(XmlWriter& writer, const SceneFx& fx, int index, AssetMap* assets,
                      const ParticleSpriteBlobs* sprites);
 // The particle and light values beyond the base set, each only when it
 // differs from a fresh effect's, and the embedded sprite.
-void writeSceneFxExtrasXml(QXmlStreamWriter& writer, const SceneFx& fx, AssetMap* assets,
+void writeSceneFxExtrasXml(XmlWriter& writer, const SceneFx& fx, AssetMap* assets,
                            const ParticleSpriteBlobs* sprites);
 // The "SceneFx_" element the reader stands on, children of every kind
 // accepted; unknown children are skipped whole.

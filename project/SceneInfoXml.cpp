@@ -1,9 +1,9 @@
 #include "project/SceneInfoXml.h"
 
+#include "io/XmlWriter.h"
 #include "project/XmlValues.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -29,9 +29,9 @@ double clampStrength(double value) {
     return std::min(value, 10.0);
 }
 
-void writeExplosionXml(QXmlStreamWriter& writer, const PhysicsExplosion& explosion) {
+void writeExplosionXml(XmlWriter& writer, const PhysicsExplosion& explosion) {
     writer.writeEmptyElement(QStringLiteral("Explosion"));
-    writer.writeAttribute(QStringLiteral("id"), QString::number(explosion.id));
+    writer.writeAttribute(QStringLiteral("id"), XmlNumber(explosion.id));
     writer.writeAttribute(QStringLiteral("x"), fixed(explosion.x, 4));
     writer.writeAttribute(QStringLiteral("y"), fixed(explosion.y, 4));
     writer.writeAttribute(QStringLiteral("power"), fixed(explosion.power, 4));
@@ -39,8 +39,8 @@ void writeExplosionXml(QXmlStreamWriter& writer, const PhysicsExplosion& explosi
     writer.writeAttribute(QStringLiteral("cutoff"), fixed(explosion.cutoff, 4));
     if (explosion.frameSet)
         writer.writeAttribute(QStringLiteral("timelineFrame"),
-                              QString::number(qint64(explosion.frame) + 1));
-    writer.writeAttribute(QStringLiteral("frameOffset"), QString::number(explosion.frame));
+                              XmlNumber(qint64(explosion.frame) + 1));
+    writer.writeAttribute(QStringLiteral("frameOffset"), XmlNumber(explosion.frame));
 }
 
 void readExplosionFrame(const QXmlStreamAttributes& attributes, PhysicsExplosion& explosion) {
@@ -79,10 +79,10 @@ void readExplosionsXml(QXmlStreamReader& reader, SceneSettings& settings) {
 
 } // namespace
 
-void writeSceneInfoXml(QXmlStreamWriter& writer, const SceneSettings& s) {
-    writer.writeTextElement(QStringLiteral("Speed"), QString::number(s.frameRate));
-    writer.writeTextElement(QStringLiteral("Width"), QString::number(s.width));
-    writer.writeTextElement(QStringLiteral("Height"), QString::number(s.height));
+void writeSceneInfoXml(XmlWriter& writer, const SceneSettings& s) {
+    writer.writeTextElement(QStringLiteral("Speed"), XmlNumber(s.frameRate));
+    writer.writeTextElement(QStringLiteral("Width"), XmlNumber(s.width));
+    writer.writeTextElement(QStringLiteral("Height"), XmlNumber(s.height));
     writer.writeTextElement(QStringLiteral("PhysicsCanvasBounds"), flag(s.physicsCanvasBounds));
     if (!fuzzyEqual(s.gravityAngle, 90.0))
         writer.writeTextElement(QStringLiteral("PhysicsGravityAngle"), real(s.gravityAngle));

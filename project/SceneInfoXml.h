@@ -5,7 +5,7 @@
 #include <vector>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 
 // The sides a scene may have: what the renderer can allocate, and the range
 // the scene-size dialog offers.
@@ -33,7 +33,7 @@ struct SceneSettings {
 
 // Writes the settings' children into the "SceneInfo" element the caller has
 // opened (the caller adds the motion bindings before closing it).
-void writeSceneInfoXml(QXmlStreamWriter& writer, const SceneSettings& settings);
+void writeSceneInfoXml(XmlWriter& writer, const SceneSettings& settings);
 // Applies one child of "SceneInfo" (or of an older frame) to the settings;
 // false, with nothing read, for a name that is not a setting.
 bool readSceneInfoChildXml(QXmlStreamReader& reader, SceneSettings& settings);

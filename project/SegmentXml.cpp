@@ -1,6 +1,7 @@
 #include "project/SegmentXml.h"
 
 #include "color/ColorXml.h"
+#include "io/XmlWriter.h"
 #include "model/Figure.h"
 #include "morphs/MorphXml.h"
 #include "project/DrawingStrokeXml.h"
@@ -9,7 +10,6 @@
 
 #include <QHash>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 
@@ -34,7 +34,7 @@ using namespace XmlValues;
 const QColor kBlack(0, 0, 0);
 
 struct SegmentWriter {
-    QXmlStreamWriter& writer;
+    XmlWriter& writer;
 
     void real(const char* name, double value) {
         writer.writeTextElement(QLatin1String(name), XmlValues::real(value));
@@ -44,7 +44,7 @@ struct SegmentWriter {
             real(name, value);
     }
     void integer(const char* name, int value) {
-        writer.writeTextElement(QLatin1String(name), QString::number(value));
+        writer.writeTextElement(QLatin1String(name), XmlNumber(value));
     }
     void flagIf(const char* name, bool value) {
         if (value)
@@ -58,7 +58,7 @@ QColor storedEndColor(const Segment& segment) {
 }
 
 void writeSkinBonesXml(SegmentWriter& out, const Segment& segment) {
-    QXmlStreamWriter& writer = out.writer;
+    XmlWriter& writer = out.writer;
     writer.writeStartElement(QStringLiteral("SkinBones"));
     out.flagIf("CurvedChain", segment.curvedChain);
     if (segment.flexiSolver)
@@ -90,7 +90,7 @@ void writeSkinBonesXml(SegmentWriter& out, const Segment& segment) {
     writer.writeEndElement();
 }
 
-void writeSegmentXml(QXmlStreamWriter& writer, int number, Segment segment) {
+void writeSegmentXml(XmlWriter& writer, int number, Segment segment) {
     SegmentWriter out{writer};
     writer.writeStartElement(QStringLiteral("Segment") + QString::number(number));
     if (segment.color != kBlack || segment.colorLink.linked)
@@ -381,7 +381,7 @@ bool readSegmentValue(const QString& name, QStringView value, Segment& segment) 
 
 } // namespace
 
-void writeFigureSegmentsXml(QXmlStreamWriter& writer, const Figure& figure) {
+void writeFigureSegmentsXml(XmlWriter& writer, const Figure& figure) {
     int number = 0;
     for (const Segment& segment : figure.segments)
         if (!segment.polyfillPlaceholder)

@@ -1,5 +1,6 @@
 #include "project/SoundClipsXml.h"
 
+#include "io/XmlWriter.h"
 #include "model/GlobalConstants.h"
 #include "model/SoundClips.h"
 #include "project/XmlValues.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <limits>
@@ -101,9 +101,8 @@ int intAttribute(const QXmlStreamReader& reader, const QString& name) {
 
 } // namespace
 
-void writeSoundSourceXml(QXmlStreamWriter& writer, const QString& source,
-                         const QString& displayName, AssetMap* assets,
-                         const AssetMap* soundAssets) {
+void writeSoundSourceXml(XmlWriter& writer, const QString& source, const QString& displayName,
+                         AssetMap* assets, const AssetMap* soundAssets) {
     if (isProjectAssetRef(source)) {
         const QString key = projectAssetKey(source);
         if (assets && soundAssets) {
@@ -129,24 +128,24 @@ void writeSoundSourceXml(QXmlStreamWriter& writer, const QString& source,
     writer.writeTextElement(QStringLiteral("SoundFile"), source);
 }
 
-void writeSoundParamsXml(QXmlStreamWriter& writer, const SoundKey& key) {
+void writeSoundParamsXml(XmlWriter& writer, const SoundKey& key) {
     for (const SoundParam& param : kParams)
         if (isWritten(param, key))
-            writer.writeTextElement(QLatin1String(param.name), QString::number(key.*param.field));
+            writer.writeTextElement(QLatin1String(param.name), XmlNumber(key.*param.field));
 }
 
-void writeSoundClipsXml(QXmlStreamWriter& writer, const SoundClips& clips, AssetMap* assets,
+void writeSoundClipsXml(XmlWriter& writer, const SoundClips& clips, AssetMap* assets,
                         const AssetMap* soundAssets) {
     if (clips.clips.empty())
         return;
     writer.writeStartElement(QStringLiteral("SoundClips"));
-    writer.writeAttribute(QStringLiteral("nextId"), QString::number(clips.nextId));
+    writer.writeAttribute(QStringLiteral("nextId"), XmlNumber(clips.nextId));
     for (const SoundClip& clip : clips.clips) {
         if (clip.soundFile.isEmpty())
             continue;
         writer.writeStartElement(QStringLiteral("SoundClip"));
-        writer.writeAttribute(QStringLiteral("id"), QString::number(clip.id));
-        writer.writeAttribute(QStringLiteral("start"), QString::number(clip.startFrame));
+        writer.writeAttribute(QStringLiteral("id"), XmlNumber(clip.id));
+        writer.writeAttribute(QStringLiteral("start"), XmlNumber(clip.startFrame));
         writeSoundSourceXml(writer, clip.soundFile, clip.displayName, assets, soundAssets);
         writeSoundParamsXml(writer, clip);
         writer.writeEndElement();

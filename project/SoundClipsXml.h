@@ -5,7 +5,7 @@
 #include <QString>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 struct SoundClips;
 struct SoundKey;
 
@@ -13,14 +13,14 @@ struct SoundKey;
 // the scene has no clip. With an asset map (container saves) the sounds go
 // into it: those kept in the project from `soundAssets`, files named by path
 // when they hold audio.
-void writeSoundClipsXml(QXmlStreamWriter& writer, const SoundClips& clips, AssetMap* assets,
+void writeSoundClipsXml(XmlWriter& writer, const SoundClips& clips, AssetMap* assets,
                         const AssetMap* soundAssets);
 // "SoundFile" and, for an embedded sound, "SoundHash".
-void writeSoundSourceXml(QXmlStreamWriter& writer, const QString& source,
+void writeSoundSourceXml(XmlWriter& writer, const QString& source,
                          const QString& displayName, AssetMap* assets,
                          const AssetMap* soundAssets);
 // The settings that differ from a fresh key's.
-void writeSoundParamsXml(QXmlStreamWriter& writer, const SoundKey& key);
+void writeSoundParamsXml(XmlWriter& writer, const SoundKey& key);
 
 // Reads one child of a sound key; false, with nothing read, for a name that
 // belongs to none of the sound elements.

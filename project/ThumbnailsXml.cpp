@@ -1,12 +1,12 @@
 #include "project/ThumbnailsXml.h"
 
+#include "io/XmlWriter.h"
 #include "project/LayersXml.h"
 #include "project/ThumbnailDecoder.h"
 #include "project/XmlValues.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
@@ -31,7 +31,7 @@ int frameAfterPrefix(QStringView name, qsizetype prefixLength) {
 
 } // namespace
 
-void writeThumbnailsXml(QXmlStreamWriter& writer, const std::map<int, QImage>& thumbnails,
+void writeThumbnailsXml(XmlWriter& writer, const std::map<int, QImage>& thumbnails,
                         bool preview, AssetMap* assets) {
     if (!preview || thumbnails.empty())
         return;
@@ -77,7 +77,7 @@ void readThumbnailsXml(QXmlStreamReader& reader, const AssetMap& assets,
     }
 }
 
-void writeTimelineMarkersXml(QXmlStreamWriter& writer, const std::map<int, QColor>& markers) {
+void writeTimelineMarkersXml(XmlWriter& writer, const std::map<int, QColor>& markers) {
     if (markers.empty())
         return;
     writer.writeStartElement(QStringLiteral("TimelineMarkers"));

@@ -8,18 +8,6 @@
 
 namespace XmlValues {
 
-QString real(double value) {
-    return QString::number(value, 'g', 6);
-}
-
-QString fixed(double value, int decimals) {
-    return QString::number(value, 'f', decimals);
-}
-
-QString color(const QColor& value) {
-    return value.name(QColor::HexArgb);
-}
-
 QString text(QXmlStreamReader& reader) {
     return reader.readElementText(QXmlStreamReader::SkipChildElements);
 }

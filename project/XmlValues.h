@@ -1,22 +1,29 @@
 #pragma once
 
+#include "io/XmlWriter.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
 
 // How the scene body spells its values.
 namespace XmlValues {
 
 // General notation, at most 6 significant digits: 12.345678 gives 12.3457.
-QString real(double value);
+inline XmlNumber real(double value) {
+    return XmlNumber::general(value, 6);
+}
 // Fixed notation with the given decimals: 37.12345 at 3 gives 37.123.
-QString fixed(double value, int decimals);
+inline XmlNumber fixed(double value, int decimals) {
+    return XmlNumber::fixed(value, decimals);
+}
 // "#" and eight lower-case hex digits, alpha first.
-QString color(const QColor& value);
+inline XmlNumber color(const QColor& value) {
+    return XmlNumber::argb(value.rgba());
+}
 inline QString flag(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }

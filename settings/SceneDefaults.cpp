@@ -1,11 +1,11 @@
 #include "settings/SceneDefaults.h"
 
 #include "core/frames/Interpolation.h"
+#include "io/XmlWriter.h"
 #include "project/GradientXml.h"
 #include "settings/SettingsStore.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 int defaultInterpolationPreset() {
     return 1;
@@ -24,11 +24,10 @@ QString defaultInterpolationKey() {
 }
 
 QString backgroundGradientToXml(const GradientData& paint) {
-    QString text;
-    QXmlStreamWriter writer(&text);
-    writer.setAutoFormatting(false);
+    QByteArray text;
+    XmlWriter writer(&text);
     writeUnlinkedGradientXml(writer, QStringLiteral("BackgroundGradient"), paint);
-    return text;
+    return QString::fromUtf8(text);
 }
 
 GradientData parseBackgroundGradient(const QString& text, const GradientData& fallback) {

@@ -1,11 +1,11 @@
 #include "stopmotion/StopMotionSections.h"
 
 #include "io/XmlFragment.h"
+#include "io/XmlWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 QString stopMotionFolderFor(const QString& projectPath) {
     const QFileInfo info(projectPath);
@@ -13,7 +13,7 @@ QString stopMotionFolderFor(const QString& projectPath) {
                            QStringLiteral("_StopMotion"));
 }
 
-void writeStopMotionSectionsXml(QXmlStreamWriter& writer, const StopMotionSections& sections) {
+void writeStopMotionSectionsXml(XmlWriter& writer, const StopMotionSections& sections) {
     if (!sections.captureRoot.isEmpty()) {
         writer.writeStartElement(QStringLiteral("StopMotionCaptures"));
         writer.writeTextElement(QStringLiteral("Root"), sections.captureRoot);

@@ -6,7 +6,7 @@
 #include <vector>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 
 // The stop-motion state a project body carries ("StopMotionCaptures",
 // "CameraInfo", "StopMotionOptions" and "Drawings"), kept as read so that it
@@ -27,7 +27,7 @@ struct StopMotionSections {
 QString stopMotionFolderFor(const QString& projectPath);
 
 // Writes the sections in body order, each only when it holds something.
-void writeStopMotionSectionsXml(QXmlStreamWriter& writer, const StopMotionSections& sections);
+void writeStopMotionSectionsXml(XmlWriter& writer, const StopMotionSections& sections);
 // Reads one of the four sections the reader stands on; false for any other
 // element. A capture root other than the project's own capture folder is
 // replaced by that folder, so that a file cannot point the capture session at

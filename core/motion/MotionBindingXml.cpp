@@ -1,21 +1,23 @@
 #include "core/motion/MotionBindingXml.h"
 
+#include "io/XmlWriter.h"
+
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
-void writeBodyParts(QXmlStreamWriter& writer, const MotionBinding& binding) {
+void writeBodyParts(XmlWriter& writer, const MotionBinding& binding) {
     for (int part = 0; part < motionBodyPartCount; ++part) {
         const auto i = std::size_t(part);
         if (binding.partSegment[i] < 0)
             continue;
         writer.writeEmptyElement(QStringLiteral("Part"));
-        writer.writeAttribute(QStringLiteral("id"), QString::number(part));
-        writer.writeAttribute(QStringLiteral("segment"), QString::number(binding.partSegment[i]));
-        writer.writeAttribute(QStringLiteral("offset"), QString::number(binding.partOffset[i]));
+        writer.writeAttribute(QStringLiteral("id"), XmlNumber(part));
+        writer.writeAttribute(QStringLiteral("segment"), XmlNumber(binding.partSegment[i]));
+        writer.writeAttribute(QStringLiteral("offset"),
+                              XmlNumber::general(binding.partOffset[i], 6));
         if (binding.partPad[i] != 0)
-            writer.writeAttribute(QStringLiteral("pad"), QString::number(binding.partPad[i]));
+            writer.writeAttribute(QStringLiteral("pad"), XmlNumber(binding.partPad[i]));
     }
 }
 
@@ -31,7 +33,7 @@ void readBodyPart(const QXmlStreamAttributes& attributes, MotionBinding& binding
 
 } // namespace
 
-void writeMotionBindingsXml(QXmlStreamWriter& writer, const MotionBindings& bindings,
+void writeMotionBindingsXml(XmlWriter& writer, const MotionBindings& bindings,
                             const std::set<int>* onlyFigures) {
     std::vector<int> figureIds;
     for (const auto& [figureId, binding] : bindings)
@@ -42,7 +44,7 @@ void writeMotionBindingsXml(QXmlStreamWriter& writer, const MotionBindings& bind
     writer.writeStartElement(QStringLiteral("MotionBindings"));
     for (int figureId : figureIds) {
         writer.writeStartElement(QStringLiteral("Binding"));
-        writer.writeAttribute(QStringLiteral("figureId"), QString::number(figureId));
+        writer.writeAttribute(QStringLiteral("figureId"), XmlNumber(figureId));
         writeBodyParts(writer, bindings.at(figureId));
         writer.writeEndElement();
     }

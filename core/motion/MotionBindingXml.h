@@ -6,13 +6,13 @@
 #include <set>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlWriter;
 
 using MotionBindings = std::map<int, MotionBinding>;
 
 // "MotionBindings" with one "Binding" per bound figure; with `onlyFigures`,
 // only the bindings of those figures. Nothing when none is left.
-void writeMotionBindingsXml(QXmlStreamWriter& writer, const MotionBindings& bindings,
+void writeMotionBindingsXml(XmlWriter& writer, const MotionBindings& bindings,
                             const std::set<int>* onlyFigures = nullptr);
 // Replaces the bindings with those of the element the reader stands on.
 void readMotionBindingsXml(QXmlStreamReader& reader, MotionBindings& bindings);

@@ -8,11 +8,11 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushReferenceSnapshot.h"
 #include "brushes/BrushTextureReference.h"
+#include "io/XmlWriter.h"
 
 #include <QJsonDocument>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -200,15 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
                       XmlCase{"builtin-stamp", "stamp/unknown", "104", 104}));
 
 TEST_F(BrushReferences, XmlWriterRoundTrip) {
-    QString text;
+    QByteArray text;
     {
-        QXmlStreamWriter writer(&text);
+        XmlWriter writer(&text);
         writer.writeStartElement("Figure");
         writeBrushTextureReferenceXml(writer, "BrushTexture", 105);
         writeBrushTextureReferenceXml(writer, "BrushTexture", 60);
         writer.writeEndElement();
     }
-    EXPECT_EQ(text, QString("<Figure><BrushTexture kind=\"builtin-stamp\" "
+    EXPECT_EQ(text, QByteArray("<Figure><BrushTexture kind=\"builtin-stamp\" "
                             "id=\"stamp/dense_foliage\">105</BrushTexture>"
                             "<BrushTexture>60</BrushTexture></Figure>"));
     QXmlStreamReader reader(text);
@@ -232,11 +232,11 @@ TEST_F(BrushReferences, AWriterWithASnapshotReadsNoRegistry) {
     // Meanwhile on the GUI thread: the stamp is renamed and the registries go.
     userStamps.stamps.first().id = QStringLiteral("u-8");
     const auto write = [stamp] {
-        QString text;
-        QXmlStreamWriter writer(&text);
+        QByteArray text;
+        XmlWriter writer(&text);
         writeBrushTextureReferenceXml(writer, "BrushTexture", stamp);
         writeBrushTextureReferenceXml(writer, "BrushTexture", 105);
-        return text;
+        return QString::fromUtf8(text);
     };
     QString written;
     std::thread saver([&] {

@@ -4,9 +4,9 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/StrokeBrushSettingsXml.h"
+#include "io/XmlWriter.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,12 @@ StrokeBrushSettings withOverride(int index, B setting, double value) {
 }
 
 QString settingsXml(const StrokeBrushSettings& settings) {
-    QString text;
-    QXmlStreamWriter writer(&text);
+    QByteArray text;
+    XmlWriter writer(&text);
     writer.writeStartElement("Preset");
     writeStrokeBrushSettingsXml(writer, settings);
     writer.writeEndElement();
-    return text;
+    return QString::fromUtf8(text);
 }
 
 // Reads every child of the single element in text into settings of the index.
@@ -42,12 +42,12 @@ StrokeBrushSettings readSettingsXml(const QString& text, int index) {
 }
 
 QString presetsXml(const ProjectBrushPresets& table) {
-    QString text;
-    QXmlStreamWriter writer(&text);
+    QByteArray text;
+    XmlWriter writer(&text);
     writer.writeStartElement("body");
     writeStrokeBrushPresetsXml(table, writer);
     writer.writeEndElement();
-    return text;
+    return QString::fromUtf8(text);
 }
 
 ProjectBrushPresets readPresetsXml(const QString& text, bool* found = nullptr) {

@@ -18,7 +18,7 @@ ThickCubic cubic(double x) {
 }
 
 QString strokeXml(const DrawingStroke& stroke) {
-    return writtenXml([&](QXmlStreamWriter& w) { writeDrawingStrokesXml(w, {stroke}); });
+    return writtenXml([&](XmlWriter& w) { writeDrawingStrokesXml(w, {stroke}); });
 }
 
 bool readStroke(const QString& xml, DrawingStroke& stroke) {

@@ -10,7 +10,7 @@
 namespace {
 
 QString stackXml(const std::vector<FigureFx>& stack) {
-    return writtenXml([&](QXmlStreamWriter& w) { writeFigureFxStackXml(w, stack, "FxStack"); });
+    return writtenXml([&](XmlWriter& w) { writeFigureFxStackXml(w, stack, "FxStack"); });
 }
 
 std::vector<FigureFx> readStack(const QString& xml) {
@@ -175,14 +175,14 @@ TEST(FigureFxXml, ReaderRulesForOlderAndOddTexts) {
     EXPECT_EQ(one("<Type>Aura</Type>").kind, FigureFx::Energy);
     EXPECT_EQ(one("<Type>SegmentAura</Type>").kind, FigureFx::Energy);
     EXPECT_EQ(one("<Type>glow</Type>").kind, FigureFx::Blur);
-    EXPECT_EQ(one("<Type>Energy</Type><AuraChargeSprite>Streak</AuraChargeSprite>").auraChargeSprite,
-              7);
+    EXPECT_EQ(
+        one("<Type>Energy</Type><AuraChargeSprite>Streak</AuraChargeSprite>").auraChargeSprite, 7);
     EXPECT_EQ(one("<Type>Energy</Type><AuraChargeSprite>builtin:cartoonpuff</AuraChargeSprite>")
                   .auraChargeSprite,
               12);
-    EXPECT_EQ(one("<Type>Energy</Type><AuraChargeSprite>Sparkles</AuraChargeSprite>")
-                  .auraChargeSprite,
-              0);
+    EXPECT_EQ(
+        one("<Type>Energy</Type><AuraChargeSprite>Sparkles</AuraChargeSprite>").auraChargeSprite,
+        0);
     const FigureFx targetY = one("<Type>Energy</Type><AuraTargetY>4</AuraTargetY>");
     EXPECT_TRUE(targetY.auraTargetSet);
     EXPECT_EQ(targetY.auraTarget, QPointF(0, 4));
@@ -197,8 +197,7 @@ TEST(FigureFxXml, ReaderRulesForOlderAndOddTexts) {
     EXPECT_EQ(energy.auraLightningGradient, GradientData::fromColor(QColor(16, 32, 48)));
     const FigureFx invalid = one("<Type>Energy</Type><AuraColor>nonsense</AuraColor>");
     EXPECT_EQ(invalid.auraLightningColor, QColor(140, 220, 255));
-    EXPECT_EQ(one("<Type>Energy</Type><AuraBranches>2000000000</AuraBranches>").auraBranches,
-              1000);
+    EXPECT_EQ(one("<Type>Energy</Type><AuraBranches>2000000000</AuraBranches>").auraBranches, 1000);
     EXPECT_TRUE(readStack("<FxStack><Effect/></FxStack>").empty());
 }
 
@@ -231,7 +230,7 @@ TEST(FigureFxXml, FigureElementsReadTheStackAndOlderAuras) {
     Figure figure;
     figure.fxStack = {ofKind(FigureFx::Wave)};
     frame.figures = {figure};
-    const QString xml = writtenXml([&](QXmlStreamWriter& w) { writeFigureXml(w, frame); });
+    const QString xml = writtenXml([&](XmlWriter& w) { writeFigureXml(w, frame); });
     EXPECT_TRUE(xml.contains("<FxStack><Fx_0><Type>Wave</Type></Fx_0></FxStack>"));
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 QString framesFigures(const Frame& frame) {
-    return writtenXml([&](QXmlStreamWriter& w) { writeFigureXml(w, frame); });
+    return writtenXml([&](XmlWriter& w) { writeFigureXml(w, frame); });
 }
 
 Figure readFigure(const QString& xml, Utilities* utilities = nullptr) {

@@ -8,7 +8,7 @@ namespace {
 
 QString clipsXml(const std::vector<FxClip>& clips, int nextId) {
     return writtenXml(
-        [&](QXmlStreamWriter& w) { writeFxClipsXml(w, QStringLiteral("LayerFxClips"), clips, nextId); });
+        [&](XmlWriter& w) { writeFxClipsXml(w, QStringLiteral("LayerFxClips"), clips, nextId); });
 }
 
 struct Read {
@@ -63,26 +63,27 @@ TEST(FxClipsXml, ClipsWriteTheirGoldenFormAndReadBackEqual) {
     FxPropertyValue integer;
     integer.kind = FxPropertyValue::Integer;
     integer.integer = -3;
-    figure.props = {{"glowBlurRadius", number(1.0 / 3.0), true, {{3, number(0.1), 2}, {9, number(70), 0}}},
-                    {"center", point, false, {}},
-                    {"hard", on, false, {{4, on, 1}}},
-                    {"tint", color, false, {}},
-                    {"count", integer, false, {}}};
+    figure.props = {
+        {"glowBlurRadius", number(1.0 / 3.0), true, {{3, number(0.1), 2}, {9, number(70), 0}}},
+        {"center", point, false, {}},
+        {"hard", on, false, {{4, on, 1}}},
+        {"tint", color, false, {}},
+        {"count", integer, false, {}}};
     const QString xml = clipsXml({scene, figure}, 12);
-    EXPECT_EQ(xml,
-              "<LayerFxClips nextId=\"12\">"
-              "<Clip id=\"4\" scope=\"2\" type=\"6\" enabled=\"1\" stack=\"0\" in=\"2\" out=\"-1\"/>"
-              "<Clip id=\"7\" scope=\"0\" type=\"1\" enabled=\"0\" stack=\"1\" in=\"3\" out=\"20\" "
-              "layer=\"0\" figure=\"7\">"
-              "<Prop id=\"glowBlurRadius\" animated=\"1\"><Static kind=\"real\" "
-              "v=\"0.3333333333333333\"/><Key f=\"3\" tween=\"2\" kind=\"real\" v=\"0.1\"/>"
-              "<Key f=\"9\" tween=\"0\" kind=\"real\" v=\"70\"/></Prop>"
-              "<Prop id=\"center\" animated=\"0\"><Static kind=\"point\" v=\"0.5\" y=\"-2\"/></Prop>"
-              "<Prop id=\"hard\" animated=\"0\"><Static kind=\"flag\" v=\"true\"/>"
-              "<Key f=\"4\" tween=\"1\" kind=\"flag\" v=\"true\"/></Prop>"
-              "<Prop id=\"tint\" animated=\"0\"><Static kind=\"color\" v=\"#04010203\"/></Prop>"
-              "<Prop id=\"count\" animated=\"0\"><Static kind=\"int\" v=\"-3\"/></Prop>"
-              "</Clip></LayerFxClips>");
+    EXPECT_EQ(
+        xml, "<LayerFxClips nextId=\"12\">"
+             "<Clip id=\"4\" scope=\"2\" type=\"6\" enabled=\"1\" stack=\"0\" in=\"2\" out=\"-1\"/>"
+             "<Clip id=\"7\" scope=\"0\" type=\"1\" enabled=\"0\" stack=\"1\" in=\"3\" out=\"20\" "
+             "layer=\"0\" figure=\"7\">"
+             "<Prop id=\"glowBlurRadius\" animated=\"1\"><Static kind=\"real\" "
+             "v=\"0.3333333333333333\"/><Key f=\"3\" tween=\"2\" kind=\"real\" v=\"0.1\"/>"
+             "<Key f=\"9\" tween=\"0\" kind=\"real\" v=\"70\"/></Prop>"
+             "<Prop id=\"center\" animated=\"0\"><Static kind=\"point\" v=\"0.5\" y=\"-2\"/></Prop>"
+             "<Prop id=\"hard\" animated=\"0\"><Static kind=\"flag\" v=\"true\"/>"
+             "<Key f=\"4\" tween=\"1\" kind=\"flag\" v=\"true\"/></Prop>"
+             "<Prop id=\"tint\" animated=\"0\"><Static kind=\"color\" v=\"#04010203\"/></Prop>"
+             "<Prop id=\"count\" animated=\"0\"><Static kind=\"int\" v=\"-3\"/></Prop>"
+             "</Clip></LayerFxClips>");
     const Read read = readClips(xml);
     EXPECT_EQ(read.nextId, 12);
     ASSERT_EQ(read.clips.size(), 2u);

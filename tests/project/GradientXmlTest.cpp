@@ -26,18 +26,17 @@ GradientData readBack(const QString& xml) {
 
 TEST(GradientXml, WritesTheDerivedDirectionAndThreeDecimals) {
     const GradientData linear = twoStops(Qt::red, Qt::blue, 37.12345);
-    EXPECT_EQ(writtenXml([&](QXmlStreamWriter& w) { writeUnlinkedGradientXml(w, "G", linear); }),
+    EXPECT_EQ(writtenXml([&](XmlWriter& w) { writeUnlinkedGradientXml(w, "G", linear); }),
               "<G type=\"0\" angle=\"37.123\" direction=\"2\"><Stop position=\"0.000\" "
               "color=\"#ffff0000\"/><Stop position=\"1.000\" color=\"#ff0000ff\"/></G>");
-    EXPECT_DOUBLE_EQ(readBack(writtenXml([&](QXmlStreamWriter& w) {
-                         writeUnlinkedGradientXml(w, "G", linear);
-                     })).angle,
-                     37.123);
+    EXPECT_DOUBLE_EQ(
+        readBack(writtenXml([&](XmlWriter& w) { writeUnlinkedGradientXml(w, "G", linear); })).angle,
+        37.123);
 
     GradientData radial = twoStops(Qt::red, Qt::blue, 10.0, 1);
     radial.direction = GradientData::RadialLegacy; // a stored 5 never reaches the file
     const QString radialXml =
-        writtenXml([&](QXmlStreamWriter& w) { writeUnlinkedGradientXml(w, "G", radial); });
+        writtenXml([&](XmlWriter& w) { writeUnlinkedGradientXml(w, "G", radial); });
     EXPECT_TRUE(radialXml.contains("direction=\"4\"")) << radialXml.toStdString();
     const GradientData read = readBack(radialXml);
     EXPECT_EQ(read.type, 1);
@@ -46,7 +45,7 @@ TEST(GradientXml, WritesTheDerivedDirectionAndThreeDecimals) {
 
     GradientData third = twoStops(Qt::red, Qt::blue);
     third.stops[0].position = 0.33333;
-    EXPECT_TRUE(writtenXml([&](QXmlStreamWriter& w) {
+    EXPECT_TRUE(writtenXml([&](XmlWriter& w) {
                     writeUnlinkedGradientXml(w, "G", third);
                 }).contains("position=\"0.333\""));
 }
@@ -54,16 +53,16 @@ TEST(GradientXml, WritesTheDerivedDirectionAndThreeDecimals) {
 TEST(GradientXml, PaintsWithoutStopsAndLinkedPaints) {
     GradientData empty;
     empty.stops.clear();
-    EXPECT_EQ(writtenXml([&](QXmlStreamWriter& w) { writeUnlinkedGradientXml(w, "G", empty); }),
+    EXPECT_EQ(writtenXml([&](XmlWriter& w) { writeUnlinkedGradientXml(w, "G", empty); }),
               QString());
     SwatchLink link;
     link.link(QStringLiteral("sw1"));
-    EXPECT_EQ(writtenXml([&](QXmlStreamWriter& w) { writePaintXml(w, "G", empty, link); }),
+    EXPECT_EQ(writtenXml([&](XmlWriter& w) { writePaintXml(w, "G", empty, link); }),
               "<G linked=\"true\" swatchId=\"sw1\"/>");
     SwatchLink noId;
     noId.linked = true;
-    EXPECT_EQ(writtenXml([&](QXmlStreamWriter& w) { writePaintXml(w, "G", empty, noId); }), "<G/>");
-    EXPECT_EQ(writtenXml([&](QXmlStreamWriter& w) {
+    EXPECT_EQ(writtenXml([&](XmlWriter& w) { writePaintXml(w, "G", empty, noId); }), "<G/>");
+    EXPECT_EQ(writtenXml([&](XmlWriter& w) {
                   writePaintXml(w, "G", GradientData::fromColor(Qt::red), link);
               }),
               "<G linked=\"true\" swatchId=\"sw1\" type=\"0\" angle=\"90.000\" direction=\"0\">"

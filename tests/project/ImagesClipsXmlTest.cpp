@@ -58,8 +58,7 @@ TEST(ImagesXml, ImageGroupIdsRoundTripInOrder) {
     group.imageIds = {4, 9, 2};
     ImageGroup empty;
     empty.groupId = 5;
-    const QString xml =
-        writtenXml([&](QXmlStreamWriter& w) { writeImageGroupsXml(w, {group, empty}); });
+    const QString xml = writtenXml([&](XmlWriter& w) { writeImageGroupsXml(w, {group, empty}); });
     EXPECT_EQ(xml, QStringLiteral("<ImageGroups><ImageGroup_0><GroupId>3</GroupId><ImageIds>4,9,2"
                                   "</ImageIds></ImageGroup_0><ImageGroup_1><GroupId>5</GroupId>"
                                   "<ImageIds></ImageIds></ImageGroup_1></ImageGroups>"));
@@ -87,8 +86,7 @@ TEST(ImagesXml, BytesGoByKeyOnceOrInlineAndLinkedOrCapturedImagesCarryNone) {
                                     capturedWithBytes};
 
     AssetMap assets;
-    const QString byKey =
-        writtenXml([&](QXmlStreamWriter& w) { writeImagesXml(w, images, &assets); });
+    const QString byKey = writtenXml([&](XmlWriter& w) { writeImagesXml(w, images, &assets); });
     const QString key = assetKeyOf(red);
     EXPECT_EQ(assets.size(), 1u);
     EXPECT_EQ(byKey.count("<ImageHash>" + key + "</ImageHash>"), 3);
@@ -98,8 +96,7 @@ TEST(ImagesXml, BytesGoByKeyOnceOrInlineAndLinkedOrCapturedImagesCarryNone) {
     EXPECT_TRUE(byKey.contains(QStringLiteral(
         "<Image_3><ImagePath></ImagePath><ImageId>4</ImageId><ClearImage>false</ClearImage>"
         "<CaptureFileName>take_0001.jpg</CaptureFileName></Image_3>")));
-    const QString inlined =
-        writtenXml([&](QXmlStreamWriter& w) { writeImagesXml(w, images, nullptr); });
+    const QString inlined = writtenXml([&](XmlWriter& w) { writeImagesXml(w, images, nullptr); });
     EXPECT_EQ(inlined.count("<ImageData>" + QString::fromLatin1(red.toBase64())), 3);
 
     for (const std::vector<Image>& read : {readImages(byKey, assets), readImages(inlined)}) {
@@ -156,7 +153,7 @@ TEST(ClipsXml, ClipRoundTripsWithLayersLinksAndLookTargets) {
     clip.mouthSetup.present = true;
     clip.mouthSetup.roles = {0, 3};
 
-    const QString xml = writtenXml([&](QXmlStreamWriter& w) { writeClipsXml(w, {clip}, nullptr); });
+    const QString xml = writtenXml([&](XmlWriter& w) { writeClipsXml(w, {clip}, nullptr); });
     const std::vector<Group> read = readClips(xml);
     ASSERT_EQ(read.size(), 1u);
     const Group& back = read[0];
@@ -176,8 +173,8 @@ TEST(ClipsXml, ClipRoundTripsWithLayersLinksAndLookTargets) {
     EXPECT_TRUE(back.clipLayers[1].locked);
     EXPECT_EQ(back.clipLayers[1].color, hidden.color);
     clip.lookTargets = {segment};
-    EXPECT_EQ(writtenXml([&](QXmlStreamWriter& w) { writeClipsXml(w, read, nullptr); }),
-              writtenXml([&](QXmlStreamWriter& w) { writeClipsXml(w, {clip}, nullptr); }));
+    EXPECT_EQ(writtenXml([&](XmlWriter& w) { writeClipsXml(w, read, nullptr); }),
+              writtenXml([&](XmlWriter& w) { writeClipsXml(w, {clip}, nullptr); }));
 }
 
 TEST(ClipsXml, OlderClipsGetOneLayerOfTheirFrames) {
@@ -203,8 +200,7 @@ TEST(ClipsXml, CharactersKeepTheirPartsAndArtBounds) {
     CharacterPart head{6, QStringLiteral("Head"), false, true, {4, -2}, QRectF(10, 20, 30, 40)};
     CharacterPart body{7, QStringLiteral("Body"), true, false, {}, {}};
     character.parts = {head, body};
-    const QString xml =
-        writtenXml([&](QXmlStreamWriter& w) { writeCharactersXml(w, {character}); });
+    const QString xml = writtenXml([&](XmlWriter& w) { writeCharactersXml(w, {character}); });
     EXPECT_TRUE(xml.contains(QStringLiteral("<Part_1><GroupId>7</GroupId><Name>Body</Name>"
                                             "<Visible>true</Visible><Locked>false</Locked>"
                                             "<OffsetX>0</OffsetX><OffsetY>0</OffsetY></Part_1>")))
@@ -226,29 +222,29 @@ TEST(MouthSetupXml, RoundTripsAndConvertsOlderCueLetters) {
     setup.phonemes = {{QStringLiteral("ai"), 1}, {QStringLiteral("mbp"), 0}};
     setup.morphChannel = QStringLiteral("Mouth");
     setup.morphStops = {{0.125, QStringLiteral("o")}, {0.5, QString()}};
-    const QString xml = writtenXml([&](QXmlStreamWriter& w) { writeMouthSetup(w, setup); });
-    EXPECT_EQ(xml, QStringLiteral(
-                       "<MouthSetup kind=\"2\" shape=\"1\" tovarin=\"1\" morph=\"Mouth\">"
-                       "<Role frame=\"1\" role=\"2\"/><Role frame=\"3\" role=\"5\"/>"
-                       "<Phoneme key=\"ai\" frame=\"1\"/><Phoneme key=\"mbp\" frame=\"0\"/>"
-                       "<MorphStop pos=\"0.125\" key=\"o\"/></MouthSetup>"));
+    const QString xml = writtenXml([&](XmlWriter& w) { writeMouthSetup(w, setup); });
+    EXPECT_EQ(xml,
+              QStringLiteral("<MouthSetup kind=\"2\" shape=\"1\" tovarin=\"1\" morph=\"Mouth\">"
+                             "<Role frame=\"1\" role=\"2\"/><Role frame=\"3\" role=\"5\"/>"
+                             "<Phoneme key=\"ai\" frame=\"1\"/><Phoneme key=\"mbp\" frame=\"0\"/>"
+                             "<MorphStop pos=\"0.125\" key=\"o\"/></MouthSetup>"));
     MouthSetup read;
     XmlAt at(xml);
     readMouthSetup(at.reader, read);
     MouthSetup expected = setup;
     expected.morphStops.pop_back();
     EXPECT_EQ(read, expected);
-    EXPECT_EQ(writtenXml([](QXmlStreamWriter& w) { writeMouthSetup(w, MouthSetup()); }), QString());
+    EXPECT_EQ(writtenXml([](XmlWriter& w) { writeMouthSetup(w, MouthSetup()); }), QString());
 
-    XmlAt older(QStringLiteral("<MouthSetup tovarin=\"0\"><Phoneme key=\"C\" frame=\"4\"/>"
-                               "<Phoneme key=\"d\" frame=\"2\"/><Phoneme key=\"X\" frame=\"0\"/>"
-                               "<Role frame=\"2000000000\" role=\"1\"/><Role frame=\"-1\" role=\"1\"/>"
-                               "</MouthSetup>"));
+    XmlAt older(
+        QStringLiteral("<MouthSetup tovarin=\"0\"><Phoneme key=\"C\" frame=\"4\"/>"
+                       "<Phoneme key=\"d\" frame=\"2\"/><Phoneme key=\"X\" frame=\"0\"/>"
+                       "<Role frame=\"2000000000\" role=\"1\"/><Role frame=\"-1\" role=\"1\"/>"
+                       "</MouthSetup>"));
     MouthSetup converted;
     readMouthSetup(older.reader, converted);
-    EXPECT_EQ(converted.phonemes,
-              (std::map<QString, int>{{QStringLiteral("ai"), 2},
-                                      {QStringLiteral("e"), 4},
-                                      {QStringLiteral("rest"), 0}}));
+    EXPECT_EQ(converted.phonemes, (std::map<QString, int>{{QStringLiteral("ai"), 2},
+                                                          {QStringLiteral("e"), 4},
+                                                          {QStringLiteral("rest"), 0}}));
     EXPECT_TRUE(converted.roles.empty()) << "out-of-range drawing indexes are not followed";
 }

@@ -91,6 +91,24 @@ TEST(ProjectContainer, InflateHoldsTheStatedSizeToTheData) {
     EXPECT_TRUE(inflateSceneBody("abc").isEmpty());
 }
 
+// A save compresses its body as it writes it: the pieces must make the very
+// bytes the whole body makes, however they fall.
+TEST(ProjectContainer, ABodyCompressedInPiecesIsTheWholeBodyCompressed) {
+    QByteArray body;
+    for (int i = 0; body.size() < 200000; ++i)
+        body += "<P0X>" + QByteArray::number(i * 0.37, 'g', 6) + "</P0X>" +
+                QByteArray(i % 23, char('a' + i % 26));
+    for (const qsizetype piece : {qsizetype(1), qsizetype(777), qsizetype(65536), body.size()}) {
+        SceneBodyCompressor compressor;
+        for (qsizetype at = 0; at < body.size(); at += piece)
+            compressor.add(body.mid(at, piece));
+        EXPECT_EQ(compressor.finish(), compressSceneBody(body)) << piece;
+    }
+    SceneBodyCompressor nothing;
+    nothing.add(QByteArray());
+    EXPECT_EQ(nothing.finish(), compressSceneBody(QByteArray()));
+}
+
 namespace {
 
 QString fixture(const char* name) {

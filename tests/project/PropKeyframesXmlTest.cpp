@@ -9,7 +9,7 @@ namespace {
 
 QString keysXml(const PropKeyframes& keys) {
     return writtenXml(
-        [&](QXmlStreamWriter& w) { writePropKeyframesXml(w, keys, nullptr, nullptr, nullptr); });
+        [&](XmlWriter& w) { writePropKeyframesXml(w, keys, nullptr, nullptr, nullptr); });
 }
 
 PropKeyframes readKeys(const QString& xml) {
@@ -97,8 +97,10 @@ TEST(PropKeyframesXml, ReaderRulesPerGroup) {
         return keys.cameraKeys.count(7) ? keys.cameraKeys.at(7) : CameraKey{-1, -1, -1, -1, -1};
     };
     EXPECT_EQ(camera("<TweenCamera>true</TweenCamera>").tweenType, 1);
-    EXPECT_EQ(camera("<CameraTweenType>5</CameraTweenType><TweenCamera>true</TweenCamera>").tweenType, 5);
-    EXPECT_EQ(camera("<TweenCamera>true</TweenCamera><CameraTweenType>5</CameraTweenType>").tweenType, 5);
+    EXPECT_EQ(
+        camera("<CameraTweenType>5</CameraTweenType><TweenCamera>true</TweenCamera>").tweenType, 5);
+    EXPECT_EQ(
+        camera("<TweenCamera>true</TweenCamera><CameraTweenType>5</CameraTweenType>").tweenType, 5);
     EXPECT_EQ(camera("<CameraSet>yes</CameraSet>").tweenType, -1); // no key
     EXPECT_EQ(camera("<CameraScale>2</CameraScale>").scale, 2);
 
@@ -110,8 +112,8 @@ TEST(PropKeyframesXml, ReaderRulesPerGroup) {
     EXPECT_EQ(wind("<WindStrength>nan</WindStrength>").strength, 0);
     EXPECT_EQ(wind("<WindAngle>10</WindAngle>"), (WindKeyframe{10, 0, 3, 1}));
 
-    const PropKeyframes background = readFrame(
-        "<UseGradient>true</UseGradient><GradientColor>#ff0000</GradientColor>");
+    const PropKeyframes background =
+        readFrame("<UseGradient>true</UseGradient><GradientColor>#ff0000</GradientColor>");
     ASSERT_EQ(background.backgroundKeys.at(7).paint.stops.size(), 2u);
     EXPECT_EQ(background.backgroundKeys.at(7).paint.lastColor(), QColor(255, 0, 0));
     EXPECT_EQ(background.backgroundKeys.at(7).paint.firstColor(), QColor(242, 242, 240));
@@ -121,7 +123,8 @@ TEST(PropKeyframesXml, ReaderRulesPerGroup) {
                         "<SceneFx_5><Type>Noise</Type></SceneFx_5><Other/></SceneFxStack>";
     EXPECT_EQ(readFrame(two).sceneFxKeys.at(7).size(), 2u);
     EXPECT_TRUE(readFrame(two + "<FrameFxSet>true</FrameFxSet>").sceneFxKeys.at(7).empty());
-    EXPECT_TRUE(readFrame("<FrameFxSet>true</FrameFxSet><SceneFxStack/>").sceneFxKeys.at(7).empty());
+    EXPECT_TRUE(
+        readFrame("<FrameFxSet>true</FrameFxSet><SceneFxStack/>").sceneFxKeys.at(7).empty());
     EXPECT_EQ(readFrame("<SceneFxStack/>").sceneFxKeys.count(7), 0u);
 
     EXPECT_EQ(readKeys("<PropKeyframes><PropKeyframe_x><CameraSet>true</CameraSet>"

@@ -161,6 +161,19 @@ TEST(SceneBodyXml, RichProjectRoundTripsAndRewritesByteForByte) {
     EXPECT_EQ(buildProjectContainer(thirdSnapshot), container);
 }
 
+// The container's body is compressed as it is written, with its media.
+TEST(SceneBodyXml, TheContainerHoldsTheBodyAsWrittenWhole) {
+    SaveSnapshot snapshot = richSnapshot();
+    snapshot.savePath = QStringLiteral("/tmp/walk.vxproj");
+    AssetMap assets;
+    const QByteArray body = writeSceneBodyXml(snapshot, &assets);
+    ASSERT_FALSE(assets.empty());
+    QList<ProjectEntry> entries{{QStringLiteral("scene"), compressSceneBody(body), true}};
+    for (const auto& [key, bytes] : assets)
+        entries.append({QStringLiteral("asset/") + key, bytes, false});
+    EXPECT_EQ(buildProjectContainer(snapshot), writeProjectContainer(entries));
+}
+
 TEST(SceneBodyXml, SectionsComeInTheirOrderOnce) {
     SaveSnapshot snapshot = richSnapshot();
     AssetMap assets;

@@ -10,7 +10,7 @@ namespace {
 
 QString fxXml(const SceneFx& fx, AssetMap* assets = nullptr,
               const ParticleSpriteBlobs* sprites = nullptr) {
-    return writtenXml([&](QXmlStreamWriter& w) { writeSceneFxXml(w, fx, 0, assets, sprites); });
+    return writtenXml([&](XmlWriter& w) { writeSceneFxXml(w, fx, 0, assets, sprites); });
 }
 
 SceneFx readFx(const QString& xml, const SceneFxReadContext& context = {}) {

@@ -18,7 +18,7 @@ SceneSettings readInfo(const QString& children) {
 } // namespace
 
 TEST(SceneInfoXml, DefaultsWriteOnlyTheAlwaysWrittenChildren) {
-    EXPECT_EQ(writtenXml([](QXmlStreamWriter& w) { writeSceneInfoXml(w, SceneSettings()); }),
+    EXPECT_EQ(writtenXml([](XmlWriter& w) { writeSceneInfoXml(w, SceneSettings()); }),
               "<Speed>12</Speed><Width>1920</Width><Height>1080</Height>"
               "<PhysicsCanvasBounds>true</PhysicsCanvasBounds>");
 }
@@ -30,7 +30,7 @@ TEST(SceneInfoXml, WrittenSettingsReadBack) {
     settings.gravityAngle = 12.345678;
     settings.windTurbulence = 0;
     settings.explosions = {{3, 0.123456, 2, 3, 4, 5, 9, true}, {7, 1, 2, 3, 4, 5, 2, false}};
-    const QString xml = writtenXml([&](QXmlStreamWriter& w) { writeSceneInfoXml(w, settings); });
+    const QString xml = writtenXml([&](XmlWriter& w) { writeSceneInfoXml(w, settings); });
     EXPECT_TRUE(xml.contains("<PhysicsGravityAngle>12.3457</PhysicsGravityAngle>"));
     EXPECT_TRUE(xml.contains("x=\"0.1235\""));
     EXPECT_TRUE(xml.contains("timelineFrame=\"10\" frameOffset=\"9\""));

@@ -9,7 +9,7 @@
 namespace {
 
 QString segmentsXml(const Figure& figure) {
-    return writtenXml([&](QXmlStreamWriter& w) { writeFigureSegmentsXml(w, figure); });
+    return writtenXml([&](XmlWriter& w) { writeFigureSegmentsXml(w, figure); });
 }
 
 // The segments one element appends.

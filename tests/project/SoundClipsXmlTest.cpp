@@ -18,7 +18,7 @@ QByteArray wavBytes(char fill) {
 }
 
 QString clipsXml(const SoundClips& clips, AssetMap* assets, const AssetMap* sounds) {
-    return writtenXml([&](QXmlStreamWriter& w) { writeSoundClipsXml(w, clips, assets, sounds); });
+    return writtenXml([&](XmlWriter& w) { writeSoundClipsXml(w, clips, assets, sounds); });
 }
 
 SoundClips readClips(const QString& xml) {
@@ -48,7 +48,7 @@ class SoundParams : public testing::TestWithParam<ParamCase> {};
 TEST_P(SoundParams, WriteOnlyWhatDiffersAndReadBack) {
     SoundKey key;
     GetParam().set(key);
-    const QString xml = writtenXml([&](QXmlStreamWriter& w) {
+    const QString xml = writtenXml([&](XmlWriter& w) {
         w.writeStartElement("K");
         writeSoundParamsXml(w, key);
         w.writeEndElement();

@@ -34,13 +34,12 @@ std::map<int, QImage> readThumbnails(const QString& xml, const AssetMap& assets 
 
 TEST(TimelineMarkersXml, GreenIsTheDefaultAndAlphaIsDropped) {
     const std::map<int, QColor> markers{{2, QColor(0, 255, 0)}, {9, QColor(255, 0, 0, 80)}};
-    const QString xml =
-        writtenXml([&](QXmlStreamWriter& w) { writeTimelineMarkersXml(w, markers); });
+    const QString xml = writtenXml([&](XmlWriter& w) { writeTimelineMarkersXml(w, markers); });
     EXPECT_EQ(xml, QStringLiteral("<TimelineMarkers><Marker_2/><Marker_9><Color>#ff0000</Color>"
                                   "</Marker_9></TimelineMarkers>"));
     const std::map<int, QColor> read = readMarkers(xml);
     EXPECT_EQ(read, (std::map<int, QColor>{{2, QColor(0, 255, 0)}, {9, QColor(255, 0, 0)}}));
-    EXPECT_EQ(writtenXml([](QXmlStreamWriter& w) { writeTimelineMarkersXml(w, {}); }), QString());
+    EXPECT_EQ(writtenXml([](XmlWriter& w) { writeTimelineMarkersXml(w, {}); }), QString());
 }
 
 TEST(TimelineMarkersXml, HostileNamesAndColoursStayHarmless) {
@@ -57,13 +56,13 @@ TEST(ThumbnailsXml, ContainerSavesReferToAssetsPlainBodiesInline) {
     const std::map<int, QImage> thumbnails{
         {0, picture(Qt::red)}, {3, picture(Qt::red)}, {5, picture(Qt::blue)}, {7, QImage()}};
     AssetMap assets;
-    const QString byKey = writtenXml(
-        [&](QXmlStreamWriter& w) { writeThumbnailsXml(w, thumbnails, true, &assets); });
+    const QString byKey =
+        writtenXml([&](XmlWriter& w) { writeThumbnailsXml(w, thumbnails, true, &assets); });
     EXPECT_EQ(assets.size(), 2u) << "one asset per distinct picture";
     EXPECT_EQ(byKey.count(QStringLiteral("<ThumbnailHash>")), 3);
     EXPECT_FALSE(byKey.contains(QStringLiteral("Thumb_7")));
-    const QString inlined = writtenXml(
-        [&](QXmlStreamWriter& w) { writeThumbnailsXml(w, thumbnails, true, nullptr); });
+    const QString inlined =
+        writtenXml([&](XmlWriter& w) { writeThumbnailsXml(w, thumbnails, true, nullptr); });
     EXPECT_EQ(inlined.count(QStringLiteral("<Thumbnail>")), 3);
 
     for (const auto& read : {readThumbnails(byKey, assets), readThumbnails(inlined)}) {
@@ -72,21 +71,19 @@ TEST(ThumbnailsXml, ContainerSavesReferToAssetsPlainBodiesInline) {
         EXPECT_EQ(read.at(5), thumbnails.at(5));
     }
     // Autosaves and scenes without thumbnails write nothing.
-    EXPECT_EQ(writtenXml([&](QXmlStreamWriter& w) {
-                  writeThumbnailsXml(w, thumbnails, false, &assets);
-              }),
+    EXPECT_EQ(writtenXml([&](XmlWriter& w) { writeThumbnailsXml(w, thumbnails, false, &assets); }),
               QString());
-    EXPECT_EQ(writtenXml([&](QXmlStreamWriter& w) { writeThumbnailsXml(w, {}, true, &assets); }),
+    EXPECT_EQ(writtenXml([&](XmlWriter& w) { writeThumbnailsXml(w, {}, true, &assets); }),
               QString());
 }
 
 TEST(ThumbnailsXml, TheLaterPictureOfAFrameWinsAndBadOnesAreDropped) {
     AssetMap assets;
     const QString keyOfNothing = storeProjectAsset(assets, QByteArray());
-    const QString xml = writtenXml([&](QXmlStreamWriter& w) {
+    const QString xml = writtenXml([&](XmlWriter& w) {
         writeThumbnailsXml(w, {{1, picture(Qt::red)}}, true, nullptr);
     });
-    const QString blue = writtenXml([&](QXmlStreamWriter& w) {
+    const QString blue = writtenXml([&](XmlWriter& w) {
         writeThumbnailsXml(w, {{1, picture(Qt::blue, 9)}}, true, nullptr);
     });
     const QString twice = QString(xml).replace(QStringLiteral("</Thumbnails>"), QString()) +

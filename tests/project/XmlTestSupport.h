@@ -1,8 +1,9 @@
 #pragma once
 
+#include "io/XmlWriter.h"
+
 #include <QString>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <ostream>
 
@@ -13,10 +14,10 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 // What a writer function puts out, as text without the XML declaration.
 template <class Write> QString writtenXml(Write write) {
-    QString out;
-    QXmlStreamWriter writer(&out);
+    QByteArray out;
+    XmlWriter writer(&out);
     write(writer);
-    return out;
+    return QString::fromUtf8(out);
 }
 
 // A reader standing on the first start element of the text.

@@ -5,9 +5,8 @@
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/PlaybackService.h"
+#include "io/XmlWriter.h"
 #include "project/FigureXml.h"
-
-#include <QXmlStreamWriter>
 
 namespace {
 
@@ -102,10 +101,10 @@ TEST_F(GradientsAndStrokeStylesTest, EndColourMakesATextGradientThatIsSaved) {
     EXPECT_DOUBLE_EQ(paint.stops.front().position, 0.0);
     EXPECT_EQ(paint.stops.back().color, QColor(Qt::blue));
     EXPECT_DOUBLE_EQ(paint.stops.back().position, 1.0);
-    QString xml;
-    QXmlStreamWriter writer(&xml);
+    QByteArray xml;
+    XmlWriter writer(&xml);
     writeFigureXml(writer, director->layers.front().frames.at(4));
-    EXPECT_TRUE(xml.contains(QStringLiteral("UseGradient"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("UseGradient")) << xml.toStdString();
 
     styles().useGradientChanged(false);
     EXPECT_EQ(figureAt(0).gradient.stops.size(), 1u);
