@@ -407,6 +407,7 @@ void CanvasInputService::finishSculptStroke() {
 // ---- Stroke picks ---------------------------------------------------------------------------
 
 bool CanvasInputService::findDrawingStrokeAt(QPointF point, double squaredRadius, QPointF* found) {
+    const Utilities* shapes = m_director.utilities ? m_director.utilities : &Utilities::instance();
     double best = squaredRadius;
     bool hit = false;
     for (int l = 0; l < int(m_director.layers.size()); ++l) {
@@ -420,7 +421,8 @@ bool CanvasInputService::findDrawingStrokeAt(QPointF point, double squaredRadius
             continue;
         for (const Figure& figure : key->figures) {
             for (const Segment& segment : figure.segments) {
-                for (const DrawingStroke& stroke : segment.drawingStrokes) {
+                for (const DrawingStroke& stroke :
+                     drawingStrokesInWorld(figure, segment, shapes)) {
                     for (const ThickCubic& c : stroke.cubics) {
                         for (const QPointF& p : {c.p0, c.p3}) {
                             const QPointF d = p - point;
@@ -448,16 +450,18 @@ bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || radius <= 0)
         return false;
+    const Utilities* shapes = m_director.utilities ? m_director.utilities : &Utilities::instance();
     // Each stroke is walked in short steps; the run of steps within the
     // radius around the nearest one is the section a width edit changes.
     double best = radius * radius;
-    const DrawingStroke* bestStroke = nullptr;
+    bool found = false;
     std::vector<QPointF> samples;
     std::vector<QPointF> bestSamples;
     std::size_t bestIndex = 0;
     for (const Figure& figure : key->figures) {
         for (const Segment& segment : figure.segments) {
-            for (const DrawingStroke& stroke : segment.drawingStrokes) {
+            for (const DrawingStroke& stroke :
+                 drawingStrokesInWorld(figure, segment, shapes)) {
                 samples.clear();
                 for (const ThickCubic& c : stroke.cubics) {
                     // About one step every two units along the control polygon.
@@ -468,21 +472,24 @@ bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
                     for (int i = samples.empty() ? 0 : 1; i <= steps; ++i)
                         samples.push_back(c.pointAt(double(i) / steps));
                 }
+                bool nearer = false;
                 for (std::size_t i = 0; i < samples.size(); ++i) {
                     const QPointF d = samples[i] - point;
                     const double d2 = QPointF::dotProduct(d, d);
                     if (d2 <= best) {
                         best = d2;
-                        bestStroke = &stroke;
                         bestIndex = i;
+                        nearer = true;
                     }
                 }
-                if (bestStroke == &stroke)
+                if (nearer) {
                     bestSamples = samples;
+                    found = true;
+                }
             }
         }
     }
-    if (!bestStroke)
+    if (!found)
         return false;
     const auto inside = [&](std::size_t i) {
         const QPointF d = bestSamples[i] - point;

@@ -285,9 +285,8 @@ protected:
         director->selection().selectedFigureIds = {40};
         director->effects().setSelectedFigureFx(0);
     }
-    const FigureFx& energy() const {
-        return director->layers[0].frames.at(0).figures.front().fxStack.front();
-    }
+    // Edited effects live in the layer's effect clips, so read the stack as the playhead sees it.
+    FigureFx energy() const { return director->effects().figureFxStackAtPlayhead(40).front(); }
 };
 
 TEST_F(EnergyHandles, HandlesSitOnTheTargetAndADragIsOneUndoStep) {
@@ -303,10 +302,11 @@ TEST_F(EnergyHandles, HandlesSitOnTheTargetAndADragIsOneUndoStep) {
 
     const FigureFx before = energy();
     drag({{0, 300}, {50, 320}, {120, 340}});
-    EXPECT_EQ(undoCount(), 1u);
     EXPECT_TRUE(energy().auraTargetSet);
     EXPECT_EQ(energy().auraTarget, QPointF(120, 340));
+    // The first edit moves the stack into effect clips, an entry linked to the drag's own.
     Undo::instance()->undoIt();
+    EXPECT_EQ(undoCount(), 0u) << "one undo takes the whole drag back";
     EXPECT_EQ(energy(), before);
 
     // Dragging the origin slides it along the limb.

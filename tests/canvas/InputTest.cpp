@@ -11,6 +11,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingAnchors.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "tools/PenTool.h"
@@ -79,8 +80,11 @@ protected:
 
     const Frame& key() const { return director->layers[0].frames.at(0); }
     std::size_t undoCount() const { return Undo::instance()->undoEntries().size(); }
-    const DrawingStroke& onlyStroke() const {
-        return key().figures.front().segments.front().drawingStrokes.front();
+    // A drawn figure keeps its strokes in its own drawing space; tests read them in the scene.
+    DrawingStroke onlyStroke() const {
+        const Figure& figure = key().figures.front();
+        return drawingStrokesInWorld(figure, figure.segments.front(), &Utilities::instance())
+            .front();
     }
 
     Director* director = nullptr;

@@ -160,6 +160,9 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
              bone.segmentId = 1;
              bone.included = true;
              f.segments[1].skinBones = {bone};
+             // With its picture record the rig is drawn as it stands, not migrated first.
+             f.segments[1].pictureVector = QPointF(f.segments[1].dx, f.segments[1].dy);
+             f.segments[1].hasPicture = true;
          },
          "figure=I segment=L selectedClip=C labels=C"},
         {"smart and anchor segments", 2, 0, false, true, -1,

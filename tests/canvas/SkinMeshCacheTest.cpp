@@ -410,6 +410,9 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
         shown.imageIndex = 0;
         shown.segGroupFrame = clip ? 0 : -1;
         shown.skinBones = {SegmentSkinBone{2, QPointF(0, 0), QPointF(60, 0), true, 1.0}};
+        // With its picture record the rig is drawn as it stands, not migrated first.
+        shown.pictureVector = QPointF(shown.dx, shown.dy);
+        shown.hasPicture = true;
         Figure figure;
         figure.id = 31;
         figure.segments = {shown, bone};
