@@ -101,7 +101,7 @@ void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     }
     if (tool == 14 || tool == 19) {
         director->canvasInput().startSculptStroke();
-        director->canvasInput().sculptDrawingStrokes(p, pressure);
+        director->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
         return;
     }
     if (tool != 4 && tool != 13 && tool != 16)
@@ -197,9 +197,9 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         }
         widthThrottle.restart();
         widthPending = false;
-        director->canvasInput().sculptDrawingStrokes(p, pressure);
+        director->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
     } else if (tool == 14) {
-        director->canvasInput().sculptDrawingStrokes(p, pressure);
+        director->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
     }
 }
 
@@ -282,7 +282,8 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     } else if (tool == 14 || tool == 19) {
         if (widthPending) {
             widthPending = false;
-            director->canvasInput().sculptDrawingStrokes(widthPendingPoint, widthPendingPressure);
+            director->canvasInput().sculptDrawingStrokes(widthPendingPoint, widthPendingPressure,
+                                                         lastModifiers);
         }
         widthThrottle.invalidate();
         director->canvasInput().finishSculptStroke();

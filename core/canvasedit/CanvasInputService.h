@@ -3,6 +3,7 @@
 #include "core/DirectorService.h"
 #include "core/canvasedit/BucketFill.h"
 #include "core/canvasedit/EraseStep.h"
+#include "core/canvasedit/SculptStroke.h"
 #include "core/canvasedit/StrokeReplaceTarget.h"
 #include "core/canvasedit/TweenDrag.h"
 #include "geometry/UtilitiesDrags.h"
@@ -133,7 +134,9 @@ public:
     bool eraseStep(QPointF point, double pressure);
     void eraseStraightLine(QPointF start, QPointF end, double pressure);
     void finishEraseStroke(QPointF point, double pressure);
-    void sculptDrawingStrokes(QPointF point, double pressure);
+    // Shift without Alt smooths, whatever the sculpt mode.
+    void sculptDrawingStrokes(QPointF point, double pressure,
+                              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void finishSculptStroke();
     void pickStrokeTarget(QPointF point);
     // The nearest point of a drawing stroke of the shown key within the radius.
@@ -224,6 +227,7 @@ public:
     // Smooths the eraser's path; on while the eraser's stabilization is above 0.
     StringStabilizer eraserStabilizer;
     EraserStrokeState eraserStroke;
+    SculptStrokeState sculptStroke;
     // Canvas input: the right drag in progress and the open erase or sculpt gesture.
     bool rightDragActive = false;
     int rightDragFigureId = -1;
@@ -242,6 +246,8 @@ public:
 
 private:
     void openStrokeGesture();
+    // The width tool's step on the key: the figure it changed, or none.
+    Figure* widthStep(Frame& key, QPointF point);
 
 public:
     // ---- New scene and scene reset -----------------------------------------------------------

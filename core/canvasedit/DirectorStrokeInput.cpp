@@ -24,6 +24,7 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
+#include "strokes/PressurePump.h"
 #include "strokes/SculptBrush.h"
 #include "strokes/StrokeEditTarget.h"
 
@@ -360,27 +361,49 @@ void CanvasInputService::finishEraseStroke(QPointF point, double pressure) {
     finishSculptStroke();
 }
 
-void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure) {
+void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure,
+                                              Qt::KeyboardModifiers modifiers) {
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key || m_director.playback().onTweenFrame ||
         Undo::instance()->pendingKind() != FrameEditUndo)
         return;
+    SculptStrokeState& drag = sculptStroke;
+    const ToolSettingsService& settings = m_director.toolSettings();
     const bool width = m_director.tools().activeTool == 19;
-    const double radius = std::max((width ? m_director.toolSettings().widthThickness
-                                          : m_director.toolSettings().sculptThickness) *
-                                       0.5,
-                                   0.5);
-    const double strength = (width ? m_director.toolSettings().widthStrength
-                                   : m_director.toolSettings().sculptStrength) *
-                            std::clamp(pressure, 0.0, 1.0);
+    // Small moves add up before the sculpt acts; the width tool waits for a
+    // vertical move once its target is locked, since only height counts.
+    if (drag.hasLastPoint) {
+        const QPointF d = point - drag.lastPoint;
+        if (width) {
+            if (drag.widthLocked && std::abs(d.y()) < 0.05)
+                return;
+        } else {
+            drag.travel += QPointF::dotProduct(d, d);
+            if (drag.travel < 9.0)
+                return;
+        }
+    }
+    drag.travel = 0.0;
+    const QPointF delta = drag.hasLastPoint ? point - drag.lastPoint : QPointF();
+    drag.lastPoint = point;
+    drag.hasLastPoint = true;
+    ++drag.steps;
+    pressure = std::clamp(pressure, 0.0, 1.0);
+
     bool changed = false;
-    for (Figure& figure : key->figures)
-        changed |= ::sculptDrawingStrokes(figure, point, radius, strength,
-                                          m_director.toolSettings().sculptMode, figure.id,
-                                          gestureHasPoint ? point - gestureLastPoint : QPointF());
-    gestureLastPoint = point;
-    gestureHasPoint = true;
+    if (width) {
+        changed = widthStep(*key, point) != nullptr;
+    } else {
+        int mode = settings.sculptMode;
+        if ((modifiers & Qt::ShiftModifier) && !(modifiers & Qt::AltModifier))
+            mode = SculptSmooth;
+        const double radius = std::max(settings.sculptThickness * 0.5, 0.5);
+        const double strength = settings.sculptStrength * pressure;
+        for (Figure& figure : key->figures)
+            changed |=
+                ::sculptDrawingStrokes(figure, point, radius, strength, mode, drag.steps, delta);
+    }
     if (changed) {
         strokeGestureChanged = true;
         m_director.frames().invalidateCaches();
@@ -388,7 +411,48 @@ void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure) {
     }
 }
 
+Figure* CanvasInputService::widthStep(Frame& key, QPointF point) {
+    SculptStrokeState& drag = sculptStroke;
+    const ToolSettingsService& settings = m_director.toolSettings();
+    if (!drag.widthLocked) {
+        const double size = std::max(settings.widthThickness, 1.0);
+        const double reach = std::clamp(size, 24.0, 80.0);
+        DrawingStrokeChainHit best;
+        for (const Figure& figure : key.figures) {
+            const DrawingStrokeChainHit hit = nearestDrawingStrokeChainPoint(figure, point, reach);
+            if (hit.pieceIndex >= 0 && hit.distanceSq < best.distanceSq)
+                best = hit;
+        }
+        if (best.pieceIndex < 0)
+            return nullptr;
+        drag.widthTarget = best;
+        drag.widthLocked = true;
+        drag.lockedSize = size;
+        drag.pressPoint = point;
+    }
+    Figure* figure = key.findFigure(drag.widthTarget.figureId);
+    if (!figure)
+        return nullptr;
+    // Dragging up widens: the height travelled since the lock, in stroke widths.
+    const DrawingStroke* stroke =
+        segmentDrawingStroke(*figure, drag.widthTarget.segmentId, drag.widthTarget.strokeIndex);
+    const double thickness =
+        std::max(stroke ? stroke->effectiveThickness(figure->thickness) : figure->thickness, 1.0);
+    const double amount =
+        (drag.pressPoint.y() - point.y()) / thickness * settings.widthStrength * 0.125;
+    if (std::abs(amount) <= 1e-4 && !strokeGestureChanged)
+        return nullptr;
+    if (drag.chainSnapshot.empty()) {
+        refineChainForPump(*figure, drag.widthTarget, drag.lockedSize);
+        if (const ThickCubicChain* chain = chainHitChain(*figure, drag.widthTarget))
+            drag.chainSnapshot = *chain;
+    }
+    applyPumpToStroke(*figure, drag.widthTarget, drag.chainSnapshot, drag.lockedSize, amount);
+    return figure;
+}
+
 void CanvasInputService::finishSculptStroke() {
+    sculptStroke = SculptStrokeState();
     Undo* undo = Undo::instance();
     if (undo->pendingKind() != FrameEditUndo)
         return;
@@ -421,8 +485,7 @@ bool CanvasInputService::findDrawingStrokeAt(QPointF point, double squaredRadius
             continue;
         for (const Figure& figure : key->figures) {
             for (const Segment& segment : figure.segments) {
-                for (const DrawingStroke& stroke :
-                     drawingStrokesInWorld(figure, segment, shapes)) {
+                for (const DrawingStroke& stroke : drawingStrokesInWorld(figure, segment, shapes)) {
                     for (const ThickCubic& c : stroke.cubics) {
                         for (const QPointF& p : {c.p0, c.p3}) {
                             const QPointF d = p - point;
@@ -446,65 +509,28 @@ bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
                                             std::vector<QPointF>& polyline,
                                             QPointF& nearest) const {
     polyline.clear();
+    nearest = QPointF();
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || radius <= 0)
+    if (!key || radius <= 1e-6 || m_director.tools().activeTool != 19)
         return false;
-    const Utilities* shapes = m_director.utilities ? m_director.utilities : &Utilities::instance();
-    // Each stroke is walked in short steps; the run of steps within the
-    // radius around the nearest one is the section a width edit changes.
-    double best = radius * radius;
-    bool found = false;
-    std::vector<QPointF> samples;
-    std::vector<QPointF> bestSamples;
-    std::size_t bestIndex = 0;
-    for (const Figure& figure : key->figures) {
-        for (const Segment& segment : figure.segments) {
-            for (const DrawingStroke& stroke :
-                 drawingStrokesInWorld(figure, segment, shapes)) {
-                samples.clear();
-                for (const ThickCubic& c : stroke.cubics) {
-                    // About one step every two units along the control polygon.
-                    const double reach = Utilities::distance(c.p0, c.cp1) +
-                                         Utilities::distance(c.cp1, c.cp2) +
-                                         Utilities::distance(c.cp2, c.p3);
-                    const int steps = std::clamp(int(reach / 2), 12, 400);
-                    for (int i = samples.empty() ? 0 : 1; i <= steps; ++i)
-                        samples.push_back(c.pointAt(double(i) / steps));
-                }
-                bool nearer = false;
-                for (std::size_t i = 0; i < samples.size(); ++i) {
-                    const QPointF d = samples[i] - point;
-                    const double d2 = QPointF::dotProduct(d, d);
-                    if (d2 <= best) {
-                        best = d2;
-                        bestIndex = i;
-                        nearer = true;
-                    }
-                }
-                if (nearer) {
-                    bestSamples = samples;
-                    found = true;
-                }
-            }
+    // A drag shows its locked target whatever the pointer does.
+    const SculptStrokeState& drag = sculptStroke;
+    const double size = drag.widthLocked ? drag.lockedSize : radius;
+    DrawingStrokeChainHit target = drag.widthTarget;
+    if (!drag.widthLocked) {
+        const double reach = std::clamp(size, 24.0, 80.0);
+        for (const Figure& figure : key->figures) {
+            const DrawingStrokeChainHit hit = nearestDrawingStrokeChainPoint(figure, point, reach);
+            if (hit.pieceIndex >= 0 && hit.distanceSq < target.distanceSq)
+                target = hit;
         }
     }
-    if (!found)
+    const Figure* figure = target.pieceIndex >= 0 ? key->findFigure(target.figureId) : nullptr;
+    if (!figure)
         return false;
-    const auto inside = [&](std::size_t i) {
-        const QPointF d = bestSamples[i] - point;
-        return QPointF::dotProduct(d, d) <= radius * radius;
-    };
-    std::size_t first = bestIndex;
-    while (first > 0 && inside(first - 1))
-        --first;
-    std::size_t last = bestIndex;
-    while (last + 1 < bestSamples.size() && inside(last + 1))
-        ++last;
-    polyline.assign(bestSamples.begin() + std::ptrdiff_t(first),
-                    bestSamples.begin() + std::ptrdiff_t(last) + 1);
-    nearest = bestSamples[bestIndex];
-    return true;
+    polyline = pumpRegionPolyline(*figure, target, size, &nearest);
+    return !polyline.empty();
 }
 
 void CanvasInputService::pickStrokeTarget(QPointF point) {
@@ -533,7 +559,8 @@ int drawingStrokeFigureAt(const Director& director, const Frame& key, QPointF po
         std::int64_t hit = hitTestDrawingStroke(*it, point);
         if (hit < 0)
             hit = it->filledStrokeAt(point, it->drawingStrokeSmoothing, nullptr, shapes);
-        const Segment* segment = hit >= 0 ? it->drawingTargetSegment(int(hit & 0xffffffff)) : nullptr;
+        const Segment* segment =
+            hit >= 0 ? it->drawingTargetSegment(int(hit & 0xffffffff)) : nullptr;
         const int index = int(hit >> 32);
         if (!segment || index < 0 || index >= int(segment->drawingStrokes.size()))
             continue;

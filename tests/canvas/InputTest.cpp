@@ -14,6 +14,7 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
+#include "strokes/SculptBrush.h"
 #include "tools/PenTool.h"
 
 #include <QAction>
@@ -1049,6 +1050,7 @@ TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
 TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
     director->tools().activeTool = 4;
     drag({{-200, 0}, {0, 0}, {200, 0}});
+    director->tools().activeTool = 19;
     std::vector<QPointF> section;
     QPointF nearest;
     struct Case {
@@ -1070,6 +1072,60 @@ TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
         EXPECT_NEAR(section.front().x(), c.from, 12);
         EXPECT_NEAR(section.back().x(), c.to, 12);
     }
+}
+
+TEST_F(CanvasInput, AWidthDragLocksItsTargetAndDraggingBackRestoresTheWidths) {
+    director->tools().activeTool = 4;
+    drag({{-200, 0}, {0, 0}, {200, 0}});
+    const auto widths = [this] {
+        double least = 1e9, most = 0;
+        for (const ThickCubic& c : onlyStroke().cubics)
+            for (const double p : {c.pressure0, c.pressure1}) {
+                least = std::min(least, p);
+                most = std::max(most, p);
+            }
+        return std::pair(least, most);
+    };
+    const auto drawn = widths();
+    const std::size_t entries = undoCount();
+    director->tools().activeTool = 19;
+
+    // Far from every stroke the drag finds nothing to lock and leaves no step.
+    drag({{0, -200}, {0, -150}});
+    EXPECT_EQ(widths(), drawn);
+    EXPECT_EQ(undoCount(), entries);
+
+    // Pressed on the stroke, dragging up widens it around the locked point, whatever
+    // the pointer passes over, in one undo step.
+    drag({{0, 2}, {150, -60}});
+    EXPECT_GT(widths().second, drawn.second);
+    EXPECT_EQ(widths().first, drawn.first) << "the ends lie outside the brush";
+    EXPECT_EQ(undoCount(), entries + 1);
+    Undo::instance()->undoIt();
+    EXPECT_EQ(widths(), drawn);
+
+    // Back to the height it locked at, the drag sets the widths as drawn and still
+    // leaves its step.
+    drag({{0, 2}, {0, -60}, {0, 2}});
+    EXPECT_EQ(widths(), drawn);
+    EXPECT_EQ(undoCount(), entries + 1);
+}
+
+TEST_F(CanvasInput, SculptStepsWaitUntilTheirTravelAddsUpToThreeUnits) {
+    director->tools().activeTool = 4;
+    drag({{-200, 0}, {0, 0}, {200, 0}});
+    const DrawingStroke drawn = onlyStroke();
+    const std::size_t entries = undoCount();
+    director->tools().activeTool = 14;
+    director->toolSettings().sculptMode = SculptGrab;
+
+    drag({{0, 0}, {0, 1}, {0, 2}});
+    EXPECT_EQ(onlyStroke().cubics, drawn.cubics) << "1 + 4 squared units stay below the gate";
+    EXPECT_EQ(undoCount(), entries) << "a drag that changed nothing leaves no step";
+
+    drag({{0, 0}, {0, 1}, {0, 2}, {0, 2.5}});
+    EXPECT_NE(onlyStroke().cubics, drawn.cubics) << "the sum reaches 9: one grab of 2.5";
+    EXPECT_EQ(undoCount(), entries + 1);
 }
 
 } // namespace
