@@ -2,6 +2,7 @@
 
 #include "color/ColorPickerPopup.h"
 #include "panels/IconicTabBar.h"
+#include "widgets/HeaderGroupBox.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
