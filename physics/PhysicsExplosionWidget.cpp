@@ -57,7 +57,9 @@ void makeGlyphButton(QPushButton* button, bool cross, const QString& tooltip) {
     {
         QPainter painter(&glyph);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        // The button is flat: the glyph takes the text colour of what lies behind it.
+        painter.setPen(QPen(button->palette().color(QPalette::WindowText), 1.8, Qt::SolidLine,
+                            Qt::RoundCap, Qt::RoundJoin));
         if (cross) {
             painter.drawLine(QPointF(3, 3), QPointF(9, 9));
             painter.drawLine(QPointF(9, 3), QPointF(3, 9));
@@ -73,9 +75,9 @@ void makeGlyphButton(QPushButton* button, bool cross, const QString& tooltip) {
     button->setContentsMargins(0, 0, 0, 0);
     button->setStyleSheet(QStringLiteral(
         "QPushButton { padding: 0px; margin: 0px; background: transparent; border: none; }"
-        "QPushButton:hover { background: rgba(255, 255, 255, 0.08); border: none; "
+        "QPushButton:hover { background: palette(midlight); border: none; "
         "border-radius: 3px; }"
-        "QPushButton:pressed { background: rgba(255, 255, 255, 0.14); border: none; "
+        "QPushButton:pressed { background: palette(mid); border: none; "
         "border-radius: 3px; }"));
     button->setToolTip(tooltip);
 }

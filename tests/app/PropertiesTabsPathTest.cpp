@@ -90,16 +90,14 @@ TEST_F(PropertiesTabsPath, AVolumeDragOfTheSelectedSoundClipIsOneUndoStep) {
     panel->grab().save(QStringLiteral("/tmp/vexlora-properties-sound.png"));
 
     window->takeFocus();
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(director->soundClips.clips.front().volume, before);
 }
 
-// S makes a figure; selected, the Physics tab shows its body settings, and
-// the Enabled switch is one undo step. Pictures of the physics and effects
-// pages.
+// With nothing selected the Physics tab shows the scene's settings; S makes
+// a figure and selects it, the tab shows its body settings, and the Enabled
+// switch is one undo step. Pictures of the physics and effects pages.
 TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
-    window->takeFocus();
-    QTest::keyClick(window.get(), Qt::Key_S);
     Director* director = Director::instance();
     auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
@@ -108,12 +106,14 @@ TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
     QTest::qWait(50);
     panel->grab().save(QStringLiteral("/tmp/vexlora-properties-physics-scene.png"));
 
+    window->takeFocus();
+    keyClick(Qt::Key_S);
     const Frame& key = director->layers.front().frames.at(0);
     ASSERT_FALSE(key.figures.empty());
     const int figureId = key.figures.back().id;
-    director->selection().selectedFigureIds = {figureId};
-    director->updateProperties();
+    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{figureId});
     ASSERT_TRUE(panel->figurePhysicsSection->isVisible());
+    EXPECT_FALSE(panel->scenePhysicsSection->isVisible());
     const std::size_t steps = Undo::instance()->undoEntries().size();
     QTest::mouseClick(panel->physicsEnabledButton, Qt::LeftButton);
     EXPECT_TRUE(director->layers.front().frames.at(0).findFigure(figureId)->physicsEnabled);
@@ -135,7 +135,7 @@ TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
 // hand's clip target in one undo step.
 TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
     window->takeFocus();
-    QTest::keyClick(window.get(), Qt::Key_S);
+    keyClick(Qt::Key_S);
     Director* director = Director::instance();
     const auto figure = [director]() -> const Figure& {
         return keyAt(director->layers, director->currentLayer, director->playback().currentKey)
@@ -153,12 +153,14 @@ TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
     };
     click(9);
     ASSERT_EQ(director->selection().selectedSegment, 9);
-    // A limb no other limb hangs from, other than the hand.
+    // A limb no other limb hangs from, other than the hand; the head is a
+    // circle, which the pick does not take.
     int target = -1;
     for (const Segment& s : figure().segments) {
         const bool parent = std::any_of(figure().segments.begin(), figure().segments.end(),
                                         [&](const Segment& child) { return child.parent == s.id; });
-        if (!parent && s.id != 9 && s.parent != 9 && s.id != segment(9).parent)
+        if (!parent && s.type == Segment::Line && s.id != 9 && s.parent != 9 &&
+            s.id != segment(9).parent)
             target = s.id;
     }
     ASSERT_GE(target, 0);
@@ -170,6 +172,8 @@ TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
     ASSERT_TRUE(segment(9).clipToParent);
     ASSERT_TRUE(panel->clipPickButton->isVisible());
     const std::size_t steps = Undo::instance()->undoEntries().size();
+    // The target row was hidden until the check: it takes its height once laid out.
+    ASSERT_TRUE(QTest::qWaitFor([panel] { return panel->clipPickButton->height() > 0; }));
     QTest::mouseClick(panel->clipPickButton, Qt::LeftButton);
     EXPECT_EQ(panel->clipPickButton->text(), QStringLiteral("Picking…"));
     click(target);

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -142,7 +143,8 @@ TEST_F(PropertiesClipSectionTest, TheTargetListSkipsTheShownSegmentAndPlaceholde
               (QStringList{QStringLiteral("Ancestor"), QStringLiteral("Segment 1"),
                            QStringLiteral("Segment 3"), QStringLiteral("Segment 8")}));
     EXPECT_EQ(panel.clipTargetCombo->currentData().toInt(), 8);
-    EXPECT_TRUE(panel.clipTargetRow->isVisibleTo(&panel));
+    // The section switch shows the Clipping group; the row follows the check.
+    EXPECT_TRUE(panel.clipTargetRow->isVisibleTo(panel.clippingGroup));
 
     panel.updateClipToParent(true, -1, &figure, 5);
     EXPECT_EQ(panel.clipTargetCombo->currentText(), QStringLiteral("Ancestor"));
@@ -243,7 +245,7 @@ TEST_F(PropertiesClipSectionTest, TheLookPadFollowsTheEyesProportions) {
     } cases[] = {{30, 10, {72, 28}}, {10, 20, {36, 72}}, {0.2, 0.5, {72, 72}}, {72, 1, {72, 28}}};
     for (const auto& c : cases) {
         panel.updateLookPad(true, QPointF(2, 3), c.rangeX, c.rangeY);
-        EXPECT_EQ(panel.lookPad->size(), c.size) << c.rangeX << " x " << c.rangeY;
+        EXPECT_EQ(panel.lookPad->pad()->size(), c.size) << c.rangeX << " x " << c.rangeY;
     }
     EXPECT_TRUE(shown(panel.morphsGroup));
     EXPECT_EQ(panel.morphsGroup->title(), QStringLiteral("Look"));

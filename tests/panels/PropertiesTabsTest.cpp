@@ -5,6 +5,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxPropertyKeyBar.h"
+#include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "panels/SoundFadeWidget.h"
 #include "physics/PhysicsExplosionWidget.h"
@@ -53,6 +54,12 @@ protected:
         EXPECT_TRUE(TSoundTrackWriterWav(path).save(*makeSoundTrack16(22050, 1, {0, 100, -100})));
         return path;
     }
+    // Rows of a page the stack does not show are hidden with it: a test
+    // opens the page's tab as the user does before it looks at a row.
+    void openTab(Properties::Page page) {
+        panel.tabBar->setCurrentIndex(page);
+        ASSERT_EQ(panel.currentPage(), page);
+    }
     bool shown(const QWidget* widget) const { return widget->isVisibleTo(&panel); }
 
     QTemporaryDir folder;
@@ -67,6 +74,7 @@ protected:
         // Only the panel's own signals are watched here.
         QObject::disconnect(&panel, &Properties::soundChangedSignal, nullptr, nullptr);
         QObject::disconnect(&panel, &Properties::volumeChangedSignal, nullptr, nullptr);
+        openTab(Properties::SoundPage);
     }
 };
 
@@ -106,6 +114,8 @@ TEST_F(SoundTabTest, SlidersEmitOnReleaseRoundedAndMirrorTheirTwin) {
     QSignalSpy pitch(&panel, &Properties::pitchChangedSignal);
     QSignalSpy delay(&panel, &Properties::delayChangedSignal);
     QSignalSpy fades(&panel, &Properties::soundFadesChangedSignal);
+    // A clip long enough for both fades, as the refresh loads it.
+    panel.updateSoundFades(0, 0, 10000, nullptr, 0, 0);
 
     emit panel.volumeSlider->valueChanged(60.4, true);
     EXPECT_EQ(volume.count(), 0);
@@ -140,6 +150,7 @@ TEST_F(PropertiesTabsTest, TheRefreshShowsTheCurrentClipAndPlaysWithoutADevice) 
     key.soundFile = projectAssetRef(QStringLiteral("abc"));
     key.volume = 40;
     key.pitch = -3;
+    openTab(Properties::SoundPage);
     // The clip starting at the playhead is the current one.
     director->soundClips.addClip(0, key);
     QSignalSpy spy(&panel, &Properties::volumeChangedSignal);
@@ -159,6 +170,7 @@ TEST_F(PropertiesTabsTest, PhysicsFramesAndRagdollAreClampedAndScaled) {
     QObject::disconnect(&panel, &Properties::physicsPreviewRequestedSignal, nullptr, nullptr);
     QObject::disconnect(&panel, &Properties::physicsRagdollAmountChanged, nullptr, nullptr);
     QSignalSpy preview(&panel, &Properties::physicsPreviewRequestedSignal);
+    openTab(Properties::PhysicsPage);
     const struct {
         QString text;
         int frames;
@@ -186,6 +198,7 @@ TEST_F(PropertiesTabsTest, PhysicsFramesAndRagdollAreClampedAndScaled) {
 }
 
 TEST_F(PropertiesTabsTest, ThePhysicsModeSwitchesItsRows) {
+    openTab(Properties::PhysicsPage);
     ASSERT_TRUE(shown(panel.physicsLiveRow));
     EXPECT_FALSE(shown(panel.physicsInsertRow));
     panel.physicsModeToggle->setCurrentIndex(1);

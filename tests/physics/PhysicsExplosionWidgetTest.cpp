@@ -4,6 +4,7 @@
 #include "widgets/SliderEdit.h"
 #include "widgets/XYPadWidget.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -47,6 +48,22 @@ TEST_F(ExplosionWidget, showsAndReturnsTheRecord) {
     widget.removeButton->click();
     EXPECT_EQ(removed.count(), 1);
     director->simulateEntireScene = true;
+}
+
+// The flat remove button shows only its glyph: it has to stand out from
+// the panel behind it.
+TEST_F(ExplosionWidget, theRemoveGlyphStandsOutFromTheBackground) {
+    PhysicsExplosionWidget widget(*director, 1);
+    const QImage glyph = widget.removeButton->icon().pixmap(QSize(12, 12)).toImage();
+    QColor strongest = Qt::transparent;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if (const QColor pixel = glyph.pixelColor(x, y); pixel.alpha() > strongest.alpha())
+                strongest = pixel;
+    ASSERT_GT(strongest.alpha(), 200);
+    const QColor background = widget.palette().color(QPalette::Window);
+    EXPECT_GT(std::abs(strongest.lightness() - background.lightness()), 100)
+        << strongest.name().toStdString() << " on " << background.name().toStdString();
 }
 
 } // namespace
