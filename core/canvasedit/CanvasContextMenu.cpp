@@ -191,8 +191,9 @@ void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoi
         if (figure)
             buildFigureMenu(menu, *figure);
     }
-    if (menu.actions().isEmpty() ||
-        std::all_of(menu.actions().begin(), menu.actions().end(),
+    // One list: each call of actions() is a copy of its own.
+    const QList<QAction*> entries = menu.actions();
+    if (std::all_of(entries.begin(), entries.end(),
                     [](const QAction* action) { return action->isSeparator(); }))
         return;
     m_director.updateViewer(false);
