@@ -7,10 +7,12 @@
 #include "core/Commands.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "morphs/MorphFromFrames.h"
@@ -156,11 +158,19 @@ void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoi
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     SelectionService& selection = m_director.selection();
     PickResult pick = shapes.pickAt(scenePoint);
-    // A body hit counts as well as a joint, topmost figure first.
+    // A body hit counts as well as a joint, topmost figure first. A drawing's
+    // body is its ink, not the segment laid along it.
+    const int inkFigure =
+        pick.figureId == -1 ? drawingStrokeFigureAt(m_director, *key, scenePoint) : -1;
     for (auto figure = key->figures.rbegin(); pick.figureId == -1 && figure != key->figures.rend();
-         ++figure)
-        if (const int segment = shapes.pickSegmentAt(scenePoint, *figure); segment != -1)
+         ++figure) {
+        if (figureHasDrawingStrokes(*figure)) {
+            if (figure->id == inkFigure)
+                pick = {figure->id, -1};
+        } else if (const int segment = shapes.pickSegmentAt(scenePoint, *figure); segment != -1) {
             pick = {figure->id, segment};
+        }
+    }
     if (pick.figureId != -1) {
         selection.selectedSegment = pick.segmentId;
         if (std::find(selection.selectedFigureIds.begin(), selection.selectedFigureIds.end(),
@@ -191,8 +201,9 @@ void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoi
         if (figure)
             buildFigureMenu(menu, *figure);
     }
-    if (menu.actions().isEmpty() ||
-        std::all_of(menu.actions().begin(), menu.actions().end(),
+    // One list: each call of actions() is a copy of its own.
+    const QList<QAction*> entries = menu.actions();
+    if (std::all_of(entries.begin(), entries.end(),
                     [](const QAction* action) { return action->isSeparator(); }))
         return;
     m_director.updateViewer(false);

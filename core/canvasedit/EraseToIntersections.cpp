@@ -106,7 +106,7 @@ bool rectsTouch(const QRectF& a, const QRectF& b) {
            b.top() <= a.bottom();
 }
 
-// Calls back with the arc positions on `curve` where it properly crosses `other`.
+// Calls back with the arc positions on `curve` where it crosses `other`.
 void forEachCrossing(const EraseIntersectionCurve& curve, const EraseIntersectionCurve& other,
                      const QRectF& curveRect, const QRectF& otherRect,
                      const std::function<void(double)>& report) {
@@ -128,9 +128,10 @@ void forEachCrossing(const EraseIntersectionCurve& curve, const EraseIntersectio
                 continue;
             const double s = cross(b - a, q) / denominator;
             const double t = cross(b - a, r) / denominator;
-            const double low = 1e-9;
-            const double high = 0.999999999;
-            if (s <= low || s >= high || t <= low || t >= high)
+            // Each edge owns its start and not its end, so a crossing through
+            // a sample point both polylines share counts once instead of never.
+            const double eps = 1e-9;
+            if (s < -eps || s >= 1 - eps || t < -eps || t >= 1 - eps)
                 continue;
             report(curve.arcLengths[i] + edgeLength(curve, i) * s);
             if (self)

@@ -82,6 +82,7 @@ void collectComponent(int root, const std::map<int, std::vector<int>>& children,
 
 struct ComponentBuild {
     Utilities& utilities;
+    const Frame& frame;
     const Figure& source;
     const std::vector<Segment>& kept;
     const std::map<int, QPointF>& rootPositions;
@@ -93,7 +94,17 @@ void buildComponentFigure(ComponentBuild& build, const std::set<int>& component,
                           bool keepId) {
     Figure figure = build.source;
     figure.segments.clear();
-    figure.id = keepId ? build.source.id : build.utilities.nextFigureId();
+    figure.id = build.source.id;
+    // The id counter starts again with every run; skip ids in use.
+    const auto taken = [&build](int id) {
+        return build.frame.findFigure(id) ||
+               std::any_of(build.figures.begin(), build.figures.end(),
+                           [id](const Figure& built) { return built.id == id; });
+    };
+    if (!keepId)
+        do
+            figure.id = build.utilities.nextFigureId();
+        while (taken(figure.id));
     if (const auto at = build.rootPositions.find(root); at != build.rootPositions.end()) {
         figure.location = at->second;
     } else {
@@ -331,7 +342,7 @@ bool eraseLimbFigure(Utilities& utilities, Frame& frame, int figureId, const QPa
     if (sourceRoots.empty() && newRoots.empty())
         newRoots.push_back(*survivors.begin());
 
-    ComponentBuild build{utilities, source, kept, rootPositions, {}, {}};
+    ComponentBuild build{utilities, frame, source, kept, rootPositions, {}, {}};
     std::set<int> taken;
     bool hasMain = false;
     if (!sourceRoots.empty()) {

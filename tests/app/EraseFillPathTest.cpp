@@ -8,12 +8,14 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingAnchors.h"
 #include "model/Figure.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -84,7 +86,15 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     EXPECT_EQ(steps(), start + 3) << "one eraser stroke, one undo step";
     const Figure* cut = currentKey().findFigure(ringId);
     ASSERT_NE(cut, nullptr);
-    EXPECT_EQ(cut->segments.front().drawingStrokes.size(), 2u) << "the ring is cut in two";
+    // Two halves from side to side, and the bit drawn past the start, which
+    // lies beyond the eraser's band.
+    const std::vector<DrawingStroke> pieces =
+        drawingStrokesInWorld(*cut, cut->segments.front(), director->utilities);
+    EXPECT_EQ(pieces.size(), 3u);
+    const auto halves = std::count_if(pieces.begin(), pieces.end(), [](const DrawingStroke& s) {
+        return std::abs(s.cubics.back().p3.x() - s.cubics.front().p0.x()) > 250;
+    });
+    EXPECT_EQ(halves, 2) << "the ring is cut in two";
     const Figure& erasedFill = currentKey().figures[currentKey().figures.size() - 2];
     EXPECT_EQ(erasedFill.segments.front().drawingStrokes.size(), 2u)
         << "the fill is cut in two halves";

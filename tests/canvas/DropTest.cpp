@@ -121,8 +121,10 @@ TEST_F(CanvasDrop, ImagesBecomeFiguresAndOnlyTheFirst32AreTaken) {
 }
 
 TEST_F(CanvasDrop, CtrlAloneSeparatesTheImages) {
-    const QStringList three = {writePng(QStringLiteral("a.png")), writePng(QStringLiteral("b.png")),
-                               writePng(QStringLiteral("c.png"))};
+    // Three different pictures: identical ones would share one image.
+    const QStringList three = {writePng(QStringLiteral("a.png"), Qt::red),
+                               writePng(QStringLiteral("b.png"), Qt::green),
+                               writePng(QStringLiteral("c.png"), Qt::blue)};
     struct Case {
         Qt::KeyboardModifiers modifiers;
         std::size_t figures;
@@ -153,9 +155,8 @@ QByteArray twoFrameGif() {
            QByteArray::fromHex("02024c0100") + QByteArray::fromHex("3b");
 }
 
-TEST_F(CanvasDrop, AGifGivesOnePicturePerFrameOnlyForALowerCaseName) {
-    for (const auto& [name, pictures] :
-         {std::pair{QStringLiteral("walk.gif"), 2u}, {QStringLiteral("walk.GIF"), 1u}}) {
+TEST_F(CanvasDrop, AGifGivesOnePicturePerFrameWhateverTheCaseOfItsName) {
+    for (const QString& name : {QStringLiteral("walk.gif"), QStringLiteral("walk.GIF")}) {
         SCOPED_TRACE(name.toStdString());
         setUpLayers(*director, {{{0, {}}}});
         director->images.clear();
@@ -163,7 +164,7 @@ TEST_F(CanvasDrop, AGifGivesOnePicturePerFrameOnlyForALowerCaseName) {
         drop(urlData({writeFile(name, twoFrameGif())}));
         ASSERT_EQ(figureCount(), 1u);
         ASSERT_EQ(director->imageGroups.size(), 1u);
-        EXPECT_EQ(director->imageGroups.front().imageIds.size(), pictures);
+        EXPECT_EQ(director->imageGroups.front().imageIds.size(), 2u);
     }
 }
 

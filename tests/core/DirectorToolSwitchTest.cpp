@@ -82,17 +82,26 @@ protected:
     Figure& figure() { return director->layers.front().frames.at(0).figures.front(); }
 };
 
+// Two corners make a polyfill; a single corner is dropped with the polygon.
 TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
-    director->tools().activeTool = 5;
-    director->canvasInput().buildingPolyfill = true;
-    director->canvasInput().fillPoints = {2};
-    director->tools().setActiveTool(4);
-    ASSERT_EQ(figure().polyfills.size(), 1u);
-    EXPECT_EQ(figure().polyfills.front().segmentIds, std::vector<int>{2});
-    EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_FALSE(director->canvasInput().buildingPolyfill);
-    EXPECT_TRUE(director->canvasInput().fillPoints.empty());
-    EXPECT_EQ(director->selection().selectedPolyfill, -1);
+    for (const std::vector<int>& corners : {std::vector<int>{2, 3}, std::vector<int>{2}}) {
+        SCOPED_TRACE(corners.size());
+        figure().polyfills.clear();
+        undo->clear();
+        director->tools().activeTool = 5;
+        director->canvasInput().buildingPolyfill = true;
+        director->canvasInput().fillPoints = corners;
+        director->tools().setActiveTool(4);
+        const bool made = corners.size() >= 2;
+        ASSERT_EQ(figure().polyfills.size(), made ? 1u : 0u);
+        if (made) {
+            EXPECT_EQ(figure().polyfills.front().segmentIds, corners);
+        }
+        EXPECT_EQ(undo->undoEntries().size(), made ? 1u : 0u);
+        EXPECT_FALSE(director->canvasInput().buildingPolyfill);
+        EXPECT_TRUE(director->canvasInput().fillPoints.empty());
+        EXPECT_EQ(director->selection().selectedPolyfill, -1);
+    }
 }
 
 TEST_F(ToolTest, CharacterWorkspaceWithoutAPartRefusesDrawingTools) {

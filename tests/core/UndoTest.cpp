@@ -359,6 +359,7 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     recordMarker(undo, 2);
     undo->undoIt();
     director->tools().activeTool = 5;
+    director->canvasInput().buildingPolyfill = true;
     director->canvasInput().fillPoints = {3, 4};
 
     undo->undoIt();
@@ -371,6 +372,7 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     undo->undoIt();
     EXPECT_TRUE(undo->undoEntries().empty());
     director->selection().selectedPolyfill = -1;
+    director->canvasInput().buildingPolyfill = false;
     director->canvasInput().fillPoints.clear();
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
+#include "geometry/DrawingAnchors.h"
 #include "model/Figure.h"
 
 namespace {
@@ -54,9 +55,12 @@ TEST_F(BucketFillTest, AClickInARingFillsItBelowTheRing) {
     EXPECT_EQ(stroke.fillGradient.firstColor(), QColor(Qt::red));
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{made.id});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    // It reaches under the ring's ink but not past it.
+    // It reaches under the ring's ink but not past it, in the scene: the fill
+    // keeps its strokes in its own drawing space.
+    const std::vector<DrawingStroke> inScene =
+        drawingStrokesInWorld(made, made.segments.front(), director->utilities);
     QRectF bounds;
-    for (const ThickCubic& cubic : stroke.cubics)
+    for (const ThickCubic& cubic : inScene.front().cubics)
         bounds |= QRectF(cubic.p0, QSizeF(1e-9, 1e-9));
     EXPECT_LT(bounds.left(), -47.5);
     EXPECT_GT(bounds.left(), -52.5);

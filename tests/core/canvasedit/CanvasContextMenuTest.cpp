@@ -1,3 +1,4 @@
+#include "../../geometry/FigureFixtures.h"
 #include "../../tools/ToolTestSupport.h"
 
 #include "core/Clipboard.h"
@@ -160,6 +161,26 @@ TEST_F(CanvasContextMenuTest, ARightClickKeepsAMultiSelectionAndATextFigureHasNo
     EXPECT_FALSE(textEntries.contains("flip_h"));
     EXPECT_FALSE(textEntries.contains("save_library"));
     EXPECT_TRUE(textEntries.contains("delete"));
+}
+
+// A drawing is hit by its ink; the segment laid along it inside the square is
+// no part of what the user sees.
+TEST_F(CanvasContextMenuTest, ADrawingIsPickedByItsInk) {
+    Figure drawing;
+    drawing.id = 4;
+    drawing.addDrawingStroke(fixtures::squareStroke(-50, -50, 100, 4), director->utilities);
+    ASSERT_TRUE(drawing.segments.front().hasDrawingReferenceRect());
+    key().figures = {drawing};
+    director->buildFigure(key(), 0, 4);
+
+    const QStringList inside = rightClick({0, 25});
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_EQ(inside, QStringList{QStringLiteral("copy_layer")});
+
+    const QStringList onInk = rightClick({50, 0});
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{4});
+    EXPECT_EQ(director->selection().selectedSegment, -1);
+    EXPECT_TRUE(onInk.contains(QStringLiteral("cut")));
 }
 
 } // namespace
