@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kLivelyInk = 52;
 
-Qt::PenCapStyle capOf(const Segment& segment) {
+} // namespace
+
+Qt::PenCapStyle segmentPenCap(const Segment& segment) {
     switch (segment.capStyle) {
     case Segment::SquareCap:
         return Qt::SquareCap;
@@ -26,8 +28,6 @@ Qt::PenCapStyle capOf(const Segment& segment) {
         return Qt::RoundCap;
     }
 }
-
-} // namespace
 
 void applyBrushWidthProfile(SampleChain& chain, const StrokeBrushSettings& brush,
                             const Segment& segment, bool closed) {
@@ -91,12 +91,13 @@ QPainterPath segmentOutlinePath(const Figure& figure, const Segment& segment,
         limbCentre(figure, segment, smoothingPercent, utilities, fallbackWidth);
     if (centre.path.isEmpty())
         return {};
-    SampleChain chain = samplePathToChain(centre.path, centre.width, centre.smoothing, centre.closed);
+    SampleChain chain =
+        samplePathToChain(centre.path, centre.width, centre.smoothing, centre.closed);
     if (chain.size() < (centre.closed ? 3u : 2u)) {
         QPainterPathStroker stroker;
         stroker.setWidth(std::max(centre.width, 0.5));
         stroker.setJoinStyle(Qt::RoundJoin);
-        stroker.setCapStyle(capOf(segment));
+        stroker.setCapStyle(segmentPenCap(segment));
         QPainterPath outline = stroker.createStroke(centre.path);
         outline.setFillRule(Qt::WindingFill);
         return outline;
@@ -112,7 +113,8 @@ SampleChain segmentLimbChain(const Figure& figure, const Segment& segment,
     const LimbCentre centre = limbCentre(figure, segment, smoothingPercent, utilities, 0.0);
     if (centre.path.isEmpty())
         return {};
-    SampleChain chain = samplePathToChain(centre.path, centre.width, centre.smoothing, centre.closed);
+    SampleChain chain =
+        samplePathToChain(centre.path, centre.width, centre.smoothing, centre.closed);
     if (chain.size() < 2)
         return {};
     smoothChainWidthsAndEnds(chain, centre.smoothing);

@@ -9,6 +9,9 @@ class Utilities;
 struct Segment;
 struct StrokeBrushSettings;
 
+// The pen cap a limb's cap style draws with.
+Qt::PenCapStyle segmentPenCap(const Segment& segment);
+
 // The filled outline of a limb or ellipse segment (winding fill): its centre
 // path sampled at the figure's ink width, smoothed, shaped by the brush's width
 // profile or the segment's taper, and outlined with round joins. Empty when

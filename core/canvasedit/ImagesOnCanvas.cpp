@@ -48,6 +48,17 @@ int imageIndexOf(const std::vector<Image>& images, int imageId) {
 }
 
 // The id of an image with the same bytes, else of the image appended.
+// Closes one undo step of a key edit that also added or dropped pictures.
+void commitKeyAndImages(Director& director, Frame& key, const std::vector<Image>& imagesBefore,
+                        const std::vector<ImageGroup>& groupsBefore) {
+    Undo::instance()->commitFrameEdit(key);
+    Undo::instance()->attachImages(imagesBefore, director.images, groupsBefore,
+                                   director.imageGroups);
+    director.updateThumbnail(director.playback().currentKey);
+    director.markModified();
+    director.updateViewer(false);
+}
+
 int sharedImageId(Director& director, Image image) {
     const auto same =
         std::find_if(director.images.begin(), director.images.end(),
@@ -149,12 +160,7 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
         m_director.imageGroups.push_back(group);
         addFigureFor(group.groupId, loaded.front().pixmap.height());
     }
-    Undo::instance()->commitFrameEdit(*key);
-    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
-                                   m_director.imageGroups);
-    m_director.updateThumbnail(m_director.playback().currentKey);
-    m_director.markModified();
-    m_director.updateViewer(false);
+    commitKeyAndImages(m_director, *key, imagesBefore, groupsBefore);
 }
 
 // ---- Image segment commands ---------------------------------------------------------------
@@ -283,12 +289,7 @@ void ImageCommandService::addImages(bool) {
     for (const int id : ids)
         m_director.imageGroups[std::size_t(group)].addImageId(id, false);
     m_director.buildFigure(*key, m_director.currentLayer, figure->id);
-    Undo::instance()->commitFrameEdit(*key);
-    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
-                                   m_director.imageGroups);
-    m_director.updateThumbnail(m_director.playback().currentKey);
-    m_director.markModified();
-    m_director.updateViewer(false);
+    commitKeyAndImages(m_director, *key, imagesBefore, groupsBefore);
 }
 
 void ImageCommandService::removeImage(bool) {
@@ -393,10 +394,5 @@ void ImageCommandService::rotateImage(double degrees) {
                                      m_director.currentLayer);
     for (Figure& figure : target.key->figures)
         figure.invalidateRenderCache();
-    m_director.updateThumbnail(m_director.playback().currentKey);
-    Undo::instance()->commitFrameEdit(*target.key);
-    Undo::instance()->attachImages(imagesBefore, m_director.images, groupsBefore,
-                                   m_director.imageGroups);
-    m_director.markModified();
-    m_director.updateViewer(false);
+    commitKeyAndImages(m_director, *target.key, imagesBefore, groupsBefore);
 }

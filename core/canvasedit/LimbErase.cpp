@@ -1,5 +1,6 @@
 #include "core/canvasedit/LimbErase.h"
 
+#include "geometry/SegmentOutline.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/Frame.h"
@@ -12,17 +13,6 @@
 #include <set>
 
 namespace {
-
-Qt::PenCapStyle capFor(const Segment& segment) {
-    switch (segment.capStyle) {
-    case Segment::SquareCap:
-        return Qt::SquareCap;
-    case Segment::FlatCap:
-        return Qt::FlatCap;
-    default:
-        return Qt::RoundCap;
-    }
-}
 
 QPainterPath strokedOutline(const QPainterPath& path, double width, Qt::PenCapStyle cap) {
     QPainterPathStroker stroker;
@@ -145,7 +135,7 @@ QPainterPath segmentInkPath(Utilities& utilities, const Figure& figure, const Se
         const QPainterPath placed = shape.placement().map(shape.path);
         if (w <= 0)
             return placed;
-        return placed.united(strokedOutline(placed, width, capFor(segment)));
+        return placed.united(strokedOutline(placed, width, segmentPenCap(segment)));
     }
     const SegmentShape shape = utilities.segmentPath(figure, segment);
     if (shape.path.isEmpty())
@@ -153,7 +143,7 @@ QPainterPath segmentInkPath(Utilities& utilities, const Figure& figure, const Se
     // A tapered limb's path already is its filled outline.
     if (!shape.centerLine.isEmpty() || w <= 0)
         return shape.path;
-    return strokedOutline(shape.path, width, capFor(segment));
+    return strokedOutline(shape.path, width, segmentPenCap(segment));
 }
 
 void removeFigureFromFrame(Frame& frame, int figureIndex) {
