@@ -5,6 +5,7 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/PointMath.h"
 #include "geometry/SampleChains.h"
+#include "geometry/SegmentOutline.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
@@ -132,9 +133,7 @@ QPainterPath segmentBarrierOutline(Utilities& utilities, const Figure& figure,
         return {};
     QPainterPathStroker stroker;
     stroker.setWidth(width > 0.0001 ? width : 0.5);
-    stroker.setCapStyle(segment.capStyle == Segment::SquareCap ? Qt::SquareCap
-                        : segment.capStyle == Segment::FlatCap ? Qt::FlatCap
-                                                               : Qt::RoundCap);
+    stroker.setCapStyle(segmentPenCap(segment));
     stroker.setJoinStyle(Qt::RoundJoin);
     return stroker.createStroke(path);
 }
