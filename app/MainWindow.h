@@ -349,6 +349,7 @@ private:
     void buildTitleBarCluster();
     // Screen-reader names, focus policies and the Tab cycle through the panels.
     void setupAccessibility();
+    void linkTabOrder();
 
     // The common switch of every tool slot.
     void switchTool(int toolId);

@@ -53,17 +53,34 @@ void MainWindow::setupAccessibility() {
     labelLayoutBuddies(m_controls->layout());
     labelLayoutBuddies(m_properties->layout());
 
-    // The Tab cycle: tools, tool options, canvas, playback, timeline,
-    // properties, and round again.
-    QWidget* toolsFirst = firstFocusStop(m_toolsBar);
-    QWidget* optionsFirst = firstFocusStop(m_topBar);
-    QWidget* canvas = firstFocusStop(m_viewer);
-    QWidget* controlsFirst = firstFocusStop(m_controls);
-    QWidget* timeline = firstFocusStop(m_timeline);
-    setTabOrder(toolsFirst, optionsFirst);
-    setTabOrder(optionsFirst, canvas);
-    setTabOrder(canvas, controlsFirst);
-    setTabOrder(controlsFirst, timeline);
-    setTabOrder(timeline, m_properties);
-    setTabOrder(m_properties, toolsFirst);
+    linkTabOrder();
+    // A tool's options page changes the bar's chain.
+    connect(m_topBar, &TopBar::focusChainChanged, this, &MainWindow::linkTabOrder);
+}
+
+void MainWindow::linkTabOrder() {
+    // The Tab cycle: every tool, every shown tool option, the canvas, every
+    // playback control, the timeline and the properties panel. A link moves
+    // only its second widget, so each bar's chain is laid again right after
+    // the link that leads into it.
+    const QList<QWidget*> tools = m_toolsBar->tabChain();
+    QWidget* previous = tools.isEmpty() ? nullptr : tools.back();
+    const auto link = [&previous](QWidget* next) {
+        if (!next)
+            return;
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    };
+    link(m_topBar->firstFocusWidget());
+    m_topBar->rebuildTabOrder();
+    if (QWidget* last = m_topBar->lastFocusWidget())
+        previous = last;
+    link(firstFocusStop(m_viewer));
+    link(m_controls->firstFocusWidget());
+    m_controls->applyTabOrder();
+    if (QWidget* last = m_controls->lastFocusWidget())
+        previous = last;
+    link(firstFocusStop(m_timeline));
+    link(m_properties);
 }

@@ -840,6 +840,7 @@ void TopBar::relayout() {
     m_container->updateGeometry();
     updateGeometry();
     rebuildTabOrder();
+    emit focusChainChanged();
 }
 
 void TopBar::trimLeadingGaps() {

@@ -152,6 +152,8 @@ public:
     static GradientData fillDisplayPaint(const FillPaintData& paint);
 
 signals:
+    // After a relayout laid the chain of the shown rows again.
+    void focusChainChanged();
     void drawColorChanged(QColor color);
     void drawFillChanged(bool filled);
     void drawFillPaintChanged(FillPaintData paint);

@@ -4,6 +4,7 @@
 #include "panels/Controls.h"
 #include "panels/Properties.h"
 #include "panels/Toolbar.h"
+#include "panels/TopBar.h"
 #include "tools/DialogAccessibility.h"
 
 #include <QAction>
@@ -44,11 +45,39 @@ TEST_F(MainWindowTest, TabCyclesThroughThePanels) {
     QSet<QWidget*> visited;
     QWidget* firstTool = findLabelTarget(window->toolsBar(), visited);
     ASSERT_TRUE(firstTool);
-    // From the properties panel Tab goes round to the tools, and from the
-    // canvas on to the playback controls.
-    EXPECT_TRUE(window->toolsBar()->isAncestorOf(tabStopAfter(properties, properties)));
+    // From the canvas Tab goes on to the playback controls.
     QWidget* canvas = window->viewer();
     EXPECT_TRUE(window->playbackControls()->isAncestorOf(tabStopAfter(canvas, canvas)));
+}
+
+// Tab walks every tool, every shown tool option, the canvas and every
+// playback control in order, and each bar hands on to the next.
+TEST_F(MainWindowTest, TabWalksEachBarWholeBeforeTheNext) {
+    QList<QWidget*> expected = window->toolsBar()->tabChain();
+    expected += window->topBar()->focusChain();
+    expected.append(window->viewer());
+    QWidget* controlsFirst = window->playbackControls()->firstFocusWidget();
+    QWidget* controlsLast = window->playbackControls()->lastFocusWidget();
+    ASSERT_TRUE(controlsFirst && controlsLast);
+    expected.append(controlsFirst);
+    expected.removeIf([](QWidget* w) { return !w->isVisible() || !w->isEnabled(); });
+    ASSERT_GT(expected.size(), 3);
+
+    QList<QWidget*> walked{expected.front()};
+    while (walked.size() < expected.size())
+        walked.append(nextTabStop(walked.back()));
+    EXPECT_EQ(walked, expected);
+
+    // The playback bar's last control hands on out of the bar. After the properties panel
+    // Tab passes the window's other controls and comes round to the first tool before it
+    // reaches any other tool or bar.
+    EXPECT_FALSE(window->playbackControls()->isAncestorOf(nextTabStop(controlsLast)));
+    auto* properties = window->findChild<Properties*>();
+    ASSERT_TRUE(properties);
+    QWidget* round = tabStopAfter(properties, properties);
+    for (int guard = 0; guard < 1000 && !expected.contains(round); ++guard)
+        round = nextTabStop(round);
+    EXPECT_EQ(round, expected.front());
 }
 
 } // namespace

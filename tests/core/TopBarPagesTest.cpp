@@ -85,7 +85,9 @@ private:
     void watch(const QObject* object) {
         const QMetaObject* meta = object->metaObject();
         for (int i = QWidget::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-            if (meta->method(i).methodType() == QMetaMethod::Signal)
+            // The bar's notice that its focus chain was laid again carries no value.
+            if (meta->method(i).methodType() == QMetaMethod::Signal &&
+                meta->method(i).name() != "focusChainChanged")
                 m_spies.push_back(std::make_unique<QSignalSpy>(object, meta->method(i)));
         }
     }
