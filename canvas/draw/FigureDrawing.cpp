@@ -13,6 +13,7 @@
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
@@ -167,7 +168,15 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     if (!tintPass && figureIsEmptyDrawing(figure) &&
         isPlainLimbSegment(figure, segment, &Utilities::instance()))
         return;
-    if (segment.thickness == 0.0 && !segment.filled && !figure.filled)
+    // The bucket's mask draws limbs of no width as hairlines when asked, so
+    // that they bound its fill as they do its vector search. The mask has a
+    // pixel per unit, and a line thinner than a pixel leaves gaps a flood
+    // runs through.
+    constexpr double maskHairlineWidth = 1.0;
+    const bool hairline = segment.thickness == 0.0 && director->canvasInput().renderingBucketMask &&
+                          director->toolSettings().bucketHairlines;
+    const bool noOutline = segment.thickness == 0.0 && !hairline;
+    if (noOutline && !segment.filled && !figure.filled)
         return;
     // A window-only region clips but shows nothing of its own.
     if (!outlinePass && isMaskOnlyRegion(*this, segment))
@@ -203,7 +212,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
 
     if (segment.type == Segment::Line) {
         // A line has no fill to give a fill-only mask or a region's fill.
-        if (segment.thickness == 0.0 || maskFillOnly || outlineLater)
+        if (noOutline || maskFillOnly || outlineLater)
             return;
         // A tapered limb's path is its outline, already as wide as the limb:
         // it is filled. Any other limb is a centre line stroked with the pen.
@@ -233,7 +242,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
             }
             return;
         }
-        const double width = penWidth + extraWidth;
+        const double width = hairline ? maskHairlineWidth : penWidth + extraWidth;
         // A bent limb with round ends gets a dot where it starts, so that its
         // start looks round where the arc leaves the joint.
         if (segment.bendy && segment.curve != 0.0 && cap == Qt::RoundCap &&
@@ -283,9 +292,10 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     }
     if (outlineOnly)
         brush = QBrush(Qt::NoBrush);
-    figurePen = segment.thickness == 0.0 || maskFillOnly || outlineLater
+    figurePen = noOutline || maskFillOnly || outlineLater
                     ? QPen(Qt::NoPen)
-                    : QPen(penColour, penWidth + extraWidth, Qt::SolidLine, cap, Qt::RoundJoin);
+                    : QPen(penColour, hairline ? maskHairlineWidth : penWidth + extraWidth,
+                           Qt::SolidLine, cap, Qt::RoundJoin);
     painter.setPen(figurePen);
     painter.setBrush(brush);
     const QPainterPath outline =

@@ -2,6 +2,7 @@
 // filled stroke below that linework, or recolours the fill clicked.
 #include "core/canvasedit/BucketFill.h"
 
+#include "canvas/Viewer.h"
 #include "color/ToolFillPaint.h"
 #include "core/Director.h"
 #include "core/ToolColorSlot.h"
@@ -18,6 +19,7 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/FigureOutline.h"
 #include "geometry/PointMath.h"
+#include "geometry/RegionTracing.h"
 #include "geometry/SampleChains.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeOutlines.h"
@@ -51,6 +53,39 @@ double pathArea(const QPainterPath& path) {
     for (const QPolygonF& polygon : path.toSubpathPolygons())
         sum += signedArea(std::vector<QPointF>(polygon.begin(), polygon.end()));
     return std::fabs(sum);
+}
+
+QRectF polylineBounds(const std::vector<QPointF>& points) {
+    if (points.empty())
+        return {};
+    double left = points.front().x(), right = left;
+    double top = points.front().y(), bottom = top;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Mask pixels to scene points, thinned to at most 1500 points about a unit
+// apart. An outline along the last column or row reaches the image's edge.
+std::vector<QPointF> maskOutlineInScene(const PixelContour& pixels, int w, int h) {
+    std::vector<QPointF> scene;
+    scene.reserve(pixels.size());
+    for (const QPoint& p : pixels)
+        scene.emplace_back(p.x() - w * 0.5 + (p.x() == w - 1 ? 1 : 0),
+                           p.y() - h * 0.5 + (p.y() == h - 1 ? 1 : 0));
+    std::vector<QPointF> spaced = resamplePolylineByArcLength(scene, 1.0);
+    if (spaced.size() > 1500) {
+        const std::size_t step = std::max<std::size_t>(spaced.size() / 1500, 1);
+        std::vector<QPointF> thinned;
+        for (std::size_t i = 0; i < spaced.size(); i += step)
+            thinned.push_back(spaced[i]);
+        spaced = std::move(thinned);
+    }
+    return spaced;
 }
 
 // Points on the linework near the fill, with half the ink width there.
@@ -310,7 +345,7 @@ bool CanvasInputService::bucketFill(QPointF point) {
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     if (!key)
-        return noRegion();
+        return rasterBucketFill(point, hit);
     const ToolSettingsService& settings = m_director.toolSettings();
     QRectF search = QRectF(-w / 2, -h / 2, w, h) | QRectF(point, QSizeF(1, 1));
     const double margin = std::max(0.25 * std::max(w, h), 400.0);
@@ -331,14 +366,14 @@ bool CanvasInputService::bucketFill(QPointF point) {
         for (const Figure& figure : key->figures) {
             const int elements = barrier.elementCount();
             const std::size_t loopCount = loops.size();
-            // Pictures, clips and brushed limbs have no vector outline; no
-            // fill is made rather than one leaking past them.
+            // Pictures, clips and brushed limbs have no vector outline: the
+            // rendered frame decides instead.
             if (gatherFigureBarrierOutlines(*m_director.utilities, figure, barrier,
                                             settings.bucketGapSize > 0 ? &gapEnds : nullptr, &loops,
                                             settings.bucketHairlines, cull ? &cullRect : nullptr,
                                             cull ? &culled : nullptr) ==
                 BucketBarrierGatherStatus::Unsupported)
-                return noRegion();
+                return rasterBucketFill(point, hit);
             if (barrier.elementCount() != elements || loops.size() != loopCount)
                 barrierIds.push_back(figure.id);
         }
@@ -358,6 +393,75 @@ bool CanvasInputService::bucketFill(QPointF point) {
     if (settings.bucketHoles)
         contours.insert(contours.end(), region->holes.begin(), region->holes.end());
     return createBucketFill(contours, hit.figureId, barrierIds) != -1;
+}
+
+bool CanvasInputService::rasterBucketFill(QPointF point, const BucketFillHit& hit) {
+    const auto noRegion = [&] { return hit.isHit() && recolorBucketFillHit(hit); };
+    const int w = m_director.sceneWidth;
+    const int h = m_director.sceneHeight;
+    if (!m_director.viewer)
+        return noRegion();
+    const QRectF hitBounds = bucketFillHitBounds(hit);
+    renderingBucketMask = true;
+    const QImage mask = m_director.viewer->drawBucketMaskOnImage(m_director.playback().playhead,
+                                                                 m_director.currentLayer, true);
+    renderingBucketMask = false;
+    if (mask.isNull())
+        return noRegion();
+    const QPoint seed(int(std::lround(w * 0.5 + point.x())), int(std::lround(h * 0.5 + point.y())));
+    const QImage flood = floodRegion(mask, seed);
+    if (flood.isNull())
+        return noRegion();
+    const PixelContour outline = traceRegionContour(dilateMask(flood, 2));
+    const std::vector<QPointF> outer = maskOutlineInScene(outline, w, h);
+    if (outer.size() < 3)
+        return noRegion();
+    if (hit.isHit()) {
+        // Clicking a fill means that fill unless the area found is clearly smaller.
+        const QRectF bounds = polylineBounds(outer);
+        if (hitBounds.width() <= 0 || hitBounds.height() <= 0 ||
+            bounds.width() > 0.7 * hitBounds.width() || bounds.height() > 0.7 * hitBounds.height())
+            return recolorBucketFillHit(hit);
+    }
+    std::vector<std::vector<QPointF>> contours{outer};
+    if (m_director.toolSettings().bucketHoles)
+        for (const PixelContour& hole : findHoleContours(flood, mask, outline)) {
+            std::vector<QPointF> inScene = maskOutlineInScene(hole, w, h);
+            if (inScene.size() >= 3)
+                contours.push_back(std::move(inScene));
+        }
+    // A flood that reaches the border ran out of the frame's linework.
+    if (maskTouchesBorder(flood))
+        return noRegion();
+    return createBucketFill(contours, hit.figureId, {}) != -1;
+}
+
+QRectF CanvasInputService::bucketFillHitBounds(const BucketFillHit& hit) const {
+    const Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
+    if (!figure || !m_director.utilities)
+        return {};
+    if (hit.polyfillId != -1) {
+        const int index = figure->polyfillIndex(hit.polyfillId);
+        return index < 0
+                   ? QRectF()
+                   : figureOutlinePath(*figure, figure->polyfills[std::size_t(index)].segmentIds,
+                                       *m_director.utilities)
+                         .boundingRect();
+    }
+    const Segment* segment = figure->drawingTargetSegment(hit.segmentId);
+    if (!segment || hit.strokeIndex < 0 || hit.strokeIndex >= int(segment->drawingStrokes.size()))
+        return {};
+    const std::optional<BlobContourSet> contours = drawingStrokeWorldContours(
+        *figure, *segment, segment->drawingStrokes[std::size_t(hit.strokeIndex)], nullptr,
+        m_director.utilities);
+    if (!contours)
+        return {};
+    QRectF bounds = polylineBounds(contours->outer);
+    for (const std::vector<QPointF>& hole : contours->holes)
+        bounds |= polylineBounds(hole);
+    return bounds;
 }
 
 int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>& contours,

@@ -79,8 +79,14 @@ public:
     BucketFillHit bucketFillHitAt(QPointF point) const;
     // 0 when the hit names nothing that exists.
     double bucketFillHitArea(const BucketFillHit& hit) const;
+    // Empty when the hit names nothing that exists.
+    QRectF bucketFillHitBounds(const BucketFillHit& hit) const;
     // The bucket's paint on the fill hit, one undo step.
     bool recolorBucketFillHit(const BucketFillHit& hit);
+    // The bucket on the rendered frame, for linework without vector outlines.
+    bool rasterBucketFill(QPointF point, const BucketFillHit& hit);
+    // True while the bucket renders its mask: hairlines then bound it too.
+    bool renderingBucketMask = false;
     // A filled stroke of the contours (outer first, then holes) in a new
     // figure below the barrier figures, or in the open session's figure; its
     // figure's id, -1 when nothing was made.

@@ -7,8 +7,12 @@
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
+#include "core/ToolColorSlot.h"
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/SceneKeyService.h"
+#include "geometry/DrawingAnchors.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
@@ -239,6 +243,50 @@ TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayer
     director->layers.front().visible = true;
     EXPECT_EQ(hidden.pixel(960 - 400, 540), 0u);
     EXPECT_FALSE(viewer.exportRendering);
+}
+
+// Linework without vector outlines (a limb drawn with a brush) sends the
+// bucket to the rendered frame. A ring of no width bounds the fill only with
+// hairlines on; a click in the open leaks to the border and makes nothing.
+TEST_F(OffscreenRender, TheBucketFillsFromTheRenderedFrameWhenLineworkHasNoOutline) {
+    ASSERT_TRUE(ready);
+    Figure ring = discFigure(3, QPointF(0, 300), 100, QColor(20, 20, 20));
+    ring.segments.front().filled = false;
+    Figure brushed = discFigure(4, QPointF(800, -400), 30, QColor(20, 20, 20));
+    brushed.brush.brushIndex = 1;
+    std::map<int, std::vector<Figure>> keys;
+    keys[0] = {ring, brushed};
+    setUpLayers(*director, {keys});
+    Viewer* previous = director->viewer;
+    director->viewer = &viewer;
+    ToolSettingsService& settings = director->toolSettings();
+    settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(Qt::red);
+    CanvasInputService& canvasInput = director->canvasInput();
+    Frame& key = director->layers.front().frames.at(0);
+
+    settings.bucketHairlines = false;
+    EXPECT_FALSE(canvasInput.bucketFill({0, 300})) << "the ring has no width";
+    settings.bucketHairlines = true;
+    const bool filled = canvasInput.bucketFill({0, 300});
+    const bool leaked = canvasInput.bucketFill({0, -200});
+    settings.bucketHairlines = false;
+    director->viewer = previous;
+    EXPECT_FALSE(canvasInput.renderingBucketMask);
+    ASSERT_TRUE(filled);
+    EXPECT_FALSE(leaked);
+    ASSERT_EQ(key.figures.size(), 3u);
+    const Figure& made = key.figures.back();
+    const std::vector<DrawingStroke> inScene =
+        drawingStrokesInWorld(made, made.segments.front(), director->utilities);
+    ASSERT_EQ(inScene.size(), 1u);
+    QRectF bounds;
+    for (const ThickCubic& cubic : inScene.front().cubics)
+        bounds |= QRectF(cubic.p0, QSizeF(1e-9, 1e-9));
+    EXPECT_NEAR(bounds.left(), -100, 4);
+    EXPECT_NEAR(bounds.right(), 100, 4);
+    EXPECT_NEAR(bounds.top(), 200, 4);
+    EXPECT_NEAR(bounds.bottom(), 400, 4);
+    EXPECT_EQ(inScene.front().fillGradient.firstColor(), QColor(Qt::red));
 }
 
 // Particles of 200 units across: magenta over the red disc and in the
