@@ -110,7 +110,10 @@ void BM_BucketFill(benchmark::State& state) {
         key = base;
         Undo::instance()->clear();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(input.bucketFill({0, 0}));
+        if (!input.bucketFill({0, 0})) {
+            state.SkipWithError("the click made no fill");
+            break;
+        }
     }
 }
 BENCHMARK(BM_BucketFill)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond);
