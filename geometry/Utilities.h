@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -178,9 +179,13 @@ public:
 
     // Turns the child segments of a segment (a segment id of -1: the figure's
     // root segments) by the angle, recursively, with the figures hanging on
-    // them; excluded segment ids keep their direction.
+    // them; excluded segment ids keep their direction. The figures turned get
+    // their shapes again, unless `turned` collects their ids so that a caller
+    // turning many segments rebuilds them once (`rebuildTurnedShapes`).
     void rotateChildSegments(Frame& frame, int figureId, int segmentId, double angle,
-                             const std::vector<int>& excludedIds = {});
+                             const std::vector<int>& excludedIds = {},
+                             std::set<int>* turned = nullptr);
+    void rebuildTurnedShapes(Frame& frame, const std::set<int>& figureIds);
     void setSegmentAngle(Frame& frame, Figure& figure, Segment& segment, double radians);
     void setSegmentLength(Frame& frame, Figure& figure, Segment& segment, double length);
     // Moves the segment's end by the offset, turning its children unless noTurn.

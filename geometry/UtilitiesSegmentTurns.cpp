@@ -33,7 +33,7 @@ std::pair<Figure*, Segment*> selectedSegment(UtilitiesHost* host) {
 } // namespace
 
 void Utilities::rotateChildSegments(Frame& frame, int figureId, int segmentId, double angle,
-                                    const std::vector<int>& excludedIds) {
+                                    const std::vector<int>& excludedIds, std::set<int>* turned) {
     // Each (figure, segment) turns its children once, so cyclic parents or
     // attachments from a hostile file end the walk.
     std::set<std::pair<int, int>> visited;
@@ -74,8 +74,17 @@ void Utilities::rotateChildSegments(Frame& frame, int figureId, int segmentId, d
     }
     if (!turns)
         return;
-    for (const int id : touched) {
+    if (turned)
+        turned->insert(touched.begin(), touched.end());
+    else
+        rebuildTurnedShapes(frame, touched);
+}
+
+void Utilities::rebuildTurnedShapes(Frame& frame, const std::set<int>& figureIds) {
+    for (const int id : figureIds) {
         Figure* figure = frame.findFigure(id);
+        if (!figure)
+            continue;
         for (Segment& own : figure->segments)
             own.shape = segmentPath(*figure, own);
         if (figureHasDrawingStrokes(*figure))

@@ -43,7 +43,7 @@ QPointF startOf(const Utilities& shapes, const Figure& figure, const Segment& se
 // Turns the segment to the angle; its children (unless it keeps them) and the
 // figures hanging on it turn along, chain members excepted.
 void turnSegment(Utilities& shapes, Frame& key, Figure& figure, int segmentId, double angle,
-                 const std::vector<int>& excluded) {
+                 const std::vector<int>& excluded, std::set<int>& turned) {
     const int index = figure.segmentIndex(segmentId);
     if (index < 0)
         return;
@@ -55,7 +55,7 @@ void turnSegment(Utilities& shapes, Frame& key, Figure& figure, int segmentId, d
     segment.updateVector();
     const double passed = segment.dontRotateChildren ? 0.0 : turn;
     const int figureId = figure.id;
-    shapes.rotateChildSegments(key, figureId, segmentId, passed, excluded);
+    shapes.rotateChildSegments(key, figureId, segmentId, passed, excluded, &turned);
     shapes.rotateAttachedFigures(key, figureId, passed, segmentId);
 }
 
@@ -197,6 +197,7 @@ void IKTool::dragChain(QPointF point) {
     solver.pin(parent, point);
     solver.solve(iterations);
     const auto& joints = solver.joints();
+    std::set<int> turned;
     for (std::size_t i = 1; i < joints.size(); ++i) {
         const int id = joints[i].segmentId;
         const Segment* segment = segmentOf(*figure, id);
@@ -213,8 +214,10 @@ void IKTool::dragChain(QPointF point) {
             const QPointF chord = shapes.bendySegmentVector(*figure, *segment).first;
             v = Utilities::rotateVector(segment->angle - std::atan2(chord.y(), chord.x()), v);
         }
-        turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excludedSegments);
+        turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excludedSegments, turned);
     }
+    // Every joint turns on a drag step: the shapes are made once, not per joint.
+    shapes.rebuildTurnedShapes(*key, turned);
     shapes.moveAttachedFigures(*key, figure->id);
 }
 
@@ -261,6 +264,7 @@ void IKTool::dragWithPins(const QPointF* point) {
     std::vector<int> excluded = order;
     std::sort(excluded.begin(), excluded.end());
     const auto& joints = solver.joints();
+    std::set<int> turned;
     for (const int id : order) {
         const Segment* segment = segmentOf(*figure, id);
         if (!segment)
@@ -268,8 +272,9 @@ void IKTool::dragWithPins(const QPointF* point) {
         const QPointF v =
             joints[std::size_t(jointOf[id])].position - startOf(shapes, *figure, *segment);
         if (!v.isNull())
-            turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excluded);
+            turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excluded, turned);
     }
+    shapes.rebuildTurnedShapes(*key, turned);
     shapes.moveAttachedFigures(*key, figure->id);
 }
 
