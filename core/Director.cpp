@@ -39,13 +39,10 @@
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
-#include "sound/MediaPlayerBackend.h"
 #include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
 #include <QTimer>
 
 namespace {
@@ -118,13 +115,8 @@ Director::Director()
     connect(physics().liveDynamicsTimer, &QTimer::timeout, &physics(),
             [this] { physics().tickLiveDynamics(true); });
     sound().soundPreviewTimer = new QTimer(this);
-    connect(sound().soundPreviewTimer, &QTimer::timeout, &sound(), &SoundService::soundPreviewTick);
-
-    sound().mediaPlayer = createMediaPlayer(this);
-    if (sound().mediaPlayer) {
-        sound().audioOutput = new QAudioOutput(this);
-        sound().mediaPlayer->setAudioOutput(sound().audioOutput);
-    }
+    connect(sound().soundPreviewTimer, &QTimer::timeout, &sound(),
+            &SoundService::updateSoundPreviewPosition);
     sound().setSoundOutput(nullptr);
 
     playback().currentKey = 0;

@@ -273,7 +273,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
     const bool loopHere = loopPlayback && playLimit == 0;
     m_director.sound().soundOutputDevice()->stop();
     m_director.sound().soundOutputDevice()->setVolume(1.0);
-    if (!m_director.sound().soundOutputDevice()->play(m_director.sound().sceneSoundtrack,
+    if (!m_director.sound().soundOutputDevice()->play(*m_director.sound().sceneSoundtrack,
                                                       double(range.first) / rate,
                                                       double(range.last + 1) / rate, loopHere)) {
         qDebug() << "[Director] no sound output; playback follows the clock";

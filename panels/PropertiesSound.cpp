@@ -6,7 +6,6 @@
 #include "panels/SoundFadeWidget.h"
 #include "sound/AudioInput.h"
 #include "sound/ProjectSoundAssets.h"
-#include "sound/SoundClipPreview.h"
 #include "sound/SoundService.h"
 #include "widgets/QuietSetters.h"
 #include "widgets/SliderEdit.h"
@@ -266,10 +265,10 @@ void Properties::showAudioLibrary() {
 
 void Properties::playSoundPressed() {
     Director* director = Director::instance();
-    if (isFrameSoundPreviewPlaying(*director))
-        stopFrameSoundPreview(*director);
+    if (director->sound().isFrameSoundPreviewPlaying())
+        director->sound().stopFrameSoundPreview();
     else
-        previewSoundClip(*director, director->sound().currentSoundClipId());
+        director->sound().previewSoundClip(director->sound().currentSoundClipId());
 }
 
 void Properties::volumeControlChanged(double value, bool dragging) {

@@ -53,7 +53,7 @@ SplitAudioChooserPopup::SplitAudioChooserPopup(Director* director, const std::ve
     connect(list, &QListWidget::currentRowChanged, this, updateButtons);
     connect(playButton, &QPushButton::clicked, this, [this] {
         if (currentClip() >= 0 && m_director)
-            previewSoundClip(*m_director, currentClip());
+            m_director->sound().previewSoundClip(currentClip());
     });
     connect(splitButton, &QPushButton::clicked, this, &SplitAudioChooserPopup::choose);
     connect(list, &QListWidget::itemDoubleClicked, this, &SplitAudioChooserPopup::choose);

@@ -12,7 +12,6 @@
 #include "sound/TSoundTrack.h"
 #include "sound/TSoundTrackReaderWav.h"
 
-#include <QMediaPlayer>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,29 +34,19 @@ int lengthMs(const TSoundTrack& track) {
 
 } // namespace
 
-void SoundService::soundPreviewTick() {
-    if (!mediaPlayer || mediaPlayer->playbackState() != QMediaPlayer::PlayingState) {
-        soundPreviewTimer->stop();
-        if (m_director.properties)
-            m_director.properties->clearSoundPlayPosition();
-        return;
-    }
-    if (m_director.properties)
-        m_director.properties->setSoundPlayPosition(int(mediaPlayer->position()));
-}
-
 void SoundService::stopAllSounds() {
-    if (mediaPlayer)
-        mediaPlayer->stop();
-    soundPreviewTimer->stop();
-    m_soundOutput->stop();
+    stopFrameSoundPreview();
+    if (m_soundOutput->isPlaying())
+        m_soundOutput->discardQueue();
     if (m_director.properties)
         m_director.properties->stopSoundPreviews();
 }
 
 void SoundService::setSoundOutput(std::unique_ptr<TSoundOutputDevice> device) {
-    if (m_soundOutput)
+    if (m_soundOutput) {
+        stopFrameSoundPreview();
         m_soundOutput->stop();
+    }
     m_soundOutput = device ? std::move(device) : std::make_unique<TSoundOutputDevice>();
     m_missingOutputReported = false;
 }
@@ -254,7 +243,8 @@ void SoundService::scrubSoundAtFrame(int frame) {
     stopAllSounds();
     // The clip gains are in the mix already.
     m_soundOutput->setVolume(1.0);
-    if (!m_soundOutput->play(sceneSoundtrack, double(frame) / fps, double(frame + 1) / fps, false))
+    if (!m_soundOutput->play(*sceneSoundtrack, double(frame) / fps, double(frame + 1) / fps, false,
+                             true))
         reportMissingOutput();
 }
 

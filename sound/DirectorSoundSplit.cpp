@@ -4,7 +4,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
 #include "panels/FrameDialogRunners.h"
-#include "sound/SoundClipPreview.h"
 #include "sound/SoundService.h"
 
 #include <algorithm>
@@ -57,7 +56,7 @@ void SoundService::splitSoundAtPlayhead() {
         const std::optional<int> choice =
             chooseClipToSplit(&m_director, m_director.mainWindow, candidates);
         // The chooser may have played a clip; it stops however it closed.
-        stopFrameSoundPreview(m_director);
+        stopFrameSoundPreview();
         if (!choice || *choice < 0)
             return;
         chosen = *choice;

@@ -1,16 +1,30 @@
 #include "sound/SoundClipPreview.h"
-#include "project/ProjectFileService.h"
-#include "sound/SoundService.h"
 
 #include "core/Director.h"
 #include "panels/Properties.h"
 #include "sound/ProjectSoundAssets.h"
+#include "sound/SoundClipEffects.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundOutputDevice.h"
+#include "sound/TSoundTrack.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QTimer>
-#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int previewTickMs = 20;
+
+qint64 lengthMs(const TSoundTrack& track) {
+    if (track.sampleRate() <= 0 || track.sampleCount() <= 0)
+        return 0;
+    return std::llround(track.sampleCount() * 1000.0 / track.sampleRate());
+}
+
+} // namespace
 
 QString soundClipDisplayName(const Director& director, int clipId) {
     const SoundClip* clip = director.sound().soundClipById(clipId);
@@ -23,39 +37,66 @@ QString soundClipDisplayName(const Director& director, int clipId) {
     return QFileInfo(clip->soundFile).fileName();
 }
 
-void previewSoundClip(Director& director, int clipId) {
-    director.sound().stopAllSounds();
-    const SoundClip* clip = director.sound().soundClipById(clipId);
-    QMediaPlayer* player = director.sound().mediaPlayer;
-    if (!clip || clip->soundFile.isEmpty() || !player)
+void SoundService::previewSoundClip(int clipId) {
+    const SoundClip* clip = soundClipById(clipId);
+    if (!clip || clip->soundFile.isEmpty())
         return;
-    // The player reads a sound kept in the project from memory; the buffer
-    // of the previous preview goes once the player has let go of it.
-    const QList<QBuffer*> previous = player->findChildren<QBuffer*>();
-    if (isProjectAssetRef(clip->soundFile)) {
-        auto* buffer = new QBuffer(player);
-        buffer->setData(director.projectFiles().soundAssetBytes(projectAssetKey(clip->soundFile)));
-        buffer->open(QIODevice::ReadOnly);
-        player->setSourceDevice(buffer);
-    } else {
-        player->setSource(QUrl::fromLocalFile(clip->soundFile));
+    if (!cachedSoundTrack(clip->soundFile))
+        cacheSoundTrack(clip->soundFile, loadSoundTrack(clip->soundFile));
+    const TSoundTrack* decoded = cachedSoundTrack(clip->soundFile);
+    std::unique_ptr<TSoundTrack> track = decoded ? applySoundClipEffects(*decoded, *clip) : nullptr;
+    if (!track)
+        return;
+    // A clip louder than 100 is raised in its samples (saturating): the
+    // device's volume stops at full level.
+    const double gain = volumeToGain(clip->volume);
+    if (gain > 1.0) {
+        auto louder = TSoundTrack::create(track->format(), track->sampleCount());
+        if (louder && TSoundTrack::mixInto(*louder, *track, 0, gain))
+            track = std::move(louder);
     }
-    for (QBuffer* buffer : previous)
-        buffer->deleteLater();
-    player->play();
-    director.sound().soundPreviewTimer->start(50);
+
+    stopAllSounds();
+    m_previewTrack = std::move(track);
+    const qint64 ms = lengthMs(*m_previewTrack);
+    const double seconds =
+        ms > 0 ? ms / 1000.0 : double(m_previewTrack->sampleCount()) / m_previewTrack->sampleRate();
+    m_soundOutput->setVolume(std::min(gain, 1.0));
+    if (!m_soundOutput->play(*m_previewTrack, 0.0, seconds, false)) {
+        m_previewTrack.reset();
+        reportMissingOutput();
+        return;
+    }
+    m_previewPlaying = true;
+    if (m_director.properties)
+        m_director.properties->setSoundPlayPosition(0);
+    soundPreviewTimer->start(previewTickMs);
 }
 
-void stopFrameSoundPreview(Director& director) {
-    QMediaPlayer* player = director.sound().mediaPlayer;
-    if (player && player->playbackState() != QMediaPlayer::StoppedState)
-        player->stop();
-    director.sound().soundPreviewTimer->stop();
-    if (director.properties)
-        director.properties->clearSoundPlayPosition();
+void SoundService::updateSoundPreviewPosition() {
+    if (!m_previewPlaying || !m_previewTrack) {
+        soundPreviewTimer->stop();
+        return;
+    }
+    qint64 position = m_soundOutput->processedUSecs() / 1000;
+    if (const qint64 ms = lengthMs(*m_previewTrack); ms > 0)
+        position = std::clamp<qint64>(position, 0, ms);
+    if (m_director.properties)
+        m_director.properties->setSoundPlayPosition(int(position));
+    if (!m_soundOutput->isPlaying())
+        stopFrameSoundPreview();
 }
 
-bool isFrameSoundPreviewPlaying(const Director& director) {
-    const QMediaPlayer* player = director.sound().mediaPlayer;
-    return player && player->playbackState() == QMediaPlayer::PlayingState;
+void SoundService::stopFrameSoundPreview() {
+    soundPreviewTimer->stop();
+    if (m_previewPlaying)
+        m_soundOutput->stop();
+    m_previewTrack.reset();
+    m_previewPlaying = false;
+    if (m_director.properties)
+        m_director.properties->clearSoundPlayPosition();
+}
+
+bool SoundService::isFrameSoundPreviewPlaying() const {
+    return m_previewPlaying && m_soundOutput->isPlaying();
 }

@@ -14,8 +14,6 @@ struct SoundClip;
 struct SoundClips;
 class TSoundTrack;
 class TSoundOutputDevice;
-class QMediaPlayer;
-class QAudioOutput;
 class QTimer;
 
 // Sound clips, their decoded and processed sound, the scene soundtrack and
@@ -74,6 +72,12 @@ public:
     // ---- Hearing sound -----------------------------------------------------------------------
     // Plays one frame's span of the soundtrack.
     void scrubSoundAtFrame(int frame);
+    // Stops every sound, then plays that one clip alone with its effects
+    // through the output device; nothing for a clip without a readable sound.
+    void previewSoundClip(int clipId);
+    // Ends the clip preview when one plays.
+    void stopFrameSoundPreview();
+    bool isFrameSoundPreviewPlaying() const;
     // Says once per output device on the status line that it plays no
     // sound, when playing sound found none.
     void reportMissingOutput();
@@ -104,16 +108,16 @@ public:
     void splitSoundAtPlayhead();
     bool splitSoundClip(int clipId, int frame);
 
+    // Ticks every 20 ms while a clip preview plays.
     QTimer* soundPreviewTimer = nullptr;
-    // Both absent where the machine cannot build a media player.
-    QMediaPlayer* mediaPlayer = nullptr;
-    QAudioOutput* audioOutput = nullptr;
 
     // The scene's sound clips mixed into one track; null when there is none.
     std::shared_ptr<const TSoundTrack> sceneSoundtrack;
 
 public slots:
-    void soundPreviewTick();
+    // Follows the clip preview on the fade editors and ends it when the
+    // device has played it out.
+    void updateSoundPreviewPosition();
     void stopAllSounds();
 
 private:
@@ -136,4 +140,7 @@ private:
     int m_builtFrameCount = -1;
     int m_builtFps = -1;
     bool m_missingOutputReported = false;
+    // The clip being previewed, with its effects.
+    std::unique_ptr<TSoundTrack> m_previewTrack;
+    bool m_previewPlaying = false;
 };

@@ -3,7 +3,6 @@
 #include "sound/TSoundTrack.h"
 
 #include <QAudioDevice>
-#include <QAudioFormat>
 #include <QAudioSink>
 #include <QDebug>
 #include <QIODevice>
@@ -12,65 +11,36 @@
 #include <algorithm>
 #include <cstring>
 
-// Serves the bytes of a sample range, wrapping around when looping.
-class SampleRangeSource : public QIODevice {
-public:
-    SampleRangeSource(std::shared_ptr<const TSoundTrack> track, qint64 first, qint64 last,
-                      bool loop, QObject* parent)
-        : QIODevice(parent)
-        , m_track(std::move(track))
-        , m_loop(loop) {
-        const qint64 frameBytes = m_track->sampleSize();
-        m_begin = first * frameBytes;
-        m_end = last * frameBytes;
-        m_position = m_begin;
-    }
-
-    bool isSequential() const override { return true; }
-
-    qint64 bytesAvailable() const override {
-        return (m_loop ? m_end - m_begin : m_end - m_position) + QIODevice::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const char* bytes = reinterpret_cast<const char*>(m_track->buffer());
-        qint64 written = 0;
-        while (written < maxSize) {
-            if (m_position >= m_end) {
-                if (!m_loop)
-                    break;
-                m_position = m_begin;
-            }
-            const qint64 chunk = std::min(maxSize - written, m_end - m_position);
-            std::memcpy(data + written, bytes + m_position, std::size_t(chunk));
-            written += chunk;
-            m_position += chunk;
-        }
-        return written;
-    }
-
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-public:
-    // What is left plays no more; the output drains what it already holds.
-    void discardRemaining() {
-        m_loop = false;
-        m_position = m_end;
-    }
-
-private:
-    std::shared_ptr<const TSoundTrack> m_track;
-    qint64 m_begin = 0;
-    qint64 m_end = 0;
-    qint64 m_position = 0;
-    bool m_loop = false;
-};
-
 namespace {
 
+constexpr int feedIntervalMs = 20;
+constexpr qint64 playbackBufferUs = 80000;
+constexpr qint64 scrubBufferUs = 200000;
+constexpr qint64 scrubFadeUs = 4000;
+
+class SystemSoundSink : public SoundSink {
+public:
+    SystemSoundSink(const QAudioDevice& device, const QAudioFormat& format)
+        : m_sink(device, format) {}
+
+    QAudioFormat format() const override { return m_sink.format(); }
+    QIODevice* start() override { return m_sink.start(); }
+    void reset() override { m_sink.reset(); }
+    void stop() override { m_sink.stop(); }
+    QAudio::State state() const override { return m_sink.state(); }
+    QAudio::Error error() const override { return m_sink.error(); }
+    qsizetype bytesFree() const override { return m_sink.bytesFree(); }
+    qsizetype bufferSize() const override { return m_sink.bufferSize(); }
+    void setBufferSize(qsizetype bytes) override { m_sink.setBufferSize(bytes); }
+    qint64 processedUSecs() const override { return m_sink.processedUSecs(); }
+    void setVolume(double volume) override { m_sink.setVolume(volume); }
+
+private:
+    QAudioSink m_sink;
+};
+
 // The sink's sample format for a track's samples; unset for a layout no
-// sink plays (24-bit words).
+// sink plays (24-bit words, signed 8-bit).
 QAudioFormat::SampleFormat sinkSampleFormat(const TSoundTrack& track) {
     switch (track.bitsPerSample()) {
     case 8:
@@ -84,32 +54,103 @@ QAudioFormat::SampleFormat sinkSampleFormat(const TSoundTrack& track) {
     }
 }
 
+bool sameFormat(const QAudioFormat& a, const QAudioFormat& b) {
+    return a.sampleRate() == b.sampleRate() && a.channelCount() == b.channelCount() &&
+           a.sampleFormat() == b.sampleFormat();
+}
+
+template <class T> void scaleSample(uchar* at, double factor) {
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    value = T(double(value) * factor);
+    std::memcpy(at, &value, sizeof(T));
+}
+
+void scaleFrame(uchar* frame, int channels, QAudioFormat::SampleFormat format, double factor) {
+    for (int c = 0; c < channels; ++c) {
+        switch (format) {
+        case QAudioFormat::UInt8:
+            frame[c] = uchar(std::clamp(int((frame[c] - 128) * factor) + 128, 0, 255));
+            break;
+        case QAudioFormat::Int16:
+            scaleSample<qint16>(frame + c * 2, factor);
+            break;
+        case QAudioFormat::Int32:
+            scaleSample<qint32>(frame + c * 4, factor);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Ramps the first and last 4 ms of a snippet from and to silence, so that
+// cutting one frame's span out of a sound does not click.
+void fadeEdges(QByteArray& bytes, const QAudioFormat& format) {
+    if (format.sampleFormat() == QAudioFormat::Float ||
+        format.sampleFormat() == QAudioFormat::Unknown || format.channelCount() < 1)
+        return;
+    const int frameBytes = format.bytesPerFrame();
+    const qint64 frames = bytes.size() / frameBytes;
+    if (frames < 2)
+        return;
+    const qint64 n = std::clamp<qint64>(format.framesForDuration(scrubFadeUs), 1, frames / 2);
+    uchar* data = reinterpret_cast<uchar*>(bytes.data());
+    for (qint64 j = 0; j < n; ++j) {
+        scaleFrame(data + j * frameBytes, format.channelCount(), format.sampleFormat(),
+                   double(j) / double(n));
+        scaleFrame(data + (frames - n + j) * frameBytes, format.channelCount(),
+                   format.sampleFormat(), double(n - j) / double(n));
+    }
+}
+
 } // namespace
 
-TSoundOutputDevice::TSoundOutputDevice(QObject* parent)
-    : QObject(parent) {}
+std::unique_ptr<SoundSink> createSystemSoundSink(const QAudioFormat& format) {
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull()) {
+        qDebug() << "[Sound] no audio output device";
+        return nullptr;
+    }
+    if (format.sampleFormat() == QAudioFormat::Unknown || !output.isFormatSupported(format)) {
+        qDebug() << "[Sound] the audio output refuses" << format.sampleRate() << "Hz with"
+                 << format.channelCount() << "channels";
+        return nullptr;
+    }
+    return std::make_unique<SystemSoundSink>(output, format);
+}
+
+TSoundOutputDevice::TSoundOutputDevice(SoundSinkFactory makeSink, QObject* parent)
+    : QObject(parent)
+    , m_makeSink(std::move(makeSink)) {
+    m_feedTimer.setInterval(feedIntervalMs);
+    connect(&m_feedTimer, &QTimer::timeout, this, &TSoundOutputDevice::feed);
+}
 
 TSoundOutputDevice::~TSoundOutputDevice() {
-    stop();
+    m_feedTimer.stop();
+    if (m_sink)
+        m_sink->stop();
 }
 
 void TSoundOutputDevice::stop() {
-    if (!m_sink)
-        return;
-    m_sink->stop();
-    m_sink.reset();
-    m_source = nullptr;
-}
-
-void TSoundOutputDevice::setVolume(double volume) {
-    m_volume = std::clamp(volume, 0.0, 1.0);
+    m_feedTimer.stop();
     if (m_sink)
-        m_sink->setVolume(m_volume);
+        m_sink->stop();
+    m_output = nullptr;
+    m_queue.clear();
+    m_readPosition = 0;
 }
 
 void TSoundOutputDevice::discardQueue() {
-    if (m_source)
-        m_source->discardRemaining();
+    m_queue.clear();
+    m_readPosition = 0;
+}
+
+void TSoundOutputDevice::setVolume(double volume) {
+    m_volume = volume;
+    if (m_sink)
+        m_sink->setVolume(volume);
 }
 
 qint64 TSoundOutputDevice::processedUSecs() const {
@@ -117,53 +158,111 @@ qint64 TSoundOutputDevice::processedUSecs() const {
 }
 
 bool TSoundOutputDevice::isPlaying() const {
-    return m_sink && m_sink->state() == QAudio::ActiveState;
-}
-
-bool TSoundOutputDevice::playSamples(std::shared_ptr<const TSoundTrack> track, qint64 first,
-                                     qint64 last, bool loop) {
-    stop();
-    if (!track)
+    if (!m_sink || !m_output || m_queue.isEmpty())
         return false;
-    first = std::clamp<qint64>(first, 0, track->sampleCount());
-    last = std::clamp<qint64>(last, first, track->sampleCount());
-    if (last <= first)
-        return false;
-
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (output.isNull()) {
-        qDebug() << "[Sound] no audio output device";
-        return false;
-    }
-    QAudioFormat format;
-    format.setSampleRate(track->sampleRate());
-    format.setChannelCount(track->channelCount());
-    format.setSampleFormat(sinkSampleFormat(*track));
-    if (format.sampleFormat() == QAudioFormat::Unknown || !output.isFormatSupported(format)) {
-        qDebug() << "[Sound] the audio output refuses" << track->sampleRate() << "Hz with"
-                 << track->channelCount() << "channels";
-        return false;
-    }
-
-    m_sink = std::make_unique<QAudioSink>(output, format);
-    m_sink->setVolume(m_volume);
-    auto* source = new SampleRangeSource(std::move(track), first, last, loop, m_sink.get());
-    source->open(QIODevice::ReadOnly);
-    m_source = source;
-    m_sink->start(source);
-    if (m_sink->error() != QAudio::NoError) {
-        qDebug() << "[Sound] the audio output did not start:" << m_sink->error();
-        stop();
-        return false;
-    }
+    if (!m_looping && m_readPosition >= m_queue.size())
+        return m_sink->processedUSecs() < m_sink->format().durationForBytes(m_queue.size());
     return true;
 }
 
-bool TSoundOutputDevice::play(std::shared_ptr<const TSoundTrack> track, double fromSeconds,
-                              double toSeconds, bool loop) {
-    if (!track)
+bool TSoundOutputDevice::startSink(const QAudioFormat& format, qsizetype bufferBytes) {
+    if (m_sink)
+        m_sink->stop();
+    m_output = nullptr;
+    m_sink = m_makeSink ? m_makeSink(format) : nullptr;
+    if (!m_sink)
         return false;
-    const qint64 first = track->secondsToSample(fromSeconds);
-    const qint64 last = track->secondsToSample(toSeconds);
-    return playSamples(std::move(track), first, last, loop);
+    m_sink->setVolume(m_volume);
+    m_sink->setBufferSize(bufferBytes);
+    m_output = m_sink->start();
+    return m_output != nullptr;
+}
+
+bool TSoundOutputDevice::playSamples(const TSoundTrack& track, qint64 first, qint64 last,
+                                     bool loop, bool scrub) {
+    first = std::clamp<qint64>(first, 0, track.sampleCount());
+    last = std::clamp<qint64>(last, 0, track.sampleCount());
+    if (first > last)
+        std::swap(first, last);
+    if (first == last || !track.buffer()) {
+        stop();
+        return false;
+    }
+
+    QAudioFormat format;
+    format.setSampleRate(track.sampleRate());
+    format.setChannelCount(track.channelCount());
+    format.setSampleFormat(sinkSampleFormat(track));
+    const qint64 frameBytes = track.sampleSize();
+    m_queue = QByteArray(reinterpret_cast<const char*>(track.buffer()) + first * frameBytes,
+                         qsizetype((last - first) * frameBytes));
+    m_readPosition = 0;
+    m_looping = loop;
+
+    const bool reusable = m_sink && sameFormat(m_sink->format(), format);
+    if (!scrub) {
+        if (reusable) {
+            m_sink->reset();
+            m_output = m_sink->start();
+        } else if (!startSink(format, format.bytesForDuration(playbackBufferUs))) {
+            stop();
+            return false;
+        }
+        if (!m_output) {
+            stop();
+            return false;
+        }
+        m_feedTimer.start();
+    } else {
+        fadeEdges(m_queue, format);
+        m_feedTimer.stop();
+        const qsizetype needed =
+            std::max<qsizetype>(m_queue.size(), format.bytesForDuration(scrubBufferUs));
+        if (reusable && m_sink->bufferSize() >= needed) {
+            if (m_sink->state() == QAudio::StoppedState || !m_output)
+                m_output = m_sink->start();
+        } else if (!startSink(format, needed)) {
+            stop();
+            return false;
+        }
+        if (!m_output) {
+            stop();
+            return false;
+        }
+    }
+    feed();
+    return true;
+}
+
+bool TSoundOutputDevice::play(const TSoundTrack& track, double fromSeconds, double toSeconds,
+                              bool loop, bool scrub) {
+    return playSamples(track, track.secondsToSample(fromSeconds), track.secondsToSample(toSeconds),
+                       loop, scrub);
+}
+
+void TSoundOutputDevice::feed() {
+    if (!m_sink || !m_output || m_queue.isEmpty())
+        return;
+    const QAudio::Error error = m_sink->error();
+    if (error != QAudio::NoError && error != QAudio::UnderrunError) {
+        qWarning().nospace() << "[Sound] the audio output failed: error " << int(error);
+        discardQueue();
+        return;
+    }
+    qint64 free = m_sink->bytesFree();
+    while (free > 0) {
+        qint64 remaining = m_queue.size() - m_readPosition;
+        if (remaining <= 0) {
+            if (!m_looping)
+                break;
+            m_readPosition = 0;
+            remaining = m_queue.size();
+        }
+        const qint64 written =
+            m_output->write(m_queue.constData() + m_readPosition, std::min(remaining, free));
+        if (written <= 0)
+            break;
+        m_readPosition += written;
+        free -= written;
+    }
 }

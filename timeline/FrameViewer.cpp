@@ -12,7 +12,6 @@
 #include "core/frames/MarkerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-#include "sound/SoundClipPreview.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
@@ -483,7 +482,7 @@ void FrameViewer::mousePressEvent(QMouseEvent* event) {
         bool started = false;
         if (soundMark.contains(point) && !director.playback().soundLabelAtIndex(d).isEmpty()) {
             if (const SoundClip* clip = director.soundClips.findAtStart(key))
-                previewSoundClip(director, clip->id);
+                director.sound().previewSoundClip(clip->id);
             m_draggingSound = started = true;
         } else if (cameraMark.contains(point) && director.sceneKeys().hasCameraKeyAt(d)) {
             m_draggingCamera = started = true;

@@ -1,10 +1,14 @@
+#include "FakeSoundOutput.h"
 #include "MainWindowFixture.h"
 #include "SoundTracks.h"
 
 #include "TestEnvironment.h"
 #include "core/Commands.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
 #include "library/AudioLibraryPopup.h"
+#include "panels/IconicTabBar.h"
+#include "panels/Properties.h"
 #include "sound/AudioInput.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SoundClipEffects.h"
@@ -14,47 +18,21 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace {
-
-// An output that plays the working format in real time without a sound
-// card and keeps what it was given.
-class RecordingOutput : public TSoundOutputDevice {
-public:
-    void stop() override { started = false; }
-    void setVolume(double) override {}
-    qint64 processedUSecs() const override { return started ? clock.nsecsElapsed() / 1000 : 0; }
-    bool isPlaying() const override {
-        return started && clock.nsecsElapsed() / 1000 < (last - first) * 1000000 / 44100;
-    }
-    bool playSamples(std::shared_ptr<const TSoundTrack> track, qint64 firstFrame, qint64 lastFrame,
-                     bool) override {
-        played = std::move(track);
-        first = firstFrame;
-        last = lastFrame;
-        started = true;
-        clock.start();
-        return true;
-    }
-
-    std::shared_ptr<const TSoundTrack> played;
-    qint64 first = -1;
-    qint64 last = -1;
-    bool started = false;
-    QElapsedTimer clock;
-};
 
 TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     Director* director = Director::instance();
     director->fps = 24;
     Layer& layer = director->layers.front();
     layer.frames[23] = layer.frames.at(0);
-    auto device = std::make_unique<RecordingOutput>();
-    RecordingOutput* output = device.get();
+    auto device = std::make_unique<FakeSoundOutput>();
+    FakeSoundOutput* output = device.get();
     director->sound().setSoundOutput(std::move(device));
 
     // One second of a steady level at 22050 Hz, stereo.
@@ -77,17 +55,61 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     QCoreApplication::processEvents();
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("sound-clip-window.png")));
 
-    // Playback hands the device the mixed soundtrack from the playhead on.
+    // The Sound tab's play button previews the selected clip with its
+    // effects through the output device; a second press stops it.
+    director->timelineCells().selectSoundClip(clip.id);
+    director->sound().setSoundSpeed(200);
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::SoundPage).center());
+    ASSERT_TRUE(panel->soundPlayButton->isVisible());
+    QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
+    ASSERT_TRUE(output->played);
+    EXPECT_NEAR(output->played->sampleCount(), 22050, 1) << "one second at speed 200";
+    EXPECT_FALSE(output->scrub);
+    EXPECT_DOUBLE_EQ(output->volume, volumeToGain(85));
+    EXPECT_TRUE(director->sound().isFrameSoundPreviewPlaying());
+    QCoreApplication::processEvents();
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("sound-clip-preview.png")));
+    QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
+    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
+    EXPECT_FALSE(output->started);
+    window->takeFocus();
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(director->soundClips.clips.front().speed, 100);
+    QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
+    EXPECT_EQ(output->played->sampleCount(), 44100);
+    ASSERT_TRUE(director->sound().isFrameSoundPreviewPlaying());
+
+    // Playback ends the preview and hands the device the mixed soundtrack
+    // from the playhead on.
     director->playback().playhead = 12;
     director->playback().loopPlayback = false;
     director->playback().togglePlay();
     ASSERT_TRUE(output->played);
     EXPECT_EQ(output->played->format(), TSoundFormat{});
-    EXPECT_EQ(output->first, 22050) << "frame 12 at 24 fps";
-    EXPECT_EQ(output->last, 44100);
+    EXPECT_EQ(output->firstSample, 22050) << "frame 12 at 24 fps";
+    EXPECT_EQ(output->lastSample, 44100);
     EXPECT_NEAR(output->played->sampleValue(30000, 1), 8000.0 * 65536 * volumeToGain(85),
                 65536.0 * 60);
     EXPECT_FALSE(director->playback().playing);
+    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
+    EXPECT_FALSE(director->sound().soundPreviewTimer->isActive());
+
+    // Dragging the playhead plays each frame's span of the mix as a snippet;
+    // muted, nothing plays.
+    director->setPlayheadFrame(5, false, false);
+    EXPECT_TRUE(output->scrub);
+    EXPECT_EQ(output->firstSample, 9188) << "frame 5 at 24 fps";
+    EXPECT_EQ(output->lastSample, 11025);
+    EXPECT_EQ(output->volume, 1.0) << "the clip gains are in the mix";
+    Commands::instance()->find(QStringLiteral("mute"))->trigger();
+    const int plays = output->plays;
+    director->setPlayheadFrame(7, false, false);
+    EXPECT_EQ(output->plays, plays);
+    Commands::instance()->find(QStringLiteral("mute"))->trigger();
+    director->setPlayheadFrame(7, true, false);
 
     director->playback().playhead = 6;
     Commands::instance()->find(QStringLiteral("split_audio"))->trigger();

@@ -19,13 +19,11 @@
 #include "sound/SoundService.h"
 #include "tools/IKTool.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -129,8 +127,6 @@ void writeFile(const QString& path, const QDateTime& modified) {
               !d->physics().liveDynamicsTimer->isActive() &&
               !d->sound().soundPreviewTimer->isActive(),
           "other timers stopped");
-    check(d->sound().mediaPlayer && d->sound().mediaPlayer->audioOutput() == d->sound().audioOutput,
-          "player output");
 
     check(!QFile::exists(cache + QStringLiteral("/stale.png")), "cache emptied");
     const QStringList left = QDir(backups).entryList({QStringLiteral("*.vxproj")}, QDir::Files);
@@ -151,12 +147,11 @@ void writeFile(const QString& path, const QDateTime& modified) {
 [[noreturn]] void checkDirectorWithoutMediaBackendAndExit() {
     check(!mediaPlayerAvailable(), "backend reported missing");
     Director* d = Director::instance();
-    check(d->sound().mediaPlayer == nullptr && d->sound().audioOutput == nullptr, "no player");
     d->soundClips.addClip(0, SoundKey());
     d->sound().scrubSoundAtFrame(0);
     d->sound().soundPreviewTimer->start(10);
-    d->sound().soundPreviewTick();
-    check(!d->sound().soundPreviewTimer->isActive(), "preview timer stops without a player");
+    d->sound().updateSoundPreviewPosition();
+    check(!d->sound().soundPreviewTimer->isActive(), "preview timer stops without a preview");
     d->sound().stopAllSounds();
     d->playback().togglePlay();
     check(!d->playback().playing, "playback runs on the clock to its end");

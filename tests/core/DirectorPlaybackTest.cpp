@@ -1,5 +1,6 @@
 #include "DirectorTestSupport.h"
 
+#include "FakeSoundOutput.h"
 #include "SoundTracks.h"
 #include "app/MainWindow.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -10,7 +11,6 @@
 #include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionSession.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -30,47 +30,6 @@ public:
     void followPlayhead() override { frames.push_back(Director::instance()->playback().playhead); }
 
     std::vector<int> frames;
-};
-
-// A sound output that plays in real time without a sound card: its position
-// is the time since it started, up to the end of a range that does not loop.
-class FakeSoundOutput : public TSoundOutputDevice {
-public:
-    void stop() override { started = false; }
-    void setVolume(double) override {}
-    qint64 processedUSecs() const override {
-        if (!started)
-            return 0;
-        const qint64 played = clock.nsecsElapsed() / 1000;
-        return loop ? played : std::min(played, durationUs());
-    }
-    bool isPlaying() const override {
-        return started && (loop || clock.nsecsElapsed() / 1000 < durationUs());
-    }
-    bool playSamples(std::shared_ptr<const TSoundTrack> track, qint64 first, qint64 last,
-                     bool loopRange) override {
-        ++plays;
-        if (!available)
-            return false;
-        rate = track->sampleRate();
-        firstSample = first;
-        lastSample = last;
-        loop = loopRange;
-        started = true;
-        clock.start();
-        return true;
-    }
-
-    qint64 durationUs() const { return (lastSample - firstSample) * 1000000 / rate; }
-
-    bool available = true;
-    bool started = false;
-    bool loop = false;
-    int plays = 0;
-    int rate = 1;
-    qint64 firstSample = 0;
-    qint64 lastSample = 0;
-    QElapsedTimer clock;
 };
 
 // Timer-mode playback at 100 frames per second on a layer with one key per

@@ -1,4 +1,5 @@
 #include "DirectorTestSupport.h"
+#include "FakeSoundOutput.h"
 #include "SoundTracks.h"
 
 #include "core/figures/SelectionService.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -282,6 +285,77 @@ TEST_F(SoundClipsTest, ASoundMissingAtOpenKeepsItsReference) {
     sound().reloadSoundTracks();
     EXPECT_EQ(sound().soundClipFrameCount(clip), 24);
     EXPECT_EQ(path, gone.soundFile);
+}
+
+TEST_F(SoundClipsTest, APreviewPlaysTheClipWithItsEffectsThroughTheDevice) {
+    auto device = std::make_unique<FakeSoundOutput>();
+    FakeSoundOutput* output = device.get();
+    sound().setSoundOutput(std::move(device));
+    const int clip = addClip(0, 2000);
+    SoundClip& c = *director->soundClips.findById(clip);
+    c.trimStart = 500;
+    c.speed = 200;
+    c.panStart = c.panEnd = -100;
+
+    sound().previewSoundClip(clip);
+    ASSERT_TRUE(output->played);
+    EXPECT_EQ(output->played->format(), TSoundFormat{});
+    EXPECT_NEAR(output->played->sampleCount(), 33075, 1) << "1500 ms of source at speed 200";
+    EXPECT_EQ(output->firstSample, 0);
+    EXPECT_EQ(output->lastSample, output->played->sampleCount());
+    EXPECT_EQ(output->played->maxValue(0, output->played->sampleCount() - 1, 1), 0.0)
+        << "panned hard left";
+    EXPECT_FALSE(output->loop);
+    EXPECT_FALSE(output->scrub);
+    EXPECT_DOUBLE_EQ(output->volume, volumeToGain(85));
+    EXPECT_TRUE(sound().isFrameSoundPreviewPlaying());
+    EXPECT_TRUE(sound().soundPreviewTimer->isActive());
+    EXPECT_EQ(sound().soundPreviewTimer->interval(), 20);
+    EXPECT_TRUE(sound().cachedSoundTrack(c.soundFile)) << "the decoded sound stays cached";
+
+    // A second preview replaces the first.
+    const int other = addClip(30, 400, QStringLiteral("other.wav"));
+    sound().previewSoundClip(other);
+    EXPECT_EQ(output->plays, 2);
+    EXPECT_EQ(output->played->sampleCount(), 17640);
+    EXPECT_TRUE(sound().isFrameSoundPreviewPlaying());
+
+    // Playback stops it before it starts (a one-frame scene plays at once).
+    setKeys(director->layers.front(), {0});
+    director->playback().togglePlay();
+    EXPECT_FALSE(sound().isFrameSoundPreviewPlaying());
+    EXPECT_FALSE(sound().soundPreviewTimer->isActive());
+    EXPECT_FALSE(output->started);
+}
+
+TEST_F(SoundClipsTest, APreviewEndsWhenTheDevicePlayedItAndLoudClipsAreLouder) {
+    auto device = std::make_unique<FakeSoundOutput>();
+    FakeSoundOutput* output = device.get();
+    sound().setSoundOutput(std::move(device));
+    const int clip = addClip(0, 60, QStringLiteral("short.wav"), 1'500'000'000);
+    director->soundClips.findById(clip)->volume = 120;
+
+    sound().previewSoundClip(clip);
+    ASSERT_TRUE(output->played);
+    EXPECT_EQ(output->volume, 1.0) << "the device stops at full level";
+    EXPECT_EQ(output->played->sampleValue(10, 0), 2147483647.0) << "raised and saturated";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !sound().soundPreviewTimer->isActive(); }, 2000))
+        << "the 20 ms tick ends the preview once the device has played it";
+    EXPECT_FALSE(sound().isFrameSoundPreviewPlaying());
+    EXPECT_FALSE(output->started);
+
+    // A sound that cannot be read plays nothing.
+    SoundKey missing;
+    missing.soundFile = folder.filePath(QStringLiteral("absent.wav"));
+    sound().previewSoundClip(director->soundClips.addClip(10, missing));
+    EXPECT_EQ(output->plays, 1);
+
+    // Without an output the status line says so once.
+    output->available = false;
+    sound().previewSoundClip(clip);
+    sound().previewSoundClip(clip);
+    EXPECT_FALSE(sound().isFrameSoundPreviewPlaying());
+    EXPECT_EQ(messages.size(), 1);
 }
 
 } // namespace
