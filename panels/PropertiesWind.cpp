@@ -2,11 +2,13 @@
 
 #include "core/Director.h"
 #include "core/frames/PlaybackService.h"
+#include "fx/FxFieldRow.h"
 #include "fx/FxPropertyKeyBar.h"
 #include "physics/PhysicsService.h"
 #include "widgets/AngleWheelWidget.h"
 #include "widgets/SliderEdit.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,22 +75,25 @@ QGroupBox* Properties::buildWindGroup(QWidget* parent) {
     direction->addStretch(1);
     direction->addWidget(makeKeyBar(directionRow), 0, Qt::AlignRight | Qt::AlignTop);
     layout->addWidget(directionRow);
+    // The effect cards' row form, label and key bar over the slider: the
+    // three side by side do not fit the panel's width.
+    auto* sliders = new QWidget(windGroup);
+    auto* sliderGrid = new QGridLayout(sliders);
+    sliderGrid->setContentsMargins(0, 0, 0, 0);
+    sliderGrid->setSpacing(0);
+    layout->addWidget(sliders);
     const auto sliderRow = [&](const QString& text, const QString& tooltip, SliderEdit*& slider,
                                double value) {
-        QWidget* row = nullptr;
-        QHBoxLayout* rowLayout = makeRow(row);
-        slider = new SliderEdit(row);
+        slider = new SliderEdit(sliders);
         slider->useDecimalInput();
         slider->setRange(0, 10);
         slider->setStep(0.05);
         slider->setDefaultValue(value);
         slider->setValue(value);
-        slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        slider->setMinimumWidth(80);
-        rowLayout->addWidget(windLabel(row, text, Qt::AlignRight | Qt::AlignVCenter, tooltip));
-        rowLayout->addWidget(slider, 1);
-        rowLayout->addWidget(makeKeyBar(row), 0, Qt::AlignRight | Qt::AlignVCenter);
-        layout->addWidget(row);
+        QWidget* row = addFxFieldRow(sliderGrid, sliderGrid->rowCount(), text, slider,
+                                     makeKeyBar(sliders));
+        if (auto* header = row->findChild<QLabel*>())
+            header->setToolTip(tooltip);
     };
     sliderRow(tr("Strength"),
               tr("How hard the wind blows. Dynamic bones lean into this; 0 is off."),
