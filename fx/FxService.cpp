@@ -419,7 +419,7 @@ void FxService::layerFxOpacitySet(int layerIndex, double stackOpacity, bool drag
     key.stackOpacity = std::clamp(stackOpacity, 0.0, 1.0);
     layer.fxKeys[playhead] = std::move(key);
     if (m_director.properties)
-        m_director.properties->showLayerFxOpacity(layer.fxKeys[playhead].stackOpacity);
+        m_director.properties->updateLayerFxOpacity(layer.fxKeys[playhead].stackOpacity);
     m_director.markModified();
     if (dragging) {
         m_director.updateViewer(true);

@@ -21,6 +21,10 @@ public:
     void setStackIndex(int index) { m_stackIndex = index; }
     int scope() const { return m_scope; }
     void setScope(int scope) { m_scope = scope; }
+    // The clip backing the shown entry, -1 for none: the controls never
+    // change it, so the panel keeps it beside them.
+    int clipId() const { return m_clipId; }
+    void setClipId(int id) { m_clipId = id; }
 
     bool keyBarsVisible() const { return m_keyBarsVisible; }
     // Cards with rows shown by mode hide the key bars of hidden rows again.
@@ -40,6 +44,7 @@ protected:
 private:
     int m_stackIndex = -1;
     int m_scope = 0;
+    int m_clipId = -1;
     bool m_keyBarsVisible = false;
 };
 

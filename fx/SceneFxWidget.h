@@ -22,6 +22,9 @@ public:
 
     int stackIndex() const { return m_stackIndex; }
     void setStackIndex(int index) { m_stackIndex = index; }
+    // The clip backing the shown entry, -1 for none (see FxWidget).
+    int clipId() const { return m_clipId; }
+    void setClipId(int id) { m_clipId = id; }
 
     void refreshKeyBars();
     void setTweenControlsVisible(bool visible);
@@ -46,6 +49,7 @@ private:
     QComboBox* m_tweenCombo = nullptr;
     QWidget* m_tweenRow = nullptr;
     int m_stackIndex = -1;
+    int m_clipId = -1;
 };
 
 // A key bar of a scene card for a catalogue property id; shown at once.

@@ -15,6 +15,9 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/SceneState.h"
+#include "core/LayerFxState.h"
+#include "core/frames/LayerService.h"
+#include "fx/FxClipResolve.h"
 #include "fx/FxService.h"
 #include "panels/ColorDragRecorder.h"
 #include "panels/IconicTabBar.h"
@@ -32,6 +35,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -357,6 +361,34 @@ void pushSound(Director& director, Properties& panel) {
         clip ? sound.processedSoundTrack(clipId) : nullptr, values.fadeInRamp, values.fadeOutRamp);
 }
 
+// The FX page: the shown figure's effects, else the scene's and the current layer's.
+void pushEffects(Director& director, Properties& panel, const Figure* figure, bool clipScope) {
+    const int playhead = director.playback().playhead;
+    if (figure) {
+        std::vector<FigureFx> stack = figure->fxStack;
+        if (director.isValidLayer(director.currentLayer))
+            resolveFigureFxClips(stack, director.layers[std::size_t(director.currentLayer)].fxClips,
+                                 playhead, figure->id);
+        panel.updateFigureFxStack(stack, true);
+        return;
+    }
+    if (clipScope) {
+        panel.updateFigureFxStack({}, false);
+        return;
+    }
+    panel.updateSceneFxStack(director.effects().sceneFxStackAtPlayhead());
+    LayerFxResolved layerFx;
+    int tweenType = 0;
+    if (director.isValidLayer(director.currentLayer) &&
+        director.frames().findKeyForFrame(playhead, director.currentLayer, true).key >= 0) {
+        layerFx = director.layerCommands().getResolvedLayerFxState(playhead, director.currentLayer);
+        const Layer& layer = director.layers[std::size_t(director.currentLayer)];
+        if (const LayerFxKey* key = layer.fxKeyAtOrBefore(playhead))
+            tweenType = key->stackTweenType;
+    }
+    panel.updateLayerFxStack(layerFx.stack, tweenType, layerFx.stackOpacity);
+}
+
 void refreshPanel(Director& director, Properties& panel) {
     SelectionService& selection = director.selection();
     const bool clipScope =
@@ -434,8 +466,9 @@ void refreshPanel(Director& director, Properties& panel) {
         panel.updateWobbleBoil(figure.wobbleBoil);
         panel.updateWobbleBoilHoldFrames(figure.wobbleBoilHoldFrames);
     }
+    panel.setScenePagesOff(clipScope);
     if (panel.isFxOpen())
-        panel.refreshFxWidgets();
+        pushEffects(director, panel, shown ? &figure : nullptr, clipScope);
     pushSound(director, panel);
     // The physics tab: the first physics target when the key holds it.
     const std::vector<int> physicsTargets = director.physics().physicsTargetFigureIds();
@@ -474,6 +507,64 @@ void toggleLookTarget(Director& director, bool on) {
     director.markModified();
     director.updateProperties();
     director.updateViewer(false);
+}
+
+// The effect edits of the FX tab. A card's slider held down previews every
+// move and folds the drag into one undo step; the refresh after a final edit
+// reloads the cards in place.
+void connectEffects(Director& director, Properties* panel) {
+    FxService* effects = &director.effects();
+    Director* hub = &director;
+    auto recorder = std::make_shared<ColorDragRecorder>();
+    const auto edit = [recorder, hub](auto apply) {
+        return [recorder, hub, apply](auto... values) {
+            const bool dragging = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+            recorder->step(
+                dragging, [&] { apply(values...); },
+                [] { return Undo::instance()->foldTopEffectEdit(); });
+            if (!dragging)
+                hub->updateProperties();
+        };
+    };
+    QObject::connect(panel, &Properties::figureFxStackChanged, effects,
+                     edit([effects](std::vector<FigureFx> stack) {
+                         effects->figureFxStackSet(std::move(stack));
+                     }));
+    QObject::connect(panel, &Properties::figureFxPropertyEdit, effects,
+                     edit([effects](int index, FigureFx fx) {
+                         effects->applyFigureFxPropertyEdit(index, fx);
+                     }));
+    QObject::connect(panel, &Properties::layerFxStackChanged, effects,
+                     edit([effects](std::vector<FigureFx> stack, int tween, double opacity) {
+                         effects->layerFxStackSet(std::move(stack), tween, opacity);
+                     }));
+    QObject::connect(panel, &Properties::layerFxPropertyEdit, effects,
+                     edit([effects](int index, FigureFx fx) {
+                         effects->applyLayerFxPropertyEdit(index, fx);
+                     }));
+    QObject::connect(panel, &Properties::sceneFxStackChanged, effects,
+                     edit([effects](std::vector<SceneFx> stack) {
+                         effects->sceneFxStackSet(std::move(stack));
+                     }));
+    QObject::connect(panel, &Properties::sceneFxPropertyEdit, effects,
+                     edit([effects](int index, SceneFx fx) {
+                         effects->applySceneFxPropertyEdit(index, fx);
+                     }));
+    QObject::connect(panel, &Properties::sceneFxParticleEdit, effects,
+                     edit([effects](SceneFx fx) { effects->applyParticleEmitterEdit(fx); }));
+    QObject::connect(panel, &Properties::sceneFxNonTweenEntryEdit, effects,
+                     &FxService::applyNonTweenSceneFxEdit);
+    QObject::connect(panel, &Properties::sceneFxEntryAdded, effects, &FxService::addSceneFxEntry);
+    QObject::connect(panel, &Properties::sceneFxEntryRemoved, effects,
+                     &FxService::removeSceneFxEntry);
+    QObject::connect(panel, &Properties::layerFxOpacityChanged, effects,
+                     [hub, effects](double opacity, bool dragging) {
+                         effects->layerFxOpacitySet(hub->currentLayer, opacity, dragging);
+                     });
+    QObject::connect(hub, &Director::selectedEmitterChanged, panel,
+                     [panel] { panel->markCanvasEditedSceneFx(true); });
+    QObject::connect(hub, &Director::selectedFigureFxChanged, panel,
+                     [panel] { panel->markCanvasEditedFigureFx(true); });
 }
 
 } // namespace
@@ -739,6 +830,7 @@ void setProperties(Director& director, Properties* panel) {
                              changes.setLookOffset(hub->currentLayer, figureId,
                                                    selection.selectedSegment, QPointF(x, y));
                      });
+    connectEffects(director, panel);
     QObject::connect(panel, &Properties::refreshRequested, hub, [hub] { hub->updateProperties(); });
     director.updateProperties();
 }

@@ -4,11 +4,6 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
-#include "core/LayerFxState.h"
-#include "core/frames/LayerService.h"
-#include "core/frames/PlaybackService.h"
-#include "fx/FxPickerButton.h"
-#include "fx/FxService.h"
 #include "library/Library.h"
 #include "panels/FxStacksPage.h"
 #include "panels/IconicTabBar.h"
@@ -23,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +25,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -230,67 +223,73 @@ void Properties::buildClipEditControls() {
 }
 
 QWidget* Properties::makeEffectsPage() {
-    auto* page = new QWidget(m_pageContents[FxPage]);
-    m_fxStacks = new FxStacksPage(page);
-    connect(m_fxStacks->figurePicker(), &FxPickerButton::effectChosen, this,
-            &Properties::onAddFigureFxClicked);
-    connect(m_fxStacks->scenePicker(), &FxPickerButton::effectChosen, this,
-            &Properties::onAddSceneFxClicked);
-    connect(m_fxStacks->layerPicker(), &FxPickerButton::effectChosen, this,
-            &Properties::onAddLayerFxClicked);
-
-    m_layerFxOpacity = new QSlider(Qt::Horizontal, page);
-    m_layerFxOpacity->setObjectName(QStringLiteral("LayerFxOpacity"));
-    m_layerFxOpacity->setRange(0, 100);
-    m_layerFxOpacity->setValue(100);
-    // Every move while the handle is held, then one commit: one undo step.
-    const auto apply = [this](bool dragging) {
-        Director* director = Director::instance();
-        director->effects().layerFxOpacitySet(director->currentLayer,
-                                              m_layerFxOpacity->value() / 100.0, dragging);
-    };
-    connect(m_layerFxOpacity, &QSlider::valueChanged, this,
-            [this, apply] { apply(m_layerFxOpacity->isSliderDown()); });
-    connect(m_layerFxOpacity, &QSlider::sliderReleased, this, [apply] { apply(false); });
-
-    auto* form = new QFormLayout;
-    form->addRow(tr("Layer Opacity"), m_layerFxOpacity);
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addWidget(m_fxStacks);
-    layout->addWidget(buildWindGroup(page));
-    layout->addStretch(1);
+    m_fxStacks = new FxStacksPage(m_pageContents[FxPage]);
+    QGroupBox* wind = buildWindGroup(m_fxStacks->windPage());
+    m_fxStacks->setWindGroup(wind, windStrengthSlider);
+    FxStacksPage* page = m_fxStacks;
+    connect(page, &FxStacksPage::figureFxStackChanged, this, &Properties::figureFxStackChanged);
+    connect(page, &FxStacksPage::figureFxPropertyEdit, this, &Properties::figureFxPropertyEdit);
+    connect(page, &FxStacksPage::layerFxStackChanged, this, &Properties::layerFxStackChanged);
+    connect(page, &FxStacksPage::layerFxPropertyEdit, this, &Properties::layerFxPropertyEdit);
+    connect(page, &FxStacksPage::layerFxOpacityChanged, this, &Properties::layerFxOpacityChanged);
+    connect(page, &FxStacksPage::sceneFxStackChanged, this, &Properties::sceneFxStackChanged);
+    connect(page, &FxStacksPage::sceneFxPropertyEdit, this, &Properties::sceneFxPropertyEdit);
+    connect(page, &FxStacksPage::sceneFxNonTweenEntryEdit, this,
+            &Properties::sceneFxNonTweenEntryEdit);
+    connect(page, &FxStacksPage::sceneFxParticleEdit, this, &Properties::sceneFxParticleEdit);
+    connect(page, &FxStacksPage::sceneFxEntryAdded, this, &Properties::sceneFxEntryAdded);
+    connect(page, &FxStacksPage::sceneFxEntryRemoved, this, &Properties::sceneFxEntryRemoved);
+    connect(page, &FxStacksPage::shownPageChanged, this, &Properties::updateFocusProxy);
     return page;
 }
 
 void Properties::refreshFxWidgets() {
-    m_fxStacks->refresh();
-    Director* director = Director::instance();
-    showLayerFxOpacity(
-        director->layerCommands()
-            .getResolvedLayerFxState(director->playback().playhead, director->currentLayer)
-            .stackOpacity);
+    m_fxStacks->refreshKeyBars();
+}
+
+void Properties::updateFigureFxStack(const std::vector<FigureFx>& stack, bool enabled) {
+    m_fxStacks->updateFigureFxStack(stack, enabled);
+}
+
+void Properties::updateLayerFxStack(const std::vector<FigureFx>& stack, int stackTweenType,
+                                    double stackOpacity) {
+    m_fxStacks->updateLayerFxStack(stack, stackTweenType, stackOpacity);
+}
+
+void Properties::updateSceneFxStack(const std::vector<SceneFx>& stack) {
+    m_fxStacks->updateSceneFxStack(stack);
+}
+
+void Properties::markCanvasEditedFigureFx(bool scrollTo) {
+    m_fxStacks->markCanvasEditedFigureFx(scrollTo);
+}
+
+void Properties::markCanvasEditedSceneFx(bool scrollTo) {
+    m_fxStacks->markCanvasEditedSceneFx(scrollTo);
 }
 
 void Properties::applyCanvasEditedFigureFx(int stackIndex, const FigureFx& fx) {
-    m_fxStacks->reloadFigureCard(stackIndex, fx);
+    m_fxStacks->applyCanvasEditedFigureFx(stackIndex, fx);
+}
+
+void Properties::setScenePagesOff(bool off) {
+    m_fxStacks->setScenePagesOff(off);
 }
 
 void Properties::onAddFigureFxClicked(int kind) {
-    m_fxStacks->addFigureFx(kind);
+    m_fxStacks->onAddFigureFxClicked(kind);
 }
 
 void Properties::onAddSceneFxClicked(int kind) {
-    m_fxStacks->addSceneFx(kind);
+    m_fxStacks->onAddSceneFxClicked(kind);
 }
 
 void Properties::onAddLayerFxClicked(int kind) {
-    m_fxStacks->addLayerFx(kind);
+    m_fxStacks->onAddLayerFxClicked(kind);
 }
 
-void Properties::showLayerFxOpacity(double stackOpacity) {
-    const QSignalBlocker blocker(m_layerFxOpacity);
-    m_layerFxOpacity->setValue(std::clamp(int(std::lround(stackOpacity * 100.0)), 0, 100));
+void Properties::updateLayerFxOpacity(double stackOpacity) {
+    m_fxStacks->updateLayerFxOpacity(stackOpacity);
 }
 
 // ---- Pages and tabs ---------------------------------------------------------------------------
@@ -349,8 +348,7 @@ void Properties::showFxFrameOnly() {
 
 void Properties::showWindFrameOnly() {
     switchToPage(FxPage);
-    if (auto* area = pageStack->widget(FxPage)->findChild<QScrollArea*>())
-        area->ensureWidgetVisible(windGroup, 8, 8);
+    m_fxStacks->scopeToggle()->setCurrentIndex(2);
 }
 
 void Properties::showPhysicsTab() {
@@ -471,7 +469,9 @@ void Properties::updateFocusProxy() {
             }
         }
     }
-    // The sound, effects and physics editors come with their pages.
+    if (page == FxPage)
+        proxy = m_fxStacks->firstControl();
+    // The sound and physics editors come with their pages.
     setFocusProxy(proxy ? proxy : pageStack);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "model/FigureFx.h"
 #include "model/FillPaintData.h"
 #include "model/GradientData.h"
+#include "model/SceneFx.h"
 #include "model/StrokeBrushSettings.h"
 #include "model/SwatchLink.h"
 #include "physics/PhysicsExplosion.h"
@@ -21,7 +23,6 @@ class ColorPickerPopup;
 class Figure;
 class FxPropertyKeyBar;
 class FxStacksPage;
-struct FigureFx;
 class IconicTabBar;
 class Library;
 class MorphStopBar;
@@ -89,15 +90,25 @@ public:
     // Closes the popup editors the panel has open.
     void closePopups();
 
-    // ---- Effects page ----------------------------------------------------------------------
-    // Refreshes the effects page from the current layer and frame.
+    // ---- Effects page (FxStacksPage) --------------------------------------------------------
+    // Every card's key bars from the animated properties at the playhead.
     void refreshFxWidgets();
+    // The effect stacks shown, without emitting: the cards are reloaded in
+    // place while the kinds line up and rebuilt otherwise.
+    void updateFigureFxStack(const std::vector<FigureFx>& stack, bool enabled);
+    void updateLayerFxStack(const std::vector<FigureFx>& stack, int stackTweenType,
+                            double stackOpacity);
+    void updateSceneFxStack(const std::vector<SceneFx>& stack);
+    // Marks the card the canvas edits, scrolled into view when asked.
+    void markCanvasEditedFigureFx(bool scrollTo);
+    void markCanvasEditedSceneFx(bool scrollTo);
     // Reloads the figure effect card at that index with an entry edited on
     // the canvas, when the card shows that kind.
     void applyCanvasEditedFigureFx(int stackIndex, const FigureFx& fx);
     // The layer opacity control shows a stack opacity, without its signals.
-    void showLayerFxOpacity(double stackOpacity);
-    QSlider* layerFxOpacityField() const { return m_layerFxOpacity; }
+    void updateLayerFxOpacity(double stackOpacity);
+    // In a clip edit the scene, layer and wind pages do not apply.
+    void setScenePagesOff(bool off);
     FxStacksPage* fxStacks() const { return m_fxStacks; }
 
     // ---- Controls, by section ----------------------------------------------------------------
@@ -689,6 +700,18 @@ signals:
     void panChangedSignal(int panStart, int panEnd);
     void soundFadesChangedSignal(int fadeInMs, int fadeOutMs, int fadeInRampMs = 0,
                                  int fadeOutRampMs = 0);
+    // Effects tab: a whole stack top to bottom, or one edited entry.
+    void figureFxStackChanged(std::vector<FigureFx> stack);
+    void figureFxPropertyEdit(int stackIndex, FigureFx fx);
+    void layerFxStackChanged(std::vector<FigureFx> stack, int stackTweenType, double stackOpacity);
+    void layerFxPropertyEdit(int stackIndex, FigureFx fx);
+    void layerFxOpacityChanged(double stackOpacity, bool dragging);
+    void sceneFxStackChanged(std::vector<SceneFx> stack);
+    void sceneFxPropertyEdit(int stackIndex, SceneFx fx);
+    void sceneFxNonTweenEntryEdit(int stackIndex, SceneFx fx);
+    void sceneFxParticleEdit(SceneFx fx);
+    void sceneFxEntryAdded(SceneFx fx);
+    void sceneFxEntryRemoved(int stackIndex);
     // Scene wind.
     void windAngleChanged(double value, bool dragging);
     void windStrengthChanged(double value, bool dragging);
@@ -763,7 +786,6 @@ private:
     QWidget* m_libraryWidget = nullptr;
     QWidget* m_pageContents[4] = {};
     QGridLayout* m_pageGrid = nullptr;
-    QSlider* m_layerFxOpacity = nullptr;
     FxStacksPage* m_fxStacks = nullptr;
     QWidget* m_clipEditRow = nullptr;
     QWidget* m_sceneContextRow = nullptr;

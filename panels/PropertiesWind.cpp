@@ -2,26 +2,18 @@
 
 #include "core/Director.h"
 #include "core/frames/PlaybackService.h"
+#include "fx/FxFieldRow.h"
 #include "fx/FxPropertyKeyBar.h"
 #include "physics/PhysicsService.h"
 #include "widgets/AngleWheelWidget.h"
 #include "widgets/SliderEdit.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* windLabel(QWidget* parent, const QString& text, Qt::Alignment alignment,
-                  const QString& tooltip) {
-    auto* label = new QLabel(text, parent);
-    label->setFixedWidth(64);
-    label->setAlignment(alignment);
-    label->setToolTip(tooltip);
-    return label;
-}
 
 // Moves the playhead to the wind key before (-1) or after (+1) it.
 void gotoWindKey(int direction) {
@@ -55,40 +47,29 @@ QGroupBox* Properties::buildWindGroup(QWidget* parent) {
         m_windKeyBars.push_back(bar);
         return bar;
     };
-    const auto makeRow = [this](QWidget*& row) {
-        row = new QWidget(windGroup);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(6);
-        return rowLayout;
-    };
-    QWidget* directionRow = nullptr;
-    QHBoxLayout* direction = makeRow(directionRow);
-    windDial = new AngleWheelWidget(directionRow);
-    direction->addWidget(windLabel(directionRow, tr("Direction"), Qt::AlignRight | Qt::AlignTop,
-                                   tr("Base wind direction (0 = right, 90 = down). Turbulence "
-                                      "wanders around this.")),
-                         0, Qt::AlignTop);
-    direction->addWidget(windDial);
-    direction->addStretch(1);
-    direction->addWidget(makeKeyBar(directionRow), 0, Qt::AlignRight | Qt::AlignTop);
-    layout->addWidget(directionRow);
+    // The effect cards' row form, label and key bar over the control: the
+    // three side by side do not fit the panel's width.
+    auto* rows = new QWidget(windGroup);
+    auto* grid = new QGridLayout(rows);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    layout->addWidget(rows);
+    windDial = new AngleWheelWidget(rows);
+    QWidget* direction = addFxFieldRow(grid, 0, tr("Direction"), windDial, makeKeyBar(rows));
+    if (auto* header = direction->findChild<QLabel*>())
+        header->setToolTip(tr("Base wind direction (0 = right, 90 = down). Turbulence wanders "
+                              "around this."));
     const auto sliderRow = [&](const QString& text, const QString& tooltip, SliderEdit*& slider,
                                double value) {
-        QWidget* row = nullptr;
-        QHBoxLayout* rowLayout = makeRow(row);
-        slider = new SliderEdit(row);
+        slider = new SliderEdit(rows);
         slider->useDecimalInput();
         slider->setRange(0, 10);
         slider->setStep(0.05);
         slider->setDefaultValue(value);
         slider->setValue(value);
-        slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        slider->setMinimumWidth(80);
-        rowLayout->addWidget(windLabel(row, text, Qt::AlignRight | Qt::AlignVCenter, tooltip));
-        rowLayout->addWidget(slider, 1);
-        rowLayout->addWidget(makeKeyBar(row), 0, Qt::AlignRight | Qt::AlignVCenter);
-        layout->addWidget(row);
+        QWidget* row = addFxFieldRow(grid, grid->rowCount(), text, slider, makeKeyBar(rows));
+        if (auto* header = row->findChild<QLabel*>())
+            header->setToolTip(tooltip);
     };
     sliderRow(tr("Strength"),
               tr("How hard the wind blows. Dynamic bones lean into this; 0 is off."),

@@ -23,6 +23,8 @@
 #include "panels/FxStacksPage.h"
 #include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
+#include "fx/FxPropertyKeyBar.h"
+#include "widgets/SegmentedToggle.h"
 #include "particles/LightSceneFxWidget.h"
 #include "particles/ParticlePresetCombo.h"
 #include "particles/ParticleSceneFxWidget.h"
@@ -30,6 +32,7 @@
 #include "widgets/WheelUnlessFocusedSlider.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -178,6 +181,9 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
     EXPECT_GT(changedPixels(glowing, tight), 100) << "a smaller glow shows";
     window->grab().save(QStringLiteral("/tmp/effect-cards-glow.png"));
 
+    // The scene's effects show with nothing selected.
+    director->selection().selectedFigureIds.clear();
+    director->updateProperties();
     chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Particles);
     auto* particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
     ASSERT_NE(particles, nullptr);
@@ -300,4 +306,76 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     scrollTo(panel, energyCard);
     settledCanvas(*viewer);
     window->grab().save(QStringLiteral("/tmp/effect-cards-energy-pick.png"));
+}
+
+// S makes a stick figure and selects it; on the FX tab the picker gives it a
+// Glow that the canvas shows, and Ctrl+Z takes it away again. With nothing
+// selected the tab shows the Scene, Layer and Wind pages under its toggle.
+TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
+    Director* director = Director::instance();
+    window->toggleFxPreview(true);
+    window->takeFocus();
+    keyClick(Qt::Key_S);
+    const int figureId = director->effects().firstSelectedFigureId();
+    ASSERT_GE(figureId, 0);
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, {},
+                      panel->tabBar->tabRect(Properties::FxPage).center());
+    ASSERT_EQ(panel->currentPage(), Properties::FxPage);
+    FxStacksPage* stacks = panel->fxStacks();
+    EXPECT_TRUE(stacks->figurePage()->isVisible());
+    EXPECT_FALSE(stacks->scopePage()->isVisible());
+    Viewer* viewer = window->viewer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QImage plain = settledCanvas(*viewer);
+
+    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Glow);
+    ASSERT_EQ(director->effects().figureFxStackAtPlayhead(figureId).size(), 1u);
+    EXPECT_NE(stacks->figureStack()->findChild<GlowFxWidget*>(), nullptr);
+    EXPECT_GT(changedPixels(plain, settledCanvas(*viewer)), 100) << "the glow shows";
+    window->grab().save(QStringLiteral("/tmp/fx-tab-figure.png"));
+
+    window->takeFocus();
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(director->effects().figureFxStackAtPlayhead(figureId).empty());
+    EXPECT_LT(changedPixels(plain, settledCanvas(*viewer)), 20) << "the glow is gone";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stacks->figureStack()->findChild<GlowFxWidget*>(), nullptr);
+
+    // Nothing selected: the scope pages, each with something on it.
+    director->selection().selectedFigureIds.clear();
+    director->updateProperties();
+    ASSERT_TRUE(stacks->scopePage()->isVisible());
+    SegmentedToggle* toggle = stacks->scopeToggle();
+    const auto pick = [toggle](int index) {
+        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->segmentRect(index).center().toPoint());
+        ASSERT_EQ(toggle->currentIndex(), index);
+    };
+    pick(0);
+    chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Grain);
+    EXPECT_EQ(director->effects().sceneFxStackAtPlayhead().size(), 1u);
+    QTest::qWait(50);
+    panel->grab().save(QStringLiteral("/tmp/fx-tab-scene.png"));
+    pick(1);
+    EXPECT_TRUE(stacks->layerPage()->isVisible());
+    chooseInPicker(window.get(), stacks->layerPicker(), FigureFx::Blur);
+    EXPECT_EQ(director->effects().layerFxStackAtPlayhead().size(), 1u);
+    QTest::qWait(50);
+    panel->grab().save(QStringLiteral("/tmp/fx-tab-layer.png"));
+    pick(2);
+    ASSERT_TRUE(panel->windGroup->isVisible());
+    QTest::qWait(50);
+    panel->grab().save(QStringLiteral("/tmp/fx-tab-wind.png"));
+    // Every wind row fits the panel: no key bar over its slider's field.
+    const QRect group = panel->windGroup->rect();
+    for (FxPropertyKeyBar* bar : panel->windKeyBars()) {
+        const QRect barRect(bar->mapTo(panel->windGroup, QPoint()), bar->size());
+        EXPECT_TRUE(group.contains(barRect));
+        for (SliderEdit* slider : {panel->windStrengthSlider, panel->windTurbulenceSlider}) {
+            const QRect sliderRect(slider->mapTo(panel->windGroup, QPoint()), slider->size());
+            EXPECT_TRUE(group.contains(sliderRect));
+            EXPECT_FALSE(barRect.intersects(sliderRect));
+        }
+    }
 }
