@@ -558,6 +558,13 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     clickOnCanvas({0, -400});
     dragOnCanvas({-400, -200}, {-200, -200});
     ASSERT_EQ(keysOf(0), (std::vector<int>{0, 12, 24}));
+    {
+        const QImage last = canvasPicture();
+        EXPECT_FALSE(near(pixel(last, {-200, -200}), paperColour, 20))
+            << "the line where the key at 24 has it, got " << describe(pixel(last, {-200, -200}));
+        EXPECT_TRUE(near(pixel(last, {-600, -200}), paperColour, 20))
+            << describe(pixel(last, {-600, -200}));
+    }
     scrubTo(0);
     {
         QComboBox* ease = window->playbackControls()->tweenTypeBox;
@@ -753,7 +760,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         EXPECT_LE(differing * 100, int(grid.size())) << "frame " << frame << ": " << differing
                                                       << " of " << grid.size() << " differ";
     }
-    viewer()->grab().save(QStringLiteral("/tmp/e2e-final.png"));
+    canvasPicture().save(QStringLiteral("/tmp/e2e-final.png"));
     clock.print();
 }
 
