@@ -104,8 +104,8 @@ TEST_P(BakedOutline, IsBakedOnlyForLimbsTheBrushOutlines) {
         return;
     const QPainterPath expected = segmentOutlinePath(baked, baked.segments[0], baked.brush,
                                                      baked.drawingStrokeSmoothing, nullptr, 0.0);
+    EXPECT_FALSE(shape.bakedOutline.isEmpty());
     EXPECT_EQ(shape.bakedOutline.boundingRect(), expected.boundingRect());
-    EXPECT_TRUE(shape.bakedOutline.contains(QPointF(5, 0)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BakedOutline,

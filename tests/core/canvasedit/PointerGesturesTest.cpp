@@ -361,6 +361,8 @@ TEST_P(TemporaryRootDragTest, TurnsAboutItAndKeepsTheRootIdsAndAttachments) {
     figure(2).attachedFigure = 1;
     figure(2).attachedSegment = 1;
     figure(2).location = QPointF(10, 0);
+    figure(2).segments[0].dx = 0.0; // hanging down, away from figure 1's joints
+    figure(2).segments[0].dy = 10.0;
     director->buildFigure(key(), 0, 1);
     press(c.from, c.keys);
     drag(c.via, c.keys);
@@ -427,14 +429,16 @@ TEST_P(PressEdit, IsOneUndoStepWithTheDragThatFollows) {
     EXPECT_EQ(key().figures.size(), c.figures);
     const int moved = director->selection().selectedFigureIds.front();
     const QPointF pressed = figure(moved).location;
-    if (c.keys.control)
+    if (c.keys.control) {
         EXPECT_EQ(pressed, QPointF(20, 0)) << "the new root is the segment's end";
-    else
+    } else {
         EXPECT_EQ(figure(1).segments.size(), 1u);
+    }
     drag({30, 10}, c.keys);
     release({30, 10}, c.keys);
-    if (c.tool == 0)
+    if (c.tool == 0) {
         EXPECT_EQ(figure(moved).location, pressed + QPointF(10, 10));
+    }
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_TRUE(director->modified);
     undo->undoIt();
