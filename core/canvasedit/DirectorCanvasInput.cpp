@@ -454,6 +454,8 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         return true;
     }
     canvasGestureActive = true;
+    // A gesture cut short (a menu, a refused press) must not leave a grab.
+    bendHandleDrag = ratioHandleDrag = false;
     const int tool = m_director.tools().activeTool;
     if (isDragOutTool(tool)) {
         gestureStartPoint = gestureEndPoint = point;
