@@ -20,6 +20,7 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 #include "geometry/UtilitiesJoin.h"
 #include "model/Figure.h"
@@ -162,9 +163,17 @@ PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switc
     if (switches.handles)
         found.handle = shapes.pickAt(point);
     if (switches.handles && dots && !ctrlOnly && director.display().drawMiddleDots)
-        for (const PickResult& dot : {shapes.pickMiddleDot(point), shapes.pickRatioHandle(point)})
-            if (dot.figureId != -1 && dot.distance < found.handle.distance)
+        for (const PickResult& dot : {shapes.pickMiddleDot(point), shapes.pickRatioHandle(point)}) {
+            // Only a selected figure's dots are grabbed: a press on another
+            // figure's limb takes the figure. A drawing is grabbed by its
+            // origin and strokes, not by the dots of the segments along it.
+            const Figure* owner = key->findFigure(dot.figureId);
+            const auto& selected = director.selection().selectedFigureIds;
+            if (owner && !figureHasDrawingStrokes(*owner) &&
+                std::find(selected.begin(), selected.end(), owner->id) != selected.end() &&
+                dot.distance < found.handle.distance)
                 found.handle = dot;
+        }
     const bool bodies = nearest && switches.bodies && !ctrlOnly;
     if (found.handle.figureId == -1 && bodies) {
         found.handle = shapes.pickNearestFigure(point);

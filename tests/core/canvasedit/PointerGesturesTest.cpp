@@ -157,6 +157,8 @@ TEST_P(PressCascade, PicksWhatLiesUnderThePress) {
         figure(2).segments[0].type = Segment::Ellipse;
         figure(2).segments[0].ratio = 1.0;
         director->buildFigure(key(), 0, 2);
+        // Only a selected figure's dots are grabbed.
+        director->selection().selectedFigureIds = c.selected;
     }
     const bool handled = director->canvasInput().canvasMousePress(
         c.at, c.keys.control && !c.keys.alt && !c.keys.shift, false, false, false, false, false,
@@ -293,11 +295,13 @@ TEST_F(PointerGesturesTest, DraggingABendDotOrAnEllipseHandleShapesTheSegment) {
     figure(2).segments[0].type = Segment::Ellipse;
     figure(2).segments[0].ratio = 1.0;
     director->buildFigure(key(), 0, 2);
+    director->selection().selectedFigureIds = {1};
     gesture({5, -3}, {5, -12});
     EXPECT_NE(figure(1).segments[0].curve, 0.0);
     EXPECT_EQ(Utilities::instance().segmentPosition(figure(1), figure(1).segments[0]),
               QPointF(10, 0))
         << "the ends stay";
+    director->selection().selectedFigureIds = {2};
     gesture({105, 5}, {105, 8});
     EXPECT_DOUBLE_EQ(figure(2).segments[0].ratio, 1.6);
     EXPECT_EQ(figure(2).location, QPointF(100, 0));
@@ -309,6 +313,7 @@ TEST_F(PointerGesturesTest, DraggingABendDotOrAnEllipseHandleShapesTheSegment) {
     EXPECT_EQ(figure(2).segments[0].ratio, 1.0);
 
     // Alt+Ctrl on a bend dot turns the segment bendy, and starts no drag.
+    director->selection().selectedFigureIds = {1};
     gesture({5, -3}, {5, -12}, {.control = true, .alt = true});
     EXPECT_TRUE(figure(1).segments[0].bendy);
     EXPECT_EQ(figure(1).segments[0].curve, 0.0);
