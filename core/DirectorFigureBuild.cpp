@@ -16,6 +16,9 @@ void Director::buildFigure(Frame& frame, int layerIndex, int figureId, bool belo
         if (viewer)
             viewer->invalidateStampCache(id);
     };
+    services.bakeSegmentOutline = [this](Figure& figure, Segment& segment) {
+        bakeSegmentOutline(figure, segment, utilities ? *utilities : Utilities::instance());
+    };
     services.buildFigureUnionPath = [this](Frame& target, int layer, int id) {
         buildFigureUnionPath(target, layer, id);
     };

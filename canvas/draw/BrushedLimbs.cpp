@@ -150,8 +150,12 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
             continue;
         const QColor paint =
             !outlinePass && segment.useSegmentColor ? segment.effectiveColor() : colour;
-        QPainterPath path = segmentOutlinePath(figure, segment, figure.brush,
-                                               figure.drawingStrokeSmoothing, &utilities, 0.0);
+        // The figure's rebuild baked the outline; a figure that moved since
+        // (or was never built) is outlined here.
+        QPainterPath path = segment.shape.bakedOutlineValid
+                                ? segment.shape.bakedOutline
+                                : segmentOutlinePath(figure, segment, figure.brush,
+                                                     figure.drawingStrokeSmoothing, &utilities, 0.0);
         if (groupWarp.active) {
             const bool coarse = coarseWarpSteps();
             path = mapGroupWarpFilledPath(groupWarp, path, coarse, coarse ? 4.0 : 2.0);

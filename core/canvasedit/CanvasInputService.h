@@ -5,6 +5,7 @@
 #include "core/canvasedit/EraseStep.h"
 #include "core/canvasedit/SculptStroke.h"
 #include "core/canvasedit/StrokeReplaceTarget.h"
+#include "core/canvasedit/TemporaryRootDrag.h"
 #include "core/canvasedit/TweenDrag.h"
 #include "geometry/UtilitiesDrags.h"
 
@@ -70,6 +71,13 @@ public:
                          bool ctrlAltShift, bool);
     void canvasMouseRelease(QPointF point, bool ctrlOnly, bool ctrlAlt, bool ctrlShift, bool);
     void endPointerGesture();
+    // A rotating drag turns a figure about its temporary root: the figure is
+    // rooted there until the release roots it back with its own segment ids,
+    // so that figures hanging on it keep their places. False when the figure
+    // has no usable temporary root or hangs on another figure (which clears it).
+    bool applyTemporaryRoot(int figureId);
+    void restoreTemporaryRoot(int figureId);
+    void restoreTemporaryRoots();
     // An Alt click of the drawing, bucket, blob or pen tool choosing the
     // drawing later strokes join; false when the click is not one.
     bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
@@ -225,6 +233,10 @@ public:
     bool pointerDragged = false;
     // The press was refused (no key to edit): its moves and release are ignored.
     bool pressIgnored = false;
+    // The press grabbed the selected segment's bend dot or ellipse handle:
+    // the drag bends it or sets its ratio.
+    bool bendHandleDrag = false;
+    bool ratioHandleDrag = false;
     // The tween tool's drag, from the press that picks a figure to the release.
     TweenDrag tweenDrag;
     // The segment under the last press on a figure (-1 for none); double
@@ -249,6 +261,8 @@ public:
     qint64 lastMoveTime = 0;
     QPointF lastMovePoint{-1.0, -1.0};
     qint64 (*moveClock)() = &QDateTime::currentMSecsSinceEpoch;
+    // Figures rooted at their temporary root for the drag in progress, by id.
+    std::map<int, TemporaryRootDrag> tempRootedFigures;
 
 private:
     void openStrokeGesture();

@@ -20,7 +20,9 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
+#include "geometry/UtilitiesJoin.h"
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
 #include "panels/TopBar.h"
@@ -147,11 +149,12 @@ PickSwitches pickSwitches(const Director& director, int tool) {
     return {mode != 2, mode == 0, mode != 1};
 }
 
-// A segment end or origin under the point, else (not for the line and circle
-// tools) a limb's body or a clip, else a drawn stroke. Ctrl alone leaves
-// bodies and clips out, so that it may start a lasso over them.
+// A segment end or origin under the point, or a nearer bend dot or ellipse
+// handle while the dots are shown, else (not for the line and circle tools) a
+// limb's body or a clip, else a drawn stroke. Ctrl alone leaves bodies,
+// clips and dots out, so that it may start a lasso over them.
 PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switches,
-                           bool nearest, bool ctrlOnly) {
+                           bool nearest, bool ctrlOnly, bool dots = false) {
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
     const Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     PressPick found;
@@ -159,6 +162,18 @@ PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switc
         return found;
     if (switches.handles)
         found.handle = shapes.pickAt(point);
+    if (switches.handles && dots && !ctrlOnly && director.display().drawMiddleDots)
+        for (const PickResult& dot : {shapes.pickMiddleDot(point), shapes.pickRatioHandle(point)}) {
+            // Only a selected figure's dots are grabbed: a press on another
+            // figure's limb takes the figure. A drawing is grabbed by its
+            // origin and strokes, not by the dots of the segments along it.
+            const Figure* owner = key->findFigure(dot.figureId);
+            const auto& selected = director.selection().selectedFigureIds;
+            if (owner && !figureHasDrawingStrokes(*owner) &&
+                std::find(selected.begin(), selected.end(), owner->id) != selected.end() &&
+                dot.distance < found.handle.distance)
+                found.handle = dot;
+        }
     const bool bodies = nearest && switches.bodies && !ctrlOnly;
     if (found.handle.figureId == -1 && bodies) {
         found.handle = shapes.pickNearestFigure(point);
@@ -212,24 +227,37 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
                                : nullptr;
     if (!figure || point == input.gestureLastPoint)
         return;
-    const int index = figure->segmentIndex(director.selection().selectedSegment);
-    if (director.selection().selectedSegment >= 0 &&
+    SelectionService& selection = director.selection();
+    int index = figure->segmentIndex(selection.selectedSegment);
+    if (selection.selectedSegment >= 0 &&
         (index < 0 || figure->segments[std::size_t(index)].isStatic))
         return;
     // A press that changed the figure already opened the gesture's entry.
     openGestureEdit(director, *key);
     input.captureInkPlacementSources();
     const auto& mode = director.tools().moveDragMode;
+    const bool solo = altShift || mode[1];
+    bool rotate = !solo && (shiftOnly || mode[0]);
+    // A lone figure with a temporary root turns about it: rooted there for
+    // the drag, it turns by the segment that leads back to its own origin.
+    if (selection.selectedFigureIds.size() == 1 && (index >= 0 || rotate) &&
+        figure->tempRootSegmentId != -1 && input.applyTemporaryRoot(figure->id)) {
+        if (index < 0)
+            selection.selectedSegment = input.tempRootedFigures[figure->id].createdSegmentId;
+        index = figure->segmentIndex(selection.selectedSegment);
+    }
+    const auto rooted = input.tempRootedFigures.find(figure->id);
+    const bool turnsWhole = rooted != input.tempRootedFigures.end() && index >= 0 &&
+                            selection.selectedSegment == rooted->second.createdSegmentId;
+    rotate = rotate || turnsWhole;
     FigureEditService& edits = director.figures();
-    if (index >= 0 && (shiftOnly || edits.keepingChildren)) {
+    if (index >= 0 && !turnsWhole && (shiftOnly || edits.keepingChildren)) {
         // Shift alone moves the segment's end while its children's ends stay.
         edits.keepingChildren = true;
         edits.moveSegmentEndKeepingChildren(point - director.selection().grabOffset);
         input.gestureLastPoint = point;
         return;
     }
-    const bool solo = altShift || mode[1];
-    const bool rotate = !solo && (shiftOnly || mode[0]);
     // Moving whole figures is the hot path: a step within 16 ms and one unit
     // of the last one carried out is dropped.
     const bool translating = !rotate && !solo && !(mode[2] && index >= 0);
@@ -294,6 +322,56 @@ void dragStrokeBox(Director& director, QPointF point, bool shiftOnly) {
     director.buildFigure(*key, director.currentLayer, figure->id);
     director.frames().invalidateCaches();
     director.updateViewer(true);
+}
+
+// One step of a drag of the selected segment's bend dot or ellipse handle;
+// the first step opens the undo entry.
+void dragSegmentDot(Director& director, QPointF point, bool bend) {
+    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const auto& ids = director.selection().selectedFigureIds;
+    if (!key || ids.empty() || !key->findFigure(ids.front()))
+        return;
+    openGestureEdit(director, *key);
+    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    if (bend)
+        shapes.dragSegmentCurve(point);
+    else
+        shapes.dragSegmentRatio(point);
+    director.buildFigure(*key, director.currentLayer, ids.front());
+    director.frames().invalidateCaches();
+    director.updateViewer(true);
+}
+
+// Static children of a bent smart segment keep their side of its new bend.
+void reseatChildrenOfBentSegment(Director& director, Frame& key) {
+    const auto& ids = director.selection().selectedFigureIds;
+    Figure* figure = ids.empty() ? nullptr : key.findFigure(ids.front());
+    const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
+    if (index < 0)
+        return;
+    const Segment& bent = figure->segments[std::size_t(index)];
+    if (!bent.bendy || !bent.smart)
+        return;
+    const int bentId = bent.id;
+    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    for (Segment& child : figure->segments)
+        if (child.parent == bentId)
+            shapes.updateParentSideAttachment(*figure, child);
+}
+
+// Alt+Ctrl at the release joins the one figure dragged onto the segment end
+// or origin of another figure under the point, in the drag's undo step.
+void connectAtRelease(Director& director, QPointF point) {
+    Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const auto& ids = director.selection().selectedFigureIds;
+    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    if (!key || ids.size() != 1 || !key->findFigure(ids.front()) ||
+        !canJoinAt(shapes, ids.front(), point))
+        return;
+    openGestureEdit(director, *key);
+    if (!joinFigureAt(shapes, ids.front(), point) || ids.empty())
+        return;
+    director.buildFigure(*key, director.currentLayer, ids.front());
 }
 
 // Shift+Ctrl on a figure's origin selects it and lets it go of the figure it
@@ -385,6 +463,8 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         return true;
     }
     canvasGestureActive = true;
+    // A gesture cut short (a menu, a refused press) must not leave a grab.
+    bendHandleDrag = ratioHandleDrag = false;
     const int tool = m_director.tools().activeTool;
     if (isDragOutTool(tool)) {
         gestureStartPoint = gestureEndPoint = point;
@@ -421,7 +501,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     // Picking clears the selected segment; a miss of the line tools keeps it.
     const int segmentBefore = m_director.selection().selectedSegment;
     const PickSwitches switches = pickSwitches(m_director, tool);
-    PressPick found = pickOnCurrentKey(m_director, point, switches, nearest, ctrlOnly);
+    PressPick found = pickOnCurrentKey(m_director, point, switches, nearest, ctrlOnly, true);
     if (!found.figure && nearest && m_director.selection().pickAcrossLayers)
         found = pickOnOtherLayers(m_director, point, switches, ctrlOnly);
     const PickResult& pick = found.handle;
@@ -470,15 +550,31 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     const int grabbed = figure->segmentIndex(pick.segmentId);
     m_director.selection().selectedSegment = grabbed >= 0 ? pick.segmentId : -1;
     m_director.figures().grabbedHandle = grabbed >= 0 && pick.middleDot;
+    bendHandleDrag = grabbed >= 0 && pick.middleDot;
+    ratioHandleDrag = grabbed >= 0 && pick.ratioHandle > 0;
     // A press on a drawn stroke may select the stroke's segment as well; one
     // on a stroke's body away from any limb takes the whole figure.
     updateActiveDrawingStroke(figure, point, found.strokeIndex, found.strokeSegmentId);
     if (found.strokeIndex >= 0)
         m_director.selection().selectedSegment = -1;
     updateDrawingStrokeEditAnchor(false);
+    // Alt+Ctrl on a bend dot turns the segment bendy, or plain again.
+    if (bendHandleDrag && ctrlAlt && (tool == 0 || tool == 1)) {
+        m_director.selection().selectedFigureIds = {figure->id};
+        m_director.selection().primaryFigureId = figure->id;
+        m_director.playback().setSelectionMode(2);
+        m_director.figures().changeCurveType();
+        pressIgnored = true;
+        return true;
+    }
     // Alt+Ctrl roots the figure at the pressed segment for good.
     if (ctrlAlt && (tool == 0 || tool == 1) && m_director.selection().selectedSegment >= 0)
         rerootAtPressedSegment(m_director, figure->id);
+    // The temporary root takes the figure as its origin does (Ctrl alone
+    // still lets it go).
+    if ((tool == 0 || tool == 9) && !ctrlOnly && figure->tempRootSegmentId != -1 &&
+        m_director.selection().selectedSegment == figure->tempRootSegmentId)
+        m_director.selection().selectedSegment = -1;
     const int held = figure->segmentIndex(m_director.selection().selectedSegment);
     m_director.selection().grabOffset =
         point - (held >= 0 ? shapes.segmentPosition(*figure, figure->segments[std::size_t(held)])
@@ -508,7 +604,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         toggleTemporaryRootAtPress(m_director);
         return true;
     }
-    if (tool == 9) {
+    if (tool == 9 && !bendHandleDrag && !ratioHandleDrag) {
         // Alt alone drags the whole chain; Shift+Control ignores the Anchor pins.
         const int limit = altOnly ? 0 : m_director.toolSettings().ikChainLength;
         m_director.tools().ikTool->beginDrag(point, limit, ctrlShift);
@@ -530,6 +626,10 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
     // The bone tool drives its own curve drags.
     if (m_director.rig().boneDrag.dragging && tool != 20) {
         m_director.rig().dragBone(point);
+        return;
+    }
+    if ((bendHandleDrag || ratioHandleDrag) && (isPickingTool(tool) || tool == 9)) {
+        dragSegmentDot(m_director, point, bendHandleDrag);
         return;
     }
     if (tool == 1 && editPressPoint != QPointF(-1.0, -1.0)) {
@@ -579,10 +679,15 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
     if (m_director.tools().activeTool == 9)
         m_director.tools().ikTool->endDrag();
     const int tool = m_director.tools().activeTool;
+    restoreTemporaryRoots();
+    if (ctrlAlt && (isPickingTool(tool) || tool == 9) && !pressIgnored)
+        connectAtRelease(m_director, point);
     if ((isPickingTool(tool) || tool == 9) && canvasDragActive) {
         Frame* key =
             keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
         if (key && Undo::instance()->pendingKind() == FrameEditUndo) {
+            if (bendHandleDrag)
+                reseatChildrenOfBentSegment(m_director, *key);
             Figure* edited =
                 tool == 1 && editTargetMoved && !m_director.selection().selectedFigureIds.empty()
                     ? key->findFigure(m_director.selection().selectedFigureIds.front())
@@ -609,7 +714,14 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
     endPointerGesture();
 }
 
+void CanvasInputService::restoreTemporaryRoots() {
+    while (!tempRootedFigures.empty())
+        restoreTemporaryRoot(tempRootedFigures.begin()->first);
+}
+
 void CanvasInputService::endPointerGesture() {
+    // A gesture cut short leaves no figure rooted anywhere but at its own root.
+    restoreTemporaryRoots();
     if (canvasDragActive || strokeBox.undoOpen)
         Undo::instance()->abandonPending(FrameEditUndo);
     strokeBox.handle = -1;
@@ -623,6 +735,7 @@ void CanvasInputService::endPointerGesture() {
     gestureStartPoint = gestureEndPoint = QPointF(-1.0, -1.0);
     pointerDragged = false;
     pressIgnored = false;
+    bendHandleDrag = ratioHandleDrag = false;
     tweenDrag = TweenDrag();
     clearInkPlacementSources();
     m_director.selection().grabOffset = noGrab;

@@ -13,6 +13,10 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "model/Polyfill.h"
+
+#include <algorithm>
+#include <set>
 
 void openGestureEdit(Director& director, Frame& key) {
     CanvasInputService& input = director.canvasInput();
@@ -111,4 +115,126 @@ void translateSegmentShape(SegmentShape& shape, QPointF offset) {
     shape.bakedOutlineValid = false;
     shape.bakedSamples.clear();
     shape.bakedSamplesValid = false;
+}
+
+namespace {
+
+std::set<int> segmentIds(const Figure& figure) {
+    std::set<int> ids;
+    for (const Segment& segment : figure.segments)
+        ids.insert(segment.id);
+    return ids;
+}
+
+// The first segment of the figure whose id is not among the ids; -1 for none.
+int firstNewSegmentId(const Figure& figure, const std::set<int>& ids) {
+    for (const Segment& segment : figure.segments)
+        if (!ids.contains(segment.id))
+            return segment.id;
+    return -1;
+}
+
+// Gives the segment another id wherever the key names it.
+void renameSegment(Frame& key, Figure& figure, int from, int to) {
+    for (Segment& segment : figure.segments) {
+        if (segment.id == from)
+            segment.id = to;
+        if (segment.parent == from)
+            segment.parent = to;
+    }
+    for (Polyfill& polyfill : figure.polyfills)
+        std::replace(polyfill.segmentIds.begin(), polyfill.segmentIds.end(), from, to);
+    for (Figure& other : key.figures)
+        if (other.id != figure.id && other.attachedFigure == figure.id &&
+            other.attachedSegment == from)
+            other.attachedSegment = to;
+}
+
+} // namespace
+
+bool CanvasInputService::applyTemporaryRoot(int figureId) {
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer,
+                       m_director.playback().currentKey);
+    Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    if (!figure || tempRootedFigures.contains(figureId))
+        return false;
+    if (figure->attachedFigure != -1) {
+        // A hanging figure turns about its attach point only.
+        figure->tempRootSegmentId = -1;
+        return false;
+    }
+    const int root = figure->tempRootSegmentId;
+    if (root == -1 || figure->segmentIndex(root) < 0)
+        return false;
+    TemporaryRootDrag drag;
+    drag.rootSegmentId = root;
+    drag.coMoveGroups = figure->coMoveGroups;
+    for (const Segment& segment : figure->segments)
+        drag.savedFlags[segment.id] = {segment.smart, segment.isStatic, segment.anchor};
+    std::set<int> ancestors;
+    const Segment* at = &figure->segments[std::size_t(figure->segmentIndex(root))];
+    // A parent loop from a file ends once every segment was passed.
+    for (std::size_t steps = 0; at->parent != -1 && steps < figure->segments.size(); ++steps) {
+        const int parent = figure->segmentIndex(at->parent);
+        if (parent < 0)
+            break;
+        ancestors.insert(at->parent);
+        at = &figure->segments[std::size_t(parent)];
+    }
+    const std::set<int> before = segmentIds(*figure);
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Figure rooted = shapes.changeFigureRoot(*figure, root, true);
+    // Pinned or static segments on the way back to the old origin would
+    // keep the figure from turning about its new root.
+    for (Segment& segment : rooted.segments) {
+        const bool made = !before.contains(segment.id);
+        if (made || ancestors.contains(segment.id))
+            segment.smart = segment.isStatic = segment.anchor = false;
+        if (made) {
+            drag.createdSegmentId = segment.id;
+            break;
+        }
+    }
+    *figure = std::move(rooted);
+    tempRootedFigures[figureId] = std::move(drag);
+    m_director.buildFigure(*key, m_director.currentLayer, figureId);
+    return true;
+}
+
+void CanvasInputService::restoreTemporaryRoot(int figureId) {
+    const auto found = tempRootedFigures.find(figureId);
+    if (found == tempRootedFigures.end())
+        return;
+    const TemporaryRootDrag drag = std::move(found->second);
+    tempRootedFigures.erase(found);
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer,
+                       m_director.playback().currentKey);
+    Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    if (!figure)
+        return;
+    // A lone bent segment was turned round in place: turning it again undoes that.
+    const int back = drag.createdSegmentId != -1 ? drag.createdSegmentId : drag.rootSegmentId;
+    if (figure->segmentIndex(back) < 0)
+        return;
+    const std::set<int> before = segmentIds(*figure);
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    Figure rooted = shapes.changeFigureRoot(*figure, back, true);
+    if (const int made = firstNewSegmentId(rooted, before); made != -1)
+        renameSegment(*key, rooted, made, drag.rootSegmentId);
+    for (Segment& segment : rooted.segments) {
+        const auto flags = drag.savedFlags.find(segment.id);
+        if (flags == drag.savedFlags.end())
+            continue;
+        segment.smart = flags->second.smart;
+        segment.isStatic = flags->second.isStatic;
+        segment.anchor = flags->second.anchor;
+    }
+    rooted.coMoveGroups = drag.coMoveGroups;
+    rooted.tempRootSegmentId = drag.rootSegmentId;
+    *figure = std::move(rooted);
+    // The segment that led back to the old origin is gone with the drag.
+    SelectionService& selection = m_director.selection();
+    if (drag.createdSegmentId != -1 && selection.selectedSegment == drag.createdSegmentId)
+        selection.selectedSegment = -1;
+    m_director.buildFigure(*key, m_director.currentLayer, figureId);
 }

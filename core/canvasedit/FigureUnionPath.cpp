@@ -1,5 +1,8 @@
 #include "core/canvasedit/FigureUnionPath.h"
 
+#include "brushes/BrushIdKinds.h"
+#include "geometry/GeometryRenderKey.h"
+#include "geometry/SegmentOutline.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
@@ -162,4 +165,13 @@ QPainterPath figureFillPath(const Figure& figure, const Utilities& shapes) {
                             : figureChainPath(figure, shapes);
     path.setFillRule(Qt::WindingFill);
     return inflateFigureFillPath(figure, path);
+}
+
+void bakeSegmentOutline(Figure& figure, Segment& segment, Utilities& shapes) {
+    segment.shape = shapes.segmentPath(figure, segment);
+    if (isStampBrushId(figure.brush.brushIndex) || !isPlainLimbSegment(figure, segment, &shapes))
+        return;
+    segment.shape.bakedOutline = segmentOutlinePath(figure, segment, figure.brush,
+                                                    figure.drawingStrokeSmoothing, &shapes, 0.0);
+    segment.shape.bakedOutlineValid = true;
 }

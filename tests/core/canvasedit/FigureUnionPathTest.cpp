@@ -1,6 +1,7 @@
 #include "../DirectorTestSupport.h"
 
 #include "core/canvasedit/FigureUnionPath.h"
+#include "geometry/SegmentOutline.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
@@ -71,5 +72,50 @@ TEST_F(FigureUnionPathTest, TheFillGrowsByHalfTheLimbWidthWithinItsBounds) {
     drawing.segments[0].drawingStrokes.resize(1);
     EXPECT_TRUE(figureFillPath(built(drawing), Utilities::instance()).isEmpty());
 }
+
+
+struct BakeCase {
+    const char* name;
+    int brush;
+    int imageGroupId;
+    int segGroupId;
+    int type;
+    bool outline;
+};
+
+class BakedOutline : public FigureUnionPathTest, public ::testing::WithParamInterface<BakeCase> {};
+
+// The rebuild bakes the outline the figure brush paints a limb with; stamp
+// brushes, images, clips and segments of other types get none.
+TEST_P(BakedOutline, IsBakedOnlyForLimbsTheBrushOutlines) {
+    const BakeCase& c = GetParam();
+    Figure figure = makeFigure(1, {{1, -1}});
+    figure.thickness = 4.0;
+    figure.brush.brushIndex = c.brush;
+    figure.segments[0].imageGroupId = c.imageGroupId;
+    figure.segments[0].segGroupId = c.segGroupId;
+    figure.segments[0].type = c.type;
+    const Figure& baked = built(figure);
+    const SegmentShape& shape = baked.segments[0].shape;
+    EXPECT_EQ(shape.bakedOutlineValid, c.outline);
+    EXPECT_FALSE(shape.bakedSamplesValid);
+    EXPECT_EQ(shape.end, QPointF(10, 0)) << "the plain shape is there either way";
+    if (!c.outline)
+        return;
+    const QPainterPath expected = segmentOutlinePath(baked, baked.segments[0], baked.brush,
+                                                     baked.drawingStrokeSmoothing, nullptr, 0.0);
+    EXPECT_FALSE(shape.bakedOutline.isEmpty());
+    EXPECT_EQ(shape.bakedOutline.boundingRect(), expected.boundingRect());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BakedOutline,
+                         ::testing::Values(BakeCase{"textureBrush", 1, -1, -1, 0, true},
+                                           BakeCase{"taperBrushEllipse", 60, -1, -1, 1, true},
+                                           BakeCase{"noFigureBrush", 0, -1, -1, 0, false},
+                                           BakeCase{"stampBrush", 100, -1, -1, 0, false},
+                                           BakeCase{"image", 1, 3, -1, 0, false},
+                                           BakeCase{"clip", 1, -1, 3, 0, false},
+                                           BakeCase{"otherType", 1, -1, -1, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

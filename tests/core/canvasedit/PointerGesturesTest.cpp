@@ -1,5 +1,6 @@
 #include "../../tools/ToolTestSupport.h"
 
+#include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/LayerService.h"
@@ -138,6 +139,9 @@ struct PressCase {
     bool handled;
     std::vector<int> selected;
     int segment;
+    bool dots = false; // bend dots and ellipse handles shown
+    bool bend = false; // the press grabbed a bend dot
+    bool ratio = false; // or an ellipse handle
 };
 
 class PressCascade : public PressCascadeTest, public ::testing::WithParamInterface<PressCase> {};
@@ -146,13 +150,26 @@ TEST_P(PressCascade, PicksWhatLiesUnderThePress) {
     const PressCase& c = GetParam();
     director->tools().activeTool = c.tool;
     director->tools().editSelectionMode = c.editMode;
+    const bool shown = director->display().drawMiddleDots;
+    director->display().drawMiddleDots = c.dots;
+    if (c.dots) {
+        // Figure 2's limb as an ellipse: its handles at (105, -5) and (105, 5).
+        figure(2).segments[0].type = Segment::Ellipse;
+        figure(2).segments[0].ratio = 1.0;
+        director->buildFigure(key(), 0, 2);
+        // Only a selected figure's dots are grabbed.
+        director->selection().selectedFigureIds = c.selected;
+    }
     const bool handled = director->canvasInput().canvasMousePress(
         c.at, c.keys.control && !c.keys.alt && !c.keys.shift, false, false, false, false, false,
         false, false, false);
     EXPECT_EQ(handled, c.handled);
     EXPECT_EQ(director->selection().selectedFigureIds, c.selected);
     EXPECT_EQ(director->selection().selectedSegment, c.segment);
+    EXPECT_EQ(director->canvasInput().bendHandleDrag, c.bend);
+    EXPECT_EQ(director->canvasInput().ratioHandleDrag, c.ratio);
     director->canvasInput().endPointerGesture();
+    director->display().drawMiddleDots = shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +186,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The edit tool's "Segments" mode leaves drawings out, "Drawings" joints.
         PressCase{"segmentsModeIgnoresStrokes", 1, {}, {30, 60}, 1, true, {}, -1},
         PressCase{"drawingsModeIgnoresJoints", 1, {}, {20, 0}, 2, true, {}, -1},
-        PressCase{"emptyCanvasClearsTheSelection", 0, {}, {300, 300}, 0, true, {}, -1}),
+        PressCase{"emptyCanvasClearsTheSelection", 0, {}, {300, 300}, 0, true, {}, -1},
+        // Segment 1's bend dot (5, 0) lies nearer than its ends.
+        PressCase{"bendDotTakesItsSegment", 0, {}, {5, -3}, 0, true, {1}, 1, true, true},
+        PressCase{"editToolTakesBendDots", 1, {}, {5, -3}, 0, true, {1}, 1, true, true},
+        PressCase{"ikToolTakesBendDots", 9, {}, {5, -3}, 0, true, {1}, 1, true, true},
+        PressCase{"ellipseHandleTakesItsSegment", 0, {}, {105, 5}, 0, true, {2}, 1, true, false,
+                  true},
+        PressCase{"hiddenDotsLeaveTheEnd", 0, {}, {5, -3}, 0, true, {1}, 1},
+        PressCase{"ctrlLeavesDotsOut", 0, {.control = true}, {5, -3}, 0, true, {1}, 1, true},
+        PressCase{"segmentsModeTakesDots", 1, {}, {5, -3}, 1, true, {1}, 1, true, true},
+        PressCase{"drawingsModeLeavesDots", 1, {}, {5, -3}, 2, true, {}, -1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PressCascadeTest, ADrawingDraggedByItsStrokeMovesWithItsInk) {
@@ -261,6 +288,134 @@ TEST_F(PointerGesturesTest, CtrlOnASegmentTogglesItAsTheTemporaryRootWithoutADra
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
+// With the dots shown, a drag of segment 1's bend dot bends it and one of
+// figure 2's ellipse handle sets its ratio; each is one undo step.
+TEST_F(PointerGesturesTest, DraggingABendDotOrAnEllipseHandleShapesTheSegment) {
+    ASSERT_TRUE(director->display().drawMiddleDots) << "shown by default";
+    figure(2).segments[0].type = Segment::Ellipse;
+    figure(2).segments[0].ratio = 1.0;
+    director->buildFigure(key(), 0, 2);
+    director->selection().selectedFigureIds = {1};
+    gesture({5, -3}, {5, -12});
+    EXPECT_NE(figure(1).segments[0].curve, 0.0);
+    EXPECT_EQ(Utilities::instance().segmentPosition(figure(1), figure(1).segments[0]),
+              QPointF(10, 0))
+        << "the ends stay";
+    director->selection().selectedFigureIds = {2};
+    gesture({105, 5}, {105, 8});
+    EXPECT_DOUBLE_EQ(figure(2).segments[0].ratio, 1.6);
+    EXPECT_EQ(figure(2).location, QPointF(100, 0));
+    EXPECT_EQ(undo->undoEntries().size(), 2u);
+    EXPECT_TRUE(director->modified);
+    undo->undoIt();
+    undo->undoIt();
+    EXPECT_EQ(figure(1).segments[0].curve, 0.0);
+    EXPECT_EQ(figure(2).segments[0].ratio, 1.0);
+
+    // Alt+Ctrl on a bend dot turns the segment bendy, and starts no drag.
+    director->selection().selectedFigureIds = {1};
+    gesture({5, -3}, {5, -12}, {.control = true, .alt = true});
+    EXPECT_TRUE(figure(1).segments[0].bendy);
+    EXPECT_EQ(figure(1).segments[0].curve, 0.0);
+    EXPECT_EQ(figure(1).location, QPointF(0, 0));
+}
+
+// Figure 2 dragged by its origin onto segment 2's end with Alt and Ctrl held
+// at the release becomes a branch of figure 1, in the drag's undo step.
+TEST_F(PointerGesturesTest, AltCtrlAtTheReleaseJoinsTheDraggedFigure) {
+    gesture({100, 0}, {20, 0}, {.control = true, .alt = true});
+    ASSERT_EQ(key().figures.size(), 1u);
+    EXPECT_EQ(figure(1).segments.size(), 3u);
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_TRUE(director->modified);
+    undo->undoIt();
+    ASSERT_EQ(key().figures.size(), 2u);
+    EXPECT_EQ(figure(2).location, QPointF(100, 0));
+
+    // Released over nothing, the drag is an ordinary move.
+    gesture({100, 0}, {200, 50}, {.control = true, .alt = true});
+    EXPECT_EQ(key().figures.size(), 2u);
+    EXPECT_EQ(figure(2).location, QPointF(200, 50));
+}
+
+struct TemporaryRootCase {
+    const char* name;
+    QPointF from;
+    QPointF via;
+    QPointF to;
+    ToolKeys keys;
+    QPointF origin;     // of figure 1 after the release
+    QPointF firstJoint; // segment 1's end, where figure 2 hangs
+    QPointF rootJoint;  // segment 2's end
+};
+
+class TemporaryRootDragTest : public PointerGesturesTest,
+                              public ::testing::WithParamInterface<TemporaryRootCase> {};
+
+// Figure 1 is a chain of three segments along x whose last end (30, 0) is
+// its temporary root; figure 2 hangs on segment 1's end (10, 0). The drag
+// turns the figure about the temporary root; after the release the figure has
+// its own root, segment ids and flags again, figure 2 still hangs on segment
+// 1, and the whole drag is one undo step.
+TEST_P(TemporaryRootDragTest, TurnsAboutItAndKeepsTheRootIdsAndAttachments) {
+    const TemporaryRootCase& c = GetParam();
+    figure(1) = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
+    figure(1).tempRootSegmentId = 3;
+    figure(1).segments[0].isStatic = true; // on the way back to the origin
+    figure(2).attachedFigure = 1;
+    figure(2).attachedSegment = 1;
+    figure(2).location = QPointF(10, 0);
+    figure(2).segments[0].dx = 0.0; // hanging down, away from figure 1's joints
+    figure(2).segments[0].dy = 10.0;
+    director->buildFigure(key(), 0, 1);
+    press(c.from, c.keys);
+    drag(c.via, c.keys);
+    drag(c.to, c.keys);
+    release(c.to, c.keys);
+    const auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 1e-6; };
+    const auto text = [](QPointF p) { return std::to_string(p.x()) + ", " + std::to_string(p.y()); };
+    Utilities& shapes = Utilities::instance();
+    const Figure& turned = figure(1);
+    ASSERT_EQ(turned.segments.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(turned.segments[std::size_t(i)].id, i + 1);
+        EXPECT_EQ(turned.segments[std::size_t(i)].parent, i == 0 ? -1 : i);
+    }
+    EXPECT_TRUE(turned.segments[0].isStatic) << "flags come back";
+    EXPECT_EQ(turned.tempRootSegmentId, 3);
+    EXPECT_TRUE(near(turned.location, c.origin)) << text(turned.location);
+    const QPointF first = shapes.segmentPosition(turned, turned.segments[0]);
+    EXPECT_TRUE(near(first, c.firstJoint)) << text(first);
+    const QPointF root = shapes.segmentPosition(turned, turned.segments[2]);
+    EXPECT_TRUE(near(root, c.rootJoint)) << text(root);
+    EXPECT_EQ(figure(2).attachedFigure, 1);
+    EXPECT_EQ(figure(2).attachedSegment, 1);
+    EXPECT_TRUE(near(figure(2).location, c.firstJoint)) << text(figure(2).location);
+    EXPECT_TRUE(director->canvasInput().tempRootedFigures.empty());
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_TRUE(director->modified);
+
+    undo->undoIt();
+    EXPECT_EQ(figure(1).location, QPointF(0, 0));
+    EXPECT_EQ(figure(1).tempRootSegmentId, 3);
+    EXPECT_EQ(figure(2).location, QPointF(10, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TemporaryRootDragTest,
+    ::testing::Values(
+        // Shift on the origin turns the figure half round about (30, 0).
+        TemporaryRootCase{"shiftDragOfTheOrigin", {0, 0}, {30, -30}, {60, 0}, {.shift = true},
+                          {60, 0}, {50, 0}, {30, 0}},
+        // Segment 2's end turns about the root, not about the origin.
+        TemporaryRootCase{"dragOfAJoint", {20, 0}, {25, -5}, {30, -10}, {}, {30, -30}, {30, -20},
+                          {30, 0}},
+        // A press on the temporary root takes the figure as its origin does.
+        TemporaryRootCase{"dragOfTheRootMovesTheFigure", {30, 0}, {35, 5}, {40, 10}, {}, {10, 10},
+                          {20, 10}, {40, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct PressEditCase {
     const char* name;
     int tool;
@@ -279,14 +434,16 @@ TEST_P(PressEdit, IsOneUndoStepWithTheDragThatFollows) {
     EXPECT_EQ(key().figures.size(), c.figures);
     const int moved = director->selection().selectedFigureIds.front();
     const QPointF pressed = figure(moved).location;
-    if (c.keys.control)
+    if (c.keys.control) {
         EXPECT_EQ(pressed, QPointF(20, 0)) << "the new root is the segment's end";
-    else
+    } else {
         EXPECT_EQ(figure(1).segments.size(), 1u);
+    }
     drag({30, 10}, c.keys);
     release({30, 10}, c.keys);
-    if (c.tool == 0)
+    if (c.tool == 0) {
         EXPECT_EQ(figure(moved).location, pressed + QPointF(10, 10));
+    }
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_TRUE(director->modified);
     undo->undoIt();
