@@ -4,6 +4,7 @@
 // the timeline, effects, a physics bake and a sound clip, playback, and a
 // save that reopens to the same pictures. Each step's time on the GUI
 // thread is printed, never checked.
+#include "FakeSoundOutput.h"
 #include "FocusWait.h"
 #include "ShellTest.h"
 #include "SoundTracks.h"
@@ -81,33 +82,6 @@ bool near(QRgb pixel, QColor colour, int tolerance = 40) {
 std::string describe(QRgb pixel) {
     return QColor(pixel).name().toStdString();
 }
-
-// Output that keeps what playback hands it, playing in real time without a
-// sound card.
-class KeptOutput : public TSoundOutputDevice {
-public:
-    void stop() override { started = false; }
-    void setVolume(double) override {}
-    qint64 processedUSecs() const override { return started ? clock.nsecsElapsed() / 1000 : 0; }
-    bool isPlaying() const override {
-        return started && clock.nsecsElapsed() / 1000 < (last - first) * 1000000 / 44100;
-    }
-    bool playSamples(std::shared_ptr<const TSoundTrack> track, qint64 firstFrame, qint64 lastFrame,
-                     bool) override {
-        played = std::move(track);
-        first = firstFrame;
-        last = lastFrame;
-        started = true;
-        clock.start();
-        return true;
-    }
-
-    std::shared_ptr<const TSoundTrack> played;
-    qint64 first = -1;
-    qint64 last = -1;
-    bool started = false;
-    QElapsedTimer clock;
-};
 
 // How long each step and each single slow action held the GUI thread.
 class StepClock {
@@ -642,8 +616,8 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
 
     // ---- A WAV file as a sound clip, from the sound tab.
     clock.begin(QStringLiteral("sound clip"));
-    auto device = std::make_unique<KeptOutput>();
-    KeptOutput* output = device.get();
+    auto device = std::make_unique<FakeSoundOutput>();
+    FakeSoundOutput* output = device.get();
     director->sound().setSoundOutput(std::move(device));
     {
         const QString wav = folder.filePath(QStringLiteral("hum.wav"));
@@ -697,7 +671,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     EXPECT_FALSE(director->playback().playing);
     EXPECT_GT(playedTo, 0) << "the playhead ran before the stop";
     ASSERT_TRUE(output->played) << "playback handed the device the soundtrack";
-    EXPECT_EQ(output->first, 0);
+    EXPECT_EQ(output->firstSample, 0);
 
     // ---- Save with Ctrl+S; the pictures at 0, 6 and 24.
     clock.begin(QStringLiteral("save"));
