@@ -153,10 +153,11 @@ PickSwitches pickSwitches(const Director& director, int tool) {
 // handle while the dots are shown, else (not for the line and circle tools) a
 // limb's body or a clip, else a drawn stroke. Ctrl alone leaves bodies,
 // clips and dots out, so that it may start a lasso over them.
-PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switches,
-                           bool nearest, bool ctrlOnly, bool dots = false) {
+PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switches, bool nearest,
+                           bool ctrlOnly, bool dots = false) {
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
-    const Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     PressPick found;
     if (!key)
         return found;
@@ -167,9 +168,14 @@ PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switc
             // Only a selected figure's dots are grabbed: a press on another
             // figure's limb takes the figure. A drawing is grabbed by its
             // origin and strokes, not by the dots of the segments along it.
+            // An ellipse's middle dot is its centre, where its body is grabbed.
             const Figure* owner = key->findFigure(dot.figureId);
+            const int index = owner ? owner->segmentIndex(dot.segmentId) : -1;
+            if (index < 0 ||
+                (dot.middleDot && owner->segments[std::size_t(index)].type == Segment::Ellipse))
+                continue;
             const auto& selected = director.selection().selectedFigureIds;
-            if (owner && !figureHasDrawingStrokes(*owner) &&
+            if (!figureHasDrawingStrokes(*owner) &&
                 std::find(selected.begin(), selected.end(), owner->id) != selected.end() &&
                 dot.distance < found.handle.distance)
                 found.handle = dot;
@@ -501,7 +507,8 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     // Picking clears the selected segment; a miss of the line tools keeps it.
     const int segmentBefore = m_director.selection().selectedSegment;
     const PickSwitches switches = pickSwitches(m_director, tool);
-    PressPick found = pickOnCurrentKey(m_director, point, switches, nearest, ctrlOnly, true);
+    PressPick found =
+        pickOnCurrentKey(m_director, point, switches, nearest, ctrlOnly, !doubleClick);
     if (!found.figure && nearest && m_director.selection().pickAcrossLayers)
         found = pickOnOtherLayers(m_director, point, switches, ctrlOnly);
     const PickResult& pick = found.handle;
