@@ -594,7 +594,10 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
                       figure->id) == m_director.selection().selectedFigureIds.end())
             m_director.selection().selectedFigureIds.push_back(figure->id);
     } else {
+        // A plain press picks one figure or segment: a segment selection
+        // left from a lasso or a branch would take the next edit elsewhere.
         m_director.selection().selectedFigureIds = {figure->id};
+        m_director.selection().selectedSegmentPairs.clear();
     }
     m_director.selection().primaryFigureId = figure->id;
     m_director.playback().setSelectionMode(2);

@@ -58,6 +58,17 @@ std::set<int> writeTargets(const Director& director, Frame& key, SegmentRule rul
     return written;
 }
 
+// The keys an edit of the selection reaches: the selected keys of the current
+// layer, else the current key, so that an edit made before any frame was
+// selected on the timeline is not lost.
+std::vector<int> keysToEdit(const Director& director) {
+    std::vector<int> keys = director.keyDrags().draggedKeys();
+    if (keys.empty() &&
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey))
+        keys = {director.playback().currentKey};
+    return keys;
+}
+
 struct EditedKeys {
     std::vector<int> keys;
     std::vector<Frame> before;
@@ -69,7 +80,7 @@ struct EditedKeys {
 // reports as changed, before and after.
 EditedKeys editEachSelectedKey(Director& director, const std::function<bool(Frame& key)>& edit) {
     EditedKeys edited;
-    for (const int k : director.selection().selectedFrames) {
+    for (const int k : keysToEdit(director)) {
         Frame* key = keyAt(director.layers, director.currentLayer, k);
         if (!key)
             continue;
@@ -175,7 +186,7 @@ void dragSelectedKeys(Director& director, bool dragging, const std::function<voi
     const bool firstCall = !undo.isPending();
     std::vector<int> keys;
     std::vector<Frame> before;
-    for (const int k : director.selection().selectedFrames) {
+    for (const int k : keysToEdit(director)) {
         Frame* key = keyAt(director.layers, director.currentLayer, k);
         if (!key)
             continue;
@@ -263,9 +274,7 @@ bool editSelectedFigures(Director& director,
         director.clips().activeCharacterPartLocked())
         return false;
     auto& frames = director.layers[std::size_t(director.currentLayer)].frames;
-    std::vector<int> keys = director.keyDrags().draggedKeys();
-    if (keys.empty() && frames.contains(director.playback().currentKey))
-        keys = {director.playback().currentKey};
+    const std::vector<int> keys = keysToEdit(director);
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
     std::vector<int> changed;
     std::vector<Frame> before;

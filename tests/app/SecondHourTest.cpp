@@ -210,8 +210,9 @@ protected:
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         ASSERT_TRUE(focusAndWait(viewer()));
-        clock.action(QStringLiteral("key %1").arg(QKeySequence(QKeyCombination(modifiers, k)).toString()),
-                     [&] { QTest::keyClick(viewer(), k, modifiers); });
+        clock.action(
+            QStringLiteral("key %1").arg(QKeySequence(QKeyCombination(modifiers, k)).toString()),
+            [&] { QTest::keyClick(viewer(), k, modifiers); });
     }
     void typeInto(QLineEdit* field, const QString& text) {
         ASSERT_TRUE(focusAndWait(field));
@@ -384,7 +385,8 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     {
         const QImage drawn = canvasPicture();
         const QPointF onStroke(-700 + 15.0 * 6, -150 + 30 * std::sin(6 / 4.0));
-        EXPECT_FALSE(near(pixel(drawn, onStroke), paperColour, 20)) << describe(pixel(drawn, onStroke));
+        EXPECT_FALSE(near(pixel(drawn, onStroke), paperColour, 20))
+            << describe(pixel(drawn, onStroke));
     }
 
     // ---- The edit tool drags one anchor of the stroke.
@@ -409,7 +411,8 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     const QPointF anchorMoved = anchor + QPointF(0, 90);
     {
         const QImage before = canvasPicture();
-        EXPECT_TRUE(near(pixel(before, anchorMoved), paperColour)) << describe(pixel(before, anchorMoved));
+        EXPECT_TRUE(near(pixel(before, anchorMoved), paperColour))
+            << describe(pixel(before, anchorMoved));
         dragOnCanvas(anchor, anchorMoved);
         const QImage after = canvasPicture();
         EXPECT_FALSE(near(pixel(after, anchorMoved), paperColour, 20))
@@ -447,6 +450,10 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         bringIntoView(taper);
         typeInto(taper->field(), QStringLiteral("6"));
         EXPECT_EQ(panel->taperStartSlider->editValue(), 6);
+        const Figure* body = key0().findFigure(bodyId);
+        ASSERT_NE(body, nullptr);
+        EXPECT_DOUBLE_EQ(body->segments[std::size_t(body->segmentIndex(1))].taperStart, 6)
+            << "the typed taper reaches the segment";
     }
 
     // ---- The options bar: a thicker draw tool draws a thicker stroke.
@@ -514,9 +521,9 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
             *rig, rig->segments[std::size_t(rig->segmentIndex(last.parent))]);
         dragOnCanvas(end, joint + QPointF(QLineF(joint, end).length(), 0));
         const QImage bent = canvasPicture();
-        EXPECT_GT(countNear(bent, QRectF(joint.x() + 40, joint.y() - 20, 40, 40), pictureColour),
-                  countNear(straight, QRectF(joint.x() + 40, joint.y() - 20, 40, 40),
-                            pictureColour))
+        EXPECT_GT(
+            countNear(bent, QRectF(joint.x() + 40, joint.y() - 20, 40, 40), pictureColour),
+            countNear(straight, QRectF(joint.x() + 40, joint.y() - 20, 40, 40), pictureColour))
             << "the picture bends aside with its bone";
     }
 
@@ -731,8 +738,8 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         for (std::size_t i = 0; i < grid.size(); ++i)
             differing += near(grid[i], QColor(saved[frame][i]), 48) ? 0 : 1;
         // Edges sampled at another scale may land on the other side.
-        EXPECT_LE(differing * 100, int(grid.size())) << "frame " << frame << ": " << differing
-                                                      << " of " << grid.size() << " differ";
+        EXPECT_LE(differing * 100, int(grid.size()))
+            << "frame " << frame << ": " << differing << " of " << grid.size() << " differ";
     }
     canvasPicture().save(QStringLiteral("/tmp/e2e-final.png"));
     clock.print();

@@ -759,6 +759,25 @@ TEST_F(CanvasInput, ADoubleClickOnASelectedFigureSelectsTheSegmentUnderIt) {
     EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
 }
 
+// A segment selection left from a lasso or a branch gives way to a plain
+// press, so that the next edit reaches what the press picked.
+TEST_F(CanvasInput, APlainPressReplacesASegmentSelection) {
+    setUpLayers(
+        *director,
+        {{{0, {discFigure(5, {0, 0}, 40, Qt::red), discFigure(6, {300, 0}, 40, Qt::blue)}}}});
+    director->tools().activeTool = 0;
+    director->selection().selectedSegmentPairs = {{6, 1}};
+    drag({{0, 0}});
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
+    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
+    // Shift adds a figure and keeps what was selected.
+    director->selection().selectedSegmentPairs = {{5, 1}};
+    drag({{300, 0}}, Qt::ShiftModifier);
+    EXPECT_EQ(director->selection().selectedFigureIds, (std::vector<int>{5, 6}));
+    EXPECT_EQ(director->selection().selectedSegmentPairs,
+              (std::vector<std::pair<int, int>>{{5, 1}}));
+}
+
 TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFirst) {
     Figure turned = discFigure(5, {0, 0}, 40, Qt::red);
     turned.rotation = 30;

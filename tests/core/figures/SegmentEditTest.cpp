@@ -108,6 +108,18 @@ TEST_F(SegmentEditTest, ASliderDragIsOneUndoStep) {
     EXPECT_DOUBLE_EQ(segment(1, 1).taperStart, 1.0);
     EXPECT_DOUBLE_EQ(segment(1, 1, 5).taperStart, 1.0);
 
+    // With no frame selected on the timeline the current key takes the edit.
+    undo->clear();
+    select({}, {1}, 1, {});
+    edits().setSegmentTaperStart(6, false);
+    EXPECT_DOUBLE_EQ(segment(1, 1).taperStart, 6);
+    EXPECT_DOUBLE_EQ(segment(1, 1, 5).taperStart, 1.0) << "only the current key";
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    EXPECT_DOUBLE_EQ(segment(1, 1).taperStart, 1.0);
+    undo->clear();
+    select({0, 5}, {1}, 1, {});
+
     // A typed value alone is one complete step.
     edits().setSegmentTaperEnd(0.25, false);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
