@@ -2,6 +2,7 @@
 // the figure effect picker, a drag of its Radius slider is one undo step and
 // shows on the canvas; the scene picker adds Particles and the preset list
 // makes them snow.
+#include "FxPickerClicks.h"
 #include "MainWindowFixture.h"
 
 #include "canvas/CanvasTestSupport.h"
@@ -17,23 +18,23 @@
 #include "fx/FxPickerButton.h"
 #include "fx/FxPickerPopup.h"
 #include "fx/FxPickerRow.h"
+#include "fx/FxPropertyKeyBar.h"
 #include "fx/FxService.h"
 #include "fx/GlowFxWidget.h"
 #include "fx/SegmentAuraFxWidget.h"
 #include "panels/FxStacksPage.h"
 #include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
-#include "fx/FxPropertyKeyBar.h"
-#include "widgets/SegmentedToggle.h"
 #include "particles/LightSceneFxWidget.h"
 #include "particles/ParticlePresetCombo.h"
 #include "particles/ParticleSceneFxWidget.h"
+#include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 #include "widgets/WheelUnlessFocusedSlider.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,20 +55,6 @@ QImage settledCanvas(Viewer& viewer) {
         last = std::move(now);
     }
     return last;
-}
-
-// Clicks the row of a kind in the picker the button opens.
-void chooseInPicker(QWidget* window, FxPickerButton* button, int kind) {
-    QTest::mouseClick(button, Qt::LeftButton);
-    auto* popup = window->findChild<FxPickerPopup*>();
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    FxPickerRow* row = nullptr;
-    for (FxPickerRow* candidate : popup->findChildren<FxPickerRow*>())
-        if (candidate->typeId() == kind)
-            row = candidate;
-    ASSERT_NE(row, nullptr);
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 18));
 }
 
 // The slider of a card's row under that label.
@@ -349,7 +336,8 @@ TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
     ASSERT_TRUE(stacks->scopePage()->isVisible());
     SegmentedToggle* toggle = stacks->scopeToggle();
     const auto pick = [toggle](int index) {
-        QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->segmentRect(index).center().toPoint());
+        QTest::mouseClick(toggle, Qt::LeftButton, {},
+                          toggle->segmentRect(index).center().toPoint());
         ASSERT_EQ(toggle->currentIndex(), index);
     };
     pick(0);

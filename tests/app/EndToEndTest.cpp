@@ -3,7 +3,7 @@
 // real main window.
 #include "FocusWait.h"
 
-#include "ShellTest.h"
+#include "EndToEndShell.h"
 #include "app/StartupLabel.h"
 #include "app/StartupPopup.h"
 #include "canvas/CanvasTestSupport.h"
@@ -36,7 +36,7 @@ constexpr double bodyRadius = 70;
 constexpr double armRadius = 30;
 const QColor bodyColour(220, 60, 40);
 const QColor armColour(40, 70, 220);
-const QColor paperColour(0x30, 0xa0, 0x50);
+const QColor paperColour = endToEndPaper;
 
 // A body disc with an arm disc hanging from its bottom: the arm is the child
 // segment that gets rotated.
@@ -104,33 +104,8 @@ void expectSamePoses(const std::vector<QPointF>& actual, const std::vector<QPoin
     }
 }
 
-class EndToEnd : public ShellTest {
+class EndToEnd : public EndToEndShell {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        window->resize(1400, 900);
-        director = Director::instance();
-        director->display().showPrevOnions = false;
-        director->display().showNextOnions = false;
-        director->playback().loopPlayback = false;
-        // The defaults "New" takes from the settings.
-        window->updateSettingString(defaultCanvasGradientKey(),
-                                    backgroundGradientToXml(GradientData::fromColor(paperColour)));
-        window->updateSettingInt(defaultInterpolationKey(), Hold);
-    }
-    void TearDown() override {
-        ShellTest::TearDown();
-        Director::instance()->display().showPrevOnions = true;
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
-                           QStringLiteral("Vexlora"));
-        for (const QString& key :
-             {defaultCanvasGradientKey(), defaultInterpolationKey(),
-              QStringLiteral("viewer/onionsourcemode"), QStringLiteral("timeline/advancedmode")})
-            settings.remove(key);
-    }
-
     void trigger(const char* id) { Commands::instance()->find(QString::fromLatin1(id))->trigger(); }
 
     // The canvas as painted at the playhead.
@@ -160,7 +135,6 @@ protected:
     // Shortcuts reach only the active window.
     void activate() { EXPECT_TRUE(focusAndWait(window->viewer())); }
 
-    Director* director = nullptr;
     QTemporaryDir folder;
 };
 

@@ -4,10 +4,12 @@
 // the timeline, effects, a physics bake and a sound clip, playback, and a
 // save that reopens to the same pictures. Each step's time on the GUI
 // thread is printed, never checked.
+#include "EndToEndShell.h"
 #include "FakeSoundOutput.h"
 #include "FocusWait.h"
-#include "ShellTest.h"
+#include "FxPickerClicks.h"
 #include "SoundTracks.h"
+#include "TestEnvironment.h"
 
 #include "app/StartupLabel.h"
 #include "app/StartupPopup.h"
@@ -52,6 +54,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -72,7 +75,7 @@
 
 namespace {
 
-const QColor paperColour(0x30, 0xa0, 0x50);
+const QColor paperColour = endToEndPaper;
 const QColor pictureColour(40, 90, 200);
 
 bool near(QRgb pixel, QColor colour, int tolerance = 40) {
@@ -132,32 +135,12 @@ private:
     QStringList m_slow;
 };
 
-class SecondHour : public ShellTest {
+class SecondHour : public EndToEndShell {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        window->resize(1400, 900);
-        director = Director::instance();
-        director->display().showPrevOnions = false;
-        director->display().showNextOnions = false;
-        director->playback().loopPlayback = false;
-        window->updateSettingString(defaultCanvasGradientKey(),
-                                    backgroundGradientToXml(GradientData::fromColor(paperColour)));
-        window->updateSettingInt(defaultInterpolationKey(), Hold);
-    }
     void TearDown() override {
         director->physics().setPhysicsPreviewRunner(nullptr);
         director->sound().setSoundOutput(nullptr);
-        ShellTest::TearDown();
-        director->display().showPrevOnions = true;
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
-                           QStringLiteral("Vexlora"));
-        for (const QString& key :
-             {defaultCanvasGradientKey(), defaultInterpolationKey(),
-              QStringLiteral("viewer/onionsourcemode"), QStringLiteral("timeline/advancedmode")})
-            settings.remove(key);
+        EndToEndShell::TearDown();
     }
 
     Viewer* viewer() const { return window->viewer(); }
@@ -242,19 +225,9 @@ protected:
                 scroll->ensureWidgetVisible(control);
         QCoreApplication::processEvents();
     }
-    // Clicks the row of a kind in the picker the button opens.
     void chooseInPicker(FxPickerButton* button, int kind) {
         bringIntoView(button);
-        click(button);
-        auto* popup = window->findChild<FxPickerPopup*>();
-        ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-        FxPickerRow* row = nullptr;
-        for (FxPickerRow* candidate : popup->findChildren<FxPickerRow*>())
-            if (candidate->typeId() == kind)
-                row = candidate;
-        ASSERT_NE(row, nullptr);
-        click(row, QPoint(20, 18));
+        ::chooseInPicker(window.get(), button, kind);
     }
 
     // ---- What the user sees ----
@@ -322,7 +295,6 @@ protected:
     }
     QString title() const { return window->windowTitle(); }
 
-    Director* director = nullptr;
     QTemporaryDir folder;
     StepClock clock;
 };
@@ -705,10 +677,17 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     for (int frame : {0, 6, 24}) {
         scrubTo(frame);
         const QImage picture = canvasPicture();
-        picture.save(QStringLiteral("/tmp/e2e-saved-%1.png").arg(frame));
         saved[frame] = sceneGrid(picture);
     }
-    window->grab().save(QStringLiteral("/tmp/e2e-second-hour-window.png"));
+    // The README's picture of the second hour; a grab of the window leaves
+    // the GL canvas out, so its own picture goes in its place.
+    {
+        QImage shot = window->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawImage(viewer()->mapTo(window.get(), QPoint(0, 0)), canvasPicture());
+        painter.end();
+        EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("second-hour.png"))));
+    }
 
     // ---- Close, start again, reopen from the recent tile.
     clock.begin(QStringLiteral("close and reopen"));
@@ -731,7 +710,6 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     for (int frame : {0, 6, 24}) {
         scrubTo(frame);
         const QImage reopened = canvasPicture();
-        reopened.save(QStringLiteral("/tmp/e2e-reopened-%1.png").arg(frame));
         const std::vector<QRgb> grid = sceneGrid(reopened);
         ASSERT_EQ(grid.size(), saved[frame].size());
         int differing = 0;
@@ -741,7 +719,6 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         EXPECT_LE(differing * 100, int(grid.size()))
             << "frame " << frame << ": " << differing << " of " << grid.size() << " differ";
     }
-    canvasPicture().save(QStringLiteral("/tmp/e2e-final.png"));
     clock.print();
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ShellTest.h"
+#include "core/DisplayService.h"
+#include "core/frames/Interpolation.h"
+#include "core/frames/PlaybackService.h"
+#include "settings/SceneDefaults.h"
+
+#include <QSettings>
+
+// The paper new scenes of the end-to-end paths get, so that probes tell ink
+// from paper.
+inline const QColor endToEndPaper(0x30, 0xa0, 0x50);
+
+// The window of the end-to-end paths: larger, no onion skins or looping, and
+// new scenes on a known paper with held keys; the settings go again after.
+class EndToEndShell : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        window->resize(1400, 900);
+        director = Director::instance();
+        director->display().showPrevOnions = false;
+        director->display().showNextOnions = false;
+        director->playback().loopPlayback = false;
+        // The defaults "New" takes from the settings.
+        window->updateSettingString(
+            defaultCanvasGradientKey(),
+            backgroundGradientToXml(GradientData::fromColor(endToEndPaper)));
+        window->updateSettingInt(defaultInterpolationKey(), Hold);
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        Director::instance()->display().showPrevOnions = true;
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
+                           QStringLiteral("Vexlora"));
+        for (const QString& key :
+             {defaultCanvasGradientKey(), defaultInterpolationKey(),
+              QStringLiteral("viewer/onionsourcemode"), QStringLiteral("timeline/advancedmode")})
+            settings.remove(key);
+    }
+
+    Director* director = nullptr;
+};
