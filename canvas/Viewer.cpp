@@ -1,6 +1,7 @@
 #include "canvas/Viewer.h"
 
 #include "brushes/DrawBrushOverlay.h"
+#include "canvas/ClearedPictureJobs.h"
 #include "core/Director.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "geometry/Utilities.h"
@@ -80,6 +81,25 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setAccessibleName(tr("Animation canvas"));
     setAccessibleDescription(tr("Main drawing canvas. Use the toolbar, menus, and keyboard "
                                 "shortcuts to edit the current frame."));
+
+    // A picture whose background cleared on a worker shows from the next paint;
+    // onion skins and clip caches drawn without it are redrawn.
+    connect(&ClearedPictureJobs::shared(), &ClearedPictureJobs::cleared, this,
+            [this](qint64 pixmapKey, const QImage& picture) {
+                bool adopted = false;
+                for (Image& image : director->images) {
+                    if (image.clearImage && image.clearedPixmap.isNull() &&
+                        image.pixmap.cacheKey() == pixmapKey) {
+                        image.adoptClearedPicture(picture);
+                        adopted = true;
+                    }
+                }
+                if (!adopted)
+                    return;
+                invalidateOnionSkins();
+                director->clearGroupCache();
+                director->updateViewer(false);
+            });
 
     settleTimer.setSingleShot(true);
     settleTimer.setInterval(settleMs);

@@ -336,10 +336,18 @@ bool Image::ensureClearPixmap() {
         return true;
     if (pixmap.isNull())
         return false;
-    clearedPixmap = QPixmap::fromImage(clearBackground(argb32(pixmap.toImage())));
+    adoptClearedPicture(clearedPicture(pixmap.toImage()));
+    return clearedPixmap.width() > 0;
+}
+
+QImage Image::clearedPicture(const QImage& picture) {
+    return clearBackground(argb32(picture));
+}
+
+void Image::adoptClearedPicture(const QImage& cleared) {
+    clearedPixmap = QPixmap::fromImage(cleared);
     edgeBleedState = 0;
     ensureEdgeBleed();
-    return clearedPixmap.width() > 0;
 }
 
 void Image::ensureEdgeBleed() {

@@ -58,6 +58,10 @@ public:
     void clearPixmaps();
     bool ensureClearPixmap();
     void ensureEdgeBleed();
+    // The flood fill of ensureClearPixmap alone, on images only, so a worker
+    // thread can run it; adoptClearedPicture then finishes on the GUI thread.
+    static QImage clearedPicture(const QImage& picture);
+    void adoptClearedPicture(const QImage& cleared);
 
     // Of the pixmap being drawn: the cleared one when `clearImage` is set.
     QRectF opaqueBounds() const;

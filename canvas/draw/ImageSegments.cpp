@@ -3,6 +3,7 @@
 #include "canvas/draw/ImageSegments.h"
 
 #include "canvas/Viewer.h"
+#include "canvas/ClearedPictureJobs.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SegmentHandles.h"
@@ -117,11 +118,11 @@ QPixmap Viewer::imageSegmentPixmap(Image& image) {
 
 QRectF Viewer::imageSegmentBounds(const Figure& figure, const Segment& segment,
                                   bool useOffscreenLists) const {
+    // A cleared picture keeps its size: the bounds need not wait for the clear.
     Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
-    const QPixmap pixmap = image ? imageSegmentPixmap(*image) : QPixmap();
-    if (pixmap.isNull())
+    if (!image || image->pixmap.isNull())
         return {};
-    return imageSegmentPictureBounds(segment, pixmap.size(), segment.shape.start,
+    return imageSegmentPictureBounds(segment, image->pixmap.size(), segment.shape.start,
                                      segment.shape.end);
 }
 
@@ -145,6 +146,11 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
         return;
     Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
     if (!image || utilities.isRubberFollower(figure, segment))
+        return;
+    // On screen a large picture's background clear runs on a worker, and the
+    // picture shows once it arrives; exports wait for it.
+    if (image->clearImage && painting && !exporting &&
+        !ClearedPictureJobs::shared().ensureCleared(*image))
         return;
     const QPixmap pixmap = imageSegmentPixmap(*image);
     if (pixmap.isNull())

@@ -9,10 +9,12 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "canvas/ClearedPictureJobs.h"
 #include "render/SegmentImageMesh.h"
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -227,4 +229,39 @@ TEST_F(ImageSegmentTest, theCanvasBendsPicturesOnCurvedLimbsAndIsSavedForALook) 
     ASSERT_GT(std::abs(middle.x() - 150), 60);
     EXPECT_TRUE(colourNear(at(image, middle + QPointF(-40, -40)), Qt::red));
     EXPECT_TRUE(colourNear(at(image, middle + QPointF(40, 40)), Qt::yellow));
+}
+
+// A picture too large to clear between two paints is cleared on a worker: the
+// canvas paints on without it and shows it, background cleared, once it comes.
+TEST_F(ImageSegmentTest, aLargePictureClearsOnAWorkerAndShowsWhenItArrives) {
+    ASSERT_TRUE(ready);
+    QImage picture(1000, 1250, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::yellow);
+    QPainter(&picture).fillRect(300, 400, 400, 450, Qt::red);
+    ASSERT_GT(qint64(picture.width()) * picture.height(), ClearedPictureJobs::kInlinePixels);
+    usePicture(QPixmap::fromImage(picture));
+    images.front().clearImage = true;
+    // The limb is 200 long: the picture shows 160 by 200 about the origin.
+    const QPointF centre(0, 0), corner(-70, -90);
+
+    setUpLayers(*director, {{{0, {imageFigure(Qt::black)}}}});
+    director->images = images;
+    director->imageGroups = imageGroups;
+    viewer.invalidateOnionSkins();
+    paintCanvas(viewer); // no events between: the clear cannot have arrived
+    const QImage first = readCanvas(viewer);
+    const qint64 key = director->images.front().pixmap.cacheKey();
+    EXPECT_TRUE(director->images.front().clearedPixmap.isNull());
+    EXPECT_FALSE(colourNear(at(first, centre), Qt::red)) << "painted without waiting";
+    QTRY_VERIFY_WITH_TIMEOUT(!ClearedPictureJobs::shared().running(key), 20000);
+    ASSERT_FALSE(director->images.front().clearedPixmap.isNull());
+
+    const QImage cleared = paintSettled(viewer);
+    EXPECT_TRUE(colourNear(at(cleared, centre), Qt::red));
+    EXPECT_FALSE(colourNear(at(cleared, corner), Qt::yellow)) << "background cleared";
+    // The same pixels as a clear made on the spot.
+    Image direct;
+    direct.pixmap = QPixmap::fromImage(picture);
+    ASSERT_TRUE(direct.ensureClearPixmap());
+    EXPECT_EQ(director->images.front().clearedPixmap.toImage(), direct.clearedPixmap.toImage());
 }
