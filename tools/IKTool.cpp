@@ -6,6 +6,7 @@
 #include "core/frames/IKChain.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/TurnedFigures.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
@@ -57,6 +58,14 @@ void turnSegment(Utilities& shapes, Frame& key, Figure& figure, int segmentId, d
     const int figureId = figure.id;
     shapes.rotateChildSegments(key, figureId, segmentId, passed, excluded, &turned);
     shapes.rotateAttachedFigures(key, figureId, passed, segmentId);
+}
+
+// The caller rebuilds the figure and those hanging on it after every step
+// (Director::buildFigure), so their shapes are not made twice here.
+void forgetTurnedRenders(Utilities& shapes, Frame& key, const std::set<int>& turned) {
+    for (const int id : turned)
+        if (Figure* figure = key.findFigure(id))
+            dropTurnedRenderCaches(shapes, *figure);
 }
 
 } // namespace
@@ -216,8 +225,7 @@ void IKTool::dragChain(QPointF point) {
         }
         turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excludedSegments, turned);
     }
-    // Every joint turns on a drag step: the shapes are made once, not per joint.
-    shapes.rebuildTurnedShapes(*key, turned);
+    forgetTurnedRenders(shapes, *key, turned);
     shapes.moveAttachedFigures(*key, figure->id);
 }
 
@@ -274,7 +282,7 @@ void IKTool::dragWithPins(const QPointF* point) {
         if (!v.isNull())
             turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excluded, turned);
     }
-    shapes.rebuildTurnedShapes(*key, turned);
+    forgetTurnedRenders(shapes, *key, turned);
     shapes.moveAttachedFigures(*key, figure->id);
 }
 
