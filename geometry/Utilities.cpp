@@ -1,5 +1,6 @@
 #include "geometry/Utilities.h"
 
+#include "geometry/SegmentEnds.h"
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
 
@@ -54,23 +55,8 @@ Utilities::~Utilities() = default;
 
 QPointF Utilities::segmentPosition(const Figure& figure, const Segment& segment,
                                    bool ownChord) const {
-    const double s = figure.scale;
-    auto contribution = [&](const Segment& seg, bool straight) {
-        if (seg.bendy && !straight)
-            return bendySegmentVector(figure, seg).first;
-        return QPointF(seg.dx * s, seg.dy * s);
-    };
-    QPointF sum = contribution(segment, ownChord);
-    // A parent chain from a file may be cyclic or dangling: it ends there.
-    const Segment* current = &segment;
-    for (size_t steps = 0; current->parent >= 0 && steps < figure.segments.size(); ++steps) {
-        const int index = figure.segmentIndex(current->parent);
-        if (index < 0)
-            break;
-        current = &figure.segments[size_t(index)];
-        sum += contribution(*current, false);
-    }
-    return figure.location + sum;
+    return sumSegmentEnd(*this, figure, segment, ownChord,
+                         [&](const Segment& s) { return figure.segmentIndex(s.parent); });
 }
 
 std::pair<QPointF, QPointF> Utilities::bendySegmentVector(const Figure& figure,

@@ -6,6 +6,7 @@
 #include "core/frames/IKChain.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/SegmentEnds.h"
 #include "geometry/TurnedFigures.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -43,12 +44,8 @@ QPointF startOf(const Utilities& shapes, const Figure& figure, const Segment& se
 
 // Turns the segment to the angle; its children (unless it keeps them) and the
 // figures hanging on it turn along, chain members excepted.
-void turnSegment(Utilities& shapes, Frame& key, Figure& figure, int segmentId, double angle,
+void turnSegment(Utilities& shapes, Frame& key, Figure& figure, Segment& segment, double angle,
                  const std::vector<int>& excluded, std::set<int>& turned) {
-    const int index = figure.segmentIndex(segmentId);
-    if (index < 0)
-        return;
-    Segment& segment = figure.segments[std::size_t(index)];
     const double turn = angle - segment.angle;
     if (std::abs(turn) < 1e-9)
         return;
@@ -56,6 +53,7 @@ void turnSegment(Utilities& shapes, Frame& key, Figure& figure, int segmentId, d
     segment.updateVector();
     const double passed = segment.dontRotateChildren ? 0.0 : turn;
     const int figureId = figure.id;
+    const int segmentId = segment.id;
     shapes.rotateChildSegments(key, figureId, segmentId, passed, excluded, &turned);
     shapes.rotateAttachedFigures(key, figureId, passed, segmentId);
 }
@@ -193,37 +191,40 @@ void IKTool::dragChain(QPointF point) {
     if (!figure || chain.empty())
         return;
     Utilities& shapes = shapesOf(*director);
+    // Segments only turn during the step: their parents are looked up once.
+    const SegmentEnds ends(shapes, *figure);
     IKChain solver;
     solver.reset(basePoint);
     int parent = 0;
     for (const int id : chain) {
-        const Segment* segment = segmentOf(*figure, id);
-        if (!segment)
+        const int index = ends.indexOf(id);
+        if (index < 0)
             return;
-        parent = solver.addJoint(parent, shapes.segmentPosition(*figure, *segment),
-                                 segment->length * figure->scale, id, segment->fixedAngle);
+        const Segment& segment = figure->segments[std::size_t(index)];
+        parent = solver.addJoint(parent, ends.end(index), segment.length * figure->scale, id,
+                                 segment.fixedAngle);
     }
     solver.pin(parent, point);
     solver.solve(iterations);
     const auto& joints = solver.joints();
     std::set<int> turned;
     for (std::size_t i = 1; i < joints.size(); ++i) {
-        const int id = joints[i].segmentId;
-        const Segment* segment = segmentOf(*figure, id);
-        if (!segment)
+        const int index = ends.indexOf(joints[i].segmentId);
+        if (index < 0)
             continue;
-        const Segment* parent =
-            segment->parent == -1 ? nullptr : segmentOf(*figure, segment->parent);
-        const QPointF start = parent ? shapes.segmentPosition(*figure, *parent) : basePoint;
+        Segment& segment = figure->segments[std::size_t(index)];
+        const int parentIndex = ends.parentOf(index);
+        const QPointF start = parentIndex >= 0 ? ends.end(parentIndex) : basePoint;
         QPointF v = joints[i].position - start;
         if (v.isNull())
             continue;
-        if (segment->bendy && segment->curve != 0.0) {
+        if (segment.bendy && segment.curve != 0.0) {
             // The joint lies on the bent chord; the segment's own direction differs by the bend.
-            const QPointF chord = shapes.bendySegmentVector(*figure, *segment).first;
-            v = Utilities::rotateVector(segment->angle - std::atan2(chord.y(), chord.x()), v);
+            const QPointF chord = shapes.bendySegmentVector(*figure, segment).first;
+            v = Utilities::rotateVector(segment.angle - std::atan2(chord.y(), chord.x()), v);
         }
-        turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excludedSegments, turned);
+        turnSegment(shapes, *key, *figure, segment, std::atan2(v.y(), v.x()), excludedSegments,
+                    turned);
     }
     forgetTurnedRenders(shapes, *key, turned);
     shapes.moveAttachedFigures(*key, figure->id);
@@ -234,19 +235,21 @@ void IKTool::dragWithPins(const QPointF* point) {
     if (!figure)
         return;
     Utilities& shapes = shapesOf(*director);
+    const SegmentEnds ends(shapes, *figure);
     IKChain solver;
     solver.reset(figure->location);
     std::map<int, int> jointOf{{-1, 0}};
     std::vector<int> order;
     for (std::size_t pass = 0; pass <= figure->segments.size(); ++pass) {
         bool added = false;
-        for (const Segment& segment : figure->segments) {
+        for (std::size_t i = 0; i < figure->segments.size(); ++i) {
+            const Segment& segment = figure->segments[i];
             const auto parent = jointOf.find(segment.parent);
             if (jointOf.contains(segment.id) || parent == jointOf.end())
                 continue;
             jointOf[segment.id] =
-                solver.addJoint(parent->second, shapes.segmentPosition(*figure, segment),
-                                segment.length * figure->scale, segment.id, segment.fixedAngle);
+                solver.addJoint(parent->second, ends.end(int(i)), segment.length * figure->scale,
+                                segment.id, segment.fixedAngle);
             order.push_back(segment.id);
             added = true;
         }
@@ -274,13 +277,13 @@ void IKTool::dragWithPins(const QPointF* point) {
     const auto& joints = solver.joints();
     std::set<int> turned;
     for (const int id : order) {
-        const Segment* segment = segmentOf(*figure, id);
-        if (!segment)
+        const int index = ends.indexOf(id);
+        if (index < 0)
             continue;
-        const QPointF v =
-            joints[std::size_t(jointOf[id])].position - startOf(shapes, *figure, *segment);
+        Segment& segment = figure->segments[std::size_t(index)];
+        const QPointF v = joints[std::size_t(jointOf[id])].position - ends.start(index);
         if (!v.isNull())
-            turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excluded, turned);
+            turnSegment(shapes, *key, *figure, segment, std::atan2(v.y(), v.x()), excluded, turned);
     }
     forgetTurnedRenders(shapes, *key, turned);
     shapes.moveAttachedFigures(*key, figure->id);

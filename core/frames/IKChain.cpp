@@ -97,7 +97,8 @@ IKChain::Proposal IKChain::childrenProposal(const std::vector<int>& children) co
     }
     if (count == 0)
         return {};
-    return {true, sum / count};
+    // A chain joint has one child: dividing by one changes nothing.
+    return {true, count == 1 ? sum : sum / count};
 }
 
 double IKChain::turnSinceAdded(const IKJoint& joint) const {
