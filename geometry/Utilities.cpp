@@ -1,6 +1,6 @@
 #include "geometry/Utilities.h"
 
-#include "geometry/SegmentEnds.h"
+#include "geometry/SegmentEndOffset.h"
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
 
@@ -53,10 +53,26 @@ Utilities& Utilities::instance() {
 
 Utilities::~Utilities() = default;
 
+QPointF segmentEndOffset(const Utilities& utilities, const Figure& figure, const Segment& segment) {
+    if (segment.bendy)
+        return utilities.bendySegmentVector(figure, segment).first;
+    return QPointF(segment.dx * figure.scale, segment.dy * figure.scale);
+}
+
 QPointF Utilities::segmentPosition(const Figure& figure, const Segment& segment,
                                    bool ownChord) const {
-    return sumSegmentEnd(*this, figure, segment, ownChord,
-                         [&](const Segment& s) { return figure.segmentIndex(s.parent); });
+    QPointF sum = ownChord ? QPointF(segment.dx * figure.scale, segment.dy * figure.scale)
+                           : segmentEndOffset(*this, figure, segment);
+    // A parent chain from a file may be cyclic or dangling: it ends there.
+    const Segment* current = &segment;
+    for (size_t steps = 0; current->parent >= 0 && steps < figure.segments.size(); ++steps) {
+        const int index = figure.segmentIndex(current->parent);
+        if (index < 0)
+            break;
+        current = &figure.segments[size_t(index)];
+        sum += segmentEndOffset(*this, figure, *current);
+    }
+    return figure.location + sum;
 }
 
 std::pair<QPointF, QPointF> Utilities::bendySegmentVector(const Figure& figure,

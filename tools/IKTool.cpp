@@ -6,7 +6,7 @@
 #include "core/frames/IKChain.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
-#include "geometry/SegmentEnds.h"
+#include "geometry/SegmentEndOffset.h"
 #include "geometry/TurnedFigures.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -191,40 +191,47 @@ void IKTool::dragChain(QPointF point) {
     if (!figure || chain.empty())
         return;
     Utilities& shapes = shapesOf(*director);
-    // Segments only turn during the step: their parents are looked up once.
-    const SegmentEnds ends(shapes, *figure);
+    std::vector<Segment*> segments;
+    segments.reserve(chain.size());
+    for (const int id : chain) {
+        const int index = figure->segmentIndex(id);
+        if (index < 0)
+            return;
+        segments.push_back(&figure->segments[std::size_t(index)]);
+    }
+    // Each chain segment hangs on the one before it: its end is that end plus
+    // its own offset, so no end walks the figure up to its root.
+    const Segment* above =
+        segments.front()->parent == -1 ? nullptr : segmentOf(*figure, segments.front()->parent);
+    const QPointF aboveEnd = above ? shapes.segmentPosition(*figure, *above) : figure->location;
     IKChain solver;
     solver.reset(basePoint);
     int parent = 0;
-    for (const int id : chain) {
-        const int index = ends.indexOf(id);
-        if (index < 0)
-            return;
-        const Segment& segment = figure->segments[std::size_t(index)];
-        parent = solver.addJoint(parent, ends.end(index), segment.length * figure->scale, id,
-                                 segment.fixedAngle);
+    QPointF end = aboveEnd;
+    for (const Segment* segment : segments) {
+        end += segmentEndOffset(shapes, *figure, *segment);
+        parent = solver.addJoint(parent, end, segment->length * figure->scale, segment->id,
+                                 segment->fixedAngle);
     }
     solver.pin(parent, point);
     solver.solve(iterations);
     const auto& joints = solver.joints();
     std::set<int> turned;
-    for (std::size_t i = 1; i < joints.size(); ++i) {
-        const int index = ends.indexOf(joints[i].segmentId);
-        if (index < 0)
-            continue;
-        Segment& segment = figure->segments[std::size_t(index)];
-        const int parentIndex = ends.parentOf(index);
-        const QPointF start = parentIndex >= 0 ? ends.end(parentIndex) : basePoint;
-        QPointF v = joints[i].position - start;
-        if (v.isNull())
-            continue;
-        if (segment.bendy && segment.curve != 0.0) {
-            // The joint lies on the bent chord; the segment's own direction differs by the bend.
-            const QPointF chord = shapes.bendySegmentVector(*figure, segment).first;
-            v = Utilities::rotateVector(segment.angle - std::atan2(chord.y(), chord.x()), v);
+    QPointF start = above ? aboveEnd : basePoint;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        Segment& segment = *segments[i];
+        QPointF v = joints[i + 1].position - start;
+        if (!v.isNull()) {
+            if (segment.bendy && segment.curve != 0.0) {
+                // The joint lies on the bent chord; the segment's own direction differs by the
+                // bend.
+                const QPointF chord = shapes.bendySegmentVector(*figure, segment).first;
+                v = Utilities::rotateVector(segment.angle - std::atan2(chord.y(), chord.x()), v);
+            }
+            turnSegment(shapes, *key, *figure, segment, std::atan2(v.y(), v.x()), excludedSegments,
+                        turned);
         }
-        turnSegment(shapes, *key, *figure, segment, std::atan2(v.y(), v.x()), excludedSegments,
-                    turned);
+        start += segmentEndOffset(shapes, *figure, segment);
     }
     forgetTurnedRenders(shapes, *key, turned);
     shapes.moveAttachedFigures(*key, figure->id);
@@ -235,11 +242,12 @@ void IKTool::dragWithPins(const QPointF* point) {
     if (!figure)
         return;
     Utilities& shapes = shapesOf(*director);
-    const SegmentEnds ends(shapes, *figure);
     IKChain solver;
     solver.reset(figure->location);
     std::map<int, int> jointOf{{-1, 0}};
-    std::vector<int> order;
+    // Segment indices in joint order; a joint's end is its parent's plus its own offset.
+    std::vector<std::size_t> order;
+    std::vector<QPointF> ends{figure->location};
     for (std::size_t pass = 0; pass <= figure->segments.size(); ++pass) {
         bool added = false;
         for (std::size_t i = 0; i < figure->segments.size(); ++i) {
@@ -247,10 +255,12 @@ void IKTool::dragWithPins(const QPointF* point) {
             const auto parent = jointOf.find(segment.parent);
             if (jointOf.contains(segment.id) || parent == jointOf.end())
                 continue;
+            ends.push_back(ends[std::size_t(parent->second)] +
+                           segmentEndOffset(shapes, *figure, segment));
             jointOf[segment.id] =
-                solver.addJoint(parent->second, ends.end(int(i)), segment.length * figure->scale,
+                solver.addJoint(parent->second, ends.back(), segment.length * figure->scale,
                                 segment.id, segment.fixedAngle);
-            order.push_back(segment.id);
+            order.push_back(i);
             added = true;
         }
         if (!added)
@@ -272,18 +282,21 @@ void IKTool::dragWithPins(const QPointF* point) {
         solver.pin(joint->second, target);
     }
     solver.solve(iterations);
-    std::vector<int> excluded = order;
+    std::vector<int> excluded;
+    for (const std::size_t index : order)
+        excluded.push_back(figure->segments[index].id);
     std::sort(excluded.begin(), excluded.end());
     const auto& joints = solver.joints();
     std::set<int> turned;
-    for (const int id : order) {
-        const int index = ends.indexOf(id);
-        if (index < 0)
-            continue;
-        Segment& segment = figure->segments[std::size_t(index)];
-        const QPointF v = joints[std::size_t(jointOf[id])].position - ends.start(index);
+    // Parents come first: a segment starts where its parent ends after turning.
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        Segment& segment = figure->segments[order[k]];
+        const IKJoint& joint = joints[k + 1];
+        const QPointF start = ends[std::size_t(joint.parent)];
+        const QPointF v = joint.position - start;
         if (!v.isNull())
             turnSegment(shapes, *key, *figure, segment, std::atan2(v.y(), v.x()), excluded, turned);
+        ends[k + 1] = start + segmentEndOffset(shapes, *figure, segment);
     }
     forgetTurnedRenders(shapes, *key, turned);
     shapes.moveAttachedFigures(*key, figure->id);

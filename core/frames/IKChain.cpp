@@ -9,8 +9,10 @@
 
 namespace {
 
+// Scene distances are far from overflow, so the plain root serves; hypot's
+// guards cost as much as the rest of a solver step.
 double norm(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
+    return std::sqrt(v.x() * v.x() + v.y() * v.y());
 }
 
 double direction(const QPointF& v) {
