@@ -330,7 +330,8 @@ void Figure::restoreDrawingPlacements(const Utilities* utilities,
 }
 
 void Figure::rotateChildDrawings(int segmentId, double angle, Utilities* utilities) {
-    if (!utilities || std::fabs(angle) <= 1e-9)
+    // Most figures hold no drawing: skip the walk of the subtree.
+    if (!utilities || std::fabs(angle) <= 1e-9 || !figureHasDrawingStrokes(*this))
         return;
     const int rootIndex = segmentIndex(segmentId);
     if (rootIndex < 0)

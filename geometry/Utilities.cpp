@@ -1,5 +1,6 @@
 #include "geometry/Utilities.h"
 
+#include "geometry/SegmentEndOffset.h"
 #include "geometry/SegmentGeometry.h"
 #include "model/Figure.h"
 
@@ -52,15 +53,16 @@ Utilities& Utilities::instance() {
 
 Utilities::~Utilities() = default;
 
+QPointF segmentEndOffset(const Utilities& utilities, const Figure& figure, const Segment& segment) {
+    if (segment.bendy)
+        return utilities.bendySegmentVector(figure, segment).first;
+    return QPointF(segment.dx * figure.scale, segment.dy * figure.scale);
+}
+
 QPointF Utilities::segmentPosition(const Figure& figure, const Segment& segment,
                                    bool ownChord) const {
-    const double s = figure.scale;
-    auto contribution = [&](const Segment& seg, bool straight) {
-        if (seg.bendy && !straight)
-            return bendySegmentVector(figure, seg).first;
-        return QPointF(seg.dx * s, seg.dy * s);
-    };
-    QPointF sum = contribution(segment, ownChord);
+    QPointF sum = ownChord ? QPointF(segment.dx * figure.scale, segment.dy * figure.scale)
+                           : segmentEndOffset(*this, figure, segment);
     // A parent chain from a file may be cyclic or dangling: it ends there.
     const Segment* current = &segment;
     for (size_t steps = 0; current->parent >= 0 && steps < figure.segments.size(); ++steps) {
@@ -68,7 +70,7 @@ QPointF Utilities::segmentPosition(const Figure& figure, const Segment& segment,
         if (index < 0)
             break;
         current = &figure.segments[size_t(index)];
-        sum += contribution(*current, false);
+        sum += segmentEndOffset(*this, figure, *current);
     }
     return figure.location + sum;
 }

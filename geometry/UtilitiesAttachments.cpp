@@ -130,13 +130,14 @@ void Utilities::moveAttachedFigures(Frame& frame, int figureId) {
         const Figure* parent = frame.findFigure(id);
         if (!parent)
             continue;
-        const Figure parentCopy = *parent;
+        // A child is never the parent itself (its id is in moved), and the
+        // list keeps its size, so the parent is read in place.
         for (Figure& child : frame.figures) {
             if (child.attachedFigure != id || !moved.insert(child.id).second)
                 continue;
             pending.push_back(child.id);
             const std::optional<QPointF> point =
-                attachPoint(*this, parentCopy, std::max(child.attachedSegment, -1));
+                attachPoint(*this, *parent, std::max(child.attachedSegment, -1));
             if (!point) {
                 detachFigure(child);
                 continue;

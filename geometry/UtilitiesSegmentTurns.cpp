@@ -3,6 +3,7 @@
 
 #include "geometry/DrawingSegments.h"
 #include "geometry/SegmentGeometry.h"
+#include "geometry/TurnedFigures.h"
 #include "geometry/UtilitiesHost.h"
 #include "model/Frame.h"
 
@@ -47,7 +48,8 @@ void Utilities::rotateChildSegments(Frame& frame, int figureId, int segmentId, d
         if (!figure || !visited.insert({id, parentId}).second)
             continue;
         touched.insert(id);
-        const std::vector<int>& excluded = id == figureId ? excludedIds : std::vector<int>{};
+        static const std::vector<int> none;
+        const std::vector<int>& excluded = id == figureId ? excludedIds : none;
         if (turns && parentId != -1)
             figure->rotateChildDrawings(parentId, angle, this);
         std::vector<int> turned;
@@ -87,11 +89,15 @@ void Utilities::rebuildTurnedShapes(Frame& frame, const std::set<int>& figureIds
             continue;
         for (Segment& own : figure->segments)
             own.shape = segmentPath(*figure, own);
-        if (figureHasDrawingStrokes(*figure))
-            clearRenderCaches(*figure);
-        else
-            figure->invalidateRenderCache();
+        dropTurnedRenderCaches(*this, *figure);
     }
+}
+
+void dropTurnedRenderCaches(Utilities& utilities, Figure& figure) {
+    if (figureHasDrawingStrokes(figure))
+        utilities.clearRenderCaches(figure);
+    else
+        figure.invalidateRenderCache();
 }
 
 void Utilities::setSegmentAngle(Frame& frame, Figure& figure, Segment& segment, double radians) {

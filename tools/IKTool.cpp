@@ -6,6 +6,8 @@
 #include "core/frames/IKChain.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/SegmentEndOffset.h"
+#include "geometry/TurnedFigures.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
@@ -42,12 +44,8 @@ QPointF startOf(const Utilities& shapes, const Figure& figure, const Segment& se
 
 // Turns the segment to the angle; its children (unless it keeps them) and the
 // figures hanging on it turn along, chain members excepted.
-void turnSegment(Utilities& shapes, Frame& key, Figure& figure, int segmentId, double angle,
+void turnSegment(Utilities& shapes, Frame& key, Figure& figure, Segment& segment, double angle,
                  const std::vector<int>& excluded, std::set<int>& turned) {
-    const int index = figure.segmentIndex(segmentId);
-    if (index < 0)
-        return;
-    Segment& segment = figure.segments[std::size_t(index)];
     const double turn = angle - segment.angle;
     if (std::abs(turn) < 1e-9)
         return;
@@ -55,8 +53,17 @@ void turnSegment(Utilities& shapes, Frame& key, Figure& figure, int segmentId, d
     segment.updateVector();
     const double passed = segment.dontRotateChildren ? 0.0 : turn;
     const int figureId = figure.id;
+    const int segmentId = segment.id;
     shapes.rotateChildSegments(key, figureId, segmentId, passed, excluded, &turned);
     shapes.rotateAttachedFigures(key, figureId, passed, segmentId);
+}
+
+// The caller rebuilds the figure and those hanging on it after every step
+// (Director::buildFigure), so their shapes are not made twice here.
+void forgetTurnedRenders(Utilities& shapes, Frame& key, const std::set<int>& turned) {
+    for (const int id : turned)
+        if (Figure* figure = key.findFigure(id))
+            dropTurnedRenderCaches(shapes, *figure);
 }
 
 } // namespace
@@ -184,40 +191,49 @@ void IKTool::dragChain(QPointF point) {
     if (!figure || chain.empty())
         return;
     Utilities& shapes = shapesOf(*director);
+    std::vector<Segment*> segments;
+    segments.reserve(chain.size());
+    for (const int id : chain) {
+        const int index = figure->segmentIndex(id);
+        if (index < 0)
+            return;
+        segments.push_back(&figure->segments[std::size_t(index)]);
+    }
+    // Each chain segment hangs on the one before it: its end is that end plus
+    // its own offset, so no end walks the figure up to its root.
+    const Segment* above =
+        segments.front()->parent == -1 ? nullptr : segmentOf(*figure, segments.front()->parent);
+    const QPointF aboveEnd = above ? shapes.segmentPosition(*figure, *above) : figure->location;
     IKChain solver;
     solver.reset(basePoint);
     int parent = 0;
-    for (const int id : chain) {
-        const Segment* segment = segmentOf(*figure, id);
-        if (!segment)
-            return;
-        parent = solver.addJoint(parent, shapes.segmentPosition(*figure, *segment),
-                                 segment->length * figure->scale, id, segment->fixedAngle);
+    QPointF end = aboveEnd;
+    for (const Segment* segment : segments) {
+        end += segmentEndOffset(shapes, *figure, *segment);
+        parent = solver.addJoint(parent, end, segment->length * figure->scale, segment->id,
+                                 segment->fixedAngle);
     }
     solver.pin(parent, point);
     solver.solve(iterations);
     const auto& joints = solver.joints();
     std::set<int> turned;
-    for (std::size_t i = 1; i < joints.size(); ++i) {
-        const int id = joints[i].segmentId;
-        const Segment* segment = segmentOf(*figure, id);
-        if (!segment)
-            continue;
-        const Segment* parent =
-            segment->parent == -1 ? nullptr : segmentOf(*figure, segment->parent);
-        const QPointF start = parent ? shapes.segmentPosition(*figure, *parent) : basePoint;
-        QPointF v = joints[i].position - start;
-        if (v.isNull())
-            continue;
-        if (segment->bendy && segment->curve != 0.0) {
-            // The joint lies on the bent chord; the segment's own direction differs by the bend.
-            const QPointF chord = shapes.bendySegmentVector(*figure, *segment).first;
-            v = Utilities::rotateVector(segment->angle - std::atan2(chord.y(), chord.x()), v);
+    QPointF start = above ? aboveEnd : basePoint;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        Segment& segment = *segments[i];
+        QPointF v = joints[i + 1].position - start;
+        if (!v.isNull()) {
+            if (segment.bendy && segment.curve != 0.0) {
+                // The joint lies on the bent chord; the segment's own direction differs by the
+                // bend.
+                const QPointF chord = shapes.bendySegmentVector(*figure, segment).first;
+                v = Utilities::rotateVector(segment.angle - std::atan2(chord.y(), chord.x()), v);
+            }
+            turnSegment(shapes, *key, *figure, segment, std::atan2(v.y(), v.x()), excludedSegments,
+                        turned);
         }
-        turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excludedSegments, turned);
+        start += segmentEndOffset(shapes, *figure, segment);
     }
-    // Every joint turns on a drag step: the shapes are made once, not per joint.
-    shapes.rebuildTurnedShapes(*key, turned);
+    forgetTurnedRenders(shapes, *key, turned);
     shapes.moveAttachedFigures(*key, figure->id);
 }
 
@@ -229,17 +245,22 @@ void IKTool::dragWithPins(const QPointF* point) {
     IKChain solver;
     solver.reset(figure->location);
     std::map<int, int> jointOf{{-1, 0}};
-    std::vector<int> order;
+    // Segment indices in joint order; a joint's end is its parent's plus its own offset.
+    std::vector<std::size_t> order;
+    std::vector<QPointF> ends{figure->location};
     for (std::size_t pass = 0; pass <= figure->segments.size(); ++pass) {
         bool added = false;
-        for (const Segment& segment : figure->segments) {
+        for (std::size_t i = 0; i < figure->segments.size(); ++i) {
+            const Segment& segment = figure->segments[i];
             const auto parent = jointOf.find(segment.parent);
             if (jointOf.contains(segment.id) || parent == jointOf.end())
                 continue;
+            ends.push_back(ends[std::size_t(parent->second)] +
+                           segmentEndOffset(shapes, *figure, segment));
             jointOf[segment.id] =
-                solver.addJoint(parent->second, shapes.segmentPosition(*figure, segment),
-                                segment.length * figure->scale, segment.id, segment.fixedAngle);
-            order.push_back(segment.id);
+                solver.addJoint(parent->second, ends.back(), segment.length * figure->scale,
+                                segment.id, segment.fixedAngle);
+            order.push_back(i);
             added = true;
         }
         if (!added)
@@ -261,20 +282,23 @@ void IKTool::dragWithPins(const QPointF* point) {
         solver.pin(joint->second, target);
     }
     solver.solve(iterations);
-    std::vector<int> excluded = order;
+    std::vector<int> excluded;
+    for (const std::size_t index : order)
+        excluded.push_back(figure->segments[index].id);
     std::sort(excluded.begin(), excluded.end());
     const auto& joints = solver.joints();
     std::set<int> turned;
-    for (const int id : order) {
-        const Segment* segment = segmentOf(*figure, id);
-        if (!segment)
-            continue;
-        const QPointF v =
-            joints[std::size_t(jointOf[id])].position - startOf(shapes, *figure, *segment);
+    // Parents come first: a segment starts where its parent ends after turning.
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        Segment& segment = figure->segments[order[k]];
+        const IKJoint& joint = joints[k + 1];
+        const QPointF start = ends[std::size_t(joint.parent)];
+        const QPointF v = joint.position - start;
         if (!v.isNull())
-            turnSegment(shapes, *key, *figure, id, std::atan2(v.y(), v.x()), excluded, turned);
+            turnSegment(shapes, *key, *figure, segment, std::atan2(v.y(), v.x()), excluded, turned);
+        ends[k + 1] = start + segmentEndOffset(shapes, *figure, segment);
     }
-    shapes.rebuildTurnedShapes(*key, turned);
+    forgetTurnedRenders(shapes, *key, turned);
     shapes.moveAttachedFigures(*key, figure->id);
 }
 

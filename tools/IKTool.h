@@ -18,6 +18,8 @@ public:
     using Tool::Tool;
     // chainLimit 0 takes the chain up to the root (or a Static segment).
     void beginDrag(QPointF point, int chainLimit, bool noPins);
+    // Poses the figure; the caller then rebuilds it and the figures hanging
+    // on it (Director::buildFigure), which makes their shapes.
     void drag(QPointF point);
     void endDrag();
     // Length times the figure's scale of the segment and all its ancestors.

@@ -1,16 +1,18 @@
 #include "core/frames/IKChain.h"
 
 #include "core/frames/Interpolation.h"
-#include "model/Figure.h"
 #include "geometry/Utilities.h"
+#include "model/Figure.h"
 
 #include <cmath>
 #include <map>
 
 namespace {
 
+// Scene distances are far from overflow, so the plain root serves; hypot's
+// guards cost as much as the rest of a solver step.
 double norm(const QPointF& v) {
-    return std::hypot(v.x(), v.y());
+    return std::sqrt(v.x() * v.x() + v.y() * v.y());
 }
 
 double direction(const QPointF& v) {
@@ -67,26 +69,29 @@ IKChain::Proposal IKChain::proposalForParent(int joint) const {
     return {true, j.position + d * (j.length / distance)};
 }
 
-IKChain::Proposal IKChain::backwardPass(int joint) {
-    const std::vector<int> children = m_joints[std::size_t(joint)].children;
-    if (m_joints[std::size_t(joint)].pinned) {
-        for (const int child : children)
-            backwardPass(child);
-        m_joints[std::size_t(joint)].position = m_joints[std::size_t(joint)].target;
-        return proposalForParent(joint);
+void IKChain::backwardPass() {
+    // A joint's index is above its parent's: children come first from the end.
+    for (std::size_t k = m_joints.size(); k-- > 0;) {
+        IKJoint& j = m_joints[k];
+        if (j.pinned) {
+            j.position = j.target;
+        } else {
+            const Proposal average = childrenProposal(j.children);
+            if (!average.valid) {
+                m_proposals[k] = {};
+                continue;
+            }
+            j.position = average.point;
+        }
+        m_proposals[k] = proposalForParent(int(k));
     }
-    const Proposal average = childrenProposal(children);
-    if (!average.valid)
-        return {};
-    m_joints[std::size_t(joint)].position = average.point;
-    return proposalForParent(joint);
 }
 
-IKChain::Proposal IKChain::childrenProposal(const std::vector<int>& children) {
+IKChain::Proposal IKChain::childrenProposal(const std::vector<int>& children) const {
     QPointF sum;
     int count = 0;
     for (const int child : children) {
-        const Proposal proposal = backwardPass(child);
+        const Proposal& proposal = m_proposals[std::size_t(child)];
         if (proposal.valid) {
             sum += proposal.point;
             ++count;
@@ -94,32 +99,36 @@ IKChain::Proposal IKChain::childrenProposal(const std::vector<int>& children) {
     }
     if (count == 0)
         return {};
-    return {true, sum / count};
+    // A chain joint has one child: dividing by one changes nothing.
+    return {true, count == 1 ? sum : sum / count};
 }
 
-void IKChain::forwardPass(int joint) {
-    const IKJoint& j = m_joints[std::size_t(joint)];
-    double turn = 0.0;
-    if (j.parent != -1) {
-        const QPointF fromParent = j.position - m_joints[std::size_t(j.parent)].position;
-        if (norm(fromParent) > 1e-9)
-            turn = direction(fromParent) - direction(j.restDirection);
-    }
-    const QPointF origin = j.position;
-    const std::vector<int> children = j.children;
-    for (const int index : children) {
-        IKJoint& child = m_joints[std::size_t(index)];
-        if (child.fixedAngle) {
-            child.position = origin + child.length * rotated(child.restDirection, turn);
-        } else if (child.onChain) {
-            const QPointF d = child.position - origin;
-            const double distance = norm(d);
-            if (distance > 1e-9)
-                child.position = origin + d * (child.length / distance);
-        } else {
-            child.position = origin + child.length * child.restDirection;
+double IKChain::turnSinceAdded(const IKJoint& joint) const {
+    if (joint.parent == -1)
+        return 0.0;
+    const QPointF fromParent = joint.position - m_joints[std::size_t(joint.parent)].position;
+    return norm(fromParent) > 1e-9 ? direction(fromParent) - direction(joint.restDirection) : 0.0;
+}
+
+void IKChain::forwardPass() {
+    // Parents first: every joint is placed before its children read it.
+    for (const IKJoint& j : m_joints) {
+        const QPointF origin = j.position;
+        for (const int index : j.children) {
+            IKJoint& child = m_joints[std::size_t(index)];
+            if (child.fixedAngle) {
+                // Only fixed-angle children need the joint's turn; most joints have none.
+                child.position =
+                    origin + child.length * rotated(child.restDirection, turnSinceAdded(j));
+            } else if (child.onChain) {
+                const QPointF d = child.position - origin;
+                const double distance = norm(d);
+                if (distance > 1e-9)
+                    child.position = origin + d * (child.length / distance);
+            } else {
+                child.position = origin + child.length * child.restDirection;
+            }
         }
-        forwardPass(index);
     }
 }
 
@@ -127,17 +136,11 @@ void IKChain::solve(int iterations) {
     if (m_joints.empty())
         return;
     const QPointF root = m_joints.front().position;
+    m_proposals.assign(m_joints.size(), Proposal{});
     for (int i = 0; i < iterations; ++i) {
-        const std::vector<int> children = m_joints.front().children;
-        if (m_joints.front().pinned) {
-            for (const int child : children)
-                backwardPass(child);
-            m_joints.front().position = m_joints.front().target;
-        } else if (const Proposal average = childrenProposal(children); average.valid) {
-            m_joints.front().position = average.point;
-        }
+        backwardPass();
         m_joints.front().position = root;
-        forwardPass(0);
+        forwardPass();
     }
 }
 

@@ -25,27 +25,33 @@ struct IKJoint {
 // forward pass restores every length from the root out.
 class IKChain {
 public:
+    void reset(const QPointF& rootPosition);
+    int addJoint(int parent, const QPointF& position, double length, int segmentId,
+                 bool fixedAngle);
+    void pin(int joint, const QPointF& target);
+    void solve(int iterations);
+
+    const std::vector<IKJoint>& joints() const { return m_joints; }
+
+private:
     // Where a joint would like its parent to be.
     struct Proposal {
         bool valid = false;
         QPointF point;
     };
 
-    void reset(const QPointF& rootPosition);
-    int addJoint(int parent, const QPointF& position, double length, int segmentId,
-                 bool fixedAngle);
-    void pin(int joint, const QPointF& target);
     Proposal proposalForParent(int joint) const;
-    Proposal backwardPass(int joint);
-    // Runs the backward pass of each child; the mean of their valid proposals.
-    Proposal childrenProposal(const std::vector<int>& children);
-    void forwardPass(int joint);
-    void solve(int iterations);
+    // Pinned joints go to their targets, the others to the mean of their
+    // children's valid proposals; each joint then proposes for its parent.
+    void backwardPass();
+    // The mean of the children's valid proposals of this pass.
+    Proposal childrenProposal(const std::vector<int>& children) const;
+    void forwardPass();
+    // The joint's direction from its parent now against when it was added.
+    double turnSinceAdded(const IKJoint& joint) const;
 
-    const std::vector<IKJoint>& joints() const { return m_joints; }
-
-private:
     std::vector<IKJoint> m_joints;
+    std::vector<Proposal> m_proposals; // by joint, from the running backward pass
 };
 
 // Holds the ends of the Anchor segments of a tweened figure on the straight
