@@ -19,6 +19,9 @@
 // - Thumbnails/ownSize is at least 20x cheaper than Thumbnails/sceneSize: the
 //   thumbnail every edit renders is drawn at its 72 pixels, not at the
 //   scene's 1920 x 1080 and then scaled down.
+// - LayerBlur/5 costs at most a quarter of LayerBlur/60: a blur pays for the
+//   taps within its radius only, so the small blur every frame change with a
+//   blurred layer redraws is not the price of the largest one.
 //
 // Every iteration finishes its GL work (glFinish), so that none of it is
 // left running into the next iteration or the next benchmark.
@@ -39,6 +42,7 @@
 #include "model/ParticleHash.h"
 #include "model/StrokeBrushSettings.h"
 #include "particles/ParticleBatch.h"
+#include "render/EffectTargets.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -398,6 +402,39 @@ void Thumbnails(benchmark::State& state, bool ownSize) {
         thumbnail();
 }
 
+// A two-pass Gaussian blur over the canvas's full-size effect target (the
+// 64 x 64 view and its padding), at the radius in pixels.
+void LayerBlur(benchmark::State& state) {
+    Viewer* viewer = glCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    viewer->makeCurrent();
+    viewer->ensureEffectFramebuffers();
+    QOpenGLFramebufferObject* source = viewer->effectTarget(ChainA);
+    if (!source || !source->isValid() || !viewer->effectTarget(FullBlur)) {
+        viewer->doneCurrent();
+        state.SkipWithError("no effect targets");
+        return;
+    }
+    const float radius = float(state.range(0));
+    const auto blur = [&] {
+        viewer->makeCurrent();
+        benchmark::DoNotOptimize(viewer->blurTexture(source->texture(), radius,
+                                                     viewer->effectTarget(FullBlur), nullptr,
+                                                     nullptr, false, false, 0.0f));
+        finishGL(*viewer);
+    };
+    blur();
+    for (auto _ : state)
+        blur();
+    state.SetLabel(QStringLiteral("%1 x %2 px")
+                       .arg(source->width())
+                       .arg(source->height())
+                       .toStdString());
+}
+
 // 10,000 small glow particles over the 64 x 64 target, through the canvas's
 // instanced route or with the painter on an image.
 void ParticleDraw(benchmark::State& state, bool instanced) {
@@ -447,6 +484,7 @@ BENCHMARK_CAPTURE(ExportStrokes, cold, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportStrokes, warm, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnails, sceneSize, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnails, ownSize, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerBlur)->Arg(5)->Arg(60)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParticleDraw, painter, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParticleDraw, instanced, true)->Unit(benchmark::kMillisecond);
 

@@ -55,10 +55,13 @@ void main()
     float sigma = max(radius * 0.5, 0.75);
     vec4 sum = vec4(0.0);
     float weightSum = 0.0;
-    for (int k = -64; k <= 64; ++k) {
-        float i = float(k);
-        if (abs(i) > radius)
-            continue;
+    // The loop ends past the last tap in the radius: software GL runs
+    // every iteration of a loop that only skips.
+    int n = int(radius);
+    for (int j = 0; j <= 128; ++j) {
+        if (j > 2 * n)
+            break;
+        float i = float(j - n);
         float w = exp(-i * i / (2.0 * sigma * sigma));
         vec4 c = clampedRead(uTexture, vTexCoord + uDirection * i);
         sum += uAlphaOnly > 0.5 ? vec4(0.0, 0.0, 0.0, w * c.a) : w * c;
