@@ -18,6 +18,8 @@ public:
     using Tool::Tool;
     // chainLimit 0 takes the chain up to the root (or a Static segment).
     void beginDrag(QPointF point, int chainLimit, bool noPins);
+    // The drag built again from its press, after its figure was rooted elsewhere.
+    void restartDrag();
     void drag(QPointF point);
     void endDrag();
     // Length times the figure's scale of the segment and all its ancestors.
@@ -31,6 +33,8 @@ public:
     std::map<int, QPointF> pins;
     QPointF figurePositionAtPress;
     QPointF pressPoint;
+    int pressChainLimit = 0;
+    bool pressNoPins = false;
     bool chainPinMode = false;
     int targetSegment = -1;
 
