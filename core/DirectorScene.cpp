@@ -175,9 +175,8 @@ bool Director::clearSceneState(int width, int height) {
     clips().clipEditStack.clear();
     clips().pendingBlankClipPlacement = {};
     clips().pendingSegmentAssignment = {};
-    morphs().morphSessionOpen = false;
-    morphs().morphSessionDirty = false;
-    morphs().morphSessionKey = -1;
+    morphs().discardMorphSession();
+    morphs().lastReshapedStrokeId.clear();
     morphs().morphRenames.clear();
     motion().motionBindings.clear();
     strokeBrushPresets.clear();

@@ -1,7 +1,13 @@
 #include "core/Director.h"
+#include "core/Undo.h"
 #include "core/clips/ClipService.h"
+#include "core/frames/ClipChangeService.h"
 #include "core/frames/PlaybackService.h"
 #include "morphs/MorphService.h"
+#include "morphs/MorphWeights.h"
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -27,6 +33,28 @@ bool MorphService::currentKeyHasMorphs() const {
     return key != frames.end() && !key->second.morphChannels.empty();
 }
 
+void MorphService::autoArmMorphForReshape() {
+    if (morphSessionOpen)
+        return;
+    const Frame* drawing = m_director.clipChanges().morphSessionFrame();
+    if (!drawing || drawing->morphChannels.empty())
+        return;
+    const MorphChannel& channel = drawing->morphChannels.back();
+    if (std::abs(channel.max - morphChannelRest(channel)) <= 1e-4)
+        return;
+    armedMorphChannel = channel.name;
+    armedMorphValue = channel.max;
+    morphSessionOpen = true;
+    morphSessionDirty = false;
+    morphSessionKey = m_director.playback().currentKey;
+    morphSessionUndoMark = int(Undo::instance()->undoEntries().size());
+    m_director.updateProperties();
+}
+
+QString MorphService::takeLastReshapedStrokeId() {
+    return std::exchange(lastReshapedStrokeId, QString());
+}
+
 void MorphService::commitMorphSession() {
     // The reshape already stands in the key; closing the session keeps it.
     discardMorphSession();
@@ -36,6 +64,8 @@ void MorphService::discardMorphSession() {
     morphSessionOpen = false;
     morphSessionDirty = false;
     morphSessionKey = -1;
+    armedMorphChannel.clear();
+    armedMorphValue = 0.0;
 }
 
 void MorphService::refreshMorphSession() {

@@ -11,6 +11,14 @@ public:
     ~MorphService() override;
 
     bool currentKeyHasMorphs() const;
+    // Before a stroke is reshaped: when no session is open and the drawing
+    // of the clip or character part being edited has channels, its last
+    // channel is armed at its maximum and a session opens, so that the
+    // reshape can become that channel's stop. A channel whose maximum is its
+    // rest value arms nothing: edits at rest belong to the drawing itself.
+    void autoArmMorphForReshape();
+    // The stroke the last one-for-one replacement kept; reading clears it.
+    QString takeLastReshapedStrokeId();
     void commitMorphSession();
     // Closes an open morph session without recording it.
     void discardMorphSession();
@@ -24,5 +32,9 @@ public:
     bool morphSessionDirty = false;
     int morphSessionKey = -1;
     int morphSessionUndoMark = 0;
+    // The channel a reshape records into, and the value it records at.
+    QString armedMorphChannel;
+    double armedMorphValue = 0.0;
+    QString lastReshapedStrokeId;
     std::vector<std::pair<QString, QString>> morphRenames;
 };

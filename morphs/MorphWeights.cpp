@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,11 @@ std::uint64_t morphWeightDigest(const Frame& frame, const QMap<QString, double>&
         digest = (digest ^ std::uint64_t(shownWeight(*weight))) * 1099511628211ull;
     }
     return digest;
+}
+
+double morphChannelRest(const MorphChannel& channel) {
+    // A range turned round in a file still gives one value.
+    return std::min(std::max(0.0, channel.min), channel.max);
 }
 
 const MorphChannel* findMorph(const Frame& frame, const QString& name) {

@@ -17,6 +17,8 @@ bool isAtMorphRest(const Frame& frame, const QMap<QString, double>& weights);
 // the nearest thousandth: weights that look the same digest the same.
 std::uint64_t morphWeightDigest(const Frame& frame, const QMap<QString, double>& weights);
 
+// The channel's value at rest: 0 brought into its range.
+double morphChannelRest(const MorphChannel& channel);
 // The frame's first channel of exactly that name, or null.
 const MorphChannel* findMorph(const Frame& frame, const QString& name);
 // Every non-empty channel name over the clip's layers, frames (in frame

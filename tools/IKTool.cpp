@@ -80,6 +80,9 @@ double IKTool::chainReach(const Figure& figure, int segmentId) {
 void IKTool::beginDrag(QPointF point, int chainLimit, bool noPins) {
     if (!director)
         return;
+    pressPoint = point;
+    pressChainLimit = chainLimit;
+    pressNoPins = noPins;
     const auto [key, figure] = draggedFigure(*director);
     if (!figure)
         return;
@@ -95,7 +98,6 @@ void IKTool::beginDrag(QPointF point, int chainLimit, bool noPins) {
             active = true;
             figurePinMode = true;
             figurePositionAtPress = figure->location;
-            pressPoint = point;
             director->canvasInput().captureInkPlacementSources();
             return;
         }
@@ -135,6 +137,10 @@ void IKTool::beginDrag(QPointF point, int chainLimit, bool noPins) {
     buildChain(*figure, picked ? selected : -1, chainLimit);
     if (active)
         director->canvasInput().captureInkPlacementSources();
+}
+
+void IKTool::restartDrag() {
+    beginDrag(pressPoint, pressChainLimit, pressNoPins);
 }
 
 void IKTool::buildChain(const Figure& figure, int selected, int chainLimit) {

@@ -18,6 +18,8 @@ public:
     using Tool::Tool;
     // chainLimit 0 takes the chain up to the root (or a Static segment).
     void beginDrag(QPointF point, int chainLimit, bool noPins);
+    // The drag built again from its press, after its figure was rooted elsewhere.
+    void restartDrag();
     // Poses the figure; the caller then rebuilds it and the figures hanging
     // on it (Director::buildFigure), which makes their shapes.
     void drag(QPointF point);
@@ -33,6 +35,8 @@ public:
     std::map<int, QPointF> pins;
     QPointF figurePositionAtPress;
     QPointF pressPoint;
+    int pressChainLimit = 0;
+    bool pressNoPins = false;
     bool chainPinMode = false;
     int targetSegment = -1;
 

@@ -36,6 +36,7 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace {
@@ -63,7 +64,30 @@ bool selectsOnPress(int tool) {
     return isPickingTool(tool) || tool == 2 || tool == 3 || tool == 9;
 }
 
-// One step of an IK drag; the first step opens the drag's undo entry.
+// An IK drag of a figure with a temporary root solves from that root: the
+// figure is rooted there for the drag, and the grabbed end is found again in
+// the rooted figure. The release roots it back.
+void rootIkDragAtTemporaryRoot(Director& director, IKTool& ik, Frame& key) {
+    SelectionService& selection = director.selection();
+    Figure* figure = key.findFigure(selection.selectedFigureIds.front());
+    if (!figure || figure->tempRootSegmentId == -1)
+        return;
+    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    const int index = figure->segmentIndex(selection.selectedSegment);
+    const std::optional<QPointF> grabbed =
+        index >= 0
+            ? std::optional(shapes.segmentPosition(*figure, figure->segments[std::size_t(index)]))
+            : std::nullopt;
+    if (!director.canvasInput().applyTemporaryRoot(figure->id))
+        return;
+    if (grabbed)
+        if (const PickResult again = shapes.pickInFigure(*grabbed, *figure); again.segmentId != -1)
+            selection.selectedSegment = again.segmentId;
+    ik.restartDrag();
+}
+
+// One step of an IK drag; the first step opens the drag's undo entry before
+// anything changes.
 void dragIkChain(Director& director, QPointF point) {
     IKTool& ik = *director.tools().ikTool;
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
@@ -72,10 +96,8 @@ void dragIkChain(Director& director, QPointF point) {
         return;
     CanvasInputService& input = director.canvasInput();
     if (!input.canvasDragActive) {
-        if (!Undo::instance()->isPending())
-            Undo::instance()->beginFrameEdit(*key, director.playback().currentKey,
-                                             director.currentLayer);
-        input.canvasDragActive = true;
+        openGestureEdit(director, *key);
+        rootIkDragAtTemporaryRoot(director, ik, *key);
     }
     ik.drag(point);
     for (const int id : Utilities::attachmentGroupIds(*key, ids.front()))

@@ -398,8 +398,8 @@ void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure,
         int mode = settings.sculptMode;
         if ((modifiers & Qt::ShiftModifier) && !(modifiers & Qt::AltModifier))
             mode = SculptSmooth;
-        const double radius = std::max(settings.sculptThickness * 0.5, 0.5);
-        const double strength = settings.sculptStrength * pressure;
+        const double radius = sculptBrushRadius(pressure, settings.sculptThickness);
+        const double strength = sculptBrushStrength(pressure, settings.sculptStrength);
         for (Figure& figure : key->figures)
             changed |=
                 ::sculptDrawingStrokes(figure, point, radius, strength, mode, drag.steps, delta);
@@ -416,7 +416,7 @@ Figure* CanvasInputService::widthStep(Frame& key, QPointF point) {
     const ToolSettingsService& settings = m_director.toolSettings();
     if (!drag.widthLocked) {
         const double size = std::max(settings.widthThickness, 1.0);
-        const double reach = std::clamp(size, 24.0, 80.0);
+        const double reach = widthSearchRadius(size);
         DrawingStrokeChainHit best;
         for (const Figure& figure : key.figures) {
             const DrawingStrokeChainHit hit = nearestDrawingStrokeChainPoint(figure, point, reach);
@@ -519,7 +519,7 @@ bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
     const double size = drag.widthLocked ? drag.lockedSize : radius;
     DrawingStrokeChainHit target = drag.widthTarget;
     if (!drag.widthLocked) {
-        const double reach = std::clamp(size, 24.0, 80.0);
+        const double reach = widthSearchRadius(size);
         for (const Figure& figure : key->figures) {
             const DrawingStrokeChainHit hit = nearestDrawingStrokeChainPoint(figure, point, reach);
             if (hit.pieceIndex >= 0 && hit.distanceSq < target.distanceSq)
@@ -597,6 +597,8 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
                                              std::vector<DrawingStroke> strokes) {
     if (!target.isComplete() || strokes.empty())
         return false;
+    // A drawing with morphs may take the reshape as a stop of its last channel.
+    m_director.morphs().autoArmMorphForReshape();
     const int current = m_director.playback().currentKey;
     Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
     Figure* figure = key ? key->findFigure(target.figureId) : nullptr;
@@ -621,6 +623,8 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
     // The first new stroke keeps the target's id; more strokes follow it in
     // its place, and the segment's other strokes stay.
     strokes.front().strokeId = target.strokeId;
+    if (strokes.size() == 1)
+        m_director.morphs().lastReshapedStrokeId = target.strokeId;
     for (DrawingStroke& stroke : strokes)
         stroke.ensureStrokeId();
     const auto at = list.erase(place);
@@ -674,6 +678,11 @@ void commitStroke(Director& director, DrawingStroke stroke, int figureId) {
     const ToolColorSlot& slot = director.toolSettings().activeToolColorSlot();
     if (addStrokeToSessionFigure(director, stroke, slot))
         return;
+    // A morph being recorded reshapes what is there; it takes no new figure.
+    if (director.morphs().morphSessionOpen) {
+        director.warnMorphTopologyBlocked();
+        return;
+    }
     Figure figure;
     figure.id = figureId;
     figure.thickness = slot.thickness;

@@ -105,7 +105,8 @@ void DirectorTest::SetUp() {
     director->physics().livePhysicsOn = false;
     director->canvasInput().canvasDragActive = false;
     director->canvasInput().canvasGestureActive = false;
-    director->morphs().morphSessionOpen = false;
+    director->morphs().discardMorphSession();
+    director->morphs().lastReshapedStrokeId.clear();
     director->fps = 12;
     director->playback().rememberFps = false;
     director->playback().loopPlayback = false;

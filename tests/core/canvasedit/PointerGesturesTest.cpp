@@ -2,6 +2,7 @@
 
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/LayerService.h"
 #include "geometry/Utilities.h"
@@ -415,6 +416,57 @@ INSTANTIATE_TEST_SUITE_P(
         TemporaryRootCase{"dragOfTheRootMovesTheFigure", {30, 0}, {35, 5}, {40, 10}, {}, {10, 10},
                           {20, 10}, {40, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Figure 1 is a chain of four segments along x; a Ctrl-press with the IK
+// tool makes segment 2's end (20, 0) its temporary root. Dragging segment 4's
+// end then solves the chain from that root: the origin and segments 1 and 2
+// stay, and after the release the figure has its own root and ids again, all
+// in one undo step. A click without a drag changes nothing.
+TEST_F(PointerGesturesTest, AnIkDragSolvesFromTheTemporaryRoot) {
+    ToolSettingsService& settings = director->toolSettings();
+    const int chainLength = settings.ikChainLength;
+    settings.ikChainLength = 0; // the whole chain up to the root
+    director->tools().setActiveTool(9);
+    figure(1) = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}});
+    director->buildFigure(key(), 0, 1);
+    gesture({20, 0}, {20, 0}, {.control = true});
+    ASSERT_EQ(figure(1).tempRootSegmentId, 2);
+    const Figure before = figure(1);
+    press({40, 0});
+    release({40, 0});
+    EXPECT_TRUE(undo->undoEntries().empty()) << "a click";
+    EXPECT_EQ(figure(1).segments, before.segments);
+
+    press({40, 0});
+    drag({35, 8});
+    EXPECT_FALSE(director->canvasInput().tempRootedFigures.empty()) << "rooted for the drag";
+    drag({30, 15});
+    release({30, 15});
+    settings.ikChainLength = chainLength;
+    const auto near = [](QPointF a, QPointF b, double within) {
+        return QLineF(a, b).length() < within;
+    };
+    const Utilities& shapes = Utilities::instance();
+    const Figure& posed = figure(1);
+    ASSERT_EQ(posed.segments.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(posed.segments[std::size_t(i)].id, i + 1);
+        EXPECT_EQ(posed.segments[std::size_t(i)].parent, i == 0 ? -1 : i);
+    }
+    EXPECT_EQ(posed.tempRootSegmentId, 2);
+    EXPECT_TRUE(near(posed.location, {0, 0}, 1e-6));
+    EXPECT_TRUE(near(shapes.segmentPosition(posed, posed.segments[0]), {10, 0}, 1e-6));
+    EXPECT_TRUE(near(shapes.segmentPosition(posed, posed.segments[1]), {20, 0}, 1e-6))
+        << "the temporary root holds";
+    EXPECT_TRUE(near(shapes.segmentPosition(posed, posed.segments[3]), {30, 15}, 0.5))
+        << "the end follows the pointer";
+    EXPECT_TRUE(director->canvasInput().tempRootedFigures.empty());
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_TRUE(director->modified);
+
+    undo->undoIt();
+    EXPECT_EQ(figure(1).segments, before.segments);
+}
 
 struct PressEditCase {
     const char* name;

@@ -1,8 +1,11 @@
 #include "../../tools/ToolTestSupport.h"
 
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/SculptStroke.h"
 #include "core/canvasedit/StrokeDeletes.h"
 #include "model/Figure.h"
 #include "panels/TopBar.h"
+#include "strokes/SculptBrush.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>
@@ -107,6 +110,56 @@ TEST_F(StrokeEditingTest, TheLastStrokeOfOneOfSeveralSegmentsStaysAndSaysWhy) {
     EXPECT_EQ(status.count(), 1);
     EXPECT_EQ(key().figures.front().segments[1].drawingStrokes.size(), 1u);
     EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+struct SculptBrushCase {
+    double pressure;
+    double thickness;
+    double strength;
+    double radius;
+    double force;
+};
+
+// Half the pressed diameter, at least half a unit; strength scaled by 0.12,
+// at least 0.5.
+TEST(SculptBrush, RadiusAndStrengthFollowThePressure) {
+    for (const SculptBrushCase& c :
+         {SculptBrushCase{1.0, 40, 8, 20, 0.96}, SculptBrushCase{0.5, 40, 8, 10, 0.5},
+          SculptBrushCase{0.01, 40, 100, 0.5, 0.5}, SculptBrushCase{0.0, 1500, 8, 0.5, 0.5},
+          SculptBrushCase{1.0, 1500, 100, 750, 12}}) {
+        SCOPED_TRACE(testing::Message() << c.pressure << " " << c.thickness << " " << c.strength);
+        EXPECT_DOUBLE_EQ(sculptBrushRadius(c.pressure, c.thickness), c.radius);
+        EXPECT_DOUBLE_EQ(sculptBrushStrength(c.pressure, c.strength), c.force);
+    }
+}
+
+// The width tool looks at least 24 and at most 80 units around the pointer.
+TEST(SculptBrush, TheWidthToolsReachStaysBetween24And80) {
+    for (const auto& [size, reach] : {std::pair{-5.0, 24.0}, std::pair{1.0, 24.0},
+                                      std::pair{40.0, 40.0}, std::pair{1500.0, 80.0}})
+        EXPECT_DOUBLE_EQ(widthSearchRadius(size), reach) << size;
+}
+
+// A push 15 units off the stroke reaches it only when pressed hard enough
+// for the brush (diameter 40 at full pressure) to cover that far.
+TEST_F(StrokeEditingTest, ASculptPushReachesHalfThePressedDiameter) {
+    ToolSettingsService& settings = director->toolSettings();
+    const double thickness = settings.sculptThickness;
+    const int mode = settings.sculptMode;
+    settings.sculptThickness = 40;
+    settings.sculptMode = SculptPush;
+    director->tools().activeTool = 14;
+    CanvasInputService& input = director->canvasInput();
+    for (const auto& [pressure, reaches] : {std::pair{0.5, false}, std::pair{1.0, true}}) {
+        SCOPED_TRACE(pressure);
+        const std::vector<ThickCubic> drawn = chain();
+        input.startSculptStroke();
+        input.sculptDrawingStrokes({60, 45}, pressure);
+        input.finishSculptStroke();
+        EXPECT_EQ(chain() != drawn, reaches);
+    }
+    settings.sculptThickness = thickness;
+    settings.sculptMode = mode;
 }
 
 } // namespace

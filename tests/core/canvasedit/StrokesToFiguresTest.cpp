@@ -1,7 +1,9 @@
 #include "../../tools/ToolTestSupport.h"
 
 #include "core/ToolSettingsService.h"
+#include "core/clips/ClipService.h"
 #include "model/Figure.h"
+#include "morphs/MorphService.h"
 
 namespace {
 
@@ -101,6 +103,80 @@ TEST_F(StrokesToFiguresTest, ACtrlClickTakesTheHitsOwnSegmentAndASecondClickLets
     input.pickStrokeReplaceTarget({500, 500}); // nothing there
     EXPECT_EQ(input.replaceTarget.figureId, -1);
 }
+
+struct MorphArmCase {
+    const char* name;
+    bool clipEdit;
+    std::vector<MorphChannel> channels;
+    bool sessionOpen;
+    QString armed; // empty: the replacement arms nothing
+    double value;
+};
+
+class ReplacementArmsAMorph : public StrokesToFiguresTest,
+                              public ::testing::WithParamInterface<MorphArmCase> {
+protected:
+    void TearDown() override {
+        director->clips().clipEditActive = false;
+        StrokesToFiguresTest::TearDown();
+    }
+};
+
+// A Ctrl-click replacement on a clip's drawing with channels arms its last
+// channel at its maximum, in a session opened before the replacement's undo
+// step, and leaves the kept stroke's id for the recorder.
+TEST_P(ReplacementArmsAMorph, OnAClipDrawingWithChannels) {
+    const MorphArmCase& c = GetParam();
+    director->clips().clipEditActive = c.clipEdit;
+    key().morphChannels = c.channels;
+    MorphService& morphs = director->morphs();
+    morphs.morphSessionOpen = c.sessionOpen;
+    morphs.armedMorphChannel = c.sessionOpen ? QStringLiteral("other") : QString();
+    ASSERT_TRUE(director->canvasInput().replaceTargetStroke(
+        {1, 1, QStringLiteral("b")}, {straightStroke("", {0, 25}, {60, 25})}));
+    EXPECT_EQ(strokeIds(0), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_EQ(morphs.takeLastReshapedStrokeId(), QStringLiteral("b"));
+    EXPECT_TRUE(morphs.takeLastReshapedStrokeId().isEmpty()) << "reading clears it";
+    if (c.sessionOpen) {
+        EXPECT_EQ(morphs.armedMorphChannel, QStringLiteral("other")) << "an open session stays";
+        return;
+    }
+    EXPECT_EQ(morphs.armedMorphChannel, c.armed);
+    EXPECT_EQ(morphs.morphSessionOpen, !c.armed.isEmpty());
+    if (c.armed.isEmpty())
+        return;
+    EXPECT_DOUBLE_EQ(morphs.armedMorphValue, c.value);
+    EXPECT_EQ(morphs.morphSessionKey, 0);
+    EXPECT_EQ(morphs.morphSessionUndoMark, 0) << "the reshape's step comes after the mark";
+    // While the reshape is being recorded a new stroke adds nothing.
+    director->canvasInput().commitPolylineStroke({{200, 200}, {260, 230}}, {}, {}, -1, -1, false);
+    EXPECT_EQ(key().figures.size(), 1u);
+}
+
+MorphChannel channel(const char* name, double min, double max) {
+    MorphChannel made;
+    made.name = QString::fromLatin1(name);
+    made.min = min;
+    made.max = max;
+    return made;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplacementArmsAMorph,
+    ::testing::Values(
+        MorphArmCase{"lastChannelAtItsMaximum",
+                     true,
+                     {channel("blink", 0, 1), channel("smile", -1, 2.5)},
+                     false,
+                     "smile",
+                     2.5},
+        MorphArmCase{"notInAClipEdit", false, {channel("smile", 0, 1)}, false, "", 0},
+        MorphArmCase{"noChannels", true, {}, false, "", 0},
+        // Its maximum is its rest value: a reshape there is the drawing's own.
+        MorphArmCase{"maximumAtRest", true, {channel("smile", 0.2, 0.2)}, false, "", 0},
+        MorphArmCase{"sessionAlreadyOpen", true, {channel("smile", 0, 1)}, true, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct StatusCase {
     MultiStrokeBuildSession session;
