@@ -58,8 +58,9 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints)
         [&] { return director->thumbnails.count(0) && !director->thumbnails.at(0).isNull(); },
         10000));
     EXPECT_EQ(director->thumbnails.at(0).size(), QSize(128, 72));
-    if (viewer->exportSceneFbo)
+    if (viewer->exportSceneFbo) {
         EXPECT_EQ(viewer->exportSceneFbo->size(), QSize(128, 72)) << "the thumbnail's own size";
+    }
     viewer->repaint();
     for (auto* target : {viewer->mainFbo.get(), viewer->groupFbo.get(),
                          viewer->layerCompositeFbo.get(), viewer->onionFbo.get(),
