@@ -58,8 +58,7 @@ ViewerHitListStash::~ViewerHitListStash() {
 
 Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     : QOpenGLWidget(parent, flags)
-    , director(Director::instance())
-    , exportImage(1920, 1080, QImage::Format_ARGB32_Premultiplied) {
+    , director(Director::instance()) {
     QSurfaceFormat surface = format();
     surface.setDepthBufferSize(24);
     surface.setSamples(8);
@@ -67,7 +66,6 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setFormat(surface);
     setMinimumSize(600, 350);
     setAcceptDrops(true);
-    exportImage.fill(Qt::transparent);
 
     zoomIcon = QPixmap(QStringLiteral(":/Resources/zoom.png"));
     rotateIcon = QPixmap(QStringLiteral(":/Resources/rotate.png"));
@@ -104,6 +102,9 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     settleTimer.setSingleShot(true);
     settleTimer.setInterval(settleMs);
     connect(&settleTimer, &QTimer::timeout, this, &Viewer::onViewSettled);
+    offscreenTargetIdleTimer.setSingleShot(true);
+    offscreenTargetIdleTimer.setInterval(offscreenTargetIdleMs);
+    connect(&offscreenTargetIdleTimer, &QTimer::timeout, this, &Viewer::releaseOffscreenTargets);
 
     brushOverlay = new DrawBrushOverlay(this);
     brushOverlay->hide();
@@ -236,9 +237,16 @@ bool Viewer::showsEffects() const {
 }
 
 void Viewer::resetSceneImage() {
-    exportImage = QImage(std::max(sceneWidth, 1), std::max(sceneHeight, 1),
-                         QImage::Format_ARGB32_Premultiplied);
-    exportImage.fill(Qt::transparent);
+    // The next render makes the image at the new size, and the canvas targets
+    // the new scene needs come back when it first draws with them.
+    exportImage = QImage();
+    if (context() && context()->isValid() && !painting) {
+        const bool wasCurrent = QOpenGLContext::currentContext() == context();
+        makeCurrent();
+        releaseCanvasTargets();
+        if (!wasCurrent)
+            doneCurrent();
+    }
     clearRenderCaches();
     viewFitted = false;
     update();

@@ -466,12 +466,35 @@ public:
     // Makes the GL resources exist; true when a context, blit, the composite
     // program and a stamp program are there.
     bool ensureGLInitialized();
-    // (Re)creates the canvas targets and the programs still missing; context current.
+    // Sizes the canvas targets for the widget and the high-quality setting,
+    // making only the low-quality canvas, and builds the programs still
+    // missing; context current.
     void initGL();
+    // The other canvas targets exist once a scene draws with them, at the
+    // size the last initGL set: the figure pass, the group pass, the layer
+    // composite and the onion skins. Context current.
+    void ensureFigureTargets();
+    void ensureGroupTargets();
+    void ensureLayerCompositeTarget();
+    void ensureOnionTargets();
+    // Runs make while target is missing, inside the painter's native section.
+    void makeTargetUnder(QPainter& painter, const FramebufferPtr& target, void (Viewer::*make)());
+    void releaseCanvasTargets();
     void releaseCoverageTargets();
     void releaseFxFbos();
     // offscreenFbo afterwards has the size (at least 1 x 1), or is null.
     void ensureOffscreenFbo(int width, int height);
+    // Export, thumbnail and preview targets serve one render at a time: they
+    // go after this long without one.
+    static constexpr int offscreenTargetIdleMs = 2000;
+    void releaseOffscreenTargets();
+    void releaseExportTargets();
+    void releasePreviewTarget();
+    // The export targets beyond the scene's own, made at the export size when
+    // a render first draws with them; context current.
+    void ensureExportFigureTargets();
+    void ensureExportLayerCompositeTarget();
+    void ensureExportEffectTargets();
     bool highQualityEnabled() const;
     // The widget's device pixel ratio with high quality on, else 1.
     double renderDevicePixelRatio() const;
@@ -1052,6 +1075,13 @@ private:
     void releaseGLResources();
     // The programs half of initGL: builds the programs still missing.
     void buildPrograms();
+    // Runs initGL when the canvas targets have no size yet; false when they
+    // still have none.
+    bool canvasTargetsSized();
+    FramebufferPtr makeFigurePassTarget(const char* name);
+    std::unique_ptr<QPainter> openPaddedPainter(std::unique_ptr<QOpenGLPaintDevice>& device);
+    // Whether a paint of the canvas composites other layers or onion skins.
+    bool onionCompositeWanted(int frame, int layer) const;
     bool buildInkProgram();
     void buildStampAnchorProgram();
     bool setupInkMeshBuffers();
@@ -1088,4 +1118,10 @@ private:
     void drawFigureText(QPainter& painter, const Figure& figure, double effectiveScale,
                         bool tintPass);
     void drawFigureFill(QPainter& painter, const Figure& figure);
+
+    // What the last initGL sized the canvas targets for; no size before it.
+    QSize canvasCoreSize;
+    double canvasRatio = 1.0;
+    bool canvasHighQuality = false;
+    QTimer offscreenTargetIdleTimer;
 };

@@ -477,6 +477,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             drawFrame(frame, target, false, -1);
         return;
     }
+    if (onionCompositeWanted(frame, current))
+        makeTargetUnder(target, onionFbo, &Viewer::ensureOnionTargets);
     const double ratio = renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
                      std::max(1, int(std::lround(viewportHeight * ratio))));

@@ -69,37 +69,54 @@ void drawExportFrameContent(Viewer& viewer, QPainter& painter, const ExportFrame
 void Viewer::ensureExportFbos(const QSize& size) {
     const QSize e(std::max(size.width(), 1), std::max(size.height(), 1));
     const QSize p = paddedTargetSize(e, pad);
+    offscreenTargetIdleTimer.start();
     const auto valid = [](const FramebufferPtr& f) { return f && f->isValid(); };
-    const std::array<const FramebufferPtr*, 6> singles = {
-        &exportSceneFbo,          &exportSceneResolvedFbo,  &exportFigureFbo,
-        &exportFigureResolvedFbo, &exportLayerCompositeFbo, &exportSceneFxWorkFbo};
-    if (exportFboSize == e && exportPaddedSize == p &&
-        std::all_of(singles.begin(), singles.end(),
-                    [&](const FramebufferPtr* f) { return valid(*f); }) &&
-        std::all_of(exportFxFbos.begin(), exportFxFbos.end(), valid))
+    if (exportFboSize == e && exportPaddedSize == p && valid(exportSceneFbo) &&
+        valid(exportSceneResolvedFbo))
         return;
-    for (FramebufferPtr* target :
-         {&exportSceneFbo, &exportSceneResolvedFbo, &exportFigureFbo, &exportFigureResolvedFbo,
-          &exportLayerCompositeFbo, &exportSceneFxWorkFbo})
-        target->reset();
-    for (FramebufferPtr& target : exportFxFbos)
-        target.reset();
-    exportSceneSamples = 0;
-    exportFigureSamples = 0;
-
-    const auto multisampled = [](const QSize& s) {
-        auto target = makeRenderTarget(s, 8);
-        if (!target->isValid())
-            target = makeRenderTarget(s, 0);
-        return target;
-    };
-    exportSceneFbo = multisampled(e);
-    exportFigureFbo = multisampled(p);
+    // The figure, layer and effect targets follow when a render first needs
+    // them, at these sizes.
+    releaseExportTargets();
+    exportSceneFbo = makeRenderTarget(e, 8);
+    if (!exportSceneFbo->isValid())
+        exportSceneFbo = makeRenderTarget(e, 0);
     // Drivers may give fewer samples than asked: record what there is.
     exportSceneSamples = renderTargetSamples(exportSceneFbo.get());
-    exportFigureSamples = renderTargetSamples(exportFigureFbo.get());
     exportSceneResolvedFbo = makeRenderTarget(e, 0);
-    exportFigureResolvedFbo = makeRenderTarget(p, 0);
+    // Thumbnails make their small targets quietly; only real exports are traced.
+    if (!thumbnailMode) {
+        qCDebug(glLog) << "Export GL resources created:" << e << "requestedSamples=" << 8
+                       << "sceneSamples=" << exportSceneSamples;
+        if (exportSceneSamples == 0)
+            qCWarning(glLog) << "Export GL MSAA fallback active"
+                             << "sceneSamples=" << exportSceneSamples << "size=" << e;
+    }
+    exportFboSize = e;
+    exportPaddedSize = p;
+}
+
+void Viewer::ensureExportFigureTargets() {
+    if (exportFigureFbo || exportPaddedSize.isEmpty())
+        return;
+    exportFigureFbo = makeRenderTarget(exportPaddedSize, 8);
+    if (!exportFigureFbo->isValid())
+        exportFigureFbo = makeRenderTarget(exportPaddedSize, 0);
+    exportFigureSamples = renderTargetSamples(exportFigureFbo.get());
+    exportFigureResolvedFbo = makeRenderTarget(exportPaddedSize, 0);
+    if (!thumbnailMode && exportFigureSamples == 0)
+        qCWarning(glLog) << "Export GL MSAA fallback active"
+                         << "figureSamples=" << exportFigureSamples << "size=" << exportFboSize;
+}
+
+void Viewer::ensureExportLayerCompositeTarget() {
+    if (!exportLayerCompositeFbo && !exportPaddedSize.isEmpty())
+        exportLayerCompositeFbo = makeRenderTarget(exportPaddedSize, 0);
+}
+
+void Viewer::ensureExportEffectTargets() {
+    if (exportFxFbos[FullPing] || exportPaddedSize.isEmpty())
+        return;
+    const QSize p = exportPaddedSize;
     const QSize half(std::max(1, p.width() / 2), std::max(1, p.height() / 2));
     const QSize quarter(std::max(1, p.width() / 4), std::max(1, p.height() / 4));
     for (int role = 0; role < EffectTargetCount; ++role)
@@ -107,20 +124,6 @@ void Viewer::ensureExportFbos(const QSize& size) {
                                                            : role >= Half0  ? half
                                                                             : p,
                                                            0);
-    exportLayerCompositeFbo = makeRenderTarget(p, 0);
-    exportSceneFxWorkFbo = makeRenderTarget(e, 0);
-    // Thumbnails make their small targets quietly; only real exports are traced.
-    if (!thumbnailMode) {
-        qCDebug(glLog) << "Export GL resources created:" << e << "requestedSamples=" << 8
-                       << "sceneSamples=" << exportSceneSamples
-                       << "figureSamples=" << exportFigureSamples;
-        if (exportSceneSamples == 0 || exportFigureSamples == 0)
-            qCWarning(glLog) << "Export GL MSAA fallback active"
-                             << "sceneSamples=" << exportSceneSamples
-                             << "figureSamples=" << exportFigureSamples << "size=" << e;
-    }
-    exportFboSize = e;
-    exportPaddedSize = p;
 }
 
 void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& state,
@@ -243,19 +246,11 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
                            std::max(1, int(std::lround(sceneHeight * exportScale))));
     ensureExportFbos(exportSize);
     QStringList notes;
+    // The other export targets are checked where a pass makes them; a pass
+    // without its target falls back.
     const std::vector<std::pair<const char*, QOpenGLFramebufferObject*>> checked = {
         {"exportSceneFbo", exportSceneFbo.get()},
-        {"exportSceneResolvedFbo", exportSceneResolvedFbo.get()},
-        {"exportFigureFbo", exportFigureFbo.get()},
-        {"exportFigureResolvedFbo", exportFigureResolvedFbo.get()},
-        {"exportFxPingFbo", exportFxFbos[FullPing].get()},
-        {"exportFxChainAFbo", exportFxFbos[ChainA].get()},
-        {"exportFxChainBFbo", exportFxFbos[ChainB].get()},
-        {"exportFxBlurFbo", exportFxFbos[FullBlur].get()},
-        {"exportFxGlowFbo", exportFxFbos[FullGlow].get()},
-        {"exportFxAlphaFbo", exportFxFbos[FullAlpha].get()},
-        {"exportLayerCompositeFbo", exportLayerCompositeFbo.get()},
-        {"exportSceneFxWorkFbo", exportSceneFxWorkFbo.get()}};
+        {"exportSceneResolvedFbo", exportSceneResolvedFbo.get()}};
     for (const auto& [name, target] : checked) {
         if (!target)
             notes << QStringLiteral("%1=null").arg(QLatin1String(name));
@@ -319,7 +314,9 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
                                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
     drainGLErrors(gl);
 
-    if (hasVisibleSceneFx(state.scene)) {
+    if (hasVisibleSceneFx(state.scene) && !exportSceneFxWorkFbo)
+        exportSceneFxWorkFbo = makeRenderTarget(exportSceneResolvedFbo->size(), 0);
+    if (hasVisibleSceneFx(state.scene) && exportSceneFxWorkFbo->isValid()) {
         const double scale = cameraZoom * exportScale;
         QOpenGLFramebufferObject* result = runSceneFxPasses(
             exportSceneResolvedFbo.get(), exportSceneFxWorkFbo.get(), exportSceneResolvedFbo.get(),

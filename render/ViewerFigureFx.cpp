@@ -565,7 +565,9 @@ void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* tar
     QSize content = figureContentSize;
     if (content.width() <= 0 || content.height() <= 0)
         content = size;
-    if (!exporting)
+    if (exporting)
+        ensureExportEffectTargets();
+    else
         ensureEffectFramebuffers();
     if (!usable(effectTarget(ChainA)) || !usable(effectTarget(ChainB))) {
         painter.endNativePainting();

@@ -38,9 +38,12 @@ QPixmap Viewer::renderFigurePixmap(Figure& figure, const QRect& rect, bool onion
 bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                              const std::function<void(QPainter&)>& drawContent) {
     if (!exporting) {
-        if (!mainFbo)
-            initGL();
-        ensureEffectFramebuffers();
+        makeTargetUnder(painter, mainFbo, &Viewer::ensureFigureTargets);
+        // Effects and the group painter's pong pass need the effect set.
+        if (effectsApply || &painter == groupPainter.get())
+            ensureEffectFramebuffers();
+    } else {
+        makeTargetUnder(painter, exportFigureFbo, &Viewer::ensureExportFigureTargets);
     }
     // The group painter's figures (and figures drawn while an export effect
     // target is set) go into the pong target, which needs no resolve.

@@ -188,8 +188,7 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (!current)
         return false;
-    if (!groupFbo)
-        initGL();
+    makeTargetUnder(painter, groupFbo, &Viewer::ensureGroupTargets);
     if (!groupFbo || !groupPainter || !groupResolveFbo)
         return false;
 

@@ -39,6 +39,14 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
     if (!(opacity < 0.999999999 || effectsApply))
         return false;
 
+    if (exporting)
+        makeTargetUnder(painter, exportLayerCompositeFbo,
+                        &Viewer::ensureExportLayerCompositeTarget);
+    else if (!exportRendering && !layerCompositeFbo && context() && context()->isValid()) {
+        if (QOpenGLContext::currentContext() != context())
+            makeCurrent();
+        makeTargetUnder(painter, layerCompositeFbo, &Viewer::ensureLayerCompositeTarget);
+    }
     QOpenGLFramebufferObject* layerTarget =
         exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
     if ((effectsApply && !layerEffectProgramsReady(state.stack)) ||

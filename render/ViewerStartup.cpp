@@ -113,11 +113,8 @@ void Viewer::rebuildRenderTargets() {
         return;
     makeCurrent();
     releaseClipTargets();
-    exportSceneFbo.reset();
-    exportFigureFbo.reset();
-    offscreenFbo.reset();
-    offscreenFboSize = QSize();
-    offscreenFboSamples = -1;
+    releaseExportTargets();
+    releasePreviewTarget();
     clearRenderCaches();
     initGL();
     doneCurrent();
@@ -125,14 +122,9 @@ void Viewer::rebuildRenderTargets() {
 }
 
 void Viewer::releaseGLResources() {
-    // Painters end before the devices they paint on go.
-    for (std::unique_ptr<QPainter>* painter : {&mainPainter, &groupPainter}) {
-        if (*painter && (*painter)->isActive())
-            (*painter)->end();
-        painter->reset();
-    }
-    mainPaintDevice.reset();
-    groupPaintDevice.reset();
+    offscreenTargetIdleTimer.stop();
+    releaseCanvasTargets();
+    canvasCoreSize = QSize();
     releaseParticleRenderer();
     releaseStampPrograms();
     effectPrograms.release();
@@ -155,18 +147,10 @@ void Viewer::releaseGLResources() {
     quadVbo.reset();
     textureCompositeProgram.reset();
     releaseClipTargets();
-    releaseFxFbos();
-    for (FramebufferPtr* target :
-         {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo, &layerCompositeFbo,
-          &onionScratchFbo, &onionScratchMsaaFbo, &onionFbo, &onionFrontFbo, &lowQualityCanvasFbo,
-          &sceneFxPingFbo, &sceneFxPongFbo, &offscreenFbo, &exportSceneFbo, &exportFigureFbo,
-          &exportFigureResolvedFbo, &exportLayerCompositeFbo, &exportSceneResolvedFbo,
-          &exportSceneFxWorkFbo})
-        target->reset();
-    for (FramebufferPtr& target : exportFxFbos)
-        target.reset();
-    exportFboSize = QSize();
-    exportPaddedSize = QSize();
+    lowQualityCanvasFbo.reset();
+    lowQualityCanvasDevice = nullptr;
+    releaseExportTargets();
+    releasePreviewTarget();
     figureRenderCache.clear();
     for (auto& entry : stampTipTextureCache)
         entry.second->destroy();
@@ -178,4 +162,39 @@ void Viewer::releaseGLResources() {
     pixmapTextureCache.clear();
     warpSpineTexture.reset();
     nativePaintingActive = false;
+}
+
+void Viewer::releaseExportTargets() {
+    for (FramebufferPtr* target :
+         {&exportSceneFbo, &exportFigureFbo, &exportFigureResolvedFbo, &exportLayerCompositeFbo,
+          &exportSceneResolvedFbo, &exportSceneFxWorkFbo})
+        target->reset();
+    for (FramebufferPtr& target : exportFxFbos)
+        target.reset();
+    exportFboSize = QSize();
+    exportPaddedSize = QSize();
+    exportSceneSamples = 0;
+    exportFigureSamples = 0;
+}
+
+void Viewer::releasePreviewTarget() {
+    offscreenFbo.reset();
+    offscreenFboSize = QSize();
+    offscreenFboSamples = -1;
+}
+
+void Viewer::releaseOffscreenTargets() {
+    // A render in progress keeps what it draws into; the timer comes back.
+    if (exporting || exportRendering || offscreenRendering) {
+        offscreenTargetIdleTimer.start();
+        return;
+    }
+    if (!context() || !context()->isValid())
+        return;
+    const bool wasCurrent = QOpenGLContext::currentContext() == context();
+    makeCurrent();
+    releaseExportTargets();
+    releasePreviewTarget();
+    if (!wasCurrent)
+        doneCurrent();
 }

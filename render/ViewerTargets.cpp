@@ -1,5 +1,5 @@
-// The canvas's render targets: their creation at every initGL and the
-// offscreen preview target.
+// The canvas's render targets: made when a scene first draws with them, at
+// the size the last initGL set; and the offscreen preview target.
 #include "canvas/Viewer.h"
 
 #include "render/GLDiagnostics.h"
@@ -51,25 +51,37 @@ QSize paddedTargetSize(const QSize& core, int pad) {
 void Viewer::initGL() {
     const bool hq = highQualityEnabled();
     const double ratio = renderDevicePixelRatio();
-    int samples = hq ? 8 : 0;
     const QSize core = coreTargetSize(size(), ratio);
-    const QSize padded = paddedTargetSize(core, pad);
     // Qt resizes a new widget right after initialising it, and a resize may
-    // keep the size: targets that already fit are kept (software renderers pay
-    // dearly for every padded multisampled target).
-    const bool targetsFit = mainFbo && mainFbo->isValid() && groupFbo && groupFbo->isValid() &&
-                            mainFbo->size() == padded && mainPaintDevice &&
-                            qFuzzyCompare(mainPaintDevice->devicePixelRatioF(), ratio) &&
-                            bool(lowQualityCanvasFbo) == !hq;
-    if (targetsFit) {
-        buildPrograms();
-        return;
+    // keep the size: targets that already fit are kept.
+    const bool fits = canvasCoreSize == core && qFuzzyCompare(canvasRatio, ratio) &&
+                      canvasHighQuality == hq &&
+                      (hq || (lowQualityCanvasFbo && lowQualityCanvasFbo->isValid()));
+    if (!fits) {
+        canvasCoreSize = core;
+        canvasRatio = ratio;
+        canvasHighQuality = hq;
+        // The other canvas targets come back at the new size when a scene
+        // first draws with them: software renderers hold every target in the
+        // program's own memory.
+        releaseCanvasTargets();
+        lowQualityCanvasFbo.reset();
+        lowQualityCanvasDevice = nullptr;
+        if (!hq)
+            lowQualityCanvasFbo = makeRenderTarget(core, 0);
+        invalidateOnionSkins();
     }
-    qCDebug(glLog) << "Viewer::initGL requested" << samples << "samples at DPR" << ratio
-                   << "hq=" << hq << "for figure pass" << padded.width() << "x" << padded.height()
-                   << "device pixels (core" << core.width() << "x" << core.height() << "+ pad"
-                   << std::max(pad, 0) << ")";
+    buildPrograms();
+}
 
+bool Viewer::canvasTargetsSized() {
+    if (canvasCoreSize.isEmpty())
+        initGL();
+    return !canvasCoreSize.isEmpty();
+}
+
+void Viewer::releaseCanvasTargets() {
+    // Painters end before the devices they paint on go.
     for (std::unique_ptr<QPainter>* painter : {&mainPainter, &groupPainter}) {
         if (*painter && (*painter)->isActive())
             (*painter)->end();
@@ -77,65 +89,100 @@ void Viewer::initGL() {
     }
     mainPaintDevice.reset();
     groupPaintDevice.reset();
+    figurePassSamples = 0;
+    for (FramebufferPtr* target : {&mainFbo, &groupFbo, &mainResolveFbo, &groupResolveFbo,
+                                   &layerCompositeFbo, &onionScratchFbo, &onionScratchMsaaFbo,
+                                   &onionFbo, &onionFrontFbo, &sceneFxPingFbo, &sceneFxPongFbo})
+        target->reset();
+    releaseFxFbos();
+}
 
-    mainFbo = makeRenderTarget(padded, samples);
-    groupFbo = makeRenderTarget(padded, samples);
-    if (samples > 0 && (!mainFbo->isValid() || !groupFbo->isValid())) {
-        qCWarning(glLog)
-            << "Viewer::initGL multisampled main/group FBO invalid; falling back to 0 samples";
-        samples = 0;
-        mainFbo = makeRenderTarget(padded, 0);
-        groupFbo = makeRenderTarget(padded, 0);
+Viewer::FramebufferPtr Viewer::makeFigurePassTarget(const char* name) {
+    const QSize padded = paddedTargetSize(canvasCoreSize, pad);
+    const int samples = canvasHighQuality ? 8 : 0;
+    qCDebug(glLog) << "Viewer::initGL requested" << samples << "samples at DPR" << canvasRatio
+                   << "hq=" << canvasHighQuality << "for" << name << padded.width() << "x"
+                   << padded.height() << "device pixels (core" << canvasCoreSize.width() << "x"
+                   << canvasCoreSize.height() << "+ pad" << std::max(pad, 0) << ")";
+    FramebufferPtr target = makeRenderTarget(padded, samples);
+    if (samples > 0 && !target->isValid()) {
+        qCWarning(glLog) << "Viewer::initGL multisampled" << name
+                         << "FBO invalid; falling back to 0 samples";
+        target = makeRenderTarget(padded, 0);
     }
+    return target;
+}
+
+std::unique_ptr<QPainter> Viewer::openPaddedPainter(std::unique_ptr<QOpenGLPaintDevice>& device) {
+    device = std::make_unique<QOpenGLPaintDevice>(paddedTargetSize(canvasCoreSize, pad));
+    device->setDevicePixelRatio(canvasRatio);
+    auto painter = std::make_unique<QPainter>(device.get());
+    painter->setRenderHint(QPainter::Antialiasing);
+    return painter;
+}
+
+void Viewer::ensureFigureTargets() {
+    if (mainFbo || !canvasTargetsSized())
+        return;
+    mainFbo = makeFigurePassTarget("main");
     // Drivers may give fewer samples than asked (software renderers give 4).
     figurePassSamples = renderTargetSamples(mainFbo.get());
+    mainResolveFbo = makeRenderTarget(mainFbo->size(), 0);
+    mainPainter = openPaddedPainter(mainPaintDevice);
+    qCDebug(glLog) << "Viewer::initGL final samples main=" << figurePassSamples
+                   << "mainValid=" << mainFbo->isValid();
+}
 
-    releaseFxFbos();
-    sceneFxPingFbo.reset();
-    sceneFxPongFbo.reset();
-    mainResolveFbo = makeRenderTarget(padded, 0);
-    groupResolveFbo = makeRenderTarget(padded, 0);
-    layerCompositeFbo = makeRenderTarget(padded, 0);
+void Viewer::ensureGroupTargets() {
+    if (groupFbo || !canvasTargetsSized())
+        return;
+    groupFbo = makeFigurePassTarget("group");
+    groupResolveFbo = makeRenderTarget(groupFbo->size(), 0);
+    groupPainter = openPaddedPainter(groupPaintDevice);
+}
 
-    mainPaintDevice = std::make_unique<QOpenGLPaintDevice>(padded);
-    groupPaintDevice = std::make_unique<QOpenGLPaintDevice>(padded);
-    mainPaintDevice->setDevicePixelRatio(ratio);
-    groupPaintDevice->setDevicePixelRatio(ratio);
-    mainPainter = std::make_unique<QPainter>(mainPaintDevice.get());
-    groupPainter = std::make_unique<QPainter>(groupPaintDevice.get());
-    mainPainter->setRenderHint(QPainter::Antialiasing);
-    groupPainter->setRenderHint(QPainter::Antialiasing);
+void Viewer::ensureLayerCompositeTarget() {
+    if (!layerCompositeFbo && canvasTargetsSized())
+        layerCompositeFbo = makeRenderTarget(paddedTargetSize(canvasCoreSize, pad), 0);
+}
 
-    onionScratchFbo = makeRenderTarget(core, 0);
-    onionFbo = makeRenderTarget(core, 0);
-    onionFrontFbo = makeRenderTarget(core, 0);
-    onionScratchMsaaFbo.reset();
+void Viewer::ensureOnionTargets() {
+    if (onionFbo || !canvasTargetsSized())
+        return;
+    onionScratchFbo = makeRenderTarget(canvasCoreSize, 0);
+    onionFbo = makeRenderTarget(canvasCoreSize, 0);
+    onionFrontFbo = makeRenderTarget(canvasCoreSize, 0);
     if (QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
-        onionScratchMsaaFbo = makeRenderTarget(core, 8);
+        onionScratchMsaaFbo = makeRenderTarget(canvasCoreSize, 8);
         if (!onionScratchMsaaFbo->isValid()) {
             qCWarning(glLog) << "Viewer::initGL onion MSAA FBO invalid at" << 8
                              << "samples; onion frames will be aliased";
             onionScratchMsaaFbo.reset();
         }
     }
-
-    lowQualityCanvasFbo.reset();
-    lowQualityCanvasDevice = nullptr;
-    if (!hq)
-        lowQualityCanvasFbo = makeRenderTarget(core, 0);
-
     invalidateOnionSkins();
-    qCDebug(glLog) << "Viewer::initGL final samples main=" << figurePassSamples
-                   << "mainValid=" << mainFbo->isValid() << "groupValid=" << groupFbo->isValid()
-                   << "onionValid=" << onionScratchFbo->isValid()
-                   << "onionMsaa=" << renderTargetSamples(onionScratchMsaaFbo.get());
+}
 
-    buildPrograms();
+void Viewer::makeTargetUnder(QPainter& painter, const FramebufferPtr& target,
+                             void (Viewer::*make)()) {
+    if (target)
+        return;
+    if (!painter.isActive()) {
+        (this->*make)();
+        return;
+    }
+    // Making a target binds GL objects behind the painter's back: its native
+    // section makes it set its state again afterwards.
+    endNativePaintingIfActive(painter);
+    painter.beginNativePainting();
+    (this->*make)();
+    painter.endNativePainting();
 }
 
 void Viewer::ensureOffscreenFbo(int width, int height) {
     const QSize wanted(std::max(width, 1), std::max(height, 1));
     const int samples = highQualityEnabled() ? 8 : 0;
+    offscreenTargetIdleTimer.start();
     if (offscreenFbo && offscreenFboSize == wanted && offscreenFboSamples == samples &&
         offscreenFbo->isValid())
         return;

@@ -116,6 +116,17 @@ bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, boo
     return true;
 }
 
+bool Viewer::onionCompositeWanted(int frame, int layer) const {
+    // With one layer and no neighbour to show the composites would stay empty.
+    if (director->layers.size() > 1)
+        return true;
+    const DisplayService& display = director->display();
+    const bool before = frame > 0 && display.showPrevOnions && display.prevOnionCount > 0;
+    const bool after = display.showNextOnions && display.nextOnionCount > 0 &&
+                       frame < director->frames().getTotalFramesInLayer(layer) - 1;
+    return before || after;
+}
+
 bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
                               int budget) {
     Q_UNUSED(painter);

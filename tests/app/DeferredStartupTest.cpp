@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
 #include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "render/EffectTargets.h"
 #include "geometry/Utilities.h"
 
 #include <QTest>
@@ -35,6 +37,43 @@ TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting)
     window.runDeferredStartup();
     EXPECT_TRUE(window.startupFlowRan());
     EXPECT_EQ(dialogs, 1) << "the start-up dialog";
+    setModalDialogAnswerer(nullptr);
+}
+
+// At rest an empty scene holds only the canvas it paints: the figure, group,
+// layer and onion targets wait for a scene that draws with them, and the
+// first thumbnail's targets, made at its size, go after an idle while.
+TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints)
+{
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    setModalDialogAnswerer([](QDialog&) { return 0; });
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.runDeferredStartup();
+    Viewer* viewer = window.viewer();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return director->thumbnails.count(0) && !director->thumbnails.at(0).isNull(); },
+        10000));
+    EXPECT_EQ(director->thumbnails.at(0).size(), QSize(128, 72));
+    if (viewer->exportSceneFbo) {
+        EXPECT_EQ(viewer->exportSceneFbo->size(), QSize(128, 72)) << "the thumbnail's own size";
+    }
+    viewer->repaint();
+    for (auto* target : {viewer->mainFbo.get(), viewer->groupFbo.get(),
+                         viewer->layerCompositeFbo.get(), viewer->onionFbo.get(),
+                         viewer->fxFbos[ChainA].get(), viewer->exportFigureFbo.get()})
+        EXPECT_FALSE(target);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->exportSceneFbo; },
+                                Viewer::offscreenTargetIdleMs * 3));
+
+    // A second layer is drawn through the onion composites.
+    director->layers.push_back(director->layers.front());
+    viewer->repaint();
+    EXPECT_TRUE(viewer->onionFbo && viewer->onionFbo->isValid());
+    director->layers.pop_back();
     setModalDialogAnswerer(nullptr);
 }
 

@@ -22,6 +22,7 @@
 #include "render/RenderTargets.h"
 
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,12 @@ TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {
     viewer.renderExportFrame(0, true, false, true);
     ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
     EXPECT_EQ(viewer.exportImage.size(), QSize(960, 540));
+    // The figure and effect targets come when a frame first needs them.
+    viewer.makeCurrent();
+    viewer.ensureExportFigureTargets();
+    viewer.ensureExportEffectTargets();
+    viewer.doneCurrent();
+    EXPECT_EQ(viewer.exportSceneFbo->size(), QSize(960, 540));
     EXPECT_EQ(viewer.exportFigureFbo->size(), QSize(1472, 1052));
     EXPECT_EQ(viewer.exportFxFbos[Half0]->size(), QSize(736, 526));
     EXPECT_EQ(viewer.exportFxFbos[Quarter3]->size(), QSize(368, 263));
@@ -222,6 +229,50 @@ TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
     EXPECT_EQ(thumbnail.height(), 72);
     EXPECT_TRUE(director->display().highQuality);
     EXPECT_FALSE(viewer.thumbnailMode);
+}
+
+// Thumbnails and exports come out the same whether their targets are made
+// for the render, kept from the one before, or made again after an idle
+// while let them go, with translucency, layer opacity and effects in use.
+TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
+    ASSERT_TRUE(ready);
+    Figure glowing = discFigure(3, QPointF(0, 200), 120, QColor(30, 160, 60));
+    FigureFx glow;
+    glow.kind = FigureFx::Glow;
+    glow.glowBlurRadius = 30;
+    glowing.fxStack = {glow};
+    director->layers.front().frames.at(0).figures.push_back(glowing);
+    LayerFxKey faded;
+    faded.stackOpacity = 0.75;
+    director->layers.front().fxKeys[0] = faded;
+    Viewer* previous = director->viewer;
+    director->viewer = &viewer;
+    const auto thumbnail = [&] { return director->exports().renderFrameThumbnail(0).toImage(); };
+    const auto exported = [&] {
+        viewer.renderExportFrame(0, true, false, true);
+        return viewer.exportImage.copy();
+    };
+
+    const QImage firstThumbnail = thumbnail();
+    ASSERT_FALSE(firstThumbnail.isNull()) << viewer.lastExportError.toStdString();
+    EXPECT_EQ(thumbnail(), firstThumbnail) << "kept targets";
+    const QImage firstExport = exported();
+    ASSERT_FALSE(firstExport.isNull()) << viewer.lastExportError.toStdString();
+    EXPECT_TRUE(viewer.exportFigureFbo && viewer.exportLayerCompositeFbo &&
+                viewer.exportFxFbos[ChainA])
+        << "the frame drew through its figure, layer and effect targets";
+    EXPECT_EQ(thumbnail(), firstThumbnail) << "made again after an export of another size";
+    EXPECT_EQ(exported(), firstExport) << "made again after a thumbnail";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.exportSceneFbo; },
+                                Viewer::offscreenTargetIdleMs * 3))
+        << "an idle while lets the targets go";
+    EXPECT_FALSE(viewer.exportFigureFbo);
+    EXPECT_FALSE(viewer.exportFxFbos[ChainA]);
+    EXPECT_EQ(exported(), firstExport) << "after the targets went";
+    viewer.releaseOffscreenTargets();
+    EXPECT_EQ(thumbnail(), firstThumbnail) << "after the targets went";
+    director->viewer = previous;
 }
 
 TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayers) {

@@ -41,8 +41,8 @@ protected:
         Viewer& v = canvas.viewer();
         v.makeCurrent();
         v.pad = 0;
-        v.mainFbo.reset();
-        v.initGL();
+        v.releaseCanvasTargets();
+        v.ensureFigureTargets();
         v.ensureEffectFramebuffers();
         size = v.mainFbo->size();
         v.doneCurrent();

@@ -45,9 +45,14 @@ protected:
         Director::instance()->display().highQuality = false;
         Director::instance()->tools().activeTool = 0;
         canvas = std::make_unique<GLCanvas>(canvasSize);
-        ready = canvas->ready() && canvas->viewer().groupFbo && canvas->viewer().groupPainter;
-        // Scene pixels one to one, the origin in the middle.
         Viewer& v = canvas->viewer();
+        if (canvas->ready()) {
+            v.makeCurrent();
+            v.ensureGroupTargets();
+            v.doneCurrent();
+        }
+        ready = canvas->ready() && v.groupFbo && v.groupPainter;
+        // Scene pixels one to one, the origin in the middle.
         v.effectiveZoom = 1.0;
         v.viewRotation = 0.0;
         v.targetOrigin = QPointF();

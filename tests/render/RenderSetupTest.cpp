@@ -72,7 +72,16 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
         SCOPED_TRACE(hq ? "high quality" : "low quality");
         director->display().highQuality = hq;
         viewer.makeCurrent();
+        viewer.releaseCanvasTargets();
         viewer.initGL();
+        // Sizing the canvas makes only what every paint draws into.
+        for (auto* target : {viewer.mainFbo.get(), viewer.groupFbo.get(),
+                             viewer.layerCompositeFbo.get(), viewer.onionFbo.get()})
+            EXPECT_FALSE(target);
+        viewer.ensureFigureTargets();
+        viewer.ensureGroupTargets();
+        viewer.ensureLayerCompositeTarget();
+        viewer.ensureOnionTargets();
         const QSize core = coreTargetSize(viewer.size(), viewer.renderDevicePixelRatio());
         const QSize padded = paddedTargetSize(core, viewer.pad);
         for (auto* target : {viewer.mainFbo.get(), viewer.groupFbo.get(),
