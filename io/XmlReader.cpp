@@ -399,9 +399,6 @@ XmlReader::XmlReader(QIODevice* device)
 void XmlReader::init() {
     m_data = m_buffer.constData();
     check();
-    // A byte-order mark is no part of the text.
-    if (m_checked >= 3 && m_buffer.startsWith("\xEF\xBB\xBF"))
-        m_pos = m_tokenStart = 3;
 }
 
 // Finds how far the bytes are valid UTF-8 of characters XML allows; a
@@ -478,12 +475,12 @@ bool XmlReader::fill() {
     m_buffer.resize(had + wanted);
     const qint64 read = m_device->read(m_buffer.data() + had, wanted);
     m_buffer.resize(had + std::max<qint64>(read, 0));
+    m_data = m_buffer.constData();
+    // The data's end is news too: the parser looks once more, knowing it.
     if (read <= 0)
         m_deviceDone = true;
-    m_data = m_buffer.constData();
-    const qsizetype checked = m_checked;
     check();
-    return m_checked > checked || read > 0;
+    return true;
 }
 
 XmlReader::Step XmlReader::fail(Error error, const QString& message) {
@@ -552,13 +549,16 @@ XmlReader::TokenType XmlReader::readNext() {
     m_text = {};
     m_attributes.m_entries.clear();
     m_attributes.m_span = 0;
-    m_tokenStart = m_pos;
-    while (parseToken() == Step::More) {
-        if (!fill()) {
-            endOfData();
-            break;
+    do {
+        m_tokenStart = m_pos;
+        while (parseToken() == Step::More) {
+            if (!fill()) {
+                endOfData();
+                break;
+            }
         }
-    }
+        // Blanks around the root are no token, as Qt has it.
+    } while (m_type == Characters && m_openStarts.isEmpty());
     return m_type;
 }
 
@@ -597,6 +597,13 @@ XmlReader::Step XmlReader::parseToken() {
 // The document's start: an XML declaration, if there is one.
 XmlReader::Step XmlReader::parseDeclaration() {
     const qsizetype end = m_checked;
+    // A byte-order mark is no part of the text.
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    const QByteArrayView start(m_data + m_pos, std::min<qsizetype>(end - m_pos, mark.size()));
+    if (start.size() < mark.size() && mark.startsWith(start) && !m_deviceDone)
+        return Step::More;
+    if (start == mark)
+        m_tokenStart = m_pos += mark.size();
     const QByteArrayView head(m_data + m_pos, std::min<qsizetype>(end - m_pos, 6));
     if (QByteArrayView("<?xml ").first(head.size()) == head && head.size() < 6 && !m_deviceDone)
         return Step::More;
@@ -822,11 +829,6 @@ XmlReader::Step XmlReader::parseProcessingInstruction() {
         static_cast<const char*>(memmem(m_data + i, size_t(end - i), "?>", 2));
     if (!close)
         return Step::More;
-    qsizetype dataStart = i;
-    while (dataStart < close - m_data && isBlank(m_data[dataStart]))
-        ++dataStart;
-    m_name = XmlString(target.data(), target.size());
-    m_text = XmlString(m_data + dataStart, close - m_data - dataStart, XmlString::Lines);
     return token(ProcessingInstruction, close - m_data + 2);
 }
 

@@ -165,7 +165,7 @@ public:
 
     XmlString name() const { return m_name; }
     const XmlAttributes& attributes() const { return m_attributes; }
-    // Characters, comments and processing instructions' data.
+    // The text of characters and comments.
     XmlString text() const { return m_text; }
     // The current token's bytes as they stand in the input.
     QByteArrayView rawToken() const;

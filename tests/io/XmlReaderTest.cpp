@@ -68,11 +68,13 @@ template <class Reader> QStringList readAll(Reader& reader) {
         } else if (reader.isComment()) {
             tokens.append(QStringLiteral("comment:") + reader.text().toString());
         } else if (reader.isProcessingInstruction()) {
-            tokens.append(QStringLiteral("pi:") + reader.name().toString());
+            tokens.append(QStringLiteral("pi"));
         }
     }
+    // Qt reads ahead of what it hands out: a broken document counts by its
+    // verdict alone.
     if (reader.hasError())
-        tokens.append(QStringLiteral("error"));
+        return {QStringLiteral("error")};
     return tokens;
 }
 
@@ -111,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "&#169;&#xe9;</a>",
                 true},
         XmlCase{"<a>x<!-- note -->y<?pi data?>z</a>", true},
+        XmlCase{"  <a/>  ", true},
         XmlCase{"<a><![CDATA[x < y & ]]>]]></a>", true},
         XmlCase{"<a v=\"line\nnext\ttab\r\nend\">one\r\ntwo\rthree</a>", true},
         XmlCase{"<a v=\"&#10;&#13;&#9;\">&#13;</a>", true},
@@ -137,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                     XmlCase{"<a><!-- x -- y --></a>", false}, XmlCase{"<a><!-- open</a>", false},
                     XmlCase{"<a><![CDATA[open</a>", false}, XmlCase{"<a b=\"open/>", false},
                     XmlCase{"<a", false}, XmlCase{"<a></", false}, XmlCase{"</a>", false},
-                    XmlCase{"<![CDATA[x]]><a/>", false}, XmlCase{"<a>x</a", false}));
+                    XmlCase{"<![CDATA[x]]><a/>", false}, XmlCase{"<a>x</a", false}, XmlCase{"  ", false},
+                    XmlCase{"<a>\xEF\xBF\xBE</a>", false}, XmlCase{"<a>\xED\xA0\x80</a>", false}));
 
 TEST(XmlReader, RefusesWhatOurFilesNeverHold) {
     // Qt reads these; we refuse them rather than half-support them.
