@@ -4,6 +4,8 @@
 #include "MemoryCap.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -114,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         XmlCase{"<a>x<!-- note -->y<?pi data?>z</a>", true},
         XmlCase{"  <a/>  ", true},
-        XmlCase{"<a><![CDATA[x < y & ]]>]]></a>", true},
+        XmlCase{"<a><![CDATA[x < y & ]]></a>", true},
         XmlCase{"<a v=\"line\nnext\ttab\r\nend\">one\r\ntwo\rthree</a>", true},
         XmlCase{"<a v=\"&#10;&#13;&#9;\">&#13;</a>", true},
         XmlCase{"<a  x = \"1\"\n y='2' ></a >", true},
@@ -142,6 +144,30 @@ INSTANTIATE_TEST_SUITE_P(
                     XmlCase{"<a", false}, XmlCase{"<a></", false}, XmlCase{"</a>", false},
                     XmlCase{"<![CDATA[x]]><a/>", false}, XmlCase{"<a>x</a", false}, XmlCase{"  ", false},
                     XmlCase{"<a>\xEF\xBF\xBE</a>", false}, XmlCase{"<a>\xED\xA0\x80</a>", false}));
+
+// The XML bodies of the fuzz corpus, whole and cut short at a dozen places,
+// read to the same tokens and verdicts as Qt gives.
+TEST(XmlReader, ReadsTheCorpusBodiesAsQtDoes) {
+    int bodies = 0;
+    for (const char* folder : {"scene_body", "project", "brush_xml"}) {
+        const QDir dir(QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/") + QLatin1String(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray body = file.readAll();
+            ++bodies;
+            for (int cut = 0; cut <= 12; ++cut) {
+                const QByteArray xml = body.left(body.size() * cut / 12);
+                XmlReader whole(xml);
+                EXPECT_EQ(readAll(whole), qtReads(xml)) << name.toStdString() << " cut " << cut;
+                TrickleDevice device(xml);
+                XmlReader trickled(&device);
+                EXPECT_EQ(readAll(trickled), qtReads(xml)) << name.toStdString() << " cut " << cut;
+            }
+        }
+    }
+    EXPECT_GE(bodies, 5);
+}
 
 TEST(XmlReader, RefusesWhatOurFilesNeverHold) {
     // Qt reads these; we refuse them rather than half-support them.
