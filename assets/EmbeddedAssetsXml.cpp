@@ -3,7 +3,7 @@
 #include "assets/EmbeddedAssets.h"
 #include "io/XmlWriter.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ void writeAssetsXml(const EmbeddedAssets& list, XmlWriter& writer, AssetMap& ass
     writer.writeEndElement();
 }
 
-void readAssetsXml(EmbeddedAssets& list, QXmlStreamReader& reader, const AssetMap& assets,
+void readAssetsXml(EmbeddedAssets& list, XmlReader& reader, const AssetMap& assets,
                    const QString& itemName, std::set<QString>* missing) {
     list.assets.clear();
     while (reader.readNextStartElement()) {
@@ -37,7 +37,7 @@ void readAssetsXml(EmbeddedAssets& list, QXmlStreamReader& reader, const AssetMa
             reader.skipCurrentElement();
             continue;
         }
-        const QXmlStreamAttributes attributes = reader.attributes();
+        const XmlAttributes attributes = reader.attributes();
         EmbeddedAsset asset;
         asset.id = attributes.value(QLatin1String("id")).toString();
         asset.name = attributes.value(QLatin1String("name")).toString();
@@ -51,7 +51,7 @@ void readAssetsXml(EmbeddedAssets& list, QXmlStreamReader& reader, const AssetMa
         QString key;
         while (reader.readNextStartElement()) {
             if (reader.name() == QLatin1String("AssetHash"))
-                key = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                key = reader.readElementText(XmlReader::SkipChildElements).trimmed();
             else
                 reader.skipCurrentElement();
         }
@@ -78,13 +78,13 @@ void writeEmbeddedTexturesXml(const EmbeddedAssets& textures, XmlWriter& writer,
                    QStringLiteral("Texture"));
 }
 
-void readEmbeddedStampsXml(EmbeddedAssets& stamps, QXmlStreamReader& reader, const AssetMap& assets,
+void readEmbeddedStampsXml(EmbeddedAssets& stamps, XmlReader& reader, const AssetMap& assets,
                            MissingAssets* missing) {
     readAssetsXml(stamps, reader, assets, QStringLiteral("Stamp"),
                   missing ? &missing->stamps : nullptr);
 }
 
-void readEmbeddedTexturesXml(EmbeddedAssets& textures, QXmlStreamReader& reader,
+void readEmbeddedTexturesXml(EmbeddedAssets& textures, XmlReader& reader,
                              const AssetMap& assets, MissingAssets* missing) {
     readAssetsXml(textures, reader, assets, QStringLiteral("Texture"),
                   missing ? &missing->textures : nullptr);

@@ -3,7 +3,7 @@
 #include "assets/ProjectAssets.h"
 
 class EmbeddedAssets;
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 
 // "EmbeddedStamps" / "EmbeddedTextures": one entry per item with its id,
@@ -13,7 +13,7 @@ void writeEmbeddedStampsXml(const EmbeddedAssets& stamps, XmlWriter& writer, Ass
 void writeEmbeddedTexturesXml(const EmbeddedAssets& textures, XmlWriter& writer, AssetMap& assets);
 // Reads the section the reader stands on; entries whose key is not a valid
 // asset key or not in the map are dropped, the latter counted in `missing`.
-void readEmbeddedStampsXml(EmbeddedAssets& stamps, QXmlStreamReader& reader, const AssetMap& assets,
+void readEmbeddedStampsXml(EmbeddedAssets& stamps, XmlReader& reader, const AssetMap& assets,
                            MissingAssets* missing = nullptr);
-void readEmbeddedTexturesXml(EmbeddedAssets& textures, QXmlStreamReader& reader,
+void readEmbeddedTexturesXml(EmbeddedAssets& textures, XmlReader& reader,
                              const AssetMap& assets, MissingAssets* missing = nullptr);

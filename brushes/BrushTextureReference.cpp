@@ -12,7 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QXmlStreamAttributes>
+#include "io/XmlReader.h"
 
 #include <tuple>
 
@@ -233,7 +233,7 @@ void writeBrushTextureReferenceAttributes(XmlWriter& writer, int index) {
     writer.writeAttribute(QStringLiteral("id"), id);
 }
 
-int readBrushTextureReferenceXml(const QXmlStreamAttributes& attributes,
+int readBrushTextureReferenceXml(const XmlAttributes& attributes,
                                  const QString& elementText) {
     bool ok = false;
     const int number = elementText.trimmed().toInt(&ok, 10);

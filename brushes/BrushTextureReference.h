@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-class QXmlStreamAttributes;
+class XmlAttributes;
 class XmlWriter;
 
 // Stable references to brush indices. Pack, user and project ids depend on the
@@ -36,7 +36,7 @@ void writeBrushTextureReferenceAttributes(XmlWriter& writer, int index);
 // The brush index of a reference element: a resolvable kind/id pair wins; the
 // element's number counts only when no pair is given or when it names an
 // index that is safe to fall back to; else -1.
-int readBrushTextureReferenceXml(const QXmlStreamAttributes& attributes,
+int readBrushTextureReferenceXml(const XmlAttributes& attributes,
                                  const QString& elementText);
 
 // An asset key usable as one file or folder name: trimmed, with slashes,

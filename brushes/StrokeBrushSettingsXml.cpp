@@ -3,7 +3,7 @@
 #include "brushes/BrushTextureReference.h"
 #include "io/XmlWriter.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <limits>
@@ -52,7 +52,7 @@ void writeStrokeBrushSettingsXml(XmlWriter& writer, const StrokeBrushSettings& s
     }
 }
 
-bool readStrokeBrushPresetsXml(ProjectBrushPresets& table, QXmlStreamReader& reader) {
+bool readStrokeBrushPresetsXml(ProjectBrushPresets& table, XmlReader& reader) {
     if (!reader.isStartElement() || reader.name() != kPresetsElement)
         return false;
     table.clear();
@@ -61,7 +61,7 @@ bool readStrokeBrushPresetsXml(ProjectBrushPresets& table, QXmlStreamReader& rea
             reader.skipCurrentElement();
             continue;
         }
-        const QXmlStreamAttributes attributes = reader.attributes();
+        const XmlAttributes attributes = reader.attributes();
         const int index = readBrushTextureReferenceXml(
             attributes, attributes.value(QStringLiteral("index")).toString());
         if (index < 0) {
@@ -72,7 +72,7 @@ bool readStrokeBrushPresetsXml(ProjectBrushPresets& table, QXmlStreamReader& rea
         while (reader.readNextStartElement()) {
             const QString name = reader.name().toString();
             readStrokeBrushSettingsXml(settings, name,
-                                       reader.readElementText(QXmlStreamReader::SkipChildElements));
+                                       reader.readElementText(XmlReader::SkipChildElements));
         }
         if (settings.hasOverrides())
             table.insert(index, settings);

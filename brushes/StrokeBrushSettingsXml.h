@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QString>
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 
 // The open project's stored brush settings, one per brush index (held by the
@@ -28,7 +28,7 @@ void writeStrokeBrushSettingsXml(XmlWriter& writer, const StrokeBrushSettings& s
 
 // Reads the StrokeBrushPresets section at which the reader stands; false when
 // it stands elsewhere.
-bool readStrokeBrushPresetsXml(ProjectBrushPresets& table, QXmlStreamReader& reader);
+bool readStrokeBrushPresetsXml(ProjectBrushPresets& table, XmlReader& reader);
 // Writes the section, or nothing for an empty table.
 void writeStrokeBrushPresetsXml(const ProjectBrushPresets& table, XmlWriter& writer);
 

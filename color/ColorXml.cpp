@@ -4,9 +4,9 @@
 #include "model/GradientData.h"
 #include "model/SwatchLink.h"
 
-#include <QXmlStreamAttributes>
+#include "io/XmlReader.h"
 
-SwatchLink readLinkedColorAttributes(const QXmlStreamAttributes& attributes) {
+SwatchLink readLinkedColorAttributes(const XmlAttributes& attributes) {
     SwatchLink link;
     link.linked = attributes.value(QLatin1String("linked")) == QLatin1String("true");
     link.swatchId = attributes.value(QLatin1String("swatchId")).toString();

@@ -6,13 +6,13 @@
 #include <functional>
 
 class GradientData;
-class QXmlStreamAttributes;
+class XmlAttributes;
 class XmlWriter;
 struct SwatchLink;
 
 // The "linked" and "swatchId" attributes that tie a stored colour or paint to
 // a swatch of the project palette.
-SwatchLink readLinkedColorAttributes(const QXmlStreamAttributes& attributes);
+SwatchLink readLinkedColorAttributes(const XmlAttributes& attributes);
 // On the start tag just opened; nothing for a link without a swatch id.
 void writeLinkedColorAttributes(XmlWriter& writer, const SwatchLink& link);
 

@@ -2,11 +2,11 @@
 
 #include "brushes/StrokeBrushSettingsXml.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureFuzzEnvironment();
-    QXmlStreamReader reader(fuzzInput(data, size));
+    XmlReader reader(fuzzInput(data, size));
     while (!reader.atEnd() && !reader.isStartElement())
         reader.readNext();
     ProjectBrushPresets table;

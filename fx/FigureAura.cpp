@@ -1,6 +1,6 @@
 #include "fx/FigureAura.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ double numberOrZero(const QString& text) {
     return ok ? value : 0.0;
 }
 
-FigureFx readAura(QXmlStreamReader& reader) {
+FigureFx readAura(XmlReader& reader) {
     FigureFx fx;
     fx.kind = FigureFx::Energy;
     while (reader.readNextStartElement()) {
@@ -21,7 +21,7 @@ FigureFx readAura(QXmlStreamReader& reader) {
             reader.skipCurrentElement();
             continue;
         }
-        const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+        const QString text = reader.readElementText(XmlReader::SkipChildElements);
         if (name == QLatin1String("Kind")) {
             fx.auraMode = text == QLatin1String("Lightning") ? 1 : 0;
         } else if (name == QLatin1String("Enabled")) {
@@ -59,7 +59,7 @@ int auraChargeSpriteIndex(const QString& refOrName) {
     return 0;
 }
 
-std::vector<FigureFx> readFigureAuraElements(QXmlStreamReader& reader) {
+std::vector<FigureFx> readFigureAuraElements(XmlReader& reader) {
     std::vector<FigureFx> effects;
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("Aura"))

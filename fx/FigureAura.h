@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class QXmlStreamReader;
+class XmlReader;
 
 // The sprite reference of an energy effect's charge sprite; an index outside
 // the list gives the first sprite's.
@@ -18,4 +18,4 @@ int auraChargeSpriteIndex(const QString& refOrName);
 // The energy effects of an older "FigureAura" element, one per "Aura" child,
 // each with its lightning colour and paint taken from its own colour. The
 // reader stands on "FigureAura" and is left after its end.
-std::vector<FigureFx> readFigureAuraElements(QXmlStreamReader& reader);
+std::vector<FigureFx> readFigureAuraElements(XmlReader& reader);

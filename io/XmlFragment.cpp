@@ -1,16 +1,18 @@
 #include "io/XmlFragment.h"
 
+#include "io/XmlReader.h"
 #include "io/XmlWriter.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-QByteArray readXmlFragment(QXmlStreamReader& reader) {
+QByteArray readXmlFragment(XmlReader& reader) {
+    // The element's bytes as they stand: writing the fragment reads it again
+    // token by token, so it comes out as Qt's writer spells it.
     QByteArray out;
     if (!reader.isStartElement())
         return out;
-    QXmlStreamWriter writer(&out);
-    writer.writeCurrentToken(reader);
+    out.append(reader.rawToken());
     int depth = 1;
     while (depth > 0 && !reader.atEnd()) {
         reader.readNext();
@@ -20,7 +22,7 @@ QByteArray readXmlFragment(QXmlStreamReader& reader) {
             ++depth;
         else if (reader.isEndElement())
             --depth;
-        writer.writeCurrentToken(reader);
+        out.append(reader.rawToken());
     }
     return out;
 }

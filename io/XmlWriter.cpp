@@ -77,7 +77,8 @@ bool spellQuickly(double value, char format, int precision, char* out, int& size
     int first = 0; // the power of ten of the first digit
     while (first < 15 && magnitude >= kPowersOfTen[first + 1])
         ++first;
-    while (first > -5 && magnitude < 1 / kPowersOfTen[-first])
+    // Only a value below 1 looks down, so the table is never read before its start.
+    while (first <= 0 && first > -5 && magnitude < 1 / kPowersOfTen[-first])
         --first;
     const int decimals = format == 'f' ? precision : precision - 1 - first;
     if (decimals > 22 || decimals < -22)

@@ -2,14 +2,14 @@
 
 #include "io/XmlWriter.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <map>
 #include <optional>
 
 namespace {
 
-int intAttribute(const QXmlStreamAttributes& attributes, const QString& name) {
+int intAttribute(const XmlAttributes& attributes, const QString& name) {
     bool ok = false;
     const int value = attributes.value(name).toInt(&ok);
     return ok ? value : 0;
@@ -58,8 +58,8 @@ void writeMouthSetup(XmlWriter& writer, const MouthSetup& setup) {
     writer.writeEndElement();
 }
 
-void readMouthSetup(QXmlStreamReader& reader, MouthSetup& setup) {
-    const QXmlStreamAttributes attributes = reader.attributes();
+void readMouthSetup(XmlReader& reader, MouthSetup& setup) {
+    const XmlAttributes attributes = reader.attributes();
     setup.present = true;
     setup.kind = intAttribute(attributes, QStringLiteral("kind"));
     const bool hasShape = attributes.hasAttribute(QStringLiteral("shape"));
@@ -71,8 +71,8 @@ void readMouthSetup(QXmlStreamReader& reader, MouthSetup& setup) {
     setup.phonemes.clear();
     setup.morphStops.clear();
     while (reader.readNextStartElement()) {
-        const QXmlStreamAttributes child = reader.attributes();
-        const QStringView name = reader.name();
+        const XmlAttributes child = reader.attributes();
+        const XmlString name = reader.name();
         if (name == QLatin1String("Role")) {
             setRole(setup, intAttribute(child, QStringLiteral("frame")),
                     intAttribute(child, QStringLiteral("role")));

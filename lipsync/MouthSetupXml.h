@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 
 // Drawing indexes a "Role" may name; a file asking for more is not followed,
@@ -16,7 +16,7 @@ void writeMouthSetup(XmlWriter& writer, const MouthSetup& setup);
 // Fills the set-up from the "MouthSetup" element the reader stands on and
 // leaves the reader at its end. Keys of older files (mouth cue letters) are
 // turned into shape keys.
-void readMouthSetup(QXmlStreamReader& reader, MouthSetup& setup);
+void readMouthSetup(XmlReader& reader, MouthSetup& setup);
 
 // The shape key of an older mouth cue letter ("A" … "H", "X"); empty for any
 // other text. Clears `exact` for "c", whose mouth serves both "ai" and "e".

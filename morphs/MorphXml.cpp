@@ -2,7 +2,7 @@
 
 #include "io/XmlWriter.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 
@@ -12,13 +12,13 @@ QString number(double value) {
     return QString::number(value, 'g', 16);
 }
 
-double realAttribute(const QXmlStreamAttributes& attributes, const char* name, double fallback) {
+double realAttribute(const XmlAttributes& attributes, const char* name, double fallback) {
     bool ok = false;
     const double value = attributes.value(QLatin1String(name)).toDouble(&ok);
     return ok ? value : fallback;
 }
 
-int intAttribute(const QXmlStreamAttributes& attributes, const char* name, int fallback) {
+int intAttribute(const XmlAttributes& attributes, const char* name, int fallback) {
     bool ok = false;
     const int value = attributes.value(QLatin1String(name)).toInt(&ok);
     return ok ? value : fallback;
@@ -56,7 +56,7 @@ void writeMorphs(XmlWriter& writer, const std::vector<MorphChannel>& channels) {
     writer.writeEndElement();
 }
 
-void readMorphs(QXmlStreamReader& reader, std::vector<MorphChannel>& channels) {
+void readMorphs(XmlReader& reader, std::vector<MorphChannel>& channels) {
     channels.clear();
     while (reader.readNextStartElement()) {
         if (reader.name() != QLatin1String("Channel")) {
@@ -64,12 +64,12 @@ void readMorphs(QXmlStreamReader& reader, std::vector<MorphChannel>& channels) {
             continue;
         }
         MorphChannel channel;
-        const QXmlStreamAttributes attributes = reader.attributes();
+        const XmlAttributes attributes = reader.attributes();
         channel.name = attributes.value(QLatin1String("name")).toString();
         channel.min = realAttribute(attributes, "min", 0.0);
         channel.max = realAttribute(attributes, "max", 1.0);
         while (reader.readNextStartElement()) {
-            const QXmlStreamAttributes child = reader.attributes();
+            const XmlAttributes child = reader.attributes();
             if (reader.name() == QLatin1String("Stop")) {
                 channel.stops.push_back({realAttribute(child, "pos", 0.0)});
             } else if (reader.name() == QLatin1String("Driver")) {
@@ -101,9 +101,9 @@ void writeMorphWeights(XmlWriter& writer, const QMap<QString, double>& weights) 
     writer.writeEndElement();
 }
 
-void readMorphWeights(QXmlStreamReader& reader, QMap<QString, double>& weights) {
+void readMorphWeights(XmlReader& reader, QMap<QString, double>& weights) {
     while (reader.readNextStartElement()) {
-        const QXmlStreamAttributes attributes = reader.attributes();
+        const XmlAttributes attributes = reader.attributes();
         const QString name = attributes.value(QLatin1String("name")).toString();
         if (reader.name() == QLatin1String("W") && !name.isEmpty())
             weights.insert(name, realAttribute(attributes, "v", 0.0));

@@ -11,7 +11,7 @@
 #include "project/XmlValues.h"
 #include "geometry/Utilities.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 using namespace XmlValues;
 
@@ -21,11 +21,11 @@ const QString kClipPrefix = QStringLiteral("Group_");
 const QString kCharacterPrefix = QStringLiteral("Character_");
 const QString kPartPrefix = QStringLiteral("Part_");
 
-int intAttribute(const QXmlStreamAttributes& attributes, const QString& name) {
+int intAttribute(const XmlAttributes& attributes, const QString& name) {
     return toInt(attributes.value(name));
 }
 
-void readLookTargets(QXmlStreamReader& reader, Group& clip) {
+void readLookTargets(XmlReader& reader, Group& clip) {
     clip.lookTargets.clear();
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("SegmentId"))
@@ -35,11 +35,11 @@ void readLookTargets(QXmlStreamReader& reader, Group& clip) {
     }
 }
 
-void readMorphLinks(QXmlStreamReader& reader, Group& clip) {
+void readMorphLinks(XmlReader& reader, Group& clip) {
     clip.morphLinks.clear();
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("Link")) {
-            const QXmlStreamAttributes a = reader.attributes();
+            const XmlAttributes a = reader.attributes();
             clip.morphLinks.push_back({a.value(QStringLiteral("parent")).toString(),
                                        intAttribute(a, QStringLiteral("figureId")),
                                        intAttribute(a, QStringLiteral("segmentId")),
@@ -50,7 +50,7 @@ void readMorphLinks(QXmlStreamReader& reader, Group& clip) {
 }
 
 // A clip's layers, with the staged values applied as for the scene's layers.
-void readClipLayers(QXmlStreamReader& reader, Group& clip) {
+void readClipLayers(XmlReader& reader, Group& clip) {
     std::vector<Layer> layers;
     std::vector<LayerStaging> staging;
     readLayersXml(reader, layers, staging, &Utilities::instance());
@@ -58,14 +58,14 @@ void readClipLayers(QXmlStreamReader& reader, Group& clip) {
     clip.clipLayers = std::move(layers);
 }
 
-void readClip(QXmlStreamReader& reader, ProjectLoadState& state, Group& clip) {
+void readClip(XmlReader& reader, ProjectLoadState& state, Group& clip) {
     bool hasClipLayers = false;
     std::vector<FxClip> legacyFxClips;
     int legacyNextFxClipId = 1;
     std::vector<Frame> sceneLegacyFrames;
     std::swap(sceneLegacyFrames, state.legacyFrames);
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (name == QLatin1String("ClipLayers")) {
             readClipLayers(reader, clip);
             hasClipLayers = true;
@@ -141,10 +141,10 @@ void writePart(XmlWriter& writer, int index, const CharacterPart& part) {
     writer.writeEndElement();
 }
 
-CharacterPart readPart(QXmlStreamReader& reader) {
+CharacterPart readPart(XmlReader& reader) {
     CharacterPart part;
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (name == QLatin1String("GroupId"))
             part.clipId = toInt(text(reader));
         else if (name == QLatin1String("Name"))
@@ -171,10 +171,10 @@ CharacterPart readPart(QXmlStreamReader& reader) {
     return part;
 }
 
-Character readCharacter(QXmlStreamReader& reader) {
+Character readCharacter(XmlReader& reader) {
     Character character;
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (name == QLatin1String("CharacterId"))
             character.id = toInt(text(reader));
         else if (name == QLatin1String("CharacterName"))
@@ -233,7 +233,7 @@ void writeClipsXml(XmlWriter& writer, const std::vector<Group>& clips,
     writer.writeEndElement();
 }
 
-void readClipsXml(QXmlStreamReader& reader, ProjectLoadState& state, std::vector<Group>& clips) {
+void readClipsXml(XmlReader& reader, ProjectLoadState& state, std::vector<Group>& clips) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kClipPrefix)) {
             reader.skipCurrentElement();
@@ -262,7 +262,7 @@ void writeCharactersXml(XmlWriter& writer, const std::vector<Character>& charact
     writer.writeEndElement();
 }
 
-void readCharactersXml(QXmlStreamReader& reader, std::vector<Character>& characters) {
+void readCharactersXml(XmlReader& reader, std::vector<Character>& characters) {
     while (reader.readNextStartElement()) {
         if (reader.name().startsWith(kCharacterPrefix))
             characters.push_back(readCharacter(reader));

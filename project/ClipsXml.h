@@ -3,7 +3,7 @@
 #include <vector>
 
 class Group;
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 struct Character;
 struct ColorPalette;
@@ -15,8 +15,8 @@ void writeClipsXml(XmlWriter& writer, const std::vector<Group>& clips, const Col
 // Appends the clips of the element; clips of the older frame-major layout
 // get one layer of their frames. Stops with an error on the reader when a
 // clip's layers do.
-void readClipsXml(QXmlStreamReader& reader, ProjectLoadState& state, std::vector<Group>& clips);
+void readClipsXml(XmlReader& reader, ProjectLoadState& state, std::vector<Group>& clips);
 
 // "Characters" with their parts (always written).
 void writeCharactersXml(XmlWriter& writer, const std::vector<Character>& characters);
-void readCharactersXml(QXmlStreamReader& reader, std::vector<Character>& characters);
+void readCharactersXml(XmlReader& reader, std::vector<Character>& characters);

@@ -9,7 +9,7 @@
 #include "project/GradientXml.h"
 #include "project/XmlValues.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <cmath>
 
@@ -68,7 +68,7 @@ enum class CubicChild {
     Other
 };
 
-CubicChild cubicChild(QStringView name) {
+CubicChild cubicChild(const XmlString& name) {
     static const std::pair<QLatin1String, CubicChild> children[] = {
         {QLatin1String("P0X"), CubicChild::P0X},
         {QLatin1String("P0Y"), CubicChild::P0Y},
@@ -92,14 +92,14 @@ CubicChild cubicChild(QStringView name) {
     return CubicChild::Other;
 }
 
-ThickCubic readCubicXml(QXmlStreamReader& reader, bool withPressures) {
+ThickCubic readCubicXml(XmlReader& reader, bool withPressures) {
     ThickCubic cubic;
     bool hasCp1 = false;
     bool hasCp2 = false;
     TextBuffer buffer;
     while (reader.readNextStartElement()) {
         const CubicChild child = cubicChild(reader.name());
-        const QStringView value = readText(reader, buffer);
+        const XmlString value = readText(reader, buffer);
         const auto number = [value] { return toReal(value); };
         switch (child) {
         case CubicChild::P0X:
@@ -259,7 +259,7 @@ void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>&
         writeStrokeXml(writer, int(i), strokes[i]);
 }
 
-bool readDrawingStrokeXml(QXmlStreamReader& reader, DrawingStroke& stroke) {
+bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     while (reader.readNextStartElement()) {
         const QString name = reader.name().toString();
         if (name.startsWith(QLatin1String("Cubic"))) {
@@ -287,7 +287,7 @@ bool readDrawingStrokeXml(QXmlStreamReader& reader, DrawingStroke& stroke) {
             if (link.linked)
                 stroke.fillLink.link(link.swatchId);
         } else if (name == QLatin1String("BrushTexture")) {
-            const QXmlStreamAttributes attributes = reader.attributes();
+            const XmlAttributes attributes = reader.attributes();
             stroke.brush.brushIndex = readBrushTextureReferenceXml(attributes, text(reader));
             stroke.hasBrush = true;
         } else if (name.startsWith(QLatin1String("Brush"))) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 struct DrawingStroke;
 
@@ -10,4 +10,4 @@ struct DrawingStroke;
 void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>& strokes);
 // Reads the stroke element the reader stands on into the stroke; true when
 // the stroke has at least one cubic afterwards.
-bool readDrawingStrokeXml(QXmlStreamReader& reader, DrawingStroke& stroke);
+bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke);

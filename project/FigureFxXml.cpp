@@ -7,7 +7,7 @@
 #include "project/XmlValues.h"
 
 #include <QHash>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 
@@ -300,7 +300,7 @@ const QHash<QString, std::pair<Slot, bool>>& slotChildren() {
     return children;
 }
 
-void readSlotChild(QXmlStreamReader& reader, FigureFx& fx, const Slot& slot, bool paint) {
+void readSlotChild(XmlReader& reader, FigureFx& fx, const Slot& slot, bool paint) {
     if (!paint) {
         fx.*slot.color = QColor(text(reader));
         fx.*slot.paint = GradientData::fromColor(fx.*slot.color);
@@ -315,7 +315,7 @@ void readSlotChild(QXmlStreamReader& reader, FigureFx& fx, const Slot& slot, boo
     fx.*slot.color = gradient.firstColor();
 }
 
-FigureFx readFigureFx(QXmlStreamReader& reader) {
+FigureFx readFigureFx(XmlReader& reader) {
     FigureFx fx;
     bool lightningRead = false;
     while (reader.readNextStartElement()) {
@@ -395,7 +395,7 @@ void writeFigureFxStackXml(XmlWriter& writer, const std::vector<FigureFx>& stack
     writer.writeEndElement();
 }
 
-std::vector<FigureFx> readFigureFxStackXml(QXmlStreamReader& reader) {
+std::vector<FigureFx> readFigureFxStackXml(XmlReader& reader) {
     std::vector<FigureFx> stack;
     while (reader.readNextStartElement()) {
         if (reader.name().startsWith(kFxPrefix))

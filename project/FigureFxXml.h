@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 
 // The name "Type" carries; kinds outside the table are written "Blur".
@@ -22,4 +22,4 @@ void writeFigureFxStackXml(XmlWriter& writer, const std::vector<FigureFx>& stack
                            const QString& elementName);
 // The "Fx_" children of the element the reader stands on, in document order;
 // every kind's values are taken whatever the entry's kind.
-std::vector<FigureFx> readFigureFxStackXml(QXmlStreamReader& reader);
+std::vector<FigureFx> readFigureFxStackXml(XmlReader& reader);

@@ -18,7 +18,7 @@
 
 #include <QHash>
 #include <QStringList>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +221,7 @@ void readCoMoveGroup(const QString& value, Figure& figure) {
         figure.coMoveGroups.push_back(std::move(ids));
 }
 
-PolyfillOrderEntry readPolyfillXml(QXmlStreamReader& reader) {
+PolyfillOrderEntry readPolyfillXml(XmlReader& reader) {
     PolyfillOrderEntry entry;
     Polyfill& polyfill = entry.polyfill;
     while (reader.readNextStartElement()) {
@@ -284,7 +284,7 @@ PolyfillOrderEntry readPolyfillXml(QXmlStreamReader& reader) {
 }
 
 // Applies a paint-valued child (its link attributes read first).
-bool readFigurePaint(QXmlStreamReader& reader, const QString& name, Figure& figure) {
+bool readFigurePaint(XmlReader& reader, const QString& name, Figure& figure) {
     struct PaintSlot {
         const char* name;
         void (Figure::*apply)(const GradientData&);
@@ -461,7 +461,7 @@ void writeFigureXml(XmlWriter& writer, const Frame& frame, const ColorPalette* p
         writeOneFigureXml(writer, int(i), frame.figures[i], palette);
 }
 
-void readFigureXml(QXmlStreamReader& reader, Frame& frame, Utilities* utilities) {
+void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
     Figure figure;
     std::vector<PolyfillOrderEntry> entries;
     while (reader.readNextStartElement()) {
@@ -483,7 +483,7 @@ void readFigureXml(QXmlStreamReader& reader, Frame& frame, Utilities* utilities)
             for (FigureFx& fx : readFigureAuraElements(reader))
                 figure.fxStack.push_back(std::move(fx));
         } else if (name == QLatin1String("BrushTexture")) {
-            const QXmlStreamAttributes attributes = reader.attributes();
+            const XmlAttributes attributes = reader.attributes();
             figure.brush.brushIndex = readBrushTextureReferenceXml(attributes, text(reader));
         } else if (name.startsWith(QLatin1String("FigureBrush"))) {
             StrokeBrushSettings brush = figure.brush;

@@ -1,7 +1,7 @@
 #pragma once
 
 class Frame;
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 class Utilities;
 struct ColorPalette;
@@ -12,4 +12,4 @@ void writeFigureXml(XmlWriter& writer, const Frame& frame, const ColorPalette* p
 // Reads the figure element the reader stands on and appends one figure to the
 // frame. The figure id counter of the utilities (when given) is raised to the
 // id read, and drawings of older files are moved into drawing-local space.
-void readFigureXml(QXmlStreamReader& reader, Frame& frame, Utilities* utilities);
+void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities);

@@ -3,7 +3,7 @@
 #include "io/XmlWriter.h"
 #include "project/XmlValues.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,17 +17,17 @@ QString number16(double value) {
 }
 
 // A decimal integer within 32 bits, else 0.
-int attributeInt(const QXmlStreamAttributes& attributes, QLatin1String name) {
+int attributeInt(const XmlAttributes& attributes, QLatin1String name) {
     return toInt(attributes.value(name));
 }
 
-FxProperty readProperty(QXmlStreamReader& reader) {
+FxProperty readProperty(XmlReader& reader) {
     FxProperty property;
-    const QXmlStreamAttributes attributes = reader.attributes();
+    const XmlAttributes attributes = reader.attributes();
     property.id = attributes.value(QLatin1String("id")).toString();
     property.animated = attributes.value(QLatin1String("animated")) == QLatin1String("1");
     while (reader.readNextStartElement()) {
-        const QXmlStreamAttributes child = reader.attributes();
+        const XmlAttributes child = reader.attributes();
         if (reader.name() == QLatin1String("Static")) {
             property.staticValue = readFxPropertyValueAttributes(child);
         } else if (reader.name() == QLatin1String("Key")) {
@@ -40,8 +40,8 @@ FxProperty readProperty(QXmlStreamReader& reader) {
     return property;
 }
 
-FxClip readClip(QXmlStreamReader& reader) {
-    const QXmlStreamAttributes a = reader.attributes();
+FxClip readClip(XmlReader& reader) {
+    const XmlAttributes a = reader.attributes();
     FxClip clip;
     clip.id = attributeInt(a, QLatin1String("id"));
     clip.scope = attributeInt(a, QLatin1String("scope"));
@@ -93,10 +93,10 @@ void writeFxPropertyValueXml(XmlWriter& writer, const FxPropertyValue& value) {
     }
 }
 
-FxPropertyValue readFxPropertyValueAttributes(const QXmlStreamAttributes& attributes) {
+FxPropertyValue readFxPropertyValueAttributes(const XmlAttributes& attributes) {
     FxPropertyValue value;
-    const QStringView kind = attributes.value(QLatin1String("kind"));
-    const QStringView v = attributes.value(QLatin1String("v"));
+    const XmlString kind = attributes.value(QLatin1String("kind"));
+    const XmlString v = attributes.value(QLatin1String("v"));
     if (kind == QLatin1String("int")) {
         value.kind = FxPropertyValue::Integer;
         value.integer = toInt(v);
@@ -105,7 +105,7 @@ FxPropertyValue readFxPropertyValueAttributes(const QXmlStreamAttributes& attrib
         value.flag = v == QLatin1String("true") || v == QLatin1String("1");
     } else if (kind == QLatin1String("color")) {
         value.kind = FxPropertyValue::Color;
-        value.color = QColor(v);
+        value.color = QColor(v.toString());
     } else if (kind == QLatin1String("point")) {
         value.kind = FxPropertyValue::Point;
         value.number = toReal(v);
@@ -158,8 +158,8 @@ void writeFxClipsXml(XmlWriter& writer, const QString& elementName,
     writer.writeEndElement();
 }
 
-void readFxClipsXml(QXmlStreamReader& reader, std::vector<FxClip>& clips, int& nextClipId) {
-    const QXmlStreamAttributes attributes = reader.attributes();
+void readFxClipsXml(XmlReader& reader, std::vector<FxClip>& clips, int& nextClipId) {
+    const XmlAttributes attributes = reader.attributes();
     if (attributes.hasAttribute(QLatin1String("nextId")))
         nextClipId = std::max(1, attributeInt(attributes, QLatin1String("nextId")));
     while (reader.readNextStartElement()) {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-class QXmlStreamAttributes;
-class QXmlStreamReader;
+class XmlAttributes;
+class XmlReader;
 class XmlWriter;
 
 // A clip list as `elementName` with "nextId" and one "Clip" per clip, its
@@ -17,9 +17,9 @@ void writeFxClipsXml(XmlWriter& writer, const QString& elementName,
                      const std::vector<FxClip>& clips, int nextClipId);
 // Appends the clips of the element the reader stands on; the next id becomes
 // "nextId" (at least 1) when given, and is raised past every clip id read.
-void readFxClipsXml(QXmlStreamReader& reader, std::vector<FxClip>& clips, int& nextClipId);
+void readFxClipsXml(XmlReader& reader, std::vector<FxClip>& clips, int& nextClipId);
 
 // A value as the attributes "kind", "v" and, for a point, "y" of the element
 // just opened; numbers with 16 significant digits.
 void writeFxPropertyValueXml(XmlWriter& writer, const FxPropertyValue& value);
-FxPropertyValue readFxPropertyValueAttributes(const QXmlStreamAttributes& attributes);
+FxPropertyValue readFxPropertyValueAttributes(const XmlAttributes& attributes);

@@ -6,7 +6,7 @@
 #include "model/SwatchLink.h"
 #include "project/XmlValues.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 void writeUnlinkedGradientXml(XmlWriter& writer, const QString& name, const GradientData& paint) {
     if (paint.stops.empty())
@@ -21,17 +21,17 @@ void writePaintXml(XmlWriter& writer, const QString& name, const GradientData& p
     writeGradientXml(writer, name, paint, link, writeUnlinkedGradientXml);
 }
 
-GradientData readGradientXml(QXmlStreamReader& reader) {
+GradientData readGradientXml(XmlReader& reader) {
     return readGradientXml(reader, GradientData::fromColor(QColor(242, 242, 240)));
 }
 
-GradientData readGradientXml(QXmlStreamReader& reader, const GradientData& withoutStops) {
+GradientData readGradientXml(XmlReader& reader, const GradientData& withoutStops) {
     GradientData paint;
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const QStringView type = attributes.value(QLatin1String("type"));
+    const XmlAttributes attributes = reader.attributes();
+    const XmlString type = attributes.value(QLatin1String("type"));
     if (!type.isEmpty()) {
         paint.setType(XmlValues::toInt(type));
-        const QStringView angle = attributes.value(QLatin1String("angle"));
+        const XmlString angle = attributes.value(QLatin1String("angle"));
         if (!angle.isEmpty())
             paint.setAngle(XmlValues::toReal(angle));
     } else {
@@ -40,9 +40,9 @@ GradientData readGradientXml(QXmlStreamReader& reader, const GradientData& witho
     std::vector<GradientStop> stops;
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("Stop")) {
-            const QXmlStreamAttributes stop = reader.attributes();
+            const XmlAttributes stop = reader.attributes();
             stops.push_back({XmlValues::toReal(stop.value(QLatin1String("position"))),
-                             QColor(stop.value(QLatin1String("color")))});
+                             QColor(stop.value(QLatin1String("color")).toString())});
         }
         reader.skipCurrentElement();
     }

@@ -3,7 +3,7 @@
 #include <QString>
 
 class GradientData;
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 struct SwatchLink;
 
@@ -15,6 +15,6 @@ void writePaintXml(XmlWriter& writer, const QString& name, const GradientData& p
                    const SwatchLink& link);
 // Reads the element the reader stands on and leaves the reader after its end.
 // An element without a "Stop" gives the solid (242, 242, 240).
-GradientData readGradientXml(QXmlStreamReader& reader);
+GradientData readGradientXml(XmlReader& reader);
 // The same with the paint an element without a "Stop" gives.
-GradientData readGradientXml(QXmlStreamReader& reader, const GradientData& withoutStops);
+GradientData readGradientXml(XmlReader& reader, const GradientData& withoutStops);

@@ -6,7 +6,7 @@
 #include "model/ImageGroup.h"
 #include "project/XmlValues.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ bool writesBytes(const Image& image) {
     return image.captureFileName.isEmpty() || !image.encodedData.isEmpty();
 }
 
-void readImageGroup(QXmlStreamReader& reader, ImageGroup& group) {
+void readImageGroup(XmlReader& reader, ImageGroup& group) {
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (name == QLatin1String("GroupId")) {
             group.groupId = XmlValues::toInt(XmlValues::text(reader));
         } else if (name == QLatin1String("ImageIds")) {
@@ -36,10 +36,10 @@ void readImageGroup(QXmlStreamReader& reader, ImageGroup& group) {
     }
 }
 
-void readImage(QXmlStreamReader& reader, const AssetMap& assets, Image& image,
+void readImage(XmlReader& reader, const AssetMap& assets, Image& image,
                MissingAssets* missing) {
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (name == QLatin1String("ImagePath")) {
             image.sourcePath = XmlValues::text(reader);
         } else if (name == QLatin1String("ImageId")) {
@@ -89,7 +89,7 @@ void writeImageGroupsXml(XmlWriter& writer, const std::vector<ImageGroup>& group
     writer.writeEndElement();
 }
 
-void readImageGroupsXml(QXmlStreamReader& reader, std::vector<ImageGroup>& groups) {
+void readImageGroupsXml(XmlReader& reader, std::vector<ImageGroup>& groups) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kImageGroupPrefix)) {
             reader.skipCurrentElement();
@@ -128,7 +128,7 @@ void writeImagesXml(XmlWriter& writer, const std::vector<Image>& images,
     writer.writeEndElement();
 }
 
-void readImagesXml(QXmlStreamReader& reader, const AssetMap& assets, std::vector<Image>& images,
+void readImagesXml(XmlReader& reader, const AssetMap& assets, std::vector<Image>& images,
                    MissingAssets* missing) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kImagePrefix)) {

@@ -10,7 +10,7 @@
 #include "project/XmlValues.h"
 
 #include <QCoreApplication>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <iterator>
@@ -38,8 +38,8 @@ void writeClipChangeXml(XmlWriter& writer, const ClipChange& change) {
     writer.writeEndElement();
 }
 
-ClipChange readClipChangeXml(QXmlStreamReader& reader) {
-    const QXmlStreamAttributes attributes = reader.attributes();
+ClipChange readClipChangeXml(XmlReader& reader) {
+    const XmlAttributes attributes = reader.attributes();
     ClipChange change;
     change.figureId = toInt(attributes.value(QLatin1String("figureId")));
     change.segmentId = toInt(attributes.value(QLatin1String("segmentId")));
@@ -83,10 +83,10 @@ void writeFrameXml(XmlWriter& writer, int number, const Frame& frame, int nextKe
     writer.writeEndElement();
 }
 
-Frame readFrameXml(QXmlStreamReader& reader, Utilities* utilities) {
+Frame readFrameXml(XmlReader& reader, Utilities* utilities) {
     Frame frame;
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (name == QLatin1String("TweenType")) {
             frame.tweenType = toInt(text(reader));
         } else if (name == QLatin1String("TweenStepAmount")) {
@@ -115,7 +115,7 @@ QString tr(const char* text) {
     return QCoreApplication::translate("Project", text);
 }
 
-void readFramesXml(QXmlStreamReader& reader, Layer& layer, Utilities* utilities) {
+void readFramesXml(XmlReader& reader, Layer& layer, Utilities* utilities) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kFramePrefix)) {
             reader.skipCurrentElement();
@@ -124,7 +124,7 @@ void readFramesXml(QXmlStreamReader& reader, Layer& layer, Utilities* utilities)
         const qint64 number = numberAfterPrefix(reader.name(), kFramePrefix.size());
         if (number < 0 || number > LayerLimits::maxFrameNumber) {
             reader.raiseError(tr("Frame number %1 is outside 0 to %2.")
-                                  .arg(reader.name().mid(kFramePrefix.size()))
+                                  .arg(reader.name().mid(kFramePrefix.size()).toString())
                                   .arg(LayerLimits::maxFrameNumber));
             return;
         }
@@ -149,10 +149,10 @@ void writeLayerFxKeysXml(XmlWriter& writer, const Layer& layer) {
     writer.writeEndElement();
 }
 
-LayerFxKey readLayerFxKeyXml(QXmlStreamReader& reader) {
+LayerFxKey readLayerFxKeyXml(XmlReader& reader) {
     LayerFxKey key;
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (name == QLatin1String("StackTweenType")) {
             key.stackTweenType = toInt(text(reader));
         } else if (name == QLatin1String("StackOpacity")) {
@@ -167,7 +167,7 @@ LayerFxKey readLayerFxKeyXml(QXmlStreamReader& reader) {
     return key;
 }
 
-void readLayerFxKeysXml(QXmlStreamReader& reader, Layer& layer) {
+void readLayerFxKeysXml(XmlReader& reader, Layer& layer) {
     while (reader.readNextStartElement()) {
         if (reader.name() != QLatin1String("LayerFx")) {
             reader.skipCurrentElement();
@@ -180,10 +180,10 @@ void readLayerFxKeysXml(QXmlStreamReader& reader, Layer& layer) {
     }
 }
 
-void readLayerXml(QXmlStreamReader& reader, Layer& layer, LayerStaging& staging,
+void readLayerXml(XmlReader& reader, Layer& layer, LayerStaging& staging,
                   Utilities* utilities) {
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (name == QLatin1String("Frames")) {
             readFramesXml(reader, layer, utilities);
             continue;
@@ -266,7 +266,7 @@ void applyLayerStaging(std::vector<Layer>& layers, const std::vector<LayerStagin
     }
 }
 
-void readLayersXml(QXmlStreamReader& reader, std::vector<Layer>& layers,
+void readLayersXml(XmlReader& reader, std::vector<Layer>& layers,
                    std::vector<LayerStaging>& staging, Utilities* utilities) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kLayerPrefix)) {
@@ -276,7 +276,7 @@ void readLayersXml(QXmlStreamReader& reader, std::vector<Layer>& layers,
         const qint64 number = numberAfterPrefix(reader.name(), kLayerPrefix.size());
         if (number < 0 || number > LayerLimits::maxLayerNumber) {
             reader.raiseError(tr("Layer number %1 is outside 0 to %2.")
-                                  .arg(reader.name().mid(kLayerPrefix.size()))
+                                  .arg(reader.name().mid(kLayerPrefix.size()).toString())
                                   .arg(LayerLimits::maxLayerNumber));
             return;
         }

@@ -5,7 +5,7 @@
 #include <vector>
 
 class Layer;
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 class Utilities;
 struct ColorPalette;
@@ -40,5 +40,5 @@ void applyLayerStaging(std::vector<Layer>& layers, const std::vector<LayerStagin
 // Reads the element the reader stands on into the layers and staging tables,
 // growing both to the highest layer number read. An out-of-range number
 // raises an error on the reader.
-void readLayersXml(QXmlStreamReader& reader, std::vector<Layer>& layers,
+void readLayersXml(XmlReader& reader, std::vector<Layer>& layers,
                    std::vector<LayerStaging>& staging, Utilities* utilities);

@@ -9,7 +9,7 @@
 #include "project/XmlValues.h"
 
 #include <QCoreApplication>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ namespace {
 using namespace XmlValues;
 
 // One layer's content inside an older frame.
-Frame readLayerContent(QXmlStreamReader& reader, Utilities* utilities) {
+Frame readLayerContent(XmlReader& reader, Utilities* utilities) {
     Frame content;
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("Morphs"))
@@ -36,7 +36,7 @@ QString tr(const char* text) {
     return QCoreApplication::translate("Project", text);
 }
 
-void readLegacyFrame(QXmlStreamReader& reader, ProjectLoadState& state, bool clipMode) {
+void readLegacyFrame(XmlReader& reader, ProjectLoadState& state, bool clipMode) {
     const qint64 number = numberAfterPrefix(reader.name(), 6);
     QImage thumbnail;
     bool marker = false;
@@ -46,7 +46,7 @@ void readLegacyFrame(QXmlStreamReader& reader, ProjectLoadState& state, bool cli
     std::vector<Frame> contents;
     Utilities* utilities = &Utilities::instance();
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (readSceneInfoChildXml(reader, state.scene))
             continue;
         if (name == QLatin1String("Layers")) {
@@ -120,7 +120,7 @@ void readLegacyFrame(QXmlStreamReader& reader, ProjectLoadState& state, bool cli
 
 } // namespace
 
-void readLegacyFramesXml(QXmlStreamReader& reader, ProjectLoadState& state, bool clipMode) {
+void readLegacyFramesXml(XmlReader& reader, ProjectLoadState& state, bool clipMode) {
     while (reader.readNextStartElement()) {
         if (!reader.name().contains(QLatin1String("Frame_"))) {
             reader.skipCurrentElement();

@@ -6,11 +6,11 @@
 #include <map>
 
 class Frame;
-class QXmlStreamReader;
+class XmlReader;
 struct ProjectLoadState;
 
 // Reads the frame-major "Frames" section of older bodies, which keep per
 // frame the contents of every layer, the scene settings, a thumbnail and a
 // marker. Frames land at keys 0, 1, 2 … in document order; in clip mode the
 // first layer's content of each frame goes to the state's legacy frame list.
-void readLegacyFramesXml(QXmlStreamReader& reader, ProjectLoadState& state, bool clipMode);
+void readLegacyFramesXml(XmlReader& reader, ProjectLoadState& state, bool clipMode);

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <zlib.h>
 
@@ -328,7 +328,7 @@ bool isValidProjectFile(const QString& path) {
     const std::unique_ptr<SceneBodyDevice> body = openProjectSceneBody(file);
     if (!body)
         return false;
-    QXmlStreamReader reader(body.get());
+    XmlReader reader(body.get());
     return reader.readNextStartElement() && reader.name() == QLatin1String("body") &&
            !body->failed();
 }

@@ -9,7 +9,7 @@
 #include "project/XmlValues.h"
 #include "color/ColorXml.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +70,7 @@ template <class T> T& present(std::optional<T>& value) {
     return *value;
 }
 
-void readSceneFxStack(QXmlStreamReader& reader, PropKeyframeFrameSnapshot& snapshot,
+void readSceneFxStack(XmlReader& reader, PropKeyframeFrameSnapshot& snapshot,
                       const SceneFxReadContext& context) {
     std::vector<SceneFx> stack;
     while (reader.readNextStartElement()) {
@@ -84,9 +84,9 @@ void readSceneFxStack(QXmlStreamReader& reader, PropKeyframeFrameSnapshot& snaps
 }
 
 // Children that are elements rather than text.
-bool readStructuredChild(QXmlStreamReader& reader, PropKeyframeFrameSnapshot& snapshot,
+bool readStructuredChild(XmlReader& reader, PropKeyframeFrameSnapshot& snapshot,
                          const SceneFxReadContext& context) {
-    const QStringView name = reader.name();
+    const XmlString name = reader.name();
     if (name == QLatin1String("SceneFxStack")) {
         readSceneFxStack(reader, snapshot, context);
         return true;
@@ -165,7 +165,7 @@ void readTextChild(const QString& name, const QString& value,
     }
 }
 
-PropKeyframeFrameSnapshot readFrameChild(QXmlStreamReader& reader,
+PropKeyframeFrameSnapshot readFrameChild(XmlReader& reader,
                                          const SceneFxReadContext& context) {
     PropKeyframeFrameSnapshot snapshot;
     while (reader.readNextStartElement()) {
@@ -219,10 +219,10 @@ void writePropKeyframesXml(XmlWriter& writer, const PropKeyframes& keys, AssetMa
     writer.writeEndElement();
 }
 
-void readPropKeyframesXml(QXmlStreamReader& reader, PropKeyframes& keys,
+void readPropKeyframesXml(XmlReader& reader, PropKeyframes& keys,
                           const SceneFxReadContext& context) {
     while (reader.readNextStartElement()) {
-        const QStringView name = reader.name();
+        const XmlString name = reader.name();
         if (name == QLatin1String("SceneFxClips")) {
             readFxClipsXml(reader, keys.sceneFxClips, keys.nextSceneFxClipId);
             continue;

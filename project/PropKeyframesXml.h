@@ -3,7 +3,7 @@
 #include "assets/ProjectAssets.h"
 #include "project/SceneFxXml.h"
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 struct PropKeyframes;
 
@@ -17,5 +17,5 @@ void writePropKeyframesXml(XmlWriter& writer, const PropKeyframes& keys, AssetMa
 // frame child makes its frame hold exactly what it states, so a later child
 // for the same frame replaces an earlier one; frames outside the timeline are
 // skipped.
-void readPropKeyframesXml(QXmlStreamReader& reader, PropKeyframes& keys,
+void readPropKeyframesXml(XmlReader& reader, PropKeyframes& keys,
                           const SceneFxReadContext& context);

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 #include <QXmlStreamWriter>
 
 QString recentFilesPath() {
@@ -30,12 +30,12 @@ QStringList readRecentFiles(const QString& file) {
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly))
         return list;
-    QXmlStreamReader reader(&input);
+    XmlReader reader(&input);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement ||
+        if (reader.readNext() != XmlReader::StartElement ||
             !reader.name().contains(QLatin1String("File_")))
             continue;
-        const QString path = reader.readElementText(QXmlStreamReader::SkipChildElements);
+        const QString path = reader.readElementText(XmlReader::SkipChildElements);
         if (!path.isEmpty() && QFileInfo::exists(path))
             list.append(path);
     }

@@ -22,7 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <set>
 
@@ -48,7 +48,7 @@ std::set<int> figureIdsIn(const std::vector<Layer>& layers) {
     return ids;
 }
 
-void readSceneInfo(QXmlStreamReader& reader, ProjectLoadState& state) {
+void readSceneInfo(XmlReader& reader, ProjectLoadState& state) {
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("MotionBindings"))
             readMotionBindingsXml(reader, state.motionBindings);
@@ -57,8 +57,8 @@ void readSceneInfo(QXmlStreamReader& reader, ProjectLoadState& state) {
     }
 }
 
-void readPalette(QXmlStreamReader& reader, ProjectLoadState& state) {
-    const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+void readPalette(XmlReader& reader, ProjectLoadState& state) {
+    const QString text = reader.readElementText(XmlReader::SkipChildElements);
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isObject())
         return;
@@ -66,8 +66,8 @@ void readPalette(QXmlStreamReader& reader, ProjectLoadState& state) {
     state.paletteRead = true;
 }
 
-void readSection(QXmlStreamReader& reader, ProjectLoadState& state) {
-    const QStringView name = reader.name();
+void readSection(XmlReader& reader, ProjectLoadState& state) {
+    const XmlString name = reader.name();
     if (name == QLatin1String("SceneInfo"))
         readSceneInfo(reader, state);
     else if (name == QLatin1String("Frames"))
@@ -181,10 +181,10 @@ bool readSceneBodyXml(const QByteArray& body, ProjectLoadState& state) {
 }
 
 bool readSceneBodyXml(QIODevice& body, ProjectLoadState& state) {
-    QXmlStreamReader reader(&body);
+    XmlReader reader(&body);
     if (!reader.readNextStartElement()) {
         // Nothing but blanks (or a declaration) before the data ended.
-        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        if (reader.error() == XmlReader::PrematureEndOfDocumentError) {
             state.error = tr("The project body is empty.");
             return false;
         }

@@ -9,7 +9,7 @@
 
 #include <QHash>
 #include <QStringList>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <climits>
@@ -412,7 +412,7 @@ const PaintSlot* paintSlotNamed(QStringView name, bool& colourChild) {
     return nullptr;
 }
 
-void readPaintSlot(QXmlStreamReader& reader, const PaintSlot& slot, bool colourChild,
+void readPaintSlot(XmlReader& reader, const PaintSlot& slot, bool colourChild,
                    SceneFx& fx) {
     if (colourChild) {
         fx.*slot.color = QColor(text(reader));
@@ -567,9 +567,9 @@ void writeSceneFxXml(XmlWriter& writer, const SceneFx& fx, int index, AssetMap* 
     writer.writeEndElement();
 }
 
-SceneFx readSceneFxXml(QXmlStreamReader& reader, const SceneFxReadContext& context) {
+SceneFx readSceneFxXml(XmlReader& reader, const SceneFxReadContext& context) {
     SceneFx fx;
-    const QXmlStreamAttributes attributes = reader.attributes();
+    const XmlAttributes attributes = reader.attributes();
     if (attributes.hasAttribute(QLatin1String("type")))
         setKind(fx, attributes.value(QLatin1String("type")).toString());
     QByteArray spriteBytes;

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 
 // Sprite file bytes by sprite reference, taken on the GUI thread for every
@@ -50,4 +50,4 @@ void writeSceneFxExtrasXml(XmlWriter& writer, const SceneFx& fx, AssetMap* asset
                            const ParticleSpriteBlobs* sprites);
 // The "SceneFx_" element the reader stands on, children of every kind
 // accepted; unknown children are skipped whole.
-SceneFx readSceneFxXml(QXmlStreamReader& reader, const SceneFxReadContext& context);
+SceneFx readSceneFxXml(XmlReader& reader, const SceneFxReadContext& context);

@@ -3,7 +3,7 @@
 #include "io/XmlWriter.h"
 #include "project/XmlValues.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +43,8 @@ void writeExplosionXml(XmlWriter& writer, const PhysicsExplosion& explosion) {
     writer.writeAttribute(QStringLiteral("frameOffset"), XmlNumber(explosion.frame));
 }
 
-void readExplosionFrame(const QXmlStreamAttributes& attributes, PhysicsExplosion& explosion) {
-    const QStringView timeline = attributes.value(QLatin1String("timelineFrame"));
+void readExplosionFrame(const XmlAttributes& attributes, PhysicsExplosion& explosion) {
+    const XmlString timeline = attributes.value(QLatin1String("timelineFrame"));
     if (!timeline.isEmpty()) {
         bool ok = false;
         const int value = timeline.toInt(&ok);
@@ -56,11 +56,11 @@ void readExplosionFrame(const QXmlStreamAttributes& attributes, PhysicsExplosion
     explosion.frameSet = false;
 }
 
-void readExplosionsXml(QXmlStreamReader& reader, SceneSettings& settings) {
+void readExplosionsXml(XmlReader& reader, SceneSettings& settings) {
     settings.explosions.clear();
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("Explosion")) {
-            const QXmlStreamAttributes attributes = reader.attributes();
+            const XmlAttributes attributes = reader.attributes();
             PhysicsExplosion explosion;
             explosion.id = toInt(attributes.value(QLatin1String("id")));
             explosion.x = toReal(attributes.value(QLatin1String("x")));
@@ -102,8 +102,8 @@ void writeSceneInfoXml(XmlWriter& writer, const SceneSettings& s) {
     }
 }
 
-bool readSceneInfoChildXml(QXmlStreamReader& reader, SceneSettings& s) {
-    const QStringView name = reader.name();
+bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& s) {
+    const XmlString name = reader.name();
     if (name == QLatin1String("PhysicsExplosions")) {
         readExplosionsXml(reader, s);
         return true;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 
 // The sides a scene may have: what the renderer can allocate, and the range
@@ -36,4 +36,4 @@ struct SceneSettings {
 void writeSceneInfoXml(XmlWriter& writer, const SceneSettings& settings);
 // Applies one child of "SceneInfo" (or of an older frame) to the settings;
 // false, with nothing read, for a name that is not a setting.
-bool readSceneInfoChildXml(QXmlStreamReader& reader, SceneSettings& settings);
+bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& settings);

@@ -9,7 +9,7 @@
 #include "project/XmlValues.h"
 
 #include <QHash>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <cmath>
 
@@ -191,7 +191,7 @@ void writeSegmentXml(XmlWriter& writer, int number, Segment segment) {
 // The most skin bones a host keeps when read.
 constexpr std::size_t MaxSkinBones = 256;
 
-void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
+void readSkinBonesXml(XmlReader& reader, Segment& segment) {
     std::vector<SegmentSkinBone> bones;
     bool curvedChain = false;
     bool flexi = false;
@@ -267,7 +267,7 @@ void readSkinBonesXml(QXmlStreamReader& reader, Segment& segment) {
 }
 
 // Children whose value is plain text; false for any other name.
-bool readSegmentValue(const QString& name, QStringView value, Segment& segment) {
+bool readSegmentValue(const QString& name, const XmlString& value, Segment& segment) {
     // Parsed only as the child needs.
     const auto number = [value] { return toReal(value); };
     const auto integer = [value] { return toInt(value); };
@@ -327,9 +327,8 @@ bool readSegmentValue(const QString& name, QStringView value, Segment& segment) 
     else if (name == QLatin1String("UseGradient"))
         segment.setGradientEnabled(isNotFalse(value));
     else if (name == QLatin1String("Thickness")) {
-        bool ok = false;
-        const double thickness = value.trimmed().toDouble(&ok);
-        if (ok && std::isfinite(thickness))
+        double thickness = 0;
+        if (readFiniteReal(value, thickness))
             segment.thickness = thickness;
     } else if (name == QLatin1String("ClipMaskMode"))
         segment.clipMaskMode = value.compare(QLatin1String("FillOnly"), Qt::CaseInsensitive) == 0 ||
@@ -388,7 +387,7 @@ void writeFigureSegmentsXml(XmlWriter& writer, const Figure& figure) {
             writeSegmentXml(writer, number++, segment);
 }
 
-void readSegmentXml(QXmlStreamReader& reader, Figure& figure) {
+void readSegmentXml(XmlReader& reader, Figure& figure) {
     Segment segment;
     while (reader.readNextStartElement()) {
         const QString name = reader.name().toString();

@@ -8,7 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <limits>
@@ -91,7 +91,7 @@ QByteArray audioFileBytes(const QString& path) {
 }
 
 // The attribute as a decimal int; 0 when absent, no number or out of range.
-int intAttribute(const QXmlStreamReader& reader, const QString& name) {
+int intAttribute(const XmlReader& reader, const QString& name) {
     bool ok = false;
     const qint64 value = reader.attributes().value(name).toLongLong(&ok);
     if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
@@ -153,8 +153,8 @@ void writeSoundClipsXml(XmlWriter& writer, const SoundClips& clips, AssetMap* as
     writer.writeEndElement();
 }
 
-bool readSoundKeyElement(QXmlStreamReader& reader, SoundKey& key) {
-    const QStringView name = reader.name();
+bool readSoundKeyElement(XmlReader& reader, SoundKey& key) {
+    const XmlString name = reader.name();
     if (name == QLatin1String("SoundFile")) {
         const QString text = XmlValues::text(reader);
         if (text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'))) {
@@ -180,7 +180,7 @@ bool readSoundKeyElement(QXmlStreamReader& reader, SoundKey& key) {
     return false;
 }
 
-void readSoundClipsXml(QXmlStreamReader& reader, SoundClips& clips) {
+void readSoundClipsXml(XmlReader& reader, SoundClips& clips) {
     clips.clear();
     clips.nextId = 1;
     const int nextId = intAttribute(reader, QStringLiteral("nextId"));

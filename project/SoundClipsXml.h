@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 struct SoundClips;
 struct SoundKey;
@@ -24,6 +24,6 @@ void writeSoundParamsXml(XmlWriter& writer, const SoundKey& key);
 
 // Reads one child of a sound key; false, with nothing read, for a name that
 // belongs to none of the sound elements.
-bool readSoundKeyElement(QXmlStreamReader& reader, SoundKey& key);
+bool readSoundKeyElement(XmlReader& reader, SoundKey& key);
 // Replaces the clips with those of the "SoundClips" element the reader stands on.
-void readSoundClipsXml(QXmlStreamReader& reader, SoundClips& clips);
+void readSoundClipsXml(XmlReader& reader, SoundClips& clips);

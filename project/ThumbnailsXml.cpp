@@ -6,7 +6,7 @@
 #include "project/XmlValues.h"
 
 #include <QBuffer>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ QByteArray pngOf(const QImage& image) {
 
 // The frame of a list element; 0 when the name holds no number, -1 (left out)
 // beyond the frame range a body may use.
-int frameAfterPrefix(QStringView name, qsizetype prefixLength) {
+int frameAfterPrefix(const XmlString& name, qsizetype prefixLength) {
     const qint64 frame = XmlValues::numberAfterPrefix(name, prefixLength);
     return frame < 0 || frame > LayerLimits::maxFrameNumber ? -1 : int(frame);
 }
@@ -51,7 +51,7 @@ void writeThumbnailsXml(XmlWriter& writer, const std::map<int, QImage>& thumbnai
     writer.writeEndElement();
 }
 
-void readThumbnailsXml(QXmlStreamReader& reader, const AssetMap& assets,
+void readThumbnailsXml(XmlReader& reader, const AssetMap& assets,
                        std::map<int, QImage>& thumbnails, ThumbnailDecoder& decoder) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kThumbPrefix)) {
@@ -61,7 +61,7 @@ void readThumbnailsXml(QXmlStreamReader& reader, const AssetMap& assets,
         const int frame = frameAfterPrefix(reader.name(), kThumbPrefix.size());
         QImage picture;
         while (reader.readNextStartElement()) {
-            const QStringView name = reader.name();
+            const XmlString name = reader.name();
             if (name == QLatin1String("Thumbnail")) {
                 picture =
                     decoder.decode(QByteArray::fromBase64(XmlValues::text(reader).toLatin1()));
@@ -90,7 +90,7 @@ void writeTimelineMarkersXml(XmlWriter& writer, const std::map<int, QColor>& mar
     writer.writeEndElement();
 }
 
-void readTimelineMarkersXml(QXmlStreamReader& reader, std::map<int, QColor>& markers) {
+void readTimelineMarkersXml(XmlReader& reader, std::map<int, QColor>& markers) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kMarkerPrefix)) {
             reader.skipCurrentElement();

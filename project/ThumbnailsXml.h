@@ -7,7 +7,7 @@
 
 #include <map>
 
-class QXmlStreamReader;
+class XmlReader;
 class ThumbnailDecoder;
 class XmlWriter;
 
@@ -18,9 +18,9 @@ void writeThumbnailsXml(XmlWriter& writer, const std::map<int, QImage>& thumbnai
                         AssetMap* assets);
 // Thumbnails that do not decode, or not within the decoder's budget, are left
 // out; the opening renders them again.
-void readThumbnailsXml(QXmlStreamReader& reader, const AssetMap& assets,
+void readThumbnailsXml(XmlReader& reader, const AssetMap& assets,
                        std::map<int, QImage>& thumbnails, ThumbnailDecoder& decoder);
 
 // "TimelineMarkers": one "Marker_<frame>" per marker, with "Color" unless green.
 void writeTimelineMarkersXml(XmlWriter& writer, const std::map<int, QColor>& markers);
-void readTimelineMarkersXml(QXmlStreamReader& reader, std::map<int, QColor>& markers);
+void readTimelineMarkersXml(XmlReader& reader, std::map<int, QColor>& markers);

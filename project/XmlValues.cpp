@@ -1,48 +1,46 @@
 #include "project/XmlValues.h"
 
-#include <QXmlStreamReader>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace XmlValues {
 
-QString text(QXmlStreamReader& reader) {
-    return reader.readElementText(QXmlStreamReader::SkipChildElements);
+QString text(XmlReader& reader) {
+    return reader.readElementText(XmlReader::SkipChildElements);
 }
 
-// Reads as readElementText(SkipChildElements) does, without building a string.
-QStringView readText(QXmlStreamReader& reader, TextBuffer& buffer) {
-    buffer.clear();
-    if (!reader.isStartElement())
-        return {};
-    for (;;) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::Characters:
-        case QXmlStreamReader::EntityReference: {
-            const QStringView piece = reader.text();
-            buffer.append(piece.utf16(), piece.size());
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            return QStringView(buffer.constData(), buffer.size());
-        case QXmlStreamReader::ProcessingInstruction:
-        case QXmlStreamReader::Comment:
-            break;
-        case QXmlStreamReader::StartElement:
-            reader.skipCurrentElement();
-            break;
-        default:
-            if (reader.hasError())
-                return QStringView(buffer.constData(), buffer.size());
-            break;
-        }
-    }
+XmlString readText(XmlReader& reader, TextBuffer& buffer) {
+    return reader.readElementTextView(buffer);
 }
 
 int toInt(QStringView text) {
     return text.trimmed().toInt();
+}
+
+// The plain spellings our writer gives are read from the bytes; any other
+// goes the way Qt reads it, blanks and all.
+int toInt(const XmlString& text) {
+    qint64 value = 0;
+    if (text.trimmed().readInteger(value))
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+                   ? int(value)
+                   : 0;
+    return toInt(QStringView(text.toString()));
+}
+
+bool readFiniteReal(const XmlString& text, double& value) {
+    if (text.trimmed().readReal(value))
+        return true;
+    bool ok = false;
+    value = text.toString().trimmed().toDouble(&ok);
+    // "nan" and "inf" parse, but no stored value may be one.
+    return ok && std::isfinite(value);
+}
+
+double toReal(const XmlString& text) {
+    double value = 0;
+    return readFiniteReal(text, value) ? value : 0.0;
 }
 
 double toReal(QStringView text) {
@@ -70,6 +68,13 @@ qint64 numberAfterPrefix(QStringView name, qsizetype prefixLength) {
         return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+');
     });
     return digits ? std::numeric_limits<qint64>::max() : 0;
+}
+
+qint64 numberAfterPrefix(const XmlString& name, qsizetype prefixLength) {
+    qint64 value = 0;
+    if (name.mid(prefixLength).readInteger(value))
+        return value;
+    return numberAfterPrefix(QStringView(name.toString()), prefixLength);
 }
 
 } // namespace XmlValues

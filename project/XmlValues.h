@@ -1,13 +1,13 @@
 #pragma once
 
+#include "io/XmlReader.h"
 #include "io/XmlWriter.h"
 
 #include <QColor>
 #include <QString>
 #include <QStringView>
-#include <QVarLengthArray>
 
-class QXmlStreamReader;
+#include <string>
 
 // How the scene body spells its values.
 namespace XmlValues {
@@ -29,21 +29,31 @@ inline QString flag(bool value) {
 }
 
 // Text of the element the reader stands on; child elements are skipped.
-QString text(QXmlStreamReader& reader);
-// Room for an element's text: short values, nearly all of them, need no
-// allocation.
-using TextBuffer = QVarLengthArray<char16_t, 48>;
-// The same text as text() gives, held in the buffer (valid while it is).
-QStringView readText(QXmlStreamReader& reader, TextBuffer& buffer);
+QString text(XmlReader& reader);
+// Room for an element's text when it does not stand in the bytes in one piece.
+using TextBuffer = std::string;
+// The same text as text() gives: a view of the reader's bytes, or held in
+// the buffer (valid until the reader's next step, or while the buffer is).
+XmlString readText(XmlReader& reader, TextBuffer& buffer);
 // 0 when the text is not a decimal integer (surrounding blanks allowed).
 int toInt(QStringView text);
+int toInt(const XmlString& text);
 // 0 when the text is not a number.
 double toReal(QStringView text);
+double toReal(const XmlString& text);
+// False when the text is not a finite number.
+bool readFiniteReal(const XmlString& text, double& value);
 // The two flag rules of the body: exactly "true", or anything but exactly "false".
 inline bool isTrue(QStringView text) {
     return text == QLatin1String("true");
 }
+inline bool isTrue(const XmlString& text) {
+    return text == QLatin1String("true");
+}
 inline bool isNotFalse(QStringView text) {
+    return text != QLatin1String("false");
+}
+inline bool isNotFalse(const XmlString& text) {
     return text != QLatin1String("false");
 }
 
@@ -55,5 +65,6 @@ bool fuzzyZero(double value);
 // rest is not a number, and the largest qint64 for digits too long for one,
 // so that range checks refuse it.
 qint64 numberAfterPrefix(QStringView name, qsizetype prefixLength);
+qint64 numberAfterPrefix(const XmlString& name, qsizetype prefixLength);
 
 } // namespace XmlValues

@@ -5,7 +5,7 @@
 #include "project/GradientXml.h"
 #include "settings/SettingsStore.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 int defaultInterpolationPreset() {
     return 1;
@@ -33,13 +33,13 @@ QString backgroundGradientToXml(const GradientData& paint) {
 GradientData parseBackgroundGradient(const QString& text, const GradientData& fallback) {
     if (text.isEmpty())
         return fallback;
-    QXmlStreamReader reader(text);
+    XmlReader reader(text);
     if (!reader.readNextStartElement() || reader.name() != QLatin1String("BackgroundGradient"))
         return fallback;
     return readBackgroundGradientElement(reader, fallback);
 }
 
-GradientData readBackgroundGradientElement(QXmlStreamReader& reader,
+GradientData readBackgroundGradientElement(XmlReader& reader,
                                            const GradientData& fallback) {
     GradientData paint = readGradientXml(reader, fallback);
     paint.normalize();

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QString>
 
-class QXmlStreamReader;
+class XmlReader;
 class SettingsStore;
 
 // Built-in defaults for new scenes and the settings keys that override them.
@@ -22,7 +22,7 @@ QString backgroundGradientToXml(const GradientData& paint);
 // "BackgroundGradient" element or the element no stop.
 GradientData parseBackgroundGradient(const QString& text, const GradientData& fallback);
 // Reads the "BackgroundGradient" element the reader stands on.
-GradientData readBackgroundGradientElement(QXmlStreamReader& reader,
+GradientData readBackgroundGradientElement(XmlReader& reader,
                                            const GradientData& fallback);
 
 // Tween type of the first key of a new scene.

@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 QString stopMotionFolderFor(const QString& projectPath) {
     const QFileInfo info(projectPath);
@@ -26,9 +26,9 @@ void writeStopMotionSectionsXml(XmlWriter& writer, const StopMotionSections& sec
     writeXmlFragment(writer, sections.drawings);
 }
 
-bool readStopMotionSectionXml(QXmlStreamReader& reader, StopMotionSections& sections,
+bool readStopMotionSectionXml(XmlReader& reader, StopMotionSections& sections,
                               const QString& projectPath) {
-    const QStringView name = reader.name();
+    const XmlString name = reader.name();
     if (name == QLatin1String("CameraInfo")) {
         sections.cameraInfo = readXmlFragment(reader);
     } else if (name == QLatin1String("StopMotionOptions")) {
@@ -43,7 +43,7 @@ bool readStopMotionSectionXml(QXmlStreamReader& reader, StopMotionSections& sect
                 sections.captureEntries.push_back(readXmlFragment(reader));
                 continue;
             }
-            const QString root = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            const QString root = reader.readElementText(XmlReader::SkipChildElements);
             sections.captureRoot =
                 root.trimmed().isEmpty() ? QString() : stopMotionFolderFor(projectPath);
         }

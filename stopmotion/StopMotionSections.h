@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 
 // The stop-motion state a project body carries ("StopMotionCaptures",
@@ -32,5 +32,5 @@ void writeStopMotionSectionsXml(XmlWriter& writer, const StopMotionSections& sec
 // element. A capture root other than the project's own capture folder is
 // replaced by that folder, so that a file cannot point the capture session at
 // another place on disk.
-bool readStopMotionSectionXml(QXmlStreamReader& reader, StopMotionSections& sections,
+bool readStopMotionSectionXml(XmlReader& reader, StopMotionSections& sections,
                               const QString& projectPath);

@@ -2,7 +2,7 @@
 
 #include "io/XmlWriter.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void writeBodyParts(XmlWriter& writer, const MotionBinding& binding) {
     }
 }
 
-void readBodyPart(const QXmlStreamAttributes& attributes, MotionBinding& binding) {
+void readBodyPart(const XmlAttributes& attributes, MotionBinding& binding) {
     const int part = attributes.value(QLatin1String("id")).toInt();
     if (part < 0 || part >= motionBodyPartCount)
         return;
@@ -51,7 +51,7 @@ void writeMotionBindingsXml(XmlWriter& writer, const MotionBindings& bindings,
     writer.writeEndElement();
 }
 
-void readMotionBindingsXml(QXmlStreamReader& reader, MotionBindings& bindings) {
+void readMotionBindingsXml(XmlReader& reader, MotionBindings& bindings) {
     bindings.clear();
     while (reader.readNextStartElement()) {
         bool ok = false;

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-class QXmlStreamReader;
+class XmlReader;
 class XmlWriter;
 
 using MotionBindings = std::map<int, MotionBinding>;
@@ -15,4 +15,4 @@ using MotionBindings = std::map<int, MotionBinding>;
 void writeMotionBindingsXml(XmlWriter& writer, const MotionBindings& bindings,
                             const std::set<int>* onlyFigures = nullptr);
 // Replaces the bindings with those of the element the reader stands on.
-void readMotionBindingsXml(QXmlStreamReader& reader, MotionBindings& bindings);
+void readMotionBindingsXml(XmlReader& reader, MotionBindings& bindings);

@@ -11,8 +11,7 @@
 #include "io/XmlWriter.h"
 
 #include <QJsonDocument>
-#include <QXmlStreamAttributes>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +23,18 @@ QPixmap tip() {
     return solidPixmap(64, 64, Qt::white);
 }
 
-QXmlStreamAttributes attributes(const QString& kind, const QString& id) {
-    QXmlStreamAttributes result;
+XmlAttributes attributes(const QString& kind, const QString& id) {
+    QByteArray xml;
+    XmlWriter writer(&xml);
+    writer.writeStartElement(QStringLiteral("a"));
     if (!kind.isNull())
-        result.append(QStringLiteral("kind"), kind);
+        writer.writeAttribute(QStringLiteral("kind"), kind);
     if (!id.isNull())
-        result.append(QStringLiteral("id"), id);
-    return result;
+        writer.writeAttribute(QStringLiteral("id"), id);
+    writer.writeEndElement();
+    XmlReader reader(xml);
+    reader.readNextStartElement();
+    return reader.attributes();
 }
 
 // Installs registries for the duration of a test.
@@ -211,11 +215,11 @@ TEST_F(BrushReferences, XmlWriterRoundTrip) {
     EXPECT_EQ(text, QByteArray("<Figure><BrushTexture kind=\"builtin-stamp\" "
                             "id=\"stamp/dense_foliage\">105</BrushTexture>"
                             "<BrushTexture>60</BrushTexture></Figure>"));
-    QXmlStreamReader reader(text);
+    XmlReader reader(text);
     QList<int> read;
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("BrushTexture")) {
-            const QXmlStreamAttributes a = reader.attributes();
+            const XmlAttributes a = reader.attributes();
             read.append(readBrushTextureReferenceXml(a, reader.readElementText()));
         }
     }

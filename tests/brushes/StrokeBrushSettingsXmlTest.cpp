@@ -6,7 +6,7 @@
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "io/XmlWriter.h"
 
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ QString settingsXml(const StrokeBrushSettings& settings) {
 // Reads every child of the single element in text into settings of the index.
 StrokeBrushSettings readSettingsXml(const QString& text, int index) {
     StrokeBrushSettings settings(index);
-    QXmlStreamReader reader(text);
+    XmlReader reader(text);
     reader.readNextStartElement();
     while (reader.readNextStartElement()) {
         const QString name = reader.name().toString();
@@ -53,7 +53,7 @@ QString presetsXml(const ProjectBrushPresets& table) {
 ProjectBrushPresets readPresetsXml(const QString& text, bool* found = nullptr) {
     ProjectBrushPresets table;
     table.insert(999, withOverride(999, B::Spacing, 1.0)); // emptied by the reader
-    QXmlStreamReader reader(text);
+    XmlReader reader(text);
     reader.readNextStartElement(); // body
     bool read = false;
     while (reader.readNextStartElement()) {
@@ -206,7 +206,7 @@ TEST(BrushXml, PresetSectionReaderSkipsWhatItCannotPlace) {
 
     ProjectBrushPresets untouched;
     untouched.insert(1, withOverride(1, B::Rotation, 1.0));
-    QXmlStreamReader reader("<Other/>");
+    XmlReader reader("<Other/>");
     reader.readNextStartElement();
     EXPECT_FALSE(readStrokeBrushPresetsXml(untouched, reader));
     EXPECT_EQ(untouched.size(), 1);
@@ -237,7 +237,7 @@ TEST(BrushXml, EveryFuzzInputKeepsTheTableWhole) {
     const auto corpus = fuzzCorpus("brush_xml");
     ASSERT_FALSE(corpus.isEmpty());
     for (const auto& [name, bytes] : corpus) {
-        QXmlStreamReader reader(bytes);
+        XmlReader reader(bytes);
         while (!reader.atEnd() && !reader.isStartElement())
             reader.readNext();
         ProjectBrushPresets table;

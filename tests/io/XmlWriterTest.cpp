@@ -1,5 +1,6 @@
 #include "io/XmlWriter.h"
 #include "io/XmlFragment.h"
+#include "io/XmlReader.h"
 
 #include <QColor>
 #include <QXmlStreamReader>
@@ -169,7 +170,7 @@ TEST(XmlWriter, WritesAFragmentAsItWasRead) {
     const QByteArray source =
         "<body><CameraInfo a=\"1 &amp; 2\"><Lens>50</Lens><!--note--><Empty></Empty>"
         "<![CDATA[x < y]]></CameraInfo></body>";
-    QXmlStreamReader reader(source);
+    XmlReader reader(source);
     reader.readNextStartElement();
     reader.readNextStartElement();
     const QByteArray fragment = readXmlFragment(reader);

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -423,7 +423,7 @@ TEST(SceneBodyXml, FuzzCorpusReadsOrGivesAReason) {
 }
 
 TEST(SceneBodyXml, MotionBindingPartsOutsideTheBodyAreIgnored) {
-    QXmlStreamReader reader(
+    XmlReader reader(
         QByteArrayLiteral("<MotionBindings><Binding figureId=\"4\">"
                           "<Part id=\"15\" segment=\"2\"/><Part id=\"-1\" segment=\"2\"/>"
                           "<Part id=\"3\" segment=\"7\" offset=\"0.5\"><Junk/></Part>"

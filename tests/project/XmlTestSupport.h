@@ -3,7 +3,7 @@
 #include "io/XmlWriter.h"
 
 #include <QString>
-#include <QXmlStreamReader>
+#include "io/XmlReader.h"
 
 #include <ostream>
 
@@ -26,5 +26,5 @@ struct XmlAt {
         : reader(xml) {
         reader.readNextStartElement();
     }
-    QXmlStreamReader reader;
+    XmlReader reader;
 };

@@ -1,0 +1,977 @@
+#include "io/XmlReader.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("XmlReader", text);
+}
+
+// Bytes asked of the device at a time; a token longer than the buffer
+// doubles it.
+constexpr qsizetype kChunk = 64 * 1024;
+// Text longer than this that the data has not ended yet is handed on in
+// pieces, so that a long run of text never lies whole in memory.
+constexpr qsizetype kTextPiece = 1024 * 1024;
+// Deeper than any file of ours; the readers above recurse with the nesting.
+constexpr qsizetype kMaxDepth = 1024;
+// "&#x0000000000010FFFF;" and the like are refused beyond this.
+constexpr qsizetype kMaxEntity = 32;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isNameStart(char c) {
+    const uchar u = uchar(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+}
+bool isNameChar(char c) {
+    const uchar u = uchar(c);
+    return isNameStart(c) || (u >= '0' && u <= '9') || u == '.' || u == '-';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void appendCodePoint(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The character an entity reference between '&' and ';' stands for; 0 when
+// it stands for none.
+char32_t entityValue(const char* name, qsizetype size) {
+    const QByteArrayView view(name, size);
+    if (size > 1 && name[0] == '#') {
+        const bool hex = name[1] == 'x';
+        const char* first = name + (hex ? 2 : 1);
+        const char* last = name + size;
+        if (first == last)
+            return 0;
+        for (const char* c = first; c != last; ++c)
+            if (!(isDigit(*c) || (hex && ((*c >= 'a' && *c <= 'f') || (*c >= 'A' && *c <= 'F')))))
+                return 0;
+        unsigned long value = 0;
+        const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
+        if (error != std::errc() || end != last || value > 0x10FFFF ||
+            !isXmlChar(char32_t(value)))
+            return 0;
+        return char32_t(value);
+    }
+    if (view == "amp")
+        return '&';
+    if (view == "lt")
+        return '<';
+    if (view == "gt")
+        return '>';
+    if (view == "quot")
+        return '"';
+    if (view == "apos")
+        return '\'';
+    return 0;
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool equalName(QByteArrayView bytes, QAnyStringView name) {
+    return name.visit([bytes](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView>) {
+            if (view.size() == bytes.size() && isAscii(bytes)) {
+                for (qsizetype i = 0; i < view.size(); ++i)
+                    if (view[i].unicode() != uchar(bytes[i]))
+                        return false;
+                return true;
+            }
+            return QString::fromUtf8(bytes) == view;
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            if (isAscii(bytes))
+                return bytes == QByteArrayView(view.data(), view.size());
+            return QString::fromUtf8(bytes) == view;
+        } else {
+            return bytes == QByteArrayView(view.data(), view.size());
+        }
+    });
+}
+
+} // namespace
+
+// --- XmlString ---
+
+void XmlString::appendUtf8(std::string& out) const {
+    if (m_kind == Plain) {
+        out.append(m_data, size_t(m_size));
+        return;
+    }
+    for (qsizetype i = 0; i < m_size; ++i) {
+        const char c = m_data[i];
+        if (c == '&' && m_kind != Lines) {
+            const char* end = static_cast<const char*>(std::memchr(m_data + i, ';', m_size - i));
+            const char32_t value = end ? entityValue(m_data + i + 1, end - m_data - i - 1) : 0;
+            if (value) {
+                appendCodePoint(out, value);
+                i = end - m_data;
+                continue;
+            }
+            out += c; // the parser let no other through
+        } else if (c == '\r') {
+            out += m_kind == Attribute ? ' ' : '\n';
+            if (i + 1 < m_size && m_data[i + 1] == '\n')
+                ++i;
+        } else if (m_kind == Attribute && (c == '\n' || c == '\t')) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+}
+
+QString XmlString::toString() const {
+    if (m_kind == Plain)
+        return QString::fromUtf8(m_data, m_size);
+    std::string text;
+    appendUtf8(text);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+bool XmlString::operator==(QAnyStringView text) const {
+    if (m_kind == Plain)
+        return equalName(bytes(), text);
+    return QAnyStringView::equal(toString(), text);
+}
+
+namespace {
+
+// Calls `test` with the text as UTF-8 bytes where that needs no allocation
+// (the ASCII names and words the readers look for); false when it does.
+template <class Test> bool withUtf8(QAnyStringView text, bool& result, Test test) {
+    return text.visit([&](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView>) {
+            char bytes[128];
+            if (view.size() > qsizetype(sizeof bytes))
+                return false;
+            for (qsizetype i = 0; i < view.size(); ++i) {
+                if (view[i].unicode() >= 0x80)
+                    return false;
+                bytes[i] = char(view[i].unicode());
+            }
+            result = test(QByteArrayView(bytes, view.size()));
+            return true;
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            const QByteArrayView bytes(view.data(), view.size());
+            if (!isAscii(bytes))
+                return false;
+            result = test(bytes);
+            return true;
+        } else {
+            result = test(QByteArrayView(view.data(), view.size()));
+            return true;
+        }
+    });
+}
+
+} // namespace
+
+bool XmlString::startsWith(QAnyStringView text) const {
+    bool result = false;
+    if (m_kind == Plain &&
+        withUtf8(text, result, [this](QByteArrayView part) { return bytes().startsWith(part); }))
+        return result;
+    return toString().startsWith(text.toString());
+}
+
+bool XmlString::endsWith(QAnyStringView text) const {
+    bool result = false;
+    if (m_kind == Plain &&
+        withUtf8(text, result, [this](QByteArrayView part) { return bytes().endsWith(part); }))
+        return result;
+    return toString().endsWith(text.toString());
+}
+
+bool XmlString::contains(QAnyStringView text) const {
+    bool result = false;
+    if (m_kind == Plain &&
+        withUtf8(text, result, [this](QByteArrayView part) { return bytes().indexOf(part) >= 0; }))
+        return result;
+    return toString().contains(text.toString());
+}
+
+int XmlString::compare(QLatin1String text, Qt::CaseSensitivity cs) const {
+    return QStringView(toString()).compare(text, cs);
+}
+
+XmlString XmlString::mid(qsizetype position) const {
+    // Characters to bytes: every byte but a UTF-8 continuation starts one.
+    qsizetype from = 0;
+    for (qsizetype skipped = 0; from < m_size && skipped < position; ++skipped) {
+        ++from;
+        while (from < m_size && (uchar(m_data[from]) & 0xC0) == 0x80)
+            ++from;
+    }
+    return XmlString(m_data + from, m_size - from, m_kind);
+}
+
+XmlString XmlString::trimmed() const {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype from = 0;
+    qsizetype to = m_size;
+    while (from < to && blank(m_data[from]))
+        ++from;
+    while (to > from && blank(m_data[to - 1]))
+        --to;
+    return XmlString(m_data + from, to - from, m_kind);
+}
+
+bool XmlString::readInteger(qint64& value) const {
+    if (m_kind != Plain || m_size == 0 || m_size > 19)
+        return false;
+    const char* first = m_data + (m_data[0] == '-' ? 1 : 0);
+    const char* last = m_data + m_size;
+    if (first == last || !std::all_of(first, last, isDigit))
+        return false;
+    const auto [end, error] = std::from_chars(m_data, last, value);
+    return error == std::errc() && end == last;
+}
+
+bool XmlString::readReal(double& value) const {
+    if (m_kind != Plain || m_size == 0 || m_size >= 64)
+        return false;
+    const char* c = m_data;
+    const char* last = m_data + m_size;
+    if (*c == '-')
+        ++c;
+    const char* digits = c;
+    bool nonZero = false;
+    while (c != last && isDigit(*c))
+        nonZero |= *c++ != '0';
+    if (c == digits)
+        return false;
+    if (c != last && *c == '.') {
+        const char* fraction = ++c;
+        while (c != last && isDigit(*c))
+            nonZero |= *c++ != '0';
+        if (c == fraction)
+            return false;
+    }
+    if (c != last && (*c == 'e' || *c == 'E')) {
+        ++c;
+        if (c != last && (*c == '+' || *c == '-'))
+            ++c;
+        const char* exponent = c;
+        while (c != last && isDigit(*c))
+            ++c;
+        if (c == exponent)
+            return false;
+    }
+    if (c != last)
+        return false;
+    // Results at the edges of the range, where Qt's verdict may differ from
+    // the standard's, are left to Qt.
+    const auto [end, error] = std::from_chars(m_data, last, value);
+    return error == std::errc() && end == last && (std::isnormal(value) || (value == 0 && !nonZero));
+}
+
+qint64 XmlString::toLongLong(bool* ok) const {
+    qint64 value = 0;
+    if (readInteger(value)) {
+        if (ok)
+            *ok = true;
+        return value;
+    }
+    return toString().toLongLong(ok);
+}
+
+int XmlString::toInt(bool* ok) const {
+    qint64 value = 0;
+    if (readInteger(value)) {
+        const bool fits = value >= std::numeric_limits<int>::min() &&
+                          value <= std::numeric_limits<int>::max();
+        if (ok)
+            *ok = fits;
+        return fits ? int(value) : 0;
+    }
+    return toString().toInt(ok);
+}
+
+uint XmlString::toUInt(bool* ok) const {
+    return toString().toUInt(ok);
+}
+
+double XmlString::toDouble(bool* ok) const {
+    double value = 0;
+    if (readReal(value)) {
+        if (ok)
+            *ok = true;
+        return value;
+    }
+    return toString().toDouble(ok);
+}
+
+// --- XmlAttributes ---
+
+XmlAttributes::XmlAttributes(const XmlAttributes& other) {
+    copyFrom(other);
+}
+
+XmlAttributes& XmlAttributes::operator=(const XmlAttributes& other) {
+    if (this != &other)
+        copyFrom(other);
+    return *this;
+}
+
+void XmlAttributes::copyFrom(const XmlAttributes& other) {
+    m_entries = other.m_entries;
+    m_own.clear();
+    m_own.append(other.m_base, other.m_span);
+    m_base = m_own.constData();
+    m_span = other.m_span;
+}
+
+qsizetype XmlAttributes::find(QAnyStringView name) const {
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (equalName(QByteArrayView(m_base + entry.nameStart, entry.nameSize), name))
+            return i;
+    }
+    return -1;
+}
+
+XmlString XmlAttributes::value(QAnyStringView name) const {
+    const qsizetype index = find(name);
+    return index < 0 ? XmlString() : valueAt(index);
+}
+
+XmlString XmlAttributes::nameAt(qsizetype index) const {
+    const Entry& entry = m_entries[index];
+    return XmlString(m_base + entry.nameStart, entry.nameSize);
+}
+
+XmlString XmlAttributes::valueAt(qsizetype index) const {
+    const Entry& entry = m_entries[index];
+    return XmlString(m_base + entry.valueStart, entry.valueSize, entry.kind);
+}
+
+// --- XmlReader ---
+
+XmlReader::XmlReader(const QByteArray& bytes)
+    : m_buffer(bytes) {
+    init();
+}
+
+XmlReader::XmlReader(const QString& text)
+    : m_buffer(text.toUtf8()) {
+    init();
+}
+
+XmlReader::XmlReader(QIODevice* device)
+    : m_device(device)
+    , m_deviceDone(device == nullptr) {
+    init();
+}
+
+void XmlReader::init() {
+    m_data = m_buffer.constData();
+    check();
+}
+
+// Finds how far the bytes are valid UTF-8 of characters XML allows; a
+// sequence cut by the end of what has been read waits for the next piece.
+void XmlReader::check() {
+    const auto* bytes = reinterpret_cast<const uchar*>(m_buffer.constData());
+    const qsizetype size = m_buffer.size();
+    qsizetype i = m_checked;
+    while (i < size) {
+        const uchar c = bytes[i];
+        if (c >= 0x20 && c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c < 0x20) {
+            if (c == '\t' || c == '\n' || c == '\r') {
+                ++i;
+                continue;
+            }
+            m_invalidByte = true;
+            break;
+        }
+        int length = 0;
+        char32_t code = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            m_invalidByte = true;
+            break;
+        }
+        if (i + length > size) {
+            m_invalidByte = m_deviceDone;
+            break;
+        }
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            valid &= (bytes[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || code < kLeast[length] || !isXmlChar(code)) {
+            m_invalidByte = true;
+            break;
+        }
+        i += length;
+    }
+    m_checked = i;
+}
+
+bool XmlReader::fill() {
+    if (m_deviceDone || m_invalidByte)
+        return false;
+    // What lies before the current token, and before text kept for the
+    // caller, is no longer needed.
+    const qsizetype drop = m_keepFrom >= 0 ? std::min(m_keepFrom, m_tokenStart) : m_tokenStart;
+    if (drop > 0) {
+        m_droppedLines += std::count(m_buffer.cbegin(), m_buffer.cbegin() + drop, '\n');
+        m_buffer.remove(0, drop);
+        m_pos -= drop;
+        m_checked -= drop;
+        m_tokenStart -= drop;
+        if (m_keepFrom >= 0)
+            m_keepFrom -= drop;
+    }
+    const qsizetype had = m_buffer.size();
+    const qsizetype wanted = std::max(kChunk, had);
+    m_buffer.resize(had + wanted);
+    const qint64 read = m_device->read(m_buffer.data() + had, wanted);
+    m_buffer.resize(had + std::max<qint64>(read, 0));
+    m_data = m_buffer.constData();
+    // The data's end is news too: the parser looks once more, knowing it.
+    if (read <= 0)
+        m_deviceDone = true;
+    check();
+    return true;
+}
+
+XmlReader::Step XmlReader::fail(Error error, const QString& message) {
+    m_error = error;
+    m_errorString = message;
+    m_type = Invalid;
+    if (m_errorAt < 0)
+        m_errorAt = m_pos;
+    return Step::Done;
+}
+
+XmlReader::Step XmlReader::failAt(qsizetype position, const QString& message) {
+    m_errorAt = position;
+    return fail(NotWellFormedError, message);
+}
+
+void XmlReader::raiseError(const QString& message) {
+    m_errorAt = m_tokenStart;
+    fail(CustomError, message);
+}
+
+qint64 XmlReader::lineNumber() const {
+    const qsizetype at = std::clamp<qsizetype>(m_errorAt >= 0 ? m_errorAt : m_tokenStart, 0,
+                                               m_buffer.size());
+    return 1 + m_droppedLines + std::count(m_buffer.cbegin(), m_buffer.cbegin() + at, '\n');
+}
+
+bool XmlReader::atEnd() const {
+    return m_error != NoError || m_type == EndDocument;
+}
+
+bool XmlReader::isWhitespace() const {
+    if (m_type != Characters)
+        return false;
+    const QByteArrayView bytes = m_text.bytes();
+    return std::all_of(bytes.begin(), bytes.end(), isBlank);
+}
+
+QByteArrayView XmlReader::rawToken() const {
+    if (m_pendingEnd || m_type == Invalid)
+        return {};
+    return QByteArrayView(m_data + m_tokenStart, m_pos - m_tokenStart);
+}
+
+XmlReader::Step XmlReader::token(TokenType type, qsizetype end) {
+    m_type = type;
+    m_pos = end;
+    return Step::Done;
+}
+
+XmlReader::TokenType XmlReader::readNext() {
+    if (m_error != NoError)
+        return Invalid;
+    if (m_type == EndDocument)
+        return EndDocument;
+    if (m_pendingEnd) {
+        // The end of "<a/>": its name is the one the start gave.
+        m_pendingEnd = false;
+        m_attributes.m_entries.clear();
+        m_type = EndElement;
+        if (m_openStarts.isEmpty())
+            m_rootDone = true;
+        return m_type;
+    }
+    m_name = {};
+    m_text = {};
+    m_attributes.m_entries.clear();
+    m_attributes.m_span = 0;
+    do {
+        m_tokenStart = m_pos;
+        while (parseToken() == Step::More) {
+            if (!fill()) {
+                endOfData();
+                break;
+            }
+        }
+        // Blanks around the root are no token, as Qt has it.
+    } while (m_type == Characters && m_openStarts.isEmpty());
+    return m_type;
+}
+
+XmlReader::Step XmlReader::endOfData() {
+    if (m_invalidByte)
+        return failAt(m_checked, tr("Encountered incorrectly encoded content."));
+    return fail(PrematureEndOfDocumentError, tr("Premature end of document."));
+}
+
+XmlReader::Step XmlReader::parseToken() {
+    m_pos = m_tokenStart;
+    const qsizetype end = m_checked;
+    if (m_type == NoToken)
+        return parseDeclaration();
+    if (m_pos >= end) {
+        if (m_rootDone && m_deviceDone && !m_invalidByte)
+            return token(EndDocument, m_pos);
+        return Step::More;
+    }
+    if (m_data[m_pos] != '<')
+        return parseText();
+    if (m_pos + 1 >= end)
+        return Step::More;
+    switch (m_data[m_pos + 1]) {
+    case '/':
+        return parseEndTag();
+    case '!':
+        return parseMarkupDeclaration();
+    case '?':
+        return parseProcessingInstruction();
+    default:
+        return parseStartTag();
+    }
+}
+
+// The document's start: an XML declaration, if there is one.
+XmlReader::Step XmlReader::parseDeclaration() {
+    const qsizetype end = m_checked;
+    // A byte-order mark is no part of the text.
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    const QByteArrayView start(m_data + m_pos, std::min<qsizetype>(end - m_pos, mark.size()));
+    if (start.size() < mark.size() && mark.startsWith(start) && !m_deviceDone)
+        return Step::More;
+    if (start == mark)
+        m_tokenStart = m_pos += mark.size();
+    const QByteArrayView head(m_data + m_pos, std::min<qsizetype>(end - m_pos, 6));
+    if (QByteArrayView("<?xml ").first(head.size()) == head && head.size() < 6 && !m_deviceDone)
+        return Step::More;
+    if (!head.startsWith("<?xml") || head.size() < 6 || !isBlank(head[5]))
+        return token(StartDocument, m_pos);
+    const char* close = static_cast<const char*>(
+        memmem(m_data + m_pos, size_t(end - m_pos), "?>", 2));
+    if (!close)
+        return Step::More;
+    const QByteArray declaration(m_data + m_pos + 5, close - m_data - m_pos - 5);
+    // Its pseudo-attributes read as a start tag's do.
+    XmlReader pseudo(QByteArray("<x") + declaration + "/>");
+    pseudo.readNextStartElement();
+    const XmlString version = pseudo.attributes().value(QLatin1String("version"));
+    const XmlString encoding = pseudo.attributes().value(QLatin1String("encoding"));
+    if (pseudo.hasError() || version.isEmpty())
+        return failAt(m_pos, tr("Invalid XML declaration."));
+    if (version != QLatin1String("1.0") && !version.startsWith(QLatin1String("1.")))
+        return failAt(m_pos, tr("Unsupported XML version."));
+    if (!encoding.isEmpty() && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
+        encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
+        return failAt(m_pos, tr("Encoding %1 is unsupported").arg(encoding.toString()));
+    return token(StartDocument, close - m_data + 2);
+}
+
+bool XmlReader::scanEntity(qsizetype& position, qsizetype end) {
+    const qsizetype limit = std::min(end, position + kMaxEntity);
+    const char* semicolon =
+        static_cast<const char*>(std::memchr(m_data + position, ';', size_t(limit - position)));
+    if (!semicolon || entityValue(m_data + position + 1, semicolon - m_data - position - 1) == 0)
+        return false;
+    position = semicolon - m_data;
+    return true;
+}
+
+XmlReader::Step XmlReader::parseStartTag() {
+    const qsizetype end = m_checked;
+    if (m_rootDone)
+        return failAt(m_pos, tr("Extra content at end of document."));
+    qsizetype i = m_pos + 1;
+    if (!isNameStart(m_data[i]))
+        return failAt(i, tr("Expected an element name."));
+    while (i < end && isNameChar(m_data[i]))
+        ++i;
+    if (i >= end)
+        return Step::More;
+    const qsizetype nameStart = m_pos + 1;
+    const qsizetype nameSize = i - nameStart;
+    XmlAttributes& attributes = m_attributes;
+    attributes.m_base = m_data;
+    attributes.m_entries.clear();
+    for (;;) {
+        const qsizetype beforeBlanks = i;
+        while (i < end && isBlank(m_data[i]))
+            ++i;
+        if (i >= end)
+            return Step::More;
+        const char c = m_data[i];
+        if (c == '>' || c == '/') {
+            if (c == '/') {
+                if (i + 1 >= end)
+                    return Step::More;
+                if (m_data[i + 1] != '>')
+                    return failAt(i, tr("Expected '>'."));
+                ++i;
+                m_pendingEnd = true;
+            }
+            break;
+        }
+        if (i == beforeBlanks || !isNameStart(c))
+            return failAt(i, c == ':' || m_data[i - 1] == ':'
+                                 ? tr("Namespace prefixes are not supported.")
+                                 : tr("Expected an attribute name or '>'."));
+        XmlAttributes::Entry entry{};
+        entry.nameStart = i;
+        while (i < end && isNameChar(m_data[i]))
+            ++i;
+        entry.nameSize = i - entry.nameStart;
+        while (i < end && isBlank(m_data[i]))
+            ++i;
+        if (i >= end)
+            return Step::More;
+        if (m_data[i] == ':')
+            return failAt(i, tr("Namespace prefixes are not supported."));
+        if (m_data[i] != '=')
+            return failAt(i, tr("Expected '='."));
+        ++i;
+        while (i < end && isBlank(m_data[i]))
+            ++i;
+        if (i >= end)
+            return Step::More;
+        const char quote = m_data[i];
+        if (quote != '"' && quote != '\'')
+            return failAt(i, tr("Expected a quoted attribute value."));
+        ++i;
+        const char* close =
+            static_cast<const char*>(std::memchr(m_data + i, quote, size_t(end - i)));
+        if (!close)
+            return Step::More;
+        entry.valueStart = i;
+        entry.valueSize = close - m_data - i;
+        entry.kind = XmlString::Plain;
+        for (qsizetype k = i; k < entry.valueStart + entry.valueSize; ++k) {
+            const char v = m_data[k];
+            if (v == '<')
+                return failAt(k, tr("Attribute values may not hold '<'."));
+            if (v == '&') {
+                if (!scanEntity(k, entry.valueStart + entry.valueSize))
+                    return failAt(k, tr("Invalid entity reference."));
+                entry.kind = XmlString::Attribute;
+            } else if (v == '\t' || v == '\n' || v == '\r') {
+                entry.kind = XmlString::Attribute;
+            }
+        }
+        const QByteArrayView name(m_data + entry.nameStart, entry.nameSize);
+        for (const XmlAttributes::Entry& other : attributes.m_entries)
+            if (QByteArrayView(m_data + other.nameStart, other.nameSize) == name)
+                return failAt(entry.nameStart,
+                              tr("Attribute '%1' redefined.").arg(QString::fromUtf8(name)));
+        attributes.m_entries.append(entry);
+        i = close - m_data + 1;
+    }
+    if (m_openStarts.size() >= kMaxDepth)
+        return failAt(m_pos, tr("Elements are nested too deeply."));
+    // Entries are kept relative to the token, so that a copy can hold its bytes.
+    attributes.m_base = m_data + m_pos;
+    for (XmlAttributes::Entry& entry : attributes.m_entries) {
+        entry.nameStart -= m_pos;
+        entry.valueStart -= m_pos;
+    }
+    attributes.m_span = i - m_pos;
+    m_name = XmlString(m_data + nameStart, nameSize);
+    m_rootSeen = true;
+    if (!m_pendingEnd) {
+        m_openStarts.append(qsizetype(m_openNames.size()));
+        m_openNames.append(m_data + nameStart, size_t(nameSize));
+    }
+    return token(StartElement, i + 1);
+}
+
+XmlReader::Step XmlReader::parseEndTag() {
+    const qsizetype end = m_checked;
+    qsizetype i = m_pos + 2;
+    while (i < end && isNameChar(m_data[i]))
+        ++i;
+    const qsizetype nameEnd = i;
+    while (i < end && isBlank(m_data[i]))
+        ++i;
+    if (i >= end)
+        return Step::More;
+    if (m_data[i] != '>')
+        return failAt(i, tr("Expected '>'."));
+    const QByteArrayView name(m_data + m_pos + 2, nameEnd - m_pos - 2);
+    if (m_openStarts.isEmpty() ||
+        QByteArrayView(m_openNames).sliced(m_openStarts.last()) != name)
+        return failAt(m_pos, tr("Opening and ending tag mismatch."));
+    m_openNames.resize(size_t(m_openStarts.last()));
+    m_openStarts.removeLast();
+    if (m_openStarts.isEmpty())
+        m_rootDone = true;
+    m_name = XmlString(name.data(), name.size());
+    return token(EndElement, i + 1);
+}
+
+// Comments, CDATA sections, and the DTD we refuse.
+XmlReader::Step XmlReader::parseMarkupDeclaration() {
+    const qsizetype end = m_checked;
+    const QByteArrayView rest(m_data + m_pos, end - m_pos);
+    const auto opens = [&rest](QByteArrayView start) {
+        return rest.size() >= start.size() ? int(rest.startsWith(start))
+                                           : QByteArrayView(start).startsWith(rest) ? -1 : 0;
+    };
+    const auto terminated = [&](qsizetype from, QByteArrayView close) -> const char* {
+        return static_cast<const char*>(
+            memmem(m_data + from, size_t(end - from), close.data(), size_t(close.size())));
+    };
+    if (const int comment = opens("<!--")) {
+        if (comment < 0)
+            return Step::More;
+        const qsizetype from = m_pos + 4;
+        const char* dashes = terminated(from, "--");
+        if (!dashes)
+            return Step::More;
+        if (dashes + 2 >= m_data + end)
+            return Step::More;
+        if (dashes[2] != '>')
+            return failAt(dashes - m_data, tr("Comments may not hold '--'."));
+        m_text = XmlString(m_data + from, dashes - m_data - from, XmlString::Lines);
+        return token(Comment, dashes - m_data + 3);
+    }
+    if (const int cdata = opens("<![CDATA[")) {
+        if (cdata < 0)
+            return Step::More;
+        if (m_openStarts.isEmpty())
+            return failAt(m_pos, tr("Start tag expected."));
+        const qsizetype from = m_pos + 9;
+        const char* close = terminated(from, "]]>");
+        if (!close)
+            return Step::More;
+        m_text = XmlString(m_data + from, close - m_data - from, XmlString::Lines);
+        return token(Characters, close - m_data + 3);
+    }
+    if (opens("<!DOCTYPE") < 0)
+        return Step::More;
+    return failAt(m_pos, tr("Document type definitions are not supported."));
+}
+
+XmlReader::Step XmlReader::parseProcessingInstruction() {
+    const qsizetype end = m_checked;
+    qsizetype i = m_pos + 2;
+    if (i < end && !isNameStart(m_data[i]))
+        return failAt(i, tr("Expected a processing instruction target."));
+    while (i < end && isNameChar(m_data[i]))
+        ++i;
+    if (i >= end)
+        return Step::More;
+    const QByteArrayView target(m_data + m_pos + 2, i - m_pos - 2);
+    if (target.compare("xml", Qt::CaseInsensitive) == 0)
+        return failAt(m_pos, tr("XML declaration not at start of document."));
+    if (m_data[i] != '?' && !isBlank(m_data[i]))
+        return failAt(i, tr("Expected '?>'."));
+    const char* close =
+        static_cast<const char*>(memmem(m_data + i, size_t(end - i), "?>", 2));
+    if (!close)
+        return Step::More;
+    return token(ProcessingInstruction, close - m_data + 2);
+}
+
+XmlReader::Step XmlReader::parseText() {
+    const qsizetype end = m_checked;
+    const char* open = static_cast<const char*>(
+        std::memchr(m_data + m_pos, '<', size_t(end - m_pos)));
+    qsizetype stop = open ? open - m_data : end;
+    if (!open) {
+        if (m_openStarts.isEmpty() && m_deviceDone && !m_invalidByte)
+            stop = end; // blanks after the root, or text where none may be
+        else if (stop - m_pos < kTextPiece || m_deviceDone)
+            return Step::More;
+        else {
+            // A piece of a long text: cut where no character, line end or
+            // entity reference is split.
+            while (stop > m_pos && (uchar(m_data[stop - 1]) >= 0x80 || m_data[stop - 1] == '\r' ||
+                                    m_data[stop - 1] == ']'))
+                --stop;
+            const qsizetype from = std::max(m_pos, stop - kMaxEntity);
+            const char* amp = static_cast<const char*>(
+                memrchr(m_data + from, '&', size_t(stop - from)));
+            if (amp && !std::memchr(amp, ';', size_t(m_data + stop - amp)))
+                stop = amp - m_data;
+            if (stop == m_pos)
+                return Step::More;
+        }
+    }
+    XmlString::Kind kind = XmlString::Plain;
+    bool blank = true;
+    for (qsizetype k = m_pos; k < stop; ++k) {
+        const char c = m_data[k];
+        if (isBlank(c)) {
+            if (c == '\r')
+                kind = XmlString::Text;
+            continue;
+        }
+        blank = false;
+        if (c == '&') {
+            if (!scanEntity(k, stop))
+                return failAt(k, tr("Invalid entity reference."));
+            kind = XmlString::Text;
+        } else if (c == ']' && k + 2 < stop && m_data[k + 1] == ']' && m_data[k + 2] == '>') {
+            return failAt(k, tr("Sequence ']]>' not allowed in content."));
+        }
+    }
+    if (!blank && m_openStarts.isEmpty())
+        return failAt(m_pos, m_rootDone ? tr("Extra content at end of document.")
+                                        : tr("Start tag expected."));
+    m_text = XmlString(m_data + m_pos, stop - m_pos, kind);
+    return token(Characters, stop);
+}
+
+bool XmlReader::readNextStartElement() {
+    while (readNext() != Invalid) {
+        if (m_type == EndElement || m_type == EndDocument)
+            return false;
+        if (m_type == StartElement)
+            return true;
+    }
+    return false;
+}
+
+void XmlReader::skipCurrentElement() {
+    int depth = 1;
+    while (depth > 0 && readNext() != Invalid) {
+        if (m_type == EndElement)
+            --depth;
+        else if (m_type == StartElement)
+            ++depth;
+        else if (m_type == EndDocument)
+            return;
+    }
+}
+
+XmlString XmlReader::readElementTextView(std::string& scratch) {
+    scratch.clear();
+    if (m_type != StartElement)
+        return {};
+    // Text in one piece, the common case, stays where it is: the buffer keeps
+    // it while the end tag is read, and it is handed back as a view.
+    XmlString first;
+    qsizetype firstAt = -1;
+    bool pieces = false;
+    const auto gather = [&] {
+        if (firstAt >= 0 && !pieces) {
+            XmlString(m_data + m_keepFrom, first.bytes().size(), first.kind()).appendUtf8(scratch);
+            pieces = true;
+        }
+        m_keepFrom = -1;
+    };
+    for (;;) {
+        const TokenType type = readNext();
+        if (type == Characters && firstAt < 0 && !pieces) {
+            first = m_text;
+            firstAt = m_keepFrom = m_text.bytes().data() - m_data;
+            continue;
+        }
+        if (type == EndElement && !pieces) {
+            if (firstAt < 0)
+                return {};
+            const XmlString text(m_data + m_keepFrom, first.bytes().size(), first.kind());
+            m_keepFrom = -1;
+            return text;
+        }
+        gather();
+        if (type == Characters)
+            m_text.appendUtf8(scratch);
+        else if (type == StartElement)
+            skipCurrentElement();
+        else if (type == EndElement || type == Invalid || type == EndDocument)
+            return XmlString(scratch.data(), qsizetype(scratch.size()));
+    }
+}
+
+QString XmlReader::readElementText(ReadElementTextBehaviour behaviour) {
+    if (m_type != StartElement)
+        return QString();
+    if (behaviour == SkipChildElements) {
+        std::string scratch;
+        return readElementTextView(scratch).toString();
+    }
+    std::string result;
+    for (;;) {
+        switch (readNext()) {
+        case Characters:
+            m_text.appendUtf8(result);
+            break;
+        case EndElement:
+            return QString::fromUtf8(result.data(), qsizetype(result.size()));
+        case ProcessingInstruction:
+        case Comment:
+            break;
+        case StartElement:
+            if (behaviour == IncludeChildElements) {
+                result += readElementText(behaviour).toStdString();
+                break;
+            }
+            [[fallthrough]];
+        default:
+            if (!hasError())
+                fail(UnexpectedElementError, tr("Expected character data."));
+            return QString::fromUtf8(result.data(), qsizetype(result.size()));
+        }
+    }
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QLatin1String>
+#include <QString>
+#include <QVarLengthArray>
+
+#include <string>
+
+class QIODevice;
+
+// A piece of XML text as it stands in the UTF-8 bytes: names, attribute
+// values and element text. Entities and line ends are decoded only when the
+// text is asked for as a string; numbers are read straight from the bytes to
+// the values QString's conversions give. A view: valid while the bytes are.
+class XmlString {
+public:
+    // What decoding the bytes need.
+    enum Kind : quint8 {
+        Plain,     // none
+        Text,      // entities and line ends
+        Attribute, // entities, line ends, and blanks that become spaces
+        Lines,     // line ends only (CDATA, comments)
+    };
+
+    XmlString() = default;
+    XmlString(const char* data, qsizetype size, Kind kind = Plain)
+        : m_data(data)
+        , m_size(size)
+        , m_kind(kind) {}
+
+    bool isEmpty() const { return m_size == 0; }
+    // The bytes as they stand, undecoded.
+    QByteArrayView bytes() const { return {m_data, m_size}; }
+    Kind kind() const { return m_kind; }
+
+    QString toString() const;
+    // The decoded text as UTF-8, appended to `out`.
+    void appendUtf8(std::string& out) const;
+
+    bool operator==(QAnyStringView text) const;
+    bool operator!=(QAnyStringView text) const { return !(*this == text); }
+    bool startsWith(QAnyStringView text) const;
+    bool endsWith(QAnyStringView text) const;
+    bool contains(QAnyStringView text) const;
+    int compare(QLatin1String text, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // The text from character `position` on (a name's tail, for example).
+    XmlString mid(qsizetype position) const;
+    // Without the ASCII blanks around its bytes.
+    XmlString trimmed() const;
+
+    // A plain "[-]digits", read straight from the bytes; false for any other
+    // spelling, which the conversions below leave to Qt.
+    bool readInteger(qint64& value) const;
+    // A plain "[-]digits[.digits][e[+-]digits]" whose value is normal or an
+    // exact zero; false for any other spelling or value, as readInteger.
+    bool readReal(double& value) const;
+    // As QString::toInt, toLongLong, toUInt and toDouble give them.
+    int toInt(bool* ok = nullptr) const;
+    qint64 toLongLong(bool* ok = nullptr) const;
+    uint toUInt(bool* ok = nullptr) const;
+    double toDouble(bool* ok = nullptr) const;
+
+private:
+    const char* m_data = "";
+    qsizetype m_size = 0;
+    Kind m_kind = Plain;
+};
+
+// The attributes of a start element. The reader's own set views its bytes;
+// a copy holds its bytes itself, so it outlives the reader's next step.
+class XmlAttributes {
+public:
+    XmlAttributes() = default;
+    XmlAttributes(const XmlAttributes& other);
+    XmlAttributes& operator=(const XmlAttributes& other);
+
+    bool hasAttribute(QAnyStringView name) const { return find(name) >= 0; }
+    // Empty when there is no such attribute.
+    XmlString value(QAnyStringView name) const;
+    qsizetype size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    XmlString nameAt(qsizetype index) const;
+    XmlString valueAt(qsizetype index) const;
+
+private:
+    friend class XmlReader;
+    struct Entry {
+        qsizetype nameStart;
+        qsizetype nameSize;
+        qsizetype valueStart;
+        qsizetype valueSize;
+        XmlString::Kind kind;
+    };
+    qsizetype find(QAnyStringView name) const;
+    void copyFrom(const XmlAttributes& other);
+
+    const char* m_base = nullptr;
+    qsizetype m_span = 0; // bytes from m_base the entries reach into
+    QVarLengthArray<Entry, 8> m_entries;
+    QVarLengthArray<char, 256> m_own;
+};
+
+// A pull parser over UTF-8 XML, with the part of XmlReader's interface
+// our files use and the same verdict on what is well formed. It reads a
+// device in pieces, so memory follows the largest token rather than the
+// document. Names, values and text are views valid until the next step.
+// Documents in other encodings, with a DTD, or with namespace prefixes are
+// refused: our files never hold them.
+class XmlReader {
+public:
+    enum TokenType {
+        NoToken,
+        Invalid,
+        StartDocument,
+        EndDocument,
+        StartElement,
+        EndElement,
+        Characters,
+        Comment,
+        DTD,
+        EntityReference,
+        ProcessingInstruction,
+    };
+    enum ReadElementTextBehaviour {
+        ErrorOnUnexpectedElement,
+        IncludeChildElements,
+        SkipChildElements,
+    };
+    enum Error {
+        NoError,
+        UnexpectedElementError,
+        CustomError,
+        NotWellFormedError,
+        PrematureEndOfDocumentError,
+    };
+
+    explicit XmlReader(const QByteArray& bytes);
+    explicit XmlReader(const QString& text);
+    explicit XmlReader(const char* text)
+        : XmlReader(QByteArray(text)) {}
+    // Reads the device as the parser needs it; the device must stay open.
+    explicit XmlReader(QIODevice* device);
+
+    TokenType readNext();
+    TokenType tokenType() const { return m_type; }
+    bool readNextStartElement();
+    void skipCurrentElement();
+    QString readElementText(ReadElementTextBehaviour behaviour = ErrorOnUnexpectedElement);
+    // The element's text as readElementText(SkipChildElements) gives it: a
+    // view of the bytes when it stands in one piece, else decoded into
+    // `scratch` (valid while it is).
+    XmlString readElementTextView(std::string& scratch);
+
+    bool isStartDocument() const { return m_type == StartDocument; }
+    bool isEndDocument() const { return m_type == EndDocument; }
+    bool isStartElement() const { return m_type == StartElement; }
+    bool isEndElement() const { return m_type == EndElement; }
+    bool isCharacters() const { return m_type == Characters; }
+    bool isComment() const { return m_type == Comment; }
+    bool isProcessingInstruction() const { return m_type == ProcessingInstruction; }
+    bool isWhitespace() const;
+
+    XmlString name() const { return m_name; }
+    const XmlAttributes& attributes() const { return m_attributes; }
+    // The text of characters and comments.
+    XmlString text() const { return m_text; }
+    // The current token's bytes as they stand in the input.
+    QByteArrayView rawToken() const;
+
+    bool atEnd() const;
+    bool hasError() const { return m_error != NoError; }
+    Error error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
+    void raiseError(const QString& message = QString());
+    qint64 lineNumber() const;
+
+private:
+    enum class Step { Done, More };
+
+    void init();
+    bool fill();
+    void check();
+    Step parseToken();
+    Step parseDeclaration();
+    Step parseStartTag();
+    Step parseEndTag();
+    Step parseMarkupDeclaration();
+    Step parseProcessingInstruction();
+    Step parseText();
+    Step endOfData();
+    bool scanEntity(qsizetype& position, qsizetype end);
+    Step fail(Error error, const QString& message);
+    Step failAt(qsizetype position, const QString& message);
+    Step token(TokenType type, qsizetype end);
+
+    QIODevice* m_device = nullptr;
+    QByteArray m_buffer;
+    const char* m_data = nullptr;
+    qsizetype m_checked = 0;     // bytes known to be valid characters
+    qsizetype m_pos = 0;         // where the next token begins
+    qsizetype m_tokenStart = 0;  // where the current one begins
+    qsizetype m_errorAt = -1;
+    qint64 m_droppedLines = 0;   // line ends in the bytes dropped from the buffer
+    qsizetype m_keepFrom = -1;   // text the caller holds a view of
+    bool m_deviceDone = true;
+    bool m_invalidByte = false;  // m_checked stands on one
+
+    TokenType m_type = NoToken;
+    XmlString m_name;
+    XmlString m_text;
+    XmlAttributes m_attributes;
+    bool m_pendingEnd = false;   // "<a/>" gives its end next
+    bool m_rootSeen = false;
+    bool m_rootDone = false;
+    // Names of the open elements, end to end, with where each begins.
+    std::string m_openNames;
+    QVarLengthArray<qsizetype, 64> m_openStarts;
+
+    Error m_error = NoError;
+    QString m_errorString;
+};

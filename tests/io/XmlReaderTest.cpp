@@ -1,0 +1,327 @@
+#include "io/XmlReader.h"
+#include "io/XmlWriter.h"
+
+#include "MemoryCap.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+// A device that hands out a few bytes at a time, so that every token in turn
+// straddles the end of what the reader holds.
+class TrickleDevice : public QIODevice {
+public:
+    explicit TrickleDevice(QByteArray bytes)
+        : m_bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 count = std::min<qint64>({maxSize, m_bytes.size() - m_at, 1 + m_at % 7});
+        std::copy_n(m_bytes.constData() + m_at, count, data);
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+// What a document reads as: start and end tags with their attributes, text
+// (adjacent pieces joined), comments and instructions; "error" when it is
+// not well formed.
+template <class Reader> QStringList readAll(Reader& reader) {
+    QStringList tokens;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            QString tag = QStringLiteral("<") + reader.name().toString();
+            const auto attributes = reader.attributes();
+            if constexpr (std::is_same_v<Reader, XmlReader>) {
+                for (qsizetype i = 0; i < attributes.size(); ++i)
+                    tag += QLatin1Char(' ') + attributes.nameAt(i).toString() +
+                           QStringLiteral("=[") + attributes.valueAt(i).toString() + QLatin1Char(']');
+            } else {
+                for (const QXmlStreamAttribute& attribute : attributes)
+                    tag += QLatin1Char(' ') + attribute.name().toString() + QStringLiteral("=[") +
+                           attribute.value().toString() + QLatin1Char(']');
+            }
+            tokens.append(tag);
+        } else if (reader.isEndElement()) {
+            tokens.append(QStringLiteral("/") + reader.name().toString());
+        } else if (reader.isCharacters()) {
+            const QString text = QStringLiteral("text:") + reader.text().toString();
+            if (!tokens.isEmpty() && tokens.last().startsWith(QLatin1String("text:")))
+                tokens.last() += text.mid(5);
+            else
+                tokens.append(text);
+        } else if (reader.isComment()) {
+            tokens.append(QStringLiteral("comment:") + reader.text().toString());
+        } else if (reader.isProcessingInstruction()) {
+            tokens.append(QStringLiteral("pi"));
+        }
+    }
+    // Qt reads ahead of what it hands out: a broken document counts by its
+    // verdict alone.
+    if (reader.hasError())
+        return {QStringLiteral("error")};
+    return tokens;
+}
+
+QStringList qtReads(const QByteArray& xml) {
+    QXmlStreamReader reader(xml);
+    return readAll(reader);
+}
+
+struct XmlCase {
+    const char* xml;
+    bool wellFormed;
+};
+
+class XmlReaderVerdict : public testing::TestWithParam<XmlCase> {};
+
+TEST_P(XmlReaderVerdict, ReadsAsQtDoes) {
+    const QByteArray xml(GetParam().xml);
+    const QStringList expected = qtReads(xml);
+    ASSERT_EQ(!expected.contains(QStringLiteral("error")), GetParam().wellFormed)
+        << "the case states Qt's verdict: " << expected.join(QLatin1Char('|')).toStdString();
+    XmlReader whole(xml);
+    EXPECT_EQ(readAll(whole), expected);
+    TrickleDevice device(xml);
+    XmlReader trickled(&device);
+    EXPECT_EQ(readAll(trickled), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WellFormed, XmlReaderVerdict,
+    testing::Values(
+        XmlCase{"<a/>", true},
+        XmlCase{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<body><x a=\"1\" b='two'/></body>",
+                true},
+        XmlCase{"\xEF\xBB\xBF<a>bom</a>", true},
+        XmlCase{"<a t=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&#x1F600;\">&amp;&lt;&gt;&quot;&apos;"
+                "&#169;&#xe9;</a>",
+                true},
+        XmlCase{"<a>x<!-- note -->y<?pi data?>z</a>", true},
+        XmlCase{"  <a/>  ", true},
+        XmlCase{"<a><![CDATA[x < y & ]]></a>", true},
+        XmlCase{"<a v=\"line\nnext\ttab\r\nend\">one\r\ntwo\rthree</a>", true},
+        XmlCase{"<a v=\"&#10;&#13;&#9;\">&#13;</a>", true},
+        XmlCase{"<a  x = \"1\"\n y='2' ></a >", true},
+        XmlCase{"<a>\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</a>", true},
+        XmlCase{"<!-- before --><a/><!-- after -->\n", true},
+        XmlCase{"<Frame_0><Figure.1 _x-y=\"\"/></Frame_0>", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, XmlReaderVerdict,
+    testing::Values(XmlCase{"", false}, XmlCase{"<a>", false}, XmlCase{"<a></b>", false},
+                    XmlCase{"<a><b></a></b>", false}, XmlCase{"<a b=\"1\" b=\"2\"/>", false},
+                    XmlCase{"<a b=1/>", false}, XmlCase{"<a b=\"1\"c=\"2\"/>", false},
+                    XmlCase{"<a b=\"<\"/>", false}, XmlCase{"<a>&unknown;</a>", false},
+                    XmlCase{"<a>&amp</a>", false}, XmlCase{"<a>&#0;</a>", false},
+                    XmlCase{"<a>&#xD800;</a>", false}, XmlCase{"<a>&#1114112;</a>", false},
+                    XmlCase{"<a>a & b</a>", false}, XmlCase{"<a>]]></a>", false},
+                    XmlCase{"<a/><b/>", false}, XmlCase{"text<a/>", false},
+                    XmlCase{"<a/>text", false}, XmlCase{"<1a/>", false},
+                    XmlCase{"<a>\x01</a>", false}, XmlCase{"<a>\xC3</a>", false},
+                    XmlCase{"<a>\xFF</a>", false}, XmlCase{"<a>\xC0\xAF</a>", false},
+                    XmlCase{" <?xml version=\"1.0\"?><a/>", false},
+                    XmlCase{"<a><?xml version=\"1.0\"?></a>", false},
+                    XmlCase{"<a><!-- x -- y --></a>", false}, XmlCase{"<a><!-- open</a>", false},
+                    XmlCase{"<a><![CDATA[open</a>", false}, XmlCase{"<a b=\"open/>", false},
+                    XmlCase{"<a", false}, XmlCase{"<a></", false}, XmlCase{"</a>", false},
+                    XmlCase{"<![CDATA[x]]><a/>", false}, XmlCase{"<a>x</a", false}, XmlCase{"  ", false},
+                    XmlCase{"<a>\xEF\xBF\xBE</a>", false}, XmlCase{"<a>\xED\xA0\x80</a>", false}));
+
+// The XML bodies of the fuzz corpus, whole and cut short at a dozen places,
+// read to the same tokens and verdicts as Qt gives.
+TEST(XmlReader, ReadsTheCorpusBodiesAsQtDoes) {
+    int bodies = 0;
+    for (const char* folder : {"scene_body", "project", "brush_xml"}) {
+        const QDir dir(QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/") + QLatin1String(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray body = file.readAll();
+            ++bodies;
+            for (int cut = 0; cut <= 12; ++cut) {
+                const QByteArray xml = body.left(body.size() * cut / 12);
+                XmlReader whole(xml);
+                EXPECT_EQ(readAll(whole), qtReads(xml)) << name.toStdString() << " cut " << cut;
+                TrickleDevice device(xml);
+                XmlReader trickled(&device);
+                EXPECT_EQ(readAll(trickled), qtReads(xml)) << name.toStdString() << " cut " << cut;
+            }
+        }
+    }
+    EXPECT_GE(bodies, 5);
+}
+
+TEST(XmlReader, RefusesWhatOurFilesNeverHold) {
+    // Qt reads these; we refuse them rather than half-support them.
+    for (const char* xml :
+         {"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "<n:a xmlns:n=\"urn:x\"/>",
+          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>"}) {
+        XmlReader reader{QByteArray(xml)};
+        EXPECT_FALSE(reader.readNextStartElement()) << xml;
+        EXPECT_TRUE(reader.hasError()) << xml;
+        EXPECT_FALSE(reader.errorString().isEmpty()) << xml;
+    }
+}
+
+TEST(XmlReader, HostileShapesGiveAnErrorOrTheirValue) {
+    // Nesting far past any file of ours is refused before the readers that
+    // recurse with it run out of stack.
+    const QByteArray deep = QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000);
+    XmlReader nested(deep);
+    while (!nested.atEnd())
+        nested.readNext();
+    EXPECT_EQ(nested.error(), XmlReader::NotWellFormedError);
+    EXPECT_TRUE(nested.errorString().contains(QLatin1String("nested")));
+
+    // A 16 MB attribute is a value like any other.
+    const QByteArray huge(16 << 20, 'x');
+    XmlReader wide(QByteArray("<a v=\"") + huge + "\"/>");
+    ASSERT_TRUE(wide.readNextStartElement());
+    EXPECT_EQ(wide.attributes().value(QLatin1String("v")).bytes(), huge);
+
+    // A body that breaks off: the error the loaders report, with its line.
+    XmlReader cut(QByteArray("<body>\n<Layers>\n<Layer_0 a=\"1"));
+    ASSERT_TRUE(cut.readNextStartElement());
+    cut.skipCurrentElement();
+    EXPECT_EQ(cut.error(), XmlReader::PrematureEndOfDocumentError);
+    EXPECT_EQ(cut.lineNumber(), 3);
+}
+
+TEST(XmlReader, LongTextReachesTheReaderInPiecesWithinMemory) {
+    // 256 MB of text inside the root: the reader never holds it whole.
+    class Blanks : public QIODevice {
+    public:
+        Blanks() { open(QIODevice::ReadOnly); }
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char* data, qint64 maxSize) override {
+            const QByteArrayView head("<body>");
+            const QByteArrayView tail("<x>7</x></body>");
+            const qint64 middle = qint64(256) << 20;
+            qint64 count = 0;
+            for (; count < maxSize && m_at < qint64(head.size()) + middle + tail.size(); ++count, ++m_at)
+                data[count] = m_at < head.size()            ? head[m_at]
+                              : m_at < head.size() + middle ? ' '
+                                                            : tail[m_at - head.size() - middle];
+            return count;
+        }
+        qint64 writeData(const char*, qint64) override { return -1; }
+
+    private:
+        qint64 m_at = 0;
+    };
+    EXPECT_TRUE(runsWithinMemory(64 << 20, [] {
+        Blanks device;
+        XmlReader reader(&device);
+        return reader.readNextStartElement() && reader.readNextStartElement() &&
+               reader.readElementText() == QLatin1String("7") && !reader.readNextStartElement() &&
+               !reader.hasError();
+    }));
+}
+
+TEST(XmlReader, AttributesCopiedOutliveTheNextStep) {
+    XmlReader reader(QByteArray("<a x=\"1 &amp; 2\" y=\"3\"><b x=\"4\"/></a>"));
+    ASSERT_TRUE(reader.readNextStartElement());
+    const XmlAttributes outer = reader.attributes();
+    ASSERT_TRUE(reader.readNextStartElement());
+    EXPECT_EQ(reader.attributes().value(u"x").toInt(), 4);
+    reader.skipCurrentElement();
+    EXPECT_EQ(outer.value(QLatin1String("x")).toString(), QStringLiteral("1 & 2"));
+    EXPECT_EQ(outer.value("y").toInt(), 3);
+    EXPECT_TRUE(outer.hasAttribute(QStringLiteral("y")));
+    EXPECT_FALSE(outer.hasAttribute(QLatin1String("z")));
+    EXPECT_TRUE(outer.value(QLatin1String("z")).isEmpty());
+}
+
+TEST(XmlReader, ElementTextAsQtGivesIt) {
+    const QByteArray xml = "<r><a>plain</a><b>x<c>skipped</c>y<!--n-->z</b><d/><e>&lt;&#233;</e>"
+                           "<f><![CDATA[<&>]]></f></r>";
+    QXmlStreamReader qt(xml);
+    XmlReader ours(xml);
+    qt.readNextStartElement();
+    ours.readNextStartElement();
+    std::string scratch;
+    while (qt.readNextStartElement()) {
+        ASSERT_TRUE(ours.readNextStartElement());
+        const QString expected = qt.readElementText(QXmlStreamReader::SkipChildElements);
+        if (qt.name() == QLatin1String("e"))
+            EXPECT_EQ(ours.readElementText(XmlReader::SkipChildElements), expected);
+        else
+            EXPECT_EQ(ours.readElementTextView(scratch).toString(), expected);
+    }
+    EXPECT_FALSE(ours.readNextStartElement());
+    EXPECT_FALSE(ours.hasError());
+}
+
+// The spellings numbers take in our files and the odd ones hostile files may
+// hold, read to the values and verdicts QString gives.
+TEST(XmlString, ReadsNumbersAsQStringDoes) {
+    QStringList texts{"0", "-0", "+0", "7", "-7", "+7", "007", " 7", "7 ", "", "-", "1.5", "-1.5",
+                      ".5", "5.", "1e5", "1E-5", "1e+5", "-1.25e-3", "1e308", "1e309", "-1e309",
+                      "1e-320", "1e-400", "0e5", "0.000", "nan", "inf", "-inf", "0x10", "1,5",
+                      "2147483647", "2147483648", "-2147483648", "-2147483649",
+                      "9223372036854775807", "9223372036854775808", "12abc", "1.2.3", "e5",
+                      "\xD9\xA3", "\xC2\xA0" "5"};
+    std::mt19937_64 random(47);
+    std::uniform_real_distribution<double> spread(-1e6, 1e6);
+    for (int i = 0; i < 2000; ++i) {
+        const double value = spread(random) * std::pow(10.0, int(random() % 40) - 20);
+        texts.append(XmlNumber::general(value, 6).toString());
+        texts.append(XmlNumber::general(value, 17).toString());
+        texts.append(XmlNumber::fixed(value, 3).toString());
+        texts.append(XmlNumber(qint64(random())).toString());
+        texts.append(XmlNumber(int(random())).toString());
+    }
+    for (const QString& text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        const XmlString view(utf8.constData(), utf8.size());
+        bool ok = false;
+        bool qtOk = false;
+        const double real = view.toDouble(&ok);
+        const double qtReal = text.toDouble(&qtOk);
+        EXPECT_EQ(ok, qtOk) << utf8.constData();
+        EXPECT_TRUE((std::isnan(real) && std::isnan(qtReal)) ||
+                    (real == qtReal && std::signbit(real) == std::signbit(qtReal)))
+            << utf8.constData() << ": " << real << " against " << qtReal;
+        EXPECT_EQ(view.toInt(&ok), text.toInt(&qtOk)) << utf8.constData();
+        EXPECT_EQ(ok, qtOk) << utf8.constData();
+        EXPECT_EQ(view.toLongLong(&ok), text.toLongLong(&qtOk)) << utf8.constData();
+        EXPECT_EQ(ok, qtOk) << utf8.constData();
+    }
+}
+
+TEST(XmlString, ComparesAsTheTextItStandsFor) {
+    const QByteArray escaped = "a&amp;b";
+    const XmlString text(escaped.constData(), escaped.size(), XmlString::Text);
+    EXPECT_TRUE(text == QLatin1String("a&b"));
+    EXPECT_FALSE(text == QLatin1String("a&amp;b"));
+    const QByteArray name = "Frame_12";
+    const XmlString plain(name.constData(), name.size());
+    EXPECT_TRUE(plain.startsWith(QLatin1String("Frame_")));
+    EXPECT_EQ(plain.mid(6).toInt(), 12);
+    EXPECT_TRUE(plain.contains(QLatin1String("me_1")));
+    EXPECT_EQ(plain.compare(QLatin1String("FRAME_12"), Qt::CaseInsensitive), 0);
+    const QByteArray accented = "\xC3\xA9t\xC3\xA9_3";
+    EXPECT_EQ(XmlString(accented.constData(), accented.size()).mid(4).toInt(), 3);
+}
+
+} // namespace
