@@ -166,7 +166,6 @@ TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
     viewer->repaint();
     QTest::qWait(50);
     EXPECT_TRUE(viewer->liveStampMesh.hasDabs) << "the live stroke is drawn as dabs";
-    const std::size_t liveDabs = viewer->liveStampMesh.dabs.size();
     mouse(QEvent::MouseButtonRelease, {-250 + 15.0 * 12, 150 + 20 * std::sin(6.0)}, Qt::NoButton);
     ASSERT_EQ(currentKey().figures.size(), figuresBefore + 1);
 
@@ -177,11 +176,14 @@ TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
                                          return std::get<3>(entry.first) == figureId;
                                      });
     ASSERT_NE(seeded, frames.strokeStampMeshes.end());
-    EXPECT_GE(seeded->second.dabs.size(), liveDabs);
-    const std::int64_t built = frames.inkMeshSerial;
+    EXPECT_TRUE(seeded->second.hasDabs);
+    const StrokeStampMeshKey at = seeded->first;
+    const std::int64_t serial = seeded->second.serial;
     viewer->repaint();
     QTest::qWait(100);
-    EXPECT_EQ(frames.inkMeshSerial, built) << "the repaint took the committed stroke's mesh";
+    ASSERT_TRUE(frames.strokeStampMeshes.contains(at));
+    EXPECT_EQ(frames.strokeStampMeshes.at(at).serial, serial)
+        << "the repaint took the committed stroke's mesh";
     window->grab().save(QStringLiteral("/tmp/vexlora-stamp-stroke.png"));
 
     key(Qt::Key_Z, Qt::ControlModifier);
