@@ -49,7 +49,8 @@ void BM_StampMeshBuild(benchmark::State& state) {
     const Figure figure = stampFigure();
     FrameService& frames = director->frames();
     for (auto _ : state) {
-        frames.stampMeshes.clear();
+        frames.figureStampMeshes.clear();
+        frames.figureStampMeshIndex.clear();
         benchmark::DoNotOptimize(frames.figureStampMesh(0, 0, figure.id, figure, Qt::black));
     }
 }

@@ -174,15 +174,15 @@ void StampAnchors(benchmark::State& state, bool gpu) {
     for (int i = 0; i < 10000; ++i)
         anchors.push_back({float(i % 64), float((i / 64) % 64), 6.0f, float(i % 360), float(i),
                            float(i), i / 9999.0f, 0});
-    StampBatch batch;
-    batch.anchors = anchors;
-    batch.anchorsMode = true;
-    batch.contentHash = 1;
-    dabStyleForBrush(100, 1, QColor(20, 120, 40), batch.params);
+    InkStrokeMesh batch;
+    batch.dabs = anchors;
+    batch.built = true;
+    batch.renderHash = 1;
+    dabStyleForBrush(100, 1, QColor(20, 120, 40), batch.dabStyle);
     if (!gpu) {
         std::vector<StampInstance> dabs;
         for (auto _ : state) {
-            generateStampDabs(batch.anchors, batch.params, dabs);
+            generateStampDabs(batch.dabs, batch.dabStyle, dabs);
             benchmark::DoNotOptimize(dabs.data());
         }
         return;

@@ -311,3 +311,15 @@ void generateStampDabs(const std::vector<Dab>& dabs, const DabStyle& style,
         }
     }
 }
+
+void InkStrokeMesh::buildDabs(const std::vector<SampleChain>& chains,
+                              const StrokeBrushSettings& brush, int seedId, const QColor& colour,
+                              int wobbleSeed) {
+    vertices.clear();
+    dabs.clear();
+    built = false;
+    brush.toDabStyle(seedId, colour, dabStyle);
+    dabStyle.stampRngSeed = wobbleSeed;
+    built = true;
+    placeDabsAlongChains(dabs, chains, brush);
+}

@@ -85,21 +85,33 @@ struct StampInstance {
     std::uint8_t variant = 0;
 };
 
-// One stroke's stamps as the canvas draws them: finished dabs, or the anchors
-// from which the renderer places them (on the GPU when it can) with the style.
-struct StampBatch {
-    std::vector<StampInstance> dabs;
-    std::vector<Dab> anchors;
-    DabStyle params;
-    // Made for placement from anchors.
-    bool anchorsMode = false;
-    // Identifies what produced the batch.
-    std::uint64_t contentHash = 0;
-
-    bool hasAnchors() const { return !anchors.empty(); }
-};
-
 struct StrokeBrushSettings;
+
+// The dab mesh of a stamp-brush stroke or limb, with the content it was built
+// from: the canvas draws it, and the Director's caches accept it again only
+// while every stamp still matches.
+struct InkStrokeMesh {
+    // Finished quads of the CPU and warped routes; emptied by every build.
+    std::vector<StampInstance> vertices;
+    // The dabs placed along the chains, expanded into quads where they are drawn.
+    std::vector<Dab> dabs;
+    DabStyle dabStyle;
+    // Dabs were placed; without, only `vertices` holds what to draw.
+    bool built = false;
+    // Something to draw: the only meshes the canvas draws and the caches accept.
+    bool hasDabs = false;
+    // Unique number of the build (0: never stored), and the cache generation.
+    std::int64_t serial = 0;
+    std::int64_t generation = 0;
+    std::uint64_t renderHash = 0;
+    std::uint64_t wobbleHash = 0;
+    std::uint32_t colorRgba = 0;
+
+    // Empties the mesh and places the dabs of every chain with the brush's
+    // style; the wobble seed goes to the style's random seed.
+    void buildDabs(const std::vector<SampleChain>& chains, const StrokeBrushSettings& brush,
+                   int seedId, const QColor& colour, int wobbleSeed);
+};
 
 // Empties out and appends the dabs of all chains in order: one step every
 // spacing x dab size along each chain, from its start, countPerStep dabs a step.

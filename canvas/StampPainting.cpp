@@ -7,18 +7,18 @@
 
 #include <QPainter>
 
-void Viewer::paintStampBatch(QPainter& painter, const StampBatch& batch, int brushIndex) {
+void Viewer::paintStampMesh(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex) {
     std::vector<StampInstance> expanded;
-    const std::vector<StampInstance>* dabs = &batch.dabs;
-    if (dabs->empty() && batch.anchorsMode) {
-        generateStampDabs(batch.anchors, batch.params, expanded);
+    const std::vector<StampInstance>* dabs = &mesh.vertices;
+    if (dabs->empty() && mesh.built) {
+        generateStampDabs(mesh.dabs, mesh.dabStyle, expanded);
         dabs = &expanded;
     }
     const QPixmap tip = stampTipPixmap(brushIndex == 105 ? 100 : brushIndex);
     if (tip.isNull() || dabs->empty())
         return;
-    const int variants = batch.anchorsMode ? std::max(batch.params.shapeVariantCount, 1)
-                                           : std::max(stampVariantCount(brushIndex), 1);
+    const int variants = mesh.built ? std::max(mesh.dabStyle.shapeVariantCount, 1)
+                                    : std::max(stampVariantCount(brushIndex), 1);
     const double cellWidth = double(tip.width()) / variants;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

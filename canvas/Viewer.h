@@ -157,9 +157,9 @@ public:
     void drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& segment);
     void drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings& settings,
                                 const QColor& colour, const QSize& size);
-    // Draws a batch's dabs with the brush's tip images: the painter route of
-    // the stamp renderer. Anchors are expanded first.
-    static void paintStampBatch(QPainter& painter, const StampBatch& batch, int brushIndex);
+    // Draws a mesh's dabs with the brush's tip images: the painter route of
+    // the stamp renderer. Dabs are expanded into quads first.
+    static void paintStampMesh(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex);
 
     // ---- View (scene pixels centred on the origin; widget pixels from the top-left) -----
 
@@ -555,12 +555,12 @@ public:
     // ---- Stamps -------------------------------------------------------------------------
 
     // True when drawn or when there was nothing to draw; false when the GPU
-    // cannot draw it (the caller then uses paintStampBatch).
-    bool drawStamps(QPainter& painter, const StampBatch& batch, int brushIndex, int figureKey,
+    // cannot draw it (the caller then uses paintStampMesh).
+    bool drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex, int figureKey,
                     int segmentKey, bool warp);
     void setStampUniforms(const DabStyle& params);
-    void uploadStampInstances(const StampBatch& batch, StampLayoutEntry& entry, bool rebuild);
-    void uploadStampQuads(const StampBatch& batch, StampLayoutEntry& entry, bool rebuild);
+    void uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
+    void uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
     void clearStampCache();
     void invalidateStampCache(int figureKey);
     // Rebuilds the stamp programs, without the instanced forms when asked
@@ -770,6 +770,8 @@ public:
     InkMesh previewFillMesh;
     std::uint64_t previewFillKey = 0;
     qint64 previewFillTime = 0;
+    // The dabs of the stamp stroke being drawn.
+    InkStrokeMesh liveStampMesh;
     // The eye-look pad is being dragged.
     bool lookTargetDragging = false;
     // Empties the per-frame preview caches.

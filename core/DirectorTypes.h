@@ -14,8 +14,8 @@
 #include "core/OptionalWarning.h"
 #include "core/TimelineRowSelection.h"
 #include "core/ToolColorSlot.h"
-#include "core/canvasedit/CachedInkMesh.h"
 #include "core/canvasedit/MultiStrokeBuildSession.h"
+#include "core/canvasedit/StampMeshKeys.h"
 #include "core/canvasedit/StrokeTransformBox.h"
 #include "core/clips/Character.h"
 #include "core/frames/ClipPreview.h"
@@ -86,7 +86,6 @@ class TopBar;
 class Utilities;
 struct FittedCubic;
 struct LayerFxResolved;
-struct StampBatch;
 class Viewer;
 struct ProjectLoadState;
 struct SaveResult;

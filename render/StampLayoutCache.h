@@ -23,7 +23,9 @@ struct StampLayoutEntry {
     StampPath path = StampPath::None;
     bool prepared = false;
     QPointF firstPosition;
-    std::uint64_t contentHash = 0;
+    // The mesh drawn last: its content and build.
+    std::uint64_t renderHash = 0;
+    std::int64_t serial = 0;
     std::uint64_t warpIdentity = 0;
     std::vector<Dab> anchors;
     DabStyle params;

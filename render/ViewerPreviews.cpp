@@ -28,7 +28,7 @@
 namespace {
 
 // Dab batches of the previews, refilled for every stamp stroke.
-thread_local StampBatch previewStampBatch;
+thread_local InkStrokeMesh previewStampMesh;
 
 const QColor previewBackdrop(45, 45, 45, 255);
 
@@ -130,15 +130,15 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
                 wobbleSampleChain(chain,
                                   WobbleKey{wobble->amplitude, figure.id * 1000 + segment.id, 0},
                                   int(i));
-            StampBatch& batch = previewStampBatch;
+            InkStrokeMesh& batch = previewStampMesh;
+            batch.vertices.clear();
             batch.dabs.clear();
-            batch.anchors.clear();
-            settings.toDabStyle(-9998, colour, batch.params);
-            batch.params.stampRngSeed = effectsShown ? figure.wobbleSeed(drawnFrame) : 0;
-            batch.anchorsMode = true;
-            placeDabsAlongChains(batch.anchors, {chain}, settings);
-            batch.contentHash = hash;
-            if (batch.hasAnchors())
+            settings.toDabStyle(-9998, colour, batch.dabStyle);
+            batch.dabStyle.stampRngSeed = effectsShown ? figure.wobbleSeed(drawnFrame) : 0;
+            batch.built = true;
+            placeDabsAlongChains(batch.dabs, {chain}, settings);
+            batch.renderHash = hash;
+            if (!batch.dabs.empty())
                 drawStamps(painter, batch, brushIndex, -9998, segment.id, false);
             continue;
         }
@@ -218,17 +218,17 @@ void Viewer::drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings
         }
         return;
     }
-    StampBatch& batch = previewStampBatch;
+    InkStrokeMesh& batch = previewStampMesh;
+    batch.vertices.clear();
     batch.dabs.clear();
-    batch.anchors.clear();
-    settings.toDabStyle(-9997, colour, batch.params);
-    batch.params.stampRngSeed = 0;
-    batch.anchorsMode = true;
-    placeDabsAlongChains(batch.anchors, {chain}, settings);
-    batch.contentHash = settings.cacheHash() ^ std::uint64_t(size.width()) ^
-                        (std::uint64_t(size.height()) << 20);
-    if (batch.hasAnchors() && !drawStamps(painter, batch, brushIndex, -9997, 0, false)) {
+    settings.toDabStyle(-9997, colour, batch.dabStyle);
+    batch.dabStyle.stampRngSeed = 0;
+    batch.built = true;
+    placeDabsAlongChains(batch.dabs, {chain}, settings);
+    batch.renderHash =
+        settings.cacheHash() ^ std::uint64_t(size.width()) ^ (std::uint64_t(size.height()) << 20);
+    if (!batch.dabs.empty() && !drawStamps(painter, batch, brushIndex, -9997, 0, false)) {
         endNativePaintingIfActive(painter);
-        paintStampBatch(painter, batch, brushIndex);
+        paintStampMesh(painter, batch, brushIndex);
     }
 }

@@ -17,9 +17,9 @@ int tipIdOfBrush(int brushIndex) {
     return brushIndex == 105 ? 100 : brushIndex;
 }
 
-int variantCountOf(const StampBatch& batch, int brushIndex) {
-    return batch.anchorsMode ? std::max(batch.params.shapeVariantCount, 1)
-                             : std::max(stampVariantCount(brushIndex), 1);
+int variantCountOf(const InkStrokeMesh& mesh, int brushIndex) {
+    return mesh.built ? std::max(mesh.dabStyle.shapeVariantCount, 1)
+                      : std::max(stampVariantCount(brushIndex), 1);
 }
 
 } // namespace
@@ -56,12 +56,13 @@ void Viewer::setStampUniforms(const DabStyle& params) {
     p.setUniformValueArray("uLeafData", params.leafData.data(), int(params.leafData.size()), 1);
 }
 
-void Viewer::uploadStampInstances(const StampBatch& batch, StampLayoutEntry& entry, bool rebuild) {
+void Viewer::uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry,
+                                  bool rebuild) {
     if (rebuild) {
         constexpr float pi = 3.14159265358979f;
         entry.instances.clear();
-        entry.instances.reserve(batch.dabs.size() * 12);
-        for (const StampInstance& dab : batch.dabs) {
+        entry.instances.reserve(mesh.vertices.size() * 12);
+        for (const StampInstance& dab : mesh.vertices) {
             const float half = dab.size * 0.5f;
             entry.instances.insert(entry.instances.end(),
                                    {float(dab.x), float(dab.y), half * dab.quadScaleX,
@@ -76,15 +77,15 @@ void Viewer::uploadStampInstances(const StampBatch& batch, StampLayoutEntry& ent
     entry.instanceCount = int(entry.instances.size() / 12);
 }
 
-void Viewer::uploadStampQuads(const StampBatch& batch, StampLayoutEntry& entry, bool rebuild) {
+void Viewer::uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild) {
     if (rebuild) {
         static constexpr float corners[6][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1},
                                                 {-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, 1, 1, 1}};
-        const int variants = batch.anchorsMode ? std::max(batch.params.shapeVariantCount, 1)
-                                               : std::max(stampVariantCount(entry.brushIndex), 1);
+        const int variants = mesh.built ? std::max(mesh.dabStyle.shapeVariantCount, 1)
+                                        : std::max(stampVariantCount(entry.brushIndex), 1);
         entry.quadVertices.clear();
-        entry.quadVertices.reserve(batch.dabs.size() * 48);
-        for (const StampInstance& dab : batch.dabs) {
+        entry.quadVertices.reserve(mesh.vertices.size() * 48);
+        for (const StampInstance& dab : mesh.vertices) {
             const double a = -dab.rotation * M_PI / 180.0;
             const double ca = std::cos(a);
             const double sa = std::sin(a);
@@ -120,11 +121,11 @@ void Viewer::invalidateStampCache(int figureKey) {
                   [figureKey](const auto& item) { return item.second.figureKey == figureKey; });
 }
 
-bool Viewer::drawStamps(QPainter& painter, const StampBatch& batch, int brushIndex, int figureKey,
+bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex, int figureKey,
                         int segmentKey, bool warpFlag) {
     if (!canUseGL(painter))
         return false;
-    if (batch.dabs.empty() && batch.anchors.empty())
+    if (mesh.vertices.empty() && mesh.dabs.empty())
         return true;
     QOpenGLTexture* tip = stampTipTexture(tipIdOfBrush(brushIndex));
     if (!tip)
@@ -136,7 +137,7 @@ bool Viewer::drawStamps(QPainter& painter, const StampBatch& batch, int brushInd
     if ((!warp || groupWarpChainOnGpu()) && gpuAnchorPlacementAvailable && stampAnchorProgram &&
         stampAnchorProgram->isLinked() && stampAnchorVao && stampAnchorVbo &&
         stampAnchorVbo->isCreated() && stampCornerVbo && stampCornerVbo->isCreated() &&
-        batch.anchorsMode && batch.hasAnchors() && spineReady)
+        mesh.built && !mesh.dabs.empty() && spineReady)
         path = StampPath::Anchors;
     else if (instancedStampsAvailable && stampProgram && stampProgram->isLinked() &&
              stampProgramInstanced && stampCornerVbo && stampInstanceVbo &&
@@ -149,62 +150,65 @@ bool Viewer::drawStamps(QPainter& painter, const StampBatch& batch, int brushInd
         return false;
 
     // The CPU-prepared paths need finished dabs, carried through the warp here.
-    thread_local StampBatch expanded;
-    thread_local StampBatch warped;
-    const StampBatch* source = &batch;
+    thread_local InkStrokeMesh expanded;
+    thread_local InkStrokeMesh warped;
+    const InkStrokeMesh* source = &mesh;
     if (path != StampPath::Anchors) {
-        if (batch.dabs.empty() && batch.anchorsMode && batch.hasAnchors()) {
-            expanded.params = batch.params;
-            expanded.anchorsMode = true;
-            expanded.contentHash = batch.contentHash;
-            generateStampDabs(batch.anchors, batch.params, expanded.dabs);
-            if (expanded.dabs.empty())
+        if (mesh.vertices.empty() && mesh.built && !mesh.dabs.empty()) {
+            expanded.dabStyle = mesh.dabStyle;
+            expanded.built = true;
+            expanded.renderHash = mesh.renderHash;
+            expanded.serial = mesh.serial;
+            generateStampDabs(mesh.dabs, mesh.dabStyle, expanded.vertices);
+            if (expanded.vertices.empty())
                 return true;
             source = &expanded;
         }
         if (warp) {
-            warped.params = source->params;
-            warped.anchorsMode = source->anchorsMode;
-            warped.contentHash = source->contentHash;
-            warped.dabs.clear();
-            for (const StampInstance& dab : source->dabs)
-                warped.dabs.push_back(mapStampDabThroughWarp(groupWarp, dab));
+            warped.dabStyle = source->dabStyle;
+            warped.built = source->built;
+            warped.renderHash = source->renderHash;
+            warped.serial = source->serial;
+            warped.vertices.clear();
+            for (const StampInstance& dab : source->vertices)
+                warped.vertices.push_back(mapStampDabThroughWarp(groupWarp, dab));
             source = &warped;
         }
-        if (source->dabs.empty())
+        if (source->vertices.empty())
             return true;
     }
     const bool anchors = path == StampPath::Anchors;
-    const QPointF first = anchors ? QPointF(batch.anchors.front().x, batch.anchors.front().y)
-                                  : QPointF(source->dabs.front().x, source->dabs.front().y);
+    const QPointF first = anchors ? QPointF(mesh.dabs.front().x, mesh.dabs.front().y)
+                                  : QPointF(source->vertices.front().x, source->vertices.front().y);
 
     StampLayoutEntry& entry =
         stampLayoutCache[RenderCacheKey::stampLayout(figureKey, segmentKey, warp, brushIndex)];
     entry.figureKey = figureKey;
-    const int leafCount = batch.anchorsMode ? std::max(batch.params.leafCount, 1) : 1;
+    const int leafCount = mesh.built ? std::max(mesh.dabStyle.leafCount, 1) : 1;
     const bool deepWarp = groupWarp.skinned || groupWarp.parent;
     const std::uint64_t warpIdentity = !anchors && deepWarp ? groupWarpIdentity() : 0;
-    bool reuse = entry.prepared && entry.contentHash == source->contentHash && entry.path == path &&
+    bool reuse = entry.prepared && entry.renderHash == source->renderHash &&
+                 entry.serial == source->serial && entry.path == path &&
                  entry.brushIndex == brushIndex &&
                  std::abs(entry.firstPosition.x() - first.x()) +
                          std::abs(entry.firstPosition.y() - first.y()) <=
                      0.001;
     if (anchors)
-        reuse = reuse && entry.anchorCount == int(batch.anchors.size()) &&
-                entry.leafCount == leafCount && batch.anchorsMode && entry.anchorsMode &&
-                entry.params.brushIndex == batch.params.brushIndex &&
-                entry.params.figId == batch.params.figId &&
-                entry.params.stampRngSeed == batch.params.stampRngSeed;
+        reuse = reuse && entry.anchorCount == int(mesh.dabs.size()) &&
+                entry.leafCount == leafCount && mesh.built && entry.anchorsMode &&
+                entry.params.brushIndex == mesh.dabStyle.brushIndex &&
+                entry.params.figId == mesh.dabStyle.figId &&
+                entry.params.stampRngSeed == mesh.dabStyle.stampRngSeed;
     else
-        reuse = reuse && entry.dabCount == int(source->dabs.size()) &&
+        reuse = reuse && entry.dabCount == int(source->vertices.size()) &&
                 (!deepWarp || entry.warpIdentity == warpIdentity);
     const bool rebuild = !reuse;
 
     if (anchors) {
         if (rebuild) {
-            entry.anchors = batch.anchors;
-            entry.params = batch.params;
-            entry.anchorsMode = batch.anchorsMode;
+            entry.anchors = mesh.dabs;
+            entry.params = mesh.dabStyle;
+            entry.anchorsMode = mesh.built;
         }
         const int bytes = int(entry.anchors.size() * sizeof(Dab)) & ~31;
         if (bytes > 0) {
@@ -222,12 +226,13 @@ bool Viewer::drawStamps(QPainter& painter, const StampBatch& batch, int brushInd
     if (rebuild) {
         entry.prepared = true;
         entry.path = path;
-        entry.anchorCount = int(batch.anchors.size());
+        entry.anchorCount = int(mesh.dabs.size());
         entry.leafCount = leafCount;
         entry.brushIndex = brushIndex;
-        entry.dabCount = int(source->dabs.size());
+        entry.dabCount = int(source->vertices.size());
         entry.firstPosition = first;
-        entry.contentHash = source->contentHash;
+        entry.renderHash = source->renderHash;
+        entry.serial = source->serial;
         entry.warpIdentity = warpIdentity;
     }
 
@@ -261,7 +266,7 @@ bool Viewer::drawStamps(QPainter& painter, const StampBatch& batch, int brushInd
         setGroupWarpUniforms(&program, warp);
         if (warp)
             warpSpineTexture->bind(1);
-        setStampUniforms(batch.params);
+        setStampUniforms(mesh.dabStyle);
         stampAnchorVao->bind();
         for (const char* name : {"aAnchor0", "aAnchor1"})
             if (const int location = program.attributeLocation(name); location >= 0)

@@ -95,34 +95,32 @@ QPainterPath wobbleFillPath(const QPainterPath& outline, const QPainterPath& spi
 void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
                               int onlySegmentId, int shownFrame) {
     const int b = figure.brush.brushIndex;
-    const auto draw = [&](const StampBatch* layout, int segmentKey) {
-        if (!layout || !layout->hasAnchors())
+    const auto draw = [&](const InkStrokeMesh* mesh, int segmentKey) {
+        if (!mesh || !mesh->hasDabs)
             return;
-        if (!drawStamps(painter, *layout, b, figure.id, segmentKey, groupWarp.active)) {
+        if (!drawStamps(painter, *mesh, b, figure.id, segmentKey, groupWarp.active)) {
             endNativePaintingIfActive(painter);
-            paintStampBatch(painter, *layout, b);
+            paintStampMesh(painter, *mesh, b);
         }
     };
-    if (director->frames().stampLimbsUseSegmentColour(figure)) {
+    FrameService& frames = director->frames();
+    if (frames.stampLimbsUseSegmentColour(figure)) {
         // Some limbs take their own colour: each limb has its own dabs.
-        const std::uint64_t key = figure.drawingRenderHash({});
+        const std::uint64_t hash = figure.geometryRenderHash(&Utilities::instance());
         for (const Segment& segment : figure.segments) {
             if (onlySegmentId != -1 && segment.id != onlySegmentId)
                 continue;
             if (!isPlainLimbSegment(figure, segment, &Utilities::instance()))
                 continue;
             const QColor paint = segment.useSegmentColor ? segment.effectiveColor() : colour;
-            const auto layout = director->frames().limbStampMesh(
-                shownFrame, drawnLayer, figure.id, segment.id, figure, segment, paint, key);
-            draw(layout.get(), segment.id);
+            draw(frames.limbStampMesh(shownFrame, drawnLayer, figure.id, segment.id, figure,
+                                      segment, paint, hash),
+                 segment.id);
         }
         return;
     }
     if (onlySegmentId == -1)
-        draw(director->frames()
-                 .figureStampMesh(shownFrame, drawnLayer, figure.id, figure, colour)
-                 .get(),
-             0);
+        draw(frames.figureStampMesh(shownFrame, drawnLayer, figure.id, figure, colour), 0);
 }
 
 void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,

@@ -153,11 +153,11 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             const int b = settings.brushIndex;
             const QColor colour = resolveStrokeColor(stroke, context);
             if (isStampBrushId(b)) {
-                const auto layout = director->frames().strokeStampMesh(
+                const InkStrokeMesh* mesh = director->frames().strokeStampMesh(
                     drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i),
                     figure, colour, figure.drawingRenderHash(strokes));
-                if (layout && layout->hasAnchors())
-                    paintStampBatch(painter, *layout, b);
+                if (mesh && mesh->hasDabs)
+                    paintStampMesh(painter, *mesh, b);
                 continue;
             }
             QPainterPath outline = drawingStrokeOutlinePath(
@@ -237,14 +237,14 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                         textured ? &pivot : nullptr, gradient);
         }
         if (isStampBrushId(settings.brushIndex)) {
-            const auto layout = director->frames().strokeStampMesh(
+            const InkStrokeMesh* mesh = director->frames().strokeStampMesh(
                 drawnFrame + drawnFrameOffset, drawnLayer, figure.id, segment.id, int(i), figure,
                 colour, figure.drawingRenderHash(strokes));
-            if (!layout || !layout->hasAnchors())
+            if (!mesh || !mesh->hasDabs)
                 continue;
             if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)
                 endNativePaintingIfActive(painter);
-            if (drawStamps(painter, *layout, settings.brushIndex, figure.id, segment.id,
+            if (drawStamps(painter, *mesh, settings.brushIndex, figure.id, segment.id,
                            groupWarp.active))
                 stampBatchBrush = settings.brushIndex;
             else

@@ -8,6 +8,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/InkStrokeMeshes.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 
@@ -95,32 +96,29 @@ void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slo
     }
 }
 
-// The live stroke of a stamp brush as the dabs it will lay.
+// The live stroke of a stamp brush as the dabs it will lay, built as the
+// commit will build the committed stroke's mesh.
 void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPointF>& points,
                       const ToolColorSlot& slot, const QColor& colour) {
     Director* director = viewer.director;
-    const double width = (slot.thickness > 0 ? slot.thickness : 2.0) *
-                         director->canvasInput().strokeTargetScale().first;
-    const std::vector<double> pressures = viewer.drawing.displayPressures();
-    const bool usePressure =
-        director->toolSettings().getToolPressureEnabled() && pressures.size() == points.size();
-    SampleChain chain;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        chain.push_back({points[i].x(), points[i].y(), width * (usePressure ? pressures[i] : 1.0)});
+    const std::vector<double> pressures = director->toolSettings().getToolPressureEnabled()
+                                              ? viewer.drawing.displayPressures()
+                                              : std::vector<double>();
     const int targetId = viewer.strokeFigureId >= 0 ? viewer.strokeFigureId : -9999;
-    StampBatch batch;
-    director->frames().buildStampAnchors(batch, {chain}, slot.brush, colour, targetId);
-    if (batch.anchors.empty())
+    InkStrokeMesh& mesh = viewer.liveStampMesh;
+    if (!buildLiveStrokeDabMesh(mesh, points, pressures, slot.thickness > 0 ? slot.thickness : 2.0,
+                                director->canvasInput().strokeTargetScale().first, slot.brush,
+                                colour, targetId, 0))
         return;
     std::uint64_t key = 0;
     for (double v :
-         {double(batch.anchors.size()), double(points.size()), std::round(points.back().x() * 4),
+         {double(mesh.dabs.size()), double(points.size()), std::round(points.back().x() * 4),
           std::round(points.back().y() * 4), double(slot.brush.brushIndex)})
         HashCombine::add(key, v);
-    batch.contentHash = key;
-    if (!viewer.drawStamps(painter, batch, slot.brush.brushIndex, targetId, 0, false)) {
+    mesh.renderHash = key;
+    if (!viewer.drawStamps(painter, mesh, slot.brush.brushIndex, targetId, 0, false)) {
         viewer.endNativePaintingIfActive(painter);
-        Viewer::paintStampBatch(painter, batch, slot.brush.brushIndex);
+        Viewer::paintStampMesh(painter, mesh, slot.brush.brushIndex);
     }
     viewer.endNativePaintingIfActive(painter);
 }

@@ -2,6 +2,7 @@
 // erase and sculpt gestures edit the current key as one undo step each.
 #include "core/Director.h"
 
+#include "brushes/BrushIdKinds.h"
 #include "canvas/Viewer.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
@@ -760,11 +761,16 @@ void CanvasInputService::commitPolylineStroke(const std::vector<QPointF>& points
     for (std::size_t i = 1; i < points.size(); ++i)
         cubics.push_back(straightPiece(points[i - 1], points[i], pressureAt(pressures, i - 1),
                                        pressureAt(pressures, i)));
-    Q_UNUSED(frame);
-    commitStroke(m_director,
-                 styledStroke(m_director.toolSettings().activeToolColorSlot(), std::move(cubics),
-                              strokeId, closed),
-                 figureId);
+    const ToolColorSlot& slot = m_director.toolSettings().activeToolColorSlot();
+    DrawingStroke stroke = styledStroke(slot, std::move(cubics), strokeId, closed);
+    const QString committedId = stroke.strokeId;
+    commitStroke(m_director, std::move(stroke), figureId);
+    // The preview's dabs become the committed stroke's: the next repaint
+    // takes them from the cache instead of placing them again.
+    if (isStampBrushId(slot.brush.brushIndex))
+        m_director.frames().seedCommittedStrokeMesh(points, pressures, slot.thickness,
+                                                    strokeTargetScale().first, -1, frame, false,
+                                                    committedId);
 }
 
 void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubics,

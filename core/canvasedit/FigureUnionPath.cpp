@@ -169,8 +169,15 @@ QPainterPath figureFillPath(const Figure& figure, const Utilities& shapes) {
 
 void bakeSegmentOutline(Figure& figure, Segment& segment, Utilities& shapes) {
     segment.shape = shapes.segmentPath(figure, segment);
-    if (isStampBrushId(figure.brush.brushIndex) || !isPlainLimbSegment(figure, segment, &shapes))
+    if (!isPlainLimbSegment(figure, segment, &shapes))
         return;
+    if (isStampBrushId(figure.brush.brushIndex)) {
+        // The samples the dabs are laid along, with the widths they cover.
+        segment.shape.bakedSamples =
+            segmentLimbChain(figure, segment, figure.brush, figure.drawingStrokeSmoothing, &shapes);
+        segment.shape.bakedSamplesValid = true;
+        return;
+    }
     segment.shape.bakedOutline = segmentOutlinePath(figure, segment, figure.brush,
                                                     figure.drawingStrokeSmoothing, &shapes, 0.0);
     segment.shape.bakedOutlineValid = true;

@@ -11,8 +11,9 @@ struct Segment;
 
 // The segment's shape as the figure brush paints it: for a limb painted with
 // a solid or texture brush the outline is baked in, so that painting does not
-// outline it again; stamp brushes lay dabs instead, and segments the brush
-// does not paint (images, clips, rubber followers) keep the plain shape.
+// outline it again; for a stamp brush the samples its dabs follow, with their
+// widths. Segments the brush does not paint (images, clips, rubber followers)
+// keep the plain shape.
 void bakeSegmentOutline(Figure& figure, Segment& segment, Utilities& shapes);
 
 // The fill of a filled figure: one closed area over its limbs, a convex hull

@@ -417,13 +417,13 @@ void FrameService::invalidateCaches() {
     m_director.physics().segmentDynamics.clearCache();
     outlinePathCache.clear();
     figurePixmapCache.clear();
-    figureMeshCache.clear();
-    segmentMeshCache.clear();
-    figureMeshIndex.clear();
-    segmentMeshIndex.clear();
+    figureStampMeshes.clear();
+    strokeStampMeshes.clear();
+    figureStampMeshIndex.clear();
+    strokeStampMeshIndex.clear();
     m_director.groupFrameCache.clear();
     dropSpines(m_director.utilities);
-    ++renderGeneration;
+    ++renderCacheGeneration;
     if (m_director.viewer)
         m_director.viewer->clearStampCache();
 }
@@ -486,21 +486,12 @@ template <typename Map> void eraseIndexOf(Map& index, int layerIndex, int figure
     });
 }
 
-template <typename Map>
-bool offsetMeshes(Map& cache, int layerIndex, int figureId, QPointF delta,
-                  std::uint64_t generation) {
-    bool moved = false;
-    for (auto& [key, mesh] : cache) {
-        if (std::get<1>(key) != layerIndex || std::get<2>(key) != figureId ||
-            mesh.generation != generation)
-            continue;
-        for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
-            mesh.vertices[i] += float(delta.x());
-            mesh.vertices[i + 1] += float(delta.y());
-            moved = true;
-        }
-    }
-    return moved;
+// Erases the stamp meshes, keyed (frame, offset, layer, figure, ...), of one
+// layer and figure.
+template <typename Map> void eraseStampMeshesOf(Map& meshes, int layerIndex, int figureId) {
+    std::erase_if(meshes, [layerIndex, figureId](const auto& entry) {
+        return std::get<2>(entry.first) == layerIndex && std::get<3>(entry.first) == figureId;
+    });
 }
 
 } // namespace
@@ -516,13 +507,13 @@ void FrameService::invalidateCachedPixmaps(int layerIndex, int figureId) {
 }
 
 void FrameService::eraseStrokeLookupEntries(int layerIndex, int figureId) {
-    eraseIndexOf(figureMeshIndex, layerIndex, figureId);
-    eraseIndexOf(segmentMeshIndex, layerIndex, figureId);
+    eraseIndexOf(figureStampMeshIndex, layerIndex, figureId);
+    eraseIndexOf(strokeStampMeshIndex, layerIndex, figureId);
 }
 
 void FrameService::invalidateMeshCache(int layerIndex, int figureId) {
-    eraseLayerFigure(figureMeshCache, layerIndex, figureId);
-    eraseLayerFigure(segmentMeshCache, layerIndex, figureId);
+    eraseStampMeshesOf(figureStampMeshes, layerIndex, figureId);
+    eraseStampMeshesOf(strokeStampMeshes, layerIndex, figureId);
     eraseStrokeLookupEntries(layerIndex, figureId);
     if (m_director.viewer)
         m_director.viewer->invalidateStampCache(figureId);
@@ -541,16 +532,6 @@ void FrameService::invalidateCachedStrokes(int layerIndex, int figureId) {
     }
     drawingHashIndex.erase({layerIndex, figureId});
     invalidateMeshCache(layerIndex, figureId);
-}
-
-bool FrameService::offsetCachedMeshes(int layerIndex, int figureId, QPointF delta) {
-    if (std::abs(delta.x()) < 0.0001 && std::abs(delta.y()) < 0.0001)
-        return false;
-    const bool figures =
-        offsetMeshes(figureMeshCache, layerIndex, figureId, delta, renderGeneration);
-    const bool segments =
-        offsetMeshes(segmentMeshCache, layerIndex, figureId, delta, renderGeneration);
-    return figures || segments;
 }
 
 void FrameService::offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure) {

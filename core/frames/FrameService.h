@@ -67,8 +67,6 @@ public:
     void invalidateCachedStrokes(int layerIndex, int figureId);
     // Drops the live stroke preview's content lookups of a figure.
     void eraseStrokeLookupEntries(int layerIndex, int figureId);
-    // Moves the cached meshes of a dragged figure; true when a vertex moved.
-    bool offsetCachedMeshes(int layerIndex, int figureId, QPointF delta);
     void offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure);
     // Time shifts: entries at or after fromFrame move by delta; an entry
     // moved outside the time axis is dropped.
@@ -81,12 +79,12 @@ public:
     void updateLayerButtons();
     void ensureInitialBackgroundKey();
 
-    // Ink meshes of figures and brush meshes of segments, and the content
-    // indexes that let another frame reuse them.
-    std::map<FigureMeshKey, CachedInkMesh> figureMeshCache;
-    std::map<SegmentMeshKey, CachedInkMesh> segmentMeshCache;
-    std::map<MeshContentKey, FigureMeshKey> figureMeshIndex;
-    std::map<MeshContentKey, SegmentMeshKey> segmentMeshIndex;
+    // Stamp meshes of whole figures and of single strokes and limbs, and the
+    // content indexes that let another frame reuse them.
+    std::map<FigureStampMeshKey, InkStrokeMesh> figureStampMeshes;
+    std::map<StrokeStampMeshKey, InkStrokeMesh> strokeStampMeshes;
+    std::map<FigureStampContentKey, FigureStampMeshKey> figureStampMeshIndex;
+    std::map<StrokeStampContentKey, StrokeStampMeshKey> strokeStampMeshIndex;
     // Drawing render hashes by (layer index, figure id) at their last mesh build.
     std::map<std::pair<int, int>, std::uint64_t> drawingHashIndex;
     // In-between frames by (total frame, layer index), bounded by their cost.
@@ -96,9 +94,10 @@ public:
     // Figure outlines by (total frame, layer index, figure id).
     std::map<std::tuple<int, int, int>, QPainterPath> outlinePathCache;
     std::map<std::tuple<int, int, int>, QPixmap> figurePixmapCache;
-    std::uint64_t renderGeneration = 0;
-    // Dab layouts of stamp strokes by their content key.
-    std::map<std::uint64_t, std::shared_ptr<const StampBatch>> stampMeshes;
+    // Raised by invalidateCaches: meshes of an older generation are stale.
+    std::int64_t renderCacheGeneration = 0;
+    // The serial of the last stamp mesh built.
+    std::int64_t inkMeshSerial = 0;
 
     // Re-entry guards of the segment-dynamics step of getFrameAt and of the
     // live dynamics step of getFiguresAt.
@@ -133,32 +132,32 @@ public:
     // The key owning the frame and the offset into its span; while recording
     // past the layer's end, its last key. False outside the layer.
     bool findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset, bool& extra) const;
-    // The dabs of one stamp stroke of a drawing segment, kept while the key
-    // stays the same; null when the stroke has no samples.
-    std::shared_ptr<const StampBatch> strokeStampMesh(int frame, int layerIndex, int figureId,
-                                                      int segmentId, int strokeIndex,
-                                                      const Figure& figure, const QColor& colour,
-                                                      std::uint64_t key);
-    // The dabs of the figure brush along one plain limb, in the given colour;
-    // kept while the limb's samples and the key stay the same. Null when the
-    // segment is not a plain limb of the figure.
-    std::shared_ptr<const StampBatch> limbStampMesh(int frame, int layerIndex, int figureId,
-                                                    int segmentId, const Figure& figure,
-                                                    const Segment& segment, const QColor& colour,
-                                                    std::uint64_t key);
-    // The dabs of the figure brush along all its plain limbs, in one colour.
-    std::shared_ptr<const StampBatch> figureStampMesh(int frame, int layerIndex, int figureId,
-                                                      const Figure& figure, const QColor& colour);
+    // Stamp meshes, each built once per content: null when the brush is no
+    // stamp brush (or the segment or stroke is missing), else a mesh the canvas
+    // draws when it has dabs. The mesh stays valid until its entry is erased
+    // or built again.
+
+    // The dabs of one drawing stroke; hash names the drawing as the canvas sees it.
+    const InkStrokeMesh* strokeStampMesh(int frame, int layerIndex, int figureId, int segmentId,
+                                         int strokeIndex, const Figure& figure,
+                                         const QColor& colour, std::uint64_t hash);
+    // The dabs of the figure brush along one plain limb, in the given colour.
+    const InkStrokeMesh* limbStampMesh(int frame, int layerIndex, int figureId, int segmentId,
+                                       const Figure& figure, const Segment& segment,
+                                       const QColor& colour, std::uint64_t hash);
+    // The dabs of the figure's drawing, or of the figure brush along all its
+    // plain limbs, in one colour.
+    const InkStrokeMesh* figureStampMesh(int frame, int layerIndex, int figureId,
+                                         const Figure& figure, const QColor& colour);
+    // Stores the mesh of the stroke just committed (the target segment's first
+    // or last stroke, when it carries that id), built from the live points as
+    // the preview built it, so that the next repaint finds it. Frame -1 is the
+    // playhead, seed id -1 the figure id.
+    void seedCommittedStrokeMesh(const std::vector<QPointF>& points,
+                                 const std::vector<double>& pressures, double thickness,
+                                 double widthScale, int seedId, int frame, bool atFront,
+                                 const QString& strokeId);
     // A stamp-brushed figure without drawing strokes whose limbs need their
-    // own layouts, because some plain limb takes its own colour.
+    // own meshes, because some plain limb takes its own colour.
     bool stampLimbsUseSegmentColour(const Figure& figure) const;
-    // The batch kept under the key, or a new one of dabs along the chains.
-    std::shared_ptr<const StampBatch> cachedStampMesh(std::uint64_t layoutKey,
-                                                      const std::vector<SampleChain>& chains,
-                                                      const StrokeBrushSettings& brush,
-                                                      const QColor& colour, int figureId);
-    // Fills a batch with the dab anchors along the chains and the brush's style.
-    void buildStampAnchors(StampBatch& context, const std::vector<SampleChain>& chains,
-                           const StrokeBrushSettings& brush, const QColor& colour,
-                           int figureId) const;
 };

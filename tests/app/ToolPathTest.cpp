@@ -3,13 +3,16 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/ToolService.h"
+#include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/frames/KeyLookup.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 
 #include <QAction>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +206,52 @@ TEST_F(ToolPath, AnAltCtrlDragJoinsAFigureByTheRootItWasPressedAtAndUndoesInOneS
     EXPECT_TRUE(near(figure(joined).location, {100, 100})) << "its own root again";
     EXPECT_TRUE(near(end(joined, 2), {160, 120}));
     EXPECT_EQ(figure(target).segments.size(), 2u);
+}
+
+// A stroke drawn with a stamp brush shows the dabs it will lay while it is
+// drawn, and the first repaint after the release draws those same dabs from
+// the cache instead of placing them again.
+TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    const std::size_t figuresBefore = currentKey().figures.size();
+    key(Qt::Key_B);
+    ASSERT_EQ(director->tools().activeTool, 4);
+    ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
+    const ToolColorSlot saved = slot;
+    const auto restore = qScopeGuard([&] { slot = saved; });
+    slot.brush = StrokeBrushSettings(100);
+    slot.thickness = 8;
+
+    Viewer* viewer = window->viewer();
+    mouse(QEvent::MouseButtonPress, {-250, 150}, Qt::LeftButton);
+    for (int i = 1; i <= 12; ++i)
+        mouse(QEvent::MouseMove, {-250 + 15.0 * i, 150 + 20 * std::sin(i / 2.0)}, Qt::LeftButton);
+    viewer->repaint();
+    QTest::qWait(50);
+    EXPECT_TRUE(viewer->liveStampMesh.hasDabs) << "the live stroke is drawn as dabs";
+    mouse(QEvent::MouseButtonRelease, {-250 + 15.0 * 12, 150 + 20 * std::sin(6.0)}, Qt::NoButton);
+    ASSERT_EQ(currentKey().figures.size(), figuresBefore + 1);
+
+    const int figureId = currentKey().figures.back().id;
+    FrameService& frames = director->frames();
+    const auto seeded = std::find_if(frames.strokeStampMeshes.begin(),
+                                     frames.strokeStampMeshes.end(), [&](const auto& entry) {
+                                         return std::get<3>(entry.first) == figureId;
+                                     });
+    ASSERT_NE(seeded, frames.strokeStampMeshes.end());
+    EXPECT_TRUE(seeded->second.hasDabs);
+    const StrokeStampMeshKey at = seeded->first;
+    const std::int64_t serial = seeded->second.serial;
+    viewer->repaint();
+    QTest::qWait(100);
+    ASSERT_TRUE(frames.strokeStampMeshes.contains(at));
+    EXPECT_EQ(frames.strokeStampMeshes.at(at).serial, serial)
+        << "the repaint took the committed stroke's mesh";
+    window->grab().save(QStringLiteral("/tmp/vexlora-stamp-stroke.png"));
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(currentKey().figures.size(), figuresBefore);
 }
 
 } // namespace

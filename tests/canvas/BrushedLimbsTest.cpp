@@ -110,16 +110,21 @@ TEST_F(BrushedLimbsTest, stampBrushesLayDabsAlongTheLimbs) {
     EXPECT_GT(qAlpha(dabs.pixel(100, 60)), 0);
     EXPECT_EQ(qAlpha(dabs.pixel(100, 5)), 0);
     EXPECT_EQ(covered(paint(figure, true), 0), 0);
-    // The figure's layout is kept while the limb stays, and follows it when it moves.
-    const auto first = director->frames().figureStampMesh(0, 0, figure.id, figure, Qt::black);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(director->frames().figureStampMesh(0, 0, figure.id, figure, Qt::black), first);
-    EXPECT_EQ(director->frames().figureStampMesh(12, 0, figure.id, figure, Qt::black), first)
+    // The figure's mesh is kept while the limb stays, and follows it when it moves.
+    FrameService& frames = director->frames();
+    const InkStrokeMesh* first = frames.figureStampMesh(0, 0, figure.id, figure, Qt::black);
+    ASSERT_TRUE(first && first->hasDabs);
+    const std::int64_t serial = first->serial;
+    EXPECT_EQ(frames.figureStampMesh(0, 0, figure.id, figure, Qt::black)->serial, serial);
+    EXPECT_EQ(frames.figureStampMesh(12, 0, figure.id, figure, Qt::black)->serial, serial)
         << "another frame showing the same figure shares its mesh";
     Figure moved = figure;
     moved.location = QPointF(-60, 20);
     moved.segments.front().shape = Utilities::instance().segmentPath(moved, moved.segments.front());
-    EXPECT_NE(director->frames().figureStampMesh(0, 0, moved.id, moved, Qt::black), first);
+    const InkStrokeMesh* rebuilt = frames.figureStampMesh(0, 0, moved.id, moved, Qt::black);
+    EXPECT_EQ(rebuilt, first) << "built again under the same key";
+    EXPECT_NE(rebuilt->serial, serial);
+    EXPECT_NEAR(rebuilt->dabs.front().y, 20, 1e-3);
 
     // A limb with its own colour gets its own dabs in that colour.
     figure.segments.front().useSegmentColor = true;

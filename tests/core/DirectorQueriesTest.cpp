@@ -505,21 +505,20 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
 } // namespace
 
 TEST_F(DirectorTest, StrokeLookupEntriesOfOneFigureAreErased) {
-    director->frames().figureMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7};
-    director->frames().figureMeshIndex[{0, 7, 43u, 1u}] = {4, 0, 7};
-    director->frames().figureMeshIndex[{0, 8, 42u, 0u}] = {3, 0, 8};
-    director->frames().figureMeshIndex[{1, 7, 42u, 0u}] = {3, 1, 7};
-    director->frames().segmentMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7, 1, 0};
-    director->frames().segmentMeshIndex[{1, 7, 42u, 0u}] = {3, 1, 7, 1, 0};
+    FrameService& frames = director->frames();
+    frames.figureStampMeshIndex[{0, 7, 42u, 0u, 0u}] = {3, -1, 0, 7};
+    frames.figureStampMeshIndex[{0, 7, 43u, 0u, 1u}] = {4, -1, 0, 7};
+    frames.figureStampMeshIndex[{0, 8, 42u, 0u, 0u}] = {3, -1, 0, 8};
+    frames.figureStampMeshIndex[{1, 7, 42u, 0u, 0u}] = {3, -1, 1, 7};
+    frames.strokeStampMeshIndex[{0, 7, 1, 0, 42u, 0u, 0u}] = {3, -1, 0, 7, 1, 0};
+    frames.strokeStampMeshIndex[{1, 7, 1, 0, 42u, 0u, 0u}] = {3, -1, 1, 7, 1, 0};
 
-    director->frames().eraseStrokeLookupEntries(0, 7);
-    using Key = MeshContentKey;
-    EXPECT_EQ(director->frames().figureMeshIndex.size(), 2u);
-    EXPECT_TRUE(director->frames().figureMeshIndex.contains(Key{0, 8, 42u, 0u}))
-        << "another figure";
-    EXPECT_TRUE(director->frames().figureMeshIndex.contains(Key{1, 7, 42u, 0u})) << "another layer";
-    EXPECT_EQ(director->frames().segmentMeshIndex.size(), 1u);
-    EXPECT_TRUE(director->frames().segmentMeshIndex.contains(Key{1, 7, 42u, 0u}));
-    director->frames().figureMeshIndex.clear();
-    director->frames().segmentMeshIndex.clear();
+    frames.eraseStrokeLookupEntries(0, 7);
+    EXPECT_EQ(frames.figureStampMeshIndex.size(), 2u);
+    EXPECT_TRUE(frames.figureStampMeshIndex.contains({0, 8, 42u, 0u, 0u})) << "another figure";
+    EXPECT_TRUE(frames.figureStampMeshIndex.contains({1, 7, 42u, 0u, 0u})) << "another layer";
+    EXPECT_EQ(frames.strokeStampMeshIndex.size(), 1u);
+    EXPECT_TRUE(frames.strokeStampMeshIndex.contains({1, 7, 1, 0, 42u, 0u, 0u}));
+    frames.figureStampMeshIndex.clear();
+    frames.strokeStampMeshIndex.clear();
 }

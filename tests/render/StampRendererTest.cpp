@@ -20,15 +20,15 @@ const QSize canvasSize(160, 100);
 constexpr int stampBrush = 100;
 
 // Anchors of a stamp brush along a wave, with the brush's own style.
-StampBatch waveBatch(int figureId) {
+InkStrokeMesh waveBatch(int figureId) {
     SampleChain chain;
     for (int i = 0; i <= 60; ++i)
         chain.push_back({20.0 + 2.0 * i, 50.0 + 20.0 * std::sin(i * 0.1), 14.0});
-    StampBatch batch;
-    placeDabsAlongChains(batch.anchors, {chain}, StrokeBrushSettings(stampBrush));
-    dabStyleForBrush(stampBrush, figureId, QColor(30, 110, 60), batch.params);
-    batch.anchorsMode = true;
-    batch.contentHash = 77;
+    InkStrokeMesh batch;
+    placeDabsAlongChains(batch.dabs, {chain}, StrokeBrushSettings(stampBrush));
+    dabStyleForBrush(stampBrush, figureId, QColor(30, 110, 60), batch.dabStyle);
+    batch.built = true;
+    batch.renderHash = 77;
     return batch;
 }
 
@@ -40,7 +40,7 @@ int coveredPixels(const QImage& image) {
     return count;
 }
 
-QImage drawOnGpu(GLCanvas& canvas, const StampBatch& batch, int figureKey = 3) {
+QImage drawOnGpu(GLCanvas& canvas, const InkStrokeMesh& batch, int figureKey = 3) {
     Viewer& v = canvas.viewer();
     return canvas.render(canvasSize, [&](QPainter& p) {
         EXPECT_TRUE(v.drawStamps(p, batch, stampBrush, figureKey, 1, false));
@@ -51,11 +51,11 @@ TEST(StampRenderer, EveryRouteDrawsOnePicture) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    const StampBatch batch = waveBatch(3);
-    ASSERT_GT(batch.anchors.size(), 10u);
+    const InkStrokeMesh batch = waveBatch(3);
+    ASSERT_GT(batch.dabs.size(), 10u);
 
     const QImage cpu = renderWithPainter(
-        canvasSize, [&](QPainter& p) { Viewer::paintStampBatch(p, batch, stampBrush); });
+        canvasSize, [&](QPainter& p) { Viewer::paintStampMesh(p, batch, stampBrush); });
     ASSERT_TRUE(v.gpuAnchorPlacementAvailable);
     const QImage anchors = drawOnGpu(canvas, batch);
     v.gpuAnchorPlacementAvailable = false;
@@ -86,21 +86,21 @@ TEST(StampRenderer, LeavesMultiplyTheInstances) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    StampBatch batch;
+    InkStrokeMesh batch;
     for (int i = 0; i < 10; ++i)
-        batch.anchors.push_back(
+        batch.dabs.push_back(
             {float(20 + 12 * i), 50.0f, 10.0f, 0.0f, float(i), float(i), i / 9.0f, 0});
-    dabStyleForBrush(stampBrush, 5, QColor(200, 40, 40), batch.params);
-    batch.params.leafCount = 3;
+    dabStyleForBrush(stampBrush, 5, QColor(200, 40, 40), batch.dabStyle);
+    batch.dabStyle.leafCount = 3;
     for (int leaf = 0; leaf < 3; ++leaf) {
-        float* d = batch.params.leafData.data() + leaf * 6;
+        float* d = batch.dabStyle.leafData.data() + leaf * 6;
         d[0] = 0.3f * float(leaf - 1);
         d[1] = 0.0f;
         d[2] = 30.0f * float(leaf);
         d[3] = d[4] = d[5] = 1.0f;
     }
-    batch.anchorsMode = true;
-    batch.contentHash = 5;
+    batch.built = true;
+    batch.renderHash = 5;
     GLuint primitives = 0;
     canvas.render(canvasSize, [&](QPainter& p) {
         QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
@@ -116,7 +116,7 @@ TEST(StampRenderer, LeavesMultiplyTheInstances) {
 
     // Nothing to draw is done at once.
     canvas.render(canvasSize, [&](QPainter& p) {
-        EXPECT_TRUE(v.drawStamps(p, StampBatch(), stampBrush, 5, 0, false));
+        EXPECT_TRUE(v.drawStamps(p, InkStrokeMesh(), stampBrush, 5, 0, false));
     });
 }
 
@@ -125,20 +125,20 @@ TEST(StampRenderer, LayoutIsReusedUntilTheStrokeMoves) {
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
     v.gpuAnchorPlacementAvailable = false; // the instanced form keeps prepared dabs
-    StampBatch batch = waveBatch(7);
-    generateStampDabs(batch.anchors, batch.params, batch.dabs);
-    batch.anchors.clear();
-    batch.anchorsMode = false;
+    InkStrokeMesh batch = waveBatch(7);
+    generateStampDabs(batch.dabs, batch.dabStyle, batch.vertices);
+    batch.dabs.clear();
+    batch.built = false;
     const auto entry = [&]() -> const StampLayoutEntry& {
         return v.stampLayoutCache.at(RenderCacheKey::stampLayout(7, 1, false, stampBrush));
     };
     drawOnGpu(canvas, batch, 7);
     const QPointF first = entry().firstPosition;
-    batch.dabs.front().x += 0.0004;
-    batch.dabs.front().y += 0.0004;
+    batch.vertices.front().x += 0.0004;
+    batch.vertices.front().y += 0.0004;
     drawOnGpu(canvas, batch, 7);
     EXPECT_EQ(entry().firstPosition, first); // kept
-    batch.dabs.front().x += 0.002;
+    batch.vertices.front().x += 0.002;
     drawOnGpu(canvas, batch, 7);
     EXPECT_NEAR(entry().firstPosition.x(), first.x() + 0.0024, 1e-9); // rebuilt
 

@@ -51,6 +51,61 @@ TEST_F(FigureUnionPathTest, ASimpleChainIsTracedAndABranchedFigureTakesTheHull) 
     EXPECT_TRUE(fill.contains(QPointF(9, 8)));
 }
 
+// Joints (0, 0), (10, 0), (5, 5), (10, 10): a chain keeps the notch at
+// (9, 5) open, the hull closes it.
+TEST_F(FigureUnionPathTest, TheFillIsTracedAlongAChainAndHulledOtherwise) {
+    const auto zigzag = [] {
+        Figure figure = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}});
+        figure.thickness = 1;
+        figure.filled = true;
+        figure.segments[1].dx = -5;
+        figure.segments[1].dy = 5;
+        figure.segments[2].dx = 5;
+        figure.segments[2].dy = 5;
+        return figure;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Figure&)> change;
+        bool notchFilled;
+    };
+    const std::vector<Case> cases{
+        {"simple chain", [](Figure&) {}, false},
+        {"three roots",
+         [](Figure& f) {
+             Segment root = f.segments[0];
+             root.id = 4;
+             root.dx = -10;
+             Segment other = root;
+             other.id = 5;
+             other.dy = -10;
+             other.dx = 0;
+             f.segments.push_back(root);
+             f.segments.push_back(other);
+         },
+         true},
+        {"a branching limb",
+         [](Figure& f) {
+             Segment branch = f.segments[1];
+             branch.id = 4;
+             branch.dx = 0;
+             branch.dy = -10;
+             f.segments.push_back(branch);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        Figure figure = zigzag();
+        c.change(figure);
+        const Figure& built = this->built(figure);
+        const QPainterPath fill = built.fillUnionPath;
+        ASSERT_FALSE(fill.isEmpty()) << c.name;
+        EXPECT_TRUE(fill.contains(QPointF(1, 0.5))) << c.name;
+        EXPECT_EQ(fill.contains(QPointF(9, 5)), c.notchFilled) << c.name;
+        EXPECT_FALSE(built.fillUnionPathStale) << c.name;
+    }
+}
+
 TEST_F(FigureUnionPathTest, TheFillGrowsByHalfTheLimbWidthWithinItsBounds) {
     struct Case {
         double figureThickness;
@@ -81,13 +136,15 @@ struct BakeCase {
     int segGroupId;
     int type;
     bool outline;
+    bool samples;
 };
 
 class BakedOutline : public FigureUnionPathTest, public ::testing::WithParamInterface<BakeCase> {};
 
-// The rebuild bakes the outline the figure brush paints a limb with; stamp
-// brushes, images, clips and segments of other types get none.
-TEST_P(BakedOutline, IsBakedOnlyForLimbsTheBrushOutlines) {
+// The rebuild bakes the outline the figure brush paints a limb with, or for a
+// stamp brush the samples its dabs follow; images, clips and segments of other
+// types get neither.
+TEST_P(BakedOutline, IsBakedOnlyForLimbsTheBrushPaints) {
     const BakeCase& c = GetParam();
     Figure figure = makeFigure(1, {{1, -1}});
     figure.thickness = 4.0;
@@ -98,8 +155,18 @@ TEST_P(BakedOutline, IsBakedOnlyForLimbsTheBrushOutlines) {
     const Figure& baked = built(figure);
     const SegmentShape& shape = baked.segments[0].shape;
     EXPECT_EQ(shape.bakedOutlineValid, c.outline);
-    EXPECT_FALSE(shape.bakedSamplesValid);
+    EXPECT_EQ(shape.bakedOutline.isEmpty(), !c.outline);
+    EXPECT_EQ(shape.bakedSamplesValid, c.samples);
     EXPECT_EQ(shape.end, QPointF(10, 0)) << "the plain shape is there either way";
+    if (c.samples) {
+        // The dabs' samples with their widths, not the bare centre line.
+        const SampleChain chain = segmentLimbChain(baked, baked.segments[0], baked.brush,
+                                                   baked.drawingStrokeSmoothing, nullptr);
+        ASSERT_EQ(shape.bakedSamples.size(), chain.size());
+        ASSERT_GT(chain.size(), 1u);
+        EXPECT_NEAR(shape.bakedSamples[1].width, chain[1].width, 1e-9);
+        EXPECT_GT(shape.bakedSamples[1].width, 0.0);
+    }
     if (!c.outline)
         return;
     const QPainterPath expected = segmentOutlinePath(baked, baked.segments[0], baked.brush,
@@ -108,14 +175,17 @@ TEST_P(BakedOutline, IsBakedOnlyForLimbsTheBrushOutlines) {
     EXPECT_EQ(shape.bakedOutline.boundingRect(), expected.boundingRect());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BakedOutline,
-                         ::testing::Values(BakeCase{"textureBrush", 1, -1, -1, 0, true},
-                                           BakeCase{"taperBrushEllipse", 60, -1, -1, 1, true},
-                                           BakeCase{"noFigureBrush", 0, -1, -1, 0, false},
-                                           BakeCase{"stampBrush", 100, -1, -1, 0, false},
-                                           BakeCase{"image", 1, 3, -1, 0, false},
-                                           BakeCase{"clip", 1, -1, 3, 0, false},
-                                           BakeCase{"otherType", 1, -1, -1, 2, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BakedOutline,
+    ::testing::Values(BakeCase{"textureBrush", 1, -1, -1, 0, true, false},
+                      BakeCase{"taperBrushEllipse", 60, -1, -1, 1, true, false},
+                      BakeCase{"noFigureBrush", 0, -1, -1, 0, false, false},
+                      BakeCase{"stampBrush", 100, -1, -1, 0, false, true},
+                      BakeCase{"stampBrushEllipse", 100, -1, -1, 1, false, true},
+                      BakeCase{"stampImage", 100, 3, -1, 0, false, false},
+                      BakeCase{"image", 1, 3, -1, 0, false, false},
+                      BakeCase{"clip", 1, -1, 3, 0, false, false},
+                      BakeCase{"otherType", 1, -1, -1, 2, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -67,35 +67,32 @@ TEST_F(DirectorTest, SceneShiftsMoveMarkersSoundAndSceneKeys) {
     EXPECT_EQ(director->soundClips.clips.front().startFrame, maxTotalFrame);
 }
 
-TEST_F(DirectorTest, FigureCacheInvalidationsAndMeshOffsets) {
-    director->frames().outlinePathCache[{3, 0, 7}] = QPainterPath();
-    director->frames().outlinePathCache[{3, 0, 8}] = QPainterPath();
-    director->frames().figurePixmapCache[{3, 0, 7}] = QPixmap();
-    CachedInkMesh mesh;
-    mesh.vertices = {1.0f, 2.0f};
-    mesh.generation = director->frames().renderGeneration;
-    director->frames().figureMeshCache[{3, 0, 7}] = mesh;
-    director->frames().segmentMeshCache[{3, 0, 7, 1, 0}] = mesh;
-    director->frames().figureMeshIndex[{0, 7, 42u, 0u}] = {3, 0, 7};
+TEST_F(DirectorTest, FigureCacheInvalidations) {
+    FrameService& frames = director->frames();
+    frames.outlinePathCache[{3, 0, 7}] = QPainterPath();
+    frames.outlinePathCache[{3, 0, 8}] = QPainterPath();
+    frames.figurePixmapCache[{3, 0, 7}] = QPixmap();
+    InkStrokeMesh mesh;
+    mesh.hasDabs = true;
+    frames.figureStampMeshes[{3, 0, 0, 7}] = mesh;
+    frames.figureStampMeshes[{3, 0, 0, 8}] = mesh;
+    frames.figureStampMeshes[{3, 0, 1, 7}] = mesh;
+    frames.strokeStampMeshes[{3, -1, 0, 7, 1, 0}] = mesh;
+    frames.figureStampMeshIndex[{0, 7, 42u, 0u, 0u}] = {3, 0, 0, 7};
 
-    EXPECT_FALSE(director->frames().offsetCachedMeshes(0, 7, QPointF(0.00005, -0.00005)));
-    EXPECT_TRUE(director->frames().offsetCachedMeshes(0, 7, QPointF(1.0, 1.0)));
-    EXPECT_FLOAT_EQ(director->frames().figureMeshCache.at({3, 0, 7}).vertices[1], 3.0f);
-    EXPECT_FALSE(director->frames().offsetCachedMeshes(0, 8, QPointF(1.0, 1.0)));
+    frames.invalidateCachedShapes(0, 7);
+    EXPECT_FALSE(frames.outlinePathCache.contains({3, 0, 7}));
+    EXPECT_TRUE(frames.outlinePathCache.contains({3, 0, 8}));
+    frames.invalidateCachedPixmaps(0, 7);
+    EXPECT_TRUE(frames.figurePixmapCache.empty());
+    frames.invalidateMeshCache(0, 7);
+    EXPECT_EQ(frames.figureStampMeshes.size(), 2u) << "other figures and layers keep theirs";
+    EXPECT_FALSE(frames.figureStampMeshes.contains({3, 0, 0, 7}));
+    EXPECT_TRUE(frames.strokeStampMeshes.empty());
+    EXPECT_TRUE(frames.figureStampMeshIndex.empty());
 
-    director->frames().invalidateCachedShapes(0, 7);
-    EXPECT_FALSE(director->frames().outlinePathCache.contains({3, 0, 7}));
-    EXPECT_TRUE(director->frames().outlinePathCache.contains({3, 0, 8}));
-    director->frames().invalidateCachedPixmaps(0, 7);
-    EXPECT_TRUE(director->frames().figurePixmapCache.empty());
-    director->frames().invalidateMeshCache(0, 7);
-    EXPECT_TRUE(director->frames().figureMeshCache.empty());
-    EXPECT_TRUE(director->frames().segmentMeshCache.empty());
-    EXPECT_TRUE(director->frames().figureMeshIndex.empty());
-
-    const std::uint64_t generation = director->frames().renderGeneration;
-    director->frames().figureMeshCache[{3, 0, 7}] = mesh;
-    director->frames().invalidateCaches();
-    EXPECT_EQ(director->frames().renderGeneration, generation + 1);
-    EXPECT_TRUE(director->frames().figureMeshCache.empty());
+    const std::int64_t generation = frames.renderCacheGeneration;
+    frames.invalidateCaches();
+    EXPECT_EQ(frames.renderCacheGeneration, generation + 1);
+    EXPECT_TRUE(frames.figureStampMeshes.empty());
 }

@@ -1,0 +1,216 @@
+#include "../../tools/ToolTestSupport.h"
+
+#include "core/ToolSettingsService.h"
+#include "core/canvasedit/InkStrokeMeshes.h"
+#include "core/frames/FrameService.h"
+#include "geometry/StrokeBuilding.h"
+#include "geometry/Utilities.h"
+#include "model/Figure.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+constexpr int stampBrush = 100;
+
+// Stamp meshes of a layer whose keys are 0 and 10: figure 1 is a chain of
+// two limbs drawn with a stamp brush.
+class InkStrokeMeshesTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        setKeys(director->layers.front(), {0, 10});
+        Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
+        figure.thickness = 6;
+        figure.brush = StrokeBrushSettings(stampBrush);
+        key().figures = {figure};
+        director->buildFigure(key(), 0, 1);
+        director->frames().invalidateCaches();
+    }
+
+    FrameService& frames() { return director->frames(); }
+    Figure& limbs() { return key().figures.front(); }
+    const InkStrokeMesh* figureMesh(int frame, const QColor& colour = Qt::black) {
+        return frames().figureStampMesh(frame, 0, 1, limbs(), colour);
+    }
+
+    // Figure 2 of one drawing stroke from (0, 50) to (60, 50) in the stamp brush.
+    Figure& drawing() {
+        Figure figure;
+        figure.id = 2;
+        figure.thickness = 6;
+        figure.brush = StrokeBrushSettings(stampBrush);
+        figure.addDrawingStroke(drawingStrokeFromPolyline({{0, 50}, {30, 50}, {60, 50}}, {}),
+                                director->utilities);
+        key().figures.push_back(figure);
+        director->buildFigure(key(), 0, 2);
+        return key().figures.back();
+    }
+    const InkStrokeMesh* strokeMesh(int frame, const Figure& figure, int strokeIndex = 0,
+                                    int segmentId = -2) {
+        const Segment* segment = figure.drawingTargetSegment(-1);
+        return frames().strokeStampMesh(
+            frame, 0, figure.id, segmentId == -2 ? segment->id : segmentId, strokeIndex, figure,
+            Qt::black, figure.drawingRenderHash(segment->drawingStrokes));
+    }
+};
+
+TEST_F(InkStrokeMeshesTest, OneMeshServesEveryFrameOfAnUnchangedFigure) {
+    const InkStrokeMesh* mesh = figureMesh(0);
+    ASSERT_TRUE(mesh && mesh->hasDabs);
+    const std::int64_t serial = mesh->serial;
+    // In-betweens take their key's mesh, another key the same content's.
+    for (const int frame : {0, 3, 9, 10, 14})
+        EXPECT_EQ(figureMesh(frame)->serial, serial) << "frame " << frame;
+    EXPECT_EQ(frames().inkMeshSerial, serial) << "nothing was built again";
+    EXPECT_EQ(frames().figureStampMeshes.size(), 1u) << "reused meshes are not copied";
+
+    // The dabs follow the samples the rebuild baked for the stamp brush.
+    const SegmentShape& shape = limbs().segments.front().shape;
+    ASSERT_TRUE(shape.bakedSamplesValid);
+    EXPECT_NEAR(mesh->dabs.front().x, shape.bakedSamples.front().x, 1e-3);
+    EXPECT_NEAR(mesh->dabs.front().y, shape.bakedSamples.front().y, 1e-3);
+
+    // No stamp brush: no mesh, nothing kept.
+    frames().invalidateCaches();
+    limbs().brush = StrokeBrushSettings(1);
+    EXPECT_EQ(figureMesh(0), nullptr);
+    EXPECT_TRUE(frames().figureStampMeshes.empty());
+}
+
+TEST_F(InkStrokeMeshesTest, AChangeOfContentOrGenerationBuildsAgain) {
+    const std::int64_t first = figureMesh(0)->serial;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        QColor colour;
+    };
+    const std::vector<Change> changes{
+        {"colour", [] {}, Qt::red},
+        {"limb angle",
+         [this] {
+             limbs().segments[1].dx = 0;
+             limbs().segments[1].dy = 10;
+             director->buildFigure(key(), 0, 1);
+         },
+         Qt::red},
+        {"position",
+         [this] {
+             limbs().location = QPointF(5, 5);
+             director->buildFigure(key(), 0, 1);
+         },
+         Qt::red},
+        {"brush spacing", [this] { limbs().brush.setOverride(BrushSetting::Spacing, 3.0); },
+         Qt::red},
+        {"cache generation", [this] { frames().invalidateCaches(); }, Qt::red},
+    };
+    std::int64_t last = first;
+    for (const Change& change : changes) {
+        change.apply();
+        const InkStrokeMesh* mesh = figureMesh(0, change.colour);
+        EXPECT_GT(mesh->serial, last) << change.what;
+        EXPECT_EQ(frames().figureStampMeshes.size(), 1u) << change.what << " replaced the entry";
+        last = mesh->serial;
+    }
+    // Erasing a figure's meshes leaves other figures' alone.
+    frames().figureStampMeshes[{0, 0, 0, 9}] = InkStrokeMesh();
+    frames().invalidateMeshCache(0, 1);
+    EXPECT_EQ(frames().figureStampMeshes.size(), 1u);
+    EXPECT_GT(figureMesh(0, Qt::red)->serial, last);
+}
+
+TEST_F(InkStrokeMeshesTest, LimbsOfTheirOwnColourKeepOneMeshEach) {
+    limbs().segments[1].useSegmentColor = true;
+    limbs().segments[1].setColor(Qt::green);
+    ASSERT_TRUE(frames().stampLimbsUseSegmentColour(limbs()));
+    const std::uint64_t hash = limbs().geometryRenderHash(&Utilities::instance());
+    const auto limbMesh = [&](int frame, int index, const QColor& colour) {
+        const Segment& segment = limbs().segments[std::size_t(index)];
+        return frames().limbStampMesh(frame, 0, 1, segment.id, limbs(), segment, colour, hash);
+    };
+    const InkStrokeMesh* black = limbMesh(0, 0, Qt::black);
+    const InkStrokeMesh* green = limbMesh(0, 1, Qt::green);
+    ASSERT_TRUE(black->hasDabs && green->hasDabs);
+    EXPECT_NE(black, green);
+    EXPECT_EQ(black->colorRgba, QColor(Qt::black).rgba());
+    EXPECT_EQ(limbMesh(5, 1, Qt::green)->serial, green->serial) << "an in-between reuses it";
+    EXPECT_EQ(frames().strokeStampMeshes.count({0, 0, 0, 1, 2, -1}), 1u);
+}
+
+TEST_F(InkStrokeMeshesTest, StrokeMeshesAreKeptByFrameAndShared) {
+    const Figure& figure = drawing();
+    const InkStrokeMesh* mesh = strokeMesh(0, figure);
+    ASSERT_TRUE(mesh && mesh->hasDabs);
+    EXPECT_EQ(strokeMesh(4, figure)->serial, mesh->serial) << "found through its content";
+    // Missing segments and strokes have none.
+    EXPECT_EQ(strokeMesh(0, figure, 1), nullptr);
+    EXPECT_EQ(strokeMesh(0, figure, -1), nullptr);
+    EXPECT_EQ(strokeMesh(0, figure, 0, 77), nullptr);
+
+    // A drawing moved without a change of its strokes lays its dabs anew.
+    const std::int64_t serial = mesh->serial;
+    Figure& moved = key().figures.back();
+    moved.location += QPointF(0, 30);
+    director->buildFigure(key(), 0, moved.id);
+    EXPECT_NE(strokeMesh(0, moved)->serial, serial);
+}
+
+TEST_F(InkStrokeMeshesTest, TheLiveMeshFollowsPointsPressureAndBrush) {
+    InkStrokeMesh mesh;
+    const StrokeBrushSettings brush(stampBrush);
+    const std::vector<QPointF> points{{0, 0}, {40, 0}, {80, 0}};
+    EXPECT_FALSE(buildLiveStrokeDabMesh(mesh, {{0, 0}}, {}, 6, 1, brush, Qt::black, 1, 0));
+    EXPECT_FALSE(
+        buildLiveStrokeDabMesh(mesh, points, {}, 6, 1, StrokeBrushSettings(1), Qt::black, 1, 0));
+    EXPECT_FALSE(mesh.hasDabs);
+
+    ASSERT_TRUE(buildLiveStrokeDabMesh(mesh, points, {}, 6, 1, brush, Qt::black, 1, 0));
+    const float full = mesh.dabs.front().tipDiameter;
+    EXPECT_NEAR(mesh.dabs.front().x, 0, 1e-3);
+    EXPECT_LE(mesh.dabs.back().x, 80.001);
+    // The width scale and a light pressure make the dabs smaller.
+    ASSERT_TRUE(buildLiveStrokeDabMesh(mesh, points, {}, 6, 0.5, brush, Qt::black, 1, 0));
+    EXPECT_LT(mesh.dabs.front().tipDiameter, full);
+    ASSERT_TRUE(
+        buildLiveStrokeDabMesh(mesh, points, {0.2, 0.2, 0.2}, 6, 1, brush, Qt::black, 1, 0));
+    EXPECT_LT(mesh.dabs.front().tipDiameter, full);
+    // A stroke pressed to nothing still lays dabs, at the floor width.
+    EXPECT_TRUE(buildLiveStrokeDabMesh(mesh, points, {0, 0, 0}, 6, 1, brush, Qt::black, 1, 0));
+}
+
+TEST_F(InkStrokeMeshesTest, ACommittedStrokeTakesThePreviewsMesh) {
+    director->tools().setActiveTool(4);
+    ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
+    const ToolColorSlot saved = slot;
+    const auto restore = qScopeGuard([&] { slot = saved; });
+    slot.brush = StrokeBrushSettings(stampBrush);
+    slot.thickness = 5;
+    const std::vector<QPointF> points{{-100, -40}, {-60, -20}, {-20, -40}};
+    director->canvasInput().commitPolylineStroke(points, {}, {}, -1, 0, false);
+
+    ASSERT_EQ(key().figures.size(), 2u);
+    const Figure& figure = key().figures.back();
+    const Segment* segment = figure.drawingTargetSegment(-1);
+    ASSERT_TRUE(segment);
+    const auto seeded = frames().strokeStampMeshes.find({0, -1, 0, figure.id, segment->id, 0});
+    ASSERT_NE(seeded, frames().strokeStampMeshes.end());
+    const std::int64_t serial = seeded->second.serial;
+    // The next repaint draws it instead of building the fitted stroke's.
+    const InkStrokeMesh* drawn =
+        frames().strokeStampMesh(0, 0, figure.id, segment->id, 0, figure, figure.effectiveColor(),
+                                 figure.drawingRenderHash(segment->drawingStrokes));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->serial, serial);
+    InkStrokeMesh live;
+    buildLiveStrokeDabMesh(live, points, {}, 5, director->canvasInput().strokeTargetScale().first,
+                           slot.brush, figure.effectiveColor(), figure.id, 0);
+    ASSERT_EQ(drawn->dabs.size(), live.dabs.size());
+    EXPECT_EQ(drawn->dabs.back().x, live.dabs.back().x);
+
+    // Another stroke than the one committed last never takes its dabs.
+    const std::size_t kept = frames().strokeStampMeshes.size();
+    frames().seedCommittedStrokeMesh(points, {}, 5, 1, -1, 0, false, QStringLiteral("other"));
+    EXPECT_EQ(frames().strokeStampMeshes.size(), kept);
+}
+
+} // namespace
