@@ -54,4 +54,11 @@ if [[ "${VEXLORA_SANITIZE:-0}" == 1 ]]; then
             --repeat after-timeout:2 -E '^(canvas|render)\.' || status=$?
     echo "sanitized tests took $(($(date +%s) - sanitized_start)) s"
 fi
+# The last lines of the log are what a reader sees first: repeat there why
+# each failed test failed.
+if [[ $status != 0 ]]; then
+    echo "why the failed tests failed:"
+    grep -h -B1 -A5 ': Failure$' "$build"/Testing/Temporary/LastTest.log \
+        "${sanitized:-/nonexistent}"/Testing/Temporary/LastTest.log 2>/dev/null | tail -60 || true
+fi
 exit $status

@@ -13,7 +13,8 @@ inline void chooseInPicker(QWidget* window, FxPickerButton* button, int kind) {
     QTest::mouseClick(button, Qt::LeftButton);
     auto* popup = window->findChild<FxPickerPopup*>();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    // One X server serves the whole parallel suite: allow it a slow moment.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, 15000));
     FxPickerRow* row = nullptr;
     for (FxPickerRow* candidate : popup->findChildren<FxPickerRow*>())
         if (candidate->typeId() == kind)

@@ -138,10 +138,12 @@ TEST_F(PhysicsPath, liveDynamicsSwingInTheWindUntilEscape) {
     ASSERT_TRUE(focusAndWait(viewer));
     QTest::keyClick(viewer, Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(physics.liveDynamicsOn);
-    QTest::qWait(250);
-    const std::vector<Figure> shown = director->frames().getFiguresAt(key, 0);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_GT(std::abs(shown.back().segments.back().angle - rest), 0.01) << "the arm swings";
+    // A loaded machine may delay the preview's first ticks: wait for the swing.
+    const auto swung = [&] {
+        const std::vector<Figure> shown = director->frames().getFiguresAt(key, 0);
+        return !shown.empty() && std::abs(shown.back().segments.back().angle - rest) > 0.01;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(swung, 10000)) << "the arm swings";
     window->grab().save(QStringLiteral("/tmp/live-dynamics.png"));
 
     QTest::keyClick(viewer, Qt::Key_Escape);
