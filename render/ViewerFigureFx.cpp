@@ -53,16 +53,18 @@ QOpenGLFramebufferObject* Viewer::effectTarget(int role) const {
 }
 
 void Viewer::ensureEffectFramebuffers() {
-    if (!usable(mainFbo.get()))
+    // Sized as the padded canvas, not from the figure targets: a layer or
+    // clip effect may run before any figure pass made those.
+    if (!canvasTargetsSized())
         return;
+    const QSize full = paddedTargetSize(canvasCoreSize, pad);
     const bool complete = std::all_of(fxFbos.begin(), fxFbos.end(),
                                       [](const FramebufferPtr& target) { return bool(target); });
-    if (complete && usable(fxFbos[FullPing].get()) && fxFboSize == mainFbo->size())
+    if (complete && usable(fxFbos[FullPing].get()) && fxFboSize == full)
         return;
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
     releaseFxFbos();
-    const QSize full = mainFbo->size();
     const QSize half(std::max(1, full.width() / 2), std::max(1, full.height() / 2));
     const QSize quarter(std::max(1, full.width() / 4), std::max(1, full.height() / 4));
     for (int role = 0; role < EffectTargetCount; ++role) {

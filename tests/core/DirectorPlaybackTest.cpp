@@ -11,12 +11,15 @@
 #include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionSession.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +65,28 @@ protected:
     // Runs a call on the next turns of the playback loop.
     void during(int afterMs, std::function<void()> call) {
         QTimer::singleShot(afterMs, director, std::move(call));
+    }
+
+    // Stops playback once the recorder shows a frame below the one before
+    // it, or after five seconds: a loaded machine may show few frames in a
+    // fixed while.
+    void stopOnceItWraps() {
+        auto* poll = new QTimer(director);
+        auto* clock = new QElapsedTimer;
+        clock->start();
+        QObject::connect(poll, &QTimer::timeout, director, [this, poll, clock] {
+            const std::vector<int>& frames = recorder.frames;
+            const bool wrapped =
+                std::adjacent_find(frames.begin(), frames.end(), std::greater<int>()) !=
+                frames.end();
+            if (!wrapped && clock->elapsed() < 5000)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            director->playback().togglePlay();
+        });
+        poll->start(10);
     }
 
     FrameRecorder recorder;
@@ -255,7 +280,7 @@ TEST_F(SoundPlaybackTest, LoopsWithinThePlayRange) {
     keys(10);
     director->playback().loopPlayback = true;
     director->playback().setPlayRange(2, 4);
-    during(260, [this] { director->playback().togglePlay(); });
+    stopOnceItWraps();
     director->playback().togglePlay();
 
     EXPECT_TRUE(sound->loop);
