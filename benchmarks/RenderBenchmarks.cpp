@@ -415,6 +415,9 @@ void LayerBlur(benchmark::State& state) {
         return;
     }
     viewer->makeCurrent();
+    // The effect targets take their size from the figure targets, made on
+    // a scene's first draw.
+    viewer->ensureFigureTargets();
     viewer->ensureEffectFramebuffers();
     QOpenGLFramebufferObject* source = viewer->effectTarget(ChainA);
     if (!source || !source->isValid() || !viewer->effectTarget(FullBlur)) {
