@@ -22,6 +22,9 @@
 // - LayerBlur/5 costs at most a quarter of LayerBlur/60: a blur pays for the
 //   taps within its radius only, so the small blur every frame change with a
 //   blurred layer redraws is not the price of the largest one.
+// - BlurComposite/shown costs at most a quarter of BlurComposite/padded: a
+//   blurred layer or figure shown on the canvas blurs what the view shows
+//   and the blur's reach around it, not the 256-pixel pad of its picture.
 //
 // Every iteration finishes its GL work (glFinish), so that none of it is
 // left running into the next iteration or the next benchmark.
@@ -43,6 +46,7 @@
 #include "model/StrokeBrushSettings.h"
 #include "particles/ParticleBatch.h"
 #include "render/EffectTargets.h"
+#include "render/RenderTargets.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -411,6 +415,9 @@ void LayerBlur(benchmark::State& state) {
         return;
     }
     viewer->makeCurrent();
+    // The effect targets take their size from the figure targets, made on
+    // a scene's first draw.
+    viewer->ensureFigureTargets();
     viewer->ensureEffectFramebuffers();
     QOpenGLFramebufferObject* source = viewer->effectTarget(ChainA);
     if (!source || !source->isValid() || !viewer->effectTarget(FullBlur)) {
@@ -432,6 +439,48 @@ void LayerBlur(benchmark::State& state) {
     state.SetLabel(QStringLiteral("%1 x %2 px")
                        .arg(source->width())
                        .arg(source->height())
+                       .toStdString());
+}
+
+// A radius-5 blur through the effect chain over the canvas's padded picture
+// (the 64 x 64 view and its pad), composited onto a target of the view's size
+// (cropped to the view, as on screen) or of the picture's whole size.
+void BlurComposite(benchmark::State& state, bool shown) {
+    Viewer* viewer = glCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    viewer->makeCurrent();
+    viewer->ensureFigureTargets();
+    viewer->ensureEffectFramebuffers();
+    if (!viewer->mainResolveFbo || !viewer->effectTarget(ChainA)) {
+        viewer->doneCurrent();
+        state.SkipWithError("no effect targets");
+        return;
+    }
+    const QSize picture = viewer->mainResolveFbo->size();
+    const QSize view = picture - QSize(2 * viewer->pad, 2 * viewer->pad);
+    const auto target = makeRenderTarget(shown ? view : picture, 0);
+    FigureFx blur;
+    blur.kind = FigureFx::Blur;
+    blur.blurRadius = 5;
+    const auto composite = [&] {
+        viewer->makeCurrent();
+        viewer->runFigureFxChain(target->handle(), target->width(), target->height(),
+                                 viewer->mainResolveFbo->texture(), 1.0f, {blur},
+                                 picture.width(), picture.height(), 1.0f, false, nullptr,
+                                 nullptr);
+        finishGL(*viewer);
+    };
+    composite();
+    for (auto _ : state)
+        composite();
+    state.SetLabel(QStringLiteral("%1 x %2 px onto %3 x %4")
+                       .arg(picture.width())
+                       .arg(picture.height())
+                       .arg(target->width())
+                       .arg(target->height())
                        .toStdString());
 }
 
@@ -485,6 +534,8 @@ BENCHMARK_CAPTURE(ExportStrokes, warm, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnails, sceneSize, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnails, ownSize, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayerBlur)->Arg(5)->Arg(60)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BlurComposite, padded, false)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BlurComposite, shown, true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParticleDraw, painter, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParticleDraw, instanced, true)->Unit(benchmark::kMillisecond);
 

@@ -114,3 +114,69 @@ bool figureHasActiveEffect(const Figure& figure) {
     return std::any_of(figure.fxStack.begin(), figure.fxStack.end(),
                        [](const FigureFx& fx) { return fx.enabled && fx.active; });
 }
+
+namespace {
+
+// A Gaussian blur's reach: its taps, at the half or quarter resolution large
+// radii run at, and the filtered reads between resolutions.
+double blurReach(double radius) {
+    return std::min(std::max(radius, 0.0), 256.0) + 16.0;
+}
+
+} // namespace
+
+std::optional<double> effectStackReach(const std::vector<FigureFx>& stack, double scale) {
+    const double s = std::abs(scale);
+    // Every pass also reads its neighbours through filtering.
+    constexpr double filtered = 2.0;
+    double reach = 0.0;
+    for (const FigureFx& fx : stack) {
+        if (!fx.enabled || !fx.active)
+            continue;
+        switch (fx.kind) {
+        case FigureFx::Blur:
+            if (fx.blurSpin || fx.blurZoom)
+                return std::nullopt;
+            reach += blurReach(s * fx.blurRadius);
+            break;
+        case FigureFx::Glow:
+            reach += blurReach(s * fx.glowBlurRadius);
+            break;
+        case FigureFx::Bloom:
+            reach += blurReach(s * fx.bloomRadius);
+            break;
+        case FigureFx::Outline:
+            reach += std::abs(s * fx.outlineWidth) + filtered;
+            break;
+        case FigureFx::DropShadow:
+            reach += std::hypot(s * fx.dropXOffset, s * fx.dropYOffset) +
+                     std::abs(s * fx.dropSpread) +
+                     blurReach(s * fx.dropBlurRadius * (fx.dropInner ? 1.25 : 1.0));
+            break;
+        case FigureFx::DirectionalBlur:
+            reach += std::abs(s * fx.motionBlurLength) + filtered;
+            break;
+        case FigureFx::LightHighlight:
+            // The rim reads one and a half rim steps of 2.2 bevel radii away.
+            reach += 3.3 * std::max(s * fx.lightBevelRadius, 0.5) + filtered;
+            break;
+        case FigureFx::TurbulentDisplace:
+            reach += std::sqrt(2.0) * std::abs(s * fx.turbAmount) + filtered;
+            break;
+        case FigureFx::Pixelate:
+            reach += std::max(s * fx.pixelateSize, 1.0) + filtered;
+            break;
+        case FigureFx::Wave:
+            reach += std::abs(s * fx.waveHeight) + filtered;
+            break;
+        case FigureFx::Energy:
+            return std::nullopt;
+        default:
+            reach += filtered;
+            break;
+        }
+    }
+    if (!std::isfinite(reach))
+        return std::nullopt;
+    return reach;
+}

@@ -2,7 +2,11 @@
 
 #include <QRectF>
 
+#include <optional>
+#include <vector>
+
 class Figure;
+struct FigureFx;
 
 // An effect of the figure's stack is enabled and active at its frame.
 bool figureHasActiveEffect(const Figure& figure);
@@ -13,3 +17,9 @@ bool figureHasActiveEffect(const Figure& figure);
 QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool rotated,
                            double angleDegrees);
 
+
+// How far back the passes of an effect stack read, in pixels at the scale:
+// the sum over its enabled effects, so that a pass reading a previous pass's
+// result is covered too; none when a pass reads without bound (spin and zoom
+// blurs, energy) or a value is not finite.
+std::optional<double> effectStackReach(const std::vector<FigureFx>& stack, double scale);

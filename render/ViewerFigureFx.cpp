@@ -9,8 +9,11 @@
 #include "model/Figure.h"
 #include "particles/ParticleBatch.h"
 #include "render/EffectTargets.h"
+#include "render/EffectWindow.h"
+#include "render/FigureEffectBounds.h"
 #include "render/GroupFboDepthGuard.h"
 #include "render/RenderTargets.h"
+#include "render/TextureCrop.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -37,6 +40,35 @@ QVector4D slotColour(const FigureFx& fx, int slot) {
 QPointF turned(const QPointF& p, double degrees) {
     const double a = degrees * M_PI / 180.0;
     return {p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a)};
+}
+
+// The window of the chain running on this thread, for the blur passes it
+// calls; null outside a chain and for a chain computing its whole content.
+thread_local QRectF chainWindow;
+
+class ChainWindowScope {
+public:
+    explicit ChainWindowScope(const QRectF& window)
+        : m_previous(chainWindow) {
+        chainWindow = window;
+    }
+    ~ChainWindowScope() { chainWindow = m_previous; }
+    ChainWindowScope(const ChainWindowScope&) = delete;
+    ChainWindowScope& operator=(const ChainWindowScope&) = delete;
+
+private:
+    QRectF m_previous;
+};
+
+// Limits the next pass on a target of that size to the chain's window; a
+// null window leaves the scissor as it is.
+void scissorTo(const QRectF& window, QSize target) {
+    const QRect box = effectWindowBox(window, target);
+    if (box.isNull())
+        return;
+    QOpenGLFunctions* gl = glFunctions();
+    gl->glEnable(GL_SCISSOR_TEST);
+    gl->glScissor(box.x(), box.y(), box.width(), box.height());
 }
 
 // Samples around a ring of radius r: enough to close it, within bounds.
@@ -82,6 +114,7 @@ void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, 
     QOpenGLFunctions* gl = glFunctions();
     target->bind();
     gl->glViewport(0, 0, target->width(), target->height());
+    scissorTo(chainWindow, target->size());
     gl->glDisable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
     gl->glClearColor(0, 0, 0, 0);
@@ -223,6 +256,22 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     const double seconds = (drawnFrame + drawnFrameOffset) / fps;
     const EffectPrograms& p = effectPrograms;
 
+    // A padded picture cropped to its core on the target needs its passes
+    // only where it shows and as far around as they read.
+    const QOpenGLFramebufferObject* chainTarget = effectTarget(ChainA);
+    const QRectF window =
+        chainTarget && chainTarget->size() == QSize(w, h)
+            ? effectChainWindow(textureCropFor(pad, targetWidth, targetHeight, w, h), QSize(w, h),
+                                effectStackReach(stack, s))
+            : QRectF();
+    const ChainWindowScope windowScope(window);
+    GLboolean scissored = GL_FALSE;
+    GLint callerBox[4] = {0, 0, 0, 0};
+    if (!window.isNull()) {
+        scissored = gl->glIsEnabled(GL_SCISSOR_TEST);
+        gl->glGetIntegerv(GL_SCISSOR_BOX, callerBox);
+    }
+
     GLuint current = texture;
     QOpenGLFramebufferObject* next = effectTarget(ChainA);
     const auto swapNext = [&] {
@@ -310,6 +359,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
                 spreadProgram->isLinked()) {
                 spreadTarget->bind();
                 gl->glViewport(0, 0, spreadTarget->width(), spreadTarget->height());
+                scissorTo(window, spreadTarget->size());
                 gl->glDisable(GL_BLEND);
                 gl->glClearColor(0, 0, 0, 0);
                 gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -459,6 +509,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
 
         next->bind();
         gl->glViewport(0, 0, w, h);
+        scissorTo(window, QSize(w, h));
         gl->glDisable(GL_BLEND);
         gl->glClearColor(0, 0, 0, 0);
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -480,7 +531,15 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
         swapNext();
     }
 
-    // The composite onto the target, cropped from the content size.
+    // The composite onto the target, cropped from the content size, under
+    // the caller's scissor.
+    if (!window.isNull()) {
+        if (scissored)
+            gl->glEnable(GL_SCISSOR_TEST);
+        else
+            gl->glDisable(GL_SCISSOR_TEST);
+        gl->glScissor(callerBox[0], callerBox[1], callerBox[2], callerBox[3]);
+    }
     gl->glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     gl->glViewport(0, 0, targetWidth, targetHeight);
     gl->glEnable(GL_BLEND);

@@ -3,6 +3,8 @@
 #include "core/frames/SceneState.h"
 #include "model/FigureFx.h"
 #include "render/EffectTargets.h"
+#include "render/EffectWindow.h"
+#include "render/FigureEffectBounds.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"
 
@@ -11,6 +13,9 @@
 #include <QOpenGLTexture>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -177,6 +182,201 @@ TEST_F(FigureEffectChain, EnergyIsSkippedWithoutAFigure) {
     const QImage result = run({effectOf(FigureFx::Energy)}, picture);
     EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 0);
     EXPECT_LE(maxChannelDifference(result, picture), 1);
+}
+
+// ---- A padded picture shown at its core size -------------------------------------------
+
+// A canvas whose figure pictures carry a wide pad, as on screen, so that a
+// chain composited onto a target of the core size shows only the middle.
+class PaddedEffectChain : public ::testing::Test {
+protected:
+    static constexpr int padding = 160;
+
+    void SetUp() override {
+        ASSERT_TRUE(canvas.ready());
+        Viewer& v = canvas.viewer();
+        v.makeCurrent();
+        v.pad = padding;
+        v.releaseCanvasTargets();
+        v.ensureFigureTargets();
+        v.ensureEffectFramebuffers();
+        content = v.mainFbo->size();
+        v.doneCurrent();
+        ASSERT_EQ(v.effectTarget(ChainA)->size(), content);
+    }
+
+    // Noise over the whole picture, pad included, so that any pixel read
+    // from outside what was computed changes the result.
+    QImage noisePicture() const {
+        QImage picture(content, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < content.height(); ++y)
+            for (int x = 0; x < content.width(); ++x) {
+                const std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663);
+                const int a = int((h >> 3) % 3) * 127 + int(h % 2);
+                const auto c = [&](int shift) { return int((h >> shift) & 0xff) * a / 255; };
+                picture.setPixel(x, y, qRgba(c(8), c(16), c(24), a));
+            }
+        return picture;
+    }
+
+    // The chain composited onto a target of the size. The first chain
+    // target starts in the marker colour, so that what the chain left of it
+    // shows what it computed.
+    QImage run(const std::vector<FigureFx>& stack, const QImage& source, QSize targetSize) {
+        Viewer& v = canvas.viewer();
+        v.makeCurrent();
+        QImage result;
+        {
+            QOpenGLFunctions* marking = QOpenGLContext::currentContext()->functions();
+            v.effectTarget(ChainA)->bind();
+            marking->glViewport(0, 0, content.width(), content.height());
+            marking->glDisable(GL_SCISSOR_TEST);
+            marking->glClearColor(1, 0, 1, 1);
+            marking->glClear(GL_COLOR_BUFFER_BIT);
+            v.effectTarget(ChainA)->release();
+            auto target = makeRenderTarget(targetSize, 0);
+            auto texture = uploadPremultiplied(source);
+            QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+            target->bind();
+            gl->glClearColor(0, 0, 0, 0);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+            v.runFigureFxChain(target->handle(), targetSize.width(), targetSize.height(),
+                               texture->textureId(), 1.0f, stack, content.width(),
+                               content.height(), 1.0f, false, nullptr, nullptr);
+            result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            firstPass = v.effectTarget(ChainA)->toImage();
+        }
+        v.doneCurrent();
+        return result;
+    }
+
+    // The first chain target still holds the marker there.
+    bool untouched(QPoint at) const { return firstPass.pixel(at) == qRgba(255, 0, 255, 255); }
+
+    GLCanvas canvas{QSize(64, 48)};
+    QSize content;
+    QImage firstPass;
+};
+
+TEST_F(PaddedEffectChain, ComputesOnlyWhatShowsAndWhatItReadsWithTheSamePixels) {
+    const auto effect = [](int kind, const std::function<void(FigureFx&)>& set) {
+        FigureFx fx = effectOf(kind);
+        set(fx);
+        return fx;
+    };
+    struct Case {
+        const char* name;
+        std::vector<FigureFx> stack;
+        bool windowed;
+    };
+    const std::vector<Case> cases = {
+        {"small blur", {effect(FigureFx::Blur, [](FigureFx& f) { f.blurRadius = 5; })}, true},
+        {"directional blur",
+         {effect(FigureFx::Blur,
+                 [](FigureFx& f) {
+                     f.blurRadius = 30;
+                     f.blurDirectional = true;
+                     f.blurAngle = 30;
+                 })},
+         true},
+        {"half-resolution blur",
+         {effect(FigureFx::Blur, [](FigureFx& f) { f.blurRadius = 80; })},
+         true},
+        {"quarter-resolution blur",
+         {effect(FigureFx::Blur, [](FigureFx& f) { f.blurRadius = 136; })},
+         true},
+        {"glow", {effect(FigureFx::Glow, [](FigureFx& f) { f.glowBlurRadius = 20; })}, true},
+        {"bloom", {effect(FigureFx::Bloom, [](FigureFx& f) { f.bloomThreshold = 0.2; })}, true},
+        {"centred outline",
+         {effect(FigureFx::Outline,
+                 [](FigureFx& f) {
+                     f.outlineWidth = 9;
+                     f.outlinePosition = 2;
+                 })},
+         true},
+        {"spread shadow",
+         {effect(FigureFx::DropShadow,
+                 [](FigureFx& f) {
+                     f.dropXOffset = 12;
+                     f.dropYOffset = -7;
+                     f.dropSpread = 4;
+                     f.dropBlurRadius = 6;
+                 })},
+         true},
+        {"inner shadow",
+         {effect(FigureFx::DropShadow, [](FigureFx& f) { f.dropInner = true; })},
+         true},
+        {"motion blur", {effectOf(FigureFx::DirectionalBlur)}, true},
+        {"light", {effect(FigureFx::LightHighlight, [](FigureFx& f) { f.lightBevelRadius = 8; })},
+         true},
+        {"turbulence", {effect(FigureFx::TurbulentDisplace, [](FigureFx& f) { f.turbAmount = 20; })},
+         true},
+        {"pixelate", {effect(FigureFx::Pixelate, [](FigureFx& f) { f.pixelateSize = 9; })}, true},
+        {"wave", {effect(FigureFx::Wave, [](FigureFx& f) { f.waveHeight = 15; })}, true},
+        {"blur then outline",
+         {effect(FigureFx::Blur, [](FigureFx& f) { f.blurRadius = 12; }),
+          effect(FigureFx::Outline, [](FigureFx& f) { f.outlineWidth = 6; })},
+         true},
+        {"spin blur", {effect(FigureFx::Blur, [](FigureFx& f) { f.blurSpin = true; })}, false},
+    };
+    const QImage picture = noisePicture();
+    const QSize core = content - QSize(2 * padding, 2 * padding);
+    const QRect shown(QPoint(padding, padding), core);
+    for (const Case& c : cases) {
+        const QImage whole = run(c.stack, picture, content).copy(shown);
+        EXPECT_FALSE(untouched({0, 0})) << c.name;
+        const QImage cropped = run(c.stack, picture, core);
+        EXPECT_EQ(untouched({0, 0}), c.windowed) << c.name;
+        EXPECT_EQ(maxChannelDifference(cropped, whole), 0) << c.name;
+    }
+}
+
+TEST_F(PaddedEffectChain, ASmallBlurComputesTheViewAndItsReachOnly) {
+    FigureFx blur = effectOf(FigureFx::Blur);
+    blur.blurRadius = 5;
+    const QSize core = content - QSize(2 * padding, 2 * padding);
+    run({blur}, noisePicture(), core);
+    const int reach = int(std::ceil(*effectStackReach({blur}, 1.0)));
+    EXPECT_LT(reach, 30);
+    // Computed: the view and the reach around it; left: the pad beyond, with
+    // the box's pixel of filtering.
+    const int middle = content.height() / 2;
+    for (const int x : {padding, padding - reach, padding + core.width() + reach - 1})
+        EXPECT_FALSE(untouched({x, middle})) << x;
+    for (const int x : {padding - reach - 3, padding + core.width() + reach + 2, 0})
+        EXPECT_TRUE(untouched({x, middle})) << x;
+    EXPECT_TRUE(untouched({content.width() / 2, padding - reach - 3}));
+}
+
+TEST(EffectChainWindow, APaddedCropGrowsByTheReachAndTheWholeIsNull) {
+    const QSize content(384, 368);
+    const TextureCrop shown = textureCropFor(160, 64, 48, content.width(), content.height());
+    const QRectF window = effectChainWindow(shown, content, 20.5);
+    EXPECT_NEAR(window.left() * content.width(), 139.5, 1e-3);
+    EXPECT_NEAR(window.width() * content.width(), 105, 1e-3);
+    EXPECT_NEAR(window.top() * content.height(), 139.5, 1e-3);
+    EXPECT_NEAR(window.height() * content.height(), 89, 1e-3);
+    // The box on a half-size target keeps a pixel of filtering either side.
+    EXPECT_EQ(effectWindowBox(window, content / 2), QRect(68, 68, 56, 48));
+    EXPECT_TRUE(effectChainWindow(shown, content, 200.0).isNull());
+    EXPECT_TRUE(effectChainWindow(shown, content, std::nullopt).isNull());
+    EXPECT_TRUE(effectChainWindow(TextureCrop{}, content, 0.0).isNull());
+}
+
+TEST(EffectStackReach, UnboundedOrNotFiniteStacksHaveNone) {
+    FigureFx zoom = effectOf(FigureFx::Blur);
+    zoom.blurZoom = true;
+    FigureFx broken = effectOf(FigureFx::Blur);
+    broken.blurRadius = std::numeric_limits<double>::quiet_NaN();
+    FigureFx off = zoom;
+    off.enabled = false;
+    EXPECT_FALSE(effectStackReach({zoom}, 1.0));
+    EXPECT_FALSE(effectStackReach({effectOf(FigureFx::Energy)}, 1.0));
+    EXPECT_FALSE(effectStackReach({broken}, 1.0));
+    EXPECT_EQ(effectStackReach({off}, 1.0), 0.0);
+    // Two passes read as far as both together.
+    FigureFx wave = effectOf(FigureFx::Wave);
+    EXPECT_DOUBLE_EQ(*effectStackReach({wave, wave}, 2.0), 2 * *effectStackReach({wave}, 2.0));
 }
 
 // ---- Scene effects -------------------------------------------------------------------

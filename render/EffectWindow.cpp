@@ -1,0 +1,34 @@
+// A padded picture shown on a target of its core size needs its effects only
+// where it shows and as far around as the passes read: the rest of the pad
+// is never seen.
+#include "render/EffectWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+QRectF effectChainWindow(const TextureCrop& shown, QSize content, std::optional<double> reach) {
+    if (!reach || content.isEmpty())
+        return {};
+    const double w = content.width();
+    const double h = content.height();
+    const QRectF whole(0, 0, 1, 1);
+    const QRectF window =
+        QRectF(shown.origin.x(), shown.origin.y(), shown.scale.x(), shown.scale.y())
+            .adjusted(-*reach / w, -*reach / h, *reach / w, *reach / h)
+            .intersected(whole);
+    if (window.isEmpty() || window == whole)
+        return {};
+    return window;
+}
+
+QRect effectWindowBox(const QRectF& window, QSize target) {
+    if (window.isNull() || target.isEmpty())
+        return {};
+    const int left = std::max(int(std::floor(window.left() * target.width())) - 1, 0);
+    const int bottom = std::max(int(std::floor(window.top() * target.height())) - 1, 0);
+    const int right =
+        std::min(int(std::ceil(window.right() * target.width())) + 1, target.width());
+    const int top = std::min(int(std::ceil(window.bottom() * target.height())) + 1,
+                             target.height());
+    return QRect(left, bottom, std::max(right - left, 0), std::max(top - bottom, 0));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "render/TextureCrop.h"
+
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+
+#include <optional>
+
+// The part of an effect chain's content its passes compute, in texture
+// coordinates (from the bottom left, as GL has them): what the composite
+// shows of the content, grown by how far the passes read (in content
+// pixels). Null when that is the whole content or the reach has no bound.
+QRectF effectChainWindow(const TextureCrop& shown, QSize content, std::optional<double> reach);
+
+// The scissor box of a window on a target of that size, one pixel wider on
+// every side for filtered reads; null for a null window.
+QRect effectWindowBox(const QRectF& window, QSize target);
