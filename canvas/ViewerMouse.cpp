@@ -219,8 +219,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         }
     }
     if (event->button() == Qt::LeftButton &&
-        pickColorWithModifiers(event->position().toPoint(),
-                               event->modifiers() | QApplication::keyboardModifiers())) {
+        pickColorWithModifiers(event->position().toPoint(), event->modifiers())) {
         event->accept();
         return;
     }
@@ -282,7 +281,10 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         }
     }
 
-    lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
+    // The keys held when the event happened: the application's own record of
+    // them misses a release that reached another window, and a Ctrl left
+    // stale there would make every later press a Ctrl-press.
+    lastModifiers = event->modifiers();
     const ModifierFlags flags(lastModifiers);
     lastWidgetPos = event->position().toPoint();
     pressCanvasPos = lastCanvasPos = p;
@@ -432,7 +434,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
     EffectHandles& handles = EffectHandles::of(*this);
     if (handles.emitterMove(event) || handles.auraMove(event))
         return;
-    lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
+    lastModifiers = event->modifiers();
     const ModifierFlags flags(lastModifiers);
     updateEyedropperCursor();
     if (motionPathViewport && motionPathViewport->mouseMove(event)) {
@@ -537,8 +539,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
     const int tool = director->tools().activeTool;
     if (editingGuardStops(tool, event->button() == Qt::MiddleButton))
         return;
-    // The modifiers held now; the event's are the same but reach tests too.
-    lastModifiers = event->modifiers() | QApplication::keyboardModifiers();
+    lastModifiers = event->modifiers();
     const ModifierFlags flags(lastModifiers);
     const bool ctrlAlt = (lastModifiers & Qt::ControlModifier) && (lastModifiers & Qt::AltModifier);
     const bool ctrlShift =

@@ -12,7 +12,6 @@
 #include "geometry/StrokeFitOptions.h"
 #include "geometry/Utilities.h"
 
-#include <QApplication>
 #include <QUuid>
 
 #include <cmath>
@@ -45,7 +44,7 @@ bool Viewer::strokeSnapActive() const {
     if (director->tools().activeTool != 4)
         return false;
     const Qt::KeyboardModifiers m =
-        (lastModifiers | QApplication::keyboardModifiers()) &
+        lastModifiers &
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return (m == Qt::AltModifier) != director->toolSettings().snapEnabled;
 }
@@ -86,14 +85,13 @@ void Viewer::commitEraserLine(QPointF point, double pressure) {
 
 void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     const int tool = director->tools().activeTool;
-    const Qt::KeyboardModifiers m = lastModifiers | QApplication::keyboardModifiers();
     if (tool == 12) {
         maxPressure = pressure;
         eraserLineMode = eraserLineSnap = false;
         director->canvasInput().startEraserStroke();
-        if (straightLineMode(m)) {
+        if (straightLineMode(lastModifiers)) {
             eraserLineMode = true;
-            eraserLineSnap = m & Qt::ControlModifier;
+            eraserLineSnap = lastModifiers & Qt::ControlModifier;
         } else {
             director->canvasInput().eraseToPoint(p, pressure);
         }
@@ -145,7 +143,6 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         return;
     }
     const int tool = director->tools().activeTool;
-    const Qt::KeyboardModifiers merged = lastModifiers | QApplication::keyboardModifiers();
     if (tool == 4 || tool == 13 || tool == 16) {
         drawing.setMinPointDistance(minimumSampleDistance());
         maxPressure = std::max(maxPressure, pressure);
@@ -179,13 +176,13 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         }
     } else if (tool == 12) {
         maxPressure = std::max(maxPressure, pressure);
-        if (!straightLineMode(merged)) {
+        if (!straightLineMode(lastModifiers)) {
             if (eraserLineMode)
                 commitEraserLine(p, pressure);
             director->canvasInput().eraseToPoint(p, pressure);
         } else {
             eraserLineMode = true;
-            eraserLineSnap = merged & Qt::ControlModifier;
+            eraserLineSnap = lastModifiers & Qt::ControlModifier;
             updateBrushCursor();
         }
     } else if (tool == 19) {
@@ -270,12 +267,11 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         strokeFigureId = -1;
         strokeStartRecorded = startSnapped = endSnapped = false;
     } else if (tool == 12) {
-        const Qt::KeyboardModifiers merged = lastModifiers | QApplication::keyboardModifiers();
         if (eraserLineMode)
             commitEraserLine(p, pressure);
         director->canvasInput().finishEraseStroke(
-            straightLineMode(merged)
-                ? snapLineAngle(pressCanvasPos, p, merged & Qt::ControlModifier)
+            straightLineMode(lastModifiers)
+                ? snapLineAngle(pressCanvasPos, p, lastModifiers & Qt::ControlModifier)
                 : p,
             pressure);
         eraserLineMode = eraserLineSnap = false;

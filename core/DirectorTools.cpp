@@ -95,6 +95,10 @@ void ToolService::setActiveTool(int tool) {
             tr("Add a clip before drawing or creating segments."), 4000);
         tool = 0;
     }
+    // A tool picked in the middle of a drag ends that drag where it is; its
+    // release then belongs to the new tool.
+    if (m_director.canvasInput().canvasGestureActive)
+        m_director.canvasInput().endPointerGesture();
     const int previous = activeTool;
     if (previous == 5 && m_director.canvasInput().buildingPolyfill &&
         !m_director.canvasInput().fillPoints.empty())

@@ -86,6 +86,15 @@ void rootIkDragAtTemporaryRoot(Director& director, IKTool& ik, Frame& key) {
     ik.restartDrag();
 }
 
+// Shift and Shift+Alt turn, and turn alone, with the IK tool as with the move
+// tool, as do the options bar's drag modes; Alt+Ctrl keeps the figure free to
+// be joined at the release. None of them starts an IK drag.
+bool ikDragYieldsToMove(const Director& director, bool shiftOnly, bool ctrlAlt, bool altShift,
+                        bool ctrlAltShift) {
+    const auto& mode = director.tools().moveDragMode;
+    return shiftOnly || ctrlAlt || altShift || ctrlAltShift || mode[0] || mode[1] || mode[2];
+}
+
 // One step of an IK drag; the first step opens the drag's undo entry before
 // anything changes.
 void dragIkChain(Director& director, QPointF point) {
@@ -434,6 +443,23 @@ bool detachFigureAtOrigin(Director& director, QPointF point) {
     return true;
 }
 
+// A gesture that ends without its release committing (a tool switched in
+// the middle of a drag, a dialog the press opened) keeps what it changed:
+// the changes stay, undoable in one step on the key they were made on.
+void keepCutShortEdit(Director& director) {
+    const UndoItem* pending = Undo::instance()->pendingEntry();
+    if (!pending || pending->kind != FrameEditUndo)
+        return;
+    const int frameKey = pending->frameKey;
+    Frame* key = keyAt(director.layers, pending->layerIndex, frameKey);
+    if (!key) {
+        Undo::instance()->abandonPending(FrameEditUndo);
+        return;
+    }
+    Undo::instance()->commitFrameEdit(*key);
+    director.refreshAfterEdit(frameKey);
+}
+
 // The tween tool's press: the figure under the point, its pose now and in
 // the neighbouring keys; false when no figure is there.
 bool beginTweenDrag(Director& director, QPointF point, const Figure* figure) {
@@ -636,7 +662,8 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         toggleTemporaryRootAtPress(m_director);
         return true;
     }
-    if (tool == 9 && !bendHandleDrag && !ratioHandleDrag) {
+    if (tool == 9 && !bendHandleDrag && !ratioHandleDrag &&
+        !ikDragYieldsToMove(m_director, shiftOnly, ctrlAlt, altShift, ctrlAltShift)) {
         // Alt alone drags the whole chain; Shift+Control ignores the Anchor pins.
         const int limit = altOnly ? 0 : m_director.toolSettings().ikChainLength;
         m_director.tools().ikTool->beginDrag(point, limit, ctrlShift);
@@ -673,12 +700,13 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
         m_director.updateViewer(true);
         return;
     }
-    if (m_director.tools().activeTool == 0) {
-        dragGrabbedSelection(m_director, point, shiftOnly, altShift, ctrlAltShift);
+    if (tool == 9 && m_director.tools().ikTool->active) {
+        dragIkChain(m_director, point);
         return;
     }
-    if (m_director.tools().activeTool == 9) {
-        dragIkChain(m_director, point);
+    // Without a chain to solve the IK tool drags as the move tool does.
+    if (tool == 0 || tool == 9) {
+        dragGrabbedSelection(m_director, point, shiftOnly, altShift, ctrlAltShift);
         return;
     }
     if (isBrushTool(m_director.tools().activeTool) || !m_director.tools().activeToolObject ||
@@ -708,8 +736,6 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
         endPointerGesture();
         return;
     }
-    if (m_director.tools().activeTool == 9)
-        m_director.tools().ikTool->endDrag();
     const int tool = m_director.tools().activeTool;
     restoreTemporaryRoots();
     if (ctrlAlt && (isPickingTool(tool) || tool == 9) && !pressIgnored)
@@ -755,7 +781,10 @@ void CanvasInputService::endPointerGesture() {
     // A gesture cut short leaves no figure rooted anywhere but at its own root.
     restoreTemporaryRoots();
     if (canvasDragActive || strokeBox.undoOpen)
-        Undo::instance()->abandonPending(FrameEditUndo);
+        keepCutShortEdit(m_director);
+    // A chain left grabbed would take the next drag of the IK tool.
+    if (m_director.tools().ikTool)
+        m_director.tools().ikTool->endDrag();
     strokeBox.handle = -1;
     strokeBox.undoOpen = false;
     strokeBox.pressStrokes.clear();

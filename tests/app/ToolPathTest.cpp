@@ -9,8 +9,10 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "tools/IKTool.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScopeGuard>
 
@@ -172,6 +174,102 @@ TEST_F(ToolPath, ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
     EXPECT_LT(QLineF(drawnCentre(*currentKey().findFigure(drawnId)), centreBefore).length(), 1e-6);
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(currentKey().figures.size(), figuresBefore);
+}
+
+// A Ctrl-click makes a segment end the figure's temporary root; a Shift-drag
+// of the origin then turns the figure half round about it. After the release
+// the figure has its own root and segment ids again, the figure hanging on
+// it still hangs on the same segment, and the whole drag is one undo step.
+TEST_F(ToolPath, AShiftDragTurnsAboutTheTemporaryRootAndKeepsRootIdsAndAttachments) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    const int chain = addChain({-180, 0}, {{-120, 0}, {-60, 0}, {0, 0}});
+    const int hanging = addChain({-120, 0}, {{-120, 60}});
+    figure(hanging).attachedFigure = chain;
+    figure(hanging).attachedSegment = 1;
+    const std::size_t start = steps();
+
+    mouse(QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::ControlModifier);
+    mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::NoButton, Qt::ControlModifier);
+    ASSERT_EQ(figure(chain).tempRootSegmentId, 3);
+    EXPECT_EQ(steps(), start) << "setting the root is no edit";
+
+    // Over the top, half round the root.
+    mouse(QEvent::MouseButtonPress, {-180, 0}, Qt::LeftButton, Qt::ShiftModifier);
+    for (int i = 1; i <= 6; ++i) {
+        const double a = M_PI + i * M_PI / 6;
+        mouse(QEvent::MouseMove, {180 * std::cos(a), 180 * std::sin(a)}, Qt::LeftButton,
+              Qt::ShiftModifier);
+    }
+    mouse(QEvent::MouseButtonRelease, {180, 0}, Qt::NoButton, Qt::ShiftModifier);
+    ASSERT_EQ(steps(), start + 1);
+    const Figure& turned = figure(chain);
+    ASSERT_EQ(turned.segments.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(turned.segments[std::size_t(i)].id, i + 1);
+        EXPECT_EQ(turned.segments[std::size_t(i)].parent, i == 0 ? -1 : i);
+    }
+    EXPECT_EQ(turned.tempRootSegmentId, 3);
+    EXPECT_TRUE(near(turned.location, {180, 0}));
+    EXPECT_TRUE(near(end(chain, 3), {0, 0})) << "the root held";
+    EXPECT_TRUE(near(end(chain, 1), {120, 0}));
+    EXPECT_EQ(figure(hanging).attachedFigure, chain);
+    EXPECT_EQ(figure(hanging).attachedSegment, 1);
+    EXPECT_TRUE(near(figure(hanging).location, {120, 0})) << "it went along";
+    EXPECT_TRUE(director->modified);
+
+    QTest::qWait(100);
+    window->grab().save(QStringLiteral("/tmp/vexlora-temporary-root-path.png"));
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(near(figure(chain).location, {-180, 0}));
+    EXPECT_TRUE(near(figure(hanging).location, {-120, 0}));
+    EXPECT_EQ(steps(), start);
+}
+
+// With the IK tool, Shift+Alt turns the pressed segment alone, as with the
+// move tool, instead of solving its chain: the segments above it stay and
+// those below keep their angles. One undo step.
+TEST_F(ToolPath, AShiftAltDragWithTheIkToolTurnsTheSegmentAlone) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    const int chain = addChain({-150, 0}, {{-100, 0}, {-50, 0}, {0, 0}, {50, 0}});
+    const std::size_t start = steps();
+    key(Qt::Key_I);
+    ASSERT_EQ(director->tools().activeTool, 9);
+
+    dragOnCanvas({0, 0}, {-50, 50}, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_FALSE(director->tools().ikTool->active);
+    EXPECT_TRUE(near(end(chain, 2), {-50, 0})) << "the chain above stays";
+    EXPECT_TRUE(near(end(chain, 3), {-50, 50})) << "the segment turned to the pointer";
+    EXPECT_TRUE(near(end(chain, 4), {0, 50})) << "its child kept its angle";
+    EXPECT_EQ(steps(), start + 1);
+    EXPECT_TRUE(director->modified);
+
+    QTest::qWait(100);
+    window->grab().save(QStringLiteral("/tmp/vexlora-ik-solo-path.png"));
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(near(end(chain, 4), {50, 0}));
+    EXPECT_EQ(steps(), start);
+}
+
+// A Ctrl whose release went to another window stays in the application's
+// record of the keys held; a plain drag on the canvas is still a plain drag.
+TEST_F(ToolPath, AStaleCtrlDoesNotTurnAPlainDragIntoACtrlPress) {
+    window->takeFocus();
+    const int moved = addChain({-100, -100}, {{-60, -100}});
+    QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
+    const auto releaseCtrl = qScopeGuard([this] {
+        QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
+    });
+    ASSERT_TRUE(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+    const std::size_t start = steps();
+
+    dragOnCanvas({-100, -100}, {-40, -60});
+    EXPECT_TRUE(near(figure(moved).location, {-40, -60}));
+    EXPECT_EQ(figure(moved).tempRootSegmentId, -1) << "no Ctrl-press";
+    EXPECT_EQ(steps(), start + 1);
 }
 
 // Alt+Ctrl on a segment end roots the figure there; dragged onto another

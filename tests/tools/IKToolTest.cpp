@@ -4,6 +4,7 @@
 #include "geometry/Utilities.h"
 #include "tools/IKTool.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -124,5 +125,53 @@ TEST_F(IKToolTest, APinBeyondReachIsPulledJustInside) {
     EXPECT_NEAR(IKTool::chainReach(key().figures.front(), 3), 30, 1e-9);
     EXPECT_LT(QLineF(end(3), QPointF(100 - 0.999 * 30, 0)).length(), 0.05);
 }
+
+struct YieldCase {
+    const char* name;
+    ToolKeys keys;
+    std::array<bool, 3> dragMode; // Rotate, Solo, Free of the options bar
+    QPointF from;
+    QPointF to;
+    std::vector<QPointF> ends; // of segments 1 to 5 after the release
+};
+
+class IKToolYields : public IKToolTest, public ::testing::WithParamInterface<YieldCase> {};
+
+// The turning keys and drag modes, and a press on no segment end of a figure
+// without pins, start no IK drag: the drag is the move tool's, one undo step.
+TEST_P(IKToolYields, ToTheMoveToolsDrag) {
+    const YieldCase& c = GetParam();
+    director->tools().moveDragMode = c.dragMode;
+    press(c.from, c.keys);
+    EXPECT_FALSE(director->tools().ikTool->active);
+    drag((c.from + c.to) / 2, c.keys);
+    drag(c.to, c.keys);
+    release(c.to, c.keys);
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_LT(QLineF(end(id), c.ends[std::size_t(id - 1)]).length(), 1e-6)
+            << "segment " << id << " ends at " << end(id).x() << ", " << end(id).y();
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_TRUE(director->modified);
+    undo->undoIt();
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_LT(QLineF(end(id), QPointF(10 * id, 0)).length(), 1e-6) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IKToolYields,
+    ::testing::Values(
+        // Shift+Alt turns segment 3 about its start; its children keep their angles.
+        YieldCase{"shiftAltTurnsTheSegmentAlone", {.alt = true, .shift = true}, {}, {30, 0},
+                  {20, 10}, {{10, 0}, {20, 0}, {20, 10}, {30, 10}, {40, 10}}},
+        // Shift moves the joint; the children's ends stay.
+        YieldCase{"shiftMovesTheJointKeepingTheChildren", {.shift = true}, {}, {30, 0},
+                  {30, 10}, {{10, 0}, {20, 0}, {30, 10}, {40, 0}, {50, 0}}},
+        // The Rotate mode turns the whole figure about its origin.
+        YieldCase{"rotateModeTurnsTheFigure", {}, {true, false, false}, {30, 0}, {0, 30},
+                  {{0, 10}, {0, 20}, {0, 30}, {0, 40}, {0, 50}}},
+        // The origin of a figure without Anchor pins moves the figure.
+        YieldCase{"theOriginMovesTheFigure", {}, {}, {0, 0}, {6, 8},
+                  {{16, 8}, {26, 8}, {36, 8}, {46, 8}, {56, 8}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -34,6 +34,7 @@ protected:
         undo->clear();
     }
     void TearDown() override {
+        director->tools().moveDragMode = {false, false, false};
         director->tools().setActiveTool(0);
         DirectorTest::TearDown();
     }

@@ -60,6 +60,53 @@ TEST_F(PointerGesturesTest, AMoveIsOneUndoStepAndDropsStepsTooCloseInTimeAndPlac
     EXPECT_EQ(figure(2).location, QPointF(100, 0));
 }
 
+struct CutShortCase {
+    const char* name;
+    int toolPicked; // in the middle of the drag, before the release; -1: none
+    bool released;  // else the gesture ends as a dialog or a double-click ends it
+};
+
+class CutShortGesture : public PointerGesturesTest,
+                        public ::testing::WithParamInterface<CutShortCase> {};
+
+// A drag that ends without its release committing keeps what it moved, and
+// that is one undo step of its own: the next drag is another.
+TEST_P(CutShortGesture, KeepsItsChangesAsOneUndoStep) {
+    const CutShortCase& c = GetParam();
+    press({100, 0});
+    drag({120, 10});
+    if (c.toolPicked >= 0)
+        director->tools().setActiveTool(c.toolPicked);
+    if (c.released)
+        release({120, 10});
+    else
+        director->canvasInput().endPointerGesture();
+    EXPECT_FALSE(director->canvasInput().canvasGestureActive);
+    EXPECT_EQ(figure(2).location, QPointF(120, 10));
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_FALSE(undo->isPending());
+    EXPECT_TRUE(director->modified);
+
+    director->tools().setActiveTool(0);
+    gesture({0, 0}, {0, 30});
+    EXPECT_EQ(undo->undoEntries().size(), 2u);
+    undo->undoIt();
+    undo->undoIt();
+    EXPECT_EQ(figure(2).location, QPointF(100, 0));
+    EXPECT_EQ(figure(1).location, QPointF(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CutShortGesture,
+    ::testing::Values(
+        // The line tool's key pressed in the middle of the drag, then the release.
+        CutShortCase{"lineToolPicked", 2, true},
+        // The draw tool takes no release of the canvas's gestures at all.
+        CutShortCase{"drawToolPicked", 4, true},
+        // A dialog or a double-click ends the gesture without a release.
+        CutShortCase{"endedWithoutARelease", -1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct LassoCase {
     const char* name;
     bool shiftLasso;
