@@ -5,6 +5,7 @@
 #include "canvas/Viewer.h"
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
+#include "core/ToolSettingsService.h"
 #include "geometry/Utilities.h"
 #include "panels/TopBar.h"
 #include "render/EffectTargets.h"
