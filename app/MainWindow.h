@@ -77,6 +77,9 @@ public:
     // the cluster atop the central area when the title bar fails.
     void installTitleBarHost();
     void detachTitleBar();
+    // The title bar goes in before the window is first laid out, so the
+    // canvas gets its size (and its multisampled buffers) once, not three times.
+    void setVisible(bool visible) override;
     bool titleBarInstalled() const { return m_titleBarInstalled; }
     QWidget* titleBarCluster() const;
     // The update installer's questions, on the GUI thread: whether the
@@ -285,7 +288,6 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildWidgetTree();

@@ -30,9 +30,10 @@ void MainWindow::buildTitleBarCluster() {
     });
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
-    DirectorWindow::showEvent(event);
-    installTitleBarHost();
+void MainWindow::setVisible(bool visible) {
+    if (visible)
+        installTitleBarHost();
+    DirectorWindow::setVisible(visible);
 }
 
 void MainWindow::installTitleBarHost() {

@@ -45,17 +45,7 @@ ColorPickerPopup::ColorPickerPopup(QWidget* parent, bool embedded)
     m_strokeBrushPage = new QWidget(this);
     auto* pageLayout = new QVBoxLayout(m_strokeBrushPage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    m_brushPanel = new StrokeBrushPanelWidget(m_strokeBrushPage);
-    pageLayout->addWidget(m_brushPanel);
     layout->addWidget(m_strokeBrushPage);
-
-    connect(m_brushPanel, &StrokeBrushPanelWidget::brushChanged, this,
-            [this](const StrokeBrushSettings& settings, bool dragging) {
-                m_strokeBrush = settings;
-                emit strokeBrushChanged(settings, dragging);
-            });
-    connect(m_brushPanel, &StrokeBrushPanelWidget::layoutChanged, this,
-            &ColorPickerPopup::fitStrokeBrushPage);
     m_fill.paint = GradientData::fromColor(Qt::black);
     showStopColor();
     fitStrokeBrushPage();
@@ -175,14 +165,48 @@ void ColorPickerPopup::closePopup() {
 
 void ColorPickerPopup::setStrokeBrushSettings(const StrokeBrushSettings& settings) {
     m_strokeBrush = settings;
-    m_brushPanel->setBrushSettings(settings);
+    m_strokeBrushGiven = true;
+    if (m_brushPanel)
+        m_brushPanel->setBrushSettings(settings);
+}
+
+StrokeBrushPanelWidget* ColorPickerPopup::strokeBrushPanel() {
+    if (m_brushPanel)
+        return m_brushPanel;
+    m_brushPanel = new StrokeBrushPanelWidget(m_strokeBrushPage);
+    m_strokeBrushPage->layout()->addWidget(m_brushPanel);
+    connect(m_brushPanel, &StrokeBrushPanelWidget::brushChanged, this,
+            [this](const StrokeBrushSettings& settings, bool dragging) {
+                m_strokeBrush = settings;
+                emit strokeBrushChanged(settings, dragging);
+            });
+    connect(m_brushPanel, &StrokeBrushPanelWidget::layoutChanged, this,
+            &ColorPickerPopup::fitStrokeBrushPage);
+    if (m_strokeBrushGiven)
+        m_brushPanel->setBrushSettings(m_strokeBrush);
+    fitStrokeBrushPage();
+    return m_brushPanel;
+}
+
+bool ColorPickerPopup::wantsStrokeBrushPage() const {
+    return m_options.extraPage == 2 || m_embedded;
+}
+
+void ColorPickerPopup::showEvent(QShowEvent* event) {
+    // Most pickers never show their brush page: it is built the first time
+    // one that does is shown.
+    if (wantsStrokeBrushPage() && !m_brushPanel)
+        strokeBrushPanel();
+    QWidget::showEvent(event);
 }
 
 void ColorPickerPopup::fitStrokeBrushPage() {
-    m_strokeBrushPage->setVisible(m_options.extraPage == 2 || m_embedded);
-    const int width = m_brushPanel->preferredWidth();
-    m_strokeBrushPage->setMinimumWidth(width);
-    m_strokeBrushPage->setMaximumWidth(width);
+    m_strokeBrushPage->setVisible(wantsStrokeBrushPage() && m_brushPanel);
+    if (m_brushPanel) {
+        const int width = m_brushPanel->preferredWidth();
+        m_strokeBrushPage->setMinimumWidth(width);
+        m_strokeBrushPage->setMaximumWidth(width);
+    }
     if (layout())
         layout()->activate();
     adjustSize();

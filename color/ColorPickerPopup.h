@@ -73,7 +73,8 @@ public:
     // The settings edited in the popup, shown by its brush panel.
     void setStrokeBrushSettings(const StrokeBrushSettings& settings);
     StrokeBrushSettings strokeBrushSettings() const { return m_strokeBrush; }
-    StrokeBrushPanelWidget* strokeBrushPanel() const { return m_brushPanel; }
+    // Built on first use.
+    StrokeBrushPanelWidget* strokeBrushPanel();
 
 signals:
     void gradientChanged(const GradientData& paint, bool dragging);
@@ -84,8 +85,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool wantsStrokeBrushPage() const;
     void fitStrokeBrushPage();
     void showStopColor();
     void channelEdited(bool dragging);
@@ -99,6 +102,7 @@ private:
     int m_selectedStop = 0;
     SliderEdit* m_channels[4] = {};
     StrokeBrushSettings m_strokeBrush;
+    bool m_strokeBrushGiven = false;
     QWidget* m_strokeBrushPage = nullptr;
     StrokeBrushPanelWidget* m_brushPanel = nullptr;
 };

@@ -1,10 +1,16 @@
+#include "FocusWait.h"
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
+#include "brushes/StrokeBrushPanelWidget.h"
 #include "canvas/Viewer.h"
+#include "color/ColorPickerPopup.h"
 #include "core/Director.h"
-#include "render/EffectTargets.h"
+#include "core/ToolSettingsService.h"
 #include "geometry/Utilities.h"
+#include "panels/TopBar.h"
+#include "render/EffectTargets.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,6 +80,69 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints)
     viewer->repaint();
     EXPECT_TRUE(viewer->onionFbo && viewer->onionFbo->isValid());
     director->layers.pop_back();
+    setModalDialogAnswerer(nullptr);
+}
+
+// Counts the resizes a widget gets.
+struct ResizeCounter : QObject {
+    int resizes = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            ++resizes;
+        return false;
+    }
+};
+
+// Every resize of the canvas remakes its multisampled buffers: the window's
+// first show sizes it once, title bar included.
+TEST(DeferredStartup, TheCanvasIsSizedOnceWhenTheWindowFirstShows)
+{
+    setModalDialogAnswerer([](QDialog&) { return 0; });
+    MainWindow window;
+    ResizeCounter counter;
+    window.viewer()->installEventFilter(&counter);
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    EXPECT_TRUE(window.titleBarInstalled());
+    EXPECT_EQ(counter.resizes, 1);
+    setModalDialogAnswerer(nullptr);
+}
+
+// The colour pickers build their brush list when one that shows it first
+// opens; one opened right after start lists every brush, and the pickers
+// that never show it never build it.
+TEST(DeferredStartup, ABrushListOpenedRightAfterStartIsComplete)
+{
+    setModalDialogAnswerer([](QDialog&) { return 0; });
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TopBar* bar = window.topBar();
+    EXPECT_EQ(bar->strokePopup()->findChild<StrokeBrushPanelWidget*>(), nullptr);
+    EXPECT_EQ(bar->fillPopup()->findChild<StrokeBrushPanelWidget*>(), nullptr);
+
+    ASSERT_TRUE(activateAndWait(&window));
+    window.drawToolPressed();
+    QAbstractButton* swatch = bar->button(24);
+    ASSERT_TRUE(swatch && swatch->isVisible());
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    ColorPickerPopup* popup = bar->strokePopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    auto* shown = popup->findChild<StrokeBrushPanelWidget*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_GE(popup->width(), shown->preferredWidth()) << "the popup fits the list it built";
+    StrokeBrushPanelWidget eager;
+    EXPECT_FALSE(shown->brushRows().isEmpty());
+    EXPECT_EQ(shown->brushRows().size(), eager.brushRows().size());
+    EXPECT_EQ(shown->brushSettings().brushIndex,
+              Director::instance()->toolSettings().activeToolColorSlot().brush.brushIndex)
+        << "the settings given before the list existed";
+    popup->closePopup();
+    EXPECT_EQ(bar->fillPopup()->findChild<StrokeBrushPanelWidget*>(), nullptr);
     setModalDialogAnswerer(nullptr);
 }
 
