@@ -408,6 +408,19 @@ void XmlReader::check() {
     const qsizetype size = m_buffer.size();
     qsizetype i = m_checked;
     while (i < size) {
+        // Our bodies are mostly ASCII without line ends: eight bytes at a time
+        // while none is above 0x7F or below 0x20.
+        constexpr quint64 kHigh = 0x8080808080808080ULL;
+        constexpr quint64 kBlanks = 0x2020202020202020ULL;
+        while (size - i >= 8) {
+            quint64 word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if ((word & kHigh) || ((word - kBlanks) & ~word & kHigh))
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
         const uchar c = bytes[i];
         if (c >= 0x20 && c < 0x80) {
             ++i;
@@ -904,10 +917,46 @@ void XmlReader::skipCurrentElement() {
     }
 }
 
+bool XmlReader::readPlainElementText(XmlString& text) {
+    if (m_pendingEnd || m_openStarts.isEmpty())
+        return false;
+    const qsizetype end = m_checked;
+    const char* open =
+        static_cast<const char*>(std::memchr(m_data + m_pos, '<', size_t(end - m_pos)));
+    if (!open)
+        return false;
+    const qsizetype textEnd = open - m_data;
+    for (qsizetype k = m_pos; k < textEnd; ++k) {
+        const char c = m_data[k];
+        if (c == '&' || c == '\r' || c == ']')
+            return false;
+    }
+    const QByteArrayView name = QByteArrayView(m_openNames).sliced(m_openStarts.last());
+    const qsizetype close = textEnd + 2 + name.size();
+    if (close >= end || m_data[textEnd + 1] != '/' || m_data[close] != '>' ||
+        QByteArrayView(m_data + textEnd + 2, name.size()) != name)
+        return false;
+    text = textEnd > m_pos ? XmlString(m_data + m_pos, textEnd - m_pos) : XmlString();
+    m_openNames.resize(size_t(m_openStarts.last()));
+    m_openStarts.removeLast();
+    if (m_openStarts.isEmpty())
+        m_rootDone = true;
+    m_name = XmlString(m_data + textEnd + 2, name.size());
+    m_text = {};
+    m_attributes.m_entries.clear();
+    m_attributes.m_span = 0;
+    m_tokenStart = textEnd;
+    token(EndElement, close + 1);
+    return true;
+}
+
 XmlString XmlReader::readElementTextView(std::string& scratch) {
     scratch.clear();
     if (m_type != StartElement)
         return {};
+    XmlString plain;
+    if (readPlainElementText(plain))
+        return plain;
     // Text in one piece, the common case, stays where it is: the buffer keeps
     // it while the end tag is read, and it is handed back as a view.
     XmlString first;

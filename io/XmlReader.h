@@ -191,6 +191,10 @@ private:
     Step parseProcessingInstruction();
     Step parseText();
     Step endOfData();
+    // "text</name>" right after the current start tag, standing whole in the
+    // bytes read and needing no decoding: the common value element, read to
+    // its end in one step. False, having read nothing, for any other.
+    bool readPlainElementText(XmlString& text);
     bool scanEntity(qsizetype& position, qsizetype end);
     Step fail(Error error, const QString& message);
     Step failAt(qsizetype position, const QString& message);

@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -115,6 +116,15 @@ int Figure::polyfillIndex(int polyfillId) const {
 }
 
 void Figure::appendSegment(Segment segment) {
+    // A segment's move may throw (QPainterPath has none that cannot), so a
+    // growing vector would copy every segment, strokes and all: grow it by
+    // moving instead.
+    if (segments.size() == segments.capacity()) {
+        std::vector<Segment> grown;
+        grown.reserve(std::max<size_t>(8, 2 * segments.size()));
+        std::move(segments.begin(), segments.end(), std::back_inserter(grown));
+        segments.swap(grown);
+    }
     segments.push_back(std::move(segment));
 }
 
@@ -399,7 +409,7 @@ void Figure::rebuildPolyfillPlaceholders() {
     // Files may hold polyfill ids below 1 or repeated ids; give them usable
     // ones before placing their placeholders.
     renumberPolyfillIds(polyfills);
-    segments = segmentsWithoutPlaceholders();
+    std::erase_if(segments, [](const Segment& s) { return s.polyfillPlaceholder; });
     const int realCount = static_cast<int>(segments.size());
     for (const Polyfill& polyfill : polyfills) {
         const int code = polyfill.drawOrder;

@@ -12,6 +12,8 @@
 #include "io/XmlReader.h"
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -69,24 +71,27 @@ enum class CubicChild {
 };
 
 CubicChild cubicChild(const XmlString& name) {
-    static const std::pair<QLatin1String, CubicChild> children[] = {
-        {QLatin1String("P0X"), CubicChild::P0X},
-        {QLatin1String("P0Y"), CubicChild::P0Y},
-        {QLatin1String("CP1X"), CubicChild::Cp1X},
-        {QLatin1String("CP1Y"), CubicChild::Cp1Y},
-        {QLatin1String("CP2X"), CubicChild::Cp2X},
-        {QLatin1String("CP2Y"), CubicChild::Cp2Y},
-        {QLatin1String("P3X"), CubicChild::P3X},
-        {QLatin1String("P3Y"), CubicChild::P3Y},
-        {QLatin1String("Pressure0"), CubicChild::Pressure0},
-        {QLatin1String("PressureCp1"), CubicChild::PressureCp1},
-        {QLatin1String("PressureCp2"), CubicChild::PressureCp2},
-        {QLatin1String("Pressure1"), CubicChild::Pressure1},
-        {QLatin1String("CornerP0"), CubicChild::CornerP0},
-        {QLatin1String("CornerP3"), CubicChild::CornerP3},
+    // Names are valid UTF-8 and these are ASCII: equal bytes are equal names.
+    static constexpr std::pair<std::string_view, CubicChild> children[] = {
+        {"P0X", CubicChild::P0X},
+        {"P0Y", CubicChild::P0Y},
+        {"CP1X", CubicChild::Cp1X},
+        {"CP1Y", CubicChild::Cp1Y},
+        {"CP2X", CubicChild::Cp2X},
+        {"CP2Y", CubicChild::Cp2Y},
+        {"P3X", CubicChild::P3X},
+        {"P3Y", CubicChild::P3Y},
+        {"Pressure0", CubicChild::Pressure0},
+        {"PressureCp1", CubicChild::PressureCp1},
+        {"PressureCp2", CubicChild::PressureCp2},
+        {"Pressure1", CubicChild::Pressure1},
+        {"CornerP0", CubicChild::CornerP0},
+        {"CornerP3", CubicChild::CornerP3},
     };
+    const QByteArrayView bytes = name.bytes();
+    const std::string_view text(bytes.data(), size_t(bytes.size()));
     for (const auto& [childName, child] : children) {
-        if (name == childName)
+        if (text == childName)
             return child;
     }
     return CubicChild::Other;
@@ -261,10 +266,13 @@ void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>&
 
 bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     while (reader.readNextStartElement()) {
-        const QString name = reader.name().toString();
-        if (name.startsWith(QLatin1String("Cubic"))) {
+        // The cubics, most of a stroke's children, are told by the name's bytes.
+        if (reader.name().startsWith(QLatin1String("Cubic"))) {
             stroke.cubics.push_back(readCubicXml(reader, true));
-        } else if (name.startsWith(QLatin1String("HoleContour"))) {
+            continue;
+        }
+        const QString name = reader.name().toString();
+        if (name.startsWith(QLatin1String("HoleContour"))) {
             std::vector<ThickCubic> hole;
             while (reader.readNextStartElement()) {
                 if (reader.name().startsWith(QLatin1String("Cubic")))
@@ -276,7 +284,8 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
                 stroke.holes.push_back(std::move(hole));
         } else if (name == QLatin1String("Color")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
-            stroke.color = QColor(text(reader));
+            TextBuffer buffer;
+            stroke.color = toColor(readText(reader, buffer));
             stroke.hasColor = stroke.color.isValid();
             if (link.linked)
                 stroke.colorLink.link(link.swatchId);

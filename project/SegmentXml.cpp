@@ -8,10 +8,11 @@
 #include "project/GradientXml.h"
 #include "project/XmlValues.h"
 
-#include <QHash>
 #include "io/XmlReader.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -266,116 +267,109 @@ void readSkinBonesXml(XmlReader& reader, Segment& segment) {
     }
 }
 
-// Children whose value is plain text; false for any other name.
-bool readSegmentValue(const QString& name, const XmlString& value, Segment& segment) {
-    // Parsed only as the child needs.
-    const auto number = [value] { return toReal(value); };
-    const auto integer = [value] { return toInt(value); };
-    static const QHash<QString, bool Segment::*> flags = {
-        {QStringLiteral("UseSegmentColor"), &Segment::useSegmentColor},
-        {QStringLiteral("Filled"), &Segment::filled},
-        {QStringLiteral("Static"), &Segment::isStatic},
-        {QStringLiteral("ClipToParent"), &Segment::clipToParent},
-        {QStringLiteral("ClipsChildren"), &Segment::clipsChildren},
-        {QStringLiteral("ClipMaskOnly"), &Segment::clipMaskOnly},
-        {QStringLiteral("DrawOver"), &Segment::drawOver},
-        {QStringLiteral("IgnoreFillOnly"), &Segment::ignoreFillOnly},
-        {QStringLiteral("FixedAngle"), &Segment::fixedAngle},
-        {QStringLiteral("Smart"), &Segment::smart},
-        {QStringLiteral("Stretch"), &Segment::stretch},
-        {QStringLiteral("DontRotateChildren"), &Segment::dontRotateChildren},
-        {QStringLiteral("Rubber"), &Segment::rubber},
-        {QStringLiteral("Dynamics"), &Segment::dynamics},
-        {QStringLiteral("Bendy"), &Segment::bendy},
-        {QStringLiteral("BlendGroupFrames"), &Segment::blendGroupFrames},
-        {QStringLiteral("FlippedV"), &Segment::flippedV},
-        {QStringLiteral("FlippedH"), &Segment::flippedH},
+// How a child whose value is plain text sets the segment.
+using SegmentValueReader = void (*)(Segment&, const XmlString&);
+
+template <auto member> void readFlag(Segment& segment, const XmlString& value) {
+    segment.*member = isNotFalse(value);
+}
+template <auto member> void readNumber(Segment& segment, const XmlString& value) {
+    segment.*member = toReal(value);
+}
+template <auto member> void readInteger(Segment& segment, const XmlString& value) {
+    segment.*member = toInt(value);
+}
+
+// The reader of a plain-text child, found by its name's bytes (a segment has
+// a dozen such children, so no string is built for their names); null for
+// any other name.
+SegmentValueReader segmentValueReader(const XmlString& name) {
+    static const std::unordered_map<std::string_view, SegmentValueReader> readers = {
+        {"UseSegmentColor", readFlag<&Segment::useSegmentColor>},
+        {"Filled", readFlag<&Segment::filled>},
+        {"Static", readFlag<&Segment::isStatic>},
+        {"ClipToParent", readFlag<&Segment::clipToParent>},
+        {"ClipsChildren", readFlag<&Segment::clipsChildren>},
+        {"ClipMaskOnly", readFlag<&Segment::clipMaskOnly>},
+        {"DrawOver", readFlag<&Segment::drawOver>},
+        {"IgnoreFillOnly", readFlag<&Segment::ignoreFillOnly>},
+        {"FixedAngle", readFlag<&Segment::fixedAngle>},
+        {"Smart", readFlag<&Segment::smart>},
+        {"Stretch", readFlag<&Segment::stretch>},
+        {"DontRotateChildren", readFlag<&Segment::dontRotateChildren>},
+        {"Rubber", readFlag<&Segment::rubber>},
+        {"Dynamics", readFlag<&Segment::dynamics>},
+        {"Bendy", readFlag<&Segment::bendy>},
+        {"BlendGroupFrames", readFlag<&Segment::blendGroupFrames>},
+        {"FlippedV", readFlag<&Segment::flippedV>},
+        {"FlippedH", readFlag<&Segment::flippedH>},
+        {"Curve", readNumber<&Segment::curve>},
+        {"Ratio", readNumber<&Segment::ratio>},
+        {"TaperStart", readNumber<&Segment::taperStart>},
+        {"TaperEnd", readNumber<&Segment::taperEnd>},
+        {"TaperMiddle", readNumber<&Segment::taperMiddle>},
+        {"RubberBend", readNumber<&Segment::rubberBend>},
+        {"DynamicsWeight", readNumber<&Segment::dynamicsWeight>},
+        {"DynamicsTension", readNumber<&Segment::dynamicsTension>},
+        {"DynamicsSpring", readNumber<&Segment::dynamicsTension>},
+        {"DynamicsDamping", readNumber<&Segment::dynamicsDamping>},
+        {"ParentRatio", readNumber<&Segment::parentRatio>},
+        {"Length", readNumber<&Segment::length>},
+        {"Id", readInteger<&Segment::id>},
+        {"Parent", readInteger<&Segment::parent>},
+        {"Type", readInteger<&Segment::type>},
+        {"ClipTargetId", readInteger<&Segment::clipTargetId>},
+        {"ImageGroupId", readInteger<&Segment::imageGroupId>},
+        {"SegGroupId", readInteger<&Segment::segGroupId>},
+        {"SegGroupFrame", readInteger<&Segment::segGroupFrame>},
+        {"ImageIndex", readInteger<&Segment::imageIndex>},
+        {"CapStyle", readInteger<&Segment::capStyle>},
+        {"GradientColor",
+         [](Segment& s, const XmlString& v) { s.setGradientEndColor(toColor(v)); }},
+        {"UseGradient", [](Segment& s, const XmlString& v) { s.setGradientEnabled(isNotFalse(v)); }},
+        {"Thickness",
+         [](Segment& s, const XmlString& v) {
+             double thickness = 0;
+             if (readFiniteReal(v, thickness))
+                 s.thickness = thickness;
+         }},
+        {"ClipMaskMode",
+         [](Segment& s, const XmlString& v) {
+             s.clipMaskMode = v.compare(QLatin1String("FillOnly"), Qt::CaseInsensitive) == 0 ||
+                                      v == QLatin1String("1")
+                                  ? 1
+                                  : 0;
+         }},
+        // Present means set, whatever the text.
+        {"Anchor", [](Segment& s, const XmlString&) { s.anchor = true; }},
+        {"DynamicsTorque",
+         [](Segment& s, const XmlString& v) { s.dynamicsWeight = 10.0 - toReal(v); }},
+        {"ParentSideDistance",
+         [](Segment& s, const XmlString& v) { s.setParentSideDistance(toReal(v)); }},
+        {"LookOffsetX", [](Segment& s, const XmlString& v) { s.lookOffset.setX(toReal(v)); }},
+        {"LookOffsetY", [](Segment& s, const XmlString& v) { s.lookOffset.setY(toReal(v)); }},
+        {"ImageStartPointX", [](Segment& s, const XmlString& v) { s.imageStart.setX(toReal(v)); }},
+        {"ImageStartPointY", [](Segment& s, const XmlString& v) { s.imageStart.setY(toReal(v)); }},
+        {"ImageEndPointX", [](Segment& s, const XmlString& v) { s.imageEnd.setX(toReal(v)); }},
+        {"ImageEndPointY", [](Segment& s, const XmlString& v) { s.imageEnd.setY(toReal(v)); }},
+        {"MeshEdge",
+         [](Segment& s, const XmlString& v) { s.meshEdge = std::clamp(toReal(v), 10.0, 32.0); }},
+        {"CurveGeometry", [](Segment& s, const XmlString& v) { s.setCurveGeometry(toInt(v)); }},
+        {"BezierCp1X", [](Segment& s, const XmlString& v) { s.bezierCp1.setX(toReal(v)); }},
+        {"BezierCp1Y", [](Segment& s, const XmlString& v) { s.bezierCp1.setY(toReal(v)); }},
+        {"BezierCp2X", [](Segment& s, const XmlString& v) { s.bezierCp2.setX(toReal(v)); }},
+        {"BezierCp2Y", [](Segment& s, const XmlString& v) { s.bezierCp2.setY(toReal(v)); }},
+        {"BezierHandleMode",
+         [](Segment& s, const XmlString& v) { s.setBezierHandleMode(toInt(v)); }},
+        {"InkLocalSpace", [](Segment& s, const XmlString& v) { s.inkLocalSpace = isTrue(v); }},
+        {"InkRestBoundsW",
+         [](Segment& s, const XmlString& v) { s.inkRestBounds.setWidth(toReal(v)); }},
+        {"InkRestBoundsH",
+         [](Segment& s, const XmlString& v) { s.inkRestBounds.setHeight(toReal(v)); }},
     };
-    static const QHash<QString, double Segment::*> reals = {
-        {QStringLiteral("Curve"), &Segment::curve},
-        {QStringLiteral("Ratio"), &Segment::ratio},
-        {QStringLiteral("TaperStart"), &Segment::taperStart},
-        {QStringLiteral("TaperEnd"), &Segment::taperEnd},
-        {QStringLiteral("TaperMiddle"), &Segment::taperMiddle},
-        {QStringLiteral("RubberBend"), &Segment::rubberBend},
-        {QStringLiteral("DynamicsWeight"), &Segment::dynamicsWeight},
-        {QStringLiteral("DynamicsTension"), &Segment::dynamicsTension},
-        {QStringLiteral("DynamicsSpring"), &Segment::dynamicsTension},
-        {QStringLiteral("DynamicsDamping"), &Segment::dynamicsDamping},
-        {QStringLiteral("ParentRatio"), &Segment::parentRatio},
-        {QStringLiteral("Length"), &Segment::length},
-    };
-    static const QHash<QString, int Segment::*> integers = {
-        {QStringLiteral("Id"), &Segment::id},
-        {QStringLiteral("Parent"), &Segment::parent},
-        {QStringLiteral("Type"), &Segment::type},
-        {QStringLiteral("ClipTargetId"), &Segment::clipTargetId},
-        {QStringLiteral("ImageGroupId"), &Segment::imageGroupId},
-        {QStringLiteral("SegGroupId"), &Segment::segGroupId},
-        {QStringLiteral("SegGroupFrame"), &Segment::segGroupFrame},
-        {QStringLiteral("ImageIndex"), &Segment::imageIndex},
-        {QStringLiteral("CapStyle"), &Segment::capStyle},
-    };
-    if (const auto it = flags.constFind(name); it != flags.cend())
-        segment.*(*it) = isNotFalse(value);
-    else if (const auto it = reals.constFind(name); it != reals.cend())
-        segment.*(*it) = number();
-    else if (const auto it = integers.constFind(name); it != integers.cend())
-        segment.*(*it) = integer();
-    else if (name == QLatin1String("GradientColor"))
-        segment.setGradientEndColor(QColor(value.toString()));
-    else if (name == QLatin1String("UseGradient"))
-        segment.setGradientEnabled(isNotFalse(value));
-    else if (name == QLatin1String("Thickness")) {
-        double thickness = 0;
-        if (readFiniteReal(value, thickness))
-            segment.thickness = thickness;
-    } else if (name == QLatin1String("ClipMaskMode"))
-        segment.clipMaskMode = value.compare(QLatin1String("FillOnly"), Qt::CaseInsensitive) == 0 ||
-                                       value == QLatin1String("1")
-                                   ? 1
-                                   : 0;
-    else if (name == QLatin1String("Anchor"))
-        segment.anchor = true; // present means set, whatever the text
-    else if (name == QLatin1String("DynamicsTorque"))
-        segment.dynamicsWeight = 10.0 - number();
-    else if (name == QLatin1String("ParentSideDistance"))
-        segment.setParentSideDistance(number());
-    else if (name == QLatin1String("LookOffsetX"))
-        segment.lookOffset.setX(number());
-    else if (name == QLatin1String("LookOffsetY"))
-        segment.lookOffset.setY(number());
-    else if (name == QLatin1String("ImageStartPointX"))
-        segment.imageStart.setX(number());
-    else if (name == QLatin1String("ImageStartPointY"))
-        segment.imageStart.setY(number());
-    else if (name == QLatin1String("ImageEndPointX"))
-        segment.imageEnd.setX(number());
-    else if (name == QLatin1String("ImageEndPointY"))
-        segment.imageEnd.setY(number());
-    else if (name == QLatin1String("MeshEdge"))
-        segment.meshEdge = std::clamp(number(), 10.0, 32.0);
-    else if (name == QLatin1String("CurveGeometry"))
-        segment.setCurveGeometry(integer());
-    else if (name == QLatin1String("BezierCp1X"))
-        segment.bezierCp1.setX(number());
-    else if (name == QLatin1String("BezierCp1Y"))
-        segment.bezierCp1.setY(number());
-    else if (name == QLatin1String("BezierCp2X"))
-        segment.bezierCp2.setX(number());
-    else if (name == QLatin1String("BezierCp2Y"))
-        segment.bezierCp2.setY(number());
-    else if (name == QLatin1String("BezierHandleMode"))
-        segment.setBezierHandleMode(integer());
-    else if (name == QLatin1String("InkLocalSpace"))
-        segment.inkLocalSpace = isTrue(value);
-    else if (name == QLatin1String("InkRestBoundsW"))
-        segment.inkRestBounds.setWidth(number());
-    else if (name == QLatin1String("InkRestBoundsH"))
-        segment.inkRestBounds.setHeight(number());
-    else
-        return false;
-    return true;
+    const QByteArrayView bytes = name.bytes();
+    const auto found = readers.find(std::string_view(bytes.data(), size_t(bytes.size())));
+    return found == readers.end() ? nullptr : found->second;
 }
 
 } // namespace
@@ -389,8 +383,17 @@ void writeFigureSegmentsXml(XmlWriter& writer, const Figure& figure) {
 
 void readSegmentXml(XmlReader& reader, Figure& figure) {
     Segment segment;
+    // Each "Angle" moves the segment into the figure; a child after it goes on
+    // from a copy of what was appended.
+    bool appended = false;
+    TextBuffer buffer;
     while (reader.readNextStartElement()) {
-        const QString name = reader.name().toString();
+        if (appended) {
+            segment = figure.segments.back();
+            appended = false;
+        }
+        // A view: every test on the name comes before the reader moves on.
+        const XmlString name = reader.name();
         if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
             name == QLatin1String("SegmentGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
@@ -400,11 +403,11 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
                 if (link.linked)
                     segment.gradientLink.link(link.swatchId);
             } else if (name == QLatin1String("Color")) {
-                segment.setColor(QColor(text(reader)));
+                segment.setColor(toColor(readText(reader, buffer)));
                 if (link.linked)
                     segment.colorLink.link(link.swatchId);
             } else {
-                segment.setFillColor(QColor(text(reader)));
+                segment.setFillColor(toColor(readText(reader, buffer)));
                 if (link.linked)
                     segment.fillLink.link(link.swatchId);
             }
@@ -417,13 +420,16 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             if (readDrawingStrokeXml(reader, stroke))
                 segment.drawingStrokes.push_back(std::move(stroke));
         } else if (name == QLatin1String("Angle")) {
-            segment.angle = toReal(text(reader));
+            segment.angle = toReal(readText(reader, buffer));
             segment.updateVector();
-            figure.appendSegment(segment);
+            figure.appendSegment(std::move(segment));
+            appended = true;
         } else {
+            const SegmentValueReader read = segmentValueReader(name);
             // Reading the text consumes an unknown child whole.
-            TextBuffer buffer;
-            readSegmentValue(name, readText(reader, buffer), segment);
+            const XmlString value = readText(reader, buffer);
+            if (read)
+                read(segment, value);
         }
     }
 }

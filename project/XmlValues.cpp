@@ -29,6 +29,14 @@ int toInt(const XmlString& text) {
     return toInt(QStringView(text.toString()));
 }
 
+QColor toColor(const XmlString& text) {
+    const QByteArrayView bytes = text.bytes();
+    if (text.kind() == XmlString::Plain &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QColor::fromString(QLatin1StringView(bytes.data(), bytes.size()));
+    return QColor(text.toString());
+}
+
 bool readFiniteReal(const XmlString& text, double& value) {
     if (text.trimmed().readReal(value))
         return true;

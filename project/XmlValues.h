@@ -41,6 +41,8 @@ int toInt(const XmlString& text);
 // 0 when the text is not a number.
 double toReal(QStringView text);
 double toReal(const XmlString& text);
+// As QColor(text) gives it, without building a string for our ASCII spellings.
+QColor toColor(const XmlString& text);
 // False when the text is not a finite number.
 bool readFiniteReal(const XmlString& text, double& value);
 // The two flag rules of the body: exactly "true", or anything but exactly "false".

@@ -252,24 +252,44 @@ TEST(XmlReader, AttributesCopiedOutliveTheNextStep) {
     EXPECT_TRUE(outer.value(QLatin1String("z")).isEmpty());
 }
 
+// Each child's text, as SkipChildElements gives it, or the verdict, read
+// from the bytes whole and a few at a time: plain text that stands whole in
+// the bytes read is taken in one step, anything else the long way.
 TEST(XmlReader, ElementTextAsQtGivesIt) {
-    const QByteArray xml = "<r><a>plain</a><b>x<c>skipped</c>y<!--n-->z</b><d/><e>&lt;&#233;</e>"
-                           "<f><![CDATA[<&>]]></f></r>";
-    QXmlStreamReader qt(xml);
-    XmlReader ours(xml);
-    qt.readNextStartElement();
-    ours.readNextStartElement();
-    std::string scratch;
-    while (qt.readNextStartElement()) {
-        ASSERT_TRUE(ours.readNextStartElement());
-        const QString expected = qt.readElementText(QXmlStreamReader::SkipChildElements);
-        if (qt.name() == QLatin1String("e"))
-            EXPECT_EQ(ours.readElementText(XmlReader::SkipChildElements), expected);
-        else
-            EXPECT_EQ(ours.readElementTextView(scratch).toString(), expected);
+    const QByteArray documents[] = {
+        "<r><a>plain</a><b>x<c>skipped</c>y<!--n-->z</b><d/><e>&lt;&#233;</e>"
+        "<f><![CDATA[<&>]]></f><g>1]2</g><h>end blank</h ><i></i><j>one\r\ntwo</j>"
+        "<k>  </k><l>\xC3\xA9</l><mn>m</mn></r>",
+        "<r><a>x</ab></r>",
+        "<r><a>x</a",
+        "<r><a>x&bad;</a></r>",
+        "<r><a>x]]>y</a></r>",
+    };
+    for (const QByteArray& xml : documents) {
+        QXmlStreamReader qt(xml);
+        qt.readNextStartElement();
+        QStringList expected;
+        while (qt.readNextStartElement())
+            expected.append(qt.readElementText(QXmlStreamReader::SkipChildElements));
+        // A broken document counts by its verdict alone, as Qt reads ahead.
+        if (qt.hasError())
+            expected = {QStringLiteral("error")};
+
+        TrickleDevice device(xml);
+        XmlReader whole(xml);
+        XmlReader trickled(&device);
+        for (XmlReader* ours : {&whole, &trickled}) {
+            ours->readNextStartElement();
+            QStringList read;
+            std::string scratch;
+            for (bool viewed = false; ours->readNextStartElement(); viewed = !viewed)
+                read.append(viewed ? ours->readElementTextView(scratch).toString()
+                                   : ours->readElementText(XmlReader::SkipChildElements));
+            if (ours->hasError())
+                read = {QStringLiteral("error")};
+            EXPECT_EQ(read, expected) << xml.toStdString();
+        }
     }
-    EXPECT_FALSE(ours.readNextStartElement());
-    EXPECT_FALSE(ours.hasError());
 }
 
 // The spellings numbers take in our files and the odd ones hostile files may

@@ -49,13 +49,18 @@ TEST(SegmentXml, EverySavedFieldSurvivesARoundTrip) {
 TEST(SegmentXml, OnlyAnAngleAppendsTheSegment) {
     EXPECT_TRUE(readSegments("<Segment0><Id>3</Id><Length>10</Length></Segment0>").empty());
     const std::vector<Segment> twice =
-        readSegments("<Segment0><Id>3</Id><Length>10</Length><Angle>1.5707963</Angle>"
-                     "<Id>4</Id><Angle>0</Angle><Id>5</Id></Segment0>");
+        readSegments("<Segment0><Id>3</Id><Length>10</Length>"
+                     "<DrawingStroke0><Cubic0><P3X>1</P3X></Cubic0></DrawingStroke0>"
+                     "<Angle>1.5707963</Angle><Id>4</Id><Angle>0</Angle><Id>5</Id></Segment0>");
     ASSERT_EQ(twice.size(), 2u);
     EXPECT_EQ(twice[0].id, 3);
     EXPECT_NEAR(twice[0].dx, 0.0, 1e-6);
     EXPECT_NEAR(twice[0].dy, 10.0, 1e-6);
     EXPECT_EQ(twice[1].id, 4);
+    // The second holds all the first held, its stroke too.
+    EXPECT_EQ(twice[1].length, 10.0);
+    EXPECT_EQ(twice[1].drawingStrokes, twice[0].drawingStrokes);
+    EXPECT_EQ(twice[1].drawingStrokes.size(), 1u);
 
     Figure figure;
     figure.segments = {twice[0]};
