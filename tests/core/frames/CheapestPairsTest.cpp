@@ -39,4 +39,14 @@ TEST(CheapestPairs, TakesTheCheapestFreePairsFirstWithinTheLimit) {
     EXPECT_EQ(matchedPartners({0, 1}, {}, 100, {-1, -1}), (std::vector<int>{-1, -1}));
 }
 
+TEST(CheapestPairs, EqualCostsGoToTheLowerIndexesFirst) {
+    // Enough equal candidates that an unstable sort would shuffle them.
+    const std::vector<double> same(6, 0.0);
+    EXPECT_EQ(matchedPartners(same, same, 100, std::vector<int>(6, -1)),
+              (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(matchedPartners(same, same, 100, {-1, 0, -1, -1, 5, -1}),
+              (std::vector<int>{1, 0, 2, 3, 5, 4}))
+        << "the free items pair among themselves in the same order";
+}
+
 } // namespace
