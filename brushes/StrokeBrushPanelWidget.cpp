@@ -490,10 +490,19 @@ void StrokeBrushPanelWidget::setBrushSettings(const StrokeBrushSettings& setting
     updating = true;
     if (settings.hasOverrides())
         brushPanelServices().setStrokeBrushPreset(settings);
-    brush = brushSettingsForId(settings.brushIndex);
-    brush.brushIndex = settings.brushIndex;
+    StrokeBrushSettings shown = brushSettingsForId(settings.brushIndex);
+    shown.brushIndex = settings.brushIndex;
+    const QString category = brushCategoryId(settings.brushIndex);
+    // Owners push their brush again on every refresh, a frame change among
+    // them: when it is the brush already shown, the rows stay as they are.
+    if (!rows.isEmpty() && shown == brush && currentPresetId.isEmpty() &&
+        category == categoryKey) {
+        updating = false;
+        return;
+    }
+    brush = shown;
     currentPresetId.clear();
-    setCategoryKey(brushCategoryId(settings.brushIndex));
+    setCategoryKey(category);
     updateCategoryTabChecks();
     rebuildBrushRows();
     syncControlsFromSettings();

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -564,6 +565,39 @@ TEST_F(PanelTest, PreviewsAreCachedUpToNinetySixAndColourChangesEmptyTheCache) {
     tab(*panel, "favorites")->click();
     QApplication::processEvents();
     EXPECT_FALSE(services.renders.isEmpty()) << "the 97th evicted the oldest";
+}
+
+TEST_F(PanelTest, TheSameBrushPushedAgainKeepsTheRowsAndANewOneRedrawsThem) {
+    auto panel = makePanel();
+    panel->setBrushSettings(StrokeBrushSettings(103));
+    QApplication::processEvents();
+    ASSERT_FALSE(panel->brushRows().isEmpty());
+    const QPointer<BrushStripRowWidget> first = panel->brushRows().first();
+    services.renders.clear();
+
+    // What the owner pushes on every refresh, a frame change among them.
+    panel->setBrushSettings(StrokeBrushSettings(103));
+    QApplication::processEvents();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_TRUE(panel->brushRows().contains(first.data())) << "rows were built anew";
+    EXPECT_TRUE(services.renders.isEmpty());
+
+    StrokeBrushSettings spaced(103);
+    spaced.setOverride(BrushSetting::Spacing, 0.7);
+    panel->setBrushSettings(spaced);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->brushSettings(), spaced);
+    bool sawSpaced = false;
+    for (const FakeBrushServices::Render& render : services.renders)
+        sawSpaced |= render.settings == spaced;
+    EXPECT_TRUE(sawSpaced) << "the current row shows the changed brush";
+    EXPECT_TRUE(rowOf(*panel, 103)->isCurrent());
+
+    panel->setBrushSettings(StrokeBrushSettings(100));
+    QApplication::processEvents();
+    EXPECT_TRUE(rowOf(*panel, 100)->isCurrent());
+    EXPECT_FALSE(rowOf(*panel, 103)->isCurrent());
 }
 
 // --- Custom stamps -------------------------------------------------------------
