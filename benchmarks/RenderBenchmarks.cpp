@@ -415,9 +415,6 @@ void LayerBlur(benchmark::State& state) {
         return;
     }
     viewer->makeCurrent();
-    // The effect targets take their size from the figure targets, made on
-    // a scene's first draw.
-    viewer->ensureFigureTargets();
     viewer->ensureEffectFramebuffers();
     QOpenGLFramebufferObject* source = viewer->effectTarget(ChainA);
     if (!source || !source->isValid() || !viewer->effectTarget(FullBlur)) {
